@@ -1,0 +1,55 @@
+// Files with explicit offsets, behind an interface that tests replace (a fault-injecting file
+// that fails a write on demand, or drops what was not synced). Data files, queues and logs go
+// through here; failures are return values, never exceptions.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+namespace pos::platform {
+
+class RandomFile {
+public:
+    virtual ~RandomFile() = default;
+    // Reads up to n bytes at offset. Returns the count read (short only at the end of the file)
+    // or -1 on an error.
+    virtual long read_at(std::uint64_t offset, void* buf, std::size_t n) = 0;
+    // Writes all n bytes at offset; a short write is an error (false).
+    virtual bool write_at(std::uint64_t offset, const void* buf, std::size_t n) = 0;
+    // Size in bytes, -1 on an error.
+    virtual long long size() = 0;
+    virtual bool truncate(std::uint64_t size) = 0;
+    // Makes what was written durable.
+    virtual bool sync() = 0;
+};
+
+enum class OpenMode {
+    kRead,          // existing file, read only
+    kReadWrite,     // existing file
+    kCreate,        // read-write, created when missing, contents kept
+    kCreateTrunc,   // read-write, created when missing, emptied
+};
+
+class FileSystem {
+public:
+    virtual ~FileSystem() = default;
+    // nullptr when the file cannot be opened; perms apply to a file that is created.
+    virtual std::unique_ptr<RandomFile> open(const std::filesystem::path& path, OpenMode mode,
+                                             unsigned perms = 0644) = 0;
+    virtual bool exists(const std::filesystem::path& path) = 0;
+    virtual bool remove(const std::filesystem::path& path) = 0;
+    // Replaces `to` atomically; the folder entry is synced so that the rename survives a crash.
+    virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+};
+
+// The real file system (POSIX calls).
+FileSystem& default_fs();
+
+// Writes a whole file under a temporary name in the same folder, syncs it and renames it over
+// `path`, so that readers see either the old file or the whole new one.
+bool write_file_atomic(FileSystem& fs, const std::filesystem::path& path, const void* data,
+                       std::size_t n, unsigned perms = 0644);
+
+}  // namespace pos::platform

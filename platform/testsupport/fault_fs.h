@@ -1,0 +1,50 @@
+// A file system for tests that wraps the real one and fails on demand: the Nth write from now,
+// every write after a byte budget is spent (the write that crosses it is left half done, as a
+// full disk leaves it), syncs, opens and renames.
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+#include "platform/file.h"
+
+namespace pos::testsupport {
+
+class FaultFileSystem : public platform::FileSystem {
+public:
+    explicit FaultFileSystem(platform::FileSystem& base = platform::default_fs()) : base_(base) {}
+
+    // Writes left before every later write fails (-1: no limit).
+    void fail_after_writes(long n) { writes_left_ = n; }
+    // Bytes that may still be written; the write that crosses the budget writes the part that
+    // fits and then fails (-1: no limit).
+    void fail_after_bytes(long long n) { bytes_left_ = n; }
+    void fail_sync(bool on) { fail_sync_ = on; }
+    void fail_open(bool on) { fail_open_ = on; }
+    void fail_rename(bool on) { fail_rename_ = on; }
+    void heal() {
+        writes_left_ = -1;
+        bytes_left_ = -1;
+        fail_sync_ = fail_open_ = fail_rename_ = false;
+    }
+    long writes() const { return writes_; }
+    long syncs() const { return syncs_; }
+
+    std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
+                                               unsigned perms = 0644) override;
+    bool exists(const std::filesystem::path& path) override { return base_.exists(path); }
+    bool remove(const std::filesystem::path& path) override { return base_.remove(path); }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return !fail_rename_ && base_.rename(from, to);
+    }
+
+private:
+    friend class FaultFile;
+    platform::FileSystem& base_;
+    std::atomic<long> writes_left_{-1};
+    std::atomic<long long> bytes_left_{-1};
+    std::atomic<bool> fail_sync_{false}, fail_open_{false}, fail_rename_{false};
+    std::atomic<long> writes_{0}, syncs_{0};
+};
+
+}  // namespace pos::testsupport
