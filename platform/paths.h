@@ -4,6 +4,19 @@
 // share is $POS_SHARES/NAME/C/. A terminal's F: is the server's C: share. Components are matched
 // without regard to case against what exists; missing ones keep the case given. Trailing blanks
 // and dots of a component are dropped, as Windows drops them.
+//
+// Environment:
+//   POS_ROOT         the site root; "./site" (made absolute) when unset.
+//   POS_SHARES       where other servers' shares are mounted, one folder per server name holding
+//                    one folder per share ("SERVER1/C"); $POS_ROOT/shares when unset.
+//   POS_SERVER_NAME  the name the site knows its server by; a UNC path to it is local.
+//   POS_DRIVE_F      the folder that drive F: stands for. Unset on the server itself, where F: is
+//                    its own C: share ($POS_ROOT/C); a terminal PC sets it to where the server's
+//                    C: share is mounted.
+//
+// ".." is applied to the Windows path before anything is looked up and stops at the drive's
+// root, as Windows does; the components of the working folder itself are taken as they stand.
+// Names are compared with ASCII case folding.
 #pragma once
 
 #include <filesystem>
@@ -17,19 +30,31 @@ namespace pos::platform {
 std::filesystem::path site_root();
 
 // Resolves a Windows path (absolute, drive-relative, UNC or relative to the working folder) to a
-// local path. Existing components are found without regard to case.
+// local path. Existing components are found without regard to case. An empty path means the
+// name is not a file of any drive: empty input, a NUL byte, a device name ("\\.\COM1"), a UNC
+// path without a share, or a share of this machine that is not a drive letter.
 std::filesystem::path resolve_path(std::string_view windows_path);
 
-// Files matching a Windows wildcard pattern ("C:\TDRIVE\ORD*.DAT", "*.RTF"), without regard to case,
-// sorted by name.
+// Files and folders matching a Windows wildcard pattern ("C:\TDRIVE\ORD*.DAT", "*.RTF") in its
+// last component, without regard to case ('*', '?'; "*.*" matches every name and "NAME.*" also
+// matches "NAME"), sorted by name without regard to case.
 std::vector<std::filesystem::path> match_wildcard(std::string_view windows_pattern);
+
+// The pattern test of match_wildcard for one name.
+bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // True when `p` (resolved, made absolute and normalised, links followed for what exists) lies
 // inside the site root. Used to refuse file names that outside input carries.
 bool inside_site_root(const std::filesystem::path& p);
 
-// The name a site knows its server by (registry or POS_SERVER_NAME) and this machine's name,
-// used to tell local UNC paths from remote ones.
+// This machine's name (the host name without its domain).
 std::string this_machine_name();
+
+// The name the site knows its server by (POS_SERVER_NAME); empty when not configured.
+std::string site_server_name();
+
+// True when a UNC path to `name` means this machine: its own name, "localhost" or the site's
+// server name, without regard to case.
+bool is_local_machine_name(std::string_view name);
 
 }  // namespace pos::platform
