@@ -1,0 +1,451 @@
+// One workload against the keyed data base (B-tree index + data file), SQLite (a WITHOUT ROWID
+// table with a BLOB key) and LMDB, in one run: 22-byte keys of the site's shapes ("12" + item
+// code, "19" + employee + sub-record, "21" + terminal) and 256-byte records, at 20 000 and 100 000
+// records. Phases: fill in random order, random reads, random rewrites, a full scan in key
+// order, and durable rewrites and durable adds (each write made durable before the next).
+//
+// Every store commits each write to the operating system before the next one (our files after
+// every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
+// with MDB_NOSYNC); in the durable phase each write is also synced (our sync of both files,
+// SQLite synchronous=FULL, LMDB synced commits).
+//
+// A data file holds at most 32 766 records (16-bit record numbers at odd blocks; the file
+// server's allocation stops at 32767, i.e. 16 382 records), so 100 000 records are kept in four
+// data bases split by key range, as a site that large would have to; scans visit them in order.
+//
+// Usage: keyed_db_bench [folder]   (default: a fresh folder under /tmp, removed afterwards)
+#include <lmdb.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyed_data_file.h"
+
+namespace {
+
+constexpr std::size_t kKeyBytes = 22;
+constexpr std::size_t kRecordBytes = 256;
+constexpr int kDurableWrites = 600;
+
+using Key = std::string;
+
+[[noreturn]] void die(const std::string& what) {
+    std::fprintf(stderr, "keyed_db_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// ---- workload --------------------------------------------------------------------------------
+
+std::vector<Key> make_keys(std::size_t n, std::mt19937_64& rng) {
+    std::vector<Key> keys;
+    auto pad = [](std::string s) {
+        s.resize(kKeyBytes, ' ');
+        return s;
+    };
+    char buf[40];
+    std::size_t terminals = std::min<std::size_t>(999, n / 100);
+    for (std::size_t t = 1; t <= terminals; ++t) {
+        std::snprintf(buf, sizeof buf, "21%03zu", t);
+        keys.push_back(pad(buf));
+    }
+    for (std::size_t e = 0; keys.size() < terminals + n / 10; ++e) {
+        std::snprintf(buf, sizeof buf, "19%04zu            %04zu", e / 4 + 1, e % 4 + 1);
+        keys.push_back(pad(buf));
+    }
+    std::set<std::uint64_t> codes;
+    while (keys.size() + codes.size() < n) codes.insert(rng() % 1000000000000ull);
+    for (std::uint64_t code : codes) {
+        std::snprintf(buf, sizeof buf, "12%012llu", static_cast<unsigned long long>(code));
+        keys.push_back(pad(buf));
+    }
+    return keys;
+}
+
+std::string record_for(const Key& key, std::uint32_t version) {
+    std::string rec = key;
+    std::uint32_t x = version * 2654435761u;
+    for (auto c : key) x = x * 31 + static_cast<unsigned char>(c);
+    while (rec.size() < kRecordBytes) {
+        x = x * 1103515245u + 12345u;
+        rec.push_back(static_cast<char>(' ' + (x >> 16) % 95));
+    }
+    return rec;
+}
+
+// ---- stores ----------------------------------------------------------------------------------
+
+class Store {
+public:
+    virtual ~Store() = default;
+    virtual const char* name() const = 0;
+    virtual void open(const std::filesystem::path& dir, const std::vector<Key>& sorted_keys) = 0;
+    virtual void put(const Key& key, const std::string& rec) = 0;
+    virtual void get(const Key& key, std::string* rec) = 0;
+    virtual void rewrite(const Key& key, const std::string& rec) = 0;
+    virtual std::size_t scan(std::uint64_t* sum) = 0;
+    virtual void set_durable(bool on) = 0;
+    virtual void commit() = 0;  // the last write durable (when durable)
+    virtual void close() = 0;
+};
+
+// The keyed data base as the file server uses it: allocate a record, add its key, write it.
+class KeyedStore : public Store {
+public:
+    const char* name() const override { return "keyed"; }
+
+    void open(const std::filesystem::path& dir, const std::vector<Key>& sorted_keys) override {
+        std::size_t shards = (sorted_keys.size() + 27999) / 28000;
+        for (std::size_t s = 0; s < shards; ++s) {
+            std::size_t first = sorted_keys.size() * s / shards;
+            std::size_t count = sorted_keys.size() * (s + 1) / shards - first;
+            if (s > 0) bounds_.push_back(sorted_keys[first]);
+            auto data = dir / ("POS-R" + std::to_string(s));
+            auto index = dir / ("POS-R" + std::to_string(s) + ".XXX");
+            auto expected = static_cast<std::uint16_t>(std::min<std::size_t>(count + 2048, 65535));
+            if (!pos::fs::DataFileControl::create(env_, data, expected) ||
+                !pos::fs::IndexControlBlock::create(env_, index, kKeyBytes, pos::fs::max_entries_for(kKeyBytes), expected)) {
+                die("cannot create the keyed files");
+            }
+            Shard sh;
+            sh.data = pos::fs::DataFileControl::open(env_, data);
+            sh.index = pos::fs::IndexControlBlock::open(env_, index);
+            if (!sh.data || !sh.index) die("cannot open the keyed files");
+            shards_.push_back(std::move(sh));
+        }
+    }
+
+    void put(const Key& key, const std::string& rec) override {
+        Shard& s = shard_of(key);
+        std::uint16_t n = s.data->allocate();
+        if (n == 0 || !s.index->add(bytes(key), n, 0) || !s.data->write(n, bytes(rec))) die("keyed put failed");
+        last_ = &s;
+    }
+
+    void get(const Key& key, std::string* rec) override {
+        Shard& s = shard_of(key);
+        std::uint16_t n = find(s, key);
+        if (!s.data->read(n, reinterpret_cast<std::uint8_t*>(rec->data()))) die("keyed read failed");
+    }
+
+    void rewrite(const Key& key, const std::string& rec) override {
+        Shard& s = shard_of(key);
+        if (!s.data->write(find(s, key), bytes(rec))) die("keyed rewrite failed");
+        last_ = &s;
+    }
+
+    std::size_t scan(std::uint64_t* sum) override {
+        std::size_t count = 0;
+        std::uint8_t key[kKeyBytes], rec[kRecordBytes];
+        std::uint16_t n;
+        std::uint8_t tag;
+        for (Shard& s : shards_) {
+            for (int r = s.index->first(key, &n, &tag); r == 1; r = s.index->find(3, key, &n, &tag)) {
+                if (!s.data->read(n, rec)) die("keyed scan read failed");
+                *sum += rec[kKeyBytes] + rec[kRecordBytes - 1];
+                ++count;
+            }
+        }
+        return count;
+    }
+
+    void set_durable(bool on) override { durable_ = on; }
+
+    void commit() override {
+        if (durable_ && last_ && !(last_->data->sync() && last_->index->sync())) die("keyed sync failed");
+    }
+
+    void close() override {
+        for (Shard& s : shards_) {
+            if (!s.index->close() || !s.data->close()) die("keyed close failed");
+        }
+        shards_.clear();
+    }
+
+private:
+    struct Shard {
+        std::unique_ptr<pos::fs::DataFileControl> data;
+        std::unique_ptr<pos::fs::IndexControlBlock> index;
+    };
+    static const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
+    Shard& shard_of(const Key& key) {
+        return shards_[static_cast<std::size_t>(std::upper_bound(bounds_.begin(), bounds_.end(), key) - bounds_.begin())];
+    }
+    std::uint16_t find(Shard& s, const Key& key) {
+        std::uint8_t probe[kKeyBytes];
+        std::memcpy(probe, key.data(), kKeyBytes);
+        std::uint16_t n = 0;
+        std::uint8_t tag = 0;
+        if (!s.index->find(1, probe, &n, &tag)) die("keyed key not found");
+        return n;
+    }
+
+    pos::fs::KfEnv env_;
+    std::vector<Shard> shards_;
+    std::vector<Key> bounds_;
+    Shard* last_ = nullptr;
+    bool durable_ = false;
+};
+
+class SqliteStore : public Store {
+public:
+    const char* name() const override { return "sqlite"; }
+
+    void open(const std::filesystem::path& dir, const std::vector<Key>&) override {
+        if (sqlite3_open((dir / "bench.sqlite").c_str(), &db_) != SQLITE_OK) die("sqlite open");
+        exec("PRAGMA journal_mode=WAL");
+        exec("PRAGMA synchronous=OFF");
+        exec("CREATE TABLE kv(k BLOB PRIMARY KEY, v BLOB NOT NULL) WITHOUT ROWID");
+        prepare(&ins_, "INSERT INTO kv(k, v) VALUES(?1, ?2)");
+        prepare(&sel_, "SELECT v FROM kv WHERE k = ?1");
+        prepare(&upd_, "UPDATE kv SET v = ?2 WHERE k = ?1");
+        prepare(&scan_, "SELECT k, v FROM kv ORDER BY k");
+    }
+
+    void put(const Key& key, const std::string& rec) override { step_write(ins_, key, rec); }
+    void rewrite(const Key& key, const std::string& rec) override { step_write(upd_, key, rec); }
+
+    void get(const Key& key, std::string* rec) override {
+        sqlite3_bind_blob(sel_, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        if (sqlite3_step(sel_) != SQLITE_ROW || sqlite3_column_bytes(sel_, 0) != static_cast<int>(kRecordBytes)) {
+            die("sqlite get");
+        }
+        std::memcpy(rec->data(), sqlite3_column_blob(sel_, 0), kRecordBytes);
+        sqlite3_reset(sel_);
+    }
+
+    std::size_t scan(std::uint64_t* sum) override {
+        std::size_t count = 0;
+        while (sqlite3_step(scan_) == SQLITE_ROW) {
+            const auto* v = static_cast<const unsigned char*>(sqlite3_column_blob(scan_, 1));
+            *sum += v[kKeyBytes] + v[kRecordBytes - 1];
+            ++count;
+        }
+        sqlite3_reset(scan_);
+        return count;
+    }
+
+    void set_durable(bool on) override { exec(on ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=OFF"); }
+    void commit() override {}  // each statement is its own transaction
+
+    void close() override {
+        for (sqlite3_stmt* s : {ins_, sel_, upd_, scan_}) sqlite3_finalize(s);
+        sqlite3_close(db_);
+    }
+
+private:
+    void exec(const char* sql) {
+        if (sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) != SQLITE_OK) die(std::string("sqlite: ") + sql);
+    }
+    void prepare(sqlite3_stmt** s, const char* sql) {
+        if (sqlite3_prepare_v2(db_, sql, -1, s, nullptr) != SQLITE_OK) die(std::string("sqlite: ") + sql);
+    }
+    void step_write(sqlite3_stmt* s, const Key& key, const std::string& rec) {
+        sqlite3_bind_blob(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+        sqlite3_bind_blob(s, 2, rec.data(), static_cast<int>(rec.size()), SQLITE_STATIC);
+        if (sqlite3_step(s) != SQLITE_DONE || sqlite3_changes(db_) != 1) die("sqlite write");
+        sqlite3_reset(s);
+    }
+
+    sqlite3* db_ = nullptr;
+    sqlite3_stmt *ins_ = nullptr, *sel_ = nullptr, *upd_ = nullptr, *scan_ = nullptr;
+};
+
+class LmdbStore : public Store {
+public:
+    const char* name() const override { return "lmdb"; }
+
+    void open(const std::filesystem::path& dir, const std::vector<Key>&) override {
+        auto path = dir / "lmdb";
+        std::filesystem::create_directories(path);
+        check(mdb_env_create(&env_), "env_create");
+        check(mdb_env_set_mapsize(env_, std::size_t{1} << 31), "set_mapsize");
+        check(mdb_env_open(env_, path.c_str(), MDB_NOSYNC, 0644), "env_open");
+        MDB_txn* txn;
+        check(mdb_txn_begin(env_, nullptr, 0, &txn), "txn_begin");
+        check(mdb_dbi_open(txn, nullptr, 0, &dbi_), "dbi_open");
+        check(mdb_txn_commit(txn), "commit");
+        check(mdb_txn_begin(env_, nullptr, MDB_RDONLY, &read_), "read txn");
+        mdb_txn_reset(read_);
+    }
+
+    void put(const Key& key, const std::string& rec) override { write(key, rec, MDB_NOOVERWRITE); }
+    void rewrite(const Key& key, const std::string& rec) override { write(key, rec, 0); }
+
+    void get(const Key& key, std::string* rec) override {
+        check(mdb_txn_renew(read_), "renew");
+        MDB_val k{key.size(), const_cast<char*>(key.data())}, v;
+        check(mdb_get(read_, dbi_, &k, &v), "get");
+        std::memcpy(rec->data(), v.mv_data, kRecordBytes);
+        mdb_txn_reset(read_);
+    }
+
+    std::size_t scan(std::uint64_t* sum) override {
+        check(mdb_txn_renew(read_), "renew");
+        MDB_cursor* cur;
+        check(mdb_cursor_open(read_, dbi_, &cur), "cursor");
+        MDB_val k, v;
+        std::size_t count = 0;
+        for (int rc = mdb_cursor_get(cur, &k, &v, MDB_FIRST); rc == 0; rc = mdb_cursor_get(cur, &k, &v, MDB_NEXT)) {
+            const auto* p = static_cast<const unsigned char*>(v.mv_data);
+            *sum += p[kKeyBytes] + p[kRecordBytes - 1];
+            ++count;
+        }
+        mdb_cursor_close(cur);
+        mdb_txn_reset(read_);
+        return count;
+    }
+
+    void set_durable(bool on) override { check(mdb_env_set_flags(env_, MDB_NOSYNC, on ? 0 : 1), "set_flags"); }
+    void commit() override {}  // each write is its own transaction
+
+    void close() override {
+        mdb_txn_abort(read_);
+        mdb_dbi_close(env_, dbi_);
+        mdb_env_close(env_);
+    }
+
+private:
+    static void check(int rc, const char* what) {
+        if (rc != 0) die(std::string("lmdb ") + what + ": " + mdb_strerror(rc));
+    }
+    void write(const Key& key, const std::string& rec, unsigned flags) {
+        MDB_txn* txn;
+        check(mdb_txn_begin(env_, nullptr, 0, &txn), "txn_begin");
+        MDB_val k{key.size(), const_cast<char*>(key.data())}, v{rec.size(), const_cast<char*>(rec.data())};
+        check(mdb_put(txn, dbi_, &k, &v, flags), "put");
+        check(mdb_txn_commit(txn), "commit");
+    }
+
+    MDB_env* env_ = nullptr;
+    MDB_dbi dbi_ = 0;
+    MDB_txn* read_ = nullptr;
+};
+
+// ---- the run ---------------------------------------------------------------------------------
+
+enum Phase { kFill, kRead, kRewrite, kScan, kDurableRewrite, kDurableAdd, kPhases };
+const char* const kPhaseNames[kPhases] = {"fill (random order)", "random read", "random rewrite", "scan (key order)",
+                                          "durable rewrite", "durable add"};
+
+struct Timing {
+    double us_per_op[kPhases] = {};
+};
+
+template <class F>
+double time_us_per_op(std::size_t ops, F&& f) {
+    auto t0 = std::chrono::steady_clock::now();
+    f();
+    auto t1 = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(ops);
+}
+
+Timing run_store(Store& store, const std::filesystem::path& dir, const std::vector<Key>& keys,
+                 const std::vector<Key>& extra, std::uint64_t seed) {
+    std::vector<Key> sorted = keys;
+    sorted.insert(sorted.end(), extra.begin(), extra.end());
+    std::sort(sorted.begin(), sorted.end());
+    std::filesystem::create_directories(dir);
+    store.open(dir, sorted);
+    Timing t;
+    std::mt19937_64 rng(seed);
+    std::vector<std::size_t> order(keys.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::vector<std::uint32_t> version(keys.size(), 1);
+    std::string rec(kRecordBytes, '\0');
+
+    std::shuffle(order.begin(), order.end(), rng);
+    t.us_per_op[kFill] = time_us_per_op(keys.size(), [&] {
+        for (std::size_t i : order) store.put(keys[i], record_for(keys[i], 1));
+        store.set_durable(true);
+        store.commit();
+        store.set_durable(false);
+    });
+
+    std::shuffle(order.begin(), order.end(), rng);
+    t.us_per_op[kRead] = time_us_per_op(keys.size(), [&] {
+        for (std::size_t i : order) {
+            store.get(keys[i], &rec);
+            if (rec.compare(0, kKeyBytes, keys[i]) != 0) die(std::string(store.name()) + ": wrong record read");
+        }
+    });
+
+    std::shuffle(order.begin(), order.end(), rng);
+    t.us_per_op[kRewrite] = time_us_per_op(keys.size(), [&] {
+        for (std::size_t i : order) store.rewrite(keys[i], record_for(keys[i], ++version[i]));
+    });
+
+    std::uint64_t sum = 0;
+    std::size_t scanned = 0;
+    t.us_per_op[kScan] = time_us_per_op(keys.size(), [&] { scanned = store.scan(&sum); });
+    if (scanned != keys.size()) die(std::string(store.name()) + ": scan saw " + std::to_string(scanned));
+
+    store.set_durable(true);
+    t.us_per_op[kDurableRewrite] = time_us_per_op(kDurableWrites, [&] {
+        for (int i = 0; i < kDurableWrites; ++i) {
+            std::size_t j = rng() % keys.size();
+            store.rewrite(keys[j], record_for(keys[j], ++version[j]));
+            store.commit();
+        }
+    });
+    t.us_per_op[kDurableAdd] = time_us_per_op(extra.size(), [&] {
+        for (const Key& k : extra) {
+            store.put(k, record_for(k, 1));
+            store.commit();
+        }
+    });
+    store.close();
+    return t;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::filesystem::path root;
+    bool remove_after = argc < 2;
+    if (argc >= 2) {
+        root = argv[1];
+    } else {
+        std::string pattern = (std::filesystem::temp_directory_path() / "keyed_db_bench.XXXXXX").string();
+        if (!::mkdtemp(pattern.data())) die("cannot make a folder");
+        root = pattern;
+    }
+    std::printf("keyed_db_bench: %s, SQLite %s, %s\n", root.c_str(), sqlite3_libversion(),
+                mdb_version(nullptr, nullptr, nullptr));
+    std::printf("22-byte keys, 256-byte records; microseconds per operation (lower is better);\n"
+                "ratio = that store's time / ours (above 1: we are faster)\n");
+    for (std::size_t n : {std::size_t{20000}, std::size_t{100000}}) {
+        std::mt19937_64 rng(n);
+        std::vector<Key> all = make_keys(n + kDurableWrites, rng);
+        std::shuffle(all.begin(), all.end(), rng);
+        std::vector<Key> keys(all.begin(), all.begin() + static_cast<long>(n));
+        std::vector<Key> extra(all.begin() + static_cast<long>(n), all.end());
+        KeyedStore ours;
+        SqliteStore sqlite;
+        LmdbStore lmdb;
+        Store* stores[] = {&ours, &sqlite, &lmdb};
+        Timing timing[3];
+        for (int s = 0; s < 3; ++s) {
+            timing[s] = run_store(*stores[s], root / (std::to_string(n) + "-" + stores[s]->name()), keys, extra, n * 7 + 1);
+        }
+        std::printf("\n%zu records%s\n", n, n > 30000 ? " (keyed: 4 data bases split by key range)" : "");
+        std::printf("%-20s %10s %10s %10s %13s %11s\n", "phase", "keyed", "sqlite", "lmdb", "sqlite/keyed",
+                    "lmdb/keyed");
+        for (int p = 0; p < kPhases; ++p) {
+            double k = timing[0].us_per_op[p], q = timing[1].us_per_op[p], l = timing[2].us_per_op[p];
+            std::printf("%-20s %10.2f %10.2f %10.2f %13.2f %11.2f\n", kPhaseNames[p], k, q, l, q / k, l / k);
+        }
+    }
+    if (remove_after) std::filesystem::remove_all(root);
+    return 0;
+}

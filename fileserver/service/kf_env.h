@@ -1,0 +1,51 @@
+// What the index and data-file routines share: the file system they go through, the library-wide
+// last-error code `kferr`, and the caller's log for the lines a repair writes. One environment
+// serves one thread; the keyed-file interface keeps a default one.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace pos::fs {
+
+// Values of kferr.
+enum KfError : std::uint16_t {
+    kKfOk = 0,
+    kKfKeyPresent = 1,     // addkey: the key is already present
+    kKfTooDeep = 2,        // addkey: the search path is deeper than 9 levels
+    kKfIo = 3,             // a block could not be read or written; the node map ran out
+    kKfNoFreeNode = 4,     // no free node could be allocated
+    kKfBadHeader = 5,      // the header, the root or a map page could not be read
+    kKfWriteBack = 6,      // the header or a changed node could not be written back
+    kKfBadMode = 7,        // findkey mode outside 1..4
+    kKfNoMemory = 8,
+    kKfCannotOpen = 9,     // the file could not be opened or created
+    kKfWasOpen = 10,       // the open flag was already set (an unclean stop); the open goes on
+};
+
+struct KfEnv {
+    explicit KfEnv(platform::FileSystem& file_system = platform::default_fs()) : fs(&file_system) {}
+
+    platform::FileSystem* fs;
+    std::uint16_t kferr = kKfOk;
+    // Room each open file may take for copies of its pages (kf_block_cache.h); 0 keeps none.
+    std::size_t block_cache_bytes = std::size_t{8} << 20;
+    // Receives one line per repair or internal inconsistency; nothing when unset.
+    std::function<void(std::string_view)> log;
+
+    void note(std::string_view line) const {
+        if (log) log(line);
+    }
+};
+
+// The environment of the keyed-file interface's default instance (keyed_files.h), which the
+// routines without an environment argument use.
+KfEnv& default_kf_env();
+// Its last-error code.
+inline std::uint16_t& kferr() { return default_kf_env().kferr; }
+
+}  // namespace pos::fs
