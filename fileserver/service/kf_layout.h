@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/byte_order.h"
+
 namespace pos::fs {
 
 inline constexpr std::size_t kBlockBytes = 128;
@@ -37,13 +39,8 @@ inline constexpr std::uint8_t kDeletedTag = 0xFF;
 inline constexpr std::uint16_t kMaxKeySize = 32;
 static_assert(kNodeEntries + 7 * (kMaxKeySize + 3) <= kPageBytes, "crfile's node of 7 keys of 32 bytes");
 
-inline std::uint16_t get_u16(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-inline void put_u16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v & 0xFF);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
+using platform::get_u16;
+using platform::put_u16;
 
 inline std::uint64_t block_offset(std::uint32_t block) { return (std::uint64_t{block} - 1) * kBlockBytes; }
 
