@@ -1,0 +1,154 @@
+#include "fileserver/service/posting_intake.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/posting_order.h"
+#include "platform/paths.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr std::size_t kRecord = oq::kRecordBytes;
+constexpr char kRcvtrmf[] = "[rcvtrmf] ";
+
+void acknowledge(ServerContext& ctx, int terminal) {
+    if (ctx.transport) ctx.transport->send_to_terminal(terminal, nullptr, 0);
+}
+
+// C:\tdrive\trans.tmp: the lines of one order in arrival order, read back whole before posting.
+class TransTmp {
+public:
+    explicit TransTmp(ServerContext& ctx) : ctx_(ctx), path_(platform::resolve_path(kTransTmpPath)) {
+        ctx_.fs.remove(path_);
+        file_ = ctx_.fs.open(path_, platform::OpenMode::kCreateTrunc, kQueueFilePerms);
+        if (!file_) ctx_.show_error("Cannot create/open: t:\\trans.tmp");
+    }
+    bool ok() const { return file_ != nullptr; }
+
+    bool add(const std::uint8_t* line) {
+        if (!file_) {
+            ctx_.show_error("Cannot write (not open): t:\\trans.tmp");
+            return false;
+        }
+        if (!file_->write_at(count_ * kRecord, line, kRecord)) {
+            ctx_.show_error("Cannot write: t:\\trans.tmp");
+            return false;
+        }
+        ++count_;
+        return true;
+    }
+
+    bool read_back(std::vector<OrderLine>* lines) {
+        if (!file_) {
+            ctx_.show_error("Cannot read (not open): t:\\trans.tmp");
+            return false;
+        }
+        lines->assign(count_, OrderLine{});
+        if (count_ == 0) return true;
+        long got = file_->read_at(0, lines->data(), count_ * kRecord);
+        if (got == static_cast<long>(count_ * kRecord)) return true;
+        ctx_.show_error(got == 0 ? "End File reading: t:\\trans.tmp" : "Error reading: t:\\trans.tmp");
+        return false;
+    }
+
+private:
+    ServerContext& ctx_;
+    std::filesystem::path path_;
+    std::unique_ptr<platform::RandomFile> file_;
+    std::size_t count_ = 0;
+};
+
+int post_from(ServerContext& ctx, TransTmp& tmp) {
+    std::vector<OrderLine> lines;
+    if (!tmp.read_back(&lines)) return -1;
+    return post_taken_order(ctx, lines, false);
+}
+
+}  // namespace
+
+int receive_order_by_message(ServerContext& ctx, int terminal) {
+    acknowledge(ctx, terminal);
+    TransTmp tmp(ctx);
+    if (!tmp.ok() || !ctx.transport) return -1;
+    for (std::uint16_t received = 1;; ++received) {
+        std::uint8_t message[kTransactionBytes] = {};
+        if (ctx.transport->receive_from_terminal(terminal, message, sizeof message, kMessageWaitMs) < 0) return -1;
+        acknowledge(ctx, terminal);
+        std::uint8_t flag = message[0];
+        std::uint16_t sequence = static_cast<std::uint16_t>(message[1] | (message[2] << 8));
+        if (flag > 2 || sequence != received) return -1;
+        if (!tmp.add(message + 5)) return -1;
+        if (flag == 1) break;
+    }
+    return post_from(ctx, tmp);
+}
+
+int receive_order_by_blocks(ServerContext& ctx, int terminal) {
+    acknowledge(ctx, terminal);
+    TransTmp tmp(ctx);
+    if (!tmp.ok()) return -1;
+    constexpr int kRecordsPerMessage = 8;
+    for (bool first = true;; first = false) {
+        // The length word of this function counts the 128-byte records of the message; 0 means
+        // eight, with more messages to follow.
+        int records = ctx.message[6] | (ctx.message[7] << 8);
+        bool more = records == 0;
+        if (more || records > kRecordsPerMessage) records = kRecordsPerMessage;
+        for (int r = first ? 2 : 1; r <= records; ++r) {
+            if (!tmp.add(ctx.message + 8 + (r - 1) * kRecord)) return -1;
+        }
+        if (!more) break;
+        std::memset(ctx.message, 0, sizeof ctx.message);
+        if (!ctx.transport ||
+            ctx.transport->receive_from_terminal(terminal, ctx.message, sizeof ctx.message, kBlockWaitMs) < 0) {
+            return -1;
+        }
+        acknowledge(ctx, terminal);
+    }
+    return post_from(ctx, tmp);
+}
+
+int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t* buffer, TransactionSpool* spool) {
+    char name[32];
+    std::snprintf(name, sizeof name, "C:\\tdrive\\trans%02d", terminal_number);
+    spool->file = ctx.fs.open(platform::resolve_path(name), platform::OpenMode::kRead);
+    if (!spool->file) return -1;
+    if (spool->file->read_at(0, buffer, kRecord) != static_cast<long>(kRecord)) {
+        spool->file.reset();
+        return -2;
+    }
+    return 1;
+}
+
+int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
+    if (!spool.file) return -1;
+    long long size = spool.file->size();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    long got = bytes.empty() ? 0 : spool.file->read_at(0, bytes.data(), bytes.size());
+    spool.file.reset();
+    if (got < static_cast<long>(kRecord)) return -1;
+    const std::uint8_t* head = bytes.data();
+    ctx.log(std::string(kRcvtrmf) + "Ordr Head: |" + record_text(head) + "|");
+
+    // A short last record ends the lines; every line must belong to the header's order (unless
+    // the header is of state 'A').
+    std::size_t count = static_cast<std::size_t>(got) / kRecord - 1;
+    for (std::size_t i = 1; i <= count && head[oq::kHdrState] != 'A'; ++i) {
+        if (std::memcmp(bytes.data() + i * kRecord + oq::kOrderNumber.at, head + oq::kOrderNumber.at,
+                        oq::kOrderNumber.len) != 0) {
+            return -1;
+        }
+    }
+    std::vector<OrderLine> lines(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        std::memcpy(lines[i].data(), bytes.data() + (i + 1) * kRecord, kRecord);
+        ctx.log(std::string(kRcvtrmf) + "Ordr Tran: |" + record_text(lines[i].data()) + "|");
+    }
+    return post_taken_order(ctx, lines, true);
+}
+
+}  // namespace pos::fs

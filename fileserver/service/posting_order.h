@@ -1,0 +1,31 @@
+// Posting an order once it has been taken in whole: the order is identified in the order index,
+// its new lines are numbered after the last record and chained to the header, the lines and then
+// the header are written to ORDER.QUE, and only then is each record posted (kitchen routing,
+// item records, the charge queue, table status and totals, fuel, the printed journal).
+//
+// Nothing is allocated before the order is complete, and a failure while writing takes back the
+// records and the index key that the order had taken, so a failed posting leaves nothing that
+// the start-up rebuild would stop at or post, and the terminal's resend posts the order once. A
+// crash between the writes leaves either no header (a new order: the rebuild stops before its
+// lines) or lines beyond their header's last-line pointer, which the rebuild takes back.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fileserver/service/posting_context.h"
+
+namespace pos::fs {
+
+using OrderLine = std::array<std::uint8_t, oq::kRecordBytes>;
+
+// The queue grows by this many empty records when an order is written past its allocation.
+inline constexpr long kQueueGrowthRecords = 1000;
+
+// Posts the header in the order header buffer with its lines. `from_spool` selects the trace
+// lines and the stored-pointer step of rcvtrmf. The number of lines, or -1 when the order could
+// not be written (nothing of it is then kept or posted).
+int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool);
+
+}  // namespace pos::fs

@@ -1,0 +1,185 @@
+#include "fileserver/service/table_status.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "fileserver/service/order_queue_fields.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr int kReportLine = 41;  // 40 characters and a terminator
+
+using ReportLine = char[kReportLine];
+
+void blank_line(ReportLine line) {
+    std::memset(line, ' ', kReportLine - 1);
+    line[kReportLine - 1] = '\0';
+}
+
+void put_number(char* at, int width, long value) {
+    for (int i = width - 1; i >= 0; --i) {
+        at[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
+void put_hhmm(char* at, std::uint8_t hour, std::uint8_t minute) {
+    put_number(at, 2, hour);
+    put_number(at + 2, 2, minute);
+}
+
+int table_of(const std::uint8_t* record) {
+    if (!field_equals(record, oq::kTableMark, "000")) return 0;
+    long table = field_number(record, oq::kTableNumber);
+    return table >= 1 && table < kTableEntries ? static_cast<int>(table) : 0;
+}
+
+std::uint8_t two_digits_at(const std::uint8_t* record, std::uint16_t at) {
+    return static_cast<std::uint8_t>(field_number(record, QueueField{at, 2}));
+}
+
+void send_line(ServerContext& ctx, int mode, int terminal, const char* line) {
+    if (ctx.business) ctx.business->report_line_out(mode, terminal, line);
+}
+
+void report_entry(ServerContext& ctx, int terminal, int table, const TableStatusEntry& e) {
+    ReportLine line;
+    blank_line(line);
+    put_number(line, 3, table);
+    put_number(line + 4, 1, e.state);
+    put_number(line + 6, 1, e.bus_code);
+    put_number(line + 8, 2, e.checks);
+    std::memcpy(line + 10, e.customer, 6);
+    put_hhmm(line + 16, e.opened_hour, e.opened_minute);
+    put_hhmm(line + 21, e.closed_hour, e.closed_minute);
+    put_hhmm(line + 26, e.first_hour, e.first_minute);
+    put_hhmm(line + 31, e.last_hour, e.last_minute);
+    put_number(line + 36, 4, e.line_count);
+    for (char& c : line)
+        if (c == '\0') c = ' ';
+    line[kReportLine - 1] = '\0';
+    send_line(ctx, 1, terminal, line);
+}
+
+void log_table(ServerContext& ctx, const char* format, int value) {
+    char text[128];
+    std::snprintf(text, sizeof text, format, value);
+    ctx.log(text);
+}
+
+}  // namespace
+
+void init_table_status(ServerContext& ctx) {
+    ctx.tables.fill(TableStatusEntry{});
+    char text[96];
+    std::snprintf(text, sizeof text, "%sInitializing %d table entries", "[crpt] ", kTableEntries);
+    ctx.log(text);
+}
+
+void stamp_table_open_time(ServerContext& ctx, std::uint8_t* record) {
+    if (record[oq::kKind] != oq::kKindHeader || !field_equals(record, oq::kTableMark, "000")) return;
+    if (!field_is_blank(record, oq::kHdrOpenTime)) return;
+    ctx.clock.refresh();
+    std::memcpy(record + oq::kHdrOpenTime.at, ctx.clock.time, 4);
+}
+
+void tables_oq(ServerContext& ctx, std::uint8_t* record) {
+    char kind = static_cast<char>(record[oq::kKind]);
+    if (kind == oq::kKindHeader && field_equals(record, oq::kTableMark, "000")) {
+        stamp_table_open_time(ctx, record);
+        int table = table_of(record);
+        if (table == 0) return;
+        log_table(ctx, "[tables_oq] Updating table %d due to Order Header Record", table);
+        TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(table)];
+        e.bus_code = 0;
+        e.state = 1;
+        e.closed_hour = e.closed_minute = 0;
+        e.cleared = 0;
+        e.owner = static_cast<std::uint16_t>(field_number(record, oq::kHdrOwner));
+        e.checks = static_cast<std::uint8_t>(field_number(record, oq::kHdrGuestCount));
+        std::memcpy(e.customer, record + oq::kHdrCustomer.at, 6);
+        e.change = 1;
+        e.opened_hour = two_digits_at(record, oq::kHdrOpenTime.at);
+        e.opened_minute = two_digits_at(record, oq::kHdrOpenTime.at + 2);
+        e.line_count = static_cast<std::uint16_t>(field_number(record, oq::kHdrLinesPosted) +
+                                                  field_number(record, oq::kHdrLinesNew));
+        if (record[oq::kHdrClosed] == '1') {
+            e.state = 2;
+            e.closed_hour = two_digits_at(record, oq::kHdrClosedTime.at);
+            e.closed_minute = two_digits_at(record, oq::kHdrClosedTime.at + 2);
+        }
+        std::memcpy(e.terminal, record + oq::kHdrTerminal.at, 2);
+        return;
+    }
+    if (kind != oq::kKindLine) return;
+    int table = table_of(record);
+    if (table == 0) return;
+    log_table(ctx, "[tables_oq] Updating table %d due to Order transaction", table);
+    if (record[oq::kLnItem.at] == '9') return;
+    ctx.log("[tables_oq] non-tender transaction");
+    TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(table)];
+    e.change = 1;
+    std::uint8_t hour = two_digits_at(record, oq::kLnTime.at), minute = two_digits_at(record, oq::kLnTime.at + 2);
+    if (field_equals(record, oq::kLnPreviousLead, "0000")) {
+        e.first_hour = hour;
+        e.first_minute = minute;
+    }
+    e.last_hour = hour;
+    e.last_minute = minute;
+}
+
+void tables_bus(ServerContext& ctx, int terminal, int code) {
+    int table = code % 1000, digit = code / 1000;
+    ReportLine blank, line;
+    blank_line(blank);
+    blank_line(line);
+    std::memcpy(line, "Bus table 000 0", 15);
+    put_number(line + 10, 3, table);
+    put_number(line + 14, 1, digit);
+    send_line(ctx, 0, terminal, blank);
+    send_line(ctx, 1, terminal, line);
+    send_line(ctx, 2, terminal, blank);
+    if (table < 1 || table >= kTableEntries) return;
+    char text[96];
+    std::snprintf(text, sizeof text, "%sBus status update to %02x table %d", "[tables_bus] ", digit, table);
+    ctx.log(text);
+    TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(table)];
+    e.state = 0;
+    e.bus_code = static_cast<std::uint8_t>(digit);
+    e.change = 1;
+}
+
+void tables_rpt(ServerContext& ctx, int terminal, int mode) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%sTable Status Report Request by Term: %hd", "[tables_rpt] ",
+                  static_cast<short>(terminal));
+    ctx.log(text);
+    ReportLine blank;
+    blank_line(blank);
+    send_line(ctx, 0, terminal, blank);
+    for (int t = 1; t < kTableEntries; ++t) {
+        TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(t)];
+        if (mode == 0 ? e.change < 0 : e.change <= 0) continue;
+        e.change = 0;
+        report_entry(ctx, terminal, t, e);
+    }
+    send_line(ctx, 2, terminal, blank);
+}
+
+void tables_open_rpt(ServerContext& ctx, int terminal) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%sTable Open Status Report Request by Term: %hd", "[tables_rpt] ",
+                  static_cast<short>(terminal));
+    ctx.log(text);
+    ReportLine blank;
+    blank_line(blank);
+    send_line(ctx, 0, terminal, blank);
+    for (int t = 1; t < kTableEntries; ++t) {
+        const TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(t)];
+        if (e.change >= 0 && e.state == 1) report_entry(ctx, terminal, t, e);
+    }
+    send_line(ctx, 2, terminal, blank);
+}
+
+}  // namespace pos::fs
