@@ -1,0 +1,279 @@
+// relay_bench [seconds]: the time TKV_TS adds to a terminal's request and its answer.
+//
+// Starts the real TKV_TS on a temporary site (the stand-in TKV_FS installed and idle) and plays
+// the file server itself: a link as address 3 that answers every record read (Type 1 function 2)
+// at once. 32 terminals (addresses 4 to 35) each send function 2 in a closed loop. Every request
+// carries its send time and every answer the file server's receive and send times, so the time
+// the relay adds is measured directly: (file server received - terminal sent) + (terminal
+// received - file server sent), both loopback hops and TKV_TS's work included.
+//
+// Run twice: as is, and with one more terminal that sends the first 7 bytes of a frame and then
+// stalls for the whole run.
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "termserver/frame_reader.h"
+#include "termserver/little_endian.h"
+#include "termserver/message_bodies.h"
+
+extern char** environ;
+
+namespace pos::bench {
+namespace {
+
+namespace fsys = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kTerminals = 32;
+constexpr std::size_t kStampAt = 10;           // request payload: mode word, then the send time
+constexpr std::size_t kRequestLength = 8 + 24;  // mode word + 22-character key
+constexpr std::size_t kFsStampsAt = kRequestLength;
+
+std::int64_t now_ns() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+void put_i64(std::uint8_t* p, std::int64_t v) {
+    std::memcpy(p, &v, sizeof v);  // read back only by this process
+}
+
+std::int64_t get_i64(const std::uint8_t* p) {
+    std::int64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+void no_delay(platform::TcpSocket& s) {
+    int one = 1;
+    ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+}
+
+bool send_frame(platform::TcpSocket& s, const ts::CTermMsg& m) {
+    auto b = ts::encode_frame(m);
+    return s.send_all(b.data(), b.size());
+}
+
+bool receive_frame(platform::TcpSocket& s, ts::FrameReader& reader, ts::CTermMsg& out) {
+    std::uint8_t buf[8192];
+    while (reader.next(out) != ts::FrameReader::Result::kFrame) {
+        long n = s.recv(buf, sizeof buf);
+        if (n <= 0) return false;
+        reader.feed({buf, static_cast<std::size_t>(n)});
+    }
+    return true;
+}
+
+// The file server's side: logs on, then answers each record read at once.
+void file_server(platform::TcpSocket& s, std::atomic<bool>& ready) {
+    ts::CTermMsg logon;
+    logon.m_addr = ts::kAddrFileServer;
+    std::string flags(32, '1');
+    std::string body = {1, 3, static_cast<char>(ts::FUN_LOGON), 0, 0, 0, 0, 32};
+    logon.set_body(body + flags);
+    send_frame(s, logon);
+    ts::FrameReader reader;
+    ts::CTermMsg m;
+    if (!receive_frame(s, reader, m)) return;  // the logon answer
+    ready = true;
+    // Answers everything one read brought with one send, as fast a file server as can be.
+    std::uint8_t buf[65536];
+    std::vector<std::uint8_t> out;
+    for (;;) {
+        long n = s.recv(buf, sizeof buf);
+        if (n <= 0) return;  // ends when the run shuts the link down
+        const std::int64_t received = now_ns();
+        reader.feed({buf, static_cast<std::size_t>(n)});
+        out.clear();
+        while (reader.next(m) == ts::FrameReader::Result::kFrame) {
+            if (!ts::is_type1(m) || ts::type1_lcode(m) != 2) continue;
+            ts::CTermMsg answer = m;
+            answer.m_mesg[0] = 2;
+            answer.m_length = static_cast<std::uint16_t>(kFsStampsAt + 16);
+            put_i64(answer.m_mesg + kFsStampsAt, received);
+            auto b = ts::encode_frame(answer);
+            out.insert(out.end(), b.begin(), b.end());
+        }
+        // One send time for the batch, stamped into every answer just before it goes.
+        const std::int64_t sending = now_ns();
+        for (std::size_t at = 0; at < out.size();) {
+            std::uint16_t len = ts::get_u16(out.data() + at + 2);
+            put_i64(out.data() + at + 4 + kFsStampsAt + 8, sending);
+            at += 4 + len;
+        }
+        if (!out.empty() && !s.send_all(out.data(), out.size())) return;
+    }
+}
+
+struct Samples {
+    std::vector<double> added_us, round_us;
+    long requests = 0;
+};
+
+void terminal(std::uint16_t port, int addr, std::atomic<bool>& measuring, std::atomic<bool>& stop, Samples& out) {
+    platform::TcpSocket s;
+    if (!s.connect("127.0.0.1", port, 2000)) return;
+    no_delay(s);
+    ts::FrameReader reader;
+    ts::CTermMsg req;
+    req.m_addr = static_cast<std::uint16_t>(addr);
+    std::string payload = std::string("\x01\x00", 2) + "12000123              ";
+    std::string body = std::string("::::\x02\x00", 6) + static_cast<char>(kRequestLength) + '\0' + payload;
+    req.set_body(body);
+    ts::CTermMsg answer;
+    while (!stop) {
+        const std::int64_t sent = now_ns();
+        put_i64(req.m_mesg + kStampAt, sent);
+        if (!send_frame(s, req) || !receive_frame(s, reader, answer)) return;
+        const std::int64_t got = now_ns();
+        if (!measuring || answer.m_length < kFsStampsAt + 16) continue;
+        const std::int64_t fs_in = get_i64(answer.m_mesg + kFsStampsAt);
+        const std::int64_t fs_out = get_i64(answer.m_mesg + kFsStampsAt + 8);
+        out.added_us.push_back(((fs_in - sent) + (got - fs_out)) / 1000.0);
+        out.round_us.push_back((got - sent) / 1000.0);
+        ++out.requests;
+    }
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::size_t k = static_cast<std::size_t>(p * (v.size() - 1));
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(k), v.end());
+    return v[k];
+}
+
+struct Result {
+    double rps, p50_added, p99_added, p50_round, p99_round, worst_terminal_p99;
+};
+
+Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
+    std::atomic<bool> ready{false}, stop{false}, measuring{false};
+    platform::TcpSocket fs_link;
+    if (!fs_link.connect("127.0.0.1", port, 2000)) return {};
+    no_delay(fs_link);
+    std::thread fs(file_server, std::ref(fs_link), std::ref(ready));
+    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+
+    platform::TcpSocket staller;
+    if (stalled) {
+        staller.connect("127.0.0.1", port, 2000);
+        const std::uint8_t partial[7] = {40, 0, 32, 0, ':', ':', ':'};  // 32-byte body, 3 sent
+        staller.send_all(partial, sizeof partial);
+    }
+    std::vector<Samples> samples(kTerminals);
+    std::vector<std::thread> terms;
+    for (int i = 0; i < kTerminals; ++i) {
+        terms.emplace_back(terminal, port, 4 + i, std::ref(measuring), std::ref(stop), std::ref(samples[i]));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm-up
+    measuring = true;
+    const auto start = Clock::now();
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    measuring = false;
+    const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
+    stop = true;
+    for (auto& t : terms) t.join();
+    staller.close();
+    ::shutdown(fs_link.fd(), SHUT_RDWR);
+    fs.join();
+    Result r{};
+    std::vector<double> added, round;
+    long requests = 0;
+    for (auto& s : samples) {
+        requests += s.requests;
+        r.worst_terminal_p99 = std::max(r.worst_terminal_p99, percentile(s.added_us, 0.99));
+        added.insert(added.end(), s.added_us.begin(), s.added_us.end());
+        round.insert(round.end(), s.round_us.begin(), s.round_us.end());
+    }
+    r.rps = requests / elapsed;
+    r.p50_added = percentile(added, 0.50);
+    r.p99_added = percentile(added, 0.99);
+    r.p50_round = percentile(round, 0.50);
+    r.p99_round = percentile(round, 0.99);
+    return r;
+}
+
+std::uint16_t free_port() {
+    platform::TcpSocket s;
+    s.listen(0, 5, "127.0.0.1");
+    return s.local_port();
+}
+
+pid_t start_terminal_server(const fsys::path& root, std::uint16_t port) {
+    std::vector<std::string> env_s;
+    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+    env_s.push_back("POS_ROOT=" + root.string());
+    env_s.push_back("POS_PORT=" + std::to_string(port));
+    env_s.push_back("TS_STANDIN_MODE=idle");
+    std::vector<char*> envp;
+    for (auto& s : env_s) envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::string prog = POS_TKV_TS;
+    char* argv[] = {prog.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, prog.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
+    return pid;
+}
+
+int run(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    char tmpl[] = "/tmp/relay_bench_XXXXXX";
+    const fsys::path root = ::mkdtemp(tmpl);
+    fsys::create_directories(root / "C/Pos");
+    fsys::copy_file(POS_TS_STANDIN, root / "C/Pos/TKV_FS");
+    ::setenv("POS_ROOT", root.c_str(), 1);
+
+    const std::uint16_t port = free_port();
+    const pid_t ts = start_terminal_server(root, port);
+    const auto deadline = platform::monotonic_ms() + 10000;
+    for (;;) {
+        platform::TcpSocket probe;
+        if (probe.connect("127.0.0.1", port, 200)) break;
+        if (platform::monotonic_ms() > deadline) {
+            std::fprintf(stderr, "TKV_TS did not start\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+
+    std::printf("relay_bench: %d terminals, closed loop of Type 1 function 2, %.1f s per run\n", kTerminals,
+                seconds);
+    std::printf("%-22s %12s %14s %14s %14s %14s %18s\n", "run", "requests/s", "p50 added us", "p99 added us",
+                "p50 rtt us", "p99 rtt us", "worst term p99 us");
+    for (bool stalled : {false, true}) {
+        Result r = run_scenario(port, seconds, stalled);
+        std::printf("%-22s %12.0f %14.1f %14.1f %14.1f %14.1f %18.1f\n",
+                    stalled ? "one terminal stalled" : "no stall", r.rps, r.p50_added, r.p99_added, r.p50_round,
+                    r.p99_round, r.worst_terminal_p99);
+    }
+    ::kill(ts, SIGTERM);
+    ::waitpid(ts, nullptr, 0);
+    fsys::remove_all(root);
+    return 0;
+}
+
+}  // namespace
+}  // namespace pos::bench
+
+int main(int argc, char** argv) {
+    return pos::bench::run(argc, argv);
+}

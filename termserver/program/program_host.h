@@ -1,0 +1,23 @@
+// TKV_TS without a window: message boxes go to standard error and the trace log, and in test
+// mode every line the status view changes is logged.
+#pragma once
+
+#include "fileserver/service/trace_log.h"
+#include "termserver/ts_host.h"
+
+namespace pos::ts {
+
+class ProgramHost : public TsHost {
+  public:
+    explicit ProgramHost(fs::TraceLog& log) : log_(log) {}
+
+    bool tracing() const override { return log_.should_write(); }
+    void trace(std::string_view line) override { log_.write_log_line(line); }
+    void message_box(std::string_view text) override;
+    void view_changed(const StatusViewModel& view, ViewChange change) override;
+
+  private:
+    fs::TraceLog& log_;
+};
+
+}  // namespace pos::ts

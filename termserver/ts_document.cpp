@@ -1,0 +1,386 @@
+#include "termserver/ts_document.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/clock.h"
+#include "termserver/card_mask.h"
+#include "termserver/frame_builders.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::ts {
+namespace {
+
+DocumentOptions with_defaults(DocumentOptions o) {
+    if (!o.fs) o.fs = &platform::default_fs();
+    if (!o.now_ms) o.now_ms = [] { return platform::monotonic_ms(); };
+    return o;
+}
+
+}  // namespace
+
+CVORKDoc::CVORKDoc(TsHost& host, ProgramRunner& runner, DocumentOptions options)
+    : host_(host),
+      runner_(runner),
+      options_(with_defaults(std::move(options))),
+      fs_(*options_.fs),
+      spools_(*this, fs_),
+      card_types_(CardTableMode::kTerminalServer, fs_),
+      view_(this) {}
+
+CVORKDoc::~CVORKDoc() = default;
+
+// ---------------------------------------------------------------- trace and view
+
+void CVORKDoc::trace(std::string_view line) {
+    if (!tracing()) return;
+    host_.trace(masked(line));
+}
+
+void CVORKDoc::show(const DisplayRecord& rec) {
+    if (auto change = view_.ShowRecord(rec)) host_.view_changed(view_, *change);
+}
+
+void CVORKDoc::ShowTerminalLine(int addr, int column, std::string_view text) {
+    show(make_terminal_line_record(addr, column, text));
+}
+
+void CVORKDoc::ShowMessageLine(int column, std::string_view text) {
+    show(make_message_line_record(column, text));
+}
+
+void CVORKDoc::ShowStatusBarText(std::string_view text) {
+    view_.ShowStatusBarText(text);
+    host_.view_changed(view_, ViewChange{ViewBox::kStatusBar, 0});
+}
+
+void CVORKDoc::ShowClock() {
+    if (close_state_ != 0) return;
+    for (const auto& rec : make_clock_records(platform::local_now())) show(rec);
+}
+
+void CVORKDoc::request_shutdown() {
+    shutdown_request_ = true;
+    shutdown_ticks_ = 0;
+}
+
+void CVORKDoc::DeleteContents() {
+    while (!sockets_.empty()) {
+        std::unique_ptr<CTerminalSocket> s = std::move(sockets_.front());
+        sockets_.erase(sockets_.begin());
+        s->ShutdownAndDrain(kDrainLimitMs);
+    }
+    fs_link_ = nullptr;
+    pending_.clear();
+    listener_.reset();
+}
+
+// ---------------------------------------------------------------- event loop
+
+std::int64_t CVORKDoc::next_retry_ms() const {
+    std::int64_t due = -1;
+    for (const auto& e : pending_) {
+        if (e.retry_at_ms != 0 && (due < 0 || e.retry_at_ms < due)) due = e.retry_at_ms;
+    }
+    return due;
+}
+
+void CVORKDoc::ServeIo(int max_wait_ms) {
+    std::vector<pollfd> fds;
+    std::vector<CTerminalSocket*> owners;
+    if (listener_ && listener_->fd() >= 0) {
+        fds.push_back({listener_->fd(), POLLIN, 0});
+        owners.push_back(nullptr);
+    }
+    for (const auto& s : sockets_) {
+        if (s->closed() || s->fd() < 0) continue;
+        short events = POLLIN | (s->wants_write() ? POLLOUT : 0);
+        fds.push_back({s->fd(), events, 0});
+        owners.push_back(s.get());
+    }
+    int wait = std::max(0, max_wait_ms);
+    if (std::int64_t due = next_retry_ms(); due >= 0) {
+        wait = static_cast<int>(std::clamp<std::int64_t>(due - now(), 0, wait));
+    }
+    int ready = ::poll(fds.data(), fds.size(), wait);
+    if (ready > 0) {
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            if (!owners[i] && (fds[i].revents & POLLIN)) ProcessPendingAccept();
+        }
+        for (std::size_t i = 0; i < fds.size(); ++i) {
+            CTerminalSocket* s = owners[i];
+            if (!s || !fds[i].revents || !listed(s) || s->closed()) continue;
+            if (fds[i].revents & POLLOUT) s->FlushOutput();
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadSocket(s);
+        }
+    }
+    ProcessCommandList();
+}
+
+bool CVORKDoc::Tick() {
+    if (ticks_stopped_) return false;
+    if (shutdown_request_ && ++shutdown_ticks_ > kShutdownTicks) {
+        shutdown_ticks_ = 0;
+        ticks_stopped_ = true;
+        return false;
+    }
+    if (++clock_counter_ > kTicksPerSweep) {
+        clock_counter_ = 0;
+        ShowClock();
+        SweepClosedSockets();
+    }
+    ProcessCommandList();
+    return true;
+}
+
+// ---------------------------------------------------------------- connections
+
+void CVORKDoc::ProcessPendingAccept() {
+    platform::TcpSocket client;
+    while (listener_ && listener_->Accept(&client)) {
+        auto socket = std::make_unique<CTerminalSocket>(std::move(client), host_);
+        if (options_.is_local_peer) socket->set_peer_local(options_.is_local_peer(socket->peer_name()));
+        const std::string name = socket->peer_name();
+        const std::uint16_t port = socket->peer_port();
+        tracef("Accept Name: %s Port: %d", name.c_str(), port);
+        ShowTerminalLine(status_terminal_from_peer(name), 0, name);
+        std::vector<CTerminalSocket*> replaced;
+        for (const auto& s : sockets_) {
+            if (s->peer_name() == name && s->peer_port() == port) replaced.push_back(s.get());
+        }
+        for (CTerminalSocket* s : replaced) RemoveSocket(s);
+        sockets_.push_back(std::move(socket));
+        ShowStatusBarText(socket_count_text(static_cast<int>(sockets_.size())));
+    }
+}
+
+void CVORKDoc::ReadSocket(CTerminalSocket* socket) {
+    socket->ReadAvailable();
+    CTermMsg msg;
+    while (take_frame(socket, msg)) queue(socket, msg);
+}
+
+// The next frame of a connection that may be served, with the sender checks applied: a
+// connection keeps the address its first frame gave it, only a peer on this machine can be the
+// file server's link, and nobody speaks as the terminal server.
+bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
+    for (;;) {
+        FrameReader::Result r = socket->ReceiveMsg(msg);
+        if (r == FrameReader::Result::kNeedMore) return false;
+        if (r == FrameReader::Result::kDrained) continue;
+
+        bool from_link = socket == fs_link_;
+        if (!from_link && socket->terminal_address() == kAddrFileServer) {
+            if (!socket->peer_is_local()) {
+                tracef("File server address refused from %s", socket->peer_name().c_str());
+                continue;
+            }
+            set_file_server_link(socket);
+            from_link = true;
+        }
+        if (!from_link) {
+            std::uint16_t served = served_address(socket->reader(), msg);
+            if ((served & 0xFF) == kAddrTerminalServer) {
+                tracef("Address 1 refused from %s", socket->peer_name().c_str());
+                continue;
+            }
+            if (served != msg.m_addr) {
+                tracef("Term %02d sent address %d, served as %d", served, msg.m_addr, served);
+                msg.m_addr = served;
+            }
+        }
+        if (socket->frame_trace && tracing()) trace(msg.LogRead(read_direction(from_link, msg.m_addr)));
+        return true;
+    }
+}
+
+void CVORKDoc::set_file_server_link(CTerminalSocket* socket) {
+    if (fs_link_ == socket) return;
+    fs_link_ = socket;
+    tracef("TKV_FS link: %s Port: %d", socket->peer_name().c_str(), socket->peer_port());
+}
+
+std::uint8_t CVORKDoc::file_server_address() const {
+    if (!fs_link_ || fs_link_->terminal_address() == 0) return kAddrFileServer;
+    return fs_link_->terminal_address();
+}
+
+void CVORKDoc::queue(CTerminalSocket* owner, const CTermMsg& msg, std::int64_t retry_at) {
+    CPendingMsg e;
+    e.owner = owner;
+    e.msg = msg;
+    e.queued_ms = now();
+    e.retry_at_ms = retry_at;
+    pending_.push_back(std::move(e));
+}
+
+bool CVORKDoc::listed(const CTerminalSocket* socket) const {
+    return std::any_of(sockets_.begin(), sockets_.end(), [&](const auto& s) { return s.get() == socket; });
+}
+
+CTerminalSocket* CVORKDoc::FindSocket(std::uint16_t addr) const {
+    const std::uint8_t low = static_cast<std::uint8_t>(addr & 0xFF);
+    if (low == 0 || low == kAddrTerminalServer) return nullptr;
+    for (const auto& s : sockets_) {
+        if (s.get() != fs_link_ && !s->closed() && s->terminal_address() == low) return s.get();
+    }
+    return nullptr;
+}
+
+CTerminalSocket* CVORKDoc::FindOtherSocket(const CTerminalSocket* socket) const {
+    for (const auto& s : sockets_) {
+        if (s.get() != socket && s->terminal_address() == socket->terminal_address()) return s.get();
+    }
+    return nullptr;
+}
+
+void CVORKDoc::RemoveSocket(CTerminalSocket* socket) {
+    ++removals_;
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (it->owner == socket) {
+            tracef("Trans Removed %p socket %p ", static_cast<void*>(&*it), static_cast<void*>(socket));
+            it = pending_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    auto it = std::find_if(sockets_.begin(), sockets_.end(), [&](const auto& s) { return s.get() == socket; });
+    if (it == sockets_.end()) return;
+    tracef("Socket Removed from sockList %p %p", static_cast<void*>(this), static_cast<void*>(socket));
+    if (fs_link_ == socket) fs_link_ = nullptr;
+    sockets_.erase(it);
+}
+
+void CVORKDoc::SweepClosedSockets() {
+    const std::size_t before = sockets_.size();
+    std::vector<CTerminalSocket*> closed;
+    for (const auto& s : sockets_) {
+        if (s->closed()) closed.push_back(s.get());
+    }
+    for (CTerminalSocket* s : closed) {
+        if (!listed(s)) continue;
+        const std::uint8_t addr = s->terminal_address();
+        if (addr > kAddrFileServer && fs_link_ && fs_link_ != s) SendMsg(fs_link_, make_link_drop_notice(addr));
+        RemoveSocket(s);
+    }
+    if (sockets_.size() != before) ShowStatusBarText(socket_count_text(static_cast<int>(sockets_.size())));
+}
+
+void CVORKDoc::SendMsg(CTerminalSocket* socket, const CTermMsg& msg) {
+    if (!listed(socket)) {
+        trace("Unconnected Socket");
+        RemoveSocket(socket);
+        return;
+    }
+    CTermMsg out = msg;
+    blank_if_empty(out);
+    socket->SendMsg(out, false);  // sent at the end of the round (flush_output)
+    if (socket->frame_trace && tracing()) trace(out.LogWrite(write_direction(socket == fs_link_, out.m_addr)));
+}
+
+// Everything a round of the loop queued for a peer goes out in one send.
+void CVORKDoc::flush_output() {
+    for (const auto& s : sockets_) {
+        if (s->wants_write() && !s->closed()) s->FlushOutput();
+    }
+}
+
+// ---------------------------------------------------------------- routing
+
+// Frames are routed in arrival order per connection. A frame that waits for a file holds back
+// the later frames of its own connection only; everybody else goes on being served.
+void CVORKDoc::ProcessCommandList() {
+    if (processing_) return;
+    processing_ = true;
+    std::vector<const CTerminalSocket*> held;
+    auto is_held = [&](const CTerminalSocket* s) { return s && std::find(held.begin(), held.end(), s) != held.end(); };
+    const std::int64_t t = now();
+    std::size_t i = 0;
+    while (i < pending_.size()) {
+        CPendingMsg& head = pending_[i];
+        if (is_held(head.owner)) {
+            ++i;
+            continue;
+        }
+        if (head.retry_at_ms > t) {
+            if (head.owner) held.push_back(head.owner);
+            ++i;
+            continue;
+        }
+        CPendingMsg element = std::move(head);
+        pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        const std::uint64_t removals = removals_;
+        if (route(element) == Route::kWait && (!element.owner || listed(element.owner))) {
+            element.retry_at_ms = t + kRequeueRetryMs;
+            if (element.owner) held.push_back(element.owner);
+            const std::size_t at = std::min(i, pending_.size());
+            pending_.insert(pending_.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
+            ++i;
+        }
+        // A removed connection took its frames out of the queue: walk it again from the start
+        // (what lies before `i` is waiting or held, and stays so).
+        if (removals_ != removals) i = 0;
+    }
+    processing_ = false;
+    flush_output();
+}
+
+CVORKDoc::Route CVORKDoc::route(CPendingMsg& element) {
+    CTermMsg& msg = element.msg;
+    const bool from_link = element.owner && element.owner == fs_link_;
+    if (from_link && msg.m_addr <= kAddrTerminalServer && msg.m_length <= 2) {
+        trace("Deleting TKV_FS Response message");
+        return Route::kDone;
+    }
+    if (from_link && msg.m_addr != 0 && msg.m_addr != file_server_address()) {
+        relay_from_file_server(msg);
+        return Route::kDone;
+    }
+    if (SvMesg1(msg, element.owner)) return Route::kDone;
+    switch (SvMesg2(msg, element.owner, element.queued_ms)) {
+        case 0:
+            return Route::kDone;
+        case 2:
+            return Route::kWait;
+        default:
+            forward_to_file_server(element);
+            return Route::kDone;
+    }
+}
+
+void CVORKDoc::relay_from_file_server(const CTermMsg& msg) {
+    if (CTerminalSocket* peer = FindSocket(msg.m_addr)) {
+        SendMsg(peer, msg);
+        return;
+    }
+    if (msg.m_addr > kAddrTerminalServer) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "No Term %d Socket, Msg Discarded", msg.m_addr);
+        ShowStatusBarText(buf);
+    }
+}
+
+void CVORKDoc::forward_to_file_server(CPendingMsg& element) {
+    CTermMsg& msg = element.msg;
+    if (fs_link_) {
+        // Never back to the file server itself: what it sent and nobody here serves would only
+        // come round again.
+        if (msg.m_addr == file_server_address() || element.owner == fs_link_) {
+            trace("Bad addr, can not Send Message To TKV_FS");
+        } else {
+            SendMsg(fs_link_, msg);
+        }
+        return;
+    }
+    trace("No socket connection to To TKV_FS");
+    if (msg.m_addr > kAddrCreditProgram && element.owner) {
+        SendMsg(element.owner, make_no_file_server_answer(msg.m_addr));
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "Term %d No TKV_FS Socket, Msg Discarded", msg.m_addr);
+        ShowStatusBarText(buf);
+    }
+}
+
+}  // namespace pos::ts

@@ -1,0 +1,222 @@
+// The terminal server's document: its connections, the pending queue, the relay between the
+// terminals and the file server, its own services, the transaction spools, the status view's
+// model, and the start-up and close of the server programs.
+//
+// It runs on one thread. The program's loop calls ServeIo (one poll() over the listener and every
+// connection; frames are served as soon as they are whole) and Tick every 100 ms for the timed
+// work: the clock and the sweep every 51 ticks, retries of queued frames, and the delay of a
+// terminal's shut-down request. Tests drive both directly with loopback sockets and their own
+// clock.
+#pragma once
+
+#include <bitset>
+#include <cstdio>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/named_event.h"
+#include "termserver/card_type_table.h"
+#include "termserver/credit_settings.h"
+#include "termserver/status_view_model.h"
+#include "termserver/terminal_socket.h"
+#include "termserver/trans_list.h"
+#include "termserver/ts_host.h"
+
+namespace pos::ts {
+
+inline constexpr const char* kTerminateEventName = "TKVTerminateAll";
+inline constexpr int kTickMs = 100;
+inline constexpr int kTicksPerSweep = 50;     // the 51st tick sweeps
+inline constexpr int kShutdownTicks = 50;     // a shut-down request closes on the 51st tick
+inline constexpr std::int64_t kCloseWaitMs = 20000;
+inline constexpr std::int64_t kRequeueRetryMs = 10;
+inline constexpr std::int64_t kItemFileRetryMs = kTickMs;
+inline constexpr std::int64_t kMissingFileWaitMs = 1000;
+inline constexpr std::int64_t kBusyFileWaitMs = 2000;
+inline constexpr int kDrainLimitMs = 5000;
+
+// One queued frame.
+struct CPendingMsg {
+    CTerminalSocket* owner = nullptr;  // null for the terminal server's own requests
+    CTermMsg msg;
+    std::int64_t queued_ms = 0;        // monotonic time it was queued
+    std::int64_t retry_at_ms = 0;      // not routed before this time (a frame waiting for a file)
+};
+
+struct DocumentOptions {
+    bool test_mode = false;
+    platform::FileSystem* fs = nullptr;           // default_fs() when null
+    std::function<std::int64_t()> now_ms;         // monotonic ms; platform::monotonic_ms when empty
+    std::int64_t close_wait_ms = kCloseWaitMs;
+    std::string listen_address;                   // empty: every interface
+    // Whether a peer's address is this machine's; platform::is_local_address when empty.
+    std::function<bool(const std::string& address)> is_local_peer;
+};
+
+class CVORKDoc : private SpoolObserver, private StatusViewHost {
+  public:
+    CVORKDoc(TsHost& host, ProgramRunner& runner, DocumentOptions options = {});
+    ~CVORKDoc() override;
+    CVORKDoc(const CVORKDoc&) = delete;
+    CVORKDoc& operator=(const CVORKDoc&) = delete;
+
+    // Start-up from the test-mode warning to the credit program (the listener on `port`, 0 for
+    // a free one). The failure's message when the program must end; it has been shown.
+    std::optional<std::string> OnNewDocument(std::uint16_t port);
+    // The listener alone (tests that need no start-up).
+    std::optional<std::string> OpenListener(std::uint16_t port);
+    void ReadCreditSettings();
+
+    // One round of the event loop: waits up to `max_wait_ms` (less when a queued frame is due)
+    // for the listener and the connections, accepts, reads, serves and sends.
+    void ServeIo(int max_wait_ms);
+    // One 100 ms tick. False once a terminal's shut-down request has come due: the caller then
+    // closes (SaveModified) and stops ticking.
+    bool Tick();
+
+    // The close (closing the window, SIGTERM, a due shut-down request): the first call sets
+    // "TKVTerminateAll" and starts waiting for the server programs; true once the document may
+    // close.
+    bool SaveModified();
+    // Moves the close on: ready once the started servers have ended or the wait is over.
+    void CloseStep();
+    std::uint16_t close_state() const { return close_state_; }
+    // The clean-up at close: drains and drops every connection, the spools and the listener.
+    void DeleteContents();
+
+    // --- what the tests and the program look at ---
+    std::uint16_t listen_port() const { return listener_ ? listener_->port() : 0; }
+    const std::vector<std::unique_ptr<CTerminalSocket>>& sockets() const { return sockets_; }
+    const CTerminalSocket* file_server_link() const { return fs_link_; }
+    const std::deque<CPendingMsg>& pending() const { return pending_; }
+    const StatusViewModel& view() const { return view_; }
+    const CreditSettings& credit_settings() const { return credit_; }
+    bool terminal_configured(int addr) const { return addr >= 1 && addr <= 32 && terminal_flags_[addr - 1]; }
+    bool shutdown_requested() const { return shutdown_request_; }
+    bool test_mode() const { return options_.test_mode; }
+    SpoolList& spools() { return spools_; }
+    // The earliest time a queued frame is due again; -1 when none waits.
+    std::int64_t next_retry_ms() const;
+
+  private:
+    enum class Route { kDone, kWait };
+
+    // Connections.
+    void ProcessPendingAccept();
+    void ReadSocket(CTerminalSocket* socket);
+    bool take_frame(CTerminalSocket* socket, CTermMsg& msg);
+    void ProcessCommandList();
+    Route route(CPendingMsg& element);
+    void relay_from_file_server(const CTermMsg& msg);
+    void forward_to_file_server(CPendingMsg& element);
+    void SendMsg(CTerminalSocket* socket, const CTermMsg& msg);
+    void flush_output();
+    CTerminalSocket* FindSocket(std::uint16_t addr) const;
+    CTerminalSocket* FindOtherSocket(const CTerminalSocket* socket) const;
+    bool listed(const CTerminalSocket* socket) const;
+    void RemoveSocket(CTerminalSocket* socket);
+    void SweepClosedSockets();
+    void set_file_server_link(CTerminalSocket* socket);
+    std::uint8_t file_server_address() const;
+    void queue(CTerminalSocket* owner, const CTermMsg& msg, std::int64_t retry_at = 0);
+
+    // Services (type1_services.cpp, type2_services.cpp).
+    int SvMesg1(CTermMsg& msg, CTerminalSocket* socket);
+    int SvMesg2(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
+    int item_file_block(CTermMsg& msg, CTerminalSocket* socket);
+    int start_order(CTermMsg& msg, CTerminalSocket* socket);
+    int command(CTermMsg& msg, CTerminalSocket* socket);
+    int order_status(CTermMsg& msg, CTerminalSocket* socket);
+    int status_display(CTermMsg& msg, CTerminalSocket* socket);
+    int remove_order_file(CTermMsg& msg);
+    int verify_card(CTermMsg& msg, CTerminalSocket* socket);
+    int terminal_query(CTermMsg& msg, CTerminalSocket* socket);
+    int order_line(CTermMsg& msg, CTerminalSocket* socket);
+    void reply(CTerminalSocket* socket, CTermMsg& msg);
+    void empty_reply(CTerminalSocket* socket, std::uint16_t addr);
+
+    int read_program(CTermMsg& msg, CTerminalSocket* socket);
+    int echo(CTermMsg& msg, CTerminalSocket* socket);
+    int send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
+    int receive_file(CTermMsg& msg, CTerminalSocket* socket);
+    int delete_file(CTermMsg& msg, CTerminalSocket* socket);
+    int command_request(CTermMsg& msg, CTerminalSocket* socket);
+    int send_order(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
+    int send_time_queue(CTermMsg& msg, CTerminalSocket* socket);
+    int receive_time_queue(CTermMsg& msg, CTerminalSocket* socket);
+    int logon(CTermMsg& msg, CTerminalSocket* socket);
+    bool run_pos_program(const std::string& program, const std::vector<std::string>& args);
+
+    // Start-up and close.
+    std::optional<std::string> fail_start(const std::string& message);
+    bool start_server(const char* program, int addr);
+    void StopServers();
+    void wait_for_servers();
+
+    // Status view.
+    void show(const DisplayRecord& rec);
+    void ShowClock();
+    void ShowTerminalLine(int addr, int column, std::string_view text);
+    void ShowMessageLine(int column, std::string_view text);
+    void ShowStatusBarText(std::string_view text);
+
+    // Trace log (masked; only formatted while tracing is on).
+    bool tracing() const { return host_.tracing(); }
+    void trace(std::string_view line) override;
+    template <typename... Args>
+    void tracef(const char* fmt, Args... args);
+
+    // SpoolObserver, StatusViewHost.
+    void show_message_line(int column, std::string_view text) override { ShowMessageLine(column, text); }
+    void show_alert(std::string_view text) override { host_.message_box(text); }
+    void request_shutdown() override;
+
+    std::int64_t now() const { return options_.now_ms(); }
+
+    TsHost& host_;
+    ProgramRunner& runner_;
+    DocumentOptions options_;
+    platform::FileSystem& fs_;
+
+    std::unique_ptr<CListeningSocket> listener_;
+    std::vector<std::unique_ptr<CTerminalSocket>> sockets_;
+    CTerminalSocket* fs_link_ = nullptr;
+    std::bitset<32> terminal_flags_;
+    std::deque<CPendingMsg> pending_;
+    std::uint64_t removals_ = 0;  // counts RemoveSocket calls, so the queue walk can start over
+    bool processing_ = false;
+    SpoolList spools_;
+    std::bitset<256> header_forwarded_;  // by address: the order header went to the file server
+
+    bool shutdown_request_ = false;
+    int shutdown_ticks_ = 0;
+    bool ticks_stopped_ = false;
+    int clock_counter_ = 300;
+    bool item_file_requested_ = false;
+    long echo_counter_ = 0;
+
+    platform::NamedEvent terminate_event_;
+    std::uint16_t close_state_ = 0;
+    std::int64_t close_deadline_ms_ = 0;
+
+    CreditSettings credit_;
+    CValidateCreditCard card_types_;
+    StatusViewModel view_;
+};
+
+template <typename... Args>
+void CVORKDoc::tracef(const char* fmt, Args... args) {
+    if (!tracing()) return;
+    char buf[2048];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    trace(buf);
+}
+
+}  // namespace pos::ts

@@ -1,0 +1,47 @@
+// What the terminal server's document needs from around it: the program (or a test) gives it a
+// trace log, message boxes, the status view's window, and a way to start programs.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/process.h"
+#include "termserver/status_view_model.h"
+#include "termserver/trace_sink.h"
+
+namespace pos::ts {
+
+class TsHost : public TraceSink {
+  public:
+    // A message box of the window (start-up failures, the fatal status record). Returns once the
+    // operator has seen it; a program without a display logs it.
+    virtual void message_box(std::string_view text) = 0;
+    // A line of the status view changed: the window repaints it; without a window, test mode
+    // logs it.
+    virtual void view_changed(const StatusViewModel& view, ViewChange change) = 0;
+};
+
+// Starting programs. The servers (TKV_FS, TKV_CR) are kept so that the close can wait for them;
+// what a terminal asks to run is started and let go.
+class ProgramRunner {
+  public:
+    virtual ~ProgramRunner() = default;
+    virtual bool start_server(const platform::ProcessOptions& options, std::string* error) = 0;
+    // True while any server started here still runs.
+    virtual bool servers_running() = 0;
+    virtual bool start_detached(const platform::ProcessOptions& options, std::string* error) = 0;
+};
+
+// The runner of the real program: platform processes.
+class SystemProgramRunner : public ProgramRunner {
+  public:
+    bool start_server(const platform::ProcessOptions& options, std::string* error) override;
+    bool servers_running() override;
+    bool start_detached(const platform::ProcessOptions& options, std::string* error) override;
+
+  private:
+    std::vector<platform::Process> servers_;
+};
+
+}  // namespace pos::ts

@@ -1,0 +1,181 @@
+// ts_standin -ADDR n -PORT p [-LOG]: stands in for TKV_FS (-ADDR 3) or TKV_CR (-ADDR 2).
+//
+// Writes $POS_ROOT/standin/<name>.argv (its working folder, then one argument a line), holds
+// "OnlyOne<name>" and ends when "TKVTerminateAll" is set, writing <name>.exit with the reason.
+// As the file server (TS_STANDIN_MODE unset or "serve") it also links to 127.0.0.1:p, logs on
+// with the terminal flags of TS_STANDIN_LOGON (default "0001111"), appends every frame it
+// receives to <name>.frames ("addr len hex-body" a line) and answers a record read (Type 1
+// function 2) at once with the request's body, byte 0 set to 2, to the request's address.
+#include <poll.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/log_writer.h"
+#include "platform/named_event.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+#include "platform/socket.h"
+#include "termserver/frame_reader.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::tools {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Args {
+    int addr = 0;
+    int port = 0;
+    std::vector<std::string> all;
+};
+
+Args parse(int argc, char** argv) {
+    Args a;
+    for (int i = 1; i < argc; ++i) {
+        std::string s = argv[i];
+        a.all.push_back(s);
+        if (s == "-ADDR" && i + 1 < argc) a.addr = std::atoi(argv[i + 1]);
+        if (s == "-PORT" && i + 1 < argc) a.port = std::atoi(argv[i + 1]);
+    }
+    return a;
+}
+
+std::string role_name(int addr) {
+    if (addr == 3) return "TKV_FS";
+    if (addr == 2) return "TKV_CR";
+    return "ADDR" + std::to_string(addr);
+}
+
+fs::path out_dir() {
+    fs::path d = platform::site_root() / "standin";
+    fs::create_directories(d);
+    return d;
+}
+
+void write_whole(const fs::path& p, const std::string& text) {
+    fs::path tmp = p;
+    tmp += ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f << text;
+    }
+    fs::rename(tmp, p);
+}
+
+std::string frame_line(const ts::CTermMsg& m) {
+    std::string line = std::to_string(m.m_addr) + " " + std::to_string(m.m_length) + " ";
+    char hex[4];
+    for (std::size_t i = 0; i < m.m_length; ++i) {
+        std::snprintf(hex, sizeof hex, "%02x", m.m_mesg[i]);
+        line += hex;
+    }
+    return line + "\n";
+}
+
+void send_frame(platform::TcpSocket& s, const ts::CTermMsg& m) {
+    auto bytes = ts::encode_frame(m);
+    s.send_all(bytes.data(), bytes.size());
+}
+
+ts::CTermMsg logon_frame() {
+    const char* flags = std::getenv("TS_STANDIN_LOGON");
+    std::string text = flags ? flags : "0001111";
+    ts::CTermMsg m;
+    m.m_addr = ts::kAddrFileServer;
+    std::string body = {1, 3, static_cast<char>(ts::FUN_LOGON), 0, 0, 0, 0, static_cast<char>(text.size())};
+    body += text;
+    m.set_body(body);
+    return m;
+}
+
+bool connect_with_retry(platform::TcpSocket& s, int port) {
+    const auto deadline = platform::monotonic_ms() + 5000;
+    while (platform::monotonic_ms() < deadline) {
+        if (s.connect("127.0.0.1", static_cast<std::uint16_t>(port), 1000)) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// A stand-in whose terminal server was killed would wait for ever: it goes with its parent.
+pid_t g_parent = 0;
+
+bool parent_gone() {
+    return ::getppid() != g_parent;
+}
+
+// The file server's side: frames in, answers out, until the link closes or the event is set.
+std::string serve(int port, platform::NamedEvent& terminate, const fs::path& frames_file) {
+    platform::TcpSocket s;
+    if (!connect_with_retry(s, port)) return "cannot connect";
+    send_frame(s, logon_frame());
+    ts::FrameReader reader;
+    std::uint8_t buf[8192];
+    for (;;) {
+        if (terminate.is_set()) return "terminate event";
+        if (parent_gone()) return "parent gone";
+        bool readable = false;
+        if (!s.wait(&readable, nullptr, 20) || !readable) continue;
+        long n = s.recv(buf, sizeof buf);
+        if (n <= 0) return "link closed";
+        reader.feed({buf, static_cast<std::size_t>(n)});
+        ts::CTermMsg m;
+        while (reader.next(m) == ts::FrameReader::Result::kFrame) {
+            platform::append_log_line(frames_file, frame_line(m));
+            if (ts::is_type1(m) && ts::type1_lcode(m) == 2) {
+                ts::CTermMsg answer = m;
+                answer.m_mesg[0] = 2;
+                send_frame(s, answer);
+            }
+        }
+    }
+}
+
+std::string idle(platform::NamedEvent& terminate) {
+    while (terminate.wait(100) != platform::WaitResult::kSignaled) {
+        if (parent_gone()) return "parent gone";
+    }
+    return "terminate event";
+}
+
+int run(int argc, char** argv) {
+    g_parent = ::getppid();
+    Args args = parse(argc, argv);
+    const std::string name = role_name(args.addr);
+    const fs::path dir = out_dir();
+
+    std::string argv_text = fs::current_path().string() + "\n";
+    for (const auto& a : args.all) argv_text += a + "\n";
+    write_whole(dir / (name + ".argv"), argv_text);
+
+    platform::SingleInstance instance;
+    if (!instance.acquire("OnlyOne" + name)) {
+        write_whole(dir / (name + ".exit"), "already running\n");
+        return 1;
+    }
+    platform::NamedEvent terminate;
+    if (!terminate.create("TKVTerminateAll", true, false)) return 1;
+
+    const char* mode = std::getenv("TS_STANDIN_MODE");
+    const bool serving = args.addr == 3 && !(mode && std::strcmp(mode, "idle") == 0);
+    std::string reason = serving ? serve(args.port, terminate, dir / (name + ".frames")) : idle(terminate);
+    write_whole(dir / (name + ".exit"), reason + "\n");
+    return 0;
+}
+
+}  // namespace
+}  // namespace pos::tools
+
+int main(int argc, char** argv) {
+    return pos::tools::run(argc, argv);
+}
