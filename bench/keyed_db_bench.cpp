@@ -413,7 +413,11 @@ Timing run_store(Store& store, const std::filesystem::path& dir, const std::vect
 int main(int argc, char** argv) {
     std::filesystem::path root;
     bool remove_after = argc < 2;
-    if (argc >= 2) {
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: keyed_db_bench [work-folder]  (a temporary folder by default)\n");
+        return 2;
+    }
+    if (argc == 2) {
         root = argv[1];
     } else {
         std::string pattern = (std::filesystem::temp_directory_path() / "keyed_db_bench.XXXXXX").string();

@@ -129,6 +129,9 @@ long append_charge_record(ServerContext& ctx, const std::uint8_t* source) {
         put_field_digits(header, cq::kCounter, next);
         if (write_charge_que(ctx, 1, header) == 1) written = next;
     }
+    // Journal records reach CHARGE.QUE only here (the start-up rebuild copies order lines alone),
+    // so each one is made durable before it counts as taken.
+    if (written && !ctx.charge_que->sync()) ctx.show_error("Error writing CHARGE.QUE");
     close_charge_que(ctx);
     return written;
 }

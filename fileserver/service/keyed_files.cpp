@@ -72,7 +72,9 @@ KeyedFiles::Slot* KeyedFiles::pair_of(const OpenFile& data) {
 void KeyedFiles::repair_pair(OpenFile& data, Slot& slot) {
     if (!data.repair_pending && !slot.repair_pending) return;
     std::uint16_t err = env_.kferr;
-    slot.index = rebuild_from_data(*data.file, std::move(slot.index));
+    // A record holds only its 22-character key; an index with longer keys (crfile makes 32)
+    // carries bytes the records cannot give back, so it keeps the repair of its own leaves.
+    if (slot.index->key_size() <= kRecordKeyBytes) slot.index = rebuild_from_data(*data.file, std::move(slot.index));
     data.repair_pending = slot.repair_pending = false;
     env_.kferr = err;
 }

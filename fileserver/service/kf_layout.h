@@ -17,6 +17,7 @@ inline constexpr unsigned kBitsPerMapPage = 2048;
 inline constexpr std::uint16_t kFirstMapBlock = 3;
 inline constexpr std::uint16_t kMaxMapPages = 32;  // n / 2048 + 1 for any 16-bit n
 inline constexpr std::uint32_t kMaxBlock = 65535;  // block and record numbers are 16-bit
+inline constexpr std::uint16_t kRecordKeyBytes = 22;  // a data-base record begins with its key
 
 // Header bytes common to both files (bytes 0-5 differ: see the index header below).
 inline constexpr std::size_t kHdrMapPages = 6;  // u16 number of map pages p

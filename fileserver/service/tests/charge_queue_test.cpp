@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/service/charge_queue.h"
+#include "platform/testsupport/fault_fs.h"
 #include "fileserver/service/tests/queue_test_support.h"
 
 namespace pos::fs {
@@ -80,6 +81,23 @@ TEST_F(ChargeQueueTest, MissingFileIsNamedInTheText) {
     std::filesystem::remove(site.pos("Charge.Que"));
     post_charge_record(*site.ctx, card_line("000015").b.data());
     EXPECT_EQ(site.status.count(kErrorText, "Cannot open CHARGE.QUE : Not found"), 1);
+}
+
+}  // namespace
+}  // namespace pos::fs
+
+namespace pos::fs {
+namespace {
+
+// A journal record reaches CHARGE.QUE only through the append, so the append itself must reach
+// the disk: nothing rebuilds it after a crash.
+TEST(ChargeQueueDurability, EachAppendedRecordIsSynced) {
+    testsupport::FaultFileSystem fs;
+    testing::QueueSite site(fs);
+    ASSERT_EQ(create_charge_que(*site.ctx), 1);
+    long before = fs.syncs();
+    ASSERT_EQ(append_charge_record(*site.ctx, testing::card_line("000015").b.data()), 2);
+    EXPECT_GT(fs.syncs(), before);
 }
 
 }  // namespace

@@ -1,0 +1,268 @@
+// File server benchmark: the real TKV_TS starts the real TKV_FS on a temporary site; loopback
+// terminals speak raw frames through the terminal server.
+//   reads:  function 2 round trips (a record read by key) for 1 and 30 terminals in closed
+//           loops, p50 and p99 of the round trip;
+//   writes: function 9 (a record replaced by key, synced before it is answered) from one
+//           terminal, writes per second.
+// Usage: fs_bench [seconds per phase, default 3]
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyed_files.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "termserver/frame_reader.h"
+#include "termserver/little_endian.h"
+#include "termserver/term_msg.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fsys = std::filesystem;
+using pos::platform::monotonic_ms;
+
+constexpr int kItems = 500;
+
+std::string key22(const std::string& k) {
+    std::string s = k;
+    s.resize(22, ' ');
+    return s;
+}
+
+// POS-R with the location record, terminal records 17004-17040 and the items.
+bool make_site(const fsys::path& root) {
+    fsys::create_directories(root / "C" / "Pos");
+    fsys::create_directories(root / "C" / "TDRIVE");
+    setenv("POS_ROOT", root.c_str(), 1);
+    pos::fs::KeyedFiles kf;
+    kf.set_resolver([&](const char* name) { return root / "C" / "Pos" / name; });
+    int status = 0;
+    kf.ccrfd(0, "POS-R      ", 4000, 0, &status);
+    if (status) return false;
+    pos::fs::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22, pos::fs::max_entries_for(22), 4000);
+    char fcb[12] = {};
+    kf.copfd(0, "POS-R      ", fcb, &status);
+    kf.copfx(1, 0, "POS-R   XXX", &status);
+    auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
+        std::uint8_t rec[256];
+        std::memset(rec, ' ', sizeof rec);
+        std::memcpy(rec, key22(key).data(), 22);
+        for (auto [at, v] : words) pos::ts::put_u16(rec + at, v);
+        std::uint16_t n = 0;
+        std::uint8_t flag = 0;
+        kf.cgetr(fcb, &n, &flag);
+        std::uint8_t probe[32];
+        std::memset(probe, ' ', sizeof probe);
+        std::memcpy(probe, rec, 22);
+        kf.caddk(1, probe, n, 0, &status);
+        kf.cwrbk(fcb, n, rec, &status);
+    };
+    add("001600", {{234, 0}});
+    std::vector<std::pair<std::size_t, std::uint16_t>> location;
+    for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.push_back({at, 0});
+    location.push_back({198, 10000});
+    location.push_back({202, 1000});
+    location.push_back({210, 400});
+    add("001601", location);
+    for (int t = 4; t <= 40; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
+    for (int i = 0; i < kItems; ++i) add("12" + std::to_string(100000 + i).substr(1), {});
+    kf.cclfx(1, &status);
+    kf.cclfd(fcb, &status);
+    fsys::create_symlink(POS_TKV_FS, root / "C" / "Pos" / "TKV_FS");
+    return true;
+}
+
+class Terminal {
+public:
+    bool connect(std::uint16_t port, std::uint16_t addr) {
+        addr_ = addr;
+        if (!sock_.connect("127.0.0.1", port, 2000)) return false;
+        int one = 1;
+        ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        return true;
+    }
+    bool send(const std::vector<std::uint8_t>& body) {
+        pos::ts::CTermMsg m;
+        m.m_addr = addr_;
+        m.set_body(body);
+        auto b = pos::ts::encode_frame(m);
+        return sock_.send_all(b.data(), b.size());
+    }
+    // The next frame that is not a status display.
+    bool receive(pos::ts::CTermMsg& out, int limit_ms) {
+        const auto deadline = monotonic_ms() + limit_ms;
+        for (;;) {
+            while (reader_.next(out) == pos::ts::FrameReader::Result::kFrame) return true;
+            auto left = deadline - monotonic_ms();
+            if (left <= 0) return false;
+            bool readable = false;
+            if (!sock_.wait(&readable, nullptr, static_cast<int>(left)) || !readable) continue;
+            std::uint8_t buf[4096];
+            long n = sock_.recv(buf, sizeof buf);
+            if (n <= 0) return false;
+            reader_.feed({buf, static_cast<std::size_t>(n)});
+        }
+    }
+
+private:
+    std::uint16_t addr_ = 0;
+    pos::platform::TcpSocket sock_;
+    pos::ts::FrameReader reader_;
+};
+
+std::vector<std::uint8_t> read_request(int item) {
+    std::vector<std::uint8_t> b = {':', ':', ':', ':', 2, 0, 32, 0, 1, 0};
+    std::string key = key22("12" + std::to_string(100000 + item).substr(1));
+    b.insert(b.end(), key.begin(), key.end());
+    return b;
+}
+
+std::vector<std::uint8_t> write_request(int item, int round) {
+    std::vector<std::uint8_t> b = {':', ':', ':', ':', 9, 0, 10, 1};
+    std::string rec = key22("12" + std::to_string(100000 + item).substr(1));
+    std::string text = "BENCH " + std::to_string(round);
+    text.resize(234, ' ');
+    rec += text;
+    b.insert(b.end(), rec.begin(), rec.end());
+    b.push_back(0);
+    b.push_back(0);
+    return b;
+}
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+void read_phase(std::uint16_t port, int clients, int seconds) {
+    std::vector<std::vector<double>> lat(static_cast<std::size_t>(clients));
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    const auto end = monotonic_ms() + seconds * 1000;
+    for (int c = 0; c < clients; ++c) {
+        threads.emplace_back([&, c] {
+            Terminal t;
+            if (!t.connect(port, static_cast<std::uint16_t>(4 + c))) {
+                ++failures;
+                return;
+            }
+            unsigned seed = static_cast<unsigned>(c * 7919 + 1);
+            pos::ts::CTermMsg m;
+            while (monotonic_ms() < end) {
+                seed = seed * 1103515245u + 12345u;
+                int item = static_cast<int>((seed >> 8) % kItems);
+                auto t0 = std::chrono::steady_clock::now();
+                if (!t.send(read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
+                    ++failures;
+                    return;
+                }
+                auto t1 = std::chrono::steady_clock::now();
+                lat[static_cast<std::size_t>(c)].push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            }
+        });
+    }
+    for (auto& th : threads) th.join();
+    std::vector<double> all;
+    for (auto& l : lat) all.insert(all.end(), l.begin(), l.end());
+    std::size_t n = all.size();
+    std::printf("function 2, %2d terminal%s: %8zu reads, %8.0f reads/s, p50 %7.1f us, p99 %7.1f us%s\n", clients,
+                clients == 1 ? " " : "s", n, static_cast<double>(n) / seconds, percentile(all, 0.50),
+                percentile(all, 0.99), failures ? "  (failures!)" : "");
+}
+
+void write_phase(std::uint16_t port, int seconds) {
+    Terminal t;
+    if (!t.connect(port, 4)) return;
+    pos::ts::CTermMsg m;
+    std::vector<double> lat;
+    const auto end = monotonic_ms() + seconds * 1000;
+    int round = 0;
+    while (monotonic_ms() < end) {
+        auto t0 = std::chrono::steady_clock::now();
+        if (!t.send(write_request(round % kItems, round)) || !t.receive(m, 5000) || m.m_length != 2) {
+            std::printf("function 9: write %d not answered\n", round);
+            return;
+        }
+        lat.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        ++round;
+    }
+    std::printf("function 9,  1 terminal : %8d writes, %8.0f writes/s (each synced), p50 %7.1f us, p99 %7.1f us\n", round,
+                static_cast<double>(round) / seconds, percentile(lat, 0.5), percentile(lat, 0.99));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    char tmpl[] = "/tmp/fs_bench.XXXXXX";
+    if (!mkdtemp(tmpl)) return 1;
+    const fsys::path root = tmpl;
+    if (!make_site(root)) {
+        std::fprintf(stderr, "fs_bench: cannot make the site\n");
+        return 1;
+    }
+    pos::platform::TcpSocket probe;
+    probe.listen(0, 5, "127.0.0.1");
+    const std::uint16_t port = probe.local_port();
+    probe.close();
+    setenv("POS_PORT", std::to_string(port).c_str(), 1);
+
+    pid_t ts = -1;
+    const fsys::path pos_dir = root / "C" / "Pos";
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addchdir_np(&fa, pos_dir.c_str());
+    posix_spawn_file_actions_addopen(&fa, 1, (root / "ts.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string program = POS_TKV_TS;
+    char* args[] = {program.data(), nullptr};
+    if (posix_spawn(&ts, program.c_str(), &fa, nullptr, args, environ) != 0) return 1;
+    posix_spawn_file_actions_destroy(&fa);
+
+    // Ready once a read through the terminal server is answered by the file server.
+    bool ready = false;
+    const auto deadline = monotonic_ms() + 60000;
+    while (!ready && monotonic_ms() < deadline) {
+        Terminal t;
+        if (!t.connect(port, 4)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            continue;
+        }
+        pos::ts::CTermMsg m;
+        while (!ready && monotonic_ms() < deadline) {
+            if (!t.send(read_request(0))) break;
+            ready = t.receive(m, 300) && m.m_length == 263;
+        }
+    }
+    if (ready) {
+        std::printf("TKV_TS + TKV_FS on loopback, %d items, %d s per phase\n", kItems, seconds);
+        read_phase(port, 1, seconds);
+        read_phase(port, 30, seconds);
+        write_phase(port, seconds);
+    } else {
+        std::fprintf(stderr, "fs_bench: the file server never answered\n");
+    }
+    ::kill(ts, SIGTERM);
+    int status = 0;
+    ::waitpid(ts, &status, 0);
+    fsys::remove_all(root);
+    return ready ? 0 : 1;
+}

@@ -1,0 +1,80 @@
+// TKV_FS: the file server. One instance per site; the terminal server starts it with
+// "-ADDR 3 -PORT 700" in C:\Pos and stops it with the event "TKVTerminateAll" (SIGTERM and
+// SIGINT stop it the same way). It runs without a window: its status appears on the terminal
+// server's status view.
+#include <csignal>
+#include <memory>
+
+#include "fileserver/business/business_totals.h"
+#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/service/fs_command_line.h"
+#include "fileserver/service/fs_document.h"
+#include "fileserver/service/fs_server_loop.h"
+#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/later_routines_recorder.h"
+#include "fileserver/service/trace_log.h"
+#include "platform/single_instance.h"
+
+namespace {
+
+pos::fs::FsServerLoop* g_loop = nullptr;
+
+void on_stop_signal(int) {
+    if (g_loop) g_loop->request_stop();
+}
+
+void install_stop_signals() {
+    struct sigaction sa {};
+    sa.sa_handler = on_stop_signal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace pos;
+    platform::SingleInstance only_one;
+    if (!only_one.acquire("OnlyOneTKV_FS")) return 1;
+
+    fs::CMyCommandLineInfo info;
+    info.Parse(argc, argv);
+    fs::TraceLog log(fs::TraceProgram::kFileServer);
+    log.set_logging(info.m_bLog);
+    fs::set_program_trace_log(&log);
+    auto trace = [](std::string_view line) { fs::write_log_line(line); };
+
+    fs::DocumentConfig config;
+    if (!fs::document_config_from(info, &config, trace)) return 1;
+
+    fs::ServerContext ctx;
+    fs::KeyedFiles keyed;
+    keyed.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
+    keyed.set_log(trace);
+    ctx.keyed = &keyed;
+    fs::LaterRoutinesRecorder later(ctx);
+    later.set_trace(trace);
+    biz::RecordServiceHooks records(ctx, later);
+    biz::BusinessTotals totals(ctx);
+    ctx.business = &records;
+    ctx.totals = &totals;
+    fs::FileMailbox mailbox(ctx.fs);
+
+    fs::CDrovik32Doc doc(ctx, records, later, mailbox);
+    log.set_document_exists(true);
+    auto link = std::make_unique<fs::CTerminalSocket>(config.host, config.port, config.addr, trace);
+    if (!doc.OnNewDocument(config, std::move(link))) {
+        log.set_document_exists(false);
+        return 1;
+    }
+    fs::FsServerLoop loop(doc);
+    g_loop = &loop;
+    install_stop_signals();
+    loop.run();
+    doc.Close();
+    g_loop = nullptr;
+    log.set_document_exists(false);
+    return 0;
+}

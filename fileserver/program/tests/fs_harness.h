@@ -1,0 +1,187 @@
+// The file server's document and services on a temporary site, with a fake link in place of the
+// socket: frames the test puts in are served as the program serves them, and every frame the
+// server sends is kept.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fileserver/business/business_totals.h"
+#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/service/fs_document.h"
+#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/later_routines_recorder.h"
+#include "platform/testsupport/temp_site.h"
+#include "termserver/display_record.h"
+#include "termserver/little_endian.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::fs::testing {
+
+class FakeLink : public FsLink {
+public:
+    bool ConnectTerminalSocket() override {
+        ++connects;
+        connected_ = accept_connect;
+        return connected_;
+    }
+    void ShutdownSocket() override {
+        if (connected_) lost_ = true;
+        connected_ = false;
+    }
+    bool connected() const override { return connected_; }
+    int SendMsg(const ts::CTermMsg& msg) override {
+        if (!connected_) return -1;
+        sent.push_back(msg);
+        return msg.m_length + 4;
+    }
+    int ReceiveMsg(ts::CTermMsg& out, bool* complete) override {
+        *complete = false;
+        if (incoming.empty()) return connected_ ? 0 : -1;
+        out = incoming.front();
+        incoming.pop_front();
+        *complete = true;
+        return out.m_length;
+    }
+    bool WaitReadable(int) override {
+        if (incoming.empty() && on_wait) on_wait();
+        return !incoming.empty();
+    }
+    int poll_fd() const override { return -1; }
+
+    bool accept_connect = true;
+    int connects = 0;
+    std::deque<ts::CTermMsg> incoming;
+    std::vector<ts::CTermMsg> sent;
+    // Runs when a routine waits for the link and nothing is there: the test feeds more frames.
+    std::function<void()> on_wait;
+
+private:
+    bool connected_ = false;
+};
+
+inline ts::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
+    ts::CTermMsg m;
+    m.m_addr = addr;
+    m.set_body(body);
+    return m;
+}
+
+// A Type 1 request: four colons, lcode, mslng = 8 + payload, payload.
+inline std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> b = {':', ':', ':', ':', 0, 0, 0, 0};
+    ts::put_u16(b.data() + 4, lcode);
+    ts::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
+    b.insert(b.end(), payload.begin(), payload.end());
+    return b;
+}
+
+inline std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+
+inline std::vector<std::uint8_t> word(std::uint16_t v) {
+    return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
+}
+
+inline std::vector<std::uint8_t> cat(std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// A Type 2 request: dest, source, fun, subfun, flag, rec_no, msg_length, message.
+inline std::vector<std::uint8_t> type2(std::uint8_t source, std::uint8_t fun, std::uint8_t subfun,
+                                       std::uint16_t rec_no, const std::vector<std::uint8_t>& message) {
+    std::vector<std::uint8_t> b = {0, source, fun, subfun, 0, 0, 0, static_cast<std::uint8_t>(message.size())};
+    ts::put_u16(b.data() + 5, rec_no);
+    b.insert(b.end(), message.begin(), message.end());
+    return b;
+}
+
+inline std::vector<std::uint8_t> body_of(const ts::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
+
+inline bool is_status_display(const ts::CTermMsg& m) {
+    return ts::is_type1(m) && ts::type1_lcode(m) == ts::LCODE_STATUS_DISPLAY;
+}
+
+struct Harness {
+    explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true) {
+        site.mkdir("C/Pos");
+        site.mkdir("C/TDRIVE");
+        numbers = biz::testing::make_data_base(records);
+        keyed.set_resolver([this](const char* name) { return ctx.resolve(name); });
+        ctx.keyed = &keyed;
+        ctx.business = &hooks;
+        ctx.totals = &totals;
+        doc = std::make_unique<CDrovik32Doc>(ctx, hooks, later, mailbox);
+        auto fake = std::make_unique<FakeLink>();
+        link = fake.get();
+        DocumentConfig config;
+        config.host = "localhost";
+        doc->OnNewDocument(config, std::move(fake));
+        link->ConnectTerminalSocket();
+        if (initialize) doc->Initialize();
+    }
+    ~Harness() {
+        if (doc) doc->Close();
+    }
+
+    static std::vector<biz::testing::Rec> default_records() {
+        using biz::testing::Rec;
+        return {Rec("001600").u16(234, 0), biz::testing::location_record(), Rec("17004"), Rec("17005"), Rec("17006"),
+                Rec("190042").text(46, "SMITH JOHN"), Rec("18101").text(22, "HAMBURGER")};
+    }
+
+    // Puts a frame on the link and serves what arrived.
+    void request(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
+        link->incoming.push_back(frame(addr, body));
+        doc->ReadSocketMessages();
+        doc->ProcessMessages();
+    }
+
+    // The frames other than status displays, all of them.
+    std::vector<ts::CTermMsg> non_display_frames() const {
+        std::vector<ts::CTermMsg> out;
+        for (const ts::CTermMsg& m : link->sent) {
+            if (!is_status_display(m)) out.push_back(m);
+        }
+        return out;
+    }
+
+    // The frames sent to `addr` (status displays left out) since the last call.
+    std::vector<ts::CTermMsg> replies(std::uint16_t addr) {
+        std::vector<ts::CTermMsg> out;
+        for (std::size_t i = seen; i < link->sent.size(); ++i) {
+            const ts::CTermMsg& m = link->sent[i];
+            if (!is_status_display(m) && m.m_addr == addr) out.push_back(m);
+        }
+        seen = link->sent.size();
+        return out;
+    }
+
+    std::vector<ts::DisplayRecord> displays() const {
+        std::vector<ts::DisplayRecord> out;
+        for (const ts::CTermMsg& m : link->sent) {
+            ts::DisplayRecord r;
+            if (is_status_display(m) && ts::display_record_from_frame(m, r)) out.push_back(r);
+        }
+        return out;
+    }
+
+    testsupport::TempSiteRoot site;
+    std::map<std::string, std::uint16_t> numbers;
+    ServerContext ctx;
+    KeyedFiles keyed;
+    LaterRoutinesRecorder later{ctx};
+    biz::RecordServiceHooks hooks{ctx, later};
+    biz::BusinessTotals totals{ctx};
+    FileMailbox mailbox{ctx.fs};
+    std::unique_ptr<CDrovik32Doc> doc;
+    FakeLink* link = nullptr;
+    std::size_t seen = 0;
+};
+
+}  // namespace pos::fs::testing

@@ -1,0 +1,108 @@
+// The file server's relay socket over a real loopback connection.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fileserver/service/fs_link.h"
+#include "fileserver/service/text_feed_socket.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+
+namespace pos::fs {
+namespace {
+
+struct Peer {
+    Peer() {
+        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
+        port = listener.local_port();
+    }
+    void accept() { EXPECT_TRUE(listener.accept(&conn)); }
+    platform::TcpSocket listener;
+    platform::TcpSocket conn;
+    std::uint16_t port = 0;
+};
+
+// Takes frames until `n` have come or two seconds have passed.
+std::vector<ts::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::vector<std::string>* trace_lines = nullptr,
+                                int limit_ms = 2000) {
+    std::vector<ts::CTermMsg> out;
+    const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
+    while (out.size() < n && platform::monotonic_ms() < deadline) {
+        link.WaitReadable(50);
+        ts::CTermMsg m;
+        bool complete = false;
+        int r = link.ReceiveMsg(m, &complete);
+        if (r >= 0 && complete) out.push_back(m);
+        if (r < 0 && trace_lines) trace_lines->push_back("bad");
+    }
+    return out;
+}
+
+TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
+    Peer peer;
+    std::vector<std::string> lines;
+    CTerminalSocket link("127.0.0.1", peer.port, 3, [&](std::string_view l) { lines.emplace_back(l); });
+    ASSERT_TRUE(link.ConnectTerminalSocket());
+    peer.accept();
+    // Frame 1 from terminal 5 sent in three pieces, then a frame from address 201.
+    const std::uint8_t f1[] = {5, 0, 6, 0, ':', ':', ':', ':', 10, 0};
+    ASSERT_TRUE(peer.conn.send_all(f1, 3));
+    EXPECT_TRUE(take(link, 1, nullptr, 200).empty());
+    ASSERT_TRUE(peer.conn.send_all(f1 + 3, 4));
+    ASSERT_TRUE(peer.conn.send_all(f1 + 7, 3));
+    auto got = take(link, 1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].m_addr, 5);
+    EXPECT_EQ(got[0].m_length, 6);
+
+    const std::uint8_t bad[] = {201, 0, 2, 0, 0, 0};
+    ASSERT_TRUE(peer.conn.send_all(bad, sizeof bad));
+    std::vector<std::string> marks;
+    EXPECT_TRUE(take(link, 1, &marks, 300).empty());
+    EXPECT_FALSE(marks.empty());
+    bool flushed = false;
+    for (auto& l : lines) flushed |= l == "[CTerminalSocket::ReceiveMsg] Flushed 6 bytes";
+    EXPECT_TRUE(flushed);
+
+    // What the server sends goes out as one frame.
+    ts::CTermMsg reply;
+    reply.m_addr = 5;
+    reply.set_body(std::string("\x03\x01\x00\x01\x00G", 6));
+    EXPECT_EQ(link.SendMsg(reply), 10);
+    std::uint8_t buf[16] = {};
+    long n = 0;
+    const std::int64_t deadline = platform::monotonic_ms() + 2000;
+    while (n < 10 && platform::monotonic_ms() < deadline) {
+        bool r = false, w = false;
+        peer.conn.wait(&r, &w, 50);
+        long k = peer.conn.recv(buf + n, sizeof buf - static_cast<std::size_t>(n));
+        if (k > 0) n += k;
+    }
+    EXPECT_EQ(n, 10);
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 10), (std::vector<std::uint8_t>{5, 0, 6, 0, 3, 1, 0, 1, 0, 'G'}));
+
+    // The peer closes: the link is found lost once.
+    peer.conn.close();
+    take(link, 1, nullptr, 300);
+    EXPECT_FALSE(link.connected());
+    EXPECT_TRUE(link.TakeLost());
+    EXPECT_FALSE(link.TakeLost());
+}
+
+TEST(FsTextFeed, NothingMovesBeforeTheAddressAndTextsAreCutTo128) {
+    Peer peer;
+    CTSocket2 feed(nullptr);
+    ASSERT_TRUE(feed.Connect("127.0.0.1", peer.port));
+    peer.accept();
+    std::string text(200, 't');
+    EXPECT_EQ(feed.SendText(text.c_str()), 0);
+    char buf[8];
+    EXPECT_EQ(feed.Receive(buf, sizeof buf), 0);
+    feed.set_address(3);
+    EXPECT_EQ(feed.SendText(text.c_str()), 128);
+    EXPECT_EQ(feed.SendText("short\0ignored"), 5);
+}
+
+}  // namespace
+}  // namespace pos::fs

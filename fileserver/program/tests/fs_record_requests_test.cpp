@@ -1,0 +1,272 @@
+// The Type 1 record, number and command requests of the file server, served from a fake link.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fileserver/program/tests/fs_harness.h"
+#include "fileserver/service/order_index.h"
+
+namespace pos::fs::testing {
+namespace {
+
+using biz::testing::key22;
+using biz::testing::Rec;
+
+std::vector<std::uint8_t> read_request(std::uint16_t mode, const std::string& key) {
+    return type1(2, cat(word(mode), bytes(key22(key))));
+}
+
+std::vector<std::uint8_t> write_request(const Rec& r, std::int16_t number) {
+    std::vector<std::uint8_t> payload(r.b, r.b + 256);
+    payload = cat(payload, word(static_cast<std::uint16_t>(number)));
+    return type1(9, payload);
+}
+
+TEST(FsRegistration, FrameCarriesTheTerminalMapOfTheTerminalRecords) {
+    Harness h({Rec("001600"), biz::testing::location_record(), Rec("17004"), Rec("17007")});
+    h.doc->Register();
+    auto frames = h.non_display_frames();
+    ASSERT_EQ(frames.size(), 1u);
+    const ts::CTermMsg& m = frames[0];
+    // Address 3, length 40: dest 0, source 3, fun 200, subfun 0, flag 0, rec_no 0, msg_length 32,
+    // then one character per address 1..32 (records "17004" and "17007" exist).
+    std::vector<std::uint8_t> want = {0, 3, 200, 0, 0, 0, 0, 32};
+    std::string map = "1111001" + std::string(25, '0');
+    want.insert(want.end(), map.begin(), map.end());
+    EXPECT_EQ(m.m_addr, 3);
+    EXPECT_EQ(m.m_length, 40);
+    EXPECT_EQ(body_of(m), want);
+    EXPECT_FALSE(h.doc->m_bRegistered);
+    h.request(3, {0, 3, 200, 0, 0, 0, 0, 58});
+    EXPECT_TRUE(h.doc->m_bRegistered);
+}
+
+TEST(FsRecordRead, MissingKeyGetsTheSixByteReply) {
+    Harness h;
+    h.request(5, read_request(1, "12999"));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(body_of(r[0]), (std::vector<std::uint8_t>{2, 1, 0, 6, 0, ':'}));
+}
+
+TEST(FsRecordWrite, WrittenRecordReadsBackWithItsNumber) {
+    Harness h;
+    Rec r = Rec("12345").text(22, "FRIES LARGE");
+    h.request(5, write_request(r, 0));
+    auto ack = h.replies(5);
+    ASSERT_EQ(ack.size(), 1u);
+    EXPECT_EQ(body_of(ack[0]), (std::vector<std::uint8_t>{0, 0}));
+
+    h.request(5, read_request(1, "12345"));
+    auto reply = h.replies(5);
+    ASSERT_EQ(reply.size(), 1u);
+    const ts::CTermMsg& m = reply[0];
+    ASSERT_EQ(m.m_length, 263);
+    EXPECT_EQ(m.m_mesg[0], 2);
+    EXPECT_EQ(ts::get_u16(m.m_mesg + 1), 0);
+    EXPECT_EQ(ts::get_u16(m.m_mesg + 3), 263);
+    EXPECT_EQ(std::memcmp(m.m_mesg + 5, r.b, 256), 0);
+    std::uint16_t n = ts::get_u16(m.m_mesg + 261);
+    EXPECT_NE(n, 0);
+    EXPECT_EQ(n % 2, 1);
+
+    // Mode 5 adds the 16-character date text.
+    h.request(5, read_request(5, "12345"));
+    auto dated = h.replies(5);
+    ASSERT_EQ(dated.size(), 1u);
+    EXPECT_EQ(dated[0].m_length, 279);
+    EXPECT_EQ(ts::get_u16(dated[0].m_mesg + 3), 279);
+}
+
+TEST(FsRecordWrite, EmployeeHeldInAConcurrencySlotReadsWithStatus3) {
+    Harness h;
+    std::memcpy(h.ctx.concurrency[4].operator_number, "0042", 4);
+    h.ctx.concurrency[4].state = 0xFF;
+    h.request(5, read_request(1, "190042"));
+    auto reply = h.replies(5);
+    ASSERT_EQ(reply.size(), 1u);
+    EXPECT_EQ(ts::get_u16(reply[0].m_mesg + 1), 3);
+}
+
+TEST(FsRecordWrite, ReplaceAndDeleteMustNameTheRecordThatHoldsTheKey) {
+    Harness h;
+    const std::uint16_t employee = h.numbers.at(key22("190042"));
+    const std::uint16_t item = h.numbers.at(key22("18101"));
+    // The index names "18101" with another number: "Bad record no." and stored by its key.
+    Rec changed = Rec("18101").text(22, "CHEESEBURGER");
+    h.request(5, write_request(changed, static_cast<std::int16_t>(employee)));
+    h.request(5, read_request(1, "190042"));
+    auto still = h.replies(5);
+    ASSERT_EQ(still.size(), 2u);
+    EXPECT_EQ(std::memcmp(still[1].m_mesg + 5 + 46, "SMITH JOHN", 10), 0);
+    h.request(5, read_request(1, "18101"));
+    auto item_reply = h.replies(5);
+    ASSERT_EQ(item_reply.size(), 1u);
+    EXPECT_EQ(std::memcmp(item_reply[0].m_mesg + 5 + 22, "CHEESEBURGER", 12), 0);
+    EXPECT_EQ(ts::get_u16(item_reply[0].m_mesg + 261), item);
+    bool shown = false;
+    for (const auto& d : h.displays()) shown |= d.kind == ts::kDisplayPaneText && d.text.find("Bad record no.") == 0;
+    EXPECT_TRUE(shown);
+
+    // A delete that names another record's number is refused: both records stay.
+    h.request(5, write_request(Rec("18101"), static_cast<std::int16_t>(-static_cast<int>(employee))));
+    h.replies(5);
+    h.request(5, read_request(1, "18101"));
+    h.request(5, read_request(1, "190042"));
+    auto both = h.replies(5);
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].m_length, 263);
+    EXPECT_EQ(both[1].m_length, 263);
+
+    // Deleting with its own number removes it.
+    h.request(5, write_request(Rec("18101"), static_cast<std::int16_t>(-static_cast<int>(item))));
+    h.replies(5);
+    h.request(5, read_request(1, "18101"));
+    auto gone = h.replies(5);
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].m_length, 6);
+}
+
+TEST(FsRecordWrite, RecordNumberLeadingToAnotherKeysRecordIsRefused) {
+    Harness h;
+    // Point the index entry of "18101" at the employee's record: a write by number must not
+    // overwrite the employee.
+    const std::uint16_t employee = h.numbers.at(key22("190042"));
+    std::uint8_t key[32];
+    std::memset(key, ' ', sizeof key);
+    std::memcpy(key, "18101", 5);
+    std::uint8_t done = 0;
+    h.keyed.cmdky(1, key, employee, 0, &done);
+    ASSERT_TRUE(done);
+    h.request(5, write_request(Rec("18101").text(22, "OVERWRITE"), static_cast<std::int16_t>(employee)));
+    h.request(5, read_request(1, "190042"));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(std::memcmp(r[1].m_mesg + 5, "190042", 6), 0);
+}
+
+std::uint16_t token(Harness& h, int terminal) {
+    h.request(2, read_request(1, "21000"));
+    auto r = h.replies(2);
+    EXPECT_EQ(r.size(), 1u);
+    if (r.empty()) return 0xFFFF;
+    return ts::get_u16(r[0].m_mesg + 5 + 22 + 2 * (terminal - 1));
+}
+
+TEST(FsTokens, TerminalRecordStatusSetsItsTokenAndOnlyTheCreditProgramAnswersOthers) {
+    Harness h;
+    // The start-up made "21001".."21070"; terminal 5 reads its record for the number.
+    h.request(5, read_request(1, "21005"));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].m_length, 263);
+    const auto number = static_cast<std::int16_t>(ts::get_u16(r[0].m_mesg + 261));
+    EXPECT_EQ(token(h, 5), 0);
+
+    h.request(5, write_request(Rec("21005").u16(22, 1), number));
+    EXPECT_EQ(token(h, 5), 1);
+
+    // Terminal 6 may neither write terminal 5's record nor clear its token.
+    h.request(6, write_request(Rec("21005").u16(22, 7), number));
+    h.request(6, write_request(Rec("21000005").u16(8, 0), 0));
+    EXPECT_EQ(token(h, 5), 1);
+
+    // The credit program clears it ("21000" + terminal + two more characters, value at 8-9).
+    h.request(2, write_request(Rec("2100000500").u16(8, 0), 0));
+    EXPECT_EQ(h.replies(2).size(), 1u);
+    EXPECT_EQ(token(h, 5), 0);
+}
+
+TEST(FsOrderNumber, SequentialNumbersWrapAfter9999AndSkipNumbersInUse) {
+    Harness h;
+    h.ctx.order_number_counter = 9999;
+    h.request(5, type1(8, {}));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(body_of(r[0]), cat({3, 1, 0, 6, 0}, bytes("010000")));
+    // After 10000 the next number restarts from the base; 1001 is held by an open order.
+    long record = 0;
+    ASSERT_NE(setinx(h.ctx, 0, ' ', "001001", "      ", &record), SX_NOT_FOUND);
+    h.request(5, type1(8, {}));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(body_of(r[0]), cat({3, 1, 0, 6, 0}, bytes("001002")));
+    // The last number is kept in ORDER.QUE record 1.
+    std::uint8_t rec1[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(1, rec1), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec1 + 100), 4), "1002");
+}
+
+TEST(FsOrderNumber, RandomDrawStaysBetween1000And9999) {
+    Harness h({Rec("001600"), biz::testing::location_record(9999), Rec("17005")});
+    for (int i = 0; i < 20; ++i) {
+        h.request(5, type1(8, {}));
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u);
+        int n = std::stoi(std::string(reinterpret_cast<const char*>(r[0].m_mesg + 5), 6));
+        EXPECT_GE(n, 1000);
+        EXPECT_LE(n, 9999);
+    }
+}
+
+struct DispatchCase {
+    const char* name;
+    std::uint16_t addr;
+    std::vector<std::uint8_t> body;
+    std::vector<std::vector<std::uint8_t>> replies;
+};
+
+TEST(FsDispatch, WhatEachRequestIsAnswered) {
+    const std::vector<std::uint8_t> zero = {0, 0};
+    std::vector<DispatchCase> cases = {
+        {"lcode 7 is taken by nobody", 5, type1(7, {}), {}},
+        {"lcode 17 is taken by nobody", 5, type1(17, {}), {}},
+        {"lcode 10 takes and answers nothing", 5, type1(10, {}), {}},
+        {"lcode 256 takes and answers nothing", 5, type1(256, {}), {}},
+        {"lcode 8 from a pseudo terminal", 69, type1(8, {}), {zero}},
+        {"order function from the terminal server", 1, type1(14, bytes(std::string(26, 'A'))), {zero}},
+        {"sender in no slot of the terminal table", 40, type1(2, cat(word(1), bytes(key22("12999")))), {zero}},
+        {"first status query answers G", 5, type1(14, bytes(std::string(26, 'A'))), {{3, 1, 0, 1, 0, 'G'}}},
+        {"unknown Type 2 function", 5, type2(5, 99, 0, 0, {}), {}},
+        {"Type 2 echo of function 11", 5, type2(5, 11, 0, 0, {}), {}},
+    };
+    for (const DispatchCase& c : cases) {
+        Harness h;
+        h.request(c.addr, c.body);
+        auto r = h.replies(c.addr);
+        ASSERT_EQ(r.size(), c.replies.size()) << c.name;
+        for (std::size_t i = 0; i < r.size(); ++i) EXPECT_EQ(body_of(r[i]), c.replies[i]) << c.name;
+    }
+}
+
+TEST(FsCommand, CommandsWithoutAReportLeaveAControlRecordAndNoReply) {
+    Harness h;
+    long before = h.ctx.queue.next_free;
+    h.request(5, type1(12, cat(word(92), word(0))));
+    EXPECT_TRUE(h.replies(5).empty());
+    EXPECT_EQ(h.ctx.queue.next_free, before + 1);
+    std::uint8_t rec[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(before, rec), 1);
+    EXPECT_EQ(rec[8], '3');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 36), 8), "Rpt Req ");
+    // Number 98 leaves none; sub-code 4 releases every slot.
+    h.ctx.concurrency[5].state = 0xFF;
+    h.request(1, type1(12, cat(word(98), word(4))));
+    EXPECT_EQ(h.ctx.queue.next_free, before + 1);
+    EXPECT_EQ(h.ctx.concurrency[5].state, 0);
+    // The report went to the later routines, which have none yet.
+    ASSERT_FALSE(h.later.calls().empty());
+    EXPECT_EQ(h.later.calls().back(), "report_dispatch 98 4 for 1");
+}
+
+TEST(FsCommand, LinkDropNoticeReleasesThatTerminalsSlot) {
+    Harness h;
+    const int slot = h.doc->find_terminal_index(4);
+    ASSERT_GE(slot, 0);
+    h.ctx.concurrency[static_cast<std::size_t>(slot)].state = 0xFF;
+    h.request(1, type1(12, cat(cat(word(98), word(3)), word(4))));
+    EXPECT_EQ(h.ctx.concurrency[static_cast<std::size_t>(slot)].state, 0);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing

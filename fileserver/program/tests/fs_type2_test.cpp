@@ -1,0 +1,144 @@
+// The Type 2 file functions of the file server.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "fileserver/program/tests/fs_harness.h"
+#include "fileserver/service/fs_files.h"
+#include "platform/testsupport/temp_site.h"
+
+namespace pos::fs::testing {
+namespace {
+
+std::vector<std::uint8_t> u32(std::uint32_t v) {
+    return {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v >> 16),
+            static_cast<std::uint8_t>(v >> 24)};
+}
+
+std::vector<std::uint8_t> zname(const std::string& s) {
+    std::vector<std::uint8_t> b(s.begin(), s.end());
+    b.push_back(0);
+    return b;
+}
+
+TEST(FsFileCrc, KnownCheckValueAndEmptyFile) {
+    testsupport::TempSiteRoot site;
+    auto nine = site.write("C/Pos/check.txt", "123456789");
+    auto empty = site.write("C/Pos/empty.txt", "");
+    EXPECT_EQ(file_crc(platform::default_fs(), nine), 0xFEE8);
+    EXPECT_EQ(file_crc(platform::default_fs(), empty), 0);
+    EXPECT_EQ(file_crc(platform::default_fs(), site.path() / "none"), 0);
+}
+
+TEST(FsType2, ChecksumOfAFileInsideTheSiteOnly) {
+    Harness h;
+    h.site.write("C/TDRIVE/PLUFile.dat", "123456789");
+    const std::string outside = (h.site.path().parent_path() / "outside.txt").string();
+    struct Case {
+        std::string name;
+        std::uint16_t crc;
+    } cases[] = {{"C:\\TDRIVE\\PLUFile.dat", 0xFEE8}, {"..\\..\\..\\etc\\passwd", 0}, {"", 0}};
+    for (const Case& c : cases) {
+        auto body = type2(5, 18, 0, 0x1234, zname(c.name));
+        h.request(5, body);
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        // dest and source exchanged, msg_length 8, rec_no the checksum, frame length unchanged.
+        EXPECT_EQ(r[0].m_mesg[0], 5) << c.name;
+        EXPECT_EQ(r[0].m_mesg[1], 0) << c.name;
+        EXPECT_EQ(r[0].m_mesg[7], 8) << c.name;
+        EXPECT_EQ(ts::get_u16(r[0].m_mesg + 5), c.crc) << c.name;
+        EXPECT_EQ(r[0].m_length, body.size()) << c.name;
+    }
+}
+
+TEST(FsType2, DeleteOnlyInsideTheSiteAndWithoutAnswer) {
+    Harness h;
+    auto inside = h.site.write("C/Pos/old.rpt", "x");
+    // A folder of the site that leads outside it.
+    auto outside = h.site.path().parent_path() / (h.site.path().filename().string() + "-outside");
+    std::filesystem::create_directories(outside);
+    { std::ofstream(outside / "victim.dat") << "keep"; }
+    std::filesystem::create_directory_symlink(outside, h.site.path() / "C" / "Pos" / "elsewhere");
+    h.request(5, type2(5, 14, 0, 0, zname("old.rpt")));
+    h.request(5, type2(5, 14, 0, 0, zname("elsewhere\\victim.dat")));
+    EXPECT_TRUE(h.replies(5).empty());
+    EXPECT_FALSE(std::filesystem::exists(inside));
+    EXPECT_TRUE(std::filesystem::exists(outside / "victim.dat"));
+    std::filesystem::remove_all(outside);
+}
+
+TEST(FsType2, ReadQueueRecordsAndCounts) {
+    Harness h;
+    std::string seq(1280, 'q');
+    h.site.write("C/Pos/OrderQ.Seq", seq);
+    std::string posq(258 * 4, ' ');
+    for (int i = 0; i < 4; ++i) posq[static_cast<std::size_t>(i) * 258] = static_cast<char>('A' + i);
+    h.site.write("C/Pos/POS-Q.Seq", posq);
+    h.site.write("C/Pos/ORDER1.QUE", std::string(256, 'o'));
+
+    h.request(5, type2(5, 20, 52, 0, u32(0)));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_length, 12);
+    EXPECT_EQ(r[0].m_mesg[7], 4);
+    EXPECT_EQ(std::vector<std::uint8_t>(r[0].m_mesg + 8, r[0].m_mesg + 12), u32(10));
+
+    h.request(5, type2(5, 20, 51, 0, u32(3)));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_length, 266);
+    EXPECT_EQ(r[0].m_mesg[7], 255);
+    EXPECT_EQ(r[0].m_mesg[8], 'C');
+
+    // Record 0 is no record: 128 bytes of 0x1A.
+    h.request(5, type2(5, 20, 1, 0, u32(0)));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_length, 136);
+    EXPECT_EQ(std::vector<std::uint8_t>(r[0].m_mesg + 8, r[0].m_mesg + 136), std::vector<std::uint8_t>(128, 0x1A));
+    h.request(5, type2(5, 20, 1, 0, u32(2)));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::vector<std::uint8_t>(r[0].m_mesg + 8, r[0].m_mesg + 136), std::vector<std::uint8_t>(128, 'o'));
+}
+
+TEST(FsType2, JournalRecordLandsInOrderQueueAndChargeQueue) {
+    Harness h;
+    const long next = h.ctx.queue.next_free;
+    std::vector<std::uint8_t> rec(128, ' ');
+    rec[8] = '5';
+    std::memcpy(rec.data() + 20, "JOURNAL", 7);
+    h.request(2, type2(2, 25, 20, 0, cat(u32(0), rec)));
+    auto r = h.replies(2);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_length, 136);
+    EXPECT_EQ(r[0].m_mesg[0], 2);
+    EXPECT_EQ(r[0].m_mesg[1], 0);
+    std::uint8_t stored[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(next, stored), 1);
+    EXPECT_EQ(std::memcmp(stored + 20, "JOURNAL", 7), 0);
+    EXPECT_EQ(record_link(stored), next);
+    std::string charge = h.site.read("C/Pos/Charge.Que");
+    ASSERT_GE(charge.size(), 256u);
+    EXPECT_EQ(charge.substr(128 + 20, 7), "JOURNAL");
+    EXPECT_EQ(charge.substr(5, 5), "00002");
+}
+
+TEST(FsType2, EchoRegistrationAndTakenFunctions) {
+    Harness h;
+    h.request(5, type2(5, 10, 1, 0, bytes("ABC")));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_length, 1032);
+    EXPECT_EQ(r[0].m_mesg[1], 5);  // not exchanged
+    h.request(5, type2(5, 10, 6, 0, {}));
+    EXPECT_TRUE(h.replies(5).empty());
+    EXPECT_FALSE(h.doc->m_bRegistered);
+    h.request(3, type2(3, 200, 0, 0, {}));
+    EXPECT_TRUE(h.doc->m_bRegistered);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing

@@ -1,0 +1,124 @@
+// The demo site as the README runs it: TKV_TS starts TKV_FS; a terminal speaking raw frames
+// reads items and sends an order, which is posted and polled as "G".
+#include <iostream>
+
+#include "fileserver/program/tests_e2e/fs_e2e_harness.h"
+#include "platform/single_instance.h"
+
+namespace pos::fs::e2e {
+namespace {
+
+class DemoSiteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fsys::exists(built("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
+        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+        const std::string cmd = "BUILD_DIR='" + built("").string() + "' bash '" + script + "' '" + site.path().string() +
+                                "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        platform::TcpSocket probe;
+        ASSERT_TRUE(probe.listen(0, 5, "127.0.0.1"));
+        port = probe.local_port();
+    }
+
+    // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
+    // frames (acknowledgements) are passed over.
+    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, ts::CTermMsg* out, int limit_ms = 10000) {
+        const auto deadline = platform::monotonic_ms() + limit_ms;
+        for (;;) {
+            auto left = deadline - platform::monotonic_ms();
+            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
+            if (out->m_length >= 5 && out->m_mesg[0] == marker && ts::get_u16(out->m_mesg + 3) == data_length) return true;
+        }
+    }
+
+    testsupport::TempSiteRoot site;
+    std::uint16_t port = 0;
+};
+
+std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
+    std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
+    ts::put_u16(b.data() + 1, ntrn);
+    b.insert(b.end(), line.begin(), line.end());
+    b.push_back(' ');
+    return b;
+}
+
+std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item, const std::string& name,
+                                     const char* amount) {
+    std::vector<std::uint8_t> l(128, ' ');
+    std::memcpy(l.data() + 4, "1200", 4);
+    l[8] = '1';
+    std::memcpy(l.data() + 20, order.data(), 6);
+    std::memcpy(l.data() + 30, item.data(), item.size());
+    std::memcpy(l.data() + 36, name.data(), name.size());
+    std::memcpy(l.data() + 60, "    1.00", 8);
+    std::memcpy(l.data() + 69, amount, 8);
+    l[79] = 'i';
+    l[126] = '\r';
+    l[127] = '\n';
+    return l;
+}
+
+TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
+    const fsys::path pos_dir = site.path() / "C" / "Pos";
+    Spawned ts;
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.out"));
+    Link terminal;
+    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+
+    // Items are read once the file server has registered.
+    ts::CTermMsg m;
+    const auto started = platform::monotonic_ms();
+    ASSERT_TRUE(poll_for([&] {
+        terminal.send(5, read_request("18101"));
+        return reply(terminal, 2, 263, &m, 500);
+    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    std::cout << "file server answering " << platform::monotonic_ms() - started << " ms after the start\n";
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 22), 14), "CLASSIC BURGER");
+
+    // A number, the order opened, its header and two lines through the spool, then its status.
+    terminal.send(5, type1(8, {}));
+    ASSERT_TRUE(reply(terminal, 3, 6, &m));
+    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+    terminal.send(5, type1(3, [&] {
+        std::vector<std::uint8_t> p(order.begin(), order.end());
+        for (char c : std::string("0042")) p.push_back(static_cast<std::uint8_t>(c));
+        return p;
+    }()));
+    ASSERT_TRUE(reply(terminal, 3, 132, &m));
+    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::memcpy(header.data() + 26, "102", 3);
+    std::memcpy(header.data() + 45, "   20.50    1.64", 16);
+    std::memcpy(header.data() + 99, "002000002", 9);
+    header[110] = '1';
+    terminal.send(5, type1(4, header));
+    terminal.send(5, transaction(2, 1, order_line(order, "101", "CLASSIC ", "    8.95")));
+    terminal.send(5, transaction(1, 2, order_line(order, "201", "MARGHER ", "   11.00")));
+
+    std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+    char letter = 0;
+    ASSERT_TRUE(poll_for([&] {
+        terminal.send(5, type1(14, id));
+        if (!reply(terminal, 3, 1, &m, 2000)) return false;
+        letter = static_cast<char>(m.m_mesg[5]);
+        return letter == 'G' || letter == '?';
+    }, 30000));
+    EXPECT_EQ(letter, 'G');
+    std::string queue = testsupport::read_file(pos_dir / "order.que");
+    bool posted = false;
+    for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != '\x1a'; at += 128) {
+        posted |= queue[at + 8] == '0' && queue.compare(at + 20, 6, order) == 0 && queue.compare(at + 99, 3, "002") == 0;
+    }
+    EXPECT_TRUE(posted);
+
+    // Closing the terminal server stops the file server too.
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+    EXPECT_TRUE(poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 20000));
+    EXPECT_EQ(testsupport::read_file(pos_dir / "order.que").substr(5, 5), "CLOSE");
+}
+
+}  // namespace
+}  // namespace pos::fs::e2e

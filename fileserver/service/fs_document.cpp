@@ -1,0 +1,312 @@
+#include "fileserver/service/fs_document.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include "fileserver/service/settings_archive.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "termserver/card_mask.h"
+#include "termserver/little_endian.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr char kTerminateEvent[] = "TKVTerminateAll";
+constexpr char kPosQSeq[] = "C:\\Pos\\POS-Q.Seq";
+
+// Printable bytes as they are, others as "<%.2x>", card numbers masked.
+std::string dump_bytes(const std::uint8_t* p, std::size_t n) {
+    std::string raw(reinterpret_cast<const char*>(p), n);
+    ts::mask_card_numbers(raw);
+    std::string out;
+    for (char ch : raw) {
+        auto c = static_cast<std::uint8_t>(ch);
+        if (c >= 32 && c <= 126) {
+            out += ch;
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%.2x>", c);
+            out += hex;
+        }
+    }
+    ts::mask_card_numbers(out);
+    return out;
+}
+
+bool is_server_address(int a) { return a <= 3 || a == 69 || (a >= 100 && a <= 200); }
+
+// The settings archive of the document: the document stores no values in it.
+class DocumentArchive : public SettingsObject {
+public:
+    std::string runtime_class_name() const override { return "CDrovik32Doc"; }
+    void Serialize(Archive&) override {}
+};
+
+}  // namespace
+
+TranStat::TranStat() { std::memset(id, ' ', sizeof id); }
+
+CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, FileMailbox& m)
+    : ctx(c), records(r), later(l), mailbox(m) {
+    ctx.transport = this;
+    TerminalTable& t = ctx.terminals;
+    if (t.in_use == 0) {
+        for (int i = 0; i < 3; ++i) {
+            t.slots[i].address = i + 1;
+            t.slot_of[i + 1] = i;
+        }
+        t.in_use = 3;
+    }
+    std::memset(ctx.order.header, ' ', sizeof ctx.order.header);
+    mailbox.set_on_create([this] { later.clear_commun_counters(); });
+    mailbox.open_mailbox();
+}
+
+CDrovik32Doc::~CDrovik32Doc() { Close(); }
+
+void CDrovik32Doc::trace(std::string_view line) const { ctx.log(line); }
+
+bool CDrovik32Doc::OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link) {
+    m_bLog = config.log;
+    m_bTextLinked = false;
+    m_strHost = config.host;
+    m_nPort = config.port;
+    m_nAddr = config.addr;
+    m_nTextPort = config.text_port;
+    m_strTextHost = config.text_host;
+    if (!m_hTerminateAll.create(kTerminateEvent, true, false)) return false;
+    m_pSocket = std::move(link);
+    status_ = std::make_unique<StatusLines>(
+        [this](const ts::CTermMsg& msg) { return m_pSocket && m_pSocket->SendMsg(msg) > 0; }, m_nAddr);
+    ctx.status = status_.get();
+    // The journal that Type 2 function 20 reads starts empty with every run.
+    std::filesystem::path seq = platform::resolve_path(kPosQSeq);
+    if (!seq.empty()) ctx.fs.open(seq, platform::OpenMode::kCreateTrunc);
+    return true;
+}
+
+void CDrovik32Doc::Close() {
+    if (closed_) return;
+    closed_ = true;
+    if (m_bInitialized) UnInitialize();
+    m_hTerminateAll.close();
+    if (m_pSocket) m_pSocket->ShutdownSocket();
+    m_pTextSocket.reset();
+    m_queue.clear();
+    if (routing_started) later.stop_routing_worker();
+    mailbox.close_mailbox();
+    DocumentArchive archive;
+    LoadOrCreateIni(archive, 0, ctx.fs);
+    ctx.status = nullptr;
+    if (ctx.transport == this) ctx.transport = nullptr;
+}
+
+// ---- reading the link ----
+
+void CDrovik32Doc::trace_received(const ts::CTermMsg& msg) const {
+    if (msg.m_addr == ts::kAddrCreditProgram) return;  // the credit program's traffic is not traced
+    const std::uint8_t* b = msg.m_mesg;
+    char head[160];
+    std::string data;
+    if (ts::is_type1(msg)) {
+        std::uint16_t mslng = ts::type1_mslng(msg);
+        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%4.4s, Fun:%hd, Len:%hd| Data|", msg.m_addr,
+                      msg.m_length, reinterpret_cast<const char*>(b), static_cast<short>(ts::type1_lcode(msg)),
+                      static_cast<short>(mslng));
+        std::size_t n = mslng;
+        if (n > ts::kMaxBody - ts::type1::kPayload) n = ts::kMaxBody - ts::type1::kPayload;
+        data = dump_bytes(b + ts::type1::kPayload, n);
+    } else {
+        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%d,%d,%d,%d,%d,%.4hd,%d| Data|", msg.m_addr,
+                      msg.m_length, b[0], b[1], b[2], b[3], b[4], static_cast<short>(ts::get_u16(b + 5)), b[7]);
+        data = dump_bytes(b + ts::type2::kMessage, b[ts::type2::kMsgLength]);
+    }
+    trace(std::string(head) + data + "|");
+}
+
+void CDrovik32Doc::queue_frame(FsLink* link, const ts::CTermMsg& msg, int via) {
+    CQueuedMessage e;
+    e.socket = link;
+    e.message = msg;
+    e.transport = via;
+    m_queue.push_back(e);
+}
+
+void CDrovik32Doc::ReadSocketMessages() {
+    if (!m_pSocket) return;
+    for (;;) {
+        ts::CTermMsg msg;
+        bool complete = false;
+        int n = m_pSocket->ReceiveMsg(msg, &complete);
+        if (n < 0) {
+            if (!m_pSocket->connected()) return;
+            continue;  // a bad frame was flushed; what follows is read on
+        }
+        if (!complete) return;
+        if (msg.m_length <= 2) continue;  // an acknowledgement
+        queue_frame(m_pSocket.get(), msg, kTransportLink);
+        trace_received(msg);
+    }
+}
+
+bool CDrovik32Doc::poll_mailbox() {
+    int address = 0;
+    std::size_t length = 0;
+    ts::CTermMsg msg;
+    if (mailbox.read_mailbox(&address, msg.m_mesg, ts::kMaxBody, &length) != 1) return false;
+    msg.m_addr = static_cast<std::uint16_t>(address);
+    msg.m_length = static_cast<std::uint16_t>(length);
+    queue_frame(nullptr, msg, kTransportMailbox);
+    return true;
+}
+
+// ---- serving ----
+
+int CDrovik32Doc::find_terminal_index(int address) const {
+    if (address == 0) return 0;
+    const TerminalTable& t = ctx.terminals;
+    if (address > 0 && address <= kTerminalAddresses && t.slot_of[address] >= 0) return t.slot_of[address];
+    for (int i = 0; i < t.in_use && i < kTerminalSlots; ++i) {
+        if (t.slots[i].address == address) return i;
+    }
+    return -1;
+}
+
+void CDrovik32Doc::ProcessMessages() {
+    while (!m_queue.empty()) {
+        current_ = std::make_unique<CQueuedMessage>(m_queue.front());
+        m_queue.pop_front();
+        serve(*current_);
+        current_.reset();
+    }
+}
+
+void CDrovik32Doc::serve(CQueuedMessage& element) {
+    transport = element.transport;
+    ctx.requesting_address = element.message.m_addr & 0xFF;
+    std::memset(ctx.message, 0, sizeof ctx.message);
+    std::memcpy(ctx.message, element.message.m_mesg, ts::kMaxBody);
+    const int addr = ctx.requesting_address;
+    if (is_server_address(addr)) {
+        m_bServerRequest = true;
+    } else {
+        m_bServerRequest = false;
+        m_nTermIndex = find_terminal_index(addr);
+        ctx.terminal_slot = m_nTermIndex;
+        if (m_nTermIndex == -1) {
+            answer_zero();
+            return;
+        }
+        // A terminal whose order was being received has moved on to its next request. A server's
+        // request never ends a terminal's receive lock.
+        ConcurrencySlot& slot = ctx.concurrency[m_nTermIndex];
+        if (slot.state == static_cast<std::uint8_t>(m_nTermIndex + 1)) release_concurrency(m_nTermIndex);
+    }
+    if (!SvMesg1()) SvMesg2();
+}
+
+void CDrovik32Doc::release_concurrency(int slot) {
+    auto free_one = [](ConcurrencySlot& s) {
+        s.state = 0;
+        std::memset(s.order, ' ', sizeof s.order);
+        std::memset(s.operator_number, ' ', sizeof s.operator_number);
+    };
+    if (slot < 0) {
+        for (ConcurrencySlot& s : ctx.concurrency) free_one(s);
+    } else if (slot < kTerminalSlots) {
+        free_one(ctx.concurrency[slot]);
+    }
+}
+
+// ---- sending ----
+
+int CDrovik32Doc::MSND(int address, const std::uint8_t* data, std::size_t length) {
+    if (!m_pSocket) return -1;
+    if (length > ts::kMaxBody) length = ts::kMaxBody;
+    if (transport == kTransportMailbox) return mailbox.write_mailbox(address, data, length) == 1 ? 1 : -1;
+    ts::CTermMsg msg;
+    msg.m_addr = static_cast<std::uint16_t>(address);
+    msg.m_length = static_cast<std::uint16_t>(length);
+    if (length) std::memcpy(msg.m_mesg, data, length);
+    if (address != ts::kAddrCreditProgram) {
+        char head[64];
+        std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", address, static_cast<int>(length));
+        trace(std::string(head) + dump_bytes(data, length) + "|");
+    }
+    return m_pSocket->SendMsg(msg);
+}
+
+void CDrovik32Doc::answer_zero() {
+    const std::uint8_t zero[2] = {0, 0};
+    MSND(ctx.requesting_address, zero, sizeof zero);
+}
+
+bool CDrovik32Doc::send_to_terminal(int address, const std::uint8_t* data, std::size_t length) {
+    if (transport == kTransportMailbox) return mailbox.write_mailbox(address, data, length) == 1;
+    if (length == 0) {
+        const std::uint8_t zero[2] = {0, 0};
+        return MSND(address, zero, sizeof zero) > 0;
+    }
+    return MSND(address, data, length) > 0;
+}
+
+void CDrovik32Doc::send_type2_reply(std::uint16_t frame_length) {
+    if (frame_length > ts::kMaxBody) frame_length = ts::kMaxBody;
+    if (transport == kTransportMailbox) {
+        mailbox.write_mailbox(ctx.requesting_address, ctx.message, frame_length);
+        return;
+    }
+    if (!m_pSocket) return;
+    ts::CTermMsg msg;
+    msg.m_addr = current_ ? current_->message.m_addr : static_cast<std::uint16_t>(ctx.requesting_address);
+    msg.m_length = frame_length;
+    std::memcpy(msg.m_mesg, ctx.message, frame_length);
+    m_pSocket->SendMsg(msg);
+}
+
+// ---- receiving inside a request ----
+
+bool CDrovik32Doc::take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length) {
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        if (it->transport != transport || (it->message.m_addr & 0xFF) != address) continue;
+        std::size_t n = it->message.m_length < capacity ? it->message.m_length : capacity;
+        std::memset(buffer, 0, capacity);
+        std::memcpy(buffer, it->message.m_mesg, n);
+        *length = it->message.m_length;
+        m_queue.erase(it);
+        return true;
+    }
+    return false;
+}
+
+long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) {
+    long length = 0;
+    const std::int64_t deadline = platform::monotonic_ms() + (timeout_ms < 0 ? kReceiveWaitMs : timeout_ms);
+    for (;;) {
+        if (take_queued_from(address, buffer, capacity, &length)) break;
+        std::int64_t left = deadline - platform::monotonic_ms();
+        if (left <= 0) return -1;
+        if (transport == kTransportMailbox) {
+            // The mailbox has no descriptor to wait on: it is polled.
+            if (!poll_mailbox()) std::this_thread::sleep_for(std::chrono::milliseconds(left < 100 ? left : 100));
+            continue;
+        }
+        if (!m_pSocket || !m_pSocket->connected()) {
+            if (!m_pSocket || !m_pSocket->WaitReadable(0)) return -1;
+        }
+        if (m_pSocket->WaitReadable(static_cast<int>(left < 100 ? left : 100))) ReadSocketMessages();
+    }
+    if (address != ts::kAddrCreditProgram) {
+        char head[64];
+        std::snprintf(head, sizeof head, "MRCV Term %.2d Len %.2d Data|", address, static_cast<int>(length));
+        std::size_t n = static_cast<std::size_t>(length) < capacity ? static_cast<std::size_t>(length) : capacity;
+        trace(std::string(head) + dump_bytes(buffer, n) + "|");
+    }
+    return length;
+}
+
+}  // namespace pos::fs

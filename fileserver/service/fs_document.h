@@ -1,0 +1,167 @@
+// The file server's document: the one object of a TKV_FS run. It owns the link to the terminal
+// server, the request queue, the mailbox, the state of the request being served and the
+// per-terminal transaction status, and it serves each request by its transport (the link or the
+// mailbox). The shared areas that the queues, posting and business routines read live in the
+// ServerContext it is given.
+//
+// Requests are served one at a time to completion, on the server's one thread. A routine that
+// waits for more frames from the terminal it serves (an order's lines) takes them from the queue
+// or the link; frames of other senders that arrive meanwhile go into the queue, behind it.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "fileserver/service/fs_link.h"
+#include "fileserver/service/fs_mailbox.h"
+#include "fileserver/service/fs_status_lines.h"
+#include "fileserver/service/posting_context.h"
+#include "fileserver/service/record_hooks.h"
+#include "fileserver/service/report_titles.h"
+#include "fileserver/service/text_feed_socket.h"
+#include "platform/named_event.h"
+#include "termserver/term_msg.h"
+
+namespace pos::fs {
+
+inline constexpr int kTransportLink = 1;
+inline constexpr int kTransportMailbox = 2;
+
+// How long a routine waits for the next frame of the terminal it serves (30 x 100 ms).
+inline constexpr int kReceiveWaitMs = 3000;
+
+// One received request waiting to be served.
+struct CQueuedMessage {
+    FsLink* socket = nullptr;  // null for the mailbox
+    ts::CTermMsg message;
+    int transport = kTransportLink;
+};
+
+// What a terminal last sent for posting: bytes 0-25 of the order header and the outcome.
+struct TranStat {
+    char id[26];
+    std::int32_t status = -1;  // -1 nothing since the start, 'G' posted, 'X' intake failed
+    TranStat();
+};
+
+// Values of the location record "001601" (16-bit words at these record offsets).
+namespace location {
+inline constexpr std::size_t kSecondDataBase = 130;  // 12 characters: 8.3 name of the item data base
+inline constexpr std::size_t kOrderQueueSize = 198;
+inline constexpr std::size_t kOrderNumberBase = 202;
+inline constexpr std::size_t kTransactionCycle = 204;
+inline constexpr std::size_t kAutomaticClosing = 208;
+inline constexpr std::size_t kClosingTime = 210;
+}  // namespace location
+
+struct DocumentConfig {
+    bool log = false;
+    std::string host;              // the terminal server's host
+    std::uint16_t port = 700;
+    std::uint16_t addr = 3;
+    std::string text_host;         // empty: no text-feed link
+    std::uint16_t text_port = 721;
+};
+
+class CDrovik32Doc : public TerminalTransport {
+public:
+    CDrovik32Doc(ServerContext& ctx, RecordHooks& records, LaterRoutines& later, FileMailbox& mailbox);
+    ~CDrovik32Doc() override;
+    CDrovik32Doc(const CDrovik32Doc&) = delete;
+    CDrovik32Doc& operator=(const CDrovik32Doc&) = delete;
+
+    // OnNewDocument: takes the configuration, opens "TKVTerminateAll" and empties POS-Q.Seq. The
+    // link object is made by the caller (a real socket, or a fake in tests).
+    bool OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link);
+    // The destruction sequence: shut-down of the data base, link and queue gone, workers stopped,
+    // mailbox closed, settings archive stored. Idempotent.
+    void Close();
+
+    // ---- link (link and queue service) ----
+    void ReadSocketMessages();
+    void ProcessMessages();
+    void Register();
+    std::string build_terminal_map(int n);
+    int find_terminal_index(int address) const;
+    // Sends one frame to `address` by the current transport; bytes sent or -1.
+    int MSND(int address, const std::uint8_t* data, std::size_t length);
+    // A two-zero-byte answer to the requesting address.
+    void answer_zero();
+    // A Type 2 answer built from the request's frame: back on the link with the request's
+    // address, or into the mailbox when the request came through it.
+    void send_type2_reply(std::uint16_t frame_length);
+
+    bool send_to_terminal(int address, const std::uint8_t* data, std::size_t length) override;
+    long receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) override;
+
+    // ---- services ----
+    bool SvMesg1();
+    bool SvMesg2();
+    void release_concurrency(int slot);
+    // The mailbox poll: at most one request, queued with the mailbox as its transport.
+    bool poll_mailbox();
+
+    // ---- data base ----
+    bool Initialize();
+    bool UnInitialize();
+    std::int16_t location_word(std::size_t offset) const;
+    bool IsClosingDue();
+
+    void trace(std::string_view line) const;
+    StatusLines& status() { return *status_; }
+    FsLink* link() { return m_pSocket.get(); }
+    const CQueuedMessage* current() const { return current_.get(); }
+
+    ServerContext& ctx;
+    RecordHooks& records;
+    LaterRoutines& later;
+    FileMailbox& mailbox;
+
+    bool m_bLog = false;
+    bool m_bRegistered = false;
+    bool m_bInitialized = false;
+    bool m_bServerRequest = false;
+    bool m_bCloseRequested = false;
+    bool m_bTextLinked = false;
+    bool closing_available = true;
+    int m_nTermIndex = 0;
+    std::uint16_t m_nAddr = 3;
+    std::uint16_t m_nPort = 700;
+    std::string m_strHost;
+    std::string m_strTextHost;
+    std::uint16_t m_nTextPort = 721;
+    int transport = kTransportLink;
+    std::array<TranStat, kTerminalSlots> m_tranStat;
+    std::uint8_t m_orderQueHeader[128] = {};
+    // The order number taken by the last order function.
+    char current_order[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    std::deque<CQueuedMessage> m_queue;
+    platform::NamedEvent m_hTerminateAll;
+    std::unique_ptr<CTSocket2> m_pTextSocket;
+    ReportTitles titles;
+
+    // The state of the data base and its run flags (start-up).
+    bool transaction_cycle_request = false;
+    bool cycle_override = false;
+    std::uint8_t location_record[256] = {};
+    std::string failure_reason;
+    bool failure = false;
+    bool routing_started = false;
+
+private:
+    void serve(CQueuedMessage& element);
+    bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
+    void queue_frame(FsLink* link, const ts::CTermMsg& msg, int via);
+    void trace_received(const ts::CTermMsg& msg) const;
+
+    std::unique_ptr<FsLink> m_pSocket;
+    std::unique_ptr<StatusLines> status_;
+    std::unique_ptr<CQueuedMessage> current_;
+    bool closed_ = false;
+};
+
+}  // namespace pos::fs

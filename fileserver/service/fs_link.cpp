@@ -1,0 +1,155 @@
+#include "fileserver/service/fs_link.h"
+
+#include <poll.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "termserver/receive_trace.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr const char* kConnectPrefix = "[CTerminalSocket::ConnectTerminalSocket] ";
+constexpr const char* kSendPrefix = "[CTerminalSocket::SendMsg] ";
+constexpr const char* kReceivePrefix = "[CTerminalSocket::ReceiveMsg] ";
+
+std::string format(const char* fmt, auto... args) {
+    char buf[256];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    return buf;
+}
+
+}  // namespace
+
+CTerminalSocket::CTerminalSocket(std::string host, std::uint16_t port, std::uint16_t addr, Trace trace)
+    : m_nAddr(addr), m_nPort(port), m_strHost(std::move(host)), trace_(std::move(trace)) {}
+
+CTerminalSocket::~CTerminalSocket() { socket_.close(); }
+
+bool CTerminalSocket::ConnectTerminalSocket() {
+    socket_.close();
+    reader_ = ts::FrameReader();
+    taken_.clear();
+    m_bConnected = socket_.connect(m_strHost, m_nPort, kConnectTimeoutMs);
+    if (!m_bConnected) {
+        m_nError = socket_.last_error();
+        trace(format("%sConnect Error: %d", kConnectPrefix, m_nError));
+        ShutdownSocket();
+        return false;
+    }
+    // Reads never block the server: the loop polls this descriptor.
+    socket_.set_blocking(false);
+    return true;
+}
+
+void CTerminalSocket::ShutdownSocket() {
+    if (m_bConnected) lost_ = true;
+    m_bConnected = false;
+    if (socket_.is_open()) {
+        socket_.shutdown_send();
+        socket_.close();
+    }
+    reader_ = ts::FrameReader();
+}
+
+int CTerminalSocket::SendMsg(const ts::CTermMsg& msg) {
+    if (!m_bConnected && !ConnectTerminalSocket()) return -1;
+    std::vector<std::uint8_t> bytes = ts::encode_frame(msg);
+    if (bytes.empty()) return -1;
+    if (!socket_.send_all(bytes.data(), bytes.size())) {
+        m_nError = socket_.last_error();
+        ShutdownSocket();
+        trace(format("%sSend Error: %d", kSendPrefix, m_nError));
+        return -1;
+    }
+    trace(format("%sSent Addr: %hd, Length: %hd", kSendPrefix, static_cast<short>(msg.m_addr),
+                 static_cast<short>(msg.m_length)));
+    return static_cast<int>(bytes.size());
+}
+
+void CTerminalSocket::Fill() {
+    std::uint8_t buf[4096];
+    while (m_bConnected) {
+        long n = socket_.recv(buf, sizeof buf);
+        if (n > 0) {
+            reader_.feed({buf, static_cast<std::size_t>(n)});
+            continue;
+        }
+        if (n < 0 && socket_.last_error() == platform::kWsaEwouldblock) break;
+        // The peer closed the link, or it failed: the frames already whole are still served.
+        m_nError = n < 0 ? socket_.last_error() : 0;
+        TakeFrames();
+        ShutdownSocket();
+        return;
+    }
+    TakeFrames();
+}
+
+void CTerminalSocket::TakeFrames() {
+    for (;;) {
+        Taken t;
+        ts::FrameReader::Result r = reader_.next(t.msg);
+        if (r == ts::FrameReader::Result::kNeedMore) return;
+        if (r == ts::FrameReader::Result::kDrained) {
+            t.bad = true;
+            t.msg.m_length = reader_.drained_length();
+            t.flushed = Flush(static_cast<long>(reader_.drained_bytes()));
+        } else if (t.msg.m_addr == 0 || t.msg.m_addr > kHighestAddress) {
+            // Not a sender of this site: the stream cannot be trusted past it.
+            t.bad = true;
+            t.flushed = Flush(static_cast<long>(ts::frame::kHeaderSize + t.msg.m_length));
+        }
+        taken_.push_back(t);
+    }
+}
+
+long CTerminalSocket::Flush(long already) {
+    long flushed = already + static_cast<long>(reader_.buffered());
+    reader_ = ts::FrameReader();
+    std::uint8_t buf[ts::kMaxBody];
+    while (m_bConnected) {
+        long n = socket_.recv(buf, sizeof buf);
+        if (n <= 0) break;
+        flushed += n;
+    }
+    return flushed;
+}
+
+int CTerminalSocket::ReceiveMsg(ts::CTermMsg& out, bool* complete) {
+    *complete = false;
+    // A lost link is made again by the server's state machine, which also registers again;
+    // a read never reconnects behind its back.
+    if (!m_bConnected && taken_.empty()) {
+        trace(format("%s Not Connected", kReceivePrefix));
+        return -1;
+    }
+    if (taken_.empty()) Fill();
+    if (taken_.empty()) return m_bConnected ? 0 : -1;
+    Taken t = taken_.front();
+    taken_.pop_front();
+    out = t.msg;
+    trace(ts::trace_term_addr(out));
+    trace(ts::trace_length(out));
+    if (t.bad) {
+        trace(format("%sFlushed %ld bytes", kReceivePrefix, t.flushed));
+        return -1;
+    }
+    if (out.m_length <= 2) {
+        trace(format("%sAck from Addr: %hd, Length: %hd", kReceivePrefix, static_cast<short>(out.m_addr),
+                     static_cast<short>(out.m_length)));
+    } else {
+        for (const std::string& line : ts::trace_body(out)) trace(line);
+    }
+    *complete = true;
+    return out.m_length;
+}
+
+bool CTerminalSocket::WaitReadable(int timeout_ms) {
+    if (!taken_.empty()) return true;
+    if (!m_bConnected) return false;
+    pollfd p{socket_.fd(), POLLIN, 0};
+    return ::poll(&p, 1, timeout_ms < 0 ? 0 : timeout_ms) > 0;
+}
+
+}  // namespace pos::fs

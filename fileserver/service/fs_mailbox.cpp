@@ -1,0 +1,121 @@
+#include "fileserver/service/fs_mailbox.h"
+
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "termserver/little_endian.h"
+
+namespace pos::fs {
+namespace {
+
+std::uint32_t get_u32(const std::uint8_t* p) {
+    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+void put_u32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+
+}  // namespace
+
+FileMailbox::FileMailbox(platform::FileSystem& fs, std::filesystem::path path) : fs_(fs), path_(std::move(path)) {}
+
+bool FileMailbox::open_mailbox() {
+    if (file_) return true;
+    if (on_create_) on_create_();
+    if (path_.empty()) path_ = platform::resolve_path(kMailboxPath);
+    if (path_.empty()) return false;
+    file_ = fs_.open(path_, platform::OpenMode::kCreateTrunc, mailbox::kPerms);
+    if (!file_) return false;
+    // The process umask must not widen or narrow what clients of the group may do.
+    std::error_code ec;
+    std::filesystem::permissions(path_, static_cast<std::filesystem::perms>(mailbox::kPerms),
+                                 std::filesystem::perm_options::replace, ec);
+    std::vector<std::uint8_t> zeros(mailbox::kFileBytes, 0);
+    if (!file_->write_at(0, zeros.data(), zeros.size())) {
+        file_.reset();
+        return false;
+    }
+    return true;
+}
+
+void FileMailbox::close_mailbox() { file_.reset(); }
+
+void FileMailbox::fail() { file_.reset(); }
+
+int FileMailbox::reply_slot_for(int address) {
+    if ((address & 0xFF) == 1) return 1;
+    if ((address & 0xFF) == 63) return 2;
+    return 0;
+}
+
+int FileMailbox::read_mailbox(int* address, std::uint8_t* buffer, std::size_t capacity, std::size_t* length) {
+    if (!open_mailbox()) return -1;
+    for (int tries = 0; tries < mailbox::kSlots; ++tries) {
+        last_slot_ = (last_slot_ + 1) % mailbox::kSlots;
+        const std::size_t at = mailbox::request_offset(last_slot_);
+        std::uint8_t head[mailbox::kData];
+        long got = file_->read_at(at, head, sizeof head);
+        if (got < 0) {
+            fail();
+            return 0;
+        }
+        if (got < static_cast<long>(sizeof head) || get_u32(head + mailbox::kFlag) == 0) continue;
+        std::size_t want = capacity < mailbox::kMaxData ? capacity : mailbox::kMaxData;
+        long data = want ? file_->read_at(at + mailbox::kData, buffer, want) : 0;
+        const std::uint8_t zero[4] = {};
+        if (!file_->write_at(at + mailbox::kFlag, zero, sizeof zero)) {
+            fail();
+            return 0;
+        }
+        if (data <= 0) continue;
+        last_flag_ = get_u32(head + mailbox::kFlag);
+        *address = ts::get_u16(head + mailbox::kAddress) & 0xFF;
+        std::size_t len = ts::get_u16(head + mailbox::kLength);
+        *length = len < want ? len : want;
+        return 1;
+    }
+    return 0;
+}
+
+bool FileMailbox::slot_free(int slot) {
+    std::uint8_t head[mailbox::kData];
+    long got = file_->read_at(mailbox::reply_offset(slot), head, sizeof head);
+    if (got < static_cast<long>(mailbox::kAddress)) return true;
+    if (get_u32(head + mailbox::kFlag) == 0) return true;
+    return slot != 0 && got == static_cast<long>(sizeof head) && ts::get_u16(head + mailbox::kLength) == 0;
+}
+
+int FileMailbox::write_mailbox(int address, const std::uint8_t* data, std::size_t length) {
+    if (!open_mailbox()) return -1;
+    if (length > mailbox::kMaxData) length = mailbox::kMaxData;
+    const int slot = reply_slot_for(address);
+    std::uint32_t flag = last_flag_;
+    if ((address & 0xFF) == 0 && (flag & 0xFF) != 0xFE) flag = 0xFFFFFFFFu;
+
+    // The client clears a reply's flag once it has read it; until then its reply stays.
+    const std::int64_t deadline = platform::monotonic_ms() + reply_wait_ms_;
+    while (!slot_free(slot)) {
+        if (platform::monotonic_ms() >= deadline) return 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::size_t at = mailbox::reply_offset(slot);
+    std::uint8_t head[4];
+    ts::put_u16(head, static_cast<std::uint16_t>(address & 0xFF));
+    ts::put_u16(head + 2, static_cast<std::uint16_t>(length));
+    std::uint8_t flag_bytes[4];
+    put_u32(flag_bytes, flag);
+    if (!file_->write_at(at + mailbox::kAddress, head, sizeof head) ||
+        (length && !file_->write_at(at + mailbox::kData, data, length)) ||
+        !file_->write_at(at + mailbox::kFlag, flag_bytes, sizeof flag_bytes)) {
+        fail();
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace pos::fs

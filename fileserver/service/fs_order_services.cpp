@@ -1,0 +1,259 @@
+#include "fileserver/service/fs_order_services.h"
+
+#include <cstring>
+
+#include "fileserver/service/fs_document.h"
+#include "fileserver/service/order_index.h"
+#include "fileserver/service/order_lines.h"
+#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/posting_intake.h"
+#include "fileserver/service/table_status.h"
+#include "termserver/little_endian.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr const char* kPrefix = "[CDrovik32Doc::SvMesg1] ";
+constexpr std::size_t kPayload = ts::type1::kPayload;
+constexpr std::size_t kIdBytes = 26;
+constexpr std::uint8_t kHeld = 0xFF;
+
+std::uint8_t* header(CDrovik32Doc& doc) { return doc.ctx.order.header; }
+
+void show_line(CDrovik32Doc& doc, int column, const std::string& text) {
+    doc.status().display_terminal_line(doc.ctx.requesting_address, 0, column, text);
+}
+
+void log(CDrovik32Doc& doc, const std::string& text) { doc.trace(kPrefix + text); }
+
+int three_digits(const std::uint8_t* p) {
+    int n = 0;
+    for (int i = 0; i < 3; ++i) n = n * 10 + (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+    return n;
+}
+
+int four_digits(const std::uint8_t* p) {
+    int n = 0;
+    for (int i = 0; i < 4; ++i) n = n * 10 + (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+    return n;
+}
+
+TranStat& tran_stat(CDrovik32Doc& doc) { return doc.m_tranStat[static_cast<std::size_t>(doc.m_nTermIndex)]; }
+
+// ---- open (3) and fetch (13) ----
+
+void reply_order_buffer(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    std::uint8_t reply[137] = {3};
+    ts::put_u16(reply + 1, 1);
+    ts::put_u16(reply + 3, 132);
+    ts::put_u16(reply + 5, ctx.order.number);
+    ts::put_u16(reply + 7, ctx.order.status);
+    std::memcpy(reply + 9, ctx.order.header, oq::kRecordBytes);
+    doc.MSND(ctx.requesting_address, reply, sizeof reply);
+}
+
+void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
+    ServerContext& ctx = doc.ctx;
+    std::uint8_t* payload = ctx.message + kPayload;
+    const char* order = reinterpret_cast<const char*>(payload);
+    std::memcpy(doc.current_order, order, 6);
+    ctx.order.status = 0;
+    bool read = true;
+    bool hold = true;
+    const std::uint16_t mslng = ts::get_u16(ctx.message + ts::type1::kMslng);
+    if (!fetch && mslng == 20 && std::memcmp(payload + 6, "STATUS", 6) == 0) {
+        // A status query: whether the order is open, neither read nor held. The reply carries
+        // only the order number and that answer, never another request's header.
+        std::memset(payload + 6, ' ', 6);
+        long record = 0;
+        int found = setinx(ctx, 2, ' ', order, "      ", &record);
+        std::memset(ctx.order.header, ' ', oq::kRecordBytes);
+        std::memcpy(ctx.order.header + oq::kOrderNumber.at, order, 6);
+        ctx.order.status = found == SX_NOT_FOUND ? 1 : 0;
+        read = false;
+        hold = false;
+    } else if (!fetch) {
+        const char* op = order + 6;
+        for (int i = 0; i < kTerminalSlots; ++i) {
+            const ConcurrencySlot& s = ctx.concurrency[static_cast<std::size_t>(i)];
+            if (i == doc.m_nTermIndex || s.state == 0) continue;
+            if (std::memcmp(s.order, order, 6) == 0 || std::memcmp(s.operator_number, op, 4) == 0) {
+                ctx.order.status = 2;  // held elsewhere
+                read = false;
+            }
+        }
+    }
+    if (read) {
+        open_or_return_order(ctx, 'R', doc.m_nTermIndex);
+        header(doc)[oq::kHdrHold] = ' ';
+    }
+    ctx.order.number = static_cast<std::uint16_t>(four_digits(header(doc)));
+    reply_order_buffer(doc);
+    tables_oq(ctx, header(doc));
+    show_line(doc, 0,
+              status_text("[%u]%6.6s:%4.4s", kLabelSndOrder, doc.current_order,
+                          reinterpret_cast<const char*>(header(doc))));
+    if (hold && ctx.order.status <= 1 && header(doc)[oq::kHdrState] != 'T') {
+        ConcurrencySlot& s = ctx.concurrency[static_cast<std::size_t>(doc.m_nTermIndex)];
+        s.state = kHeld;
+        std::memcpy(s.order, order, 6);
+        std::memcpy(s.operator_number, order + 6, 4);
+    }
+}
+
+// ---- receiving an order (4, 6, 15, 16) ----
+
+void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool) {
+    ServerContext& ctx = doc.ctx;
+    const int addr = ctx.requesting_address;
+    int taken;
+    if (lcode == LCODE_TRANSACTION_SET) {
+        taken = rcvtrmf(ctx, std::move(*spool), addr);
+        doc.send_to_terminal(addr, nullptr, 0);
+    } else if (lcode == LCODE_START_ORDER_ALT) {
+        taken = receive_order_by_blocks(ctx, addr);
+    } else {
+        if (addr == 63) doc.send_to_terminal(addr, nullptr, 0);
+        taken = receive_order_by_message(ctx, addr);
+    }
+    TranStat& st = tran_stat(doc);
+    std::memcpy(st.id, header(doc), kIdBytes);
+    // The status follows the outcome from the first order on: a failed intake is never polled
+    // as posted.
+    st.status = taken >= 0 ? 'G' : 'X';
+    log(doc, status_text("Transactions unblocked, setting m_tranStat[%hd].status to %c",
+                         static_cast<short>(doc.m_nTermIndex), static_cast<char>(st.status)));
+    if (taken > 0) {
+        doc.status().display_terminal_line(addr, 0, 18, status_text("[%u]%3d", kLabelTr2, taken));
+    } else {
+        doc.status().display_terminal_line(addr, 0, 18, status_text("[%u]", kLabelEr));
+        if (taken < 0) doc.later.count_intake_error(addr);
+    }
+}
+
+void start_order(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool) {
+    ServerContext& ctx = doc.ctx;
+    std::uint8_t* h = header(doc);
+    if (lcode != LCODE_TRANSACTION_SET) std::memcpy(h, ctx.message + kPayload, oq::kRecordBytes);
+    ctx.order.status = 0;
+    TranStat& st = tran_stat(doc);
+    std::memcpy(st.id, h, kIdBytes);
+    log(doc, status_text("Init m_tranStat m_pollPos: %hd", static_cast<short>(doc.m_nTermIndex)));
+    const int n = three_digits(h + oq::kHdrLinesSent.at);
+    if (h[oq::kHdrState] == 'P') h[oq::kHdrState] = ' ';
+    if (h[oq::kHdrState] != ' ' || n == 0) open_or_return_order(ctx, 'W', doc.m_nTermIndex);
+    std::memcpy(doc.current_order, h + oq::kOrderNumber.at, 6);
+    show_line(doc, 0, status_text("[%u]%6.6s", kLabelRcvOrder, doc.current_order));
+    if (h[oq::kHdrState] != 'A') {
+        if (h[oq::kHdrHold] == 'R') {
+            doc.answer_zero();
+            return;
+        }
+        ctx.concurrency[static_cast<std::size_t>(doc.m_nTermIndex)].state =
+            static_cast<std::uint8_t>(doc.m_nTermIndex + 1);
+    }
+    if (n > 0) {
+        receive_lines(doc, lcode, spool);
+        return;
+    }
+    st.status = 'G';
+    log(doc, status_text("nMods = %d Setting m_tranStat.status to G", n));
+    doc.answer_zero();
+}
+
+void transaction_set(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    // Only the spool of the sender itself: a terminal never posts another terminal's order.
+    TransactionSpool spool;
+    if (open_transaction_spool(ctx, ctx.requesting_address, header(doc), &spool) < 0) {
+        doc.answer_zero();
+        return;
+    }
+    start_order(doc, LCODE_TRANSACTION_SET, &spool);
+}
+
+// ---- handing back (11), status (14), order files (5, 25) ----
+
+void return_order(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    std::uint8_t* h = header(doc);
+    std::memcpy(h, ctx.message + kPayload, oq::kRecordBytes);
+    if (three_digits(h + oq::kHdrLinesPosted.at) == 0 && three_digits(h + oq::kHdrLinesNew.at) == 0) {
+        h[oq::kHdrClosed] = '1';
+    }
+    if (h[oq::kHdrChanged] == '1' || h[oq::kHdrClosed] == '1') open_or_return_order(ctx, 'W', doc.m_nTermIndex);
+    if (h[oq::kHdrState] != 'A' && h[oq::kHdrHold] != 'R') doc.release_concurrency(doc.m_nTermIndex);
+    doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
+}
+
+void transaction_status(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    const std::uint8_t* asked = ctx.message + kPayload;
+    TranStat& st = tran_stat(doc);
+    // Bytes 16-17 (the terminal) never make a difference.
+    std::memcpy(st.id + 16, asked + 16, 2);
+    char letter;
+    if (st.status == -1) {
+        st.status = 'G';
+        letter = 'G';
+    } else if (std::memcmp(st.id, asked, kIdBytes) == 0) {
+        letter = static_cast<char>(st.status);
+        log(doc, status_text("Function 14 returning m_tranStat[%hd].status = %c", static_cast<short>(doc.m_nTermIndex),
+                             letter));
+    } else {
+        letter = '?';
+        log(doc, status_text("Function 14 returning ?, Current:|%26.26s|, Requested:|%26.26s|", st.id,
+                             reinterpret_cast<const char*>(asked)));
+    }
+    std::uint8_t reply[6] = {3};
+    ts::put_u16(reply + 1, 1);
+    ts::put_u16(reply + 3, 1);
+    reply[5] = static_cast<std::uint8_t>(letter);
+    doc.send_to_terminal(ctx.requesting_address, reply, sizeof reply);
+}
+
+void send_order_file(CDrovik32Doc& doc, std::uint16_t lcode) {
+    ServerContext& ctx = doc.ctx;
+    const std::uint8_t* payload = ctx.message + kPayload;
+    ctx.order.number = ts::get_u16(payload);
+    ctx.order.status = ts::get_u16(payload + 2);
+    std::memcpy(ctx.order.header, payload + 4, oq::kRecordBytes);
+    const int word = ctx.order.status;
+    const int archive = word >= 11 && word <= 19 ? word - 10 : 0;
+    int count = sndtrm(ctx, lcode == LCODE_SEND_ORDER_FILE_25 ? 1 : 0, archive);
+    doc.status().display_terminal_line(ctx.requesting_address, 0, 18, status_text("[%u]%3d", kLabelTr2, count));
+}
+
+}  // namespace
+
+bool is_order_function(std::uint16_t lcode) {
+    switch (lcode) {
+        case LCODE_OPEN_ORDER: case LCODE_START_ORDER: case LCODE_SEND_ORDER_FILE:
+        case LCODE_RECEIVE_TRANSACTIONS: case LCODE_RETURN_ORDER: case LCODE_GET_ORDER:
+        case LCODE_TRANSACTION_STATUS: case LCODE_START_ORDER_ALT: case LCODE_TRANSACTION_SET:
+        case LCODE_SEND_ORDER_FILE_25:
+            return true;
+        default:
+            return false;
+    }
+}
+
+void serve_order_function(CDrovik32Doc& doc, std::uint16_t lcode) {
+    switch (lcode) {
+        case LCODE_OPEN_ORDER: open_or_fetch(doc, false); break;
+        case LCODE_GET_ORDER: open_or_fetch(doc, true); break;
+        case LCODE_START_ORDER:
+        case LCODE_START_ORDER_ALT: start_order(doc, lcode, nullptr); break;
+        case LCODE_RECEIVE_TRANSACTIONS: receive_lines(doc, lcode, nullptr); break;
+        case LCODE_TRANSACTION_SET: transaction_set(doc); break;
+        case LCODE_RETURN_ORDER: return_order(doc); break;
+        case LCODE_TRANSACTION_STATUS: transaction_status(doc); break;
+        case LCODE_SEND_ORDER_FILE:
+        case LCODE_SEND_ORDER_FILE_25: send_order_file(doc, lcode); break;
+        default: break;
+    }
+}
+
+}  // namespace pos::fs

@@ -1,0 +1,71 @@
+// What the file server shows on the terminal server's status view: one status-display record
+// per function-17 frame, always sent on the link (a request that came through the mailbox still
+// shows its lines on the view). Texts are cut to 80 characters. A number in square brackets is a
+// label that the view replaces by its own text ("[777]" is "TR").
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "fileserver/service/posting_links.h"
+#include "termserver/display_record.h"
+#include "termserver/term_msg.h"
+
+namespace pos::fs {
+
+// Labels of the view's string table that the file server's lines use.
+enum StatusLabel : unsigned {
+    kLabelClose = 776,
+    kLabelTr = 777,
+    kLabelPluLoading = 778,
+    kLabelLogServer = 779,
+    kLabelSndOrder = 780,
+    kLabelRcvOrder = 781,
+    kLabelEr = 782,
+    kLabelTr2 = 783,
+    kLabelAssign = 784,
+    kLabelReport = 785,
+    kLabelTrCycle = 786,
+    kLabelNewPluIndex = 787,
+    kLabelCycleOverride = 788,
+    kLabelCopy = 789,
+    kLabelReleaseConcurrency = 790,
+    kLabelCopyOrderw = 794,
+};
+
+// printf into a std::string (the status texts are short).
+std::string status_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+
+class StatusLines : public StatusDisplay {
+public:
+    using Send = std::function<bool(const ts::CTermMsg&)>;
+
+    // `send` puts a frame on the link; false when it could not be sent.
+    StatusLines(Send send, std::uint16_t own_address) : send_(std::move(send)), addr_(own_address) {}
+
+    bool send_display_record(const ts::DisplayRecord& rec);
+
+    void display_terminal_line(int terminal, int line, int column, std::string_view text) override;
+    void display_pane_text(std::string_view text) override;
+    void display_error_text(std::string_view text) override;
+    void display_message_line(int column, int length, std::string_view text);
+    // Kinds 5 and 6: the short status and closing fields.
+    void display_status_field(int line, int column, std::string_view text);
+    void display_closing_field(int line, int column, std::string_view text);
+
+    // The clock and status fields, sent only when they changed: the order queue's next free
+    // record number, and the closing fields when the date of the last closing stamp (ten
+    // characters MM DD YY HH MM) changed.
+    void send_status_lines(long next_free, const char* last_closing, bool automatic_closing);
+    void forget_shown();
+
+private:
+    Send send_;
+    std::uint16_t addr_;
+    long shown_count_ = -1;
+    char shown_date_[6] = {'0', '0', '0', '0', '0', '0'};
+};
+
+}  // namespace pos::fs

@@ -1,0 +1,261 @@
+// The Type 1 request dispatch of the file server: records, numbers, commands and reports (the
+// order functions are in fs_order_services.cpp).
+#include <cstring>
+#include <random>
+
+#include "fileserver/service/fs_document.h"
+#include "fileserver/service/fs_order_services.h"
+#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/order_index.h"
+#include "fileserver/service/order_queue_control.h"
+#include "fileserver/service/plu_file.h"
+#include "termserver/little_endian.h"
+#include "termserver/message_bodies.h"
+
+namespace pos::fs {
+namespace {
+
+constexpr std::uint16_t LCODE_SEND_SBASE = 2;
+constexpr std::uint16_t LCODE_ASSIGN_ORDER_NUMBER = 8;
+constexpr std::uint16_t LCODE_RECEIVE_SBASE = 9;
+constexpr std::uint16_t LCODE_NO_ACTION = 10;
+constexpr std::uint16_t LCODE_NONSET_NUMBER = 18;
+
+constexpr std::size_t kKeyBytes = 22;
+
+// Command numbers that leave no control record in ORDER.QUE.
+bool command_leaves_no_record(int number) {
+    switch (number) {
+        case 52: case 53: case 55: case 56: case 57: case 58: case 60:
+        case 64: case 65: case 66: case 67: case 68: case 98:
+            return true;
+        default:
+            return false;
+    }
+}
+
+std::int16_t payload_word(const ServerContext& ctx, int n) {
+    return ts::get_i16(ctx.message + ts::type1::kPayload + 2 * (n - 1));
+}
+
+}  // namespace
+
+// The terminal's own line on the status view.
+static void show_line(CDrovik32Doc& doc, int column, const std::string& text) {
+    doc.status().display_terminal_line(doc.ctx.requesting_address, 0, column, text);
+}
+
+static void plu_load(CDrovik32Doc& doc) {
+    show_line(doc, 0, status_text("[%u]  %.4x", kLabelPluLoading, static_cast<unsigned>(payload_word(doc.ctx, 1)) & 0xFFFF));
+    doc.records.send_plu_block();
+}
+
+static void record_read(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    const int mode = payload_word(ctx, 1);
+    std::uint8_t key[kKeyBytes];
+    std::memcpy(key, ctx.message + ts::type1::kPayload + 2, kKeyBytes);
+    std::uint16_t read_status = 0;
+    if (key[0] == '1' && key[1] == '9') {
+        // An employee who holds an order open at some terminal reads with status 3.
+        for (const ConcurrencySlot& slot : ctx.concurrency) {
+            if (slot.state != 0 && std::memcmp(slot.operator_number, key + 2, 4) == 0) read_status = 3;
+        }
+    }
+    int status = doc.records.send_sbase_record(key, mode, read_status);
+    const std::uint8_t* rec = doc.records.last_record();
+    const char* k = reinterpret_cast<const char*>(key);
+    if (status == 0 && rec && rec[0] == '1' && rec[1] == '9') {
+        show_line(doc, 0, status_text("[%u] %10.10s", kLabelLogServer, reinterpret_cast<const char*>(rec + 46)));
+    } else if (ctx.requesting_address == ts::kAddrCreditProgram) {
+        if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("S %-22.22s", k));
+    } else {
+        show_line(doc, 0, status_text("S %c %22.22s", static_cast<char>('0' + mode), k));
+    }
+}
+
+static void record_write(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    doc.records.receive_sbase_record();
+    // The terminal counts a write as done once it is answered: it must be on disk by then.
+    if (ctx.keyed) {
+        int status = 0;
+        ctx.keyed->csync(&status);
+    }
+    doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
+    const char* key = reinterpret_cast<const char*>(ctx.message + ts::type1::kPayload);
+    if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("R %-22.22s", key));
+}
+
+// Whether an order number is taken: its header key is in the order index. `closed_counts` says
+// whether a closed index counts as taken (the random draw treats it so).
+static bool order_number_in_use(ServerContext& ctx, long n, bool closed_counts) {
+    if (!ctx.keyed || !ctx.keyed->get_index(kOrderIndexSlot)) return closed_counts;
+    char number[16];
+    std::snprintf(number, sizeof number, "%06ld", n % 1000000);
+    long record = 0;
+    return setinx(ctx, 2, ' ', number, "      ", &record) != SX_NOT_FOUND;
+}
+
+static long next_sequential(const ServerContext& ctx, long last) {
+    const long base = ctx.settings.order_number_base;
+    if (last < 1000 || last > 9999) last = base;
+    return last + 1;
+}
+
+static void assign_order_number(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    long n = 0;
+    if (ctx.settings.order_number_base == 9999) {
+        static std::mt19937 draw(std::random_device{}());
+        for (int i = 0; i < 10000; ++i) {
+            n = 1000 + static_cast<long>(draw() % 9000);
+            if (!order_number_in_use(ctx, n, true)) break;
+        }
+    } else {
+        // Numbers still held by open orders are passed over, as the random draw does.
+        n = next_sequential(ctx, ctx.order_number_counter);
+        for (int i = 0; i < 10000 && order_number_in_use(ctx, n, false); ++i) n = next_sequential(ctx, n);
+    }
+    ctx.order_number_counter = static_cast<int>(n);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%06ld", n % 1000000);
+    std::memcpy(doc.current_order, digits, 6);
+
+    std::uint8_t reply[11] = {3};
+    ts::put_u16(reply + 1, 1);
+    ts::put_u16(reply + 3, 6);
+    std::memcpy(reply + 5, digits, 6);
+    doc.MSND(ctx.requesting_address, reply, sizeof reply);
+    show_line(doc, 0, status_text("[%u]%6.6s", kLabelAssign, digits));
+
+    // The last number survives a restart in ORDER.QUE record 1.
+    std::uint8_t record1[128];
+    if (ctx.queue.is_open() && ctx.queue.read_order_que(1, record1) == 1) std::memcpy(doc.m_orderQueHeader, record1, 128);
+    char four[16];
+    std::snprintf(four, sizeof four, "%04ld", n % 10000);
+    std::memcpy(doc.m_orderQueHeader + oq::kR1OrderCounter.at, four, 4);
+    if (ctx.queue.is_open() && ctx.queue.write_order_que(1, doc.m_orderQueHeader) == 1) ctx.queue.sync();
+}
+
+static void command(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    const int number = payload_word(ctx, 1);
+    const int sub = payload_word(ctx, 2);
+    const int addr = ctx.requesting_address;
+    show_line(doc, 0, status_text("[%u] %d %d", kLabelReport, number, sub));
+    if (!command_leaves_no_record(number)) {
+        append_order_control_record(ctx, addr, kControlReportRequest, number, sub);
+        ctx.queue.sync();
+    }
+    switch (number) {
+        case 91: {
+            show_line(doc, 0, status_text("[%u]", kLabelTrCycle));
+            ts::put_i16(ctx.message + ts::type1::kPayload, 0);  // no report for it
+            int setting = doc.location_word(location::kTransactionCycle);
+            if (setting == 9 || (setting == 1 && addr == ts::kAddrTerminalServer)) doc.transaction_cycle_request = true;
+            break;
+        }
+        case 92:
+        case 96:
+            if (addr == ts::kAddrTerminalServer) {
+                show_line(doc, 0, status_text("[%u]", kLabelNewPluIndex));
+                build_plu_file(ctx);
+            }
+            break;
+        case 97:
+            if (addr == ts::kAddrTerminalServer) {
+                show_line(doc, 0, status_text("[%u]", kLabelCycleOverride));
+                doc.cycle_override = true;
+            }
+            break;
+        case 98:
+            switch (sub) {
+                case 0:
+                    show_line(doc, 0, status_text("[%u] POS-R => POS-B", kLabelCopy));
+                    doc.later.copy_pos_r_to_pos_b();
+                    break;
+                case 1:
+                    show_line(doc, 0, status_text("[%u] SKU-R => SKU-B", kLabelCopy));
+                    doc.later.copy_sku_r_to_sku_b();
+                    break;
+                case 3: {
+                    show_line(doc, 0, "Single Release Conc.");
+                    if (addr == ts::kAddrTerminalServer) {
+                        int index = doc.find_terminal_index(payload_word(ctx, 3));
+                        if (index >= 0) doc.release_concurrency(index);
+                    } else if (doc.m_nTermIndex >= 4) {
+                        doc.release_concurrency(doc.m_nTermIndex);
+                    }
+                    break;
+                }
+                case 4:
+                    show_line(doc, 0, status_text("[%u]", kLabelReleaseConcurrency));
+                    doc.release_concurrency(-1);
+                    break;
+                case 7:
+                    show_line(doc, 0, status_text("[%u]", kLabelCopyOrderw));
+                    ctx.queue.write_orderw_que(ctx.resolve("orderw.que"));
+                    break;
+                default:
+                    break;
+            }
+            break;
+        default:
+            break;
+    }
+    doc.later.report_dispatch();
+    if (doc.transaction_cycle_request) doc.later.write_commun_log(-1);
+}
+
+static void nonset_number(CDrovik32Doc& doc) {
+    std::uint8_t reply[9] = {3};
+    ts::put_u16(reply + 1, 1);
+    ts::put_u16(reply + 3, 4);
+    char field[4] = {' ', ' ', ' ', ' '};
+    if (doc.ctx.totals) doc.ctx.totals->assign_nonset_number(field);
+    std::memcpy(reply + 5, field, 4);
+    doc.MSND(doc.ctx.requesting_address, reply, sizeof reply);
+}
+
+bool CDrovik32Doc::SvMesg1() {
+    if (std::memcmp(ctx.message, ":::", ts::type1::kMarkTested) != 0) return false;
+    const std::uint16_t lcode = ts::get_u16(ctx.message + ts::type1::kLcode);
+    switch (lcode) {
+        case ts::LCODE_PLU_LOAD:
+            plu_load(*this);
+            return true;
+        case LCODE_SEND_SBASE:
+            record_read(*this);
+            return true;
+        case LCODE_RECEIVE_SBASE:
+            record_write(*this);
+            return true;
+        case LCODE_NO_ACTION:
+        case ts::LCODE_TRANSACTION:
+            return true;
+        case ts::LCODE_COMMAND:
+            command(*this);
+            return true;
+        case LCODE_ASSIGN_ORDER_NUMBER:
+        case LCODE_NONSET_NUMBER:
+            if (m_bServerRequest) {
+                answer_zero();
+            } else if (lcode == LCODE_ASSIGN_ORDER_NUMBER) {
+                assign_order_number(*this);
+            } else {
+                nonset_number(*this);
+            }
+            return true;
+        default:
+            if (!is_order_function(lcode)) return false;
+            if (m_bServerRequest) {
+                answer_zero();
+            } else {
+                serve_order_function(*this, lcode);
+            }
+            return true;
+    }
+}
+
+}  // namespace pos::fs

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Lays out the demo restaurant site under ROOT: the server's C: drive with its Pos folder, the
+# keyed data base POS-R built from restaurant.txt (kept when it exists, unless --fresh), and the
+# built server programs linked into the Pos folder, where the terminal server starts them.
+# Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build)
+set -euo pipefail
+root=${1:?usage: make-demo-site.sh ROOT [--fresh]}
+fresh=${2:-}
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${BUILD_DIR:-$here/../../build}" && pwd)
+mkdir -p "$root"
+root=$(cd "$root" && pwd)
+pos=$root/C/Pos
+
+mkdir -p "$pos" "$root/C/TDRIVE" "$root/registry" "$root/run"
+
+posdb=$build/tools/dbtool/posdb
+[ -x "$posdb" ] || { echo "make-demo-site: $posdb is not built" >&2; exit 1; }
+if [ "$fresh" = "--fresh" ]; then
+    rm -f "$pos/POS-R" "$pos/POS-R.XXX"
+fi
+if [ ! -e "$pos/POS-R" ] || [ ! -e "$pos/POS-R.XXX" ]; then
+    rm -f "$pos/POS-R" "$pos/POS-R.XXX"
+    text=$(mktemp)
+    trap 'rm -f "$text"' EXIT
+    LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" "$here/restaurant.txt" > "$text"
+    "$posdb" load "$text" "$pos/POS-R" "$pos/POS-R.XXX"
+    echo "make-demo-site: data base built in $pos"
+fi
+
+for program in termserver/program/TKV_TS fileserver/program/TKV_FS; do
+    name=$(basename "$program")
+    if [ -x "$build/$program" ]; then
+        ln -sfn "$build/$program" "$pos/$name"
+    else
+        echo "make-demo-site: $build/$program is not built" >&2
+        exit 1
+    fi
+done
+echo "make-demo-site: site ready under $root"
