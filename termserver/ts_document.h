@@ -144,6 +144,9 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
 
     int read_program(CTermMsg& msg, CTerminalSocket* socket);
     int echo(CTermMsg& msg, CTerminalSocket* socket);
+    enum class FileWait { kOpened, kRequeue, kGiveUp };
+    FileWait open_waited_file(const std::filesystem::path& path, const std::string& name, const char* function,
+                              std::int64_t queued_ms, std::unique_ptr<platform::RandomFile>* file);
     int send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
     int receive_file(CTermMsg& msg, CTerminalSocket* socket);
     int delete_file(CTermMsg& msg, CTerminalSocket* socket);

@@ -170,6 +170,32 @@ int CVORKDoc::echo(CTermMsg& msg, CTerminalSocket* socket) {
     return 0;
 }
 
+// Opens a file that a terminal asks for. A missing file is waited for up to 1 s and one that does
+// not open up to 2 s (the frame is put back at the head of its connection's queue meanwhile).
+CVORKDoc::FileWait CVORKDoc::open_waited_file(const std::filesystem::path& path, const std::string& name,
+                                              const char* function, std::int64_t queued_ms,
+                                              std::unique_ptr<platform::RandomFile>* file) {
+    const std::int64_t waited = now() - queued_ms;
+    if (!fs_.exists(path)) {
+        tracef("File: %s does not yet exist ... %s", name.c_str(), function);
+        if (waited < kMissingFileWaitMs) {
+            trace("Requeing message");
+            return FileWait::kRequeue;
+        }
+        return FileWait::kGiveUp;
+    }
+    *file = fs_.open(path, platform::OpenMode::kRead);
+    if (!*file) {
+        tracef("Error: %d Opening File: %12.12s ... %s", errno, name.c_str(), function);
+        if (waited < kBusyFileWaitMs) {
+            trace("Requeing message");
+            return FileWait::kRequeue;
+        }
+        return FileWait::kGiveUp;
+    }
+    return FileWait::kOpened;
+}
+
 // One 512-byte block of a file on the server. A missing file is waited for up to 1 s, one that
 // does not open up to 2 s.
 int CVORKDoc::send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms) {
@@ -190,23 +216,11 @@ int CVORKDoc::send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t que
         tracef("File: %s refused ... Function: 10 SubRunction 12", name.c_str());
         return fail();
     }
-    const std::int64_t waited = now() - queued_ms;
-    if (!fs_.exists(path)) {
-        tracef("File: %s does not yet exist ... Function: 10 SubRunction 12", name.c_str());
-        if (waited < kMissingFileWaitMs) {
-            trace("Requeing message");
-            return 2;
-        }
-        return fail();
-    }
-    auto file = fs_.open(path, platform::OpenMode::kRead);
-    if (!file) {
-        tracef("Error: %d Opening File: %12.12s ... Function: 10 SubRunction 12", errno, name.c_str());
-        if (waited < kBusyFileWaitMs) {
-            trace("Requeing message");
-            return 2;
-        }
-        return fail();
+    std::unique_ptr<platform::RandomFile> file;
+    switch (open_waited_file(path, name, "Function: 10 SubRunction 12", queued_ms, &file)) {
+        case FileWait::kRequeue: return 2;
+        case FileWait::kGiveUp: return fail();
+        case FileWait::kOpened: break;
     }
     long n = file->read_at(block_offset(rec_no, kFileBlock), message(msg), kFileBlock);
     if (n < 0) return fail();
@@ -321,23 +335,11 @@ int CVORKDoc::send_order(CTermMsg& msg, CTerminalSocket* socket, std::int64_t qu
     const std::string name = fmt("C:\\TDRIVE\\ORD%02d.DAT", requester);
     std::filesystem::path path = resolve_frame_file(name);
     if (path.empty() || rec_no == 0) return fail();
-    const std::int64_t waited = now() - queued_ms;
-    if (!fs_.exists(path)) {
-        tracef("File: %s does not yet exist ... Function: 22 SubRunction 0", name.c_str());
-        if (waited < kMissingFileWaitMs) {
-            trace("Requeing message");
-            return 2;
-        }
-        return fail();
-    }
-    auto file = fs_.open(path, platform::OpenMode::kRead);
-    if (!file) {
-        tracef("Error: %d Opening File: %12.12s ... Function: 22 SubRunction 0", errno, name.c_str());
-        if (waited < kBusyFileWaitMs) {
-            trace("Requeing message");
-            return 2;
-        }
-        return fail();
+    std::unique_ptr<platform::RandomFile> file;
+    switch (open_waited_file(path, name, "Function: 22 SubRunction 0", queued_ms, &file)) {
+        case FileWait::kRequeue: return 2;
+        case FileWait::kGiveUp: return fail();
+        case FileWait::kOpened: break;
     }
     swap_dest_source(msg);
     msg.m_mesg[type2::kMsgLength] = 0;

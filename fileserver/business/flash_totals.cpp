@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "fileserver/service/keyed_files.h"
+#include "platform/byte_order.h"
 
 namespace pos::biz {
 namespace {
@@ -13,11 +14,7 @@ constexpr std::size_t kGroupTitles = 22;   // ten slots of 12 bytes
 constexpr std::size_t kGroupNumbers = 142; // ten signed 32-bit numbers
 constexpr std::size_t kTitleSlot = 12;
 
-std::int32_t i32_at(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-                                     (static_cast<std::uint32_t>(p[2]) << 16) |
-                                     (static_cast<std::uint32_t>(p[3]) << 24));
-}
+using platform::get_i32;
 
 std::string_view piece(const std::string& line, std::size_t column) {
     std::string_view s(line);
@@ -60,7 +57,7 @@ void FlashTotals::add_group(fs::ServerContext& ctx, int group) {
     std::uint8_t record[256] = {};
     if (!read_group_record(ctx, group, record)) return;
     for (int slot = 0; slot < 10; ++slot) {
-        std::int32_t number = i32_at(record + kGroupNumbers + 4 * slot);
+        std::int32_t number = get_i32(record + kGroupNumbers + 4 * slot);
         if (number <= 0) continue;
         char digits[12];
         std::snprintf(digits, sizeof digits, "%05ld", static_cast<long>(number % 100000));

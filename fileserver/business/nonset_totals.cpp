@@ -8,19 +8,15 @@
 #include "fileserver/business/base40.h"
 #include "fileserver/service/bcd.h"
 #include "fileserver/service/order_queue_layout.h"
+#include "platform/byte_order.h"
 
 namespace pos::biz {
 namespace {
 
 constexpr std::uint64_t kModulus = 100000000000000ull;  // 10^14
 
-std::uint32_t u32_at(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-void put_u32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using platform::get_u32;
+using platform::put_u32;
 
 void new_record(fs::ServerContext& ctx, std::uint8_t* r) {
     std::memset(r, ' ', ns::kRecordBytes);
@@ -151,7 +147,7 @@ int NonsetTotals::update_nonset_totals(int mode, const std::uint8_t* record) {
 int NonsetTotals::assign_nonset_number(char* field4) {
     std::uint8_t r[ns::kRecordBytes];
     if (!read_record(0, r)) return -1;
-    std::uint32_t number = u32_at(r + ns::kNextNumber);
+    std::uint32_t number = get_u32(r + ns::kNextNumber);
     number_to_base40_text(static_cast<std::int32_t>(number), field4);
     put_u32(r + ns::kNextNumber, number >= ns::kLastNumber ? 1 : number + 1);
     if (!write_record(0, r) || !sync()) return -1;

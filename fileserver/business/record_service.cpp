@@ -6,21 +6,15 @@
 #include "fileserver/service/keyed_files.h"
 #include "fileserver/service/plu_file.h"
 #include "termserver/little_endian.h"
+#include "platform/byte_order.h"
 
 namespace pos::biz {
 namespace {
 
 constexpr const char* kReceivePrefix = "[receive_sbase_record] ";
 
-std::int32_t get_i32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                     static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void put_i32(std::uint8_t* p, std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
+using platform::get_i32;
+using platform::put_i32;
 
 bool starts(const std::uint8_t* key, const char* text) { return std::memcmp(key, text, std::strlen(text)) == 0; }
 

@@ -5,14 +5,12 @@
 
 #include "fileserver/business/record_service.h"
 #include "fileserver/service/keyed_files.h"
+#include "platform/byte_order.h"
 
 namespace pos::biz {
 namespace {
 
-void put_i32(std::uint8_t* p, std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
+using platform::put_i32;
 
 }  // namespace
 

@@ -7,18 +7,13 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "termserver/little_endian.h"
+#include "platform/byte_order.h"
 
 namespace pos::fs {
 namespace {
 
-std::uint32_t get_u32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void put_u32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using platform::get_u32;
+using platform::put_u32;
 
 }  // namespace
 

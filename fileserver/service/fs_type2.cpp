@@ -15,6 +15,7 @@
 #include "platform/paths.h"
 #include "termserver/little_endian.h"
 #include "termserver/message_bodies.h"
+#include "platform/byte_order.h"
 
 namespace pos::fs {
 namespace {
@@ -27,14 +28,8 @@ constexpr std::uint8_t FUN_JOURNAL_RECORD = 25;
 constexpr std::size_t kMaxName = 260;
 constexpr std::uint8_t kFill = 0x1A;
 
-std::uint32_t get_u32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-           static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-
-void put_u32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using platform::get_u32;
+using platform::put_u32;
 
 void swap(std::uint8_t* body) { std::swap(body[kDest], body[kSource]); }
 

@@ -6,6 +6,7 @@
 
 #include "fileserver/service/keyed_files.h"
 #include "platform/paths.h"
+#include "platform/byte_order.h"
 
 namespace pos::fs {
 namespace {
@@ -14,11 +15,8 @@ constexpr std::size_t kDbRecord = 256;
 constexpr std::size_t kKeyBuffer = 32;
 constexpr std::size_t kKeyChars = 22;
 
-void put_u16(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v & 0xFF);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-std::uint16_t get_u16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+using platform::get_u16;
+using platform::put_u16;
 
 void block_head(std::uint8_t* block, std::uint8_t marker, std::uint16_t number, std::uint16_t length) {
     block[0] = marker;
@@ -195,9 +193,7 @@ void update_item_count(ServerContext& ctx, int mode, std::string_view item_code,
         if (n == 0) return;
     }
     std::uint8_t* at = record + plu::kItemCount;
-    std::int32_t count = static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | (static_cast<std::uint32_t>(at[1]) << 8) |
-                                                   (static_cast<std::uint32_t>(at[2]) << 16) |
-                                                   (static_cast<std::uint32_t>(at[3]) << 24));
+    std::int32_t count = platform::get_i32(at);
     switch (mode) {
     case -1:
         count -= value;
@@ -211,8 +207,7 @@ void update_item_count(ServerContext& ctx, int mode, std::string_view item_code,
     default:
         break;
     }
-    std::uint32_t u = static_cast<std::uint32_t>(count);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+    platform::put_i32(at, count);
     ctx.keyed->cwrbk(fcb, n, record, &status);
 }
 
