@@ -15,7 +15,7 @@ constexpr int kFieldColumns = 16;
 constexpr int kFieldLines = 3;
 constexpr std::size_t kKeptLineChars = 49;
 
-const DisplayBoxSpec& spec(ViewBox box) {
+const DisplayBoxSpec& box_layout(ViewBox box) {
     return kViewBoxes[static_cast<std::size_t>(box)];
 }
 
@@ -97,14 +97,14 @@ std::optional<ViewChange> StatusViewModel::show_field(ViewBox box, const Display
 const std::string& StatusViewModel::line(ViewBox box, int line) const {
     static const std::string kNone;
     if (box == ViewBox::kStatusBar) return status_bar_;
-    if (line < 1 || line > spec(box).lines) return kNone;
+    if (line < 1 || line > box_layout(box).lines) return kNone;
     return lines_[static_cast<std::size_t>(box)][static_cast<std::size_t>(line - 1)];
 }
 
 std::string StatusViewModel::shown_text(ViewBox box, int line) const {
     const std::string& s = this->line(box, line);
     if (box == ViewBox::kStatusBar) return s;
-    return s.substr(0, static_cast<std::size_t>(spec(box).columns - 1));
+    return s.substr(0, static_cast<std::size_t>(box_layout(box).columns - 1));
 }
 
 const std::string& StatusViewModel::terminal_line(int terminal) const {
