@@ -6,8 +6,6 @@
 //           terminal, writes per second.
 // Usage: fs_bench [seconds per phase, default 3]
 #include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,9 +26,9 @@
 #include "fileserver/service/keyed_files.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
 #include "termserver/little_endian.h"
 #include "termserver/term_msg.h"
+#include "termserver/testsupport/frame_peer.h"
 
 extern char** environ;
 
@@ -38,6 +36,7 @@ namespace {
 
 namespace fsys = std::filesystem;
 using pos::platform::monotonic_ms;
+using Terminal = pos::ts::FramePeer;
 
 constexpr int kItems = 500;
 
@@ -90,44 +89,6 @@ bool make_site(const fsys::path& root) {
     return true;
 }
 
-class Terminal {
-public:
-    bool connect(std::uint16_t port, std::uint16_t addr) {
-        addr_ = addr;
-        if (!sock_.connect("127.0.0.1", port, 2000)) return false;
-        int one = 1;
-        ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        return true;
-    }
-    bool send(const std::vector<std::uint8_t>& body) {
-        pos::ts::CTermMsg m;
-        m.m_addr = addr_;
-        m.set_body(body);
-        auto b = pos::ts::encode_frame(m);
-        return sock_.send_all(b.data(), b.size());
-    }
-    // The next frame that is not a status display.
-    bool receive(pos::ts::CTermMsg& out, int limit_ms) {
-        const auto deadline = monotonic_ms() + limit_ms;
-        for (;;) {
-            while (reader_.next(out) == pos::ts::FrameReader::Result::kFrame) return true;
-            auto left = deadline - monotonic_ms();
-            if (left <= 0) return false;
-            bool readable = false;
-            if (!sock_.wait(&readable, nullptr, static_cast<int>(left)) || !readable) continue;
-            std::uint8_t buf[4096];
-            long n = sock_.recv(buf, sizeof buf);
-            if (n <= 0) return false;
-            reader_.feed({buf, static_cast<std::size_t>(n)});
-        }
-    }
-
-private:
-    std::uint16_t addr_ = 0;
-    pos::platform::TcpSocket sock_;
-    pos::ts::FrameReader reader_;
-};
-
 std::vector<std::uint8_t> read_request(int item) {
     std::vector<std::uint8_t> b = {':', ':', ':', ':', 2, 0, 32, 0, 1, 0};
     std::string key = key22("12" + std::to_string(100000 + item).substr(1));
@@ -160,8 +121,9 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
     const auto end = monotonic_ms() + seconds * 1000;
     for (int c = 0; c < clients; ++c) {
         threads.emplace_back([&, c] {
+            const auto addr = static_cast<std::uint16_t>(4 + c);
             Terminal t;
-            if (!t.connect(port, static_cast<std::uint16_t>(4 + c))) {
+            if (!t.connect(port)) {
                 ++failures;
                 return;
             }
@@ -171,7 +133,7 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
                 seed = seed * 1103515245u + 12345u;
                 int item = static_cast<int>((seed >> 8) % kItems);
                 auto t0 = std::chrono::steady_clock::now();
-                if (!t.send(read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
+                if (!t.send(addr, read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
                     ++failures;
                     return;
                 }
@@ -191,14 +153,14 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
 
 void write_phase(std::uint16_t port, int seconds) {
     Terminal t;
-    if (!t.connect(port, 4)) return;
+    if (!t.connect(port)) return;
     pos::ts::CTermMsg m;
     std::vector<double> lat;
     const auto end = monotonic_ms() + seconds * 1000;
     int round = 0;
     while (monotonic_ms() < end) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!t.send(write_request(round % kItems, round)) || !t.receive(m, 5000) || m.m_length != 2) {
+        if (!t.send(4, write_request(round % kItems, round)) || !t.receive(m, 5000) || m.m_length != 2) {
             std::printf("function 9: write %d not answered\n", round);
             return;
         }
@@ -242,13 +204,13 @@ int main(int argc, char** argv) {
     const auto deadline = monotonic_ms() + 60000;
     while (!ready && monotonic_ms() < deadline) {
         Terminal t;
-        if (!t.connect(port, 4)) {
+        if (!t.connect(port)) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
         pos::ts::CTermMsg m;
         while (!ready && monotonic_ms() < deadline) {
-            if (!t.send(read_request(0))) break;
+            if (!t.send(4, read_request(0))) break;
             ready = t.receive(m, 300) && m.m_length == 263;
         }
     }

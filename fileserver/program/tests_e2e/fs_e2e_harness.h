@@ -3,142 +3,58 @@
 // is stopped by its process id; readiness is polled for, never slept for.
 #pragma once
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "fileserver/business/tests/biz_test_db.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frame_reader.h"
 #include "termserver/little_endian.h"
 #include "termserver/message_bodies.h"
 #include "termserver/term_msg.h"
-
-extern char** environ;
+#include "termserver/testsupport/frame_peer.h"
 
 namespace pos::fs::e2e {
 
 namespace fsys = std::filesystem;
+using testsupport::built_path;
 
 inline bool poll_for(const std::function<bool()>& done, int limit_ms = 20000) {
-    const auto deadline = platform::monotonic_ms() + limit_ms;
-    while (!done()) {
-        if (platform::monotonic_ms() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return testsupport::poll_for(done, limit_ms);
 }
 
-inline fsys::path built(const std::string& relative) {
-    const char* dir = std::getenv("POS_TEST_BINARY_DIR");
-    return fsys::path(dir ? dir : ".") / relative;
-}
-
-class Spawned {
+// Killed at once when the test ends; stdout and stderr both go to one file, appended to.
+class Spawned : public testsupport::SpawnedProgram {
 public:
-    Spawned() = default;
-    Spawned(const Spawned&) = delete;
-    Spawned& operator=(const Spawned&) = delete;
-    ~Spawned() { kill_now(); }
-
     bool start(const fsys::path& program, const std::vector<std::string>& args, const fsys::path& cwd,
                const std::vector<std::string>& env_extra, const fsys::path& output) {
-        std::vector<std::string> argv_s{program.string()};
-        argv_s.insert(argv_s.end(), args.begin(), args.end());
-        std::vector<std::string> env_s;
-        for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
-        env_s.insert(env_s.end(), env_extra.begin(), env_extra.end());
-        std::vector<char*> argv, envp;
-        for (auto& s : argv_s) argv.push_back(s.data());
-        for (auto& s : env_s) envp.push_back(s.data());
-        argv.push_back(nullptr);
-        envp.push_back(nullptr);
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        posix_spawn_file_actions_adddup2(&fa, 1, 2);
-        if (!cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, cwd.c_str());
-        int r = posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&fa);
-        exited_ = false;
-        return r == 0;
+        testsupport::SpawnOptions o;
+        o.args = args;
+        o.env_extra = env_extra;
+        o.cwd = cwd;
+        o.output = output;
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        o.append = true;
+        return SpawnedProgram::start(program, o);
     }
-
-    // The exit code, or -1 when the program has not ended within the time.
-    int wait_exit(int limit_ms) {
-        if (exited_) return exit_code_;
-        if (pid_ <= 0) return -1;
-        int status = 0;
-        if (!poll_for([&] { return ::waitpid(pid_, &status, WNOHANG) == pid_; }, limit_ms)) return -1;
-        pid_ = -1;
-        exited_ = true;
-        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return exit_code_;
-    }
-    void signal(int sig) {
-        if (pid_ > 0) ::kill(pid_, sig);
-    }
-    void kill_now() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-    pid_t pid() const { return pid_; }
-
-private:
-    pid_t pid_ = -1;
-    bool exited_ = false;
-    int exit_code_ = -1;
 };
 
 // One port-700 connection speaking raw frames.
-class Link {
+class Link : public ts::FramePeer {
 public:
-    explicit Link(platform::TcpSocket sock = {}) : sock_(std::move(sock)) { nodelay(); }
-    bool connect(std::uint16_t port) {
-        if (!sock_.connect("127.0.0.1", port, 2000)) return false;
-        nodelay();
-        return true;
-    }
-    bool send(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
-        ts::CTermMsg m;
-        m.m_addr = addr;
-        if (!m.set_body(body)) return false;
-        auto b = ts::encode_frame(m);
-        return sock_.send_all(b.data(), b.size());
-    }
-    bool receive(ts::CTermMsg& out, int limit_ms = 10000) {
-        const auto deadline = platform::monotonic_ms() + limit_ms;
-        for (;;) {
-            if (reader_.next(out) == ts::FrameReader::Result::kFrame) return true;
-            auto left = deadline - platform::monotonic_ms();
-            if (left <= 0) return false;
-            bool readable = false;
-            if (!sock_.wait(&readable, nullptr, static_cast<int>(left)) || !readable) continue;
-            std::uint8_t buf[4096];
-            long n = sock_.recv(buf, sizeof buf);
-            if (n <= 0) return false;
-            reader_.feed({buf, static_cast<std::size_t>(n)});
-        }
-    }
+    using FramePeer::FramePeer;
+    bool receive(ts::CTermMsg& out, int limit_ms = 10000) { return FramePeer::receive(out, limit_ms); }
     // The next frame that is not a status display (function 17), or false.
     bool answer(ts::CTermMsg& out, int limit_ms = 10000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
@@ -152,18 +68,7 @@ public:
             return true;
         }
     }
-    void close() { sock_.close(); }
     int displays = 0;
-
-private:
-    void nodelay() {
-        if (sock_.is_open()) {
-            int one = 1;
-            ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        }
-    }
-    platform::TcpSocket sock_;
-    ts::FrameReader reader_;
 };
 
 inline std::vector<std::uint8_t> body(const ts::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
@@ -201,13 +106,13 @@ protected:
                                       Rec("18101").text(22, "CLASSIC BURGER")});
         ASSERT_TRUE(listener.listen(0, 5, "127.0.0.1"));
         port = listener.local_port();
-        ASSERT_TRUE(fsys::exists(built("fileserver/program/TKV_FS")));
+        ASSERT_TRUE(fsys::exists(built_path("fileserver/program/TKV_FS")));
     }
 
     void start_fs(Spawned& fs, const std::vector<std::string>& extra = {}) {
         std::vector<std::string> args = {"-ADDR", "3", "-PORT", std::to_string(port), "-IP", "127.0.0.1", "-LOG"};
         args.insert(args.end(), extra.begin(), extra.end());
-        ASSERT_TRUE(fs.start(built("fileserver/program/TKV_FS"), args, pos_dir, {}, site.path() / "fs.out"));
+        ASSERT_TRUE(fs.start(built_path("fileserver/program/TKV_FS"), args, pos_dir, {}, site.path() / "fs.out"));
     }
 
     // Takes the file server's connection (it connects 5 s after its start).

@@ -11,14 +11,14 @@ namespace {
 class DemoSiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!fsys::exists(built("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
+        if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
         const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built("").string() + "' bash '" + script + "' '" + site.path().string() +
-                                "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
+                                "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
-        platform::TcpSocket probe;
-        ASSERT_TRUE(probe.listen(0, 5, "127.0.0.1"));
-        port = probe.local_port();
+        port = testsupport::free_loopback_port();
+        ASSERT_NE(port, 0);
     }
 
     // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
