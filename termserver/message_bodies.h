@@ -67,15 +67,24 @@ inline constexpr std::uint8_t kReplyMark = 3;
 inline constexpr std::uint16_t kAnswered = 1;
 }  // namespace type1_reply
 
-// Type 1 service functions.
+// Type 1 service functions (those of the terminal server and of the file server).
 inline constexpr std::uint16_t LCODE_PLU_LOAD = 1;
+inline constexpr std::uint16_t LCODE_SEND_SBASE = 2;
 inline constexpr std::uint16_t LCODE_OPEN_ORDER = 3;
 inline constexpr std::uint16_t LCODE_START_ORDER = 4;
+inline constexpr std::uint16_t LCODE_SEND_ORDER_FILE = 5;
+inline constexpr std::uint16_t LCODE_RECEIVE_TRANSACTIONS = 6;
+inline constexpr std::uint16_t LCODE_ASSIGN_ORDER_NUMBER = 8;
+inline constexpr std::uint16_t LCODE_RECEIVE_SBASE = 9;
+inline constexpr std::uint16_t LCODE_NO_ACTION = 10;
 inline constexpr std::uint16_t LCODE_RETURN_ORDER = 11;
 inline constexpr std::uint16_t LCODE_COMMAND = 12;
+inline constexpr std::uint16_t LCODE_GET_ORDER = 13;
 inline constexpr std::uint16_t LCODE_TRANSACTION_STATUS = 14;
+inline constexpr std::uint16_t LCODE_START_ORDER_ALT = 15;
 inline constexpr std::uint16_t LCODE_TRANSACTION_SET = 16;
 inline constexpr std::uint16_t LCODE_STATUS_DISPLAY = 17;
+inline constexpr std::uint16_t LCODE_NONSET_NUMBER = 18;
 inline constexpr std::uint16_t LCODE_SEND_ORDER_FILE_25 = 25;
 inline constexpr std::uint16_t LCODE_VERIFY_CARD = 30;
 inline constexpr std::uint16_t LCODE_TERMINAL_QUERY = 31;

@@ -6,20 +6,22 @@
 
 #include <cstdint>
 
+#include "termserver/message_bodies.h"
+
 namespace pos::fs {
 
 class CDrovik32Doc;
 
-inline constexpr std::uint16_t LCODE_OPEN_ORDER = 3;
-inline constexpr std::uint16_t LCODE_START_ORDER = 4;
-inline constexpr std::uint16_t LCODE_SEND_ORDER_FILE = 5;
-inline constexpr std::uint16_t LCODE_RECEIVE_TRANSACTIONS = 6;
-inline constexpr std::uint16_t LCODE_RETURN_ORDER = 11;
-inline constexpr std::uint16_t LCODE_GET_ORDER = 13;
-inline constexpr std::uint16_t LCODE_TRANSACTION_STATUS = 14;
-inline constexpr std::uint16_t LCODE_START_ORDER_ALT = 15;
-inline constexpr std::uint16_t LCODE_TRANSACTION_SET = 16;
-inline constexpr std::uint16_t LCODE_SEND_ORDER_FILE_25 = 25;
+using ts::LCODE_GET_ORDER;
+using ts::LCODE_OPEN_ORDER;
+using ts::LCODE_RECEIVE_TRANSACTIONS;
+using ts::LCODE_RETURN_ORDER;
+using ts::LCODE_SEND_ORDER_FILE;
+using ts::LCODE_SEND_ORDER_FILE_25;
+using ts::LCODE_START_ORDER;
+using ts::LCODE_START_ORDER_ALT;
+using ts::LCODE_TRANSACTION_SET;
+using ts::LCODE_TRANSACTION_STATUS;
 
 bool is_order_function(std::uint16_t lcode);
 // Serves one of them for a terminal (the dispatch has refused servers already).

@@ -15,11 +15,11 @@
 namespace pos::fs {
 namespace {
 
-constexpr std::uint16_t LCODE_SEND_SBASE = 2;
-constexpr std::uint16_t LCODE_ASSIGN_ORDER_NUMBER = 8;
-constexpr std::uint16_t LCODE_RECEIVE_SBASE = 9;
-constexpr std::uint16_t LCODE_NO_ACTION = 10;
-constexpr std::uint16_t LCODE_NONSET_NUMBER = 18;
+using ts::LCODE_ASSIGN_ORDER_NUMBER;
+using ts::LCODE_NO_ACTION;
+using ts::LCODE_NONSET_NUMBER;
+using ts::LCODE_RECEIVE_SBASE;
+using ts::LCODE_SEND_SBASE;
 
 constexpr std::size_t kKeyBytes = 22;
 
