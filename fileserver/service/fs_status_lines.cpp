@@ -60,22 +60,21 @@ void StatusLines::display_message_line(int column, int length, std::string_view 
     send_display_record(rec);
 }
 
-void StatusLines::display_status_field(int line, int column, std::string_view text) {
+void StatusLines::display_field(std::uint16_t kind, int line, int column, std::string_view text) {
     ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayStatusField;
+    rec.kind = kind;
     rec.line = static_cast<std::int16_t>(line);
     rec.column = static_cast<std::int16_t>(column);
     rec.text = cut(text);
     send_display_record(rec);
 }
 
+void StatusLines::display_status_field(int line, int column, std::string_view text) {
+    display_field(ts::kDisplayStatusField, line, column, text);
+}
+
 void StatusLines::display_closing_field(int line, int column, std::string_view text) {
-    ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayClosingField;
-    rec.line = static_cast<std::int16_t>(line);
-    rec.column = static_cast<std::int16_t>(column);
-    rec.text = cut(text);
-    send_display_record(rec);
+    display_field(ts::kDisplayClosingField, line, column, text);
 }
 
 void StatusLines::forget_shown() {

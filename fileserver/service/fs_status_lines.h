@@ -62,6 +62,7 @@ public:
     void forget_shown();
 
 private:
+    void display_field(std::uint16_t kind, int line, int column, std::string_view text);
     Send send_;
     std::uint16_t addr_;
     long shown_count_ = -1;
