@@ -22,13 +22,13 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/little_endian.h"
-#include "termserver/term_msg.h"
-#include "termserver/testsupport/frame_peer.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/term_msg.h"
+#include "termserver/frames/testsupport/frame_peer.h"
 
 extern char** environ;
 
@@ -36,7 +36,7 @@ namespace {
 
 namespace fsys = std::filesystem;
 using pos::platform::monotonic_ms;
-using Terminal = pos::ts::FramePeer;
+using Terminal = pos::frames::FramePeer;
 
 constexpr int kItems = 500;
 
@@ -51,12 +51,12 @@ bool make_site(const fsys::path& root) {
     fsys::create_directories(root / "C" / "Pos");
     fsys::create_directories(root / "C" / "TDRIVE");
     setenv("POS_ROOT", root.c_str(), 1);
-    pos::fs::KeyedFiles kf;
+    pos::kdb::KeyedFiles kf;
     kf.set_resolver([&](const char* name) { return root / "C" / "Pos" / name; });
     int status = 0;
     kf.ccrfd(0, "POS-R      ", 4000, 0, &status);
     if (status) return false;
-    pos::fs::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22, pos::fs::max_entries_for(22), 4000);
+    pos::kdb::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22, pos::kdb::max_entries_for(22), 4000);
     char fcb[12] = {};
     kf.copfd(0, "POS-R      ", fcb, &status);
     kf.copfx(1, 0, "POS-R   XXX", &status);
@@ -64,7 +64,7 @@ bool make_site(const fsys::path& root) {
         std::uint8_t rec[256];
         std::memset(rec, ' ', sizeof rec);
         std::memcpy(rec, key22(key).data(), 22);
-        for (auto [at, v] : words) pos::ts::put_u16(rec + at, v);
+        for (auto [at, v] : words) pos::frames::put_u16(rec + at, v);
         std::uint16_t n = 0;
         std::uint8_t flag = 0;
         kf.cgetr(fcb, &n, &flag);
@@ -128,7 +128,7 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
                 return;
             }
             unsigned seed = static_cast<unsigned>(c * 7919 + 1);
-            pos::ts::CTermMsg m;
+            pos::frames::CTermMsg m;
             while (monotonic_ms() < end) {
                 seed = seed * 1103515245u + 12345u;
                 int item = static_cast<int>((seed >> 8) % kItems);
@@ -154,7 +154,7 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
 void write_phase(std::uint16_t port, int seconds) {
     Terminal t;
     if (!t.connect(port)) return;
-    pos::ts::CTermMsg m;
+    pos::frames::CTermMsg m;
     std::vector<double> lat;
     const auto end = monotonic_ms() + seconds * 1000;
     int round = 0;
@@ -208,7 +208,7 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             continue;
         }
-        pos::ts::CTermMsg m;
+        pos::frames::CTermMsg m;
         while (!ready && monotonic_ms() < deadline) {
             if (!t.send(4, read_request(0))) break;
             ready = t.receive(m, 300) && m.m_length == 263;

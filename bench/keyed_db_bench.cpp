@@ -29,8 +29,8 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_data_file.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
 
 namespace {
 
@@ -113,13 +113,13 @@ public:
             auto data = dir / ("POS-R" + std::to_string(s));
             auto index = dir / ("POS-R" + std::to_string(s) + ".XXX");
             auto expected = static_cast<std::uint16_t>(std::min<std::size_t>(count + 2048, 65535));
-            if (!pos::fs::DataFileControl::create(env_, data, expected) ||
-                !pos::fs::IndexControlBlock::create(env_, index, kKeyBytes, pos::fs::max_entries_for(kKeyBytes), expected)) {
+            if (!pos::kdb::DataFileControl::create(env_, data, expected) ||
+                !pos::kdb::IndexControlBlock::create(env_, index, kKeyBytes, pos::kdb::max_entries_for(kKeyBytes), expected)) {
                 die("cannot create the keyed files");
             }
             Shard sh;
-            sh.data = pos::fs::DataFileControl::open(env_, data);
-            sh.index = pos::fs::IndexControlBlock::open(env_, index);
+            sh.data = pos::kdb::DataFileControl::open(env_, data);
+            sh.index = pos::kdb::IndexControlBlock::open(env_, index);
             if (!sh.data || !sh.index) die("cannot open the keyed files");
             shards_.push_back(std::move(sh));
         }
@@ -174,8 +174,8 @@ public:
 
 private:
     struct Shard {
-        std::unique_ptr<pos::fs::DataFileControl> data;
-        std::unique_ptr<pos::fs::IndexControlBlock> index;
+        std::unique_ptr<pos::kdb::DataFileControl> data;
+        std::unique_ptr<pos::kdb::IndexControlBlock> index;
     };
     static const std::uint8_t* bytes(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
     Shard& shard_of(const Key& key) {
@@ -190,7 +190,7 @@ private:
         return n;
     }
 
-    pos::fs::KfEnv env_;
+    pos::kdb::KfEnv env_;
     std::vector<Shard> shards_;
     std::vector<Key> bounds_;
     Shard* last_ = nullptr;

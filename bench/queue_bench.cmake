@@ -1,2 +1,2 @@
 # The queue benchmark posts through the real totals of the business library.
-target_link_libraries(queue_bench PRIVATE fileserver_business)
+target_link_libraries(queue_bench PRIVATE fileserver_business fs_queues)

@@ -19,11 +19,11 @@
 #include <vector>
 
 #include "fileserver/business/business_totals.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/posting_intake.h"
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/queue_rebuild.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/posting_intake.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/paths.h"
 
 namespace {
@@ -64,8 +64,8 @@ std::string line(const std::string& order, int i) {
 
 struct Site {
     std::filesystem::path root;
-    std::unique_ptr<fs::KeyedFiles> kf;
-    std::unique_ptr<fs::ServerContext> ctx;
+    std::unique_ptr<kdb::KeyedFiles> kf;
+    std::unique_ptr<queues::ServerContext> ctx;
     std::unique_ptr<biz::BusinessTotals> totals;
 
     explicit Site(std::uint16_t allocation) {
@@ -76,9 +76,9 @@ struct Site {
         ::setenv("POS_ROOT", root.c_str(), 1);
         std::filesystem::create_directories(root / "C/Pos");
         std::filesystem::create_directories(root / "C/TDRIVE");
-        fs::KfEnv env;
-        fs::IndexControlBlock::create_with_pages(env, root / "C/Pos/POS-R.XXX", 22, 10, 1);
-        fs::DataFileControl::create(env, root / "C/Pos/POS-R", 400);
+        kdb::KfEnv env;
+        kdb::IndexControlBlock::create_with_pages(env, root / "C/Pos/POS-R.XXX", 22, 10, 1);
+        kdb::DataFileControl::create(env, root / "C/Pos/POS-R", 400);
         open(allocation);
     }
     ~Site() {
@@ -89,9 +89,9 @@ struct Site {
     }
 
     void open(std::uint16_t allocation = 0) {
-        ctx = std::make_unique<fs::ServerContext>();
+        ctx = std::make_unique<queues::ServerContext>();
         ctx->trace = [](std::string_view) {};
-        kf = std::make_unique<fs::KeyedFiles>();
+        kf = std::make_unique<kdb::KeyedFiles>();
         kf->set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
         int status = 1;
         kf->copfd(0, "POS-R      ", ctx->pos_r_fcb, &status);
@@ -118,17 +118,17 @@ struct Site {
     }
     // The data base start-up's queue steps; returns the milliseconds of the rebuild.
     double start_up() {
-        fs::load_queue_settings(*ctx);
+        queues::load_queue_settings(*ctx);
         totals->flash().flsram(*ctx);
-        fs::post_order_record(*ctx, 0, nullptr);
+        queues::post_order_record(*ctx, 0, nullptr);
         Clock::time_point t = Clock::now();
-        fs::rebuild_from_order_que(*ctx);
-        fs::open_order_files(*ctx);
+        queues::rebuild_from_order_que(*ctx);
+        queues::open_order_files(*ctx);
         return ms_since(t);
     }
     void restart() {
         ctx->queue.close_order_que();
-        fs::close_order_index(*ctx);
+        queues::close_order_index(*ctx);
         totals->update_nonset_totals(2, nullptr);
         open();
     }
@@ -139,10 +139,10 @@ struct Site {
         for (int i = 0; i < lines; ++i) bytes += line(order, i);
         std::ofstream(root / "C/TDRIVE/trans04", std::ios::binary | std::ios::trunc) << bytes;
         Clock::time_point t = Clock::now();
-        fs::TransactionSpool spool;
-        fs::open_transaction_spool(*ctx, 4, ctx->order.header, &spool);
+        queues::TransactionSpool spool;
+        queues::open_transaction_spool(*ctx, 4, ctx->order.header, &spool);
         ctx->requesting_address = 4;
-        int r = fs::rcvtrmf(*ctx, std::move(spool), 4);
+        int r = queues::rcvtrmf(*ctx, std::move(spool), 4);
         double ms = ms_since(t);
         if (r != lines) std::fprintf(stderr, "posting %d gave %d\n", k, r);
         return ms;
@@ -189,7 +189,7 @@ void fill_queue(Site& site, long records) {
     empty += "\r\n";
     while (static_cast<long>(q.size() / 128) < records) q += empty;
     site.ctx->queue.close_order_que();
-    fs::close_order_index(*site.ctx);
+    queues::close_order_index(*site.ctx);
     std::ofstream(platform::resolve_path("C:\\Pos\\order.que"), std::ios::binary | std::ios::trunc) << q;
 }
 

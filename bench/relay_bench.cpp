@@ -32,13 +32,14 @@
 
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 extern char** environ;
 
 namespace pos::bench {
+
 namespace {
 
 namespace fsys = std::filesystem;
@@ -68,14 +69,14 @@ void no_delay(platform::TcpSocket& s) {
     ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
 }
 
-bool send_frame(platform::TcpSocket& s, const ts::CTermMsg& m) {
-    auto b = ts::encode_frame(m);
+bool send_frame(platform::TcpSocket& s, const frames::CTermMsg& m) {
+    auto b = frames::encode_frame(m);
     return s.send_all(b.data(), b.size());
 }
 
-bool receive_frame(platform::TcpSocket& s, ts::FrameReader& reader, ts::CTermMsg& out) {
+bool receive_frame(platform::TcpSocket& s, frames::FrameReader& reader, frames::CTermMsg& out) {
     std::uint8_t buf[8192];
-    while (reader.next(out) != ts::FrameReader::Result::kFrame) {
+    while (reader.next(out) != frames::FrameReader::Result::kFrame) {
         long n = s.recv(buf, sizeof buf);
         if (n <= 0) return false;
         reader.feed({buf, static_cast<std::size_t>(n)});
@@ -85,14 +86,14 @@ bool receive_frame(platform::TcpSocket& s, ts::FrameReader& reader, ts::CTermMsg
 
 // The file server's side: logs on, then answers each record read at once.
 void file_server(platform::TcpSocket& s, std::atomic<bool>& ready) {
-    ts::CTermMsg logon;
-    logon.m_addr = ts::kAddrFileServer;
+    frames::CTermMsg logon;
+    logon.m_addr = frames::kAddrFileServer;
     std::string flags(32, '1');
-    std::string body = {1, 3, static_cast<char>(ts::FUN_LOGON), 0, 0, 0, 0, 32};
+    std::string body = {1, 3, static_cast<char>(frames::FUN_LOGON), 0, 0, 0, 0, 32};
     logon.set_body(body + flags);
     send_frame(s, logon);
-    ts::FrameReader reader;
-    ts::CTermMsg m;
+    frames::FrameReader reader;
+    frames::CTermMsg m;
     if (!receive_frame(s, reader, m)) return;  // the logon answer
     ready = true;
     // Answers everything one read brought with one send, as fast a file server as can be.
@@ -104,19 +105,19 @@ void file_server(platform::TcpSocket& s, std::atomic<bool>& ready) {
         const std::int64_t received = now_ns();
         reader.feed({buf, static_cast<std::size_t>(n)});
         out.clear();
-        while (reader.next(m) == ts::FrameReader::Result::kFrame) {
-            if (!ts::is_type1(m) || ts::type1_lcode(m) != 2) continue;
-            ts::CTermMsg answer = m;
+        while (reader.next(m) == frames::FrameReader::Result::kFrame) {
+            if (!frames::is_type1(m) || frames::type1_lcode(m) != 2) continue;
+            frames::CTermMsg answer = m;
             answer.m_mesg[0] = 2;
             answer.m_length = static_cast<std::uint16_t>(kFsStampsAt + 16);
             put_i64(answer.m_mesg + kFsStampsAt, received);
-            auto b = ts::encode_frame(answer);
+            auto b = frames::encode_frame(answer);
             out.insert(out.end(), b.begin(), b.end());
         }
         // One send time for the batch, stamped into every answer just before it goes.
         const std::int64_t sending = now_ns();
         for (std::size_t at = 0; at < out.size();) {
-            std::uint16_t len = ts::get_u16(out.data() + at + 2);
+            std::uint16_t len = frames::get_u16(out.data() + at + 2);
             put_i64(out.data() + at + 4 + kFsStampsAt + 8, sending);
             at += 4 + len;
         }
@@ -133,13 +134,13 @@ void terminal(std::uint16_t port, int addr, std::atomic<bool>& measuring, std::a
     platform::TcpSocket s;
     if (!s.connect("127.0.0.1", port, 2000)) return;
     no_delay(s);
-    ts::FrameReader reader;
-    ts::CTermMsg req;
+    frames::FrameReader reader;
+    frames::CTermMsg req;
     req.m_addr = static_cast<std::uint16_t>(addr);
     std::string payload = std::string("\x01\x00", 2) + "12000123              ";
     std::string body = std::string("::::\x02\x00", 6) + static_cast<char>(kRequestLength) + '\0' + payload;
     req.set_body(body);
-    ts::CTermMsg answer;
+    frames::CTermMsg answer;
     while (!stop) {
         const std::int64_t sent = now_ns();
         put_i64(req.m_mesg + kStampAt, sent);

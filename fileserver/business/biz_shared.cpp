@@ -3,12 +3,12 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/file_name.h"
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/shared/file_name.h"
 
 namespace pos::biz {
 
-BizShared::BizShared(fs::ServerContext& context, fs::LaterRoutines& later_routines)
+BizShared::BizShared(queues::ServerContext& context, fs::LaterRoutines& later_routines)
     : ctx(context), later(later_routines) {
     std::memcpy(employee_template, "19xxxx            0002", kKeyBytes);
     std::memset(key, ' ', sizeof key);
@@ -39,7 +39,7 @@ int read_record_by_key(BizShared& s, const char* key, int mode) {
     std::memcpy(probe, key, kKeyBytes);
     std::uint16_t n = 0;
     std::uint8_t tag = 0, found = 0;
-    if (!s.ctx.keyed->cfind(1, mode, probe, &n, &tag, &found) || tag == fs::kDeletedTag) return 1;
+    if (!s.ctx.keyed->cfind(1, mode, probe, &n, &tag, &found) || tag == kdb::kDeletedTag) return 1;
     int status = 1;
     s.ctx.keyed->crdbk(s.ctx.pos_r_fcb, n, s.record, &status);
     if (status == 0) {
@@ -122,8 +122,8 @@ void access_direct_file(BizShared& s, int mode, char* descriptor, const char* na
             return;
         default: {
             if (!u) return;
-            char made[fs::kMakePathSize];
-            fs::make_path(made, descriptor + 1);
+            char made[shared::kMakePathSize];
+            shared::make_path(made, descriptor + 1);
             u->file = s.ctx.fs.open(s.ctx.resolve(made), platform::OpenMode::kCreate);
             return;
         }

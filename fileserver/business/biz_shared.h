@@ -11,8 +11,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "fileserver/service/posting_context.h"
-#include "fileserver/service/record_hooks.h"
+#include "fileserver/service/document/record_hooks.h"
+#include "fileserver/service/queues/posting_context.h"
 #include "platform/file.h"
 
 namespace pos::biz {
@@ -54,9 +54,9 @@ struct ReportArea {
 };
 
 struct BizShared {
-    BizShared(fs::ServerContext& context, fs::LaterRoutines& later_routines);
+    BizShared(queues::ServerContext& context, fs::LaterRoutines& later_routines);
 
-    fs::ServerContext& ctx;
+    queues::ServerContext& ctx;
     fs::LaterRoutines& later;
 
     std::uint8_t record[kRecordBytes] = {};   // the record buffer

@@ -6,10 +6,11 @@
 #include <cstring>
 
 #include "fileserver/business/biz_shared.h"
-#include "fileserver/service/field.h"
+#include "fileserver/service/shared/field.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {
+
 namespace {
 
 using platform::get_i32;
@@ -59,7 +60,7 @@ void add_to_counter(std::uint8_t* counter, std::int32_t whole, std::int16_t thou
 }
 
 std::int16_t field_to_short(const char* field, std::uint16_t n) {
-    return static_cast<std::int16_t>(fs::field_to_int(field, n));
+    return static_cast<std::int16_t>(shared::field_to_int(field, n));
 }
 
 void parse_decimal_thousandths(ReportArea& area, const char* text, int n, std::int32_t* whole,

@@ -2,7 +2,7 @@
 
 namespace pos::biz {
 
-BusinessTotals::BusinessTotals(fs::ServerContext& ctx) : ctx_(ctx), nonset_(ctx) {
+BusinessTotals::BusinessTotals(queues::ServerContext& ctx) : ctx_(ctx), nonset_(ctx) {
     flash_.set_alert([this](std::string_view text) { ctx_.show_error(text); });
 }
 

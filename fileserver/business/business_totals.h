@@ -1,16 +1,16 @@
-// The totals that posting reaches through fs::TotalsHooks: the flash totals in memory and the
+// The totals that posting reaches through queues::TotalsHooks: the flash totals in memory and the
 // non-resettable totals in NONSET.tkv. The program wires one object into the server context.
 #pragma once
 
 #include "fileserver/business/flash_totals.h"
 #include "fileserver/business/nonset_totals.h"
-#include "fileserver/service/business_hooks.h"
+#include "fileserver/service/queues/business_hooks.h"
 
 namespace pos::biz {
 
-class BusinessTotals : public fs::TotalsHooks {
+class BusinessTotals : public queues::TotalsHooks {
 public:
-    explicit BusinessTotals(fs::ServerContext& ctx);
+    explicit BusinessTotals(queues::ServerContext& ctx);
 
     FlashTotals& flash() { return flash_; }
     NonsetTotals& nonset() { return nonset_; }
@@ -40,7 +40,7 @@ public:
     bool sync_totals() override { return nonset_.sync(); }
 
 private:
-    fs::ServerContext& ctx_;
+    queues::ServerContext& ctx_;
     FlashTotals flash_;
     NonsetTotals nonset_;
 };

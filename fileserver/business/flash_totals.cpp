@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {
+
 namespace {
 
 constexpr std::size_t kGroupTitles = 22;   // ten slots of 12 bytes
@@ -21,7 +22,7 @@ std::string_view piece(const std::string& line, std::size_t column) {
     return column < s.size() ? s.substr(column, 10) : std::string_view{};
 }
 
-bool read_group_record(fs::ServerContext& ctx, int group, std::uint8_t* record) {
+bool read_group_record(queues::ServerContext& ctx, int group, std::uint8_t* record) {
     if (!ctx.keyed) return false;
     std::uint8_t key[32];
     std::memset(key, ' ', sizeof key);
@@ -53,7 +54,7 @@ void FlashTotals::add_category(std::int16_t code, std::string_view key, std::str
     categories_.push_back(c);
 }
 
-void FlashTotals::add_group(fs::ServerContext& ctx, int group) {
+void FlashTotals::add_group(queues::ServerContext& ctx, int group) {
     std::uint8_t record[256] = {};
     if (!read_group_record(ctx, group, record)) return;
     for (int slot = 0; slot < 10; ++slot) {
@@ -70,7 +71,7 @@ void FlashTotals::add_group(fs::ServerContext& ctx, int group) {
     }
 }
 
-void FlashTotals::flsram(fs::ServerContext& ctx, const FlashTitles& titles) {
+void FlashTotals::flsram(queues::ServerContext& ctx, const FlashTitles& titles) {
     categories_.clear();
     facilities_.clear();
     locations_.clear();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {
 
@@ -46,7 +46,7 @@ inline constexpr int kMaxServers = 250;
 class FlashTotals {
 public:
     // flsram: builds the category table from the group records and empties the three tables.
-    void flsram(fs::ServerContext& ctx, const FlashTitles& titles = FlashTitles{});
+    void flsram(queues::ServerContext& ctx, const FlashTitles& titles = FlashTitles{});
 
     int up_facil(int facility, const char* code6, std::int32_t units, std::int32_t amount1, std::int32_t amount2);
     int up_loc(int location, const char* code6, std::int32_t units, std::int32_t amount1, std::int32_t amount2);
@@ -69,7 +69,7 @@ private:
     int add_to(std::vector<FlashRow>& rows, std::size_t limit, const char* what, int number, const char* code6,
                std::int32_t units, std::int32_t amount1, std::int32_t amount2);
     void add_category(std::int16_t code, std::string_view key, std::string_view title);
-    void add_group(fs::ServerContext& ctx, int group);
+    void add_group(queues::ServerContext& ctx, int group);
 
     std::vector<CategoryDef> categories_;
     std::vector<FlashRow> facilities_, locations_, servers_;

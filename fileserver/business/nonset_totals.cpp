@@ -6,11 +6,12 @@
 #include <string>
 
 #include "fileserver/business/base40.h"
-#include "fileserver/service/bcd.h"
-#include "fileserver/service/order_queue_layout.h"
+#include "fileserver/service/queues/order_queue_layout.h"
+#include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {
+
 namespace {
 
 constexpr std::uint64_t kModulus = 100000000000000ull;  // 10^14
@@ -18,7 +19,7 @@ constexpr std::uint64_t kModulus = 100000000000000ull;  // 10^14
 using platform::get_u32;
 using platform::put_u32;
 
-void new_record(fs::ServerContext& ctx, std::uint8_t* r) {
+void new_record(queues::ServerContext& ctx, std::uint8_t* r) {
     std::memset(r, ' ', ns::kRecordBytes);
     std::memset(r + ns::kSales, 0, ns::kBcdBytes);
     std::memset(r + ns::kTax, 0, ns::kBcdBytes);
@@ -39,13 +40,13 @@ void convert_total(std::uint8_t* r, std::size_t at) {
     std::snprintf(digits, sizeof digits, "%03u%03u%03u%03u%02u", g[0] % 1000u, g[1] % 1000u, g[2] % 1000u,
                   g[3] % 1000u, g[4] % 100u);
     std::memset(r + at, 0, 10);
-    fs::bcd_pack(digits, r + at, ns::kBcdDigits);
+    shared::bcd_pack(digits, r + at, ns::kBcdDigits);
 }
 
 // A total as a signed number of cents: a first digit 9 is a negative in ten's complement.
 std::int64_t total_at(const std::uint8_t* r, std::size_t at) {
     char digits[ns::kBcdDigits];
-    fs::bcd_unpack(r + at, digits, ns::kBcdDigits);
+    shared::bcd_unpack(r + at, digits, ns::kBcdDigits);
     std::uint64_t v = 0;
     for (char c : digits) v = v * 10 + static_cast<std::uint64_t>(c - '0');
     return digits[0] == '9' ? -static_cast<std::int64_t>(kModulus - v) : static_cast<std::int64_t>(v);
@@ -63,7 +64,7 @@ bool amount_digits(const std::uint8_t* text, std::uint8_t* packed) {
     for (int i = 0; i < 5; ++i) digits[7 + i] = digit(text[i]);
     digits[12] = digit(text[6]);
     digits[13] = digit(text[7]);
-    fs::bcd_pack(digits, packed, ns::kBcdDigits);
+    shared::bcd_pack(digits, packed, ns::kBcdDigits);
     return negative;
 }
 
@@ -116,15 +117,15 @@ void NonsetTotals::load_xsale_table() {
 
 void NonsetTotals::post_header() {
     const std::uint8_t* h = ctx_.order.header;
-    if (h[fs::oq::kHdrClosed] != '1') return;
+    if (h[queues::oq::kHdrClosed] != '1') return;
     std::uint8_t r[ns::kRecordBytes];
     if (!read_record(0, r)) return;
     std::uint8_t amount[ns::kBcdBytes];
-    for (auto [field, at] : {std::pair{fs::oq::kHdrSales, ns::kSales}, std::pair{fs::oq::kHdrTax, ns::kTax}}) {
+    for (auto [field, at] : {std::pair{queues::oq::kHdrSales, ns::kSales}, std::pair{queues::oq::kHdrTax, ns::kTax}}) {
         if (amount_digits(h + field.at, amount)) {
-            fs::bcd_subtract(r + at, amount, ns::kBcdBytes);
+            shared::bcd_subtract(r + at, amount, ns::kBcdBytes);
         } else {
-            fs::bcd_add(amount, r + at, ns::kBcdBytes);
+            shared::bcd_add(amount, r + at, ns::kBcdBytes);
         }
     }
     write_record(0, r);
@@ -137,10 +138,10 @@ int NonsetTotals::update_nonset_totals(int mode, const std::uint8_t* record) {
         file_.reset();
         return 0;
     }
-    if (!file_ || !record || ctx_.posting_state == fs::kPostingReplay) return 0;
+    if (!file_ || !record || ctx_.posting_state == queues::kPostingReplay) return 0;
     // Order lines are not posted: X-sale and tax refund lines are recognised by the original but
     // change no total.
-    if (record[fs::oq::kKind] == fs::oq::kKindHeader) post_header();
+    if (record[queues::oq::kKind] == queues::oq::kKindHeader) post_header();
     return 0;
 }
 

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {
 
@@ -35,7 +35,7 @@ inline constexpr char kXSaleTableName[] = "xsale.tab";
 
 class NonsetTotals {
 public:
-    explicit NonsetTotals(fs::ServerContext& ctx) : ctx_(ctx) {}
+    explicit NonsetTotals(queues::ServerContext& ctx) : ctx_(ctx) {}
 
     // 0 opens (creating the file and converting records of the older format), 1 posts a record
     // of ORDER.QUE with the order header in the context, 2 closes. -1 when the file cannot be
@@ -60,7 +60,7 @@ private:
     void load_xsale_table();
     void post_header();
 
-    fs::ServerContext& ctx_;
+    queues::ServerContext& ctx_;
     std::unique_ptr<platform::RandomFile> file_;
     std::vector<std::int16_t> xsale_;
     int decimal_setting_ = 0;

@@ -3,10 +3,11 @@
 #include <cstring>
 #include <vector>
 
-#include "fileserver/service/keyed_files.h"
-#include "termserver/little_endian.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "termserver/frames/little_endian.h"
 
 namespace pos::biz {
+
 namespace {
 
 constexpr char kCabufFile[] = "CABUF.DAT";
@@ -44,7 +45,7 @@ bool PluBlocks::access_cabuf_entry(char mode, int n, std::uint8_t* entry) {
 }
 
 int PluBlocks::build_plu_item_image(int mode) {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     if (!ctx.keyed) return 1;
     std::uint16_t n = s_.current_record;
     if (mode != 2) {
@@ -52,7 +53,7 @@ int PluBlocks::build_plu_item_image(int mode) {
         std::memset(probe, ' ', sizeof probe);
         std::memcpy(probe, s_.key, kKeyBytes);
         std::uint8_t tag = 0, found = 0;
-        if (!ctx.keyed->cfind(1, 1, probe, &n, &tag, &found) || tag == fs::kDeletedTag) return 1;
+        if (!ctx.keyed->cfind(1, 1, probe, &n, &tag, &found) || tag == kdb::kDeletedTag) return 1;
     }
     std::uint8_t r[kRecordBytes];
     int status = 1;
@@ -81,10 +82,10 @@ int PluBlocks::build_plu_item_image(int mode) {
 }
 
 int PluBlocks::send_plu_block() {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     std::uint8_t reply[plu_reply::kFilled];
     std::memset(reply, ':', sizeof reply);
-    const std::int16_t requested = ts::get_i16(ctx.message + 8);
+    const std::int16_t requested = frames::get_i16(ctx.message + 8);
     const int addr = ctx.requesting_address;
     std::uint16_t length = plu_reply::kBlockLength;
     std::uint8_t* data = reply + 5;
@@ -100,7 +101,7 @@ int PluBlocks::send_plu_block() {
     } else if (requested == 0) {
         reply[0] = 3;
     } else {
-        const int count = ts::get_u16(ctx.plu_positions.data());
+        const int count = frames::get_u16(ctx.plu_positions.data());
         int n = requested;
         int images = 0;
         reply[0] = 3;
@@ -108,7 +109,7 @@ int PluBlocks::send_plu_block() {
             if (n > count) break;
             std::uint8_t entry[cabuf::kEntryBytes] = {};
             if (!access_cabuf_entry('R', n, entry)) break;
-            s_.current_record = ts::get_u16(entry + cabuf::kRecordNumber);
+            s_.current_record = frames::get_u16(entry + cabuf::kRecordNumber);
             if (build_plu_item_image(2) != 0) break;
             s_.work_image[58] = entry[cabuf::kImageBytes];
             s_.work_image[59] = entry[cabuf::kImageBytes + 1];
@@ -119,8 +120,8 @@ int PluBlocks::send_plu_block() {
         }
         if (images == plu_reply::kImagesPerBlock) reply[0] = 2;
     }
-    ts::put_i16(reply + 1, requested);
-    ts::put_u16(reply + 3, length);
+    frames::put_i16(reply + 1, requested);
+    frames::put_u16(reply + 3, length);
     send_message_to_terminal(s_, addr, reply, length);
     return 0;
 }

@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/plu_file.h"
-#include "termserver/little_endian.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/plu_file.h"
 #include "platform/byte_order.h"
+#include "termserver/frames/little_endian.h"
 
 namespace pos::biz {
+
 namespace {
 
 constexpr const char* kReceivePrefix = "[receive_sbase_record] ";
@@ -56,8 +57,8 @@ bool RecordService::find(int slot, int mode, const std::uint8_t* key, std::uint1
 
 void RecordService::send_not_found() {
     std::uint8_t reply[6] = {sbase_reply::kMarker};
-    ts::put_u16(reply + sbase_reply::kStatus, 1);
-    ts::put_u16(reply + sbase_reply::kLength, sbase_reply::kNotFoundLength);
+    frames::put_u16(reply + sbase_reply::kStatus, 1);
+    frames::put_u16(reply + sbase_reply::kLength, sbase_reply::kNotFoundLength);
     reply[5] = ':';
     send_message_to_terminal(s_, s_.ctx.requesting_address, reply, sizeof reply);
 }
@@ -65,7 +66,7 @@ void RecordService::send_not_found() {
 // ---- function 2 ----
 
 int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uint16_t read_status) {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     s_.current_record = 0;
     std::memcpy(s_.key, key, kKeyBytes);
     std::uint8_t* record = s_.record;
@@ -74,8 +75,8 @@ int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uin
     if (starts(key, "009991") && !s_.later.fuel_pump_list_loaded()) {
         set_date_time_fields(s_);
         std::uint8_t reply[sbase_reply::kPumpDateLength] = {sbase_reply::kMarker};
-        ts::put_u16(reply + sbase_reply::kStatus, 3);
-        ts::put_u16(reply + sbase_reply::kLength, sbase_reply::kPumpDateLength);
+        frames::put_u16(reply + sbase_reply::kStatus, 3);
+        frames::put_u16(reply + sbase_reply::kLength, sbase_reply::kPumpDateLength);
         std::memcpy(reply + 5, ctx.clock.date, 6);
         std::memcpy(reply + 11, ctx.clock.time, 6);
         reply[17] = ':';
@@ -98,7 +99,7 @@ int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uin
         std::uint16_t n = 0;
         std::uint8_t tag = 0;
         int read = 1;
-        if (find(slot, mode >= 1 && mode <= 4 ? mode : 1, key, &n, &tag) && tag != fs::kDeletedTag && ctx.keyed) {
+        if (find(slot, mode >= 1 && mode <= 4 ? mode : 1, key, &n, &tag) && tag != kdb::kDeletedTag && ctx.keyed) {
             ctx.keyed->crdbk(fcb, n, record, &read);
         }
         if (read != 0 || record[0] == 0) {
@@ -111,7 +112,7 @@ int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uin
             std::memset(probe, ' ', sizeof probe);
             std::memcpy(probe, key, kKeyBytes);
             std::uint8_t done = 0;
-            ctx.keyed->cmdky(slot, probe, n, fs::kDeletedTag, &done);
+            ctx.keyed->cmdky(slot, probe, n, kdb::kDeletedTag, &done);
             if (mode != 9) send_not_found();
             return 1;
         }
@@ -135,7 +136,7 @@ int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uin
         }
     }
     if (mode == 9) return status;
-    if (starts(record, "12") && ts::get_u16(record + rec::kItemKind) == 71) {
+    if (starts(record, "12") && frames::get_u16(record + rec::kItemKind) == 71) {
         // The price comes from the item's PLU pointer record, in the reply only.
         std::uint8_t plu_key[kKeyBytes];
         std::memset(plu_key, ' ', sizeof plu_key);
@@ -144,17 +145,17 @@ int RecordService::send_sbase_record(const std::uint8_t* key, int mode, std::uin
         std::uint16_t n = 0;
         std::uint8_t tag = 0;
         int read = 1;
-        if (find(1, 1, plu_key, &n, &tag) && tag != fs::kDeletedTag) ctx.keyed->crdbk(ctx.pos_r_fcb, n, s_.record2, &read);
+        if (find(1, 1, plu_key, &n, &tag) && tag != kdb::kDeletedTag) ctx.keyed->crdbk(ctx.pos_r_fcb, n, s_.record2, &read);
         if (read == 0) {
             std::memcpy(reply + sbase_reply::kData, record, kRecordBytes);
             put_i32(reply + sbase_reply::kData + rec::kItemPrice, get_i32(s_.record2 + rec::kPluPrice) * 10);
             record = nullptr;
         }
     }
-    ts::put_u16(reply + sbase_reply::kStatus, read_status);
-    ts::put_u16(reply + sbase_reply::kLength, length);
+    frames::put_u16(reply + sbase_reply::kStatus, read_status);
+    frames::put_u16(reply + sbase_reply::kLength, length);
     if (record) std::memcpy(reply + sbase_reply::kData, record, kRecordBytes);
-    ts::put_u16(reply + sbase_reply::kData + kRecordBytes, s_.current_record);
+    frames::put_u16(reply + sbase_reply::kData + kRecordBytes, s_.current_record);
     send_message_to_terminal(s_, ctx.requesting_address, reply, length);
     return status;
 }
@@ -167,8 +168,8 @@ void RecordService::process_pending(std::uint8_t* record, const char* fcb, bool*
         const int j = e.byte + 65;
         std::uint8_t* word = record + rec::kAccountabilityWords + 2 * j;
         if (j >= 0 && rec::kAccountabilityWords + 2 * static_cast<std::size_t>(j) + 1 < kRecordBytes) {
-            std::int16_t v = ts::get_i16(word);
-            if (v > 0) ts::put_i16(word, static_cast<std::int16_t>(-v));
+            std::int16_t v = frames::get_i16(word);
+            if (v > 0) frames::put_i16(word, static_cast<std::int16_t>(-v));
         }
         e.byte = 0;
     }
@@ -208,18 +209,18 @@ bool RecordService::record_holds_key(const char* fcb, std::uint16_t n, const std
 
 int RecordService::store_token(int terminal, std::uint16_t value) {
     if (terminal >= 1 && terminal <= kTokens) {
-        ts::put_u16(s_.slot_tokens + rec::kTokens + 2 * static_cast<std::size_t>(terminal - 1), value);
+        frames::put_u16(s_.slot_tokens + rec::kTokens + 2 * static_cast<std::size_t>(terminal - 1), value);
     }
     return 0;
 }
 
 int RecordService::receive_sbase_record() {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     const std::uint8_t* payload = ctx.message + 8;
-    if (ts::get_u16(ctx.message + 6) != kRecordBytes + 2 + 8 || !ctx.keyed) return 1;
+    if (frames::get_u16(ctx.message + 6) != kRecordBytes + 2 + 8 || !ctx.keyed) return 1;
     std::uint8_t record[kRecordBytes];
     std::memcpy(record, payload, kRecordBytes);
-    std::int32_t r = ts::get_i16(payload + kRecordBytes);
+    std::int32_t r = frames::get_i16(payload + kRecordBytes);
     const bool sku = ctx.db_mode == 3 && starts(record, "12");
     const int slot = sku ? 3 : 1;
     const char* fcb = sku ? ctx.sku_fcb : ctx.pos_r_fcb;
@@ -236,7 +237,7 @@ int RecordService::receive_sbase_record() {
         if (r < 0) return 1;
         r = 0;
     }
-    if (r != 0 && (tag == fs::kDeletedTag || !record_holds_key(fcb, f, record, tag))) {
+    if (r != 0 && (tag == kdb::kDeletedTag || !record_holds_key(fcb, f, record, tag))) {
         // Replacing or deleting a record that does not hold the key would overwrite another
         // record, or free it.
         std::snprintf(line, sizeof line, "%sRecord %d does not hold key %22.22s", kReceivePrefix, static_cast<int>(f),
@@ -246,13 +247,13 @@ int RecordService::receive_sbase_record() {
     }
 
     if (starts(record, "0088")) {
-        const std::uint16_t command = ts::get_u16(record + rec::kReloadCommand);
+        const std::uint16_t command = frames::get_u16(record + rec::kReloadCommand);
         if (command == 1) {
             std::memset(ctx.notice_flags, '1', sizeof ctx.notice_flags);
         } else if (command >= 2 && command <= 30) {
             ctx.notice_flags[command - 1] = '0';
         }
-        ts::put_u16(record + rec::kReloadCommand, 0);
+        frames::put_u16(record + rec::kReloadCommand, 0);
     }
 
     if (starts(record, "21")) {
@@ -260,7 +261,7 @@ int RecordService::receive_sbase_record() {
         std::uint16_t value = 0;
         if (terminal == 0) {
             terminal = digits(record + 5, 3);
-            value = ts::get_u16(record + rec::kTokenClearValue);
+            value = frames::get_u16(record + rec::kTokenClearValue);
             if (!sender_may_write_token(terminal)) {
                 std::snprintf(line, sizeof line, "%sToken %d refused to terminal %d", kReceivePrefix, terminal,
                               ctx.requesting_address);
@@ -281,7 +282,7 @@ int RecordService::receive_sbase_record() {
                 int status = 1;
                 ctx.keyed->cwrbk(ctx.pos_r_fcb, static_cast<std::uint16_t>(r), record, &status);
                 if (status != 0) return 1;
-                return store_token(terminal, ts::get_u16(record + rec::kStatusWord));
+                return store_token(terminal, frames::get_u16(record + rec::kStatusWord));
             }
         }
     }
@@ -289,16 +290,16 @@ int RecordService::receive_sbase_record() {
 }
 
 int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, const char* fcb) {
-    fs::ServerContext& ctx = s_.ctx;
-    if (starts(record, "18")) fs::remove_plu_file(ctx);
+    queues::ServerContext& ctx = s_.ctx;
+    if (starts(record, "18")) queues::remove_plu_file(ctx);
     if (matches_template(s_, record)) {
-        if (ts::get_u16(record + rec::kAccountabilityWord) == 2 && s_.pending.count < kPendingMax) {
+        if (frames::get_u16(record + rec::kAccountabilityWord) == 2 && s_.pending.count < kPendingMax) {
             PendingEntry& e = s_.pending.entries[static_cast<std::size_t>(s_.pending.count++)];
             std::memcpy(e.employee, record + 2, 4);
             e.byte = static_cast<std::int8_t>(record[rec::kAccountabilityByte]);
         }
-        ts::put_u16(record + rec::kAccountabilityClear, 0);
-        ts::put_u16(record + rec::kAccountabilityWord, 0);
+        frames::put_u16(record + rec::kAccountabilityClear, 0);
+        frames::put_u16(record + rec::kAccountabilityWord, 0);
     }
     std::uint8_t probe[32];
     std::memset(probe, ' ', sizeof probe);
@@ -309,7 +310,7 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
         }
         std::uint16_t f = 0;
         std::uint8_t tag = 0;
-        if (find(slot, 1, record, &f, &tag) && tag != fs::kDeletedTag) {
+        if (find(slot, 1, record, &f, &tag) && tag != kdb::kDeletedTag) {
             std::uint8_t done = 0;
             ctx.keyed->cmdky(slot, probe, f, 0, &done);
             r = f;
@@ -331,7 +332,7 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
         r = -r;
         ctx.keyed->cgivr(fcb, static_cast<std::uint16_t>(r));
         std::uint8_t done = 0;
-        ctx.keyed->cmdky(slot, probe, static_cast<std::uint16_t>(r), fs::kDeletedTag, &done);
+        ctx.keyed->cmdky(slot, probe, static_cast<std::uint16_t>(r), kdb::kDeletedTag, &done);
         record[0] = 0;
     }
     if (record[rec::kAlternateMark] == rec::kAlternateRequest) {

@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "fileserver/business/biz_shared.h"
-#include "fileserver/service/record_hooks.h"
+#include "fileserver/service/document/record_hooks.h"
 
 namespace pos::biz {
 

@@ -2,7 +2,7 @@
 
 namespace pos::biz {
 
-RecordServiceHooks::RecordServiceHooks(fs::ServerContext& ctx, fs::LaterRoutines& later)
+RecordServiceHooks::RecordServiceHooks(queues::ServerContext& ctx, fs::LaterRoutines& later)
     : shared_(ctx, later), records_(shared_), blocks_(shared_) {}
 
 int RecordServiceHooks::send_sbase_record(const std::uint8_t* key, int mode, std::uint16_t read_status) {

@@ -7,14 +7,14 @@
 #include "fileserver/business/biz_shared.h"
 #include "fileserver/business/plu_blocks.h"
 #include "fileserver/business/record_service.h"
-#include "fileserver/service/business_hooks.h"
-#include "fileserver/service/record_hooks.h"
+#include "fileserver/service/document/record_hooks.h"
+#include "fileserver/service/queues/business_hooks.h"
 
 namespace pos::biz {
 
-class RecordServiceHooks : public fs::RecordHooks, public fs::BusinessHooks {
+class RecordServiceHooks : public fs::RecordHooks, public queues::BusinessHooks {
 public:
-    RecordServiceHooks(fs::ServerContext& ctx, fs::LaterRoutines& later);
+    RecordServiceHooks(queues::ServerContext& ctx, fs::LaterRoutines& later);
 
     // RecordHooks
     int send_sbase_record(const std::uint8_t* key, int mode, std::uint16_t read_status) override;

@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "fileserver/business/record_service.h"
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {
+
 namespace {
 
 using platform::put_i32;
@@ -15,7 +16,7 @@ using platform::put_i32;
 }  // namespace
 
 void RecordService::init_tokens() {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     std::uint8_t* record = s_.record;
     std::memset(record, 0, kRecordBytes);
     std::memset(record, ' ', kKeyBytes);
@@ -42,7 +43,7 @@ void RecordService::init_tokens() {
             ctx.keyed->cwtbk(ctx.pos_r_fcb, n, record, &status);
         } else if (tag == 0) {
             continue;
-        } else if (tag == fs::kDeletedTag) {
+        } else if (tag == kdb::kDeletedTag) {
             // A dead key's record was given back: it gets a record of its own again.
             std::uint8_t allocated = 0;
             ctx.keyed->cckrc(ctx.pos_r_fcb, n, &allocated);
@@ -62,7 +63,7 @@ void RecordService::init_tokens() {
 }
 
 void RecordService::update_item_from_transaction(const std::uint8_t* t) {
-    fs::ServerContext& ctx = s_.ctx;
+    queues::ServerContext& ctx = s_.ctx;
     if (t[8] != '1' || (t[79] != 't' && t[79] != 'T') || t[80] == '1') return;
     const bool kind1 = t[79] == 't';
     std::uint8_t key[kKeyBytes];

@@ -7,12 +7,12 @@
 
 #include "fileserver/business/business_totals.h"
 #include "fileserver/business/record_service_hooks.h"
-#include "fileserver/service/fs_command_line.h"
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/fs_server_loop.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/later_routines_recorder.h"
-#include "fileserver/service/trace_log.h"
+#include "fileserver/service/document/fs_command_line.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/document/fs_server_loop.h"
+#include "fileserver/service/document/later_routines_recorder.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/shared/trace_log.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -39,18 +39,18 @@ int main(int argc, char** argv) {
     platform::SingleInstance only_one;
     if (!only_one.acquire("OnlyOneTKV_FS")) return 1;
 
-    fs::CMyCommandLineInfo info;
+    shared::CMyCommandLineInfo info;
     info.Parse(argc, argv);
-    fs::TraceLog log(fs::TraceProgram::kFileServer);
+    shared::TraceLog log(shared::TraceProgram::kFileServer);
     log.set_logging(info.m_bLog);
-    fs::set_program_trace_log(&log);
-    auto trace = [](std::string_view line) { fs::write_log_line(line); };
+    shared::set_program_trace_log(&log);
+    auto trace = [](std::string_view line) { shared::write_log_line(line); };
 
     fs::DocumentConfig config;
     if (!fs::document_config_from(info, &config, trace)) return 1;
 
-    fs::ServerContext ctx;
-    fs::KeyedFiles keyed;
+    queues::ServerContext ctx;
+    kdb::KeyedFiles keyed;
     keyed.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
     keyed.set_log(trace);
     ctx.keyed = &keyed;

@@ -1,11 +1,11 @@
-#include "termserver/card_type_table.h"
+#include "termserver/frames/card_type_table.h"
 
 #include <cctype>
 #include <cstdint>
 
 #include "platform/paths.h"
 
-namespace pos::ts {
+namespace pos::frames {
 namespace {
 
 constexpr std::size_t kReadChunk = 4096;
@@ -180,4 +180,4 @@ std::string CValidateCreditCard::FindPrefixCode(std::string_view number) const {
     return {};
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -18,7 +18,7 @@
 
 #include "platform/file.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 inline constexpr const char* kCardTypeFile = "C:\\Pos\\CardType.Dat";
 inline constexpr std::size_t kMaxPrefixDigits = 16;
@@ -68,4 +68,4 @@ class CValidateCreditCard {
 // The built-in rows of each mode, in order.
 const std::vector<CCardTypeEntry>& builtin_card_types(CardTableMode mode);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,13 +1,13 @@
-#include "termserver/display_record.h"
+#include "termserver/frames/display_record.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "termserver/frame_builders.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/frame_builders.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 std::vector<std::uint8_t> encode_display_record(const DisplayRecord& rec) {
     using namespace display_record;
@@ -52,4 +52,4 @@ bool display_record_from_frame(const CTermMsg& msg, DisplayRecord& out) {
         std::span<const std::uint8_t>(msg.m_mesg + type1::kPayload, msg.m_length - type1::kPayload), out);
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 namespace display_record {
 inline constexpr std::size_t kTextLength = 0;
@@ -55,4 +55,4 @@ CTermMsg make_status_display_frame(std::uint16_t addr, const DisplayRecord& rec)
 // The record inside a function-17 frame (payload at body offset 8, up to the frame's length).
 bool display_record_from_frame(const CTermMsg& msg, DisplayRecord& out);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,10 +1,10 @@
-#include "termserver/frame_builders.h"
+#include "termserver/frames/frame_builders.h"
 
 #include <cstring>
 
-#include "termserver/little_endian.h"
+#include "termserver/frames/little_endian.h"
 
-namespace pos::ts {
+namespace pos::frames {
 namespace {
 
 constexpr std::uint16_t kCommandLinkDrop = 98;
@@ -116,4 +116,4 @@ void to_command_answer(CTermMsg& msg, bool blank_5_to_124) {
     msg.m_length = kCommandAnswerLength;
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -6,10 +6,10 @@
 #include <span>
 #include <string_view>
 
-#include "termserver/message_bodies.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 // Type 1 request: four colons, lcode, mslng = 8 + payload size, payload. False when it does not
 // fit in a frame.
@@ -47,4 +47,4 @@ void to_transaction_set_request(CTermMsg& msg, std::uint16_t terminal_addr);
 // to 124 blanked when asked.
 void to_command_answer(CTermMsg& msg, bool blank_5_to_124);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

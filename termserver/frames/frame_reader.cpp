@@ -1,10 +1,10 @@
-#include "termserver/frame_reader.h"
+#include "termserver/frames/frame_reader.h"
 
 #include <cstring>
 
-#include "termserver/little_endian.h"
+#include "termserver/frames/little_endian.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 void FrameReader::feed(std::span<const std::uint8_t> bytes) {
     // Drop what was consumed before the buffer grows, so a long-lived link does not keep it.
@@ -47,4 +47,4 @@ std::uint16_t served_address(const FrameReader& reader, const CTermMsg& msg) {
     return reader.terminal_address() != 0 ? reader.terminal_address() : msg.m_addr;
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

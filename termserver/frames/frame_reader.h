@@ -19,9 +19,9 @@
 #include <span>
 #include <vector>
 
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 class FrameReader {
   public:
@@ -61,4 +61,4 @@ class FrameReader {
 // name their destination.
 std::uint16_t served_address(const FrameReader& reader, const CTermMsg& msg);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

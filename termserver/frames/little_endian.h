@@ -3,11 +3,11 @@
 
 #include "platform/byte_order.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 using platform::get_i16;
 using platform::get_u16;
 using platform::put_i16;
 using platform::put_u16;
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,10 +1,10 @@
-#include "termserver/message_bodies.h"
+#include "termserver/frames/message_bodies.h"
 
 #include <utility>
 
-#include "termserver/little_endian.h"
+#include "termserver/frames/little_endian.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 bool is_type1(const CTermMsg& msg) {
     // A body shorter than the mark cannot carry it, whatever the buffer still holds beyond it.
@@ -69,4 +69,4 @@ void swap_dest_source(CTermMsg& msg) {
     std::swap(msg.m_mesg[type2::kDest], msg.m_mesg[type2::kSource]);
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 // Type 1 service request.
 namespace type1 {
@@ -128,4 +128,4 @@ void set_type2_rec_no(CTermMsg& msg, std::uint16_t rec_no);
 // An answer goes back with dest and source exchanged.
 void swap_dest_source(CTermMsg& msg);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

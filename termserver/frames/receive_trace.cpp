@@ -1,11 +1,14 @@
-#include "termserver/receive_trace.h"
+#include "termserver/frames/receive_trace.h"
 
 #include <cstdio>
 
-#include "termserver/card_mask.h"
-#include "termserver/message_bodies.h"
+#include "fileserver/service/shared/card_mask.h"
+#include "termserver/frames/message_bodies.h"
 
-namespace pos::ts {
+namespace pos::frames {
+
+using namespace pos::shared;
+
 namespace {
 
 // Dump of body bytes first..last (inclusive, within the buffer), printable bytes as themselves.
@@ -73,4 +76,4 @@ std::string trace_drain(std::uint16_t length, std::size_t discarded) {
     return fmt_line("%sBad Length: %d, %zu bytes discarded", static_cast<int>(length), discarded);
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 inline constexpr const char* kReceiveMsgPrefix = "[CTerminalSocket::ReceiveMsg] ";
 
@@ -24,4 +24,4 @@ std::vector<std::string> trace_body(const CTermMsg& msg);
 // A bad length word and what its drain threw away.
 std::string trace_drain(std::uint16_t length, std::size_t discarded);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,14 +1,17 @@
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "fileserver/service/shared/card_mask.h"
 #include "platform/clock.h"
-#include "termserver/card_mask.h"
-#include "termserver/little_endian.h"
+#include "termserver/frames/little_endian.h"
 
-namespace pos::ts {
+namespace pos::frames {
+
+using namespace pos::shared;
+
 namespace {
 
 // Bytes 0 to 7 are always shown in hex: they are the header of every body kind.
@@ -96,4 +99,4 @@ std::vector<std::uint8_t> encode_frame(const CTermMsg& msg) {
     return out;
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pos::ts {
+namespace pos::frames {
 
 inline constexpr std::size_t kMaxBody = 1032;
 
@@ -56,4 +56,4 @@ std::string write_direction(bool to_file_server, std::uint16_t addr);
 // The 4 + n bytes of one send; empty when m_length is above 1032.
 std::vector<std::uint8_t> encode_frame(const CTermMsg& msg);
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,4 +1,4 @@
-#include "termserver/terminal_socket.h"
+#include "termserver/frames/terminal_socket.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -9,10 +9,10 @@
 #include <cstring>
 
 #include "platform/clock.h"
-#include "termserver/little_endian.h"
-#include "termserver/receive_trace.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/receive_trace.h"
 
-namespace pos::ts {
+namespace pos::frames {
 namespace {
 
 constexpr const char* kSendPrefix = "[CTerminalSocket::SendMsg] ";
@@ -161,4 +161,4 @@ bool CListeningSocket::Accept(platform::TcpSocket* client) {
     return socket_.accept(client);
 }
 
-}  // namespace pos::ts
+}  // namespace pos::frames

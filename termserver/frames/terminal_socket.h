@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
-#include "termserver/term_msg.h"
-#include "termserver/trace_sink.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/term_msg.h"
+#include "termserver/frames/trace_sink.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 inline constexpr std::size_t kMaxQueuedOutput = 1 << 20;
 
@@ -101,4 +101,4 @@ class CListeningSocket {
     platform::TcpSocket socket_;
 };
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace pos::ts {
+namespace pos::frames {
 
 class TraceSink {
   public:
@@ -15,4 +15,4 @@ class TraceSink {
     virtual void trace(std::string_view line) = 0;
 };
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/trace_log.h"
+#include "fileserver/service/shared/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/socket.h"
 #include "termserver/program/program_host.h"
-#include "termserver/ts_document.h"
-#include "termserver/ts_startup.h"
+#include "termserver/server/ts_document.h"
+#include "termserver/server/ts_startup.h"
 
 namespace {
 
@@ -70,9 +70,9 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool test_mode = pos::ts::has_test_switch(args);
 
-    pos::fs::TraceLog log(pos::fs::TraceProgram::kTerminalServer);
+    pos::shared::TraceLog log(pos::shared::TraceProgram::kTerminalServer);
     log.set_logging(test_mode);
-    pos::fs::set_program_trace_log(&log);
+    pos::shared::set_program_trace_log(&log);
     pos::ts::ProgramHost host(log);
 
     // Relative names are taken from C:\Pos, as the programs expect.

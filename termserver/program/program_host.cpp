@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "termserver/card_mask.h"
+#include "fileserver/service/shared/card_mask.h"
 
 namespace pos::ts {
+
+using namespace pos::shared;
+
 namespace {
 
 const char* box_name(ViewBox box) {

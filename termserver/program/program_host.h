@@ -2,14 +2,14 @@
 // mode every line the status view changes is logged.
 #pragma once
 
-#include "fileserver/service/trace_log.h"
-#include "termserver/ts_host.h"
+#include "fileserver/service/shared/trace_log.h"
+#include "termserver/server/ts_host.h"
 
 namespace pos::ts {
 
 class ProgramHost : public TsHost {
   public:
-    explicit ProgramHost(fs::TraceLog& log) : log_(log) {}
+    explicit ProgramHost(shared::TraceLog& log) : log_(log) {}
 
     bool tracing() const override { return log_.should_write(); }
     void trace(std::string_view line) override { log_.write_log_line(line); }
@@ -17,7 +17,7 @@ class ProgramHost : public TsHost {
     void view_changed(const StatusViewModel& view, ViewChange change) override;
 
   private:
-    fs::TraceLog& log_;
+    shared::TraceLog& log_;
 };
 
 }  // namespace pos::ts

@@ -1,4 +1,4 @@
-#include "termserver/credit_settings.h"
+#include "termserver/server/credit_settings.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "termserver/frame_files.h"
+#include "termserver/server/frame_files.h"
 
 #include <sys/stat.h>
 

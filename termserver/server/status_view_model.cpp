@@ -1,12 +1,15 @@
-#include "termserver/status_view_model.h"
+#include "termserver/server/status_view_model.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "termserver/view_strings.h"
+#include "termserver/server/view_strings.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 constexpr int kTitleColumns = 82;

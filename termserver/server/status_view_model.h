@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "termserver/display_record.h"
+#include "termserver/frames/display_record.h"
 
 namespace pos::ts {
 
@@ -70,7 +70,7 @@ class StatusViewModel {
     explicit StatusViewModel(StatusViewHost* host = nullptr);
 
     // Shows one record; nullopt when it was dropped or changed no line (the fatal kind).
-    std::optional<ViewChange> ShowRecord(const DisplayRecord& rec);
+    std::optional<ViewChange> ShowRecord(const frames::DisplayRecord& rec);
     // Pane 0 of the status bar.
     void ShowStatusBarText(std::string_view text) { status_bar_ = text; }
 
@@ -83,7 +83,7 @@ class StatusViewModel {
 
   private:
     std::optional<ViewChange> show_terminal_line(int terminal, int column, const std::string& text);
-    std::optional<ViewChange> show_field(ViewBox box, const DisplayRecord& rec, const std::string& text);
+    std::optional<ViewChange> show_field(ViewBox box, const frames::DisplayRecord& rec, const std::string& text);
 
     StatusViewHost* host_;
     std::array<std::array<std::string, 16>, 6> lines_;
@@ -92,11 +92,11 @@ class StatusViewModel {
 
 // Records that the terminal server builds for its own view.
 // A terminal's line: kind 1, terminal and line the address when it is 1 to 32, else 1.
-DisplayRecord make_terminal_line_record(int addr, int column, std::string_view text);
+frames::DisplayRecord make_terminal_line_record(int addr, int column, std::string_view text);
 // The message line (the title box): kind 4.
-DisplayRecord make_message_line_record(int column, std::string_view text);
+frames::DisplayRecord make_message_line_record(int column, std::string_view text);
 // The clock lines of the left box: kind 5, line 1 "HH:MM:SS", line 2 "MM/DD/YY".
-std::array<DisplayRecord, 2> make_clock_records(const std::tm& now);
+std::array<frames::DisplayRecord, 2> make_clock_records(const std::tm& now);
 // The terminal number a new connection is shown under: the last three characters of the peer's
 // dotted address as a number, minus 100 (x.x.x.104 is terminal 4); 0 when that is not 0 to 64.
 int status_terminal_from_peer(std::string_view dotted_address);

@@ -1,13 +1,17 @@
-#include "termserver/trans_list.h"
+#include "termserver/server/trans_list.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "fileserver/service/shared/card_mask.h"
 #include "platform/paths.h"
-#include "termserver/card_mask.h"
-#include "termserver/frame_builders.h"
+#include "termserver/frames/frame_builders.h"
 
 namespace pos::ts {
+
+using namespace pos::shared;
+using namespace pos::frames;
+
 namespace {
 
 constexpr const char* kCreatePrefix = "[CTransList::CreateTransaction] ";

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
 namespace pos::ts {
 
@@ -61,11 +61,11 @@ class CTransList {
     // Starts the terminal's set with the order header of a function-4 request (body bytes 8 to
     // 135); the terminal address is the message's. An earlier set of this terminal is abandoned.
     // False when the spool could not be made (reported on the message line).
-    bool CreateTransaction(const CTermMsg& msg);
+    bool CreateTransaction(const frames::CTermMsg& msg);
     // Appends the 128-byte record of a Transaction frame.
-    AddResult AddTransaction(const CTermMsg& msg);
+    AddResult AddTransaction(const frames::CTermMsg& msg);
     // Turns the last Transaction frame into the function-16 request and marks the set sent.
-    void HandOver(CTermMsg& msg);
+    void HandOver(frames::CTermMsg& msg);
     void MarkSent() { remaining_ = -1; }
     // Reports a spool file error: kind 1 create, 2 open, 3 write.
     void TransErrorAbort(int kind);
@@ -102,8 +102,8 @@ class SpoolList {
         : observer_(observer), fs_(fs) {}
 
     // Finds or makes the terminal's spool and starts its set (CreateTransaction's result).
-    bool addActiveTrans(const CTermMsg& msg);
-    CTransList* findActiveTrans(const CTermMsg& msg);
+    bool addActiveTrans(const frames::CTermMsg& msg);
+    CTransList* findActiveTrans(const frames::CTermMsg& msg);
     CTransList* find(std::int16_t terminal_addr);
     std::size_t size() const { return lists_.size(); }
 

@@ -1,16 +1,20 @@
-#include "termserver/ts_document.h"
+#include "termserver/server/ts_document.h"
 
 #include <poll.h>
 
 #include <algorithm>
 #include <cstdio>
 
+#include "fileserver/service/shared/card_mask.h"
 #include "platform/clock.h"
-#include "termserver/card_mask.h"
-#include "termserver/frame_builders.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/frame_builders.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::ts {
+
+using namespace pos::shared;
+using namespace pos::frames;
+
 namespace {
 
 DocumentOptions with_defaults(DocumentOptions o) {

@@ -22,12 +22,12 @@
 
 #include "platform/file.h"
 #include "platform/named_event.h"
-#include "termserver/card_type_table.h"
-#include "termserver/credit_settings.h"
-#include "termserver/status_view_model.h"
-#include "termserver/terminal_socket.h"
-#include "termserver/trans_list.h"
-#include "termserver/ts_host.h"
+#include "termserver/frames/card_type_table.h"
+#include "termserver/frames/terminal_socket.h"
+#include "termserver/server/credit_settings.h"
+#include "termserver/server/status_view_model.h"
+#include "termserver/server/trans_list.h"
+#include "termserver/server/ts_host.h"
 
 namespace pos::ts {
 
@@ -44,8 +44,8 @@ inline constexpr int kDrainLimitMs = 5000;
 
 // One queued frame.
 struct CPendingMsg {
-    CTerminalSocket* owner = nullptr;  // null for the terminal server's own requests
-    CTermMsg msg;
+    frames::CTerminalSocket* owner = nullptr;  // null for the terminal server's own requests
+    frames::CTermMsg msg;
     std::int64_t queued_ms = 0;        // monotonic time it was queued
     std::int64_t retry_at_ms = 0;      // not routed before this time (a frame waiting for a file)
 };
@@ -93,8 +93,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
 
     // --- what the tests and the program look at ---
     std::uint16_t listen_port() const { return listener_ ? listener_->port() : 0; }
-    const std::vector<std::unique_ptr<CTerminalSocket>>& sockets() const { return sockets_; }
-    const CTerminalSocket* file_server_link() const { return fs_link_; }
+    const std::vector<std::unique_ptr<frames::CTerminalSocket>>& sockets() const { return sockets_; }
+    const frames::CTerminalSocket* file_server_link() const { return fs_link_; }
     const std::deque<CPendingMsg>& pending() const { return pending_; }
     const StatusViewModel& view() const { return view_; }
     const CreditSettings& credit_settings() const { return credit_; }
@@ -110,51 +110,51 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
 
     // Connections.
     void ProcessPendingAccept();
-    void ReadSocket(CTerminalSocket* socket);
-    bool take_frame(CTerminalSocket* socket, CTermMsg& msg);
+    void ReadSocket(frames::CTerminalSocket* socket);
+    bool take_frame(frames::CTerminalSocket* socket, frames::CTermMsg& msg);
     void ProcessCommandList();
     Route route(CPendingMsg& element);
-    void relay_from_file_server(const CTermMsg& msg);
+    void relay_from_file_server(const frames::CTermMsg& msg);
     void forward_to_file_server(CPendingMsg& element);
-    void SendMsg(CTerminalSocket* socket, const CTermMsg& msg);
+    void SendMsg(frames::CTerminalSocket* socket, const frames::CTermMsg& msg);
     void flush_output();
-    CTerminalSocket* FindSocket(std::uint16_t addr) const;
-    CTerminalSocket* FindOtherSocket(const CTerminalSocket* socket) const;
-    bool listed(const CTerminalSocket* socket) const;
-    void RemoveSocket(CTerminalSocket* socket);
+    frames::CTerminalSocket* FindSocket(std::uint16_t addr) const;
+    frames::CTerminalSocket* FindOtherSocket(const frames::CTerminalSocket* socket) const;
+    bool listed(const frames::CTerminalSocket* socket) const;
+    void RemoveSocket(frames::CTerminalSocket* socket);
     void SweepClosedSockets();
-    void set_file_server_link(CTerminalSocket* socket);
+    void set_file_server_link(frames::CTerminalSocket* socket);
     std::uint8_t file_server_address() const;
-    void queue(CTerminalSocket* owner, const CTermMsg& msg, std::int64_t retry_at = 0);
+    void queue(frames::CTerminalSocket* owner, const frames::CTermMsg& msg, std::int64_t retry_at = 0);
 
     // Services (type1_services.cpp, type2_services.cpp).
-    int SvMesg1(CTermMsg& msg, CTerminalSocket* socket);
-    int SvMesg2(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
-    int item_file_block(CTermMsg& msg, CTerminalSocket* socket);
-    int start_order(CTermMsg& msg, CTerminalSocket* socket);
-    int command(CTermMsg& msg, CTerminalSocket* socket);
-    int order_status(CTermMsg& msg, CTerminalSocket* socket);
-    int status_display(CTermMsg& msg, CTerminalSocket* socket);
-    int remove_order_file(CTermMsg& msg);
-    int verify_card(CTermMsg& msg, CTerminalSocket* socket);
-    int terminal_query(CTermMsg& msg, CTerminalSocket* socket);
-    int order_line(CTermMsg& msg, CTerminalSocket* socket);
-    void reply(CTerminalSocket* socket, CTermMsg& msg);
-    void empty_reply(CTerminalSocket* socket, std::uint16_t addr);
+    int SvMesg1(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int SvMesg2(frames::CTermMsg& msg, frames::CTerminalSocket* socket, std::int64_t queued_ms);
+    int item_file_block(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int start_order(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int command(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int order_status(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int status_display(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int remove_order_file(frames::CTermMsg& msg);
+    int verify_card(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int terminal_query(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int order_line(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    void reply(frames::CTerminalSocket* socket, frames::CTermMsg& msg);
+    void empty_reply(frames::CTerminalSocket* socket, std::uint16_t addr);
 
-    int read_program(CTermMsg& msg, CTerminalSocket* socket);
-    int echo(CTermMsg& msg, CTerminalSocket* socket);
+    int read_program(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int echo(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
     enum class FileWait { kOpened, kRequeue, kGiveUp };
     FileWait open_waited_file(const std::filesystem::path& path, const std::string& name, const char* function,
                               std::int64_t queued_ms, std::unique_ptr<platform::RandomFile>* file);
-    int send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
-    int receive_file(CTermMsg& msg, CTerminalSocket* socket);
-    int delete_file(CTermMsg& msg, CTerminalSocket* socket);
-    int command_request(CTermMsg& msg, CTerminalSocket* socket);
-    int send_order(CTermMsg& msg, CTerminalSocket* socket, std::int64_t queued_ms);
-    int send_time_queue(CTermMsg& msg, CTerminalSocket* socket);
-    int receive_time_queue(CTermMsg& msg, CTerminalSocket* socket);
-    int logon(CTermMsg& msg, CTerminalSocket* socket);
+    int send_file(frames::CTermMsg& msg, frames::CTerminalSocket* socket, std::int64_t queued_ms);
+    int receive_file(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int delete_file(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int command_request(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int send_order(frames::CTermMsg& msg, frames::CTerminalSocket* socket, std::int64_t queued_ms);
+    int send_time_queue(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int receive_time_queue(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
+    int logon(frames::CTermMsg& msg, frames::CTerminalSocket* socket);
     bool run_pos_program(const std::string& program, const std::vector<std::string>& args);
 
     // Start-up and close.
@@ -164,7 +164,7 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     void wait_for_servers();
 
     // Status view.
-    void show(const DisplayRecord& rec);
+    void show(const frames::DisplayRecord& rec);
     void ShowClock();
     void ShowTerminalLine(int addr, int column, std::string_view text);
     void ShowMessageLine(int column, std::string_view text);
@@ -188,9 +188,9 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     DocumentOptions options_;
     platform::FileSystem& fs_;
 
-    std::unique_ptr<CListeningSocket> listener_;
-    std::vector<std::unique_ptr<CTerminalSocket>> sockets_;
-    CTerminalSocket* fs_link_ = nullptr;
+    std::unique_ptr<frames::CListeningSocket> listener_;
+    std::vector<std::unique_ptr<frames::CTerminalSocket>> sockets_;
+    frames::CTerminalSocket* fs_link_ = nullptr;
     std::bitset<32> terminal_flags_;
     std::deque<CPendingMsg> pending_;
     std::uint64_t removals_ = 0;  // counts RemoveSocket calls, so the queue walk can start over
@@ -210,7 +210,7 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::int64_t close_deadline_ms_ = 0;
 
     CreditSettings credit_;
-    CValidateCreditCard card_types_;
+    frames::CValidateCreditCard card_types_;
     StatusViewModel view_;
 };
 

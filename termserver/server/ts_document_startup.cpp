@@ -8,10 +8,13 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
-#include "termserver/ts_document.h"
-#include "termserver/view_strings.h"
+#include "termserver/server/ts_document.h"
+#include "termserver/server/view_strings.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 constexpr const char* kSupportDirectories[] = {"C:\\BDrive", "C:\\DDrive", "C:\\TDrive", "C:\\Report",

@@ -1,8 +1,9 @@
-#include "termserver/ts_host.h"
+#include "termserver/server/ts_host.h"
 
 #include <cstdlib>
 
 namespace pos::ts {
+
 namespace {
 
 // Without a display nothing can show a window: programs run on the offscreen platform then.

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "termserver/status_view_model.h"
-#include "termserver/trace_sink.h"
+#include "termserver/frames/trace_sink.h"
+#include "termserver/server/status_view_model.h"
 
 namespace pos::ts {
 
-class TsHost : public TraceSink {
+class TsHost : public frames::TraceSink {
   public:
     // A message box of the window (start-up failures, the fatal status record). Returns once the
     // operator has seen it; a program without a display logs it.

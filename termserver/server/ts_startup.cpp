@@ -1,4 +1,4 @@
-#include "termserver/ts_startup.h"
+#include "termserver/server/ts_startup.h"
 
 #include <chrono>
 #include <thread>

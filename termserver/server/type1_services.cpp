@@ -3,14 +3,17 @@
 #include <filesystem>
 
 #include "platform/paths.h"
-#include "termserver/display_record.h"
-#include "termserver/frame_builders.h"
-#include "termserver/frame_files.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
-#include "termserver/ts_document.h"
+#include "termserver/frames/display_record.h"
+#include "termserver/frames/frame_builders.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/server/frame_files.h"
+#include "termserver/server/ts_document.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 constexpr const char* kSvMesg1 = "[CVORKDoc::SvMesg1]";

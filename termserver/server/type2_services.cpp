@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 
-#include "termserver/frame_files.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
-#include "termserver/ts_document.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/server/frame_files.h"
+#include "termserver/server/ts_document.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 constexpr std::size_t kNameMax = 80;

@@ -1,4 +1,4 @@
-#include "termserver/view_strings.h"
+#include "termserver/server/view_strings.h"
 
 #include <algorithm>
 #include <iterator>

@@ -7,7 +7,7 @@
 
 namespace pos::tools {
 
-bool check_data_base(fs::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
+bool check_data_base(kdb::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
                      DataBaseCheck* result, std::string* error) {
     dbfiles::Snapshot snap;
     if (!snap.make(data, index, error)) return false;

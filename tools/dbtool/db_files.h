@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_data_file.h"
-#include "fileserver/service/keyed_recovery.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
+#include "fileserver/service/keyeddb/keyed_recovery.h"
 
 namespace pos::tools::dbfiles {
 
-using fs::DataFileControl;
-using fs::IndexControlBlock;
+using kdb::DataFileControl;
+using kdb::IndexControlBlock;
 
 struct Entry {
     std::string key;
@@ -63,7 +63,7 @@ struct OpenDataBase {
         if (index) index->close();
         if (data) data->close();
     }
-    bool open(fs::KfEnv& env, const std::filesystem::path& d, const std::filesystem::path& x, std::string* error) {
+    bool open(kdb::KfEnv& env, const std::filesystem::path& d, const std::filesystem::path& x, std::string* error) {
         data = DataFileControl::open(env, d);
         if (!data) {
             *error = "cannot open the data file (error " + std::to_string(env.kferr) + ")";
@@ -74,7 +74,7 @@ struct OpenDataBase {
             *error = "cannot open the index (error " + std::to_string(env.kferr) + ")";
             return false;
         }
-        if (data->was_unclean() || index->was_unclean()) index = fs::rebuild_from_data(*data, std::move(index));
+        if (data->was_unclean() || index->was_unclean()) index = kdb::rebuild_from_data(*data, std::move(index));
         if (!index) *error = "cannot repair the data base";
         return index != nullptr;
     }
@@ -88,7 +88,7 @@ inline bool live_entries(IndexControlBlock& index, std::vector<Entry>* out, std:
          r = index.find(3, reinterpret_cast<std::uint8_t*>(key.data()), &n, &tag)) {
         out->push_back({key, n, tag});
     }
-    if (index.env().kferr != fs::kKfOk) {
+    if (index.env().kferr != kdb::kKfOk) {
         *error = "the index cannot be walked (error " + std::to_string(index.env().kferr) + ")";
         return false;
     }
@@ -96,7 +96,7 @@ inline bool live_entries(IndexControlBlock& index, std::vector<Entry>* out, std:
 }
 
 inline bool read_record(DataFileControl& data, std::uint16_t n, std::string* rec, std::string* error) {
-    rec->assign(fs::kRecordBytes, '\0');
+    rec->assign(kdb::kRecordBytes, '\0');
     if (!data.read(n, reinterpret_cast<std::uint8_t*>(rec->data()))) {
         *error = "record " + std::to_string(n) + " cannot be read";
         return false;

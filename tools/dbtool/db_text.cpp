@@ -12,14 +12,15 @@
 #include <sstream>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_data_file.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
 
 namespace pos::tools {
+
 namespace {
 
-using fs::DataFileControl;
-using fs::IndexControlBlock;
+using kdb::DataFileControl;
+using kdb::IndexControlBlock;
 using dbfiles::Entry;
 using dbfiles::OpenDataBase;
 using dbfiles::Snapshot;
@@ -62,7 +63,7 @@ bool parse_line(const std::string& text, std::size_t ks, Line* line, std::string
         return false;
     }
     unsigned long t = std::strtoul(tag.c_str(), &end, 10);
-    if (tag.empty() || *end || t >= fs::kDeletedTag) {
+    if (tag.empty() || *end || t >= kdb::kDeletedTag) {
         *error = "bad tag";
         return false;
     }
@@ -79,7 +80,7 @@ bool parse_line(const std::string& text, std::size_t ks, Line* line, std::string
         *error = "bad escape in the data";
         return false;
     }
-    std::size_t want = line->form == Line::kWhole ? fs::kRecordBytes : line->form == Line::kAfterKey ? fs::kRecordBytes - ks : 0;
+    std::size_t want = line->form == Line::kWhole ? kdb::kRecordBytes : line->form == Line::kAfterKey ? kdb::kRecordBytes - ks : 0;
     if (line->bytes.size() != want) {
         *error = "the data is not " + std::to_string(want) + " bytes";
         return false;
@@ -88,7 +89,7 @@ bool parse_line(const std::string& text, std::size_t ks, Line* line, std::string
     return true;
 }
 
-bool write_files(fs::KfEnv& env, const std::vector<Line>& lines, unsigned ks, unsigned max, unsigned dp, unsigned ip,
+bool write_files(kdb::KfEnv& env, const std::vector<Line>& lines, unsigned ks, unsigned max, unsigned dp, unsigned ip,
                  const std::filesystem::path& data_path, const std::filesystem::path& index_path, std::string* error) {
     if (!DataFileControl::create_with_pages(env, data_path, static_cast<std::uint16_t>(dp))) {
         *error = "cannot create " + data_path.string() + " (it may exist already)";
@@ -118,7 +119,7 @@ bool write_files(fs::KfEnv& env, const std::vector<Line>& lines, unsigned ks, un
                 written.insert(l.entry.n);
             }
             if (!db.index->add(reinterpret_cast<const std::uint8_t*>(l.entry.key.data()), l.entry.n, l.entry.tag)) {
-                *error = where + (env.kferr == fs::kKfKeyPresent ? "the key appears twice" : "the key cannot be added");
+                *error = where + (env.kferr == kdb::kKfKeyPresent ? "the key appears twice" : "the key cannot be added");
                 ok = false;
             }
         }
@@ -184,7 +185,7 @@ bool unescape_bytes(std::string_view text, std::string* bytes) {
     return true;
 }
 
-bool dump_data_base(fs::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
+bool dump_data_base(kdb::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
                     std::ostream& out, std::string* error) {
     Snapshot snap;
     if (!snap.make(data, index, error)) return false;
@@ -221,13 +222,13 @@ bool dump_data_base(fs::KfEnv& env, const std::filesystem::path& data, const std
     return true;
 }
 
-bool load_data_base(fs::KfEnv& env, std::istream& in, const std::filesystem::path& data,
+bool load_data_base(kdb::KfEnv& env, std::istream& in, const std::filesystem::path& data,
                     const std::filesystem::path& index, std::string* error) {
     std::string text;
     unsigned ks = 0, max = 0, dp = 0, ip = 0;
     bool have = static_cast<bool>(std::getline(in, text));
     if (have && !text.empty() && text.back() == '\r') text.pop_back();
-    if (!have || !parse_header(text, &ks, &max, &dp, &ip) || ks < 1 || ks > fs::kMaxKeySize) {
+    if (!have || !parse_header(text, &ks, &max, &dp, &ip) || ks < 1 || ks > kdb::kMaxKeySize) {
         *error = "line 1: not a posdb header";
         return false;
     }

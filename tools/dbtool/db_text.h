@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/kf_env.h"
+#include "fileserver/service/keyeddb/kf_env.h"
 
 namespace pos::tools {
 
@@ -27,11 +27,11 @@ bool unescape_bytes(std::string_view text, std::string* bytes);
 
 // Writes the data base as text. The files are read from copies, so that a data base another
 // program has open is left alone (a copy that was not closed is repaired, with a note).
-bool dump_data_base(fs::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
+bool dump_data_base(kdb::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
                     std::ostream& out, std::string* error);
 
 // Creates the data file and its index (neither may exist) from the text form.
-bool load_data_base(fs::KfEnv& env, std::istream& in, const std::filesystem::path& data,
+bool load_data_base(kdb::KfEnv& env, std::istream& in, const std::filesystem::path& data,
                     const std::filesystem::path& index, std::string* error);
 
 struct DataBaseCheck {
@@ -43,7 +43,7 @@ struct DataBaseCheck {
 // Opens copies of the files and checks that every key leads to an allocated record that holds
 // it (or, for an alternate key, to a record another key holds) and that no two keys of their
 // own share a record.
-bool check_data_base(fs::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
+bool check_data_base(kdb::KfEnv& env, const std::filesystem::path& data, const std::filesystem::path& index,
                      DataBaseCheck* result, std::string* error);
 
 }  // namespace pos::tools

@@ -4,10 +4,11 @@
 #include <ostream>
 #include <string>
 
-#include "fileserver/service/kf_env.h"
+#include "fileserver/service/keyeddb/kf_env.h"
 #include "tools/dbtool/db_text.h"
 
 namespace pos::tools {
+
 namespace {
 
 constexpr char kUsage[] =
@@ -15,7 +16,7 @@ constexpr char kUsage[] =
     "       posdb load TEXTFILE DATAFILE INDEXFILE\n"
     "       posdb check DATAFILE INDEXFILE\n";
 
-int dump(fs::KfEnv& env, const char* const* args, int n, std::ostream& out, std::ostream& err) {
+int dump(kdb::KfEnv& env, const char* const* args, int n, std::ostream& out, std::ostream& err) {
     std::string error;
     if (n == 3) {
         std::ofstream file(args[2], std::ios::binary | std::ios::trunc);
@@ -36,7 +37,7 @@ int dump(fs::KfEnv& env, const char* const* args, int n, std::ostream& out, std:
     return 0;
 }
 
-int load(fs::KfEnv& env, const char* const* args, std::ostream& err) {
+int load(kdb::KfEnv& env, const char* const* args, std::ostream& err) {
     std::ifstream file(args[0], std::ios::binary);
     if (!file) {
         err << "posdb: cannot read " << args[0] << "\n";
@@ -50,7 +51,7 @@ int load(fs::KfEnv& env, const char* const* args, std::ostream& err) {
     return 0;
 }
 
-int check(fs::KfEnv& env, const char* const* args, std::ostream& out, std::ostream& err) {
+int check(kdb::KfEnv& env, const char* const* args, std::ostream& out, std::ostream& err) {
     DataBaseCheck result;
     std::string error;
     if (!check_data_base(env, args[0], args[1], &result, &error)) {
@@ -65,7 +66,7 @@ int check(fs::KfEnv& env, const char* const* args, std::ostream& out, std::ostre
 }  // namespace
 
 int posdb_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    fs::KfEnv env;
+    kdb::KfEnv env;
     env.log = [&err](std::string_view line) { err << "posdb: note: " << line << "\n"; };
     std::string cmd = argc > 1 ? argv[1] : "";
     const char* const* args = argv + 2;

@@ -25,10 +25,11 @@
 #include "platform/paths.h"
 #include "platform/single_instance.h"
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::tools {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -72,7 +73,7 @@ void write_whole(const fs::path& p, const std::string& text) {
     fs::rename(tmp, p);
 }
 
-std::string frame_line(const ts::CTermMsg& m) {
+std::string frame_line(const frames::CTermMsg& m) {
     std::string line = std::to_string(m.m_addr) + " " + std::to_string(m.m_length) + " ";
     char hex[4];
     for (std::size_t i = 0; i < m.m_length; ++i) {
@@ -82,17 +83,17 @@ std::string frame_line(const ts::CTermMsg& m) {
     return line + "\n";
 }
 
-void send_frame(platform::TcpSocket& s, const ts::CTermMsg& m) {
-    auto bytes = ts::encode_frame(m);
+void send_frame(platform::TcpSocket& s, const frames::CTermMsg& m) {
+    auto bytes = frames::encode_frame(m);
     s.send_all(bytes.data(), bytes.size());
 }
 
-ts::CTermMsg logon_frame() {
+frames::CTermMsg logon_frame() {
     const char* flags = std::getenv("TS_STANDIN_LOGON");
     std::string text = flags ? flags : "0001111";
-    ts::CTermMsg m;
-    m.m_addr = ts::kAddrFileServer;
-    std::string body = {1, 3, static_cast<char>(ts::FUN_LOGON), 0, 0, 0, 0, static_cast<char>(text.size())};
+    frames::CTermMsg m;
+    m.m_addr = frames::kAddrFileServer;
+    std::string body = {1, 3, static_cast<char>(frames::FUN_LOGON), 0, 0, 0, 0, static_cast<char>(text.size())};
     body += text;
     m.set_body(body);
     return m;
@@ -119,7 +120,7 @@ std::string serve(int port, platform::NamedEvent& terminate, const fs::path& fra
     platform::TcpSocket s;
     if (!connect_with_retry(s, port)) return "cannot connect";
     send_frame(s, logon_frame());
-    ts::FrameReader reader;
+    frames::FrameReader reader;
     std::uint8_t buf[8192];
     for (;;) {
         if (terminate.is_set()) return "terminate event";
@@ -129,11 +130,11 @@ std::string serve(int port, platform::NamedEvent& terminate, const fs::path& fra
         long n = s.recv(buf, sizeof buf);
         if (n <= 0) return "link closed";
         reader.feed({buf, static_cast<std::size_t>(n)});
-        ts::CTermMsg m;
-        while (reader.next(m) == ts::FrameReader::Result::kFrame) {
+        frames::CTermMsg m;
+        while (reader.next(m) == frames::FrameReader::Result::kFrame) {
             platform::append_log_line(frames_file, frame_line(m));
-            if (ts::is_type1(m) && ts::type1_lcode(m) == 2) {
-                ts::CTermMsg answer = m;
+            if (frames::is_type1(m) && frames::type1_lcode(m) == 2) {
+                frames::CTermMsg answer = m;
                 answer.m_mesg[0] = 2;
                 send_frame(s, answer);
             }

@@ -6,10 +6,11 @@
 
 #include "fileserver/business/biz_shared.h"
 #include "fileserver/business/biz_shared_numbers.h"
-#include "fileserver/service/later_routines_recorder.h"
+#include "fileserver/service/document/later_routines_recorder.h"
 #include "platform/testsupport/temp_site.h"
 
 namespace pos::biz {
+
 namespace {
 
 struct FormatCase {
@@ -78,7 +79,7 @@ TEST(BizNumbers, CountersTimesAndCents) {
 TEST(BizShared, MemorySlotsAndFileUnits) {
     testsupport::TempSiteRoot site;
     site.mkdir("C/Pos");
-    fs::ServerContext ctx;
+    queues::ServerContext ctx;
     fs::LaterRoutinesRecorder later(ctx);
     BizShared s(ctx, later);
     std::uint8_t record[256];
@@ -109,7 +110,7 @@ TEST(BizShared, MemorySlotsAndFileUnits) {
 TEST(BizShared, DirectFileRecordsLieAtTheirOffsets) {
     testsupport::TempSiteRoot site;
     site.mkdir("C/Pos");
-    fs::ServerContext ctx;
+    queues::ServerContext ctx;
     fs::LaterRoutinesRecorder later(ctx);
     BizShared s(ctx, later);
     char descriptor[12] = {};

@@ -8,12 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/paths.h"
 #include "platform/testsupport/temp_site.h"
 
 namespace pos::biz::testing {
+
+using namespace pos::kdb;
 
 // A 256-byte record: key (blank padded to 22), blank data, fields put at byte offsets.
 struct Rec {
@@ -61,13 +63,13 @@ inline Rec location_record(std::uint16_t order_base = 1000, std::uint16_t auto_c
 // the record number of each key.
 inline std::map<std::string, std::uint16_t> make_data_base(const std::vector<Rec>& records) {
     std::map<std::string, std::uint16_t> numbers;
-    fs::KeyedFiles kf;
+    kdb::KeyedFiles kf;
     kf.set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
     int status = 0;
     kf.ccrfd(0, "POS-R      ", 2000, 0, &status);
     // 22-character keys, as the site's data base has them (the site tool builds them so).
-    fs::IndexControlBlock::create(kf.env(), platform::resolve_path("C:\\Pos\\POS-R.XXX"), 22,
-                                  fs::max_entries_for(22), 2000);
+    kdb::IndexControlBlock::create(kf.env(), platform::resolve_path("C:\\Pos\\POS-R.XXX"), 22,
+                                  kdb::max_entries_for(22), 2000);
     char fcb[12] = {};
     kf.copfd(0, "POS-R      ", fcb, &status);
     kf.copfx(1, 0, "POS-R   XXX", &status);

@@ -2,14 +2,15 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/flash_totals.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
 namespace pos::biz {
+
 namespace {
 
-using fs::testing::DbRecord;
-using fs::testing::fixture_records;
-using fs::testing::QueueSite;
+using queues::testing::DbRecord;
+using queues::testing::fixture_records;
+using queues::testing::QueueSite;
 
 DbRecord group_record(int group, const std::vector<std::pair<int, std::string>>& slots) {
     DbRecord r("001601" + std::to_string(group));

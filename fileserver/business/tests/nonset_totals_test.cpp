@@ -4,15 +4,16 @@
 
 #include "fileserver/business/base40.h"
 #include "fileserver/business/nonset_totals.h"
-#include "fileserver/service/business_hooks_recorder.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/business_hooks_recorder.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
 namespace pos::biz {
+
 namespace {
 
-using fs::testing::order_header;
-using fs::testing::QueueSite;
-using fs::testing::Rec;
+using queues::testing::order_header;
+using queues::testing::QueueSite;
+using queues::testing::Rec;
 
 std::string bytes(std::initializer_list<int> b) {
     std::string s;
@@ -101,7 +102,7 @@ TEST_F(NonsetTest, ClosedOrderAddsSalesAndSubtractsANegativeTax) {
     open.set(39, '0');
     std::memcpy(site.ctx->order.header, open.b.data(), 128);
     nonset.update_nonset_totals(1, open.b.data());
-    site.ctx->posting_state = fs::kPostingReplay;
+    site.ctx->posting_state = queues::kPostingReplay;
     std::memcpy(site.ctx->order.header, h.b.data(), 128);
     nonset.update_nonset_totals(1, h.b.data());
     EXPECT_EQ(file().substr(0, 7), bytes({0, 0, 0, 0, 0x02, 0x46, 0x90})) << "open orders and the replay add nothing";
@@ -127,7 +128,7 @@ TEST_F(NonsetTest, OlderFormatIsConvertedAtOpen) {
 }
 
 TEST_F(NonsetTest, Report08ShowsTheGrandTotalsAndTheRequestersRecord) {
-    fs::RecordingBusinessHooks hooks;
+    queues::RecordingBusinessHooks hooks;
     site.ctx->business = &hooks;
     std::string f = file();
     f.replace(0, 7, bytes({0, 0, 0, 0, 0x01, 0x23, 0x45}));

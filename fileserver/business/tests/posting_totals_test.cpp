@@ -4,21 +4,22 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/business_totals.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
 namespace pos::biz {
+
 namespace {
 
-using fs::testing::card_line;
-using fs::testing::DbRecord;
-using fs::testing::fixture_records;
-using fs::testing::item_line;
-using fs::testing::order_header;
-using fs::testing::QueueSite;
-using fs::testing::Rec;
+using queues::testing::card_line;
+using queues::testing::DbRecord;
+using queues::testing::fixture_records;
+using queues::testing::item_line;
+using queues::testing::order_header;
+using queues::testing::QueueSite;
+using queues::testing::Rec;
 
 std::vector<DbRecord> records() {
     std::vector<DbRecord> r = fixture_records();
@@ -41,14 +42,14 @@ DayState capture(QueueSite& site, BusinessTotals& totals) {
     DayState s;
     s.queue = site.file("ORDER.QUE");
     s.charge = site.file("CHARGE.QUE").substr(128);
-    fs::IndexControlBlock* index = site.kf->get_index(2);
+    kdb::IndexControlBlock* index = site.kf->get_index(2);
     std::uint8_t key[32];
     std::uint16_t value = 0;
     std::uint8_t tag = 0;
-    for (int more = fs::firstkey(index, key, &value, &tag); more; more = fs::findkey(index, 3, key, &value, &tag))
+    for (int more = kdb::firstkey(index, key, &value, &tag); more; more = kdb::findkey(index, 3, key, &value, &tag))
         s.index.push_back(std::string(reinterpret_cast<char*>(key), 13) + "=" + std::to_string(value));
-    for (int t = 1; t < fs::kTableEntries; ++t) {
-        const fs::TableStatusEntry& e = site.ctx->tables[static_cast<std::size_t>(t)];
+    for (int t = 1; t < queues::kTableEntries; ++t) {
+        const queues::TableStatusEntry& e = site.ctx->tables[static_cast<std::size_t>(t)];
         if (e.change == -1) continue;
         char line[160];
         std::snprintf(line, sizeof line, "%d %d %d %d %02d%02d %d %02d%02d %02d%02d %02d%02d %d %d %.6s %.2s", t,
@@ -82,7 +83,7 @@ protected:
         totals = std::make_unique<BusinessTotals>(*s.ctx);
         s.ctx->totals = totals.get();
         totals->flash().flsram(*s.ctx);
-        fs::post_order_record(*s.ctx, 0, nullptr);
+        queues::post_order_record(*s.ctx, 0, nullptr);
         s.start_up();
     }
     void post_day() {
@@ -117,7 +118,7 @@ TEST_F(PostingTotalsTest, OrdersReachTheFlashTotalsAndTheTable) {
     ASSERT_EQ(totals->get_flash_totals(7, 1, totals->flash().find_category("TIPS  "), &u, &a1, &a2), 1);
     EXPECT_EQ(a1, 300);
 
-    const fs::TableStatusEntry& t15 = site.ctx->tables[15];
+    const queues::TableStatusEntry& t15 = site.ctx->tables[15];
     EXPECT_EQ(t15.state, 1);
     EXPECT_EQ(t15.line_count, 3);
     EXPECT_EQ(site.ctx->tables[42].state, 2);

@@ -6,17 +6,18 @@
 
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/tests/biz_test_db.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/later_routines_recorder.h"
-#include "termserver/little_endian.h"
+#include "fileserver/service/document/later_routines_recorder.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "termserver/frames/little_endian.h"
 
 namespace pos::biz {
+
 namespace {
 
 using testing::key22;
 using testing::Rec;
 
-class Sent : public fs::TerminalTransport {
+class Sent : public queues::TerminalTransport {
 public:
     bool send_to_terminal(int address, const std::uint8_t* data, std::size_t length) override {
         replies.push_back({address, std::vector<std::uint8_t>(data, data + length)});
@@ -55,10 +56,10 @@ struct Service {
     int write(const Rec& r, std::int16_t number, int from = 5) {
         std::memset(ctx.message, 0, sizeof ctx.message);
         std::memcpy(ctx.message, "::::", 4);
-        ts::put_u16(ctx.message + 4, 9);
-        ts::put_u16(ctx.message + 6, 266);
+        frames::put_u16(ctx.message + 4, 9);
+        frames::put_u16(ctx.message + 6, 266);
         std::memcpy(ctx.message + 8, r.b, 256);
-        ts::put_i16(ctx.message + 8 + 256, number);
+        frames::put_i16(ctx.message + 8 + 256, number);
         ctx.requesting_address = from;
         int status = hooks.receive_sbase_record();
         ctx.requesting_address = 5;
@@ -67,8 +68,8 @@ struct Service {
 
     testsupport::TempSiteRoot site;
     std::map<std::string, std::uint16_t> numbers;
-    fs::ServerContext ctx;
-    fs::KeyedFiles keyed;
+    queues::ServerContext ctx;
+    kdb::KeyedFiles keyed;
     fs::LaterRoutinesRecorder later{ctx};
     RecordServiceHooks hooks{ctx, later};
     Sent sent;
@@ -87,7 +88,7 @@ TEST(RecordService, AlternateKeyFollowsTheRecordAndDiesWhenItMovesOn) {
     EXPECT_EQ(by_alt[5 + 255], 0);  // the request mark is not stored
 
     // The record's text changes: the old alternate key no longer leads to it, and is marked dead.
-    const auto n = static_cast<std::int16_t>(ts::get_u16(by_alt.data() + 261));
+    const auto n = static_cast<std::int16_t>(frames::get_u16(by_alt.data() + 261));
     ASSERT_EQ(s.write(Rec("1277777").text(106, "UPC999999999"), n), 0);
     EXPECT_EQ(s.read("12UPC000111222"), kNotFound);
     std::uint8_t probe[32];
@@ -116,7 +117,7 @@ TEST(RecordService, DeletedKeyWrittenAgainGetsARecordOfItsOwn) {
     ASSERT_EQ(third.size(), 263u);
     EXPECT_EQ(std::memcmp(second.data() + 5 + 22, "SECOND", 6), 0);
     EXPECT_EQ(std::memcmp(third.data() + 5 + 22, "THIRD", 5), 0);
-    EXPECT_NE(ts::get_u16(second.data() + 261), ts::get_u16(third.data() + 261));
+    EXPECT_NE(frames::get_u16(second.data() + 261), frames::get_u16(third.data() + 261));
 }
 
 TEST(RecordService, RecordsWithAControlCharacterInTheKeyAreRefused) {
@@ -135,16 +136,16 @@ TEST(RecordService, PendingAccountabilityIsAppliedAtTheNextDatedRead) {
     ASSERT_EQ(s.write(mark, static_cast<std::int16_t>(n)), 0);
     auto plain = s.read(key, 1);
     ASSERT_EQ(plain.size(), 263u);
-    EXPECT_EQ(ts::get_u16(plain.data() + 5 + 254), 0);  // the mark is not stored
-    EXPECT_EQ(ts::get_i16(plain.data() + 5 + 148), 5);  // an ordinary read changes nothing
+    EXPECT_EQ(frames::get_u16(plain.data() + 5 + 254), 0);  // the mark is not stored
+    EXPECT_EQ(frames::get_i16(plain.data() + 5 + 148), 5);  // an ordinary read changes nothing
     auto dated = s.read(key, 5);
     ASSERT_EQ(dated.size(), 279u);
-    EXPECT_EQ(ts::get_i16(dated.data() + 5 + 148), -5);
-    EXPECT_EQ(ts::get_i16(s.read(key, 5).data() + 5 + 148), -5);
+    EXPECT_EQ(frames::get_i16(dated.data() + 5 + 148), -5);
+    EXPECT_EQ(frames::get_i16(s.read(key, 5).data() + 5 + 148), -5);
     std::uint8_t stored[256];
     int status = 1;
     s.keyed.crdbk(s.ctx.pos_r_fcb, n, stored, &status);
-    EXPECT_EQ(ts::get_i16(stored + 148), -5);
+    EXPECT_EQ(frames::get_i16(stored + 148), -5);
 }
 
 TEST(RecordService, ItemPriceOfKind71ComesFromItsPluRecordInTheReplyOnly) {
@@ -152,7 +153,7 @@ TEST(RecordService, ItemPriceOfKind71ComesFromItsPluRecordInTheReplyOnly) {
                Rec("1800555").u32(122, 695)});
     auto r = s.read("1200555");
     ASSERT_EQ(r.size(), 263u);
-    EXPECT_EQ(ts::get_u16(r.data() + 5 + 118), 6950);
+    EXPECT_EQ(frames::get_u16(r.data() + 5 + 118), 6950);
     std::uint8_t stored[256];
     int status = 1;
     s.keyed.crdbk(s.ctx.pos_r_fcb, s.numbers.at(key22("1200555")), stored, &status);
@@ -164,8 +165,8 @@ TEST(RecordService, FuelListBeforeItIsLoadedGetsTheDateReply) {
     auto r = s.read("009991");
     ASSERT_EQ(r.size(), 18u);
     EXPECT_EQ(r[0], 2);
-    EXPECT_EQ(ts::get_u16(r.data() + 1), 3);
-    EXPECT_EQ(ts::get_u16(r.data() + 3), 18);
+    EXPECT_EQ(frames::get_u16(r.data() + 1), 3);
+    EXPECT_EQ(frames::get_u16(r.data() + 3), 18);
     EXPECT_EQ(r[17], ':');
 }
 
@@ -228,7 +229,7 @@ struct Blocks : Service {
             cabuf[at + 13] = static_cast<char>(rn >> 8);
         }
         site.write("C/Pos/CABUF.DAT", cabuf);
-        ts::put_u16(ctx.plu_positions.data(), static_cast<std::uint16_t>(items));
+        frames::put_u16(ctx.plu_positions.data(), static_cast<std::uint16_t>(items));
     }
     static std::vector<Rec> records(int items) {
         std::vector<Rec> r = {Rec("001601")};
@@ -242,7 +243,7 @@ struct Blocks : Service {
     std::vector<std::uint8_t> block(std::int16_t n, int from = 5) {
         sent.replies.clear();
         std::memset(ctx.message, 0, sizeof ctx.message);
-        ts::put_i16(ctx.message + 8, n);
+        frames::put_i16(ctx.message + 8, n);
         ctx.requesting_address = from;
         hooks.send_plu_block();
         return sent.replies.empty() ? std::vector<std::uint8_t>{} : sent.replies.back().second;
@@ -254,15 +255,15 @@ TEST(PluBlocks, FourImagesAReplyAndTheLastMarked) {
     auto first = b.block(1);
     ASSERT_EQ(first.size(), 445u);
     EXPECT_EQ(first[0], 2);
-    EXPECT_EQ(ts::get_i16(first.data() + 1), 1);
-    EXPECT_EQ(ts::get_u16(first.data() + 3), 445);
+    EXPECT_EQ(frames::get_i16(first.data() + 1), 1);
+    EXPECT_EQ(frames::get_u16(first.data() + 3), 445);
     const std::uint8_t* image = first.data() + 5;
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image), 5), "001  ");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image + 5), 11), "ITEM TEXT 1");
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(image + 29), 5), "ITEM ");  // a three-character code
     EXPECT_EQ(image[58], 'Q');
     EXPECT_EQ(image[59], '1');
-    EXPECT_EQ(ts::get_u16(image + 105), 9);
+    EXPECT_EQ(frames::get_u16(image + 105), 9);
     EXPECT_EQ(image[109], 0);
 
     auto tail = b.block(5);  // item count - 1: two images, marker 3
@@ -285,12 +286,12 @@ TEST(PluBlocks, HeaderBlocksAndTheReloadFlag) {
     auto h1 = b.block(-1, 5);
     ASSERT_EQ(h1.size(), 445u);
     EXPECT_EQ(h1[0], 2);
-    EXPECT_EQ(ts::get_i16(h1.data() + 1), -1);
-    EXPECT_EQ(ts::get_u16(h1.data() + 5), 2);
+    EXPECT_EQ(frames::get_i16(h1.data() + 1), -1);
+    EXPECT_EQ(frames::get_u16(h1.data() + 5), 2);
     EXPECT_EQ(b.ctx.notice_flags[4], '1');
     auto h2 = b.block(-2, 40);
     EXPECT_EQ(h2.size(), 205u);
-    EXPECT_EQ(ts::get_u16(h2.data() + 3), 205);
+    EXPECT_EQ(frames::get_u16(h2.data() + 3), 205);
 }
 
 TEST(PluBlocks, EntriesAcrossTheFirstCabufRecord) {
@@ -298,8 +299,8 @@ TEST(PluBlocks, EntriesAcrossTheFirstCabufRecord) {
     std::uint8_t e64[14], e65[14];
     ASSERT_TRUE(b.hooks.blocks().access_cabuf_entry('R', 64, e64));
     ASSERT_TRUE(b.hooks.blocks().access_cabuf_entry('R', 65, e65));
-    EXPECT_EQ(ts::get_u16(e64 + 12), b.numbers.at(key22("18064")));
-    EXPECT_EQ(ts::get_u16(e65 + 12), b.numbers.at(key22("18065")));
+    EXPECT_EQ(frames::get_u16(e64 + 12), b.numbers.at(key22("18064")));
+    EXPECT_EQ(frames::get_u16(e65 + 12), b.numbers.at(key22("18065")));
     std::string file = b.site.read("C/Pos/CABUF.DAT");
     EXPECT_EQ(static_cast<std::uint8_t>(file[63 * 14 + 5]), 'Q');  // record 1, last slot
     EXPECT_EQ(static_cast<std::uint8_t>(file[896 + 5]), 'Q');      // record 2, first slot

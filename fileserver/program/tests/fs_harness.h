@@ -13,15 +13,20 @@
 #include "fileserver/business/business_totals.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/tests/biz_test_db.h"
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/later_routines_recorder.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/document/later_routines_recorder.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/display_record.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/display_record.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs::testing {
+
+using namespace pos::shared;
+using namespace pos::kdb;
+using namespace pos::frames;
+using namespace pos::queues;
 
 class FakeLink : public FsLink {
 public:
@@ -35,12 +40,12 @@ public:
         connected_ = false;
     }
     bool connected() const override { return connected_; }
-    int SendMsg(const ts::CTermMsg& msg) override {
+    int SendMsg(const frames::CTermMsg& msg) override {
         if (!connected_) return -1;
         sent.push_back(msg);
         return msg.m_length + 4;
     }
-    int ReceiveMsg(ts::CTermMsg& out, bool* complete) override {
+    int ReceiveMsg(frames::CTermMsg& out, bool* complete) override {
         *complete = false;
         if (incoming.empty()) return connected_ ? 0 : -1;
         out = incoming.front();
@@ -56,8 +61,8 @@ public:
 
     bool accept_connect = true;
     int connects = 0;
-    std::deque<ts::CTermMsg> incoming;
-    std::vector<ts::CTermMsg> sent;
+    std::deque<frames::CTermMsg> incoming;
+    std::vector<frames::CTermMsg> sent;
     // Runs when a routine waits for the link and nothing is there: the test feeds more frames.
     std::function<void()> on_wait;
 
@@ -65,8 +70,8 @@ private:
     bool connected_ = false;
 };
 
-inline ts::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
-    ts::CTermMsg m;
+inline frames::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
+    frames::CTermMsg m;
     m.m_addr = addr;
     m.set_body(body);
     return m;
@@ -75,8 +80,8 @@ inline ts::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& b
 // A Type 1 request: four colons, lcode, mslng = 8 + payload, payload.
 inline std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> b = {':', ':', ':', ':', 0, 0, 0, 0};
-    ts::put_u16(b.data() + 4, lcode);
-    ts::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
+    frames::put_u16(b.data() + 4, lcode);
+    frames::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
     b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
@@ -96,15 +101,15 @@ inline std::vector<std::uint8_t> cat(std::vector<std::uint8_t> a, const std::vec
 inline std::vector<std::uint8_t> type2(std::uint8_t source, std::uint8_t fun, std::uint8_t subfun,
                                        std::uint16_t rec_no, const std::vector<std::uint8_t>& message) {
     std::vector<std::uint8_t> b = {0, source, fun, subfun, 0, 0, 0, static_cast<std::uint8_t>(message.size())};
-    ts::put_u16(b.data() + 5, rec_no);
+    frames::put_u16(b.data() + 5, rec_no);
     b.insert(b.end(), message.begin(), message.end());
     return b;
 }
 
-inline std::vector<std::uint8_t> body_of(const ts::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
+inline std::vector<std::uint8_t> body_of(const frames::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
 
-inline bool is_status_display(const ts::CTermMsg& m) {
-    return ts::is_type1(m) && ts::type1_lcode(m) == ts::LCODE_STATUS_DISPLAY;
+inline bool is_status_display(const frames::CTermMsg& m) {
+    return frames::is_type1(m) && frames::type1_lcode(m) == frames::LCODE_STATUS_DISPLAY;
 }
 
 struct Harness {
@@ -143,30 +148,30 @@ struct Harness {
     }
 
     // The frames other than status displays, all of them.
-    std::vector<ts::CTermMsg> non_display_frames() const {
-        std::vector<ts::CTermMsg> out;
-        for (const ts::CTermMsg& m : link->sent) {
+    std::vector<frames::CTermMsg> non_display_frames() const {
+        std::vector<frames::CTermMsg> out;
+        for (const frames::CTermMsg& m : link->sent) {
             if (!is_status_display(m)) out.push_back(m);
         }
         return out;
     }
 
     // The frames sent to `addr` (status displays left out) since the last call.
-    std::vector<ts::CTermMsg> replies(std::uint16_t addr) {
-        std::vector<ts::CTermMsg> out;
+    std::vector<frames::CTermMsg> replies(std::uint16_t addr) {
+        std::vector<frames::CTermMsg> out;
         for (std::size_t i = seen; i < link->sent.size(); ++i) {
-            const ts::CTermMsg& m = link->sent[i];
+            const frames::CTermMsg& m = link->sent[i];
             if (!is_status_display(m) && m.m_addr == addr) out.push_back(m);
         }
         seen = link->sent.size();
         return out;
     }
 
-    std::vector<ts::DisplayRecord> displays() const {
-        std::vector<ts::DisplayRecord> out;
-        for (const ts::CTermMsg& m : link->sent) {
-            ts::DisplayRecord r;
-            if (is_status_display(m) && ts::display_record_from_frame(m, r)) out.push_back(r);
+    std::vector<frames::DisplayRecord> displays() const {
+        std::vector<frames::DisplayRecord> out;
+        for (const frames::CTermMsg& m : link->sent) {
+            frames::DisplayRecord r;
+            if (is_status_display(m) && frames::display_record_from_frame(m, r)) out.push_back(r);
         }
         return out;
     }

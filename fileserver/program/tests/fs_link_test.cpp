@@ -4,12 +4,15 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/fs_link.h"
-#include "fileserver/service/text_feed_socket.h"
+#include "fileserver/service/document/fs_link.h"
+#include "fileserver/service/shared/text_feed_socket.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 
 namespace pos::fs {
+
+using namespace pos::shared;
+
 namespace {
 
 struct Peer {
@@ -24,13 +27,13 @@ struct Peer {
 };
 
 // Takes frames until `n` have come or two seconds have passed.
-std::vector<ts::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::vector<std::string>* trace_lines = nullptr,
+std::vector<frames::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::vector<std::string>* trace_lines = nullptr,
                                 int limit_ms = 2000) {
-    std::vector<ts::CTermMsg> out;
+    std::vector<frames::CTermMsg> out;
     const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
     while (out.size() < n && platform::monotonic_ms() < deadline) {
         link.WaitReadable(50);
-        ts::CTermMsg m;
+        frames::CTermMsg m;
         bool complete = false;
         int r = link.ReceiveMsg(m, &complete);
         if (r >= 0 && complete) out.push_back(m);
@@ -66,7 +69,7 @@ TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
     EXPECT_TRUE(flushed);
 
     // What the server sends goes out as one frame.
-    ts::CTermMsg reply;
+    frames::CTermMsg reply;
     reply.m_addr = 5;
     reply.set_body(std::string("\x03\x01\x00\x01\x00G", 6));
     EXPECT_EQ(link.SendMsg(reply), 10);

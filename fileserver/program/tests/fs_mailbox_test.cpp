@@ -6,10 +6,11 @@
 #include <fstream>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/fs_mailbox.h"
+#include "fileserver/service/document/fs_mailbox.h"
 #include "platform/clock.h"
 
 namespace pos::fs::testing {
+
 namespace {
 
 std::string file_bytes(const std::filesystem::path& p) { return testsupport::read_file(p); }

@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::fs::testing {
+
 namespace {
 
 // An order header as a terminal sends it: order number, terminal, lines sent.
@@ -53,7 +54,7 @@ std::vector<std::uint8_t> order_line(const std::string& order, const std::string
 // A Transaction frame: irc (2 first, 1 last, 0 others), sequence, 134, the record, one byte.
 std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
     std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
-    ts::put_u16(b.data() + 1, ntrn);
+    frames::put_u16(b.data() + 1, ntrn);
     b.insert(b.end(), line.begin(), line.end());
     b.push_back(' ');
     return b;
@@ -157,7 +158,7 @@ TEST(FsOrderServices, LinesWaitedForLeaveOtherSendersFramesQueued) {
     auto header = opened_header(h, 5, "001004", 2);
     ASSERT_EQ(header.size(), 128u);
     // Terminal 6's read arrives between terminal 5's header and its lines.
-    std::deque<ts::CTermMsg> later_frames;
+    std::deque<frames::CTermMsg> later_frames;
     later_frames.push_back(frame(6, type1(2, cat(word(1), bytes(biz::testing::key22("18101"))))));
     later_frames.push_back(frame(5, transaction(2, 1, order_line("001004", "00101", "    5.00"))));
     later_frames.push_back(frame(5, transaction(1, 2, order_line("001004", "00102", "    6.50"))));
@@ -187,7 +188,7 @@ TEST(FsOrderServices, SecondTerminalOpeningAHeldOrderGetsStatus2) {
         auto r = h.replies(static_cast<std::uint16_t>(addr));
         EXPECT_EQ(r.size(), 1u);
         EXPECT_EQ(r.empty() ? 0 : r[0].m_length, 137);
-        return r.empty() ? 0xFFFF : ts::get_u16(r[0].m_mesg + 7);
+        return r.empty() ? 0xFFFF : frames::get_u16(r[0].m_mesg + 7);
     };
     EXPECT_LE(open(5, "001010", "0042"), 1);
     EXPECT_EQ(open(6, "001010", "0043"), 2);  // the same order

@@ -4,9 +4,10 @@
 #include <cstring>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/order_index.h"
+#include "fileserver/service/queues/order_index.h"
 
 namespace pos::fs::testing {
+
 namespace {
 
 using biz::testing::key22;
@@ -27,7 +28,7 @@ TEST(FsRegistration, FrameCarriesTheTerminalMapOfTheTerminalRecords) {
     h.doc->Register();
     auto frames = h.non_display_frames();
     ASSERT_EQ(frames.size(), 1u);
-    const ts::CTermMsg& m = frames[0];
+    const frames::CTermMsg& m = frames[0];
     // Address 3, length 40: dest 0, source 3, fun 200, subfun 0, flag 0, rec_no 0, msg_length 32,
     // then one character per address 1..32 (records "17004" and "17007" exist).
     std::vector<std::uint8_t> want = {0, 3, 200, 0, 0, 0, 0, 32};
@@ -60,13 +61,13 @@ TEST(FsRecordWrite, WrittenRecordReadsBackWithItsNumber) {
     h.request(5, read_request(1, "12345"));
     auto reply = h.replies(5);
     ASSERT_EQ(reply.size(), 1u);
-    const ts::CTermMsg& m = reply[0];
+    const frames::CTermMsg& m = reply[0];
     ASSERT_EQ(m.m_length, 263);
     EXPECT_EQ(m.m_mesg[0], 2);
-    EXPECT_EQ(ts::get_u16(m.m_mesg + 1), 0);
-    EXPECT_EQ(ts::get_u16(m.m_mesg + 3), 263);
+    EXPECT_EQ(frames::get_u16(m.m_mesg + 1), 0);
+    EXPECT_EQ(frames::get_u16(m.m_mesg + 3), 263);
     EXPECT_EQ(std::memcmp(m.m_mesg + 5, r.b, 256), 0);
-    std::uint16_t n = ts::get_u16(m.m_mesg + 261);
+    std::uint16_t n = frames::get_u16(m.m_mesg + 261);
     EXPECT_NE(n, 0);
     EXPECT_EQ(n % 2, 1);
 
@@ -75,7 +76,7 @@ TEST(FsRecordWrite, WrittenRecordReadsBackWithItsNumber) {
     auto dated = h.replies(5);
     ASSERT_EQ(dated.size(), 1u);
     EXPECT_EQ(dated[0].m_length, 279);
-    EXPECT_EQ(ts::get_u16(dated[0].m_mesg + 3), 279);
+    EXPECT_EQ(frames::get_u16(dated[0].m_mesg + 3), 279);
 }
 
 TEST(FsRecordWrite, EmployeeHeldInAConcurrencySlotReadsWithStatus3) {
@@ -85,7 +86,7 @@ TEST(FsRecordWrite, EmployeeHeldInAConcurrencySlotReadsWithStatus3) {
     h.request(5, read_request(1, "190042"));
     auto reply = h.replies(5);
     ASSERT_EQ(reply.size(), 1u);
-    EXPECT_EQ(ts::get_u16(reply[0].m_mesg + 1), 3);
+    EXPECT_EQ(frames::get_u16(reply[0].m_mesg + 1), 3);
 }
 
 TEST(FsRecordWrite, ReplaceAndDeleteMustNameTheRecordThatHoldsTheKey) {
@@ -103,9 +104,9 @@ TEST(FsRecordWrite, ReplaceAndDeleteMustNameTheRecordThatHoldsTheKey) {
     auto item_reply = h.replies(5);
     ASSERT_EQ(item_reply.size(), 1u);
     EXPECT_EQ(std::memcmp(item_reply[0].m_mesg + 5 + 22, "CHEESEBURGER", 12), 0);
-    EXPECT_EQ(ts::get_u16(item_reply[0].m_mesg + 261), item);
+    EXPECT_EQ(frames::get_u16(item_reply[0].m_mesg + 261), item);
     bool shown = false;
-    for (const auto& d : h.displays()) shown |= d.kind == ts::kDisplayPaneText && d.text.find("Bad record no.") == 0;
+    for (const auto& d : h.displays()) shown |= d.kind == frames::kDisplayPaneText && d.text.find("Bad record no.") == 0;
     EXPECT_TRUE(shown);
 
     // A delete that names another record's number is refused: both records stay.
@@ -150,7 +151,7 @@ std::uint16_t token(Harness& h, int terminal) {
     auto r = h.replies(2);
     EXPECT_EQ(r.size(), 1u);
     if (r.empty()) return 0xFFFF;
-    return ts::get_u16(r[0].m_mesg + 5 + 22 + 2 * (terminal - 1));
+    return frames::get_u16(r[0].m_mesg + 5 + 22 + 2 * (terminal - 1));
 }
 
 TEST(FsTokens, TerminalRecordStatusSetsItsTokenAndOnlyTheCreditProgramAnswersOthers) {
@@ -160,7 +161,7 @@ TEST(FsTokens, TerminalRecordStatusSetsItsTokenAndOnlyTheCreditProgramAnswersOth
     auto r = h.replies(5);
     ASSERT_EQ(r.size(), 1u);
     ASSERT_EQ(r[0].m_length, 263);
-    const auto number = static_cast<std::int16_t>(ts::get_u16(r[0].m_mesg + 261));
+    const auto number = static_cast<std::int16_t>(frames::get_u16(r[0].m_mesg + 261));
     EXPECT_EQ(token(h, 5), 0);
 
     h.request(5, write_request(Rec("21005").u16(22, 1), number));

@@ -5,13 +5,14 @@
 #include <cstring>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/fs_command_line.h"
-#include "fileserver/service/fs_server_loop.h"
-#include "fileserver/service/fs_status_lines.h"
-#include "fileserver/service/report_titles.h"
+#include "fileserver/service/document/fs_command_line.h"
+#include "fileserver/service/document/fs_server_loop.h"
+#include "fileserver/service/document/fs_status_lines.h"
+#include "fileserver/service/document/report_titles.h"
 #include "platform/named_event.h"
 
 namespace pos::fs::testing {
+
 namespace {
 
 struct CommandLineCase {
@@ -94,8 +95,8 @@ TEST(FsReportTitles, TitlerLinesReplaceTitleLines) {
 }
 
 TEST(FsStatusLines, TextsAreCutTo80AndFieldsSentOnlyWhenChanged) {
-    std::vector<ts::CTermMsg> sent;
-    StatusLines lines([&](const ts::CTermMsg& m) {
+    std::vector<frames::CTermMsg> sent;
+    StatusLines lines([&](const frames::CTermMsg& m) {
         sent.push_back(m);
         return true;
     }, 3);
@@ -104,16 +105,16 @@ TEST(FsStatusLines, TextsAreCutTo80AndFieldsSentOnlyWhenChanged) {
     // Text length 81 (80 and the zero), mslng 91, frame length 99, address 3.
     EXPECT_EQ(sent[0].m_addr, 3);
     EXPECT_EQ(sent[0].m_length, 99);
-    EXPECT_EQ(ts::get_u16(sent[0].m_mesg + 6), 91);
-    EXPECT_EQ(ts::get_u16(sent[0].m_mesg + 8), 81);
+    EXPECT_EQ(frames::get_u16(sent[0].m_mesg + 6), 91);
+    EXPECT_EQ(frames::get_u16(sent[0].m_mesg + 8), 81);
 
     sent.clear();
     char closing[] = "0115040430  ";
     lines.send_status_lines(1234, closing, false);
     std::vector<std::string> texts;
     for (auto& m : sent) {
-        ts::DisplayRecord r;
-        ASSERT_TRUE(ts::display_record_from_frame(m, r));
+        frames::DisplayRecord r;
+        ASSERT_TRUE(frames::display_record_from_frame(m, r));
         texts.push_back(std::to_string(r.kind) + ":" + std::to_string(r.line) + ":" + r.text);
     }
     EXPECT_EQ(texts, (std::vector<std::string>{"5:3:[777] 1234", "6:3:[776]N", "6:1:04:30:00", "6:2:01/15/04"}));
@@ -143,7 +144,7 @@ TEST(FsServerLoop, ConnectsStartsRegistersAndRunsAfterTheReply) {
     EXPECT_EQ(loop.on_state_timer(), 20);
     EXPECT_EQ(loop.state(), LINK_RUN);
     bool status_field = false;
-    for (const auto& d : h.displays()) status_field |= d.kind == ts::kDisplayStatusField;
+    for (const auto& d : h.displays()) status_field |= d.kind == frames::kDisplayStatusField;
     EXPECT_TRUE(status_field);
     EXPECT_EQ(h.later.calls().size() >= 2, true);
 

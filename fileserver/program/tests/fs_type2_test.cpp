@@ -5,10 +5,11 @@
 #include <fstream>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/fs_files.h"
+#include "fileserver/service/document/fs_files.h"
 #include "platform/testsupport/temp_site.h"
 
 namespace pos::fs::testing {
+
 namespace {
 
 std::vector<std::uint8_t> u32(std::uint32_t v) {
@@ -48,7 +49,7 @@ TEST(FsType2, ChecksumOfAFileInsideTheSiteOnly) {
         EXPECT_EQ(r[0].m_mesg[0], 5) << c.name;
         EXPECT_EQ(r[0].m_mesg[1], 0) << c.name;
         EXPECT_EQ(r[0].m_mesg[7], 8) << c.name;
-        EXPECT_EQ(ts::get_u16(r[0].m_mesg + 5), c.crc) << c.name;
+        EXPECT_EQ(frames::get_u16(r[0].m_mesg + 5), c.crc) << c.name;
         EXPECT_EQ(r[0].m_length, body.size()) << c.name;
     }
 }
@@ -119,7 +120,7 @@ TEST(FsType2, JournalRecordLandsInOrderQueueAndChargeQueue) {
     std::uint8_t stored[128];
     ASSERT_EQ(h.ctx.queue.read_order_que(next, stored), 1);
     EXPECT_EQ(std::memcmp(stored + 20, "JOURNAL", 7), 0);
-    EXPECT_EQ(record_link(stored), next);
+    EXPECT_EQ(queues::record_link(stored), next);
     std::string charge = h.site.read("C/Pos/Charge.Que");
     ASSERT_GE(charge.size(), 256u);
     EXPECT_EQ(charge.substr(128 + 20, 7), "JOURNAL");

@@ -8,6 +8,7 @@
 #include "platform/single_instance.h"
 
 namespace pos::fs::e2e {
+
 namespace {
 
 using biz::testing::Rec;
@@ -25,7 +26,7 @@ TEST_F(AloneTest, RegistersServesRecordsAndTheMailboxAndStopsOnTheTerminateEvent
 
     // The registration, byte for byte: address 3, length 40, Type 2 logon with the terminal map
     // of the terminal records "17004" and "17007".
-    ts::CTermMsg reg = register_fs(peer);
+    frames::CTermMsg reg = register_fs(peer);
     std::vector<std::uint8_t> want = {0, 3, 200, 0, 0, 0, 0, 32};
     std::string map = "1111001" + std::string(25, '0');
     want.insert(want.end(), map.begin(), map.end());
@@ -34,12 +35,12 @@ TEST_F(AloneTest, RegistersServesRecordsAndTheMailboxAndStopsOnTheTerminateEvent
     EXPECT_EQ(body(reg), want);
 
     // After the answer the status records arrive (function 17, address 3).
-    ts::CTermMsg m;
+    frames::CTermMsg m;
     bool status_field = false;
     ASSERT_TRUE(poll_for([&] {
         if (!peer.receive(m, 200)) return false;
-        if (ts::is_type1(m) && ts::type1_lcode(m) == ts::LCODE_STATUS_DISPLAY && m.m_addr == 3) {
-            status_field |= ts::get_u16(m.m_mesg + 8 + 2) == 5;
+        if (frames::is_type1(m) && frames::type1_lcode(m) == frames::LCODE_STATUS_DISPLAY && m.m_addr == 3) {
+            status_field |= frames::get_u16(m.m_mesg + 8 + 2) == 5;
         }
         return status_field;
     }));
@@ -64,19 +65,19 @@ TEST_F(AloneTest, RegistersServesRecordsAndTheMailboxAndStopsOnTheTerminateEvent
     ASSERT_TRUE(peer.answer(m));
     ASSERT_EQ(m.m_length, 263);
     EXPECT_EQ(std::memcmp(m.m_mesg + 5, item.b, 256), 0);
-    EXPECT_NE(ts::get_u16(m.m_mesg + 261), 0);
+    EXPECT_NE(frames::get_u16(m.m_mesg + 261), 0);
 
     peer.send(4, read_request("21004"));
     ASSERT_TRUE(peer.answer(m));
     ASSERT_EQ(m.m_length, 263);
-    auto number = static_cast<std::int16_t>(ts::get_u16(m.m_mesg + 261));
+    auto number = static_cast<std::int16_t>(frames::get_u16(m.m_mesg + 261));
     peer.send(4, write_request(Rec("21004").u16(22, 1), number));
     ASSERT_TRUE(peer.answer(m));
     peer.send(2, read_request("21000"));
     ASSERT_TRUE(peer.answer(m));
     ASSERT_EQ(m.m_length, 263);
     EXPECT_EQ(std::memcmp(m.m_mesg + 5, "21000", 5), 0);
-    EXPECT_EQ(ts::get_u16(m.m_mesg + 5 + 22 + 2 * 3), 1);
+    EXPECT_EQ(frames::get_u16(m.m_mesg + 5 + 22 + 2 * 3), 1);
 
     // A request written into the mailbox is answered in its reply slot, with its flag.
     const fsys::path mailbox = pos_dir / "FileSock.Dat";
@@ -130,7 +131,7 @@ TEST_F(AloneTest, AcknowledgedWritesSurviveAKillAndTheOrderNumberRunsOnAfter9999
         register_fs(peer);
         // A stream of record writes; the server is killed while writes are still on the way.
         std::vector<std::string> acknowledged;
-        ts::CTermMsg m;
+        frames::CTermMsg m;
         for (int i = 0; i < 400; ++i) {
             char key[8];
             std::snprintf(key, sizeof key, "12%05d", i);

@@ -20,12 +20,15 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
-#include "termserver/term_msg.h"
-#include "termserver/testsupport/frame_peer.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/frames/term_msg.h"
+#include "termserver/frames/testsupport/frame_peer.h"
 
 namespace pos::fs::e2e {
+
+using namespace pos::kdb;
+using namespace pos::frames;
 
 namespace fsys = std::filesystem;
 using testsupport::built_path;
@@ -51,17 +54,17 @@ public:
 };
 
 // One port-700 connection speaking raw frames.
-class Link : public ts::FramePeer {
+class Link : public frames::FramePeer {
 public:
     using FramePeer::FramePeer;
-    bool receive(ts::CTermMsg& out, int limit_ms = 10000) { return FramePeer::receive(out, limit_ms); }
+    bool receive(frames::CTermMsg& out, int limit_ms = 10000) { return FramePeer::receive(out, limit_ms); }
     // The next frame that is not a status display (function 17), or false.
-    bool answer(ts::CTermMsg& out, int limit_ms = 10000) {
+    bool answer(frames::CTermMsg& out, int limit_ms = 10000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
         for (;;) {
             auto left = deadline - platform::monotonic_ms();
             if (left <= 0 || !receive(out, static_cast<int>(left))) return false;
-            if (ts::is_type1(out) && ts::type1_lcode(out) == ts::LCODE_STATUS_DISPLAY) {
+            if (frames::is_type1(out) && frames::type1_lcode(out) == frames::LCODE_STATUS_DISPLAY) {
                 ++displays;
                 continue;
             }
@@ -71,19 +74,19 @@ public:
     int displays = 0;
 };
 
-inline std::vector<std::uint8_t> body(const ts::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
+inline std::vector<std::uint8_t> body(const frames::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
 
 inline std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<std::uint8_t>& payload) {
     std::vector<std::uint8_t> b = {':', ':', ':', ':', 0, 0, 0, 0};
-    ts::put_u16(b.data() + 4, lcode);
-    ts::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
+    frames::put_u16(b.data() + 4, lcode);
+    frames::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
     b.insert(b.end(), payload.begin(), payload.end());
     return b;
 }
 
 inline std::vector<std::uint8_t> read_request(const std::string& key, std::uint16_t mode = 1) {
     std::vector<std::uint8_t> p(2 + 22, ' ');
-    ts::put_u16(p.data(), mode);
+    frames::put_u16(p.data(), mode);
     std::memcpy(p.data() + 2, key.data(), key.size());
     return type1(2, p);
 }
@@ -126,8 +129,8 @@ protected:
     }
 
     // Reads the registration frame and answers it as the terminal server does.
-    ts::CTermMsg register_fs(Link& link) {
-        ts::CTermMsg reg;
+    frames::CTermMsg register_fs(Link& link) {
+        frames::CTermMsg reg;
         EXPECT_TRUE(link.answer(reg, 30000)) << "no registration";
         // dest and source exchanged, fun 200, msg_length 58, frame length 62.
         std::vector<std::uint8_t> answer(62, 0);

@@ -6,6 +6,7 @@
 #include "platform/single_instance.h"
 
 namespace pos::fs::e2e {
+
 namespace {
 
 class DemoSiteTest : public ::testing::Test {
@@ -23,12 +24,12 @@ protected:
 
     // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
     // frames (acknowledgements) are passed over.
-    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, ts::CTermMsg* out, int limit_ms = 10000) {
+    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out, int limit_ms = 10000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
         for (;;) {
             auto left = deadline - platform::monotonic_ms();
             if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
-            if (out->m_length >= 5 && out->m_mesg[0] == marker && ts::get_u16(out->m_mesg + 3) == data_length) return true;
+            if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length) return true;
         }
     }
 
@@ -38,7 +39,7 @@ protected:
 
 std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
     std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
-    ts::put_u16(b.data() + 1, ntrn);
+    frames::put_u16(b.data() + 1, ntrn);
     b.insert(b.end(), line.begin(), line.end());
     b.push_back(' ');
     return b;
@@ -68,7 +69,7 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
 
     // Items are read once the file server has registered.
-    ts::CTermMsg m;
+    frames::CTermMsg m;
     const auto started = platform::monotonic_ms();
     ASSERT_TRUE(poll_for([&] {
         terminal.send(5, read_request("18101"));

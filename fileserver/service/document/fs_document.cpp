@@ -1,18 +1,22 @@
-#include "fileserver/service/fs_document.h"
+#include "fileserver/service/document/fs_document.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <thread>
 
-#include "fileserver/service/settings_archive.h"
+#include "fileserver/service/shared/card_mask.h"
+#include "fileserver/service/shared/settings_archive.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "termserver/card_mask.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
+
+using namespace pos::shared;
+using namespace pos::queues;
+
 namespace {
 
 constexpr char kTerminateEvent[] = "TKVTerminateAll";
@@ -21,7 +25,7 @@ constexpr char kPosQSeq[] = "C:\\Pos\\POS-Q.Seq";
 // Printable bytes as they are, others as "<%.2x>", card numbers masked.
 std::string dump_bytes(const std::uint8_t* p, std::size_t n) {
     std::string raw(reinterpret_cast<const char*>(p), n);
-    ts::mask_card_numbers(raw);
+    shared::mask_card_numbers(raw);
     std::string out;
     for (char ch : raw) {
         auto c = static_cast<std::uint8_t>(ch);
@@ -33,7 +37,7 @@ std::string dump_bytes(const std::uint8_t* p, std::size_t n) {
             out += hex;
         }
     }
-    ts::mask_card_numbers(out);
+    shared::mask_card_numbers(out);
     return out;
 }
 
@@ -81,7 +85,7 @@ bool CDrovik32Doc::OnNewDocument(const DocumentConfig& config, std::unique_ptr<F
     if (!m_hTerminateAll.create(kTerminateEvent, true, false)) return false;
     m_pSocket = std::move(link);
     status_ = std::make_unique<StatusLines>(
-        [this](const ts::CTermMsg& msg) { return m_pSocket && m_pSocket->SendMsg(msg) > 0; }, m_nAddr);
+        [this](const frames::CTermMsg& msg) { return m_pSocket && m_pSocket->SendMsg(msg) > 0; }, m_nAddr);
     ctx.status = status_.get();
     // The journal that Type 2 function 20 reads starts empty with every run.
     std::filesystem::path seq = platform::resolve_path(kPosQSeq);
@@ -107,28 +111,28 @@ void CDrovik32Doc::Close() {
 
 // ---- reading the link ----
 
-void CDrovik32Doc::trace_received(const ts::CTermMsg& msg) const {
-    if (msg.m_addr == ts::kAddrCreditProgram) return;  // the credit program's traffic is not traced
+void CDrovik32Doc::trace_received(const frames::CTermMsg& msg) const {
+    if (msg.m_addr == frames::kAddrCreditProgram) return;  // the credit program's traffic is not traced
     const std::uint8_t* b = msg.m_mesg;
     char head[160];
     std::string data;
-    if (ts::is_type1(msg)) {
-        std::uint16_t mslng = ts::type1_mslng(msg);
+    if (frames::is_type1(msg)) {
+        std::uint16_t mslng = frames::type1_mslng(msg);
         std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%4.4s, Fun:%hd, Len:%hd| Data|", msg.m_addr,
-                      msg.m_length, reinterpret_cast<const char*>(b), static_cast<short>(ts::type1_lcode(msg)),
+                      msg.m_length, reinterpret_cast<const char*>(b), static_cast<short>(frames::type1_lcode(msg)),
                       static_cast<short>(mslng));
         std::size_t n = mslng;
-        if (n > ts::kMaxBody - ts::type1::kPayload) n = ts::kMaxBody - ts::type1::kPayload;
-        data = dump_bytes(b + ts::type1::kPayload, n);
+        if (n > frames::kMaxBody - frames::type1::kPayload) n = frames::kMaxBody - frames::type1::kPayload;
+        data = dump_bytes(b + frames::type1::kPayload, n);
     } else {
         std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%d,%d,%d,%d,%d,%.4hd,%d| Data|", msg.m_addr,
-                      msg.m_length, b[0], b[1], b[2], b[3], b[4], static_cast<short>(ts::get_u16(b + 5)), b[7]);
-        data = dump_bytes(b + ts::type2::kMessage, b[ts::type2::kMsgLength]);
+                      msg.m_length, b[0], b[1], b[2], b[3], b[4], static_cast<short>(frames::get_u16(b + 5)), b[7]);
+        data = dump_bytes(b + frames::type2::kMessage, b[frames::type2::kMsgLength]);
     }
     trace(std::string(head) + data + "|");
 }
 
-void CDrovik32Doc::queue_frame(FsLink* link, const ts::CTermMsg& msg, int via) {
+void CDrovik32Doc::queue_frame(FsLink* link, const frames::CTermMsg& msg, int via) {
     CQueuedMessage e;
     e.socket = link;
     e.message = msg;
@@ -139,7 +143,7 @@ void CDrovik32Doc::queue_frame(FsLink* link, const ts::CTermMsg& msg, int via) {
 void CDrovik32Doc::ReadSocketMessages() {
     if (!m_pSocket) return;
     for (;;) {
-        ts::CTermMsg msg;
+        frames::CTermMsg msg;
         bool complete = false;
         int n = m_pSocket->ReceiveMsg(msg, &complete);
         if (n < 0) {
@@ -156,8 +160,8 @@ void CDrovik32Doc::ReadSocketMessages() {
 bool CDrovik32Doc::poll_mailbox() {
     int address = 0;
     std::size_t length = 0;
-    ts::CTermMsg msg;
-    if (mailbox.read_mailbox(&address, msg.m_mesg, ts::kMaxBody, &length) != 1) return false;
+    frames::CTermMsg msg;
+    if (mailbox.read_mailbox(&address, msg.m_mesg, frames::kMaxBody, &length) != 1) return false;
     msg.m_addr = static_cast<std::uint16_t>(address);
     msg.m_length = static_cast<std::uint16_t>(length);
     queue_frame(nullptr, msg, kTransportMailbox);
@@ -189,7 +193,7 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
     transport = element.transport;
     ctx.requesting_address = element.message.m_addr & 0xFF;
     std::memset(ctx.message, 0, sizeof ctx.message);
-    std::memcpy(ctx.message, element.message.m_mesg, ts::kMaxBody);
+    std::memcpy(ctx.message, element.message.m_mesg, frames::kMaxBody);
     const int addr = ctx.requesting_address;
     if (is_server_address(addr)) {
         m_bServerRequest = true;
@@ -226,13 +230,13 @@ void CDrovik32Doc::release_concurrency(int slot) {
 
 int CDrovik32Doc::MSND(int address, const std::uint8_t* data, std::size_t length) {
     if (!m_pSocket) return -1;
-    if (length > ts::kMaxBody) length = ts::kMaxBody;
+    if (length > frames::kMaxBody) length = frames::kMaxBody;
     if (transport == kTransportMailbox) return mailbox.write_mailbox(address, data, length) == 1 ? 1 : -1;
-    ts::CTermMsg msg;
+    frames::CTermMsg msg;
     msg.m_addr = static_cast<std::uint16_t>(address);
     msg.m_length = static_cast<std::uint16_t>(length);
     if (length) std::memcpy(msg.m_mesg, data, length);
-    if (address != ts::kAddrCreditProgram) {
+    if (address != frames::kAddrCreditProgram) {
         char head[64];
         std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", address, static_cast<int>(length));
         trace(std::string(head) + dump_bytes(data, length) + "|");
@@ -255,13 +259,13 @@ bool CDrovik32Doc::send_to_terminal(int address, const std::uint8_t* data, std::
 }
 
 void CDrovik32Doc::send_type2_reply(std::uint16_t frame_length) {
-    if (frame_length > ts::kMaxBody) frame_length = ts::kMaxBody;
+    if (frame_length > frames::kMaxBody) frame_length = frames::kMaxBody;
     if (transport == kTransportMailbox) {
         mailbox.write_mailbox(ctx.requesting_address, ctx.message, frame_length);
         return;
     }
     if (!m_pSocket) return;
-    ts::CTermMsg msg;
+    frames::CTermMsg msg;
     msg.m_addr = current_ ? current_->message.m_addr : static_cast<std::uint16_t>(ctx.requesting_address);
     msg.m_length = frame_length;
     std::memcpy(msg.m_mesg, ctx.message, frame_length);
@@ -300,7 +304,7 @@ long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std:
         }
         if (m_pSocket->WaitReadable(static_cast<int>(left < 100 ? left : 100))) ReadSocketMessages();
     }
-    if (address != ts::kAddrCreditProgram) {
+    if (address != frames::kAddrCreditProgram) {
         char head[64];
         std::snprintf(head, sizeof head, "MRCV Term %.2d Len %.2d Data|", address, static_cast<int>(length));
         std::size_t n = static_cast<std::size_t>(length) < capacity ? static_cast<std::size_t>(length) : capacity;

@@ -16,15 +16,15 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/fs_link.h"
-#include "fileserver/service/fs_mailbox.h"
-#include "fileserver/service/fs_status_lines.h"
-#include "fileserver/service/posting_context.h"
-#include "fileserver/service/record_hooks.h"
-#include "fileserver/service/report_titles.h"
-#include "fileserver/service/text_feed_socket.h"
+#include "fileserver/service/document/fs_link.h"
+#include "fileserver/service/document/fs_mailbox.h"
+#include "fileserver/service/document/fs_status_lines.h"
+#include "fileserver/service/document/record_hooks.h"
+#include "fileserver/service/document/report_titles.h"
+#include "fileserver/service/queues/posting_context.h"
+#include "fileserver/service/shared/text_feed_socket.h"
 #include "platform/named_event.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
 namespace pos::fs {
 
@@ -37,7 +37,7 @@ inline constexpr int kReceiveWaitMs = 3000;
 // One received request waiting to be served.
 struct CQueuedMessage {
     FsLink* socket = nullptr;  // null for the mailbox
-    ts::CTermMsg message;
+    frames::CTermMsg message;
     int transport = kTransportLink;
 };
 
@@ -67,9 +67,9 @@ struct DocumentConfig {
     std::uint16_t text_port = 721;
 };
 
-class CDrovik32Doc : public TerminalTransport {
+class CDrovik32Doc : public queues::TerminalTransport {
 public:
-    CDrovik32Doc(ServerContext& ctx, RecordHooks& records, LaterRoutines& later, FileMailbox& mailbox);
+    CDrovik32Doc(queues::ServerContext& ctx, RecordHooks& records, LaterRoutines& later, FileMailbox& mailbox);
     ~CDrovik32Doc() override;
     CDrovik32Doc(const CDrovik32Doc&) = delete;
     CDrovik32Doc& operator=(const CDrovik32Doc&) = delete;
@@ -116,7 +116,7 @@ public:
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }
 
-    ServerContext& ctx;
+    queues::ServerContext& ctx;
     RecordHooks& records;
     LaterRoutines& later;
     FileMailbox& mailbox;
@@ -135,13 +135,13 @@ public:
     std::string m_strTextHost;
     std::uint16_t m_nTextPort = 721;
     int transport = kTransportLink;
-    std::array<TranStat, kTerminalSlots> m_tranStat;
+    std::array<TranStat, queues::kTerminalSlots> m_tranStat;
     std::uint8_t m_orderQueHeader[128] = {};
     // The order number taken by the last order function.
     char current_order[6] = {' ', ' ', ' ', ' ', ' ', ' '};
     std::deque<CQueuedMessage> m_queue;
     platform::NamedEvent m_hTerminateAll;
-    std::unique_ptr<CTSocket2> m_pTextSocket;
+    std::unique_ptr<shared::CTSocket2> m_pTextSocket;
     ReportTitles titles;
 
     // The state of the data base and its run flags (start-up).
@@ -155,8 +155,8 @@ public:
 private:
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
-    void queue_frame(FsLink* link, const ts::CTermMsg& msg, int via);
-    void trace_received(const ts::CTermMsg& msg) const;
+    void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
+    void trace_received(const frames::CTermMsg& msg) const;
 
     std::unique_ptr<FsLink> m_pSocket;
     std::unique_ptr<StatusLines> status_;

@@ -1,4 +1,4 @@
-#include "fileserver/service/fs_files.h"
+#include "fileserver/service/document/fs_files.h"
 
 #include <vector>
 

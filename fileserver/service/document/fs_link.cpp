@@ -1,13 +1,14 @@
-#include "fileserver/service/fs_link.h"
+#include "fileserver/service/document/fs_link.h"
 
 #include <poll.h>
 
 #include <cstdio>
 #include <vector>
 
-#include "termserver/receive_trace.h"
+#include "termserver/frames/receive_trace.h"
 
 namespace pos::fs {
+
 namespace {
 
 constexpr const char* kConnectPrefix = "[CTerminalSocket::ConnectTerminalSocket] ";
@@ -29,7 +30,7 @@ CTerminalSocket::~CTerminalSocket() { socket_.close(); }
 
 bool CTerminalSocket::ConnectTerminalSocket() {
     socket_.close();
-    reader_ = ts::FrameReader();
+    reader_ = frames::FrameReader();
     taken_.clear();
     m_bConnected = socket_.connect(m_strHost, m_nPort, kConnectTimeoutMs);
     if (!m_bConnected) {
@@ -50,12 +51,12 @@ void CTerminalSocket::ShutdownSocket() {
         socket_.shutdown_send();
         socket_.close();
     }
-    reader_ = ts::FrameReader();
+    reader_ = frames::FrameReader();
 }
 
-int CTerminalSocket::SendMsg(const ts::CTermMsg& msg) {
+int CTerminalSocket::SendMsg(const frames::CTermMsg& msg) {
     if (!m_bConnected && !ConnectTerminalSocket()) return -1;
-    std::vector<std::uint8_t> bytes = ts::encode_frame(msg);
+    std::vector<std::uint8_t> bytes = frames::encode_frame(msg);
     if (bytes.empty()) return -1;
     if (!socket_.send_all(bytes.data(), bytes.size())) {
         m_nError = socket_.last_error();
@@ -89,16 +90,16 @@ void CTerminalSocket::Fill() {
 void CTerminalSocket::TakeFrames() {
     for (;;) {
         Taken t;
-        ts::FrameReader::Result r = reader_.next(t.msg);
-        if (r == ts::FrameReader::Result::kNeedMore) return;
-        if (r == ts::FrameReader::Result::kDrained) {
+        frames::FrameReader::Result r = reader_.next(t.msg);
+        if (r == frames::FrameReader::Result::kNeedMore) return;
+        if (r == frames::FrameReader::Result::kDrained) {
             t.bad = true;
             t.msg.m_length = reader_.drained_length();
             t.flushed = Flush(static_cast<long>(reader_.drained_bytes()));
         } else if (t.msg.m_addr == 0 || t.msg.m_addr > kHighestAddress) {
             // Not a sender of this site: the stream cannot be trusted past it.
             t.bad = true;
-            t.flushed = Flush(static_cast<long>(ts::frame::kHeaderSize + t.msg.m_length));
+            t.flushed = Flush(static_cast<long>(frames::frame::kHeaderSize + t.msg.m_length));
         }
         taken_.push_back(t);
     }
@@ -106,8 +107,8 @@ void CTerminalSocket::TakeFrames() {
 
 long CTerminalSocket::Flush(long already) {
     long flushed = already + static_cast<long>(reader_.buffered());
-    reader_ = ts::FrameReader();
-    std::uint8_t buf[ts::kMaxBody];
+    reader_ = frames::FrameReader();
+    std::uint8_t buf[frames::kMaxBody];
     while (m_bConnected) {
         long n = socket_.recv(buf, sizeof buf);
         if (n <= 0) break;
@@ -116,7 +117,7 @@ long CTerminalSocket::Flush(long already) {
     return flushed;
 }
 
-int CTerminalSocket::ReceiveMsg(ts::CTermMsg& out, bool* complete) {
+int CTerminalSocket::ReceiveMsg(frames::CTermMsg& out, bool* complete) {
     *complete = false;
     // A lost link is made again by the server's state machine, which also registers again;
     // a read never reconnects behind its back.
@@ -129,8 +130,8 @@ int CTerminalSocket::ReceiveMsg(ts::CTermMsg& out, bool* complete) {
     Taken t = taken_.front();
     taken_.pop_front();
     out = t.msg;
-    trace(ts::trace_term_addr(out));
-    trace(ts::trace_length(out));
+    trace(frames::trace_term_addr(out));
+    trace(frames::trace_length(out));
     if (t.bad) {
         trace(format("%sFlushed %ld bytes", kReceivePrefix, t.flushed));
         return -1;
@@ -139,7 +140,7 @@ int CTerminalSocket::ReceiveMsg(ts::CTermMsg& out, bool* complete) {
         trace(format("%sAck from Addr: %hd, Length: %hd", kReceivePrefix, static_cast<short>(out.m_addr),
                      static_cast<short>(out.m_length)));
     } else {
-        for (const std::string& line : ts::trace_body(out)) trace(line);
+        for (const std::string& line : frames::trace_body(out)) trace(line);
     }
     *complete = true;
     return out.m_length;

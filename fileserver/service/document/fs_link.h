@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/term_msg.h"
 
 namespace pos::fs {
 
@@ -26,11 +26,11 @@ public:
     virtual void ShutdownSocket() = 0;
     virtual bool connected() const = 0;
     // Bytes sent (frame header included) or -1; connects first when not connected.
-    virtual int SendMsg(const ts::CTermMsg& msg) = 0;
+    virtual int SendMsg(const frames::CTermMsg& msg) = 0;
     // Takes what has arrived without waiting. The next whole frame: its body length (> 0, or 0
     // for an empty frame with `complete` set); 0 with `complete` clear when no whole frame is
     // there; -1 when a bad frame was flushed or the link is gone.
-    virtual int ReceiveMsg(ts::CTermMsg& out, bool* complete) = 0;
+    virtual int ReceiveMsg(frames::CTermMsg& out, bool* complete) = 0;
     // Waits up to timeout_ms for bytes (or the peer's close). True when there is something to
     // take (a buffered frame counts).
     virtual bool WaitReadable(int timeout_ms) = 0;
@@ -61,8 +61,8 @@ public:
     bool ConnectTerminalSocket() override;
     void ShutdownSocket() override;
     bool connected() const override { return m_bConnected; }
-    int SendMsg(const ts::CTermMsg& msg) override;
-    int ReceiveMsg(ts::CTermMsg& out, bool* complete) override;
+    int SendMsg(const frames::CTermMsg& msg) override;
+    int ReceiveMsg(frames::CTermMsg& out, bool* complete) override;
     bool WaitReadable(int timeout_ms) override;
     int poll_fd() const override { return m_bConnected ? socket_.fd() : -1; }
 
@@ -74,7 +74,7 @@ private:
     struct Taken {
         bool bad = false;
         long flushed = 0;
-        ts::CTermMsg msg;
+        frames::CTermMsg msg;
     };
 
     // Reads everything the socket holds and takes the whole frames out; notes a close by the peer.
@@ -87,7 +87,7 @@ private:
     }
 
     platform::TcpSocket socket_;
-    ts::FrameReader reader_;
+    frames::FrameReader reader_;
     std::deque<Taken> taken_;
     int m_nError = 0;
     bool m_bTrace = true;

@@ -1,15 +1,16 @@
-#include "fileserver/service/fs_mailbox.h"
+#include "fileserver/service/document/fs_mailbox.h"
 
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "termserver/little_endian.h"
-#include "platform/byte_order.h"
+#include "termserver/frames/little_endian.h"
 
 namespace pos::fs {
+
 namespace {
 
 using platform::get_u32;
@@ -69,8 +70,8 @@ int FileMailbox::read_mailbox(int* address, std::uint8_t* buffer, std::size_t ca
         }
         if (data <= 0) continue;
         last_flag_ = get_u32(head + mailbox::kFlag);
-        *address = ts::get_u16(head + mailbox::kAddress) & 0xFF;
-        std::size_t len = ts::get_u16(head + mailbox::kLength);
+        *address = frames::get_u16(head + mailbox::kAddress) & 0xFF;
+        std::size_t len = frames::get_u16(head + mailbox::kLength);
         *length = len < want ? len : want;
         return 1;
     }
@@ -82,7 +83,7 @@ bool FileMailbox::slot_free(int slot) {
     long got = file_->read_at(mailbox::reply_offset(slot), head, sizeof head);
     if (got < static_cast<long>(mailbox::kAddress)) return true;
     if (get_u32(head + mailbox::kFlag) == 0) return true;
-    return slot != 0 && got == static_cast<long>(sizeof head) && ts::get_u16(head + mailbox::kLength) == 0;
+    return slot != 0 && got == static_cast<long>(sizeof head) && frames::get_u16(head + mailbox::kLength) == 0;
 }
 
 int FileMailbox::write_mailbox(int address, const std::uint8_t* data, std::size_t length) {
@@ -100,8 +101,8 @@ int FileMailbox::write_mailbox(int address, const std::uint8_t* data, std::size_
     }
     const std::size_t at = mailbox::reply_offset(slot);
     std::uint8_t head[4];
-    ts::put_u16(head, static_cast<std::uint16_t>(address & 0xFF));
-    ts::put_u16(head + 2, static_cast<std::uint16_t>(length));
+    frames::put_u16(head, static_cast<std::uint16_t>(address & 0xFF));
+    frames::put_u16(head + 2, static_cast<std::uint16_t>(length));
     std::uint8_t flag_bytes[4];
     put_u32(flag_bytes, flag);
     if (!file_->write_at(at + mailbox::kAddress, head, sizeof head) ||

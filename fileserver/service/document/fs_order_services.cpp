@@ -1,21 +1,24 @@
-#include "fileserver/service/fs_order_services.h"
+#include "fileserver/service/document/fs_order_services.h"
 
 #include <cstring>
 
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_lines.h"
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/posting_intake.h"
-#include "fileserver/service/table_status.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_lines.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/posting_intake.h"
+#include "fileserver/service/queues/table_status.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
+
+using namespace pos::queues;
+
 namespace {
 
 constexpr const char* kPrefix = "[CDrovik32Doc::SvMesg1] ";
-constexpr std::size_t kPayload = ts::type1::kPayload;
+constexpr std::size_t kPayload = frames::type1::kPayload;
 constexpr std::size_t kIdBytes = 26;
 constexpr std::uint8_t kHeld = 0xFF;
 
@@ -46,10 +49,10 @@ TranStat& tran_stat(CDrovik32Doc& doc) { return doc.m_tranStat[static_cast<std::
 void reply_order_buffer(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     std::uint8_t reply[137] = {3};
-    ts::put_u16(reply + 1, 1);
-    ts::put_u16(reply + 3, 132);
-    ts::put_u16(reply + 5, ctx.order.number);
-    ts::put_u16(reply + 7, ctx.order.status);
+    frames::put_u16(reply + 1, 1);
+    frames::put_u16(reply + 3, 132);
+    frames::put_u16(reply + 5, ctx.order.number);
+    frames::put_u16(reply + 7, ctx.order.status);
     std::memcpy(reply + 9, ctx.order.header, oq::kRecordBytes);
     doc.MSND(ctx.requesting_address, reply, sizeof reply);
 }
@@ -62,7 +65,7 @@ void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
     ctx.order.status = 0;
     bool read = true;
     bool hold = true;
-    const std::uint16_t mslng = ts::get_u16(ctx.message + ts::type1::kMslng);
+    const std::uint16_t mslng = frames::get_u16(ctx.message + frames::type1::kMslng);
     if (!fetch && mslng == 20 && std::memcmp(payload + 6, "STATUS", 6) == 0) {
         // A status query: whether the order is open, neither read nor held. The reply carries
         // only the order number and that answer, never another request's header.
@@ -208,8 +211,8 @@ void transaction_status(CDrovik32Doc& doc) {
                              reinterpret_cast<const char*>(asked)));
     }
     std::uint8_t reply[6] = {3};
-    ts::put_u16(reply + 1, 1);
-    ts::put_u16(reply + 3, 1);
+    frames::put_u16(reply + 1, 1);
+    frames::put_u16(reply + 3, 1);
     reply[5] = static_cast<std::uint8_t>(letter);
     doc.send_to_terminal(ctx.requesting_address, reply, sizeof reply);
 }
@@ -217,8 +220,8 @@ void transaction_status(CDrovik32Doc& doc) {
 void send_order_file(CDrovik32Doc& doc, std::uint16_t lcode) {
     ServerContext& ctx = doc.ctx;
     const std::uint8_t* payload = ctx.message + kPayload;
-    ctx.order.number = ts::get_u16(payload);
-    ctx.order.status = ts::get_u16(payload + 2);
+    ctx.order.number = frames::get_u16(payload);
+    ctx.order.status = frames::get_u16(payload + 2);
     std::memcpy(ctx.order.header, payload + 4, oq::kRecordBytes);
     const int word = ctx.order.status;
     const int archive = word >= 11 && word <= 19 ? word - 10 : 0;

@@ -6,22 +6,22 @@
 
 #include <cstdint>
 
-#include "termserver/message_bodies.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
 
 class CDrovik32Doc;
 
-using ts::LCODE_GET_ORDER;
-using ts::LCODE_OPEN_ORDER;
-using ts::LCODE_RECEIVE_TRANSACTIONS;
-using ts::LCODE_RETURN_ORDER;
-using ts::LCODE_SEND_ORDER_FILE;
-using ts::LCODE_SEND_ORDER_FILE_25;
-using ts::LCODE_START_ORDER;
-using ts::LCODE_START_ORDER_ALT;
-using ts::LCODE_TRANSACTION_SET;
-using ts::LCODE_TRANSACTION_STATUS;
+using frames::LCODE_GET_ORDER;
+using frames::LCODE_OPEN_ORDER;
+using frames::LCODE_RECEIVE_TRANSACTIONS;
+using frames::LCODE_RETURN_ORDER;
+using frames::LCODE_SEND_ORDER_FILE;
+using frames::LCODE_SEND_ORDER_FILE_25;
+using frames::LCODE_START_ORDER;
+using frames::LCODE_START_ORDER_ALT;
+using frames::LCODE_TRANSACTION_SET;
+using frames::LCODE_TRANSACTION_STATUS;
 
 bool is_order_function(std::uint16_t lcode);
 // Serves one of them for a terminal (the dispatch has refused servers already).

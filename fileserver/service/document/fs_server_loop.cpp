@@ -1,4 +1,4 @@
-#include "fileserver/service/fs_server_loop.h"
+#include "fileserver/service/document/fs_server_loop.h"
 
 #include <fcntl.h>
 #include <poll.h>

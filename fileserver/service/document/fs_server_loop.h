@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "fileserver/service/fs_document.h"
+#include "fileserver/service/document/fs_document.h"
 
 namespace pos::fs {
 

@@ -4,19 +4,24 @@
 #include <cstring>
 #include <ctime>
 
-#include "fileserver/service/event_log.h"
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/plu_file.h"
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/queue_rebuild.h"
-#include "fileserver/service/table_status.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/plu_file.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/queue_rebuild.h"
+#include "fileserver/service/queues/table_status.h"
+#include "fileserver/service/shared/event_log.h"
 #include "platform/clock.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
+
+using namespace pos::shared;
+using namespace pos::kdb;
+using namespace pos::queues;
+
 namespace {
 
 constexpr char kDataFile[] = "POS-R      ";
@@ -78,7 +83,7 @@ void open_second_data_base(CDrovik32Doc& doc) {
 }  // namespace
 
 std::int16_t CDrovik32Doc::location_word(std::size_t offset) const {
-    return ts::get_i16(location_record + offset);
+    return frames::get_i16(location_record + offset);
 }
 
 bool CDrovik32Doc::Initialize() {
@@ -209,19 +214,19 @@ std::string CDrovik32Doc::build_terminal_map(int n) {
 void CDrovik32Doc::Register() {
     m_bRegistered = false;
     if (!m_pSocket) return;
-    ts::CTermMsg msg;
+    frames::CTermMsg msg;
     msg.m_addr = m_nAddr;
-    msg.m_length = static_cast<std::uint16_t>(ts::type2::kHeaderSize + kMapChars);
+    msg.m_length = static_cast<std::uint16_t>(frames::type2::kHeaderSize + kMapChars);
     std::uint8_t* b = msg.m_mesg;
-    b[ts::type2::kDest] = 0;
-    b[ts::type2::kSource] = static_cast<std::uint8_t>(m_nAddr);
-    b[ts::type2::kFun] = ts::FUN_LOGON;
-    b[ts::type2::kSubfun] = 0;
-    b[ts::type2::kFlag] = 0;
-    ts::put_u16(b + ts::type2::kRecNo, 0);
-    b[ts::type2::kMsgLength] = kMapChars;
+    b[frames::type2::kDest] = 0;
+    b[frames::type2::kSource] = static_cast<std::uint8_t>(m_nAddr);
+    b[frames::type2::kFun] = frames::FUN_LOGON;
+    b[frames::type2::kSubfun] = 0;
+    b[frames::type2::kFlag] = 0;
+    frames::put_u16(b + frames::type2::kRecNo, 0);
+    b[frames::type2::kMsgLength] = kMapChars;
     std::string map = build_terminal_map(kMapChars);
-    std::memcpy(b + ts::type2::kMessage, map.data(), kMapChars);
+    std::memcpy(b + frames::type2::kMessage, map.data(), kMapChars);
     m_pSocket->SendMsg(msg);
 }
 

@@ -1,13 +1,14 @@
-#include "fileserver/service/fs_status_lines.h"
+#include "fileserver/service/document/fs_status_lines.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
 namespace pos::fs {
+
 namespace {
 
-std::string cut(std::string_view text, std::size_t n = ts::display_record::kSentTextMax) {
+std::string cut(std::string_view text, std::size_t n = frames::display_record::kSentTextMax) {
     return std::string(text.substr(0, n));
 }
 
@@ -22,14 +23,14 @@ std::string status_text(const char* fmt, ...) {
     return buf;
 }
 
-bool StatusLines::send_display_record(const ts::DisplayRecord& rec) {
+bool StatusLines::send_display_record(const frames::DisplayRecord& rec) {
     if (!send_) return false;
-    return send_(ts::make_status_display_frame(addr_, rec));
+    return send_(frames::make_status_display_frame(addr_, rec));
 }
 
 void StatusLines::display_terminal_line(int terminal, int, int column, std::string_view text) {
-    ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayTerminalLine;
+    frames::DisplayRecord rec;
+    rec.kind = frames::kDisplayTerminalLine;
     rec.terminal = static_cast<std::int16_t>(terminal);
     rec.column = static_cast<std::int16_t>(column);
     rec.text = cut(text);
@@ -39,29 +40,29 @@ void StatusLines::display_terminal_line(int terminal, int, int column, std::stri
 }
 
 void StatusLines::display_pane_text(std::string_view text) {
-    ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayPaneText;
+    frames::DisplayRecord rec;
+    rec.kind = frames::kDisplayPaneText;
     rec.text = cut(text);
     send_display_record(rec);
 }
 
 void StatusLines::display_error_text(std::string_view text) {
-    ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayErrorText;
+    frames::DisplayRecord rec;
+    rec.kind = frames::kDisplayErrorText;
     rec.text = cut(text);
     send_display_record(rec);
 }
 
 void StatusLines::display_message_line(int column, int length, std::string_view text) {
-    ts::DisplayRecord rec;
-    rec.kind = ts::kDisplayMessageLine;
+    frames::DisplayRecord rec;
+    rec.kind = frames::kDisplayMessageLine;
     rec.column = static_cast<std::int16_t>(column);
     rec.text = cut(text.substr(0, length < 0 ? 0 : static_cast<std::size_t>(length)));
     send_display_record(rec);
 }
 
 void StatusLines::display_field(std::uint16_t kind, int line, int column, std::string_view text) {
-    ts::DisplayRecord rec;
+    frames::DisplayRecord rec;
     rec.kind = kind;
     rec.line = static_cast<std::int16_t>(line);
     rec.column = static_cast<std::int16_t>(column);
@@ -70,11 +71,11 @@ void StatusLines::display_field(std::uint16_t kind, int line, int column, std::s
 }
 
 void StatusLines::display_status_field(int line, int column, std::string_view text) {
-    display_field(ts::kDisplayStatusField, line, column, text);
+    display_field(frames::kDisplayStatusField, line, column, text);
 }
 
 void StatusLines::display_closing_field(int line, int column, std::string_view text) {
-    display_field(ts::kDisplayClosingField, line, column, text);
+    display_field(frames::kDisplayClosingField, line, column, text);
 }
 
 void StatusLines::forget_shown() {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/posting_links.h"
-#include "termserver/display_record.h"
-#include "termserver/term_msg.h"
+#include "fileserver/service/queues/posting_links.h"
+#include "termserver/frames/display_record.h"
+#include "termserver/frames/term_msg.h"
 
 namespace pos::fs {
 
@@ -38,14 +38,14 @@ enum StatusLabel : unsigned {
 // printf into a std::string (the status texts are short).
 std::string status_text(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 
-class StatusLines : public StatusDisplay {
+class StatusLines : public queues::StatusDisplay {
 public:
-    using Send = std::function<bool(const ts::CTermMsg&)>;
+    using Send = std::function<bool(const frames::CTermMsg&)>;
 
     // `send` puts a frame on the link; false when it could not be sent.
     StatusLines(Send send, std::uint16_t own_address) : send_(std::move(send)), addr_(own_address) {}
 
-    bool send_display_record(const ts::DisplayRecord& rec);
+    bool send_display_record(const frames::DisplayRecord& rec);
 
     void display_terminal_line(int terminal, int line, int column, std::string_view text) override;
     void display_pane_text(std::string_view text) override;

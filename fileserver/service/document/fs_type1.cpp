@@ -3,23 +3,26 @@
 #include <cstring>
 #include <random>
 
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/fs_order_services.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_queue_control.h"
-#include "fileserver/service/plu_file.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/document/fs_order_services.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_queue_control.h"
+#include "fileserver/service/queues/plu_file.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
+
+using namespace pos::queues;
+
 namespace {
 
-using ts::LCODE_ASSIGN_ORDER_NUMBER;
-using ts::LCODE_NO_ACTION;
-using ts::LCODE_NONSET_NUMBER;
-using ts::LCODE_RECEIVE_SBASE;
-using ts::LCODE_SEND_SBASE;
+using frames::LCODE_ASSIGN_ORDER_NUMBER;
+using frames::LCODE_NO_ACTION;
+using frames::LCODE_NONSET_NUMBER;
+using frames::LCODE_RECEIVE_SBASE;
+using frames::LCODE_SEND_SBASE;
 
 constexpr std::size_t kKeyBytes = 22;
 
@@ -35,7 +38,7 @@ bool command_leaves_no_record(int number) {
 }
 
 std::int16_t payload_word(const ServerContext& ctx, int n) {
-    return ts::get_i16(ctx.message + ts::type1::kPayload + 2 * (n - 1));
+    return frames::get_i16(ctx.message + frames::type1::kPayload + 2 * (n - 1));
 }
 
 }  // namespace
@@ -54,7 +57,7 @@ static void record_read(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     const int mode = payload_word(ctx, 1);
     std::uint8_t key[kKeyBytes];
-    std::memcpy(key, ctx.message + ts::type1::kPayload + 2, kKeyBytes);
+    std::memcpy(key, ctx.message + frames::type1::kPayload + 2, kKeyBytes);
     std::uint16_t read_status = 0;
     if (key[0] == '1' && key[1] == '9') {
         // An employee who holds an order open at some terminal reads with status 3.
@@ -67,7 +70,7 @@ static void record_read(CDrovik32Doc& doc) {
     const char* k = reinterpret_cast<const char*>(key);
     if (status == 0 && rec && rec[0] == '1' && rec[1] == '9') {
         show_line(doc, 0, status_text("[%u] %10.10s", kLabelLogServer, reinterpret_cast<const char*>(rec + 46)));
-    } else if (ctx.requesting_address == ts::kAddrCreditProgram) {
+    } else if (ctx.requesting_address == frames::kAddrCreditProgram) {
         if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("S %-22.22s", k));
     } else {
         show_line(doc, 0, status_text("S %c %22.22s", static_cast<char>('0' + mode), k));
@@ -83,7 +86,7 @@ static void record_write(CDrovik32Doc& doc) {
         ctx.keyed->csync(&status);
     }
     doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
-    const char* key = reinterpret_cast<const char*>(ctx.message + ts::type1::kPayload);
+    const char* key = reinterpret_cast<const char*>(ctx.message + frames::type1::kPayload);
     if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("R %-22.22s", key));
 }
 
@@ -123,8 +126,8 @@ static void assign_order_number(CDrovik32Doc& doc) {
     std::memcpy(doc.current_order, digits, 6);
 
     std::uint8_t reply[11] = {3};
-    ts::put_u16(reply + 1, 1);
-    ts::put_u16(reply + 3, 6);
+    frames::put_u16(reply + 1, 1);
+    frames::put_u16(reply + 3, 6);
     std::memcpy(reply + 5, digits, 6);
     doc.MSND(ctx.requesting_address, reply, sizeof reply);
     show_line(doc, 0, status_text("[%u]%6.6s", kLabelAssign, digits));
@@ -151,20 +154,20 @@ static void command(CDrovik32Doc& doc) {
     switch (number) {
         case 91: {
             show_line(doc, 0, status_text("[%u]", kLabelTrCycle));
-            ts::put_i16(ctx.message + ts::type1::kPayload, 0);  // no report for it
+            frames::put_i16(ctx.message + frames::type1::kPayload, 0);  // no report for it
             int setting = doc.location_word(location::kTransactionCycle);
-            if (setting == 9 || (setting == 1 && addr == ts::kAddrTerminalServer)) doc.transaction_cycle_request = true;
+            if (setting == 9 || (setting == 1 && addr == frames::kAddrTerminalServer)) doc.transaction_cycle_request = true;
             break;
         }
         case 92:
         case 96:
-            if (addr == ts::kAddrTerminalServer) {
+            if (addr == frames::kAddrTerminalServer) {
                 show_line(doc, 0, status_text("[%u]", kLabelNewPluIndex));
                 build_plu_file(ctx);
             }
             break;
         case 97:
-            if (addr == ts::kAddrTerminalServer) {
+            if (addr == frames::kAddrTerminalServer) {
                 show_line(doc, 0, status_text("[%u]", kLabelCycleOverride));
                 doc.cycle_override = true;
             }
@@ -181,7 +184,7 @@ static void command(CDrovik32Doc& doc) {
                     break;
                 case 3: {
                     show_line(doc, 0, "Single Release Conc.");
-                    if (addr == ts::kAddrTerminalServer) {
+                    if (addr == frames::kAddrTerminalServer) {
                         int index = doc.find_terminal_index(payload_word(ctx, 3));
                         if (index >= 0) doc.release_concurrency(index);
                     } else if (doc.m_nTermIndex >= 4) {
@@ -210,8 +213,8 @@ static void command(CDrovik32Doc& doc) {
 
 static void nonset_number(CDrovik32Doc& doc) {
     std::uint8_t reply[9] = {3};
-    ts::put_u16(reply + 1, 1);
-    ts::put_u16(reply + 3, 4);
+    frames::put_u16(reply + 1, 1);
+    frames::put_u16(reply + 3, 4);
     char field[4] = {' ', ' ', ' ', ' '};
     if (doc.ctx.totals) doc.ctx.totals->assign_nonset_number(field);
     std::memcpy(reply + 5, field, 4);
@@ -219,10 +222,10 @@ static void nonset_number(CDrovik32Doc& doc) {
 }
 
 bool CDrovik32Doc::SvMesg1() {
-    if (std::memcmp(ctx.message, ":::", ts::type1::kMarkTested) != 0) return false;
-    const std::uint16_t lcode = ts::get_u16(ctx.message + ts::type1::kLcode);
+    if (std::memcmp(ctx.message, ":::", frames::type1::kMarkTested) != 0) return false;
+    const std::uint16_t lcode = frames::get_u16(ctx.message + frames::type1::kLcode);
     switch (lcode) {
-        case ts::LCODE_PLU_LOAD:
+        case frames::LCODE_PLU_LOAD:
             plu_load(*this);
             return true;
         case LCODE_SEND_SBASE:
@@ -232,9 +235,9 @@ bool CDrovik32Doc::SvMesg1() {
             record_write(*this);
             return true;
         case LCODE_NO_ACTION:
-        case ts::LCODE_TRANSACTION:
+        case frames::LCODE_TRANSACTION:
             return true;
-        case ts::LCODE_COMMAND:
+        case frames::LCODE_COMMAND:
             command(*this);
             return true;
         case LCODE_ASSIGN_ORDER_NUMBER:

@@ -6,21 +6,24 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/charge_queue.h"
-#include "fileserver/service/fs_files.h"
-#include "fileserver/service/fs_document.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_queue_control.h"
-#include "fileserver/service/order_queue_fields.h"
-#include "platform/paths.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
+#include "fileserver/service/document/fs_document.h"
+#include "fileserver/service/document/fs_files.h"
+#include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_queue_control.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/byte_order.h"
+#include "platform/paths.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::fs {
+
+using namespace pos::queues;
+
 namespace {
 
-using namespace ts::type2;
+using namespace frames::type2;
 
 constexpr std::uint8_t FUN_FILE_CRC = 18;
 constexpr std::uint8_t FUN_READ_QUEUE_RECORD = 20;
@@ -46,7 +49,7 @@ std::string message_name(const std::uint8_t* body, std::size_t room) {
 // ---- 14 and 18: files named by the requester ----
 
 void delete_file(CDrovik32Doc& doc) {
-    std::string name = message_name(doc.ctx.message, ts::kMaxBody - kMessage);
+    std::string name = message_name(doc.ctx.message, frames::kMaxBody - kMessage);
     std::filesystem::path p = resolve_request_file(name);
     if (p.empty()) {
         doc.trace("[delete_file] refused: " + name);
@@ -58,7 +61,7 @@ void delete_file(CDrovik32Doc& doc) {
 void checksum(CDrovik32Doc& doc) {
     std::uint8_t* body = doc.ctx.message;
     swap(body);
-    std::string name = message_name(body, ts::kMaxBody - kMessage);
+    std::string name = message_name(body, frames::kMaxBody - kMessage);
     std::uint16_t crc = 0;
     if (!name.empty() && name.size() <= kMaxName) {
         std::filesystem::path p = resolve_request_file(name);
@@ -68,9 +71,9 @@ void checksum(CDrovik32Doc& doc) {
             crc = file_crc(doc.ctx.fs, p);
         }
     }
-    show(doc, status_text("CRC: %-14s %04x", name.c_str(), static_cast<unsigned>(ts::get_u16(body + kRecNo))));
+    show(doc, status_text("CRC: %-14s %04x", name.c_str(), static_cast<unsigned>(frames::get_u16(body + kRecNo))));
     body[kMsgLength] = 8;
-    ts::put_u16(body + kRecNo, crc);
+    frames::put_u16(body + kRecNo, crc);
     doc.send_type2_reply(doc.current() ? doc.current()->message.m_length : static_cast<std::uint16_t>(kMessage));
 }
 
@@ -266,19 +269,19 @@ void journal_record(CDrovik32Doc& doc) {
 bool CDrovik32Doc::SvMesg2() {
     std::uint8_t* body = ctx.message;
     if (std::memcmp(body, ":::", 3) == 0) return false;
-    if (body[2] == 0 && body[3] == ts::transaction::kLength) return false;
+    if (body[2] == 0 && body[3] == frames::transaction::kLength) return false;
     switch (body[kFun]) {
-        case ts::FUN_READ_PROGRAM: {
+        case frames::FUN_READ_PROGRAM: {
             const int subfun = body[kSubfun];
             if (subfun == 6 || subfun == 7 || subfun == 10) return true;
-            send_type2_reply(static_cast<std::uint16_t>(ts::kMaxBody));
+            send_type2_reply(static_cast<std::uint16_t>(frames::kMaxBody));
             return true;
         }
-        case ts::FUN_ECHO:
-        case ts::FUN_SEND_FILE:
-        case ts::FUN_RECEIVE_FILE:
+        case frames::FUN_ECHO:
+        case frames::FUN_SEND_FILE:
+        case frames::FUN_RECEIVE_FILE:
             return true;
-        case ts::FUN_DELETE_FILE:
+        case frames::FUN_DELETE_FILE:
             delete_file(*this);
             return true;
         case FUN_FILE_CRC:
@@ -290,7 +293,7 @@ bool CDrovik32Doc::SvMesg2() {
         case FUN_JOURNAL_RECORD:
             journal_record(*this);
             return true;
-        case ts::FUN_LOGON:
+        case frames::FUN_LOGON:
             m_bRegistered = true;
             return true;
         default:

@@ -1,8 +1,8 @@
-#include "fileserver/service/later_routines_recorder.h"
+#include "fileserver/service/document/later_routines_recorder.h"
 
 #include <cstring>
 
-#include "termserver/little_endian.h"
+#include "termserver/frames/little_endian.h"
 
 namespace pos::fs {
 
@@ -19,7 +19,7 @@ static std::string record_head(const std::uint8_t* record) {
 
 void LaterRoutinesRecorder::report_dispatch() {
     const std::uint8_t* payload = ctx_.message + 8;
-    note("report_dispatch " + std::to_string(ts::get_i16(payload)) + " " + std::to_string(ts::get_i16(payload + 2)) +
+    note("report_dispatch " + std::to_string(frames::get_i16(payload)) + " " + std::to_string(frames::get_i16(payload + 2)) +
          " for " + std::to_string(ctx_.requesting_address));
 }
 

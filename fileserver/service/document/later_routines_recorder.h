@@ -11,15 +11,15 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/posting_context.h"
-#include "fileserver/service/record_hooks.h"
+#include "fileserver/service/document/record_hooks.h"
+#include "fileserver/service/queues/posting_context.h"
 
 namespace pos::fs {
 
 class LaterRoutinesRecorder : public LaterRoutines {
 public:
     // `ctx` gives the request being served (report numbers, addresses) to the notes.
-    explicit LaterRoutinesRecorder(const ServerContext& ctx) : ctx_(ctx) {}
+    explicit LaterRoutinesRecorder(const queues::ServerContext& ctx) : ctx_(ctx) {}
 
     void set_trace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
     static constexpr std::size_t kKept = 256;
@@ -53,7 +53,7 @@ public:
 private:
     void note(std::string call);
 
-    const ServerContext& ctx_;
+    const queues::ServerContext& ctx_;
     std::function<void(std::string_view)> trace_;
     std::vector<std::string> calls_;
     std::size_t total_ = 0;

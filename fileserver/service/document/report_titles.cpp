@@ -1,4 +1,4 @@
-#include "fileserver/service/report_titles.h"
+#include "fileserver/service/document/report_titles.h"
 
 #include <cstring>
 #include <fstream>

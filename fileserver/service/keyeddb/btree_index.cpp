@@ -1,14 +1,14 @@
 // Creating, opening and closing an index; the node cache, the node map and the end-of-operation
 // write-back.
-#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyeddb/btree_index.h"
 
 #include <cstring>
 #include <new>
 #include <string>
 
-#include "fileserver/service/btree_salvage.h"
+#include "fileserver/service/keyeddb/btree_salvage.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 IndexControlBlock::IndexControlBlock(KfEnv& env, std::filesystem::path path,
                                      std::unique_ptr<platform::RandomFile> file)
@@ -337,4 +337,4 @@ void IndexControlBlock::forget_op() {
     env_.kferr = err;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

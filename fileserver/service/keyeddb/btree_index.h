@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "fileserver/service/kf_block_cache.h"
-#include "fileserver/service/kf_env.h"
-#include "fileserver/service/kf_layout.h"
+#include "fileserver/service/keyeddb/kf_block_cache.h"
+#include "fileserver/service/keyeddb/kf_env.h"
+#include "fileserver/service/keyeddb/kf_layout.h"
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 class IndexControlBlock {
 public:
@@ -171,4 +171,4 @@ inline std::uint16_t max_entries_for(std::uint16_t key_size) {
     return static_cast<std::uint16_t>((kPageBytes - kNodeEntries) / (key_size + 3u));
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyeddb/btree_index.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 void IndexControlBlock::insert(const std::uint8_t* key, std::uint16_t value, std::uint8_t tag) {
     int count = node_[kNodeCount];
@@ -179,4 +179,4 @@ int IndexControlBlock::modify(const std::uint8_t* key_in, std::uint16_t value, s
     return finish_op();
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -1,7 +1,7 @@
 // The index routines under their given names, over the control block's members.
-#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyeddb/btree_index.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 int crfile(KfEnv& env, const std::filesystem::path& path, std::uint16_t /*key_size*/, std::uint16_t expected_keys) {
     // The key size argument is not used: every index this routine makes has 32-byte keys, 7 to
@@ -48,4 +48,4 @@ int modkey(IndexControlBlock* index, const std::uint8_t* key, std::uint16_t valu
 
 int delkey(IndexControlBlock* index, const std::uint8_t* key) { return index ? index->remove(key) : 0; }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -1,10 +1,10 @@
-#include "fileserver/service/btree_salvage.h"
+#include "fileserver/service/keyeddb/btree_salvage.h"
 
 #include <algorithm>
 #include <cstring>
 #include <map>
 
-namespace pos::fs {
+namespace pos::kdb {
 namespace {
 
 // Map pages enough for the nodes that adding the entries in key order makes (the split rule
@@ -122,4 +122,4 @@ std::unique_ptr<IndexControlBlock> IndexSalvage::rebuild_from_leaves(std::unique
     return fresh;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyeddb/btree_index.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 struct IndexEntry {
     std::string key;  // key-size bytes
@@ -40,4 +40,4 @@ private:
                            std::uint16_t map_pages, const std::vector<IndexEntry>& entries);
 };
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

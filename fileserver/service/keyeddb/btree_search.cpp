@@ -2,9 +2,9 @@
 // along a level in either direction.
 #include <cstring>
 
-#include "fileserver/service/btree_index.h"
+#include "fileserver/service/keyeddb/btree_index.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 void IndexControlBlock::set_entry(std::uint8_t* e, const std::uint8_t* key, std::uint16_t value, std::uint8_t tag) {
     std::memcpy(e, key, key_size_);
@@ -139,4 +139,4 @@ bool IndexControlBlock::walk_entries(
     }
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -1,9 +1,9 @@
-#include "fileserver/service/keyed_data_file.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
 
 #include <cstring>
 #include <new>
 
-namespace pos::fs {
+namespace pos::kdb {
 
 DataFileControl::DataFileControl(KfEnv& env, std::filesystem::path path, std::unique_ptr<platform::RandomFile> file)
     : env_(env), path_(std::move(path)), file_(std::move(file)), pages_(env.block_cache_bytes) {}
@@ -271,4 +271,4 @@ std::uint16_t finddp(DataFileControl* file) { return file ? file->allocate() : 0
 int setmap(DataFileControl* file, std::uint16_t n, int flag) { return file ? file->set_map(n, flag) : 0; }
 int chkmap(DataFileControl* file, std::uint16_t n) { return file ? file->check_map(n) : 0; }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <memory>
 
-#include "fileserver/service/kf_block_cache.h"
-#include "fileserver/service/kf_env.h"
-#include "fileserver/service/kf_layout.h"
+#include "fileserver/service/keyeddb/kf_block_cache.h"
+#include "fileserver/service/keyeddb/kf_env.h"
+#include "fileserver/service/keyeddb/kf_layout.h"
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 inline constexpr std::size_t kRecordBytes = kPageBytes;
 
@@ -99,4 +99,4 @@ std::uint16_t finddp(DataFileControl* file);
 int setmap(DataFileControl* file, std::uint16_t n, int flag);
 int chkmap(DataFileControl* file, std::uint16_t n);
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

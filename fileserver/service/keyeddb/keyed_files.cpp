@@ -1,12 +1,15 @@
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 
 #include <cstring>
 
-#include "fileserver/service/file_name.h"
-#include "fileserver/service/keyed_recovery.h"
+#include "fileserver/service/keyeddb/keyed_recovery.h"
+#include "fileserver/service/shared/file_name.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
+using namespace pos::shared;
+
 namespace {
 
 void set_status(int* status, int value) {
@@ -313,4 +316,4 @@ std::uint8_t cmdky(int slot, const std::uint8_t* key, std::uint16_t n, std::uint
 IndexControlBlock* get_index(int slot) { return default_keyed_files().get_index(slot); }
 int csync(int* status) { return default_keyed_files().csync(status); }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

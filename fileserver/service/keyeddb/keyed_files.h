@@ -18,11 +18,11 @@
 #include <memory>
 #include <string_view>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_data_file.h"
-#include "fileserver/service/kf_env.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
+#include "fileserver/service/keyeddb/kf_env.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 inline constexpr int kOpenDataFiles = 5;
 inline constexpr int kIndexSlots = 3;
@@ -124,4 +124,4 @@ std::uint8_t cmdky(int slot, const std::uint8_t* key, std::uint16_t n, std::uint
 IndexControlBlock* get_index(int slot);
 int csync(int* status);
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -1,4 +1,4 @@
-#include "fileserver/service/keyed_recovery.h"
+#include "fileserver/service/keyeddb/keyed_recovery.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <unordered_set>
 #include <vector>
 
-#include "fileserver/service/btree_salvage.h"
+#include "fileserver/service/keyeddb/btree_salvage.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 namespace {
 
 struct Candidate {
@@ -180,4 +180,4 @@ std::unique_ptr<IndexControlBlock> rebuild_from_data(DataFileControl& data, std:
     return index;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

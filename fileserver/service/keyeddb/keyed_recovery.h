@@ -16,10 +16,10 @@
 #include <cstddef>
 #include <memory>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/keyed_data_file.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_data_file.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 struct DataBaseRepair {
     std::size_t keys = 0;           // keys in the rebuilt index
@@ -32,4 +32,4 @@ struct DataBaseRepair {
 std::unique_ptr<IndexControlBlock> rebuild_from_data(DataFileControl& data, std::unique_ptr<IndexControlBlock> index,
                                                      DataBaseRepair* report = nullptr);
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

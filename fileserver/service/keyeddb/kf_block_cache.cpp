@@ -1,9 +1,9 @@
-#include "fileserver/service/kf_block_cache.h"
+#include "fileserver/service/keyeddb/kf_block_cache.h"
 
 #include <cstring>
 #include <new>
 
-namespace pos::fs {
+namespace pos::kdb {
 
 BlockCache::BlockCache(std::size_t budget_bytes)
     : chunks_(kChunks), chunks_left_(budget_bytes / sizeof(Chunk)) {}
@@ -37,4 +37,4 @@ void BlockCache::forget(std::uint32_t block) {
     if (auto& c = chunks_[slot / kChunkPages]) c->held.reset(slot % kChunkPages);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -12,9 +12,9 @@
 #include <memory>
 #include <vector>
 
-#include "fileserver/service/kf_layout.h"
+#include "fileserver/service/keyeddb/kf_layout.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 class BlockCache {
 public:
@@ -39,4 +39,4 @@ private:
     std::size_t chunks_left_;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -10,7 +10,7 @@
 
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 // Values of kferr.
 enum KfError : std::uint16_t {
@@ -48,4 +48,4 @@ KfEnv& default_kf_env();
 // Its last-error code.
 inline std::uint16_t& kferr() { return default_kf_env().kferr; }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

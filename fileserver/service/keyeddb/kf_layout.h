@@ -9,7 +9,7 @@
 
 #include "platform/byte_order.h"
 
-namespace pos::fs {
+namespace pos::kdb {
 
 inline constexpr std::size_t kBlockBytes = 128;
 inline constexpr std::size_t kPageBytes = 256;   // one transfer: a header, map page, node or record
@@ -80,4 +80,4 @@ inline std::uint16_t first_block_past_map(std::uint16_t map_pages) {
 }
 inline std::uint16_t map_pages_for(std::uint16_t expected) { return static_cast<std::uint16_t>(expected / 2048 + 1); }
 
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace pos::fs {
+namespace pos::queues {
 
 class BusinessHooks {
 public:
@@ -58,4 +58,4 @@ public:
     virtual bool sync_totals() { return true; }
 };
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,10 +1,10 @@
-#include "fileserver/service/business_hooks_recorder.h"
+#include "fileserver/service/queues/business_hooks_recorder.h"
 
 #include <cstring>
 
-#include "fileserver/service/order_queue_layout.h"
+#include "fileserver/service/queues/order_queue_layout.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 std::string record_of(const std::uint8_t* record) {
@@ -101,4 +101,4 @@ int RecordingTotalsHooks::update_nonset_totals(int mode, const std::uint8_t* rec
 
 std::vector<HookCall> RecordingTotalsHooks::named(const std::string& name) const { return select(calls, name); }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/business_hooks.h"
+#include "fileserver/service/queues/business_hooks.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 struct HookCall {
     std::string name;
@@ -57,4 +57,4 @@ public:
     std::vector<HookCall> named(const std::string& name) const;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,4 +1,4 @@
-#include "fileserver/service/charge_queue.h"
+#include "fileserver/service/queues/charge_queue.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 const char* open_failure(int error) {
@@ -144,4 +144,4 @@ void post_charge_record(ServerContext& ctx, const std::uint8_t* line) {
     append_charge_record(ctx, copy);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 inline constexpr char kChargeQueName[] = "Charge.Que";
 
@@ -30,4 +30,4 @@ void post_charge_record(ServerContext& ctx, const std::uint8_t* line);
 // The record number written, or 0.
 long append_charge_record(ServerContext& ctx, const std::uint8_t* record);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

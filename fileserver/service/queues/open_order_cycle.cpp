@@ -1,4 +1,4 @@
-#include "fileserver/service/open_order_cycle.h"
+#include "fileserver/service/queues/open_order_cycle.h"
 
 #include <array>
 #include <cerrno>
@@ -7,11 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::kdb;
+
 namespace {
 
 constexpr std::size_t kRecord = oq::kRecordBytes;
@@ -226,4 +229,4 @@ std::string order_file_name(std::string_view base, int n) {
     return name + ".que";
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // Names relative to the working folder (C:\Pos). No result; every outcome is logged under
 // "[flcpy] ".
@@ -17,4 +17,4 @@ void flcpy(ServerContext& ctx, std::string_view input_name, std::string_view out
 // The base, then n when n > 0, then ".que" ("Order", 3 gives "Order3.que").
 std::string order_file_name(std::string_view base, int n);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

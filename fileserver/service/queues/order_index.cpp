@@ -1,13 +1,16 @@
-#include "fileserver/service/order_index.h"
+#include "fileserver/service/queues/order_index.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/table_status.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/table_status.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::kdb;
+
 namespace {
 
 constexpr int kKeyBytes = 32;
@@ -232,4 +235,4 @@ void sync_queue_request(ServerContext& ctx) {
     if (ctx.totals) ctx.totals->sync_totals();
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 inline constexpr int kOrderIndexSlot = 2;
 inline constexpr char kOrderIndexName[] = "ORDER   INX";
@@ -49,4 +49,4 @@ int open_order_by_number(ServerContext& ctx, const char* d1, const char* d2, boo
 // Makes the queue's and the totals' changes of one request durable.
 void sync_queue_request(ServerContext& ctx);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,4 +1,4 @@
-#include "fileserver/service/order_lines.h"
+#include "fileserver/service/queues/order_lines.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/posting_intake.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/posting_intake.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 // Position flags of the Transaction messages.
@@ -123,4 +123,4 @@ int sndtrm(ServerContext& ctx, int file_flag, int archive_number) {
     return went_out ? static_cast<int>(count) : -1;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -3,9 +3,9 @@
 // messages, or writes them to C:\TDRIVE\ORD<tt>.DAT.
 #pragma once
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 inline constexpr int kSendTries = 50;
 
@@ -14,4 +14,4 @@ inline constexpr int kSendTries = 50;
 // order's line count when the walk ended normally with a line out, else -1.
 int sndtrm(ServerContext& ctx, int file_flag, int archive_number);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

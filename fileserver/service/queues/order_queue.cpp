@@ -1,10 +1,10 @@
-#include "fileserver/service/order_queue.h"
+#include "fileserver/service/queues/order_queue.h"
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 constexpr long kRecord = static_cast<long>(oq::kRecordBytes);
@@ -180,4 +180,4 @@ void OrderQueue::write_orderw_que(const std::filesystem::path& copy_path) {
     platform::write_file_atomic(fs_, copy_path, image.data(), image.size(), kQueueFilePerms);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -15,10 +15,10 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // Status-view text kinds.
 inline constexpr int kStatusText = 2;
@@ -94,4 +94,4 @@ private:
     bool extending_shown_ = false;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::queues

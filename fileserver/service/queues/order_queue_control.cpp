@@ -1,10 +1,10 @@
-#include "fileserver/service/order_queue_control.h"
+#include "fileserver/service/queues/order_queue_control.h"
 
 #include <cstring>
 
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 const char* control_name(int code) {
@@ -45,4 +45,4 @@ long append_order_control_record(ServerContext& ctx, int terminal, int code, lon
     return append_order_record(ctx, r);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // Control codes and their names.
 inline constexpr int kControlNone = 0;
@@ -21,4 +21,4 @@ long append_order_control_record(ServerContext& ctx, int terminal, int code, lon
 // record number, or 0.
 long append_order_record(ServerContext& ctx, std::uint8_t* record);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,10 +1,12 @@
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
 #include <cstring>
 
-#include "fileserver/service/field.h"
+#include "fileserver/service/shared/field.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::shared;
 
 void put_field_text(std::uint8_t* rec, QueueField f, std::string_view text) {
     std::size_t n = text.size() < f.len ? text.size() : f.len;
@@ -70,4 +72,4 @@ std::string record_text(const std::uint8_t* record, std::size_t n) {
     return std::string(reinterpret_cast<const char*>(record), n);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

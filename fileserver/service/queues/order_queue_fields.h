@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/order_queue_layout.h"
+#include "fileserver/service/queues/order_queue_layout.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 using QueueRecord = std::uint8_t[oq::kRecordBytes];
 
@@ -49,4 +49,4 @@ inline void set_line_end(std::uint8_t* record) {
 // Printable copy of a record's first n bytes for a trace line.
 std::string record_text(const std::uint8_t* record, std::size_t n = 126);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

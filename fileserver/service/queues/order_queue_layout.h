@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace pos::fs {
+namespace pos::queues {
 
 // A fixed-width text field of a record.
 struct QueueField {
@@ -145,4 +145,4 @@ inline constexpr QueueField kCustomer{111, 6};
 
 }  // namespace cq
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,14 +1,15 @@
-#include "fileserver/service/plu_file.h"
+#include "fileserver/service/queues/plu_file.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyed_files.h"
-#include "platform/paths.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
+#include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 constexpr std::size_t kDbRecord = 256;
@@ -211,4 +212,4 @@ void update_item_count(ServerContext& ctx, int mode, std::string_view item_code,
     ctx.keyed->cwrbk(fcb, n, record, &status);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

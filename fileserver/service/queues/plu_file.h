@@ -9,9 +9,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 namespace plu {
 inline constexpr std::size_t kBlockBytes = 445;
@@ -47,4 +47,4 @@ void update_item_count(ServerContext& ctx, int mode, std::string_view item_code,
 std::uint16_t create_item_record(ServerContext& ctx, const std::uint8_t* key, int key_length, std::uint8_t* record,
                                  int record_length, const char* fcb);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

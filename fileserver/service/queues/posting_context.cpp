@@ -1,12 +1,14 @@
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
 #include <cstring>
 
-#include "fileserver/service/date_time.h"
-#include "fileserver/service/trace_log.h"
+#include "fileserver/service/shared/date_time.h"
+#include "fileserver/service/shared/trace_log.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::shared;
 
 void DateTimeFields::refresh() {
     weekday = get_date_time(time, date);
@@ -46,4 +48,4 @@ void ServerContext::show(int kind, std::string_view text) const {
     }
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -12,14 +12,16 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/business_hooks.h"
-#include "fileserver/service/order_queue.h"
-#include "fileserver/service/posting_links.h"
-#include "fileserver/service/table_status_table.h"
+#include "fileserver/service/queues/business_hooks.h"
+#include "fileserver/service/queues/order_queue.h"
+#include "fileserver/service/queues/posting_links.h"
+#include "fileserver/service/queues/table_status_table.h"
 
-namespace pos::fs {
-
+namespace pos::kdb {
 class KeyedFiles;
+}
+
+namespace pos::queues {
 
 inline constexpr int kTerminalSlots = 40;
 inline constexpr int kTerminalAddresses = 70;
@@ -82,7 +84,7 @@ struct ServerContext {
     explicit ServerContext(platform::FileSystem& file_system = platform::default_fs());
 
     platform::FileSystem& fs;
-    KeyedFiles* keyed = nullptr;             // POS-R in the data file table, POS-R.XXX in slot 1
+    kdb::KeyedFiles* keyed = nullptr;             // POS-R in the data file table, POS-R.XXX in slot 1
     char pos_r_fcb[12] = {};
     char sku_fcb[12] = {};
     int db_mode = 0;                         // 3 when the SKU data base is open beside POS-R
@@ -132,4 +134,4 @@ struct ServerContext {
     void show_error(std::string_view text) const { show(kErrorText, text); }
 };
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,15 +1,15 @@
-#include "fileserver/service/posting_intake.h"
+#include "fileserver/service/queues/posting_intake.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/posting_order.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/posting_order.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 constexpr std::size_t kRecord = oq::kRecordBytes;
@@ -151,4 +151,4 @@ int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
     return post_taken_order(ctx, lines, true);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

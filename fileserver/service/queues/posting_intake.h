@@ -10,9 +10,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // Waits of the two terminal routes for their next message.
 inline constexpr int kMessageWaitMs = 15000;
@@ -35,4 +35,4 @@ int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t
 // Closes the spool in all cases.
 int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int terminal);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

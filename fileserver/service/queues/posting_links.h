@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace pos::fs {
+namespace pos::queues {
 
 class TerminalTransport {
 public:
@@ -32,4 +32,4 @@ public:
     virtual void display_error_text(std::string_view text) = 0;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::queues

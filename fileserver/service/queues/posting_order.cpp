@@ -1,16 +1,16 @@
-#include "fileserver/service/posting_order.h"
+#include "fileserver/service/queues/posting_order.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/charge_queue.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/table_status.h"
+#include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/table_status.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 constexpr char kBlank6[] = "      ";
@@ -259,4 +259,4 @@ int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool fro
     return posting.run();
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 using OrderLine = std::array<std::uint8_t, oq::kRecordBytes>;
 
@@ -28,4 +28,4 @@ inline constexpr long kQueueGrowthRecords = 1000;
 // not be written (nothing of it is then kept or posted).
 int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

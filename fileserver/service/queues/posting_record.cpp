@@ -1,12 +1,12 @@
-#include "fileserver/service/posting_record.h"
+#include "fileserver/service/queues/posting_record.h"
 
 #include <cstring>
 
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/plu_file.h"
-#include "fileserver/service/table_status.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/plu_file.h"
+#include "fileserver/service/queues/table_status.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 constexpr char kTax[] = "TAX   ";
@@ -259,4 +259,4 @@ void post_order_record(ServerContext& ctx, int mode, const std::uint8_t* record)
     }
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

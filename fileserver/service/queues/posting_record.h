@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // The amount of a text field in its smallest unit: at most ten characters; characters other
 // than digits, blanks, '-' and '.' count as blanks; a '-' before the point makes it negative;
@@ -22,4 +22,4 @@ std::int32_t field_to_amount(const char* text, std::uint16_t length);
 // (ServerContext::posting_header) beside it.
 void post_order_record(ServerContext& ctx, int mode, const std::uint8_t* record);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,17 +1,20 @@
-#include "fileserver/service/queue_rebuild.h"
+#include "fileserver/service/queues/queue_rebuild.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "fileserver/service/charge_queue.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/order_queue_fields.h"
-#include "fileserver/service/posting_record.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/queues/posting_record.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::kdb;
+
 namespace {
 
 constexpr std::size_t kRecord = oq::kRecordBytes;
@@ -323,4 +326,4 @@ void load_terminal_table(ServerContext& ctx) {
     }
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

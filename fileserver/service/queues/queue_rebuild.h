@@ -11,9 +11,9 @@
 // order to expose.
 #pragma once
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 inline constexpr char kOrderQueName[] = "order.que";
 // Where a queue whose header record cannot be read at all is moved.
@@ -30,4 +30,4 @@ void rebuild_from_order_que(ServerContext& ctx);
 // "17" + address; does its work on its first call only.
 void load_terminal_table(ServerContext& ctx);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,11 +1,11 @@
-#include "fileserver/service/table_status.h"
+#include "fileserver/service/queues/table_status.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/order_queue_fields.h"
+#include "fileserver/service/queues/order_queue_fields.h"
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 constexpr int kReportLine = 41;  // 40 characters and a terminator
@@ -182,4 +182,4 @@ void tables_open_rpt(ServerContext& ctx, int terminal) {
     send_line(ctx, 2, terminal, blank);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::queues

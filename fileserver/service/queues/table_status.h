@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "fileserver/service/posting_context.h"
+#include "fileserver/service/queues/posting_context.h"
 
-namespace pos::fs {
+namespace pos::queues {
 
 // init_table_status: all entries empty, logs "[crpt] Initializing 900 table entries".
 void init_table_status(ServerContext& ctx);
@@ -22,4 +22,4 @@ void tables_bus(ServerContext& ctx, int terminal, int code);
 void tables_rpt(ServerContext& ctx, int terminal, int mode);
 void tables_open_rpt(ServerContext& ctx, int terminal);
 
-}  // namespace pos::fs
+}  // namespace pos::queues

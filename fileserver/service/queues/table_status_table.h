@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-namespace pos::fs {
+namespace pos::queues {
 
 inline constexpr int kTableEntries = 900;  // entry 0 is never used
 
@@ -28,4 +28,4 @@ struct TableStatusEntry {
 
 using TableStatusTable = std::array<TableStatusEntry, kTableEntries>;
 
-}  // namespace pos::fs
+}  // namespace pos::queues

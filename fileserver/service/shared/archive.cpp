@@ -1,8 +1,8 @@
-#include "fileserver/service/archive.h"
+#include "fileserver/service/shared/archive.h"
 
 #include <cstring>
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 constexpr std::uint8_t kLongerLength = 0xFF;      // a 16-bit length follows
@@ -123,4 +123,4 @@ Archive& Archive::operator>>(std::string& s) {
     return *this;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-namespace pos::fs {
+namespace pos::shared {
 
 class Archive {
   public:
@@ -60,4 +60,4 @@ class Archive {
     std::size_t pos_ = 0;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,6 +1,6 @@
-#include "fileserver/service/bcd.h"
+#include "fileserver/service/shared/bcd.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 void bcd_pack(const char* digits, std::uint8_t* packed, std::uint16_t n) {
     for (int i = 0; i < n; i += 2) {
@@ -44,4 +44,4 @@ void bcd_subtract(std::uint8_t* destination, const std::uint8_t* source, std::ui
     }
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace pos::fs {
+namespace pos::shared {
 
 // Packs n ASCII digits; for an odd n the last byte holds the last digit high and 0 low.
 void bcd_pack(const char* digits, std::uint8_t* packed, std::uint16_t n);
@@ -16,4 +16,4 @@ void bcd_add(const std::uint8_t* source, std::uint8_t* destination, std::uint16_
 // borrow out of the first byte is lost, leaving the ten's complement.
 void bcd_subtract(std::uint8_t* destination, const std::uint8_t* source, std::uint16_t n);
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,6 +1,6 @@
-#include "termserver/card_mask.h"
+#include "fileserver/service/shared/card_mask.h"
 
-namespace pos::ts {
+namespace pos::shared {
 namespace {
 
 bool is_digit(char c) {
@@ -34,4 +34,4 @@ std::string masked(std::string_view text) {
     return s;
 }
 
-}  // namespace pos::ts
+}  // namespace pos::shared

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace pos::ts {
+namespace pos::shared {
 
 inline constexpr std::size_t kMaskMinRun = 13;
 inline constexpr std::size_t kMaskKeepFirst = 6;
@@ -17,4 +17,4 @@ void mask_card_numbers(std::string& text);
 
 std::string masked(std::string_view text);
 
-}  // namespace pos::ts
+}  // namespace pos::shared

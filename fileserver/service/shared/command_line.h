@@ -1,15 +1,10 @@
-// The file server's command line: -IP host, -PORT n, -ADDR n, -LOG (switches without regard to
-// case, with '-' or '/'), and the checks that make the new document fail on a bad port or
-// address.
+// The server programs' command line: -IP host, -PORT n, -ADDR n, -LOG (switches without regard
+// to case, with '-' or '/').
 #pragma once
 
-#include <functional>
 #include <string>
-#include <string_view>
 
-#include "fileserver/service/fs_document.h"
-
-namespace pos::fs {
+namespace pos::shared {
 
 class CMyCommandLineInfo {
 public:
@@ -24,10 +19,4 @@ public:
     int m_nExpect = 4;
 };
 
-// The document's settings from the command line (OnNewDocument steps 2-6): false after the log
-// line "Invalid IP Port: %s in -PORT Argument" or "Invalid Terminal Address: %s in -ADDR
-// Argument". `log` receives the document's log lines.
-bool document_config_from(const CMyCommandLineInfo& info, DocumentConfig* config,
-                          const std::function<void(std::string_view)>& log);
-
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,10 +1,10 @@
-#include "fileserver/service/date_time.h"
+#include "fileserver/service/shared/date_time.h"
 
 #include <ctime>
 
 #include "platform/clock.h"
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 void two_digits(int v, char* at) {
@@ -25,4 +25,4 @@ int get_date_time(char* time_field, char* date_field) {
     return tm.tm_wday == 0 ? 7 : tm.tm_wday;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,15 +1,15 @@
-#include "fileserver/service/event_log.h"
+#include "fileserver/service/shared/event_log.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
-#include "fileserver/service/date_time.h"
-#include "fileserver/service/field.h"
+#include "fileserver/service/shared/date_time.h"
+#include "fileserver/service/shared/field.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 constexpr const char* kKindNames[] = {"HEADER", "START", "STOP", "LOGON", "WARNING", "**ERROR*", "INFO"};
@@ -113,4 +113,4 @@ int evlog_write(EventLog& log, int kind, std::string_view source, std::string_vi
     return 1;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -13,7 +13,7 @@
 
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 // One record of the file, also the header (record 0). Text, blank padded, CR LF at the end.
 struct EventLogRecord {
@@ -93,4 +93,4 @@ int evlog_open(EventLog& log, std::uint16_t capacity);
 int evlog_write(EventLog& log, int kind, std::string_view source, std::string_view short_text,
                 const std::array<std::int16_t, 5>& numbers, std::string_view message);
 
-}  // namespace pos::fs
+}  // namespace pos::shared

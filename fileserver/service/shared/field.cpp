@@ -1,9 +1,9 @@
-#include "fileserver/service/field.h"
+#include "fileserver/service/shared/field.h"
 
 #include <cstdlib>
 #include <cstring>
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 // Writes the magnitude right-justified from the last position; returns the index of the first
@@ -159,4 +159,4 @@ std::int32_t field_to_long_strict(const char* field, std::uint16_t n) {
 
 void trace_stub(const char*) {}
 
-}  // namespace pos::fs
+}  // namespace pos::shared

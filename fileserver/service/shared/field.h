@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace pos::fs {
+namespace pos::shared {
 
 // Copies n bytes forward, first byte first. Returns n.
 int move_field(const void* source, void* destination, std::uint16_t n);
@@ -48,4 +48,4 @@ std::int32_t field_to_long_strict(const char* field, std::uint16_t n);
 // Debugging hook kept for callers; does nothing.
 void trace_stub(const char* text);
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,8 +1,8 @@
-#include "fileserver/service/file_name.h"
+#include "fileserver/service/shared/file_name.h"
 
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 char* copy_part(char* out, const char* part, int width) {
@@ -48,4 +48,4 @@ int remove_file(const char* name, platform::FileSystem& fs) {
     return fs.remove(local_path(name)) ? 1 : 0;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -7,7 +7,7 @@
 
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 // Room make_path needs: 8 + '.' + 3 + NUL.
 inline constexpr std::size_t kMakePathSize = 13;
@@ -21,4 +21,4 @@ int file_exists(const char* name, platform::FileSystem& fs = platform::default_f
 // Deletes it; 1 when it was deleted.
 int remove_file(const char* name, platform::FileSystem& fs = platform::default_fs());
 
-}  // namespace pos::fs
+}  // namespace pos::shared

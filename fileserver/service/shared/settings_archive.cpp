@@ -1,8 +1,8 @@
-#include "fileserver/service/settings_archive.h"
+#include "fileserver/service/shared/settings_archive.h"
 
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 // Far above any settings object; a larger file is not an archive of ours.
@@ -52,4 +52,4 @@ int LoadOrCreateIni(SettingsObject& object, int load_flag, platform::FileSystem&
     return load_flag != 0 ? load(object, fs, path) : store(object, fs, path);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -4,10 +4,10 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/archive.h"
+#include "fileserver/service/shared/archive.h"
 #include "platform/file.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 class SettingsObject {
   public:
@@ -28,4 +28,4 @@ std::string settings_archive_name(std::string_view class_name);
 // temporary name and renamed), so a crash never leaves half an archive.
 int LoadOrCreateIni(SettingsObject& object, int load, platform::FileSystem& fs = platform::default_fs());
 
-}  // namespace pos::fs
+}  // namespace pos::shared

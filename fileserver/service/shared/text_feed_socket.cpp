@@ -1,8 +1,8 @@
-#include "fileserver/service/text_feed_socket.h"
+#include "fileserver/service/shared/text_feed_socket.h"
 
 #include <cstring>
 
-namespace pos::fs {
+namespace pos::shared {
 
 CTSocket2::CTSocket2(void* owner) : owner_(owner), buffer_(new std::uint8_t[kReceiveBytes]()) {}
 
@@ -26,4 +26,4 @@ long CTSocket2::SendText(const char* text) {
     return socket_.send(text, n);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -11,7 +11,7 @@
 
 #include "platform/socket.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 // The small holder object the socket carries twice: one 16-bit value, 0 when made.
 struct CTermMsg2 {
@@ -51,4 +51,4 @@ private:
     platform::TcpSocket socket_;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::shared

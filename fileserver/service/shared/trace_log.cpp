@@ -1,4 +1,4 @@
-#include "fileserver/service/trace_log.h"
+#include "fileserver/service/shared/trace_log.h"
 
 #include <ctime>
 
@@ -6,7 +6,7 @@
 #include "platform/log_writer.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 struct ProgramLog {
@@ -68,4 +68,4 @@ void write_log_line(std::string_view message) {
     if (const TraceLog* log = program_trace_log.load()) log->write_log_line(message);
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

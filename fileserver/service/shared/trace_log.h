@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-namespace pos::fs {
+namespace pos::shared {
 
 enum class TraceProgram { kFileServer, kTerminalServer, kCredit, kDeposit };
 
@@ -48,4 +48,4 @@ class TraceLog {
 void set_program_trace_log(const TraceLog* log);
 void write_log_line(std::string_view message);
 
-}  // namespace pos::fs
+}  // namespace pos::shared

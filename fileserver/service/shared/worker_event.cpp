@@ -1,9 +1,9 @@
-#include "fileserver/service/worker_event.h"
+#include "fileserver/service/shared/worker_event.h"
 
 #include <cassert>
 #include <chrono>
 
-namespace pos::fs {
+namespace pos::shared {
 
 void ManualResetEvent::set() {
     {
@@ -47,4 +47,4 @@ int ManualResetEvent::wait_any(std::initializer_list<const ManualResetEvent*> ev
     return found;
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -9,7 +9,7 @@
 #include <memory>
 #include <mutex>
 
-namespace pos::fs {
+namespace pos::shared {
 
 class EventGroup {
   private:
@@ -38,4 +38,4 @@ class ManualResetEvent {
     bool set_ = false;  // guarded by group_->mu_
 };
 
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,8 +1,8 @@
-#include "fileserver/service/worker_thread.h"
+#include "fileserver/service/shared/worker_thread.h"
 
 #include <system_error>
 
-namespace pos::fs {
+namespace pos::shared {
 namespace {
 
 // Long enough to be "until resumed": the gate is opened right after the thread is created.
@@ -71,4 +71,4 @@ bool CWorkerThread::IsRunning() const {
     return thread_ && !thread_->ended_->is_set();
 }
 
-}  // namespace pos::fs
+}  // namespace pos::shared

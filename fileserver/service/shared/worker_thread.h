@@ -14,9 +14,9 @@
 #include <memory>
 #include <thread>
 
-#include "fileserver/service/worker_event.h"
+#include "fileserver/service/shared/worker_event.h"
 
-namespace pos::fs {
+namespace pos::shared {
 
 enum class WorkerVariant { kFileServer, kCredit, kDeposit };
 
@@ -95,4 +95,4 @@ class CWorkerThread {
     std::int64_t stop_wait_ms_ = kStopWaitMs;
 };
 
-}  // namespace pos::fs
+}  // namespace pos::shared

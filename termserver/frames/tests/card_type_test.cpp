@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "platform/testsupport/temp_site.h"
-#include "termserver/card_type_table.h"
+#include "termserver/frames/card_type_table.h"
 
-namespace pos::ts {
+namespace pos::frames {
+
 namespace {
 
 // A file system whose files fail every read from a given offset on.
@@ -216,4 +217,4 @@ TEST(CardTypeTable, CreditProgramReaderAndLookup) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,12 +1,13 @@
-#include "termserver/display_record.h"
+#include "termserver/frames/display_record.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "termserver/term_msg.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -61,4 +62,4 @@ TEST(DisplayRecord, ReaderTakesTheTextUpToItsZeroByteAndIgnoresTheLengthField) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,13 +1,14 @@
 // The per-connection reader: frames however the stream is cut, the learned address, the
 // file-server mark, and the drain of a bad length.
-#include "termserver/frame_reader.h"
+#include "termserver/frames/frame_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace pos::ts {
+namespace pos::frames {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -214,4 +215,4 @@ TEST(FrameReader, LongLivedStreamKeepsNoConsumedBytes) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::frames

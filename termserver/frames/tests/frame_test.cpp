@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "platform/testsupport/pinned_clock.h"
-#include "termserver/frame_builders.h"
-#include "termserver/message_bodies.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/frame_builders.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -223,4 +224,4 @@ TEST(LogMsg, CardNumbersAreMaskedEvenAcrossTheHexHead) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -1,11 +1,12 @@
-#include "termserver/receive_trace.h"
+#include "termserver/frames/receive_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-namespace pos::ts {
+namespace pos::frames {
+
 namespace {
 
 const std::string kP = "[CTerminalSocket::ReceiveMsg] ";
@@ -78,4 +79,4 @@ TEST(ReceiveTrace, Drain) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -14,10 +14,10 @@
 
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/frame_reader.h"
-#include "termserver/term_msg.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/term_msg.h"
 
-namespace pos::ts {
+namespace pos::frames {
 
 class FramePeer {
   public:
@@ -69,4 +69,4 @@ class FramePeer {
     FrameReader reader_;
 };
 
-}  // namespace pos::ts
+}  // namespace pos::frames

@@ -15,10 +15,12 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/term_msg.h"
-#include "termserver/testsupport/frame_peer.h"
+#include "termserver/frames/term_msg.h"
+#include "termserver/frames/testsupport/frame_peer.h"
 
 namespace pos::ts::e2e {
+
+using namespace pos::frames;
 
 namespace fsys = std::filesystem;
 

@@ -6,11 +6,12 @@
 
 #include "platform/registry.h"
 #include "platform/single_instance.h"
-#include "termserver/credit_settings.h"
-#include "termserver/message_bodies.h"
-#include "termserver/tests_e2e/ts_program_harness.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/program/tests_e2e/ts_program_harness.h"
+#include "termserver/server/credit_settings.h"
 
 namespace pos::ts::e2e {
+
 namespace {
 
 std::string hex(std::string_view s) {

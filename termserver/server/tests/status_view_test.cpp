@@ -5,10 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "termserver/status_view_model.h"
-#include "termserver/view_strings.h"
+#include "termserver/server/status_view_model.h"
+#include "termserver/server/view_strings.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 DisplayRecord rec(std::uint16_t kind, int terminal, int line, int column, const std::string& text) {

@@ -1,6 +1,6 @@
 // The transaction spool: the file it leaves for the file server, the hand-over frame, and what
 // happens when the disk fails at each step.
-#include "termserver/trans_list.h"
+#include "termserver/server/trans_list.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,9 +12,12 @@
 
 #include "platform/testsupport/fault_fs.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/message_bodies.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::ts {
+
+using namespace pos::frames;
+
 namespace {
 
 namespace fs = std::filesystem;

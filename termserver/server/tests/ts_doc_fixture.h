@@ -18,12 +18,14 @@
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frame_reader.h"
-#include "termserver/little_endian.h"
-#include "termserver/message_bodies.h"
-#include "termserver/ts_document.h"
+#include "termserver/frames/frame_reader.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/server/ts_document.h"
 
 namespace pos::ts::testing {
+
+using namespace pos::frames;
 
 struct RecordingHost : TsHost {
     bool trace_on = true;
@@ -118,7 +120,7 @@ class Peer {
         int one = 1;
         return ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
     }
-    void send(const CTermMsg& m) { send_raw(encode_frame(m)); }
+    void send(const CTermMsg& m) { send_raw(frames::encode_frame(m)); }
     void send_raw(const std::vector<std::uint8_t>& b) { ASSERT_TRUE(sock_.send_all(b.data(), b.size())); }
     void send_raw(std::string_view b) { ASSERT_TRUE(sock_.send_all(b.data(), b.size())); }
     // Reads what has arrived without waiting; true when a whole frame is there.
@@ -176,8 +178,8 @@ class DocTest : public ::testing::Test {
     // the server forwards or answers: the answer is taken away here.
     std::unique_ptr<Peer> terminal(std::uint16_t addr) {
         auto p = connect();
-        p->send(t2req(addr, FUN_ECHO, 0, 0, 0, "hello"));
-        CTermMsg echo;
+        p->send(t2req(addr, frames::FUN_ECHO, 0, 0, 0, "hello"));
+        frames::CTermMsg echo;
         EXPECT_TRUE(receive(*p, echo));
         return p;
     }
@@ -185,8 +187,8 @@ class DocTest : public ::testing::Test {
     // The file server's link: a local peer that logs on with the terminal flags.
     std::unique_ptr<Peer> file_server(std::string_view flags = "0001111") {
         auto p = connect();
-        p->send(t2req(kAddrFileServer, FUN_LOGON, 0, 0, 0, flags));
-        CTermMsg answer;
+        p->send(t2req(frames::kAddrFileServer, frames::FUN_LOGON, 0, 0, 0, flags));
+        frames::CTermMsg answer;
         EXPECT_TRUE(receive(*p, answer));
         EXPECT_NE(doc->file_server_link(), nullptr);
         return p;
@@ -214,9 +216,9 @@ class DocTest : public ::testing::Test {
     // Sends an echo request and expects its answer as the next frame: proves that nothing else
     // was sent to this peer before it.
     void expect_nothing_before_echo(Peer& p, std::uint16_t addr) {
-        p.send(t2req(addr, FUN_ECHO, 0, 0, 0, "barrier"));
-        CTermMsg m = expect_frame(p);
-        EXPECT_EQ(m.m_mesg[type2::kFun], FUN_ECHO) << "unexpected frame: " << body_of(m);
+        p.send(t2req(addr, frames::FUN_ECHO, 0, 0, 0, "barrier"));
+        frames::CTermMsg m = expect_frame(p);
+        EXPECT_EQ(m.m_mesg[type2::kFun], frames::FUN_ECHO) << "unexpected frame: " << body_of(m);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.m_mesg + 8), 7), "barrier");
     }
 

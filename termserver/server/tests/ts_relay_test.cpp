@@ -2,10 +2,11 @@
 // the sender checks, partial and broken frames, and the sweep of dropped links.
 #include <gtest/gtest.h>
 
-#include "termserver/frame_builders.h"
-#include "termserver/tests/ts_doc_fixture.h"
+#include "termserver/frames/frame_builders.h"
+#include "termserver/server/tests/ts_doc_fixture.h"
 
 namespace pos::ts {
+
 namespace {
 
 using namespace pos::ts::testing;

@@ -8,11 +8,12 @@
 #include "platform/registry.h"
 #include "platform/single_instance.h"
 #include "platform/testsupport/pinned_clock.h"
-#include "termserver/credit_settings.h"
-#include "termserver/tests/ts_doc_fixture.h"
-#include "termserver/ts_startup.h"
+#include "termserver/server/credit_settings.h"
+#include "termserver/server/tests/ts_doc_fixture.h"
+#include "termserver/server/ts_startup.h"
 
 namespace pos::ts {
+
 namespace {
 
 using namespace pos::ts::testing;

@@ -6,10 +6,11 @@
 
 #include "platform/registry.h"
 #include "platform/testsupport/fault_fs.h"
-#include "termserver/credit_settings.h"
-#include "termserver/tests/ts_doc_fixture.h"
+#include "termserver/server/credit_settings.h"
+#include "termserver/server/tests/ts_doc_fixture.h"
 
 namespace pos::ts {
+
 namespace {
 
 using namespace pos::ts::testing;

@@ -7,9 +7,10 @@
 #include <fstream>
 
 #include "platform/testsupport/fault_fs.h"
-#include "termserver/tests/ts_doc_fixture.h"
+#include "termserver/server/tests/ts_doc_fixture.h"
 
 namespace pos::ts {
+
 namespace {
 
 using namespace pos::ts::testing;

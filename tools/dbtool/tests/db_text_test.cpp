@@ -7,11 +7,12 @@
 #include <random>
 #include <sstream>
 
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/testsupport/temp_site.h"
 #include "tools/dbtool/posdb.h"
 
 namespace pos::tools {
+
 namespace {
 
 std::string pad(std::string s, std::size_t n) {
@@ -60,7 +61,7 @@ protected:
     }
 
     testsupport::TempSiteRoot site_;
-    fs::KfEnv env_;
+    kdb::KfEnv env_;
 };
 
 TEST_F(DbTextFiles, HandWrittenTextLoadsAndDumpsBackTheSame) {
@@ -75,8 +76,8 @@ TEST_F(DbTextFiles, HandWrittenTextLoadsAndDumpsBackTheSame) {
     ASSERT_TRUE(load(text, "DB", "DB.XXX", &error)) << error;
     EXPECT_EQ(dump("DB", "DB.XXX"), text);
     // The records sit where the lines put them.
-    fs::KfEnv env;
-    auto data = fs::DataFileControl::open(env, p("DB"));
+    kdb::KfEnv env;
+    auto data = kdb::DataFileControl::open(env, p("DB"));
     ASSERT_TRUE(data);
     std::uint8_t rec[256];
     ASSERT_EQ(data->read(7, rec), 1);
@@ -90,12 +91,12 @@ TEST_F(DbTextFiles, HandWrittenTextLoadsAndDumpsBackTheSame) {
 TEST_F(DbTextFiles, DumpOfABusyDataBaseRoundTripsByteForByte) {
     // A data base the way the file server leaves it: records of every byte value, deleted keys,
     // reused records, an alternate key, and a key moved to a new record.
-    auto kf = std::make_unique<fs::KeyedFiles>();
+    auto kf = std::make_unique<kdb::KeyedFiles>();
     auto dir = site_.path();
     kf->set_resolver([dir](const char* name) { return dir / name; });
     int status = 1;
     ASSERT_EQ(kf->ccrfd(0, "POS-R      ", 3000, 0, &status), 0);
-    ASSERT_EQ(fs::IndexControlBlock::create(kf->env(), p("POS-R.XXX"), 22, 10, 3000), 1);
+    ASSERT_EQ(kdb::IndexControlBlock::create(kf->env(), p("POS-R.XXX"), 22, 10, 3000), 1);
     char fcb[12];
     ASSERT_EQ(kf->copfd(0, "POS-R      ", fcb, &status), 0);
     ASSERT_EQ(kf->copfx(1, 0, "POS-R   XXX", &status), 0);
@@ -119,7 +120,7 @@ TEST_F(DbTextFiles, DumpOfABusyDataBaseRoundTripsByteForByte) {
         std::uint8_t old[256], done;
         kf->cgivr(fcb, n);
         ASSERT_EQ(kf->crdbk(fcb, n, old, &status), 0);
-        ASSERT_EQ(kf->cmdky(1, u8(key), n, fs::kDeletedTag, &done), 1);
+        ASSERT_EQ(kf->cmdky(1, u8(key), n, kdb::kDeletedTag, &done), 1);
         old[0] = 0;
         ASSERT_EQ(kf->cwrbk(fcb, n, old, &status), 0);
     }
@@ -142,9 +143,9 @@ TEST_F(DbTextFiles, DumpOfABusyDataBaseRoundTripsByteForByte) {
     std::string second = dump("B", "B.XXX");
     EXPECT_EQ(second, first);
     // Every record that a key names is the same in both.
-    fs::KfEnv env;
-    auto a = fs::DataFileControl::open(env, p("POS-R"));
-    auto b = fs::DataFileControl::open(env, p("B"));
+    kdb::KfEnv env;
+    auto a = kdb::DataFileControl::open(env, p("POS-R"));
+    auto b = kdb::DataFileControl::open(env, p("B"));
     ASSERT_TRUE(a && b);
     std::istringstream lines(first);
     std::string line;
@@ -173,9 +174,9 @@ TEST_F(DbTextFiles, DumpLeavesTheFilesOfARunningServerAlone) {
     std::string error;
     ASSERT_TRUE(load(text, "DB", "DB.XXX", &error)) << error;
     // Another program has them open: both open flags set.
-    fs::KfEnv other;
-    auto data = fs::DataFileControl::open(other, p("DB"));
-    auto index = fs::IndexControlBlock::open(other, p("DB.XXX"));
+    kdb::KfEnv other;
+    auto data = kdb::DataFileControl::open(other, p("DB"));
+    auto index = kdb::IndexControlBlock::open(other, p("DB.XXX"));
     ASSERT_TRUE(data && index);
     std::string data_bytes = testsupport::read_file(p("DB")), index_bytes = testsupport::read_file(p("DB.XXX"));
     EXPECT_EQ(dump("DB", "DB.XXX"), text);

@@ -4,10 +4,11 @@
 // (leaf flag, next, previous, count, entries of key + tag + value).
 #include <gtest/gtest.h>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/tests/keyed_test_util.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/tests/keyed_test_util.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::as_vector;
@@ -157,4 +158,4 @@ TEST(BtreeLayout, ChangesReachTheFileWhenEachOperationEnds) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -7,10 +7,11 @@
 #include <map>
 #include <random>
 
-#include "fileserver/service/btree_index.h"
-#include "fileserver/service/tests/keyed_test_util.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/tests/keyed_test_util.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 struct Value {
@@ -197,4 +198,4 @@ TEST(BtreeModel, RandomOperationsMatchAnOrderedMap) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

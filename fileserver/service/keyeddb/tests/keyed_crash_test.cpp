@@ -15,10 +15,11 @@
 #include <random>
 #include <string>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::key_of;
@@ -280,4 +281,4 @@ TEST(KeyedCrash, KilledWriterLeavesAWholeIndex) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

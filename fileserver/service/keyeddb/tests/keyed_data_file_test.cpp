@@ -5,10 +5,11 @@
 
 #include <cstring>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/tests/keyed_test_util.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/tests/keyed_test_util.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::as_vector;
@@ -260,4 +261,4 @@ TEST(KeyedDataFile, ReadSideAsTheTerminalUsesIt) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

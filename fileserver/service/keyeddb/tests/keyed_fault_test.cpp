@@ -10,10 +10,11 @@
 #include <optional>
 #include <random>
 
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 #include "platform/testsupport/fault_fs.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::db_add;
@@ -243,4 +244,4 @@ TEST(KeyedFault, EveryCutLeavesAWholeIndex) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

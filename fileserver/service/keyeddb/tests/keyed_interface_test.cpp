@@ -4,10 +4,11 @@
 
 #include <cstring>
 
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 #include "platform/paths.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::bytes;
@@ -171,4 +172,4 @@ TEST(KeyedDefaultInstance, RoutinesWithoutAnInstanceUseTheDefault) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

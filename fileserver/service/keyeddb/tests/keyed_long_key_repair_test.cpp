@@ -2,9 +2,10 @@
 // unclean stop such an index must not be rebuilt from the records, whose bytes 22-31 are data.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::bytes;
@@ -57,4 +58,4 @@ TEST(KeyedLongKeyRepair, UncleanStopKeepsEveryKeyOfA32ByteIndex) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -11,9 +11,10 @@
 #include <optional>
 #include <random>
 
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 class PowerCutFileSystem : public platform::FileSystem {
@@ -185,4 +186,4 @@ TEST(KeyedPowerCut, ConfirmedWritesSurviveACut) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

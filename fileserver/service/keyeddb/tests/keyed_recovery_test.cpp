@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "fileserver/service/tests/keyed_workload.h"
+#include "fileserver/service/keyeddb/tests/keyed_workload.h"
 
-namespace pos::fs {
+namespace pos::kdb {
+
 namespace {
 
 using testing::bytes;
@@ -222,4 +223,4 @@ TEST_F(KeyedRecovery, LostIndexIsRebuiltFromTheRecordsAlone) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::kdb

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs::testing {
+namespace pos::kdb::testing {
 
 inline std::string padded(std::string s, std::size_t n, char fill = ' ') {
     s.resize(n, fill);
@@ -91,4 +91,4 @@ inline std::unique_ptr<KeyedFiles> keyed_files_in(const std::filesystem::path& d
     return kf;
 }
 
-}  // namespace pos::fs::testing
+}  // namespace pos::kdb::testing

@@ -12,10 +12,10 @@
 #include <set>
 #include <string>
 
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/tests/keyed_test_util.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/tests/keyed_test_util.h"
 
-namespace pos::fs::testing {
+namespace pos::kdb::testing {
 
 inline constexpr char kDataName[] = "POS-R      ";
 inline constexpr char kIndexName[] = "POS-R   XXX";
@@ -103,4 +103,4 @@ inline std::map<std::uint32_t, std::uint32_t> read_data_base(KeyedFiles& kf, con
     return seen;
 }
 
-}  // namespace pos::fs::testing
+}  // namespace pos::kdb::testing

@@ -1,11 +1,12 @@
 // CHARGE.QUE: which lines it collects, its counter and its limit.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/charge_queue.h"
+#include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 #include "platform/testsupport/fault_fs.h"
-#include "fileserver/service/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::card_line;
@@ -84,9 +85,9 @@ TEST_F(ChargeQueueTest, MissingFileIsNamedInTheText) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 // A journal record reaches CHARGE.QUE only through the append, so the append itself must reach
@@ -101,4 +102,4 @@ TEST(ChargeQueueDurability, EachAppendedRecordIsSynced) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

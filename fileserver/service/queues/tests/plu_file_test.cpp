@@ -1,10 +1,11 @@
 // PLUFILE.DAT from the PLU pointer records, and the item counts of the item records.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/plu_file.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/plu_file.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::DbRecord;
@@ -168,4 +169,4 @@ TEST_F(ItemCountTest, WeighedCodeCountsUnderItsItemPart) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

@@ -1,10 +1,11 @@
 // post_order_record: what each kind of record adds to which totals, live and in the replay.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/posting_record.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::card_line;
@@ -179,4 +180,4 @@ TEST(FieldToAmount, ReadsTheAmountTexts) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

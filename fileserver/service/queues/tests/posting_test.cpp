@@ -2,12 +2,13 @@
 // routes, and failures that must leave nothing behind.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/charge_queue.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 #include "platform/testsupport/fault_fs.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::card_line;
@@ -296,4 +297,4 @@ TEST_F(PostingTest, BlockRouteTakesEightRecordsAMessageUntilACountComes) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

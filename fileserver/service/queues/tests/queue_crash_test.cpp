@@ -16,9 +16,12 @@
 #include <sstream>
 #include <thread>
 
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::kdb;
+
 namespace {
 
 using testing::card_line;
@@ -229,4 +232,4 @@ TEST(QueueCrash, KilledPostingsKeepEveryAcknowledgedOrderOnce) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

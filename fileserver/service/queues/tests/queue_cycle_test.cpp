@@ -1,11 +1,12 @@
 // flcpy: the open orders carried into the next day's order file.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/open_order_cycle.h"
-#include "fileserver/service/order_queue_control.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/open_order_cycle.h"
+#include "fileserver/service/queues/order_queue_control.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::empty_record;
@@ -97,4 +98,4 @@ TEST(OpenOrderCycle, FileNames) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

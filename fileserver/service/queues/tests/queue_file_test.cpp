@@ -1,12 +1,13 @@
 // ORDER.QUE as a file: creation, the journal, the record limit, the link field, failures.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/order_queue.h"
-#include "fileserver/service/order_queue_control.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/order_queue.h"
+#include "fileserver/service/queues/order_queue_control.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 #include "platform/testsupport/fault_fs.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::empty_record;
@@ -168,4 +169,4 @@ TEST(QueueDisplayCopy, HoldsTheRecordsUpToTheFirstEmptyOne) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

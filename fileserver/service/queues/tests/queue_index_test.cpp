@@ -1,11 +1,14 @@
 // ORDER.INX: setinx, opening and returning orders, loading a header with its transfers.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 #include "platform/testsupport/fault_fs.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
+using namespace pos::kdb;
+
 namespace {
 
 using testing::empty_record;
@@ -168,9 +171,9 @@ TEST_F(OrderIndexTest, ReturnedHeaderThatNamesAnotherRecordIsRefused) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues
 
-namespace pos::fs {
+namespace pos::queues {
 namespace {
 
 TEST(OrderIndexFailure, FailedKeyAddIsShownAndTheOrderIsStillTaken) {
@@ -196,4 +199,4 @@ TEST(OrderIndexFailure, FailedKeyAddIsShownAndTheOrderIsStillTaken) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

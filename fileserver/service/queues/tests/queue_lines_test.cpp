@@ -1,10 +1,11 @@
 // sndtrm: an order's lines sent back newest first, or written to C:\TDRIVE\ORD<tt>.DAT.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/order_lines.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/order_lines.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::item_line;
@@ -109,4 +110,4 @@ TEST_F(SendLinesTest, EachSendIsTriedFiftyTimes) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

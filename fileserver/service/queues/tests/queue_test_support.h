@@ -18,18 +18,20 @@
 #include <utility>
 #include <vector>
 
-#include "fileserver/service/business_hooks_recorder.h"
-#include "fileserver/service/keyed_files.h"
-#include "fileserver/service/order_index.h"
-#include "fileserver/service/posting_context.h"
-#include "fileserver/service/posting_intake.h"
-#include "fileserver/service/posting_order.h"
-#include "fileserver/service/queue_rebuild.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/business_hooks_recorder.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/posting_context.h"
+#include "fileserver/service/queues/posting_intake.h"
+#include "fileserver/service/queues/posting_order.h"
+#include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/paths.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs::testing {
+namespace pos::queues::testing {
+
+using namespace pos::kdb;
 
 class FakeStatus : public StatusDisplay {
 public:
@@ -209,14 +211,14 @@ public:
 
     // Creates POS-R and POS-R.XXX (key size 22, as the site tool makes them) and opens them.
     void create_db(const std::vector<DbRecord>& records = fixture_records()) {
-        KfEnv env;
+        kdb::KfEnv env;
         ASSERT_EQ(IndexControlBlock::create_with_pages(env, pos("POS-R.XXX"), 22, 10, 1), 1);
         ASSERT_EQ(DataFileControl::create(env, pos("POS-R"), 400), 1);
         open_db();
         for (const DbRecord& r : records) add_record(r);
     }
     void open_db() {
-        kf = std::make_unique<KeyedFiles>();
+        kf = std::make_unique<kdb::KeyedFiles>();
         kf->set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
         int status = 1;
         kf->copfd(0, "POS-R      ", ctx->pos_r_fcb, &status);
@@ -288,7 +290,7 @@ private:
     platform::FileSystem& fs_;
 
 public:
-    std::unique_ptr<KeyedFiles> kf;
+    std::unique_ptr<kdb::KeyedFiles> kf;
     std::unique_ptr<ServerContext> ctx;
     RecordingBusinessHooks hooks;
     RecordingTotalsHooks totals;
@@ -301,4 +303,4 @@ inline std::string empty_record() { return std::string(126, '\x1a') + "\r\n"; }
 
 inline long link_of(const std::string& record) { return std::stol(record.substr(15, 1) + record.substr(0, 4)); }
 
-}  // namespace pos::fs::testing
+}  // namespace pos::queues::testing

@@ -1,11 +1,12 @@
 // The start-up rebuild: the day's files made or checked, the replay, and what a crash left.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/order_queue_control.h"
-#include "fileserver/service/table_status.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/order_queue_control.h"
+#include "fileserver/service/queues/table_status.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::card_line;
@@ -235,4 +236,4 @@ TEST_F(RebuildTest, TerminalTableNamesEveryAddressOnce) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

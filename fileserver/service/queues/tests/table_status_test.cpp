@@ -1,10 +1,11 @@
 // The table status table: updates from order records, bus updates and the reports.
 #include <gtest/gtest.h>
 
-#include "fileserver/service/table_status.h"
-#include "fileserver/service/tests/queue_test_support.h"
+#include "fileserver/service/queues/table_status.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
 
-namespace pos::fs {
+namespace pos::queues {
+
 namespace {
 
 using testing::card_line;
@@ -125,4 +126,4 @@ TEST_F(TableStatusTest, OpenReportListsOpenTablesOnly) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::queues

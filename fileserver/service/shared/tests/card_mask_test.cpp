@@ -1,8 +1,9 @@
-#include "termserver/card_mask.h"
+#include "fileserver/service/shared/card_mask.h"
 
 #include <gtest/gtest.h>
 
-namespace pos::ts {
+namespace pos::shared {
+
 namespace {
 
 TEST(CardMask, RunsOfThirteenOrMoreDigitsKeepFirstSixAndLastFour) {
@@ -41,4 +42,4 @@ TEST(CardMask, WorksOnRawBytesInPlace) {
 }
 
 }  // namespace
-}  // namespace pos::ts
+}  // namespace pos::shared

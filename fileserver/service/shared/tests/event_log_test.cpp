@@ -1,4 +1,4 @@
-#include "fileserver/service/event_log.h"
+#include "fileserver/service/shared/event_log.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,8 @@
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs {
+namespace pos::shared {
+
 namespace {
 
 const std::string kCrLf = "\r\n";
@@ -172,4 +173,4 @@ TEST_F(EventLogTest, AFailedWriteReturns0AndKeepsTheNextRecord) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/bcd.h"
-#include "fileserver/service/date_time.h"
-#include "fileserver/service/field.h"
-#include "fileserver/service/file_name.h"
+#include "fileserver/service/shared/bcd.h"
+#include "fileserver/service/shared/date_time.h"
+#include "fileserver/service/shared/field.h"
+#include "fileserver/service/shared/file_name.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs {
+namespace pos::shared {
+
 namespace {
 
 struct Case {
@@ -234,4 +235,4 @@ TEST(FieldRoutines, FileExistsAndRemoveFindNamesWithoutRegardToCase) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,14 +1,15 @@
-#include "fileserver/service/settings_archive.h"
+#include "fileserver/service/shared/settings_archive.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "fileserver/service/archive.h"
+#include "fileserver/service/shared/archive.h"
 #include "platform/testsupport/fault_fs.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs {
+namespace pos::shared {
+
 namespace {
 
 std::string bytes(std::initializer_list<int> v) {
@@ -200,4 +201,4 @@ TEST_F(SettingsArchiveTest, AFailedStoreKeepsTheOldArchiveWhole) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,4 +1,4 @@
-#include "fileserver/service/trace_log.h"
+#include "fileserver/service/shared/trace_log.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
-namespace pos::fs {
+namespace pos::shared {
+
 namespace {
 
 class TraceLogTest : public ::testing::Test {
@@ -103,4 +104,4 @@ TEST_F(TraceLogTest, AMissingFolderLosesTheLineQuietly) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::shared

@@ -1,4 +1,4 @@
-#include "fileserver/service/worker_thread.h"
+#include "fileserver/service/shared/worker_thread.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,8 @@
 
 #include "platform/clock.h"
 
-namespace pos::fs {
+namespace pos::shared {
+
 namespace {
 
 // Polls for a condition with a generous deadline instead of sleeping a fixed time.
@@ -157,4 +158,4 @@ TEST(WorkerThread, AWorkerThatDoesNotEndIsLetGoAfterTheStopLimit) {
 }
 
 }  // namespace
-}  // namespace pos::fs
+}  // namespace pos::shared
