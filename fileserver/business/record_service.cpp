@@ -304,6 +304,7 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
     std::uint8_t probe[32];
     std::memset(probe, ' ', sizeof probe);
     std::memcpy(probe, record, kKeyBytes);
+    bool added = false;
     if (r == 0) {
         for (std::size_t i = 0; i < kKeyBytes; ++i) {
             if (record[i] < 0x20 || record[i] > 0x7E) return 1;
@@ -327,6 +328,7 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
                 ctx.keyed->cmdky(slot, probe, n, 0, &done);
             }
             r = n;
+            added = true;
         }
     } else if (r < 0) {
         r = -r;
@@ -350,7 +352,16 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
     }
     int status = 1;
     ctx.keyed->cwrbk(fcb, static_cast<std::uint16_t>(r), record, &status);
-    if (status != 0) return 1;
+    if (status != 0) {
+        // A new record that was not written: its key would lead to whatever the record number
+        // held before (another key's old record). The key and the number are given back.
+        if (added) {
+            std::uint8_t done = 0;
+            ctx.keyed->cmdky(slot, probe, static_cast<std::uint16_t>(r), kdb::kDeletedTag, &done);
+            ctx.keyed->cgivr(fcb, static_cast<std::uint16_t>(r));
+        }
+        return 1;
+    }
     if (fcb == ctx.pos_r_fcb) s_.later.journal_employee_shift(record);
     return 0;
 }

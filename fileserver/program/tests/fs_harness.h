@@ -113,7 +113,12 @@ inline bool is_status_display(const frames::CTermMsg& m) {
 }
 
 struct Harness {
-    explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true) {
+    explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true)
+        : Harness(platform::default_fs(), std::move(records), initialize) {}
+    // The data base's files go through `db_fs` (a disk that fails on demand).
+    explicit Harness(platform::FileSystem& db_fs, std::vector<biz::testing::Rec> records = default_records(),
+                     bool initialize = true)
+        : keyed(db_fs) {
         site.mkdir("C/Pos");
         site.mkdir("C/TDRIVE");
         numbers = biz::testing::make_data_base(records);

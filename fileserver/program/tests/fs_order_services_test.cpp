@@ -101,6 +101,53 @@ int headers_of(Harness& h, const std::string& order) {
     return found;
 }
 
+// The line records of ORDER.QUE holding an order number.
+int lines_of(Harness& h, const std::string& order) {
+    int found = 0;
+    std::uint8_t rec[128];
+    for (long n = 2; n < h.ctx.queue.next_free; ++n) {
+        if (h.ctx.queue.read_order_que(n, rec) == 1 && rec[8] == '1' && std::memcmp(rec + 20, order.data(), 6) == 0) {
+            ++found;
+        }
+    }
+    return found;
+}
+
+// The record number of an order's header.
+long header_record(Harness& h, const std::string& order) {
+    std::uint8_t rec[128];
+    for (long n = 2; n < h.ctx.queue.next_free; ++n) {
+        if (h.ctx.queue.read_order_que(n, rec) == 1 && rec[8] == '0' && std::memcmp(rec + 20, order.data(), 6) == 0) {
+            return n;
+        }
+    }
+    return 0;
+}
+
+std::string spool_of(const std::vector<std::uint8_t>& header, const std::vector<std::vector<std::uint8_t>>& lines) {
+    std::string spool(header.begin(), header.end());
+    for (const auto& l : lines) spool.append(l.begin(), l.end());
+    return spool;
+}
+
+// The note the file server leaves in a spool it posts, by its layout: a record of 0x1A with
+// "TKV_FS POSTING " at 1-15 and the record number written last at 16-20, then that record's
+// image.
+std::string spool_note(long record, const std::string& image) {
+    std::string mark(126, '\x1a');
+    char number[8];
+    std::snprintf(number, sizeof number, "%05ld", record);
+    mark.replace(1, 15, "TKV_FS POSTING ");
+    mark.replace(16, 5, number);
+    return mark + "\r\n" + image;
+}
+
+bool spool_exists(Harness& h, int terminal) {
+    char name[32];
+    std::snprintf(name, sizeof name, "C/TDRIVE/trans%02d", terminal);
+    return std::filesystem::exists(h.site.path() / name);
+}
+
 TEST(FsOrderServices, SpoolOfTheSenderIsPostedAndPolledAsG) {
     Harness h;
     auto header = opened_header(h, 5, "001001", 2);
@@ -198,6 +245,121 @@ TEST(FsOrderServices, SecondTerminalOpeningAHeldOrderGetsStatus2) {
     h.request(5, type1(11, header));
     EXPECT_EQ(body_of(h.replies(5).at(0)), (std::vector<std::uint8_t>{0, 0}));
     EXPECT_LE(open(6, "001010", "0043"), 1);
+}
+
+struct BadNumberCase {
+    const char* name;
+    std::uint16_t lcode;
+    std::string payload;
+};
+
+// Functions 3 and 13 take six digits as the order number: anything else opens, creates or holds
+// nothing and is answered with status 0 and no data, which the terminal counts as failed.
+TEST(FsOrderServices, OpenAndFetchTakeOnlySixDigitOrderNumbers) {
+    const BadNumberCase cases[] = {
+        {"open with a letter", 3, "00A1230042"},
+        {"open with a blank", 3, "12345 0042"},
+        {"fetch with a blank", 13, " 123450042"},
+        {"status query", 3, "1234.5STATUS"},
+    };
+    for (const BadNumberCase& c : cases) {
+        Harness h;
+        const long next = h.ctx.queue.next_free;
+        h.request(5, type1(c.lcode, bytes(c.payload)));
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        EXPECT_EQ(body_of(r[0]), (std::vector<std::uint8_t>{3, 0, 0, 0, 0})) << c.name;
+        EXPECT_EQ(h.ctx.queue.next_free, next) << c.name << ": no header made";
+        EXPECT_EQ(h.ctx.concurrency[static_cast<std::size_t>(h.doc->find_terminal_index(5))].state, 0) << c.name;
+        bool shown = false;
+        for (const auto& d : h.displays()) {
+            shown |= d.kind == frames::kDisplayErrorText &&
+                     d.text == "Order number |" + c.payload.substr(0, 6) + "| is not six digits, function " +
+                                   std::to_string(c.lcode) + " refused";
+        }
+        EXPECT_TRUE(shown) << c.name;
+    }
+}
+
+// A spool whose header carries no six-digit order number is refused as a failed intake.
+TEST(FsOrderServices, SpoolWithoutASixDigitOrderNumberIsRefused) {
+    Harness h;
+    const long next = h.ctx.queue.next_free;
+    auto header = order_header("0012 4", 5, 1);
+    h.site.write("C/tdrive/trans05", spool_of(header, {order_line("0012 4", "00101", "    5.00")}));
+    h.request(5, type1(16, {}));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(body_of(r[0]), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(h.ctx.queue.next_free, next) << "nothing posted";
+    EXPECT_EQ(status_letter(h, 5, header), 'X');
+    ASSERT_FALSE(h.later.calls().empty());
+    EXPECT_EQ(h.later.calls().back(), "count_intake_error 5");
+}
+
+// Once posted, the spool is gone: no card lines stay on disk, and a repeated function 16 posts
+// nothing.
+TEST(FsOrderServices, PostedSpoolIsRemovedAndARepeatedSixteenPostsNothing) {
+    Harness h;
+    auto header = opened_header(h, 5, "001001", 2);
+    ASSERT_EQ(header.size(), 128u);
+    h.site.write("C/tdrive/trans05", spool_of(header, {order_line("001001", "00101", "    5.00"),
+                                                       order_line("001001", "00102", "    6.50")}));
+    h.request(5, type1(16, {}));
+    EXPECT_EQ(body_of(h.replies(5).at(0)), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_FALSE(spool_exists(h, 5));
+    EXPECT_EQ(lines_of(h, "001001"), 2);
+
+    h.request(5, type1(16, {}));
+    EXPECT_EQ(body_of(h.replies(5).at(0)), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(lines_of(h, "001001"), 2) << "not posted twice";
+    EXPECT_EQ(headers_of(h, "001001"), 1);
+    EXPECT_EQ(status_letter(h, 5, header), 'G');
+}
+
+// The server stopped after the posting was on disk and before the spool was removed: after the
+// restart a function 16 for that spool finds its note, removes it and posts nothing.
+TEST(FsOrderServices, SpoolLeftByACrashAfterItsPostingIsNotPostedAgain) {
+    Harness h;
+    auto header = opened_header(h, 5, "001001", 2);
+    ASSERT_EQ(header.size(), 128u);
+    const std::string spool = spool_of(header, {order_line("001001", "00101", "    5.00"),
+                                                order_line("001001", "00102", "    6.50")});
+    h.site.write("C/tdrive/trans05", spool);
+    h.request(5, type1(16, {}));
+    h.replies(5);
+    const long n = header_record(h, "001001");
+    std::uint8_t stored[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(n, stored), 1);
+    h.site.write("C/tdrive/trans05", spool + spool_note(n, std::string(reinterpret_cast<char*>(stored), 128)));
+
+    ASSERT_TRUE(h.doc->UnInitialize());
+    ASSERT_TRUE(h.doc->Initialize());
+    h.request(5, type1(16, {}));
+    EXPECT_EQ(body_of(h.replies(5).at(0)), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(lines_of(h, "001001"), 2) << "not posted twice";
+    EXPECT_EQ(headers_of(h, "001001"), 1);
+    EXPECT_FALSE(spool_exists(h, 5));
+    EXPECT_EQ(status_letter(h, 5, header), 'G');
+}
+
+// The note names a record that does not hold what the posting was to write there: the posting
+// never got through (the start-up took its lines back), and the spool is posted.
+TEST(FsOrderServices, SpoolWhoseNotedPostingIsNotOnDiskIsPostedOnce) {
+    Harness h;
+    auto header = opened_header(h, 5, "001002", 1);
+    ASSERT_EQ(header.size(), 128u);
+    const long n = header_record(h, "001002");
+    std::string image(header.begin(), header.end());
+    image.replace(111, 10, "0009900099");
+    h.site.write("C/tdrive/trans05",
+                 spool_of(header, {order_line("001002", "00101", "    5.00")}) + spool_note(n, image));
+    h.request(5, type1(16, {}));
+    EXPECT_EQ(body_of(h.replies(5).at(0)), (std::vector<std::uint8_t>{0, 0}));
+    EXPECT_EQ(lines_of(h, "001002"), 1);
+    EXPECT_EQ(headers_of(h, "001002"), 1);
+    EXPECT_FALSE(spool_exists(h, 5));
+    EXPECT_EQ(status_letter(h, 5, header), 'G');
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The Type 1 record, number and command requests of the file server, served from a fake link.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/queues/order_index.h"
+#include "platform/testsupport/fault_fs.h"
 
 namespace pos::fs::testing {
 
@@ -140,10 +142,101 @@ TEST(FsRecordWrite, RecordNumberLeadingToAnotherKeysRecordIsRefused) {
     h.keyed.cmdky(1, key, employee, 0, &done);
     ASSERT_TRUE(done);
     h.request(5, write_request(Rec("18101").text(22, "OVERWRITE"), static_cast<std::int16_t>(employee)));
+    EXPECT_TRUE(h.replies(5).empty()) << "a refused write is not answered as stored";
     h.request(5, read_request(1, "190042"));
     auto r = h.replies(5);
-    ASSERT_EQ(r.size(), 2u);
-    EXPECT_EQ(std::memcmp(r[1].m_mesg + 5, "190042", 6), 0);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::memcmp(r[0].m_mesg + 5, "190042", 6), 0);
+}
+
+bool error_shown(const Harness& h, const std::string& start) {
+    for (const auto& d : h.displays())
+        if (d.kind == frames::kDisplayErrorText && d.text.rfind(start, 0) == 0) return true;
+    return false;
+}
+
+std::string event_log(const Harness& h) { return h.site.read("C/Pos/EVENT0.LOG"); }
+
+struct ShortWriteCase {
+    const char* name;
+    const char* key;
+    std::int16_t number;       // -1: the record number of the key
+    std::size_t frame_bytes;   // the frame as received; the length word says 266
+    std::uint16_t length_word;
+};
+
+// A write whose frame lost its tail, or whose length word is not that of a record, stores
+// nothing (never the record with zeros for the missing bytes) and is not answered.
+TEST(FsRecordWrite, WriteWithoutItsWholeRecordIsNotStoredNorAnswered) {
+    const ShortWriteCase cases[] = {
+        {"new record cut short", "12777", 0, 8 + 100, 266},
+        {"replacement cut short", "18101", -1, 8 + 257, 266},
+        {"length word of no record", "12778", 0, 8 + 190, 8 + 190},
+    };
+    for (const ShortWriteCase& c : cases) {
+        Harness h;
+        const std::int16_t number = c.number < 0 ? static_cast<std::int16_t>(h.numbers.at(key22(c.key))) : c.number;
+        std::vector<std::uint8_t> body = write_request(Rec(c.key).text(22, "WRITTEN BY A SHORT FRAME"), number);
+        body.resize(c.frame_bytes);
+        frames::put_u16(body.data() + 6, c.length_word);
+        h.request(5, body);
+        EXPECT_TRUE(h.replies(5).empty()) << c.name;
+
+        h.request(5, read_request(1, c.key));
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        if (c.number == 0) {
+            EXPECT_EQ(r[0].m_length, 6) << c.name << ": not stored";
+        } else {
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].m_mesg + 5 + 22), 9), "HAMBURGER") << c.name;
+        }
+        EXPECT_TRUE(error_shown(h, std::string("Record ") + c.key)) << c.name;
+        EXPECT_NE(event_log(h).find(std::string("Write not stored: ") + c.key), std::string::npos) << c.name;
+    }
+}
+
+// The data base's disk fills up during 49 writes: each write is answered only when its record is
+// in the data base, and every write that is not is in the event log. Once there is room again the
+// terminal's next try is stored and answered.
+TEST(FsRecordWrite, WriteThatDidNotReachTheDiskIsNeverAnswered) {
+    testsupport::FaultFileSystem disk;
+    Harness h(disk);
+    auto key_of = [](int i) { return "12" + std::to_string(500 + i); };
+    auto record_of = [&](int i) { return Rec(key_of(i)).text(22, "ITEM " + std::to_string(i)); };
+    disk.fail_after_bytes(6000);
+    std::vector<bool> answered;
+    for (int i = 0; i < 49; ++i) {
+        h.request(5, write_request(record_of(i), 0));
+        auto r = h.replies(5);
+        ASSERT_LE(r.size(), 1u);
+        answered.push_back(r.size() == 1);
+        if (r.size() == 1) {
+            EXPECT_EQ(body_of(r[0]), (std::vector<std::uint8_t>{0, 0}));
+        }
+    }
+    disk.heal();
+    const int stored = static_cast<int>(std::count(answered.begin(), answered.end(), true));
+    ASSERT_GT(stored, 0);
+    ASSERT_LT(stored, 49);
+    const std::string events = event_log(h);
+    for (int i = 0; i < 49; ++i) {
+        h.request(5, read_request(1, key_of(i)));
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u);
+        if (answered[static_cast<std::size_t>(i)]) {
+            ASSERT_EQ(r[0].m_length, 263) << key_of(i) << " was answered as stored";
+            EXPECT_EQ(std::memcmp(r[0].m_mesg + 5, record_of(i).b, 256), 0) << key_of(i);
+        } else {
+            EXPECT_NE(events.find("Write not stored: " + key_of(i)), std::string::npos) << key_of(i);
+            h.request(5, write_request(record_of(i), 0));
+            EXPECT_EQ(h.replies(5).size(), 1u) << key_of(i) << " sent again";
+            h.request(5, read_request(1, key_of(i)));
+            auto again = h.replies(5);
+            ASSERT_EQ(again.size(), 1u);
+            ASSERT_EQ(again[0].m_length, 263) << key_of(i);
+            EXPECT_EQ(std::memcmp(again[0].m_mesg + 5, record_of(i).b, 256), 0) << key_of(i);
+        }
+    }
 }
 
 std::uint16_t token(Harness& h, int terminal) {
@@ -208,6 +301,87 @@ TEST(FsOrderNumber, RandomDrawStaysBetween1000And9999) {
         EXPECT_GE(n, 1000);
         EXPECT_LE(n, 9999);
     }
+}
+
+// Holds every order number of [first, last] but those in `open` with a header key in ORDER.INX.
+void hold_numbers(Harness& h, long first, long last, const std::vector<long>& open = {}) {
+    for (long n = first; n <= last; ++n) {
+        if (std::find(open.begin(), open.end(), n) != open.end()) continue;
+        char number[8];
+        std::snprintf(number, sizeof number, "%06ld", n);
+        long record = 0;
+        ASSERT_EQ(setinx(h.ctx, 0, ' ', number, "      ", &record), SX_NEW) << n;
+    }
+}
+
+std::vector<std::uint8_t> number_reply(const std::string& digits) { return cat({3, 1, 0, 6, 0}, bytes(digits)); }
+
+const std::vector<std::uint8_t> kNotServed = {3, 0, 0, 0, 0};
+
+struct AllHeldCase {
+    const char* name;
+    std::uint16_t base;
+    long first, last;  // the numbers the base gives out
+    long freed;
+};
+
+// With every number held by an open order, function 8 is answered with status 0 and no number
+// (the terminal asks again, then gives up) and nothing is given out twice; a number that comes
+// free is given out next.
+TEST(FsOrderNumber, EveryNumberHeldIsRefusedNotGivenOutAgain) {
+    const AllHeldCase cases[] = {
+        {"sequential", 9990, 9991, 10000, 9995},
+        {"random", 9999, 1000, 9999, 4711},
+    };
+    for (const AllHeldCase& c : cases) {
+        Harness h({Rec("001600"), biz::testing::location_record(c.base), Rec("17005")});
+        hold_numbers(h, c.first, c.last);
+        const int counter = h.ctx.order_number_counter;
+        std::uint8_t before[128];
+        ASSERT_EQ(h.ctx.queue.read_order_que(1, before), 1);
+        h.request(5, type1(8, {}));
+        auto r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        EXPECT_EQ(body_of(r[0]), kNotServed) << c.name;
+        EXPECT_EQ(h.ctx.order_number_counter, counter) << c.name;
+        std::uint8_t after[128];
+        ASSERT_EQ(h.ctx.queue.read_order_que(1, after), 1);
+        EXPECT_EQ(std::memcmp(before, after, 128), 0) << c.name;
+        EXPECT_TRUE(error_shown(h, "Every order number is held by an open order")) << c.name;
+        EXPECT_NE(event_log(h).find("Every order number in use, none assigned"), std::string::npos) << c.name;
+
+        char freed[8];
+        std::snprintf(freed, sizeof freed, "%06ld", c.freed);
+        setinx(h.ctx, 1, ' ', freed, "      ", nullptr);
+        h.request(5, type1(8, {}));
+        r = h.replies(5);
+        ASSERT_EQ(r.size(), 1u) << c.name;
+        EXPECT_EQ(body_of(r[0]), number_reply(freed)) << c.name;
+    }
+}
+
+// A number given to one terminal is not given to another before the first asks again, though no
+// order holds it yet.
+TEST(FsOrderNumber, NumberNotYetOpenedIsNotGivenToAnotherTerminal) {
+    Harness h({Rec("001600"), biz::testing::location_record(9999), Rec("17004"), Rec("17005"), Rec("17006")});
+    hold_numbers(h, 1000, 9999, {4711, 4712});
+    auto ask = [&](std::uint16_t addr) {
+        h.request(addr, type1(8, {}));
+        auto r = h.replies(addr);
+        EXPECT_EQ(r.size(), 1u);
+        return r.empty() ? std::vector<std::uint8_t>{} : body_of(r[0]);
+    };
+    std::vector<std::uint8_t> first = ask(5);
+    std::vector<std::uint8_t> second = ask(6);
+    ASSERT_EQ(first.size(), 11u);
+    ASSERT_EQ(second.size(), 11u);
+    EXPECT_NE(first, second);
+    for (const auto& reply : {first, second}) {
+        EXPECT_TRUE(reply == number_reply("004711") || reply == number_reply("004712"));
+    }
+    EXPECT_EQ(ask(4), kNotServed);
+    // Terminal 5 asking again lets its own number go.
+    EXPECT_EQ(ask(5), first);
 }
 
 struct DispatchCase {

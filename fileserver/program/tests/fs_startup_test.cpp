@@ -81,6 +81,42 @@ TEST(FsStartup, ShutDownMarksTheOrderQueueClosedWithTheLastNumber) {
     EXPECT_FALSE(h.doc->m_bInitialized);
 }
 
+// Three orders opened by terminals take records 2, 3 and 4; the one at record 3 is damaged
+// before the next start-up. The start-up keeps the order after it, moves the damaged record
+// aside and says so on the status view and in the event log; the next order follows record 4.
+TEST(FsStartup, DamagedOrderRecordIsMovedAsideAndHidesNoLaterOrder) {
+    Harness h;
+    for (const char* order : {"001001", "001002", "001003"}) h.request(5, type1(3, bytes(std::string(order) + "0042")));
+    h.replies(5);
+    ASSERT_EQ(h.ctx.queue.next_free, 5);
+    ASSERT_TRUE(h.doc->UnInitialize());
+    std::string queue = h.site.read("C/Pos/order.que");
+    const std::string found = queue.substr(2 * 128, 128).replace(0, 40, std::string(40, '\x1a'));
+    queue.replace(2 * 128, 128, found);
+    const std::string fourth = queue.substr(3 * 128, 128);
+    h.site.write("C/Pos/order.que", queue);
+
+    ASSERT_TRUE(h.doc->Initialize());
+    EXPECT_EQ(h.site.read("C/Pos/order.que").substr(3 * 128, 128), fourth);
+    EXPECT_EQ(h.site.read("C/Pos/ORDERDMG.QUE"), found);
+    bool shown = false;
+    for (const auto& d : h.displays()) {
+        shown |= d.kind == frames::kDisplayErrorText && d.text == "ORDER.QUE: 1 damaged records moved to ORDERDMG.QUE";
+    }
+    EXPECT_TRUE(shown);
+    EXPECT_NE(h.site.read("C/Pos/EVENT0.LOG").find("1 damaged records moved to ORDERDMG"), std::string::npos);
+
+    h.request(5, type1(3, bytes("0010030042")));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].m_length, 137);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].m_mesg + 9), 4), "0004") << "the order after it is open";
+    h.request(6, type1(3, bytes("0010040043")));
+    r = h.replies(6);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(r[0].m_mesg + 9), 4), "0005") << "a new order follows";
+}
+
 TEST(FsReportTitles, TitlerLinesReplaceTitleLines) {
     testsupport::TempSiteRoot site;
     auto p = site.write("C/Pos/titler.doc",

@@ -1,5 +1,6 @@
 #include "fileserver/service/document/fs_order_services.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "fileserver/service/document/fs_document.h"
@@ -44,6 +45,22 @@ int four_digits(const std::uint8_t* p) {
 
 TranStat& tran_stat(CDrovik32Doc& doc) { return doc.m_tranStat[static_cast<std::size_t>(doc.m_nTermIndex)]; }
 
+// Order numbers are six digits (a table order's "000" and table number included); anything else
+// would open, merge or post an order under a number no terminal can have meant.
+bool six_digit_order(const std::uint8_t* number) {
+    for (int i = 0; i < 6; ++i)
+        if (number[i] < '0' || number[i] > '9') return false;
+    return true;
+}
+
+void report_bad_order_number(CDrovik32Doc& doc, std::uint16_t lcode, const std::uint8_t* number) {
+    char text[80];
+    std::snprintf(text, sizeof text, "Order number |%.6s| is not six digits, function %u refused",
+                  reinterpret_cast<const char*>(number), static_cast<unsigned>(lcode));
+    doc.ctx.show_error(text);
+    log(doc, text);
+}
+
 // ---- open (3) and fetch (13) ----
 
 void reply_order_buffer(CDrovik32Doc& doc) {
@@ -61,6 +78,11 @@ void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
     ServerContext& ctx = doc.ctx;
     std::uint8_t* payload = ctx.message + kPayload;
     const char* order = reinterpret_cast<const char*>(payload);
+    if (!six_digit_order(payload)) {
+        report_bad_order_number(doc, fetch ? LCODE_GET_ORDER : LCODE_OPEN_ORDER, payload);
+        answer_not_served(doc);
+        return;
+    }
     std::memcpy(doc.current_order, order, 6);
     ctx.order.status = 0;
     bool read = true;
@@ -166,12 +188,42 @@ void start_order(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool
     doc.answer_zero();
 }
 
+// A spool whose posting got into ORDER.QUE before a crash kept it from being removed: the order
+// is not posted again; the spool goes and the terminal's poll hears it was posted.
+void spool_posted_before(CDrovik32Doc& doc, const TransactionSpool& spool) {
+    ServerContext& ctx = doc.ctx;
+    remove_transaction_spool(ctx, spool);
+    TranStat& st = tran_stat(doc);
+    std::memcpy(st.id, header(doc), kIdBytes);
+    st.status = 'G';
+    log(doc, status_text("Spool of order %6.6s posted before, not posted again; setting m_tranStat[%hd].status to G",
+                         reinterpret_cast<const char*>(header(doc) + oq::kOrderNumber.at),
+                         static_cast<short>(doc.m_nTermIndex)));
+    doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
+}
+
 void transaction_set(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     // Only the spool of the sender itself: a terminal never posts another terminal's order.
     TransactionSpool spool;
     if (open_transaction_spool(ctx, ctx.requesting_address, header(doc), &spool) < 0) {
         doc.answer_zero();
+        return;
+    }
+    const std::uint8_t* number = header(doc) + oq::kOrderNumber.at;
+    if (!six_digit_order(number)) {
+        // Refused like a failed intake: the terminal polls 'X' and sends the order again.
+        report_bad_order_number(doc, LCODE_TRANSACTION_SET, number);
+        TranStat& st = tran_stat(doc);
+        std::memcpy(st.id, header(doc), kIdBytes);
+        st.status = 'X';
+        doc.status().display_terminal_line(ctx.requesting_address, 0, 18, status_text("[%u]", kLabelEr));
+        doc.later.count_intake_error(ctx.requesting_address);
+        doc.answer_zero();
+        return;
+    }
+    if (spool_already_posted(ctx, spool)) {
+        spool_posted_before(doc, spool);
         return;
     }
     start_order(doc, LCODE_TRANSACTION_SET, &spool);
@@ -230,6 +282,11 @@ void send_order_file(CDrovik32Doc& doc, std::uint16_t lcode) {
 }
 
 }  // namespace
+
+void answer_not_served(CDrovik32Doc& doc) {
+    std::uint8_t reply[frames::type1_reply::kHeaderSize] = {frames::type1_reply::kReplyMark, 0, 0, 0, 0};
+    doc.MSND(doc.ctx.requesting_address, reply, sizeof reply);
+}
 
 bool is_order_function(std::uint16_t lcode) {
     switch (lcode) {

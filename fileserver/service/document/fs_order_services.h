@@ -24,6 +24,10 @@ using frames::LCODE_TRANSACTION_SET;
 using frames::LCODE_TRANSACTION_STATUS;
 
 bool is_order_function(std::uint16_t lcode);
+// A Type 1 reply with status 0 and no data: never the answer a terminal waits for (status 1 with
+// the data length it expects), so its request counts as failed and is asked again. Unlike two
+// zero bytes it replaces the reply head that the terminal's link keeps from its previous request.
+void answer_not_served(CDrovik32Doc& doc);
 // Serves one of them for a terminal (the dispatch has refused servers already).
 void serve_order_function(CDrovik32Doc& doc, std::uint16_t lcode);
 

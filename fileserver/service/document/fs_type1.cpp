@@ -1,7 +1,9 @@
 // The Type 1 request dispatch of the file server: records, numbers, commands and reports (the
 // order functions are in fs_order_services.cpp).
+#include <cstdio>
 #include <cstring>
 #include <random>
+#include <string>
 
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_order_services.h"
@@ -9,6 +11,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/plu_file.h"
+#include "fileserver/service/queues/queue_events.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 
@@ -77,22 +80,51 @@ static void record_read(CDrovik32Doc& doc) {
     }
 }
 
+// A write that was not stored is never acknowledged: the terminal's write routine counts any
+// answer as stored and only a request without one as failed, which it sends again. It is noted in
+// the event log, which is written also when the trace log is off.
+static void write_not_stored(CDrovik32Doc& doc, const std::string& why) {
+    ServerContext& ctx = doc.ctx;
+    const char* key = reinterpret_cast<const char*>(ctx.message + frames::type1::kPayload);
+    report_fault(ctx, "[receive_sbase_record] ", status_text("Record %-22.22s not stored: %s", key, why.c_str()),
+                 "RCV REC", status_text("Write not stored: %-22.22s", key));
+}
+
 static void record_write(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
-    doc.records.receive_sbase_record();
+    // A frame shorter than its length word would be stored with the missing bytes as zeros.
+    const std::uint16_t declared = frames::get_u16(ctx.message + frames::type1::kMslng);
+    const std::size_t received = doc.current() ? doc.current()->message.m_length : declared;
+    if (received < declared) {
+        write_not_stored(doc, status_text("frame of %zu bytes shorter than its length %u", received,
+                                          static_cast<unsigned>(declared)));
+        return;
+    }
+    if (doc.records.receive_sbase_record() != 0) {
+        write_not_stored(doc, "refused or not written");
+        return;
+    }
     // The terminal counts a write as done once it is answered: it must be on disk by then.
     if (ctx.keyed) {
         int status = 0;
         ctx.keyed->csync(&status);
+        if (status != 0) {
+            write_not_stored(doc, "data base not synced");
+            return;
+        }
     }
     doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
     const char* key = reinterpret_cast<const char*>(ctx.message + frames::type1::kPayload);
     if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("R %-22.22s", key));
 }
 
-// Whether an order number is taken: its header key is in the order index. `closed_counts` says
-// whether a closed index counts as taken (the random draw treats it so).
+// Whether an order number is taken: its header key is in the order index, or it was handed to
+// another terminal that has not asked again since. `closed_counts` says whether a closed index
+// counts as taken (the random draw treats it so).
 static bool order_number_in_use(ServerContext& ctx, long n, bool closed_counts) {
+    for (int s = 0; s < kTerminalSlots; ++s) {
+        if (s != ctx.terminal_slot && ctx.assigned_order[static_cast<std::size_t>(s)] == n) return true;
+    }
     if (!ctx.keyed || !ctx.keyed->get_index(kOrderIndexSlot)) return closed_counts;
     char number[16];
     std::snprintf(number, sizeof number, "%06ld", n % 1000000);
@@ -106,21 +138,52 @@ static long next_sequential(const ServerContext& ctx, long last) {
     return last + 1;
 }
 
-static void assign_order_number(CDrovik32Doc& doc) {
-    ServerContext& ctx = doc.ctx;
-    long n = 0;
+// A number that no open order holds: drawn at random with the base 9999 (then every number
+// tried once), else the next after the last one given out. False when every number is held:
+// handing one out again would merge two orders.
+static bool free_order_number(ServerContext& ctx, long* out) {
     if (ctx.settings.order_number_base == 9999) {
         static std::mt19937 draw(std::random_device{}());
         for (int i = 0; i < 10000; ++i) {
-            n = 1000 + static_cast<long>(draw() % 9000);
-            if (!order_number_in_use(ctx, n, true)) break;
+            *out = 1000 + static_cast<long>(draw() % 9000);
+            if (!order_number_in_use(ctx, *out, true)) return true;
         }
-    } else {
-        // Numbers still held by open orders are passed over, as the random draw does.
-        n = next_sequential(ctx, ctx.order_number_counter);
-        for (int i = 0; i < 10000 && order_number_in_use(ctx, n, false); ++i) n = next_sequential(ctx, n);
+        const long start = static_cast<long>(draw() % 9000);
+        for (long i = 0; i < 9000; ++i) {
+            *out = 1000 + (start + i) % 9000;
+            if (!order_number_in_use(ctx, *out, true)) return true;
+        }
+        return false;
+    }
+    // The numbers run round from the base; once round is every number there is. A last number
+    // below the base reaches the round after at most 9000 steps.
+    const long first = next_sequential(ctx, ctx.order_number_counter);
+    long n = first;
+    for (int step = 0; step < 20000; ++step) {
+        if (!order_number_in_use(ctx, n, false)) {
+            *out = n;
+            return true;
+        }
+        n = next_sequential(ctx, n);
+        if (n == first) break;
+    }
+    return false;
+}
+
+static void assign_order_number(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    long n = 0;
+    if (!free_order_number(ctx, &n)) {
+        answer_not_served(doc);
+        show_line(doc, 0, status_text("[%u]%6.6s", kLabelAssign, "NONE"));
+        report_fault(ctx, "[CDrovik32Doc::SvMesg1] ", "Every order number is held by an open order: none assigned",
+                     "ORDER #", "Every order number in use, none assigned");
+        return;
     }
     ctx.order_number_counter = static_cast<int>(n);
+    if (ctx.terminal_slot >= 0 && ctx.terminal_slot < kTerminalSlots) {
+        ctx.assigned_order[static_cast<std::size_t>(ctx.terminal_slot)] = n;
+    }
     char digits[16];
     std::snprintf(digits, sizeof digits, "%06ld", n % 1000000);
     std::memcpy(doc.current_order, digits, 6);

@@ -29,8 +29,7 @@ long append_order_record(ServerContext& ctx, std::uint8_t* record) {
     return n;
 }
 
-long append_order_control_record(ServerContext& ctx, int terminal, int code, long number1, long number2) {
-    QueueRecord r;
+void make_control_record(ServerContext& ctx, int terminal, int code, long number1, long number2, std::uint8_t* r) {
     make_blank_record(r);
     ctx.clock.refresh();
     std::memcpy(r + oq::kCtlTime.at, ctx.clock.time, 4);
@@ -42,6 +41,11 @@ long append_order_control_record(ServerContext& ctx, int terminal, int code, lon
     std::memcpy(r + oq::kCtlName, name, std::strlen(name));
     if (number1 != 0) put_field_digits(r, oq::kCtlNumber1, number1);
     if (number2 != 0) put_field_digits(r, oq::kCtlNumber2, number2);
+}
+
+long append_order_control_record(ServerContext& ctx, int terminal, int code, long number1, long number2) {
+    QueueRecord r;
+    make_control_record(ctx, terminal, code, number1, number2, r);
     return append_order_record(ctx, r);
 }
 

@@ -14,6 +14,8 @@ inline constexpr int kControlNone = 0;
 inline constexpr int kControlReportRequest = 1;  // "Rpt Req "
 inline constexpr int kControlRelease = 2;        // "Release Concurrency"
 
+// A control record (kind '3') stamped with the current time, its link field still blank.
+void make_control_record(ServerContext& ctx, int terminal, int code, long number1, long number2, std::uint8_t* record);
 // Writes a control record (kind '3') at the next free record and advances it. The record
 // number written, or 0 when the queue refused it (the number is then not taken).
 long append_order_control_record(ServerContext& ctx, int terminal, int code, long number1, long number2);

@@ -111,6 +111,9 @@ struct ServerContext {
     std::array<ConcurrencySlot, kTerminalSlots> concurrency{};
     char notice_flags[30];                   // out-of-stock notice per terminal address 1-30
     int order_number_counter = 1000;
+    // The order number last handed to each terminal slot (0 none): held for that terminal until
+    // it asks again, so that a number it has not opened yet is not handed to another terminal.
+    std::array<long, kTerminalSlots> assigned_order{};
     char last_closing[12];
 
     OrderQueue queue;

@@ -112,43 +112,94 @@ int receive_order_by_blocks(ServerContext& ctx, int terminal) {
     return post_from(ctx, tmp);
 }
 
+namespace {
+
+bool is_note_mark(const std::uint8_t* r) {
+    return r[0] == oq::kEmptyFill && field_equals(r, spool_note::kMark, spool_note::kMarkText) &&
+           field_is_digits(r, spool_note::kRecord);
+}
+
+// Appends the note (dropping an earlier one) and syncs it.
+bool note_posting(ServerContext& ctx, const TransactionSpool& spool, long record, const std::uint8_t* image) {
+    std::uint8_t note[2 * kRecord];
+    std::memset(note, oq::kEmptyFill, kRecord);
+    put_field_text(note, spool_note::kMark, spool_note::kMarkText);
+    put_field_digits(note, spool_note::kRecord, record);
+    set_line_end(note);
+    std::memcpy(note + kRecord, image, kRecord);
+    set_line_end(note + kRecord);
+    auto file = ctx.fs.open(spool.path, platform::OpenMode::kReadWrite);
+    const std::uint64_t end = spool.records.size();
+    if (file && file->truncate(end) && file->write_at(end, note, sizeof note) && file->sync()) return true;
+    ctx.show_error("Cannot write: " + spool.path.filename().string());
+    ctx.log(std::string(kRcvtrmf) + "Cannot note the posting in " + spool.path.string());
+    return false;
+}
+
+}  // namespace
+
 int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t* buffer, TransactionSpool* spool) {
     char name[32];
     std::snprintf(name, sizeof name, "C:\\tdrive\\trans%02d", terminal_number);
-    spool->file = ctx.fs.open(platform::resolve_path(name), platform::OpenMode::kRead);
-    if (!spool->file) return -1;
-    if (spool->file->read_at(0, buffer, kRecord) != static_cast<long>(kRecord)) {
-        spool->file.reset();
-        return -2;
+    spool->path = platform::resolve_path(name);
+    spool->records.clear();
+    spool->noted_record = -1;
+    auto file = ctx.fs.open(spool->path, platform::OpenMode::kRead);
+    if (!file) return -1;
+    long long size = file->size();
+    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
+    long got = bytes.empty() ? 0 : file->read_at(0, bytes.data(), bytes.size());
+    if (got < static_cast<long>(kRecord)) return -2;
+    // A short last record ends the lines.
+    std::size_t whole = static_cast<std::size_t>(got) / kRecord;
+    auto rec = [&](std::size_t i) { return bytes.data() + i * kRecord; };
+    if (whole >= 3 && is_note_mark(rec(whole - 2))) {
+        spool->noted_record = field_number(rec(whole - 2), spool_note::kRecord);
+        std::memcpy(spool->noted_image, rec(whole - 1), kRecord);
+        whole -= 2;
+    } else if (whole >= 2 && is_note_mark(rec(whole - 1))) {
+        whole -= 1;  // a note cut short: nothing of its posting was written
     }
+    spool->records.assign(bytes.begin(), bytes.begin() + static_cast<long>(whole * kRecord));
+    std::memcpy(buffer, spool->records.data(), kRecord);
     return 1;
 }
 
+bool spool_already_posted(ServerContext& ctx, const TransactionSpool& spool) {
+    QueueRecord stored;
+    return spool.noted_record >= 2 && ctx.queue.read_order_que(spool.noted_record, stored) == 1 &&
+           std::memcmp(stored, spool.noted_image, oq::kLineEnd) == 0;
+}
+
+bool remove_transaction_spool(ServerContext& ctx, const TransactionSpool& spool) {
+    return !spool.path.empty() && ctx.fs.remove(spool.path);
+}
+
 int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
-    if (!spool.file) return -1;
-    long long size = spool.file->size();
-    std::vector<std::uint8_t> bytes(size > 0 ? static_cast<std::size_t>(size) : 0);
-    long got = bytes.empty() ? 0 : spool.file->read_at(0, bytes.data(), bytes.size());
-    spool.file.reset();
-    if (got < static_cast<long>(kRecord)) return -1;
-    const std::uint8_t* head = bytes.data();
+    if (!spool.is_open()) return -1;
+    const std::uint8_t* head = spool.records.data();
     ctx.log(std::string(kRcvtrmf) + "Ordr Head: |" + record_text(head) + "|");
 
-    // A short last record ends the lines; every line must belong to the header's order (unless
-    // the header is of state 'A').
-    std::size_t count = static_cast<std::size_t>(got) / kRecord - 1;
+    // Every line must belong to the header's order (unless the header is of state 'A').
+    const std::size_t count = spool.records.size() / kRecord - 1;
     for (std::size_t i = 1; i <= count && head[oq::kHdrState] != 'A'; ++i) {
-        if (std::memcmp(bytes.data() + i * kRecord + oq::kOrderNumber.at, head + oq::kOrderNumber.at,
+        if (std::memcmp(head + i * kRecord + oq::kOrderNumber.at, head + oq::kOrderNumber.at,
                         oq::kOrderNumber.len) != 0) {
             return -1;
         }
     }
     std::vector<OrderLine> lines(count);
     for (std::size_t i = 0; i < count; ++i) {
-        std::memcpy(lines[i].data(), bytes.data() + (i + 1) * kRecord, kRecord);
+        std::memcpy(lines[i].data(), head + (i + 1) * kRecord, kRecord);
         ctx.log(std::string(kRcvtrmf) + "Ordr Tran: |" + record_text(lines[i].data()) + "|");
     }
-    return post_taken_order(ctx, lines, true);
+    int taken = post_taken_order(ctx, lines, true, [&](long record, const std::uint8_t* image) {
+        return note_posting(ctx, spool, record, image);
+    });
+    // The spool goes only once the order is on disk: until then it is what a repeated function
+    // 16 posts, and its note tells whether that posting got through.
+    if (taken >= 0 && ctx.queue.sync()) remove_transaction_spool(ctx, spool);
+    return taken;
 }
 
 }  // namespace pos::queues

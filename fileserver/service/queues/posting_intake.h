@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::queues {
@@ -21,18 +24,38 @@ inline constexpr std::size_t kTransactionBytes = 134;
 // The scratch file of the two terminal routes; its texts name it "t:\trans.tmp".
 inline constexpr char kTransTmpPath[] = "C:\\tdrive\\trans.tmp";
 
-// An open spool file "C:\tdrive\trans%02.2d".
+// The file server's note in a spool it posts: two records appended after the lines and synced
+// before anything of the order is written to ORDER.QUE, left in place until the spool is removed
+// once the posting is durable. The mark begins with the fill byte, which no order record does;
+// the record after it is the image of the record the posting writes last. A spool whose noted
+// record holds that image was posted already, before a crash kept it from being removed.
+namespace spool_note {
+inline constexpr QueueField kMark{1, 15};
+inline constexpr char kMarkText[] = "TKV_FS POSTING ";
+inline constexpr QueueField kRecord{16, 5};
+}  // namespace spool_note
+
+// A spool "C:\tdrive\trans%02.2d" as read: its header and lines (whole records, the note left
+// out), and the note when it holds one.
 struct TransactionSpool {
-    std::unique_ptr<platform::RandomFile> file;
+    std::filesystem::path path;
+    std::vector<std::uint8_t> records;
+    long noted_record = -1;  // -1: no note
+    QueueRecord noted_image = {};
+    bool is_open() const { return records.size() >= oq::kRecordBytes; }
 };
 
 int receive_order_by_message(ServerContext& ctx, int terminal);
 int receive_order_by_blocks(ServerContext& ctx, int terminal);
 
-// Opens the spool of terminal nn and reads its first record (the header) into `buffer`: 1 with
-// the spool open, -1 when it cannot be opened, -2 (closed) when the first record is short.
+// Reads the spool of terminal nn and its first record (the header) into `buffer`: 1 with the
+// spool read, -1 when it cannot be opened, -2 when the first record is short.
 int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t* buffer, TransactionSpool* spool);
-// Closes the spool in all cases.
+// Whether the spool's noted posting is in ORDER.QUE.
+bool spool_already_posted(ServerContext& ctx, const TransactionSpool& spool);
+bool remove_transaction_spool(ServerContext& ctx, const TransactionSpool& spool);
+// Posts the spool; once the posting is durable the spool is removed, so that its card lines do
+// not stay on disk and a repeated function 16 finds nothing to post again.
 int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int terminal);
 
 }  // namespace pos::queues

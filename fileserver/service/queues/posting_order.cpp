@@ -8,6 +8,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/table_status.h"
 
 namespace pos::queues {
@@ -40,8 +41,9 @@ bool same_order(const std::uint8_t* a, const std::uint8_t* b) {
 // One order's posting: what it allocated and overwrote, so that a failed write can be undone.
 class OrderPosting {
 public:
-    OrderPosting(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool)
-        : ctx_(ctx), lines_(lines), spool_(from_spool), h_(ctx.order.header), next_before_(ctx.queue.next_free) {}
+    OrderPosting(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool, const PostingNote& note)
+        : ctx_(ctx), lines_(lines), spool_(from_spool), note_(note), h_(ctx.order.header),
+          next_before_(ctx.queue.next_free) {}
 
     int run();
 
@@ -49,7 +51,10 @@ private:
     bool identify();
     void take_new_header_number();
     bool existing_record(long n, std::uint8_t kind_wanted, std::uint8_t* stored);
+    bool own_line(long n);
+    long chain_end();
     void number_lines();
+    bool write_note();
     bool write_records();
     void undo();
     void post_records();
@@ -64,12 +69,14 @@ private:
     ServerContext& ctx_;
     std::vector<OrderLine>& lines_;
     bool spool_;
+    const PostingNote& note_;
     std::uint8_t* h_;
     const long next_before_;
     bool renumber_ = false;
     bool header_new_ = false;
     bool key_added_ = false;
     bool write_header_ = false;
+    bool chain_cut_ = false;
     long first_new_ = 0, last_new_ = 0;
     int new_count_ = 0;
     std::vector<std::array<std::uint8_t, 2>> marks_;  // bytes 80-81 as the terminal sent them
@@ -133,9 +140,44 @@ bool OrderPosting::identify() {
     return true;
 }
 
+// A line of this order that names this header, below the records this posting takes.
+bool OrderPosting::own_line(long n) {
+    QueueRecord stored;
+    return existing_record(n, oq::kKindLine, stored) && field_number(stored, oq::kLnHeader) == record_link(h_);
+}
+
+// The line the order's next line is chained to: the header's last line. A last line that is not
+// this order's own (past the day's records after a cut queue, or another order's record by now)
+// would chain the new lines into another order: the stored header's chain is taken instead, or
+// the chain starts anew.
+long OrderPosting::chain_end() {
+    const long last = field_number(h_, oq::kHdrLastLine);
+    if (last == 0 || own_line(last)) return last;
+    const std::string was(reinterpret_cast<const char*>(h_ + oq::kHdrLastLine.at), oq::kHdrLastLine.len);
+    QueueRecord stored;
+    const bool kept = existing_record(record_link(h_), oq::kKindHeader, stored) &&
+                      own_line(field_number(stored, oq::kHdrLastLine));
+    for (QueueField f : {oq::kHdrFirstLine, oq::kHdrLastLine}) {
+        if (kept) {
+            std::memcpy(h_ + f.at, stored + f.at, f.len);
+        } else {
+            put_field_text(h_, f, "");
+        }
+    }
+    char text[120];
+    std::snprintf(text, sizeof text, "ORDER.QUE order %.6s: last line %s is not its own, chain cut",
+                  reinterpret_cast<const char*>(h_ + oq::kOrderNumber.at), was.c_str());
+    char event[48];
+    std::snprintf(event, sizeof event, "Order %.6s chain cut at posting",
+                  reinterpret_cast<const char*>(h_ + oq::kOrderNumber.at));
+    report_fault(ctx_, "[post_order] ", text, "ORDERQUE", event);
+    chain_cut_ = true;
+    return field_number(h_, oq::kHdrLastLine);
+}
+
 void OrderPosting::number_lines() {
     const long header = record_link(h_);
-    long previous = field_number(h_, oq::kHdrLastLine);
+    long previous = chain_end();
     QueueRecord stored;
     for (OrderLine& line : lines_) {
         std::uint8_t* l = line.data();
@@ -166,9 +208,17 @@ void OrderPosting::number_lines() {
         put_field_digits(h_, oq::kHdrLastLine, last_new_);
     }
     // A header that took a new number is always written: without it its number would stay a
-    // hole in the queue.
-    write_header_ = new_count_ > 0 || h_[oq::kHdrChanged] == '1' || header_new_;
+    // hole in the queue; so is a header whose chain was cut.
+    write_header_ = new_count_ > 0 || h_[oq::kHdrChanged] == '1' || header_new_ || chain_cut_;
     if (write_header_) stamp_table_open_time(ctx_, h_);
+}
+
+// The posting's last write is the header when it is written, else its last line.
+bool OrderPosting::write_note() {
+    if (!note_) return true;
+    if (write_header_) return note_(record_link(h_), h_);
+    if (lines_.empty()) return note_(0, h_);
+    return note_(record_link(lines_.back().data()), lines_.back().data());
 }
 
 bool OrderPosting::write_records() {
@@ -242,7 +292,7 @@ int OrderPosting::run() {
     ctx_.clock.refresh();
     if (!identify()) return -1;
     number_lines();
-    if (!write_records()) {
+    if (!write_note() || !write_records()) {
         undo();
         return -1;
     }
@@ -254,8 +304,8 @@ int OrderPosting::run() {
 
 }  // namespace
 
-int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool) {
-    OrderPosting posting(ctx, lines, from_spool);
+int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool, const PostingNote& note) {
+    OrderPosting posting(ctx, lines, from_spool, note);
     return posting.run();
 }
 

@@ -10,6 +10,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/queue_salvage.h"
 
 namespace pos::queues {
 
@@ -151,28 +152,6 @@ std::vector<std::uint8_t> read_whole_queue(ServerContext& ctx, const std::filesy
     return bytes;
 }
 
-// The records of the posting a crash cut short: the lines at the end of the written data that
-// lie past their header's last-line pointer (their header was not written back). Returns the
-// number of the first record to keep empty.
-long committed_end(const std::vector<std::uint8_t>& q, long first_empty) {
-    auto rec = [&](long n) { return q.data() + (n - 1) * kRecord; };
-    long end = first_empty;
-    while (end > 2) {
-        const std::uint8_t* line = rec(end - 1);
-        if (line[oq::kKind] != oq::kKindLine && line[oq::kKind] != oq::kKindMessage) break;
-        long h = field_number(line, oq::kLnHeader);
-        if (h < 2 || h >= end - 1) break;
-        const std::uint8_t* header = rec(h);
-        if (header[oq::kKind] != oq::kKindHeader ||
-            std::memcmp(header + oq::kOrderNumber.at, line + oq::kOrderNumber.at, oq::kOrderNumber.len) != 0 ||
-            field_number(header, oq::kHdrLastLine) >= end - 1) {
-            break;
-        }
-        --end;
-    }
-    return end;
-}
-
 // The key of an open order, added when missing; a ' ' key takes the next free record number,
 // which during the replay is the header's own.
 void add_open_order_key(ServerContext& ctx, const std::uint8_t* header, long n) {
@@ -190,6 +169,11 @@ void replay(ServerContext& ctx, const std::vector<std::uint8_t>& q, long end) {
     ctx.posting_state = kPostingReplay;
     for (long n = 2; n < end; ++n) {
         const std::uint8_t* r = q.data() + (n - 1) * kRecord;
+        // A damaged record that could not be kept aside is left where it is, and not posted.
+        if (is_empty_record(r)) {
+            ctx.queue.next_free = n + 1;
+            continue;
+        }
         // Posting reads the record's own order header beside it.
         ctx.replay_header = nullptr;
         if (r[oq::kKind] == oq::kKindHeader) {
@@ -257,32 +241,12 @@ void rebuild_from_order_que(ServerContext& ctx) {
         return;
     }
 
-    // Everything past the day's written records goes back to empty: the records of a posting a
-    // crash cut short, and anything beyond the first empty record that a later order would
-    // otherwise bring back into view.
     std::vector<std::uint8_t> q = read_whole_queue(ctx, path);
-    const long held = static_cast<long>(q.size() / kRecord);
-    long first_empty = 2;
-    while (first_empty <= held && !is_empty_record(q.data() + (first_empty - 1) * kRecord)) ++first_empty;
-    const long end = committed_end(q, first_empty);
     if (ctx.queue.open_order_que(path, false) < 0) {
         close_order_index(ctx);
         return;
     }
-    if (end < first_empty) {
-        char text[96];
-        std::snprintf(text, sizeof text, "ORDER.QUE: %ld records of an unfinished posting taken back",
-                      first_empty - end);
-        ctx.show(kStatusText, text);
-        ctx.log(std::string("[rebuild_from_order_que] ") + text);
-    }
-    for (long n = end; n <= held; ++n) {
-        std::uint8_t* r = q.data() + (n - 1) * kRecord;
-        if (r[0] != oq::kEmptyFill) {
-            ctx.queue.write_empty_records(n, n);
-            make_empty_record(r);
-        }
-    }
+    const long end = salvage_order_records(ctx, q);
     open_record_one(ctx);
 
     ctx.queue.next_free = 2;

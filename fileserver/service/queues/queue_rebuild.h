@@ -5,10 +5,10 @@
 // come back as they were.
 //
 // ORDER.QUE is the day's record: a damaged header record is repaired in place (or the file moved
-// aside when it cannot be read), never deleted with the day in it; the records of a posting that
-// a crash cut short (lines past their header's last-line pointer, anything past the first empty
-// record) are taken back before the replay, so they are neither posted nor left for a later
-// order to expose.
+// aside when it cannot be read), never deleted with the day in it. The day's other records are
+// checked before the replay (queue_salvage.h): the records of a posting that a crash cut short
+// are taken back, so they are neither posted nor left for a later order to expose, and a damaged
+// or empty record among the orders never hides the orders after it.
 #pragma once
 
 #include "fileserver/service/queues/posting_context.h"
