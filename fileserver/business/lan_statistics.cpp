@@ -98,22 +98,25 @@ void LanStatistics::lan_statistics_report(ReportOutput& out, int address) {
     busy_ = true;
     auto file = ctx_.fs.open(ctx_.resolve(kCommunLogName), platform::OpenMode::kRead);
     long long size = file ? file->size() : -1;
+    bool readable = size >= 0;
     std::string text;
     if (size > 0) {
         long long from = size > kListedBytes ? size - kListedBytes : 0;
         text.resize(static_cast<std::size_t>(size - from));
         long got = file->read_at(static_cast<std::uint64_t>(from), text.data(), text.size());
+        readable = got >= 0;
         text.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
         if (from > 0) {
+            // The line cut at the start of the piece read is not listed.
             std::size_t end = text.find('\n');
             text.erase(0, end == std::string::npos ? text.size() : end + 1);
         }
     }
-    if (!file || size < 0) {
+    if (readable) {
+        report_body(out, address, text);
+    } else {
         out.report_line_out(0, address, nullptr);
         out.report_line_out(2, address, nullptr);
-    } else {
-        report_body(out, address, text);
     }
     clear_commun_counters();
     busy_ = false;

@@ -227,6 +227,43 @@ TEST(FsReportDispatch, AnEmptyReportAfterALongOneIsStillNumberedOne) {
     EXPECT_EQ(h.business->pending.calls().back(), "report_dispatch 23 0 for 5");
 }
 
+// Report 68 (always a file): the open orders of one server, without title.
+TEST(FsOpenOrders, ReportSixtyEightListsOneServersOrders) {
+    testsupport::PinnedClock clock(2004, 1, 5, 12, 30, 0);
+    ProgramHarness h;
+    send_order(h, open_header("001001", "SMITH JOHN", "0042", "000000"), {line("001001", "1005", '1', "    5.00")});
+    send_order(h, open_header("001002", "JONES MARY", "0007", "002003"), {line("001002", "1005", '1', "    5.00")});
+    h.report(5, 68, 7);
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_mesg[0], 3);
+    // Account 0-5, name 7-12, date 14-17, time 19-22, state 24, byte 42 at 26, server 28-31,
+    // pending 32-35, count 37-39.
+    const std::string expected = "001002 JONES  0105 1200" + blanks(5) + "00070001" + blanks(1) + "  5";
+    EXPECT_EQ(h.site.read("C/Pos/RP680105"), expected + "\r\n");
+    EXPECT_TRUE(h.logged("[CRPT] Report 68 Request Address: 5, Server: 7"));
+}
+
+// A terminal's write of an employee record that clocks the employee out leaves the shift's
+// time record in ORDER.QUE; its printing waits for the kitchen routing.
+TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
+    ProgramHarness h;
+    Rec e("190042");
+    e.text(46, "SMITH JOHN  ").u16(82, 1).u16(84, 2).u16(244, 900).u16(246, 1130).u16(242, 230);
+    e.u16(238, 0).u16(248, 0).u16(250, 0);
+    const long next = h.ctx.queue.next_free;
+    const std::uint16_t number = h.numbers[biz::testing::key22("190042")];
+    h.request(5, type1(9, cat(std::vector<std::uint8_t>(e.b, e.b + 256), word(number))));
+    ASSERT_EQ(h.ctx.queue.next_free, next + 1);
+    std::uint8_t rec[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(next, rec), 1);
+    EXPECT_EQ(rec[8], '2');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 4), 4), "1130");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 16), 5), "20042");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 74), 30), "  900 1130    0    0  230  230");
+    EXPECT_EQ(h.business->pending.calls().back().substr(0, 21), "journal_print_record ");
+}
+
 // ---- the communication statistics ----
 
 TEST(FsLanStatistics, IntakeErrorsOfATerminalAreLoggedAndSummedInReportTen) {
