@@ -264,6 +264,32 @@ TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
     EXPECT_EQ(h.business->pending.calls().back().substr(0, 21), "journal_print_record ");
 }
 
+// Reports that other routines print go through the same output: report 08 of the
+// non-resettable totals to the terminal, report 18 and the table report 64 to their files.
+TEST(FsReportOutput, NonResettableAndTableReportsGoThroughTheOutput) {
+    testsupport::PinnedClock clock(2004, 1, 5, 12, 30, 0);
+    ProgramHarness h;
+    h.report(5, 8);
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 3u);
+    EXPECT_EQ(frame_lines(r[0])[0], " 08  NON-Resettable TOTALS            " + std::string(2, '\0'));
+    EXPECT_EQ(frame_lines(r[0])[2], " GT Sales   000000000000.00 Gross       ");
+    EXPECT_EQ(r[2].m_mesg[0], 3);
+    h.report(5, 18);
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    const std::string file = h.site.read("C/Pos/RP080105");
+    EXPECT_EQ(file.substr(0, 40), " 08  NON-Resettable TOTALS            \r\n");
+    h.report(5, 64);
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_mesg[0], 3);
+    // No table in use: the file is made, and empty.
+    EXPECT_TRUE(std::filesystem::exists(h.site.path() / "C/Pos/RP640105"));
+    EXPECT_EQ(h.site.read("C/Pos/RP640105"), "");
+    EXPECT_TRUE(h.logged("[CRPT] Report 64 Request Address: 5"));
+}
+
 // ---- the communication statistics ----
 
 TEST(FsLanStatistics, IntakeErrorsOfATerminalAreLoggedAndSummedInReportTen) {
