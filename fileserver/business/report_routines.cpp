@@ -27,6 +27,12 @@ bool read_location_record(queues::ServerContext& ctx, std::uint8_t* record) {
 
 }  // namespace
 
+void get_revision_text(char* destination) {
+    static constexpr char kRevision[] = "  Revision 5.00  04-22-01  ";
+    static_assert(sizeof kRevision - 1 == kRevisionTextBytes);
+    std::memcpy(destination, kRevision, kRevisionTextBytes);
+}
+
 ReportRoutines::ReportRoutines(queues::ServerContext& ctx, BusinessTotals& totals, fs::LaterRoutines& pending)
     : ctx_(ctx),
       totals_(totals),

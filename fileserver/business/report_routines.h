@@ -19,6 +19,10 @@
 
 namespace pos::biz {
 
+inline constexpr std::size_t kRevisionTextBytes = 27;
+// The program's revision as the start-up shows it: 27 characters, no terminator.
+void get_revision_text(char* destination);
+
 class ReportRoutines : public fs::LaterRoutines {
 public:
     ReportRoutines(queues::ServerContext& ctx, BusinessTotals& totals, fs::LaterRoutines& pending);

@@ -207,3 +207,16 @@ TEST(ReportTitlesFromTitler, CategoryNamesFollowTheTitles) {
 
 }  // namespace
 }  // namespace pos::biz::testing
+
+namespace pos::biz::testing {
+namespace {
+
+TEST(RevisionText, TwentySevenCharactersWithoutTerminator) {
+    char text[30];
+    std::memset(text, '#', sizeof text);
+    get_revision_text(text);
+    EXPECT_EQ(std::string(text, 30), "  Revision 5.00  04-22-01  ###");
+}
+
+}  // namespace
+}  // namespace pos::biz::testing
