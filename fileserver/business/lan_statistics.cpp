@@ -1,6 +1,5 @@
 #include "fileserver/business/lan_statistics.h"
 
-#include <cinttypes>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
