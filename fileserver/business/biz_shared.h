@@ -48,6 +48,7 @@ struct FileUnit {
 struct ReportArea {
     std::int16_t number = 0;
     bool to_file = false;
+    std::int16_t server = 0;     // the server, cashier or lane of the reports that take one
     char line[40] = {};
     bool overflow = false;       // format_real_field saw a value it cannot show
     bool decimal_point = false;  // parse_decimal_thousandths saw a point

@@ -5,12 +5,10 @@
 #include <csignal>
 #include <memory>
 
-#include "fileserver/business/business_totals.h"
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/file_server_business.h"
 #include "fileserver/service/document/fs_command_line.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_server_loop.h"
-#include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/shared/trace_log.h"
 #include "platform/single_instance.h"
@@ -54,15 +52,11 @@ int main(int argc, char** argv) {
     keyed.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
     keyed.set_log(trace);
     ctx.keyed = &keyed;
-    fs::LaterRoutinesRecorder later(ctx);
-    later.set_trace(trace);
-    biz::RecordServiceHooks records(ctx, later);
-    biz::BusinessTotals totals(ctx);
-    ctx.business = &records;
-    ctx.totals = &totals;
+    biz::FileServerBusiness business(ctx);
+    business.pending.set_trace(trace);
     fs::FileMailbox mailbox(ctx.fs);
 
-    fs::CDrovik32Doc doc(ctx, records, later, mailbox);
+    fs::CDrovik32Doc doc(ctx, business.records, business.later, mailbox);
     log.set_document_exists(true);
     auto link = std::make_unique<fs::CTerminalSocket>(config.host, config.port, config.addr, trace);
     if (!doc.OnNewDocument(config, std::move(link))) {

@@ -1,6 +1,9 @@
 #include "fileserver/service/document/fs_link.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cstdio>
 #include <vector>
@@ -41,6 +44,10 @@ bool CTerminalSocket::ConnectTerminalSocket() {
     }
     // Reads never block the server: the loop polls this descriptor.
     socket_.set_blocking(false);
+    // A report goes out as many frames in a row: each leaves at once instead of waiting for the
+    // terminal server to acknowledge the one before (up to 40 ms a report, and a read behind it).
+    int one = 1;
+    ::setsockopt(socket_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     return true;
 }
 

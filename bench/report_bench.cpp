@@ -1,0 +1,447 @@
+// Report benchmark on a temporary site whose ORDER.QUE holds 1 000, 10 000 or 64 999 records
+// (orders of eight lines, every other one still open), with 35 sales categories and a department
+// file of 303 departments:
+//   in process: the file server's start-up steps, then report 01 (one line per open order), 05
+//     (the facility statement) and 09 (departments) served to a transport that only counts the
+//     frames: the reports' own cost;
+//   through the programs: the real TKV_TS starts the real TKV_FS and a loopback terminal asks
+//     for the same reports; the time from the request to the end frame.
+// On the full queue a second terminal reads records in a closed loop while report 01 runs: the
+// worst wait of a read, against the longest report (the server serves one request at a time).
+// Usage: report_bench [runs per figure, default 7]
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fileserver/business/file_server_business.h"
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/order_index.h"
+#include "fileserver/service/queues/posting_record.h"
+#include "fileserver/service/queues/queue_rebuild.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/term_msg.h"
+#include "termserver/frames/testsupport/frame_peer.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fsys = std::filesystem;
+using pos::platform::monotonic_ms;
+using Terminal = pos::frames::FramePeer;
+using Clock = std::chrono::steady_clock;
+
+std::string key22(const std::string& k) {
+    std::string s = k;
+    s.resize(22, ' ');
+    return s;
+}
+
+std::string digits(long v, int width) {
+    char s[24];
+    std::snprintf(s, sizeof s, "%0*ld", width, v);
+    return s;
+}
+
+double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+// ---- the site ----
+
+class KeyedWriter {
+public:
+    explicit KeyedWriter(const fsys::path& pos) {
+        kf_.set_resolver([pos](const char* name) { return pos / name; });
+        int status = 0;
+        kf_.ccrfd(0, "POS-R      ", 4000, 0, &status);
+        pos::kdb::IndexControlBlock::create(kf_.env(), pos / "POS-R.XXX", 22, pos::kdb::max_entries_for(22), 4000);
+        kf_.copfd(0, "POS-R      ", fcb_, &status);
+        kf_.copfx(1, 0, "POS-R   XXX", &status);
+    }
+    ~KeyedWriter() {
+        int status = 0;
+        kf_.cclfx(1, &status);
+        kf_.cclfd(fcb_, &status);
+    }
+    void add(const std::uint8_t* rec) {
+        std::uint16_t n = 0;
+        std::uint8_t flag = 0;
+        int status = 0;
+        kf_.cgetr(fcb_, &n, &flag);
+        std::uint8_t probe[32];
+        std::memset(probe, ' ', sizeof probe);
+        std::memcpy(probe, rec, 22);
+        kf_.caddk(1, probe, n, 0, &status);
+        kf_.cwrbk(fcb_, n, rec, &status);
+    }
+
+private:
+    pos::kdb::KeyedFiles kf_;
+    char fcb_[12] = {};
+};
+
+struct Record {
+    std::uint8_t b[256];
+    explicit Record(const std::string& key) {
+        std::memset(b, ' ', sizeof b);
+        std::memcpy(b, key22(key).data(), 22);
+    }
+    Record& u16(std::size_t at, std::uint16_t v) {
+        pos::frames::put_u16(b + at, v);
+        return *this;
+    }
+    Record& i32(std::size_t at, std::int32_t v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+        return *this;
+    }
+    Record& text(std::size_t at, const std::string& s) {
+        std::memcpy(b + at, s.data(), s.size());
+        return *this;
+    }
+};
+
+// Group records: ten sales groups (keys 10-19), ten adjustments (20-29), ten receipts (920-929).
+void add_groups(KeyedWriter& db) {
+    const int first[3] = {10, 20, 920};
+    const int group[3] = {1, 2, 4};
+    for (int g = 0; g < 3; ++g) {
+        Record r("001601" + std::to_string(group[g]));
+        for (int i = 0; i < 10; ++i) {
+            r.text(22 + 12 * static_cast<std::size_t>(i), "GROUP " + std::to_string(first[g] + i) + "    ");
+            r.i32(142 + 4 * static_cast<std::size_t>(i), first[g] + i);
+        }
+        db.add(r.b);
+    }
+}
+
+void make_data_base(const fsys::path& pos, long allocation) {
+    KeyedWriter db(pos);
+    Record header("001600");
+    header.u16(234, 0);
+    db.add(header.b);
+    Record location("001601");
+    for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.u16(at, 0);
+    location.u16(198, static_cast<std::uint16_t>(allocation)).u16(202, 1000).u16(210, 400);
+    db.add(location.b);
+    add_groups(db);
+    for (int t = 4; t <= 10; ++t) db.add(Record("17" + digits(t, 3)).b);
+    for (int i = 0; i < 200; ++i) db.add(Record("12" + digits(i, 5)).b);
+}
+
+std::string queue_record(std::initializer_list<std::pair<int, std::string>> fields) {
+    std::string r(126, ' ');
+    r += "\r\n";
+    for (auto& [at, text] : fields) r.replace(static_cast<std::size_t>(at), text.size(), text);
+    return r;
+}
+
+void set_link(std::string& r, long n) {
+    r.replace(0, 4, digits(n % 10000, 4));
+    r[15] = static_cast<char>('0' + n / 10000);
+}
+
+// ORDER.QUE of `records` records: orders of a header and eight lines (seven items of the sales
+// and adjustment groups, one card tender), every other order closed.
+void make_order_queue(const fsys::path& pos, long records) {
+    std::string q;
+    q.reserve(static_cast<std::size_t>(records) * 128);
+    q += queue_record({{0, "0001 OPEN ORDER   QUE"}, {30, "103015"}, {40, "031424"}, {50, "DROVIK  EXE"},
+                       {80, "0101702330"}, {100, "1000"}});
+    long n = 2;
+    for (int k = 0; n + 9 <= records + 1; ++k) {
+        const std::string order = digits(100000 + k, 6);
+        const bool closed = k % 2 == 0;
+        const std::string server = digits(101 + k % 40, 4);
+        std::string h = queue_record({{4, "1015"}, {8, "0"}, {9, "031424"}, {16, "04"}, {20, order}, {26, "102"},
+                                      {29, "SERVER " + server.substr(1)}, {39, closed ? "1" : "0"},
+                                      {45, closed ? "   47.50    3.80" : "                "}, {84, "000150"},
+                                      {90, server}, {99, "008000008"}, {110, "1"}});
+        set_link(h, n);
+        h.replace(111, 10, digits(n + 1, 5) + digits(n + 8, 5));
+        q += h;
+        for (int i = 0; i < 8; ++i) {
+            const long m = n + 1 + i;
+            const bool card = i == 7;
+            const std::string item = card ? "92" + digits(k % 10, 1) + "00" : digits(10 + (k + i) % 20, 2) + "001";
+            std::string l = queue_record({{4, "1016"}, {8, "1"}, {9, "031424"}, {16, "04"}, {20, order}, {28, "1"},
+                                          {30, item}, {36, "ITEM    "}, {61, card ? "    3.00" : "        "},
+                                          {69, card ? "   12.50" : "    5.00"}, {79, card ? "6" : " "}, {80, "01"},
+                                          {90, server + server}, {98, (card ? "9" : "1") + digits(1 + (k + i) % 100, 3)},
+                                          {110, "1"}});
+            set_link(l, m);
+            l.replace(111, 10, digits(i == 0 ? 0 : m - 1, 5) + digits(n, 5));
+            q += l;
+        }
+        n += 9;
+    }
+    std::string empty(126, '\x1a');
+    empty += "\r\n";
+    while (static_cast<long>(q.size() / 128) < records) q += empty;
+    std::ofstream(pos / "order.que", std::ios::binary | std::ios::trunc) << q;
+}
+
+// DEPT0.QUE as a day of posting leaves it: departments 1001-1100, 2001-2100, 9001-9100 and the
+// order totals record 19999, 29 bytes each.
+void make_department_file(const fsys::path& pos) {
+    auto bcd = [](long value, std::string& out) {
+        const std::string d = digits(value, 10);
+        for (int i = 0; i < 10; i += 2) out += static_cast<char>((d[i] - '0') << 4 | (d[i + 1] - '0'));
+    };
+    std::string file;
+    auto add = [&](int number, long sales, long units, long frequency) {
+        file += static_cast<char>(number & 0xFF);
+        file += static_cast<char>(number >> 8);
+        bcd(sales, file);
+        bcd(units, file);
+        bcd(frequency, file);
+        file += std::string(12, '\0');
+    };
+    for (int c : {1, 2, 9})
+        for (int d = 1; d <= 100; ++d) add(c * 1000 + d, 1234500L * d % 9999999L, 42000, 17000);
+    add(19999, 150000, 30000, 38000);
+    std::ofstream(pos / "DEPT0.QUE", std::ios::binary | std::ios::trunc) << file;
+}
+
+// ---- the programs ----
+
+std::vector<std::uint8_t> read_request(int item) {
+    std::vector<std::uint8_t> b = {':', ':', ':', ':', 2, 0, 32, 0, 1, 0};
+    std::string key = key22("12" + digits(item, 5));
+    b.insert(b.end(), key.begin(), key.end());
+    return b;
+}
+
+std::vector<std::uint8_t> report_request(int number) {
+    return {':', ':', ':', ':', 12, 0, 12, 0, static_cast<std::uint8_t>(number), 0, 0, 0};
+}
+
+struct Server {
+    pid_t pid = -1;
+    std::uint16_t port = 0;
+    bool start(const fsys::path& root) {
+        pos::platform::TcpSocket probe;
+        probe.listen(0, 5, "127.0.0.1");
+        port = probe.local_port();
+        probe.close();
+        setenv("POS_PORT", std::to_string(port).c_str(), 1);
+        setenv("POS_ROOT", root.c_str(), 1);
+        const fsys::path pos_dir = root / "C" / "Pos";
+        posix_spawn_file_actions_t fa;
+        posix_spawn_file_actions_init(&fa);
+        posix_spawn_file_actions_addchdir_np(&fa, pos_dir.c_str());
+        posix_spawn_file_actions_addopen(&fa, 1, (root / "ts.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        std::string program = POS_TKV_TS;
+        char* args[] = {program.data(), nullptr};
+        bool started = posix_spawn(&pid, program.c_str(), &fa, nullptr, args, environ) == 0;
+        posix_spawn_file_actions_destroy(&fa);
+        return started && ready();
+    }
+    // Ready once a read through the terminal server is answered by the file server.
+    bool ready() const {
+        const auto deadline = monotonic_ms() + 120000;
+        while (monotonic_ms() < deadline) {
+            Terminal t;
+            if (!t.connect(port)) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                continue;
+            }
+            pos::frames::CTermMsg m;
+            while (monotonic_ms() < deadline) {
+                if (!t.send(4, read_request(0))) break;
+                if (t.receive(m, 300) && m.m_length == 263) return true;
+            }
+        }
+        return false;
+    }
+    void stop() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        pid = -1;
+    }
+};
+
+// One report from request to end frame: milliseconds, and the frames received.
+double run_report(Terminal& t, int number, int* frames) {
+    pos::frames::CTermMsg m;
+    *frames = 0;
+    const Clock::time_point start = Clock::now();
+    if (!t.send(4, report_request(number))) return -1;
+    for (;;) {
+        if (!t.receive(m, 30000)) return -1;
+        if (m.m_length != 134) continue;
+        ++*frames;
+        if (m.m_mesg[0] == 3) break;
+    }
+    return ms_between(start, Clock::now());
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void report_figures(std::uint16_t port, long records, int runs) {
+    Terminal t;
+    if (!t.connect(port)) return;
+    for (int number : {1, 5, 9}) {
+        std::vector<double> ms;
+        int frames = 0;
+        for (int r = 0; r < runs; ++r) {
+            double v = run_report(t, number, &frames);
+            if (v < 0) {
+                std::printf("report %02d, %5ld records: no end frame\n", number, records);
+                return;
+            }
+            ms.push_back(v);
+        }
+        std::printf("through TKV_TS, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n", number, records, frames,
+                    median(ms), *std::max_element(ms.begin(), ms.end()));
+    }
+}
+
+// ---- in process ----
+
+class CountingTransport : public pos::queues::TerminalTransport {
+public:
+    bool send_to_terminal(int, const std::uint8_t*, std::size_t) override {
+        ++frames;
+        return true;
+    }
+    long receive_from_terminal(int, std::uint8_t*, std::size_t, int) override { return -1; }
+    int frames = 0;
+};
+
+// The data base start-up's steps that the reports read from, then each report timed.
+void in_process_figures(long records, int runs) {
+    using namespace pos;
+    queues::ServerContext ctx;
+    ctx.trace = [](std::string_view) {};
+    kdb::KeyedFiles kf;
+    kf.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
+    int status = 1;
+    kf.copfd(0, "POS-R      ", ctx.pos_r_fcb, &status);
+    kf.copfx(1, 0, "POS-R   XXX", &status);
+    ctx.keyed = &kf;
+    ctx.db_mode = 1;
+    CountingTransport transport;
+    ctx.transport = &transport;
+    biz::FileServerBusiness business(ctx);
+    queues::load_queue_settings(ctx);
+    business.later.flsram();
+    queues::post_order_record(ctx, 0, nullptr);
+    ctx.posting_state = queues::kPostingReplay;
+    queues::rebuild_from_order_que(ctx);
+    ctx.posting_state = queues::kPostingLive;
+    queues::open_order_files(ctx);
+    business.later.update_dept_que(0, nullptr);
+    ctx.requesting_address = 4;
+    for (int number : {1, 5, 9}) {
+        std::vector<double> ms;
+        for (int r = 0; r < runs; ++r) {
+            transport.frames = 0;
+            std::memcpy(ctx.message, report_request(number).data(), 12);
+            const Clock::time_point start = Clock::now();
+            business.later.report_dispatch();
+            ms.push_back(ms_between(start, Clock::now()));
+        }
+        std::printf("in process, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n", number,
+                    records, transport.frames, median(ms), *std::max_element(ms.begin(), ms.end()));
+    }
+    business.later.update_dept_que(3, nullptr);
+    queues::close_order_index(ctx);
+    ctx.queue.close_order_que();
+    kf.cclfx(1, &status);
+    kf.cclfd(ctx.pos_r_fcb, &status);
+}
+
+// Terminal 5 reads in a closed loop while terminal 4 runs report 01 again and again.
+void reads_during_reports(std::uint16_t port, int runs) {
+    std::atomic<bool> stop{false};
+    std::atomic<int> failures{0};
+    std::vector<double> waits;
+    std::thread reader([&] {
+        Terminal t;
+        if (!t.connect(port)) {
+            ++failures;
+            return;
+        }
+        pos::frames::CTermMsg m;
+        int item = 0;
+        while (!stop) {
+            const Clock::time_point start = Clock::now();
+            if (!t.send(5, read_request(item++ % 200)) || !t.receive(m, 30000) || m.m_length != 263) {
+                ++failures;
+                return;
+            }
+            waits.push_back(ms_between(start, Clock::now()));
+        }
+    });
+    Terminal t;
+    std::vector<double> reports;
+    if (t.connect(port)) {
+        for (int r = 0; r < runs; ++r) {
+            int frames = 0;
+            double v = run_report(t, 1, &frames);
+            if (v >= 0) reports.push_back(v);
+        }
+    }
+    stop = true;
+    reader.join();
+    if (reports.empty() || waits.empty()) {
+        std::printf("reads during report 01: no figures (failures %d)\n", failures.load());
+        return;
+    }
+    std::printf("reads during report 01 (64999 records): %zu reads, median %.2f ms, worst %.2f ms; "
+                "longest report %.2f ms%s\n",
+                waits.size(), median(waits), *std::max_element(waits.begin(), waits.end()),
+                *std::max_element(reports.begin(), reports.end()), failures ? "  (failures!)" : "");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    for (long records : {1000L, 10000L, 64999L}) {
+        char tmpl[] = "/tmp/report_bench.XXXXXX";
+        if (!mkdtemp(tmpl)) return 1;
+        const fsys::path root = tmpl;
+        const fsys::path pos_dir = root / "C" / "Pos";
+        fsys::create_directories(pos_dir);
+        fsys::create_directories(root / "C" / "TDRIVE");
+        make_data_base(pos_dir, std::max(records, 10000L));
+        make_order_queue(pos_dir, records);
+        make_department_file(pos_dir);
+        fsys::create_symlink(POS_TKV_FS, pos_dir / "TKV_FS");
+        setenv("POS_ROOT", root.c_str(), 1);
+        in_process_figures(records, runs);
+        Server server;
+        if (!server.start(root)) {
+            std::fprintf(stderr, "report_bench: the file server never answered (%ld records)\n", records);
+            server.stop();
+            return 1;
+        }
+        report_figures(server.port, records, runs);
+        if (records == 64999L) reads_during_reports(server.port, runs);
+        server.stop();
+        fsys::remove_all(root);
+    }
+    return 0;
+}

@@ -1,0 +1,27 @@
+// The business routines as TKV_FS wires them into its server context and document: the record
+// service and item blocks (record hooks and posting's business hooks), the flash and
+// non-resettable totals, and the report routines, which pass what later work builds on to a
+// recorder that notes each call. The program and its tests build the server from this one
+// object, so that a test runs what the program runs.
+#pragma once
+
+#include "fileserver/business/business_totals.h"
+#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/report_routines.h"
+#include "fileserver/service/document/later_routines_recorder.h"
+
+namespace pos::biz {
+
+struct FileServerBusiness {
+    // Sets the context's business and totals hooks.
+    explicit FileServerBusiness(queues::ServerContext& ctx);
+    FileServerBusiness(const FileServerBusiness&) = delete;
+    FileServerBusiness& operator=(const FileServerBusiness&) = delete;
+
+    fs::LaterRoutinesRecorder pending;  // the routines of later work
+    BusinessTotals totals;
+    ReportRoutines later;                // the document's later routines
+    RecordServiceHooks records;          // the document's record hooks
+};
+
+}  // namespace pos::biz

@@ -1,0 +1,79 @@
+#include "fileserver/business/report_output.h"
+
+#include <cstring>
+
+#include "platform/byte_order.h"
+
+namespace pos::biz {
+
+namespace rf = report_frame;
+
+void ReportOutput::report_line_out(int mode, int address, const char* line40) {
+    switch (mode) {
+        case 0:
+            start();
+            break;
+        case 1:
+            add(address, line40);
+            break;
+        case 2:
+            finish(address);
+            break;
+        default:
+            break;
+    }
+}
+
+void ReportOutput::blank_lines() { std::memset(frame_.data() + rf::kLines, ' ', rf::kLinesEnd - rf::kLines); }
+
+void ReportOutput::send(int address) {
+    if (ctx_.transport) ctx_.transport->send_to_terminal(address, frame_.data(), frame_.size());
+}
+
+void ReportOutput::start() {
+    frame_.fill(0);
+    count_ = 0;
+    file_.close();
+    // The flag is taken once: a report goes all to the file or all to the terminal.
+    to_file_ = area_.to_file;
+    if (to_file_) {
+        ctx_.clock.refresh();
+        file_.create(report_file_name(area_.number, ctx_.clock.date));
+        return;
+    }
+    frame_[rf::kMarker] = rf::kDataMarker;
+    platform::put_u16(frame_.data() + rf::kNumber, 1);
+    platform::put_u16(frame_.data() + rf::kLength, rf::kBytes);
+    blank_lines();
+}
+
+void ReportOutput::add(int address, const char* line40) {
+    if (to_file_) {
+        // The file's text line ends at the line's first NUL; the end frame shows the last line.
+        std::memcpy(frame_.data() + rf::kLines, line40, rf::kLineWidth);
+        file_.append(line40, ::strnlen(line40, rf::kLineWidth));
+        file_.append("\r\n", 2);
+        return;
+    }
+    std::memcpy(frame_.data() + rf::kLines + rf::kLineWidth * static_cast<std::size_t>(count_), line40, rf::kLineWidth);
+    if (++count_ < rf::kLinesPerFrame) return;
+    send(address);
+    platform::put_u16(frame_.data() + rf::kNumber, static_cast<std::uint16_t>(platform::get_u16(frame_.data() + rf::kNumber) + 1));
+    count_ = 0;
+    blank_lines();
+}
+
+void ReportOutput::finish(int address) {
+    if (to_file_) {
+        file_.close();
+    } else if (count_ > 0) {
+        // The end frame keeps the number of this last, partly filled frame.
+        send(address);
+        count_ = 0;
+        blank_lines();
+    }
+    frame_[rf::kMarker] = rf::kEndMarker;
+    send(address);
+}
+
+}  // namespace pos::biz

@@ -1,0 +1,83 @@
+// The report routines of the file server as the request dispatch, posting and start-up reach
+// them (fs::LaterRoutines): the report requests and their output, the performance statements,
+// the department file and report 09, the communication statistics and report 10, the employee
+// lists and time records, and the flash category table at start-up. What later work builds
+// (the closing, kitchen routing and the printed journal, fuel, the other reports) goes on to
+// `pending`, the stand-in that notes each call.
+#pragma once
+
+#include <cstdint>
+
+#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/business_totals.h"
+#include "fileserver/business/dept_totals.h"
+#include "fileserver/business/lan_statistics.h"
+#include "fileserver/business/report_lines.h"
+#include "fileserver/business/report_output.h"
+#include "fileserver/service/document/record_hooks.h"
+#include "fileserver/service/document/report_titles.h"
+
+namespace pos::biz {
+
+inline constexpr std::size_t kRevisionTextBytes = 27;
+// The program's revision as the start-up shows it: 27 characters, no terminator.
+void get_revision_text(char* destination);
+
+class ReportRoutines : public fs::LaterRoutines {
+public:
+    ReportRoutines(queues::ServerContext& ctx, BusinessTotals& totals, fs::LaterRoutines& pending);
+
+    // ---- built here ----
+    void report_dispatch() override;
+    void report_line_out(int mode, int terminal, const char* line40) override;
+    void write_commun_log(int interval) override { lan_.write_commun_log(interval); }
+    void clear_commun_counters() override { lan_.clear_commun_counters(); }
+    void count_intake_error(int address) override { lan_.count_intake_error(address); }
+    void update_dept_que(int mode, const std::uint8_t* record) override { dept_.update_dept_que(mode, record); }
+    void journal_employee_shift(const std::uint8_t* record) override;
+    void flsram() override;
+
+    // ---- later work ----
+    void copy_pos_r_to_pos_b() override { pending_.copy_pos_r_to_pos_b(); }
+    void copy_sku_r_to_sku_b() override { pending_.copy_sku_r_to_sku_b(); }
+    bool closing() override { return pending_.closing(); }
+    void load_printer_routing() override { pending_.load_printer_routing(); }
+    void start_routing_worker() override { pending_.start_routing_worker(); }
+    void stop_routing_worker() override { pending_.stop_routing_worker(); }
+    void open_fuel_data_base() override { pending_.open_fuel_data_base(); }
+    void build_fuel_index_record() override { pending_.build_fuel_index_record(); }
+    bool fuel_pump_list_loaded() override { return pending_.fuel_pump_list_loaded(); }
+    void serve_fuel_pump_list(const std::uint8_t* key, int mode) override { pending_.serve_fuel_pump_list(key, mode); }
+    void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override {
+        pending_.route_order_to_printers(mode, kitchen_count, record);
+    }
+    void journal_print_record(const std::uint8_t* record) override { pending_.journal_print_record(record); }
+    void post_fuel_transaction(int mode, const std::uint8_t* record) override {
+        pending_.post_fuel_transaction(mode, record);
+    }
+
+    // The shared report area (number, to-file flag, server) and the pieces, for the reports of
+    // later work and for tests.
+    ReportArea& area() { return area_; }
+    const fs::ReportTitles& titles() const { return titles_; }
+    ReportOutput& output() { return output_; }
+    ReportLines& lines() { return lines_; }
+    DeptTotals& departments() { return dept_; }
+    LanStatistics& lan() { return lan_; }
+    // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
+    int decimal_setting() const { return decimal_setting_; }
+
+private:
+    queues::ServerContext& ctx_;
+    BusinessTotals& totals_;
+    fs::LaterRoutines& pending_;
+    ReportArea area_;
+    fs::ReportTitles titles_;
+    ReportOutput output_;
+    ReportLines lines_;
+    DeptTotals dept_;
+    LanStatistics lan_;
+    int decimal_setting_ = 0;
+};
+
+}  // namespace pos::biz

@@ -1,0 +1,122 @@
+// The demo site as the README runs it: TKV_TS starts TKV_FS; a terminal posts an order through
+// the terminal server and asks for the facility statement (report 05), whose figures show the
+// order: the running file server builds its sales categories and counts what it posts.
+#include "fileserver/program/tests_e2e/fs_e2e_harness.h"
+
+namespace pos::fs::e2e {
+
+namespace {
+
+class DemoSiteReportTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
+        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        ASSERT_NE(port, 0);
+    }
+
+    // The next reply of the given marker and data length; other frames are passed over.
+    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out, int limit_ms = 10000) {
+        const auto deadline = platform::monotonic_ms() + limit_ms;
+        for (;;) {
+            auto left = deadline - platform::monotonic_ms();
+            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
+            if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length) return true;
+        }
+    }
+
+    testsupport::TempSiteRoot site;
+    std::uint16_t port = 0;
+};
+
+std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
+    std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
+    frames::put_u16(b.data() + 1, ntrn);
+    b.insert(b.end(), line.begin(), line.end());
+    b.push_back(' ');
+    return b;
+}
+
+std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item, const char* amount) {
+    std::vector<std::uint8_t> l(128, ' ');
+    std::memcpy(l.data() + 4, "1200", 4);
+    l[8] = '1';
+    std::memcpy(l.data() + 20, order.data(), 6);
+    l[28] = '1';
+    std::memcpy(l.data() + 30, item.data(), item.size());
+    std::memcpy(l.data() + 36, "CLASSIC ", 8);
+    std::memcpy(l.data() + 69, amount, 8);
+    l[126] = '\r';
+    l[127] = '\n';
+    return l;
+}
+
+TEST_F(DemoSiteReportTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
+    const fsys::path pos_dir = site.path() / "C" / "Pos";
+    Spawned ts;
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.out"));
+    Link terminal;
+    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+    frames::CTermMsg m;
+    ASSERT_TRUE(poll_for([&] {
+        terminal.send(5, read_request("18101"));
+        return reply(terminal, 2, 263, &m, 500);
+    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+
+    // A number, the order opened, then its closed header and two lines through the spool.
+    terminal.send(5, type1(8, {}));
+    ASSERT_TRUE(reply(terminal, 3, 6, &m));
+    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+    std::vector<std::uint8_t> open = {order.begin(), order.end()};
+    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
+    terminal.send(5, type1(3, open));
+    ASSERT_TRUE(reply(terminal, 3, 132, &m));
+    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::memcpy(header.data() + 26, "102", 3);  // one check, two guests
+    header[39] = '1';                            // closed
+    std::memcpy(header.data() + 45, "   19.95    1.60", 16);
+    std::memcpy(header.data() + 99, "002000002", 9);
+    header[110] = '1';
+    terminal.send(5, type1(4, header));
+    terminal.send(5, transaction(2, 1, order_line(order, "101", "    8.95")));
+    terminal.send(5, transaction(1, 2, order_line(order, "201", "   11.00")));
+    std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+    char letter = 0;
+    ASSERT_TRUE(poll_for([&] {
+        terminal.send(5, type1(14, id));
+        if (!reply(terminal, 3, 1, &m, 2000)) return false;
+        letter = static_cast<char>(m.m_mesg[5]);
+        return letter == 'G' || letter == '?';
+    }, 30000));
+    ASSERT_EQ(letter, 'G');
+
+    // Report 05 to the terminal: frames of three lines up to the end frame (marker 3).
+    terminal.send(5, type1(12, {5, 0, 0, 0}));
+    std::vector<std::string> lines;
+    for (;;) {
+        ASSERT_TRUE(terminal.answer(m, 10000));
+        if (m.m_length != 134) continue;
+        for (int i = 0; i < 3; ++i) lines.emplace_back(reinterpret_cast<char*>(m.m_mesg + 5 + 40 * i), 40);
+        if (m.m_mesg[0] == 3) break;
+    }
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[0], " 05 Performance STATEMENT by   FACILITY ");
+    // Both items fall to the sales group's Other (the demo site defines no sales groups): two
+    // units, 19.95, all of the sales.
+    EXPECT_EQ(lines[3], std::string("    Other    ") + "    2" + "    19.95" + std::string(7, ' ') + " 100.0");
+    // The tax of the closed header.
+    bool tax = false;
+    for (const std::string& l : lines) tax |= l == std::string("    Tax      ") + std::string(5, ' ') + "     1.60" + std::string(13, ' ');
+    EXPECT_TRUE(tax);
+
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+}  // namespace
+}  // namespace pos::fs::e2e
