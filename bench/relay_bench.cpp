@@ -107,7 +107,7 @@ bool file_server_linked(std::uint16_t port) {
     no_delay(s);
     frames::FrameReader reader;
     frames::CTermMsg answer;
-    return send_frame(s, record_read(4 + kTerminals)) && s.set_blocking(true) && receive_frame(s, reader, answer) &&
+    return send_frame(s, record_read(4 + kTerminals)) && receive_frame(s, reader, answer) &&
            answer.m_length == kFsStampsAt + 16;
 }
 

@@ -74,7 +74,8 @@ bool process_holds_socket(pid_t pid, unsigned long inode) {
         if (!e) break;
         if (e->d_name[0] == '.') continue;
         ssize_t n = ::readlinkat(::dirfd(d), e->d_name, target, sizeof target);
-        held = n > 0 && static_cast<std::size_t>(n) == wanted.size() && wanted.compare(0, wanted.size(), target, n) == 0;
+        held = n > 0 && static_cast<std::size_t>(n) == wanted.size() &&
+               wanted.compare(0, wanted.size(), target, n) == 0;
     }
     ::closedir(d);
     return held;

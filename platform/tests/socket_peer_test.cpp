@@ -4,8 +4,8 @@
 
 #include "platform/process.h"
 #include "platform/socket.h"
-#include "platform/testsupport/temp_site.h"
 #include "platform/tests/helpers/helper_launch.h"
+#include "platform/testsupport/temp_site.h"
 
 namespace pos::platform {
 namespace {
@@ -22,7 +22,8 @@ TEST(SocketPeer, TheProcessThatConnectedHoldsThePeerEndAndNoOtherDoes) {
     install_helper(site, helper::kHelperFile);
     TcpSocket listener;
     ASSERT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-    Process connector = start_helper({"connect", std::to_string(listener.local_port()), (site.path() / "ready").string()});
+    Process connector =
+        start_helper({"connect", std::to_string(listener.local_port()), (site.path() / "ready").string()});
     ASSERT_TRUE(file_appears(site.path() / "ready"));
     TcpSocket accepted;
     ASSERT_TRUE(listener.accept(&accepted));

@@ -17,7 +17,8 @@ void CVORKDoc::WatchFileServer() {
         fs_watch_.restart_ms = -1;
         fs_watch_.started_ms = t;
         if (start_server(kFileServerProgram, frames::kAddrFileServer)) {
-            noticef("TKV_FS started again, process %d", static_cast<int>(runner_.server_state(kFileServerProgram).pid));
+            noticef("TKV_FS started again, process %d",
+                    static_cast<int>(runner_.server_state(kFileServerProgram).pid));
             return;
         }
         fs_watch_.restart_ms = t + fs_watch_.backoff_ms;
@@ -28,7 +29,8 @@ void CVORKDoc::WatchFileServer() {
     }
     const ServerState fs = runner_.server_state(kFileServerProgram);
     if (fs.running) {
-        if (t - fs_watch_.started_ms >= options_.restart_stable_ms) fs_watch_.backoff_ms = options_.restart_first_ms;
+        if (t - fs_watch_.started_ms >= options_.restart_stable_ms)
+            fs_watch_.backoff_ms = options_.restart_first_ms;
         return;
     }
     // Someone else asked every server program to stop: this is no failure to mend.

@@ -29,9 +29,9 @@
 //   forgotten, and what waited goes on.
 #include <cstdio>
 
+#include "termserver/frames/frame_builders.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
-#include "termserver/frames/frame_builders.h"
 #include "termserver/server/ts_document.h"
 
 namespace pos::ts {
@@ -137,7 +137,8 @@ void CVORKDoc::forget_routes_of(const CTerminalSocket* socket) {
 }
 
 void CVORKDoc::reset_routes() {
-    if (!barriers_.empty()) tracef("TKV_FS link changed: %d reply barriers dropped", static_cast<int>(barriers_.size()));
+    if (!barriers_.empty())
+        tracef("TKV_FS link changed: %d reply barriers dropped", static_cast<int>(barriers_.size()));
     routes_.fill(ReplyRoute{});
     barriers_.clear();
     release_forwards(0, true);

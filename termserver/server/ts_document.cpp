@@ -21,7 +21,9 @@ DocumentOptions with_defaults(DocumentOptions o) {
     if (!o.fs) o.fs = &platform::default_fs();
     if (!o.now_ms) o.now_ms = [] { return platform::monotonic_ms(); };
     if (!o.peer_is_process) {
-        o.peer_is_process = [](const CTerminalSocket& peer, pid_t pid) { return platform::peer_is_process(peer.fd(), pid); };
+        o.peer_is_process = [](const CTerminalSocket& peer, pid_t pid) {
+            return platform::peer_is_process(peer.fd(), pid);
+        };
     }
     return o;
 }

@@ -153,8 +153,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // Replies delivered only to the connection that asked (reply_routing.cpp).
     struct ReplyRoute {
         frames::CTerminalSocket* owner = nullptr;  // whose requests for this address went last
-        bool owner_gone = false;                         // that connection has been removed since
-        bool barrier = false;                            // a barrier waits for its answer
+        bool owner_gone = false;                   // that connection has been removed since
+        bool barrier = false;                      // a barrier waits for its answer
     };
     static frames::CTermMsg make_reply_barrier();
     static bool is_barrier_answer(const frames::CTermMsg& msg);

@@ -124,8 +124,8 @@ bool parent_gone() {
 
 // Monotonic nanoseconds: the clock a benchmark in another process reads too.
 std::int64_t now_ns() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 // The answer to one frame, if it gets one, appended to `out`. With stamps a record read's answer
@@ -142,7 +142,8 @@ void answer(const frames::CTermMsg& m, bool stamps, std::int64_t received, std::
             a.m_length = static_cast<std::uint16_t>(m.m_length + 16);
             stamp_at.push_back(out.size() + frames::frame::kBody + m.m_length + 8);
         }
-    } else if (frames::type1_lcode(m) == frames::LCODE_ASSIGN_ORDER_NUMBER && m.m_addr == frames::kAddrTerminalServer) {
+    } else if (frames::type1_lcode(m) == frames::LCODE_ASSIGN_ORDER_NUMBER &&
+               m.m_addr == frames::kAddrTerminalServer) {
         a.set_body(std::string_view("\0\0", 2));
     } else {
         return;
@@ -218,7 +219,8 @@ int run(int argc, char** argv) {
     const char* mode = std::getenv("TS_STANDIN_MODE");
     const bool serving = args.addr == 3 && !(mode && std::strcmp(mode, "idle") == 0);
     const bool stamps = std::getenv("TS_STANDIN_STAMPS") != nullptr;
-    std::string reason = serving ? serve(args.port, terminate, dir / (name + ".frames"), stamps) : idle(terminate);
+    std::string reason =
+        serving ? serve(args.port, terminate, dir / (name + ".frames"), stamps) : idle(terminate);
     write_whole(dir / (name + ".exit"), reason + "\n");
     return 0;
 }

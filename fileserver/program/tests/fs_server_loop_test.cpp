@@ -1,10 +1,11 @@
 // The run ends, as the terminate event ends it, when the terminal server has been unreachable for
 // the limit or the program that started the file server has ended.
+#include "fileserver/service/document/fs_server_loop.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "fileserver/program/tests/fs_harness.h"
-#include "fileserver/service/document/fs_server_loop.h"
 
 namespace pos::fs::testing {
 

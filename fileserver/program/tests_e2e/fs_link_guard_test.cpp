@@ -17,12 +17,13 @@ namespace pos::fs::e2e {
 namespace {
 
 class LinkGuardE2eTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
         const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
         const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
+                                "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
         pos_dir = site.path() / "C" / "Pos";
         port = testsupport::free_loopback_port();
@@ -30,20 +31,23 @@ protected:
     }
 
     void start_ts(Spawned& ts) {
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.out"));
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)},
+                             site.path() / "ts.out"));
     }
     std::string ts_out() const { return testsupport::read_file(site.path() / "ts.out"); }
 
     // Reads item 101 until the file server answers it (it links about 5 s after its start).
     bool served(Link& terminal, std::string* name = nullptr) {
-        return poll_for([&] {
-            terminal.send(5, read_request("18101"));
-            frames::CTermMsg m;
-            if (!terminal.answer(m, 500)) return false;
-            if (m.m_length != 263 || m.m_mesg[0] != 2) return false;
-            if (name) *name = std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 22), 14);
-            return true;
-        }, 30000);
+        return poll_for(
+            [&] {
+                terminal.send(5, read_request("18101"));
+                frames::CTermMsg m;
+                if (!terminal.answer(m, 500)) return false;
+                if (m.m_length != 263 || m.m_mesg[0] != 2) return false;
+                if (name) *name = std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 22), 14);
+                return true;
+            },
+            30000);
     }
 
     // The file server that a terminal server started: its child named TKV_FS.
@@ -80,12 +84,14 @@ frames::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& body
 
 // True once the terminal server has closed the connection (nothing is ever sent on it).
 bool closed_by_server(platform::TcpSocket& s) {
-    return poll_for([&] {
-        bool readable = false;
-        if (!s.wait(&readable, nullptr, 100) || !readable) return false;
-        std::uint8_t b[1040];
-        return s.recv(b, sizeof b) == 0;
-    }, 10000);
+    return poll_for(
+        [&] {
+            bool readable = false;
+            if (!s.wait(&readable, nullptr, 100) || !readable) return false;
+            std::uint8_t b[1040];
+            return s.recv(b, sizeof b) == 0;
+        },
+        10000);
 }
 
 TEST_F(LinkGuardE2eTest, AForgedRegistrationIsRefusedAndTheTerminalKeepsItsRealAnswers) {
@@ -154,15 +160,20 @@ TEST_F(LinkGuardE2eTest, AKilledFileServerIsStartedAgain) {
     ASSERT_GT(first, 0);
     ASSERT_TRUE(platform::kill_process(first));
     pid_t second = 0;
-    ASSERT_TRUE(poll_for([&] {
-        second = file_server_of(ts.pid());
-        return second > 0 && second != first;
-    }, 20000)) << ts_out();
+    ASSERT_TRUE(poll_for(
+        [&] {
+            second = file_server_of(ts.pid());
+            return second > 0 && second != first;
+        },
+        20000))
+        << ts_out();
     ASSERT_TRUE(served(terminal)) << ts_out();
     const std::string out = ts_out();
-    EXPECT_NE(out.find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"), std::string::npos)
+    EXPECT_NE(out.find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"),
+              std::string::npos)
         << out;
-    EXPECT_NE(out.find("TKV_TS: TKV_FS started again, process " + std::to_string(second)), std::string::npos) << out;
+    EXPECT_NE(out.find("TKV_TS: TKV_FS started again, process " + std::to_string(second)), std::string::npos)
+        << out;
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
@@ -197,7 +208,8 @@ TEST_F(LinkGuardE2eTest, AfterAStallTheNewConnectionGetsItsOwnAnswer) {
     frames::CTermMsg number;
     ASSERT_TRUE(new_link.answer(number, 30000));
     ASSERT_EQ(number.m_length, 11) << "not an order number";
-    EXPECT_EQ(std::vector<std::uint8_t>(number.m_mesg, number.m_mesg + 5), (std::vector<std::uint8_t>{3, 1, 0, 6, 0}));
+    EXPECT_EQ(std::vector<std::uint8_t>(number.m_mesg, number.m_mesg + 5),
+              (std::vector<std::uint8_t>{3, 1, 0, 6, 0}));
     for (int i = 5; i < 11; ++i) EXPECT_TRUE(number.m_mesg[i] >= '0' && number.m_mesg[i] <= '9');
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);

@@ -88,7 +88,8 @@ int end_with_parent(const std::string& result, const std::string& ready) {
     const pid_t parent = pos::platform::end_with_parent(SIGTERM);
     write_whole(ready, "ready");
     while (!g_terminated) pause();
-    write_whole(result, std::string("terminated") + (pos::platform::parent_has_ended(parent) ? " handed-on" : ""));
+    const bool handed_on = pos::platform::parent_has_ended(parent);
+    write_whole(result, std::string("terminated") + (handed_on ? " handed-on" : ""));
     return 0;
 }
 

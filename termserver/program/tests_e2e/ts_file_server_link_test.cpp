@@ -30,7 +30,8 @@ std::string body(const CTermMsg& m) {
 bool read_answered(Link& t5, const std::string& key) {
     return poll_for([&] {
         CTermMsg a;
-        return t5.send(record_read(key)) && t5.receive(a, 1000) && body(a) == "\x02" + body(record_read(key)).substr(1);
+        return t5.send(record_read(key)) && t5.receive(a, 1000) &&
+               body(a) == "\x02" + body(record_read(key)).substr(1);
     });
 }
 
@@ -54,7 +55,8 @@ TEST_F(ProgramTest, AKilledFileServerIsLoggedAndStartedAgain) {
     EXPECT_TRUE(read_answered(t5, "AFTER"));
     const std::string second = lines(standin_read("TKV_FS.starts"))[1];
     const std::string err = site.read("ts.stderr");
-    EXPECT_NE(err.find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms\n"), std::string::npos)
+    EXPECT_NE(err.find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms\n"),
+              std::string::npos)
         << err;
     EXPECT_NE(err.find("TKV_TS: TKV_FS started again, process " + second + "\n"), std::string::npos) << err;
     ts.signal(SIGTERM);

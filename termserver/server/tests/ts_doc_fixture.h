@@ -192,7 +192,8 @@ class DocTest : public ::testing::Test {
         if (!options.fs) options.fs = fs;
         if (!options.peer_is_process && !kernel_peer_check) {
             options.peer_is_process = [this](const CTerminalSocket& peer, pid_t pid) {
-                return file_server_ports.count(peer.peer_port()) && pid == runner.server_state(kFileServerProgram).pid;
+                return file_server_ports.count(peer.peer_port()) &&
+                       pid == runner.server_state(kFileServerProgram).pid;
             };
         }
         ServerState& fs_state = runner.states[kFileServerProgram];

@@ -77,8 +77,12 @@ TEST_F(WatchTest, TheWaitDoublesUpToItsLimitAndStartsAfreshAfterAStableRun) {
         std::vector<std::int64_t> waits;
         std::int64_t after_stable;
     } cases[] = {
-        {"defaults", kRestartFirstMs, kRestartMaxMs, kRestartStableMs,
-         {1000, 2000, 4000, 8000, 16000, 30000, 30000}, 1000},
+        {"defaults",
+         kRestartFirstMs,
+         kRestartMaxMs,
+         kRestartStableMs,
+         {1000, 2000, 4000, 8000, 16000, 30000, 30000},
+         1000},
         {"settable", 200, 500, 3000, {200, 400, 500, 500}, 200},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,8 @@ TEST_F(LinkGuardTest, AForgerIsRefusedBeforeTheFileServerHasLinked) {
         auto forger = claim(c);
         EXPECT_TRUE(dropped(*forger));
         EXPECT_EQ(doc->file_server_link(), nullptr);
-        EXPECT_TRUE(host.traced("refused from 127.0.0.1 Port: " + std::to_string(forger->socket().local_port())));
+        EXPECT_TRUE(
+            host.traced("refused from 127.0.0.1 Port: " + std::to_string(forger->socket().local_port())));
         EXPECT_TRUE(host.traced(": not the file server started here"));
     }
     // The file server itself still links, and the terminal is served by it.
@@ -100,8 +101,9 @@ TEST_F(LinkGuardTest, TheStartedFileServerMayLinkAgainOnlyOnceItsLinkIsDown) {
     second->send(t2req(3, FUN_LOGON, 0, 0, 0, "0001111"));
     EXPECT_TRUE(dropped(*second));
     EXPECT_EQ(doc->file_server_link(), link);
-    EXPECT_TRUE(host.traced("File server address refused from 127.0.0.1 Port: " + std::to_string(second->socket().local_port()) +
-                            " user " + std::to_string(::getuid()) + ": the file server's link is up"));
+    EXPECT_TRUE(host.traced(
+        "File server address refused from 127.0.0.1 Port: " + std::to_string(second->socket().local_port()) +
+        " user " + std::to_string(::getuid()) + ": the file server's link is up"));
     // Once that link has closed (not even swept yet), it may link again.
     fs->close();
     EXPECT_TRUE(pump_until([&] { return link->closed(); }));

@@ -55,7 +55,8 @@ TEST_F(ReplyRoutingTest, ALateReplyNeverReachesTheTerminalsNewConnection) {
 
     // The late answer comes first and goes nowhere.
     fs->send(raw_frame(5, "\x02 late record for the old connection"));
-    EXPECT_TRUE(pump_until([&] { return host.traced("Term 5 late reply for a closed connection, Msg Discarded"); }));
+    EXPECT_TRUE(
+        pump_until([&] { return host.traced("Term 5 late reply for a closed connection, Msg Discarded"); }));
     fs->send(barrier_answer());
     CTermMsg forwarded = expect_frame(*fs);
     EXPECT_EQ(forwarded.m_addr, 5);
