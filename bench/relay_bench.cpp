@@ -1,11 +1,12 @@
 // relay_bench [seconds]: the time TKV_TS adds to a terminal's request and its answer.
 //
-// Starts the real TKV_TS on a temporary site (the stand-in TKV_FS installed and idle) and plays
-// the file server itself: a link as address 3 that answers every record read (Type 1 function 2)
-// at once. 32 terminals (addresses 4 to 35) each send function 2 in a closed loop. Every request
-// carries its send time and every answer the file server's receive and send times, so the time
-// the relay adds is measured directly: (file server received - terminal sent) + (terminal
-// received - file server sent), both loopback hops and TKV_TS's work included.
+// Starts the real TKV_TS on a temporary site with the stand-in installed as TKV_FS: TKV_TS takes
+// only the file server it started as its link, so the stand-in plays the file server and answers
+// every record read (Type 1 function 2) at once, with its receive and send times (the monotonic
+// clock, which every process reads alike). 32 terminals (addresses 4 to 35) each send function 2
+// in a closed loop. Every request carries its send time, so the time the relay adds is measured
+// directly: (file server received - terminal sent) + (terminal received - file server sent),
+// both loopback hops and TKV_TS's work included.
 //
 // Run twice: as is, and with one more terminal that sends the first 7 bytes of a frame and then
 // stalls for the whole run.
@@ -84,62 +85,38 @@ bool receive_frame(platform::TcpSocket& s, frames::FrameReader& reader, frames::
     return true;
 }
 
-// The file server's side: logs on, then answers each record read at once.
-void file_server(platform::TcpSocket& s, std::atomic<bool>& ready) {
-    frames::CTermMsg logon;
-    logon.m_addr = frames::kAddrFileServer;
-    std::string flags(32, '1');
-    std::string body = {1, 3, static_cast<char>(frames::FUN_LOGON), 0, 0, 0, 0, 32};
-    logon.set_body(body + flags);
-    send_frame(s, logon);
-    frames::FrameReader reader;
-    frames::CTermMsg m;
-    if (!receive_frame(s, reader, m)) return;  // the logon answer
-    ready = true;
-    // Answers everything one read brought with one send, as fast a file server as can be.
-    std::uint8_t buf[65536];
-    std::vector<std::uint8_t> out;
-    for (;;) {
-        long n = s.recv(buf, sizeof buf);
-        if (n <= 0) return;  // ends when the run shuts the link down
-        const std::int64_t received = now_ns();
-        reader.feed({buf, static_cast<std::size_t>(n)});
-        out.clear();
-        while (reader.next(m) == frames::FrameReader::Result::kFrame) {
-            if (!frames::is_type1(m) || frames::type1_lcode(m) != 2) continue;
-            frames::CTermMsg answer = m;
-            answer.m_mesg[0] = 2;
-            answer.m_length = static_cast<std::uint16_t>(kFsStampsAt + 16);
-            put_i64(answer.m_mesg + kFsStampsAt, received);
-            auto b = frames::encode_frame(answer);
-            out.insert(out.end(), b.begin(), b.end());
-        }
-        // One send time for the batch, stamped into every answer just before it goes.
-        const std::int64_t sending = now_ns();
-        for (std::size_t at = 0; at < out.size();) {
-            std::uint16_t len = frames::get_u16(out.data() + at + 2);
-            put_i64(out.data() + at + 4 + kFsStampsAt + 8, sending);
-            at += 4 + len;
-        }
-        if (!out.empty() && !s.send_all(out.data(), out.size())) return;
-    }
-}
-
 struct Samples {
     std::vector<double> added_us, round_us;
     long requests = 0;
 };
+
+frames::CTermMsg record_read(int addr) {
+    frames::CTermMsg req;
+    req.m_addr = static_cast<std::uint16_t>(addr);
+    std::string payload = std::string("\x01\x00", 2) + "12000123              ";
+    std::string body = std::string("::::\x02\x00", 6) + static_cast<char>(kRequestLength) + '\0' + payload;
+    req.set_body(body);
+    return req;
+}
+
+// Whether the stand-in file server has linked: a read of a terminal outside the measured ones is
+// answered with its times.
+bool file_server_linked(std::uint16_t port) {
+    platform::TcpSocket s;
+    if (!s.connect("127.0.0.1", port, 2000)) return false;
+    no_delay(s);
+    frames::FrameReader reader;
+    frames::CTermMsg answer;
+    return send_frame(s, record_read(4 + kTerminals)) && receive_frame(s, reader, answer) &&
+           answer.m_length == kFsStampsAt + 16;
+}
 
 void terminal(std::uint16_t port, int addr, std::atomic<bool>& measuring, std::atomic<bool>& stop, Samples& out) {
     platform::TcpSocket s;
     if (!s.connect("127.0.0.1", port, 2000)) return;
     no_delay(s);
     frames::FrameReader reader;
-    frames::CTermMsg req;
-    req.m_addr = static_cast<std::uint16_t>(addr);
-    std::string payload = std::string("\x01\x00", 2) + "12000123              ";
-    std::string body = std::string("::::\x02\x00", 6) + static_cast<char>(kRequestLength) + '\0' + payload;
-    req.set_body(body);
+    frames::CTermMsg req = record_read(addr);
     frames::CTermMsg answer;
     while (!stop) {
         const std::int64_t sent = now_ns();
@@ -167,12 +144,7 @@ struct Result {
 };
 
 Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
-    std::atomic<bool> ready{false}, stop{false}, measuring{false};
-    platform::TcpSocket fs_link;
-    if (!fs_link.connect("127.0.0.1", port, 2000)) return {};
-    no_delay(fs_link);
-    std::thread fs(file_server, std::ref(fs_link), std::ref(ready));
-    while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::atomic<bool> stop{false}, measuring{false};
 
     platform::TcpSocket staller;
     if (stalled) {
@@ -194,8 +166,6 @@ Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
     stop = true;
     for (auto& t : terms) t.join();
     staller.close();
-    ::shutdown(fs_link.fd(), SHUT_RDWR);
-    fs.join();
     Result r{};
     std::vector<double> added, round;
     long requests = 0;
@@ -224,7 +194,8 @@ pid_t start_terminal_server(const fsys::path& root, std::uint16_t port) {
     for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
     env_s.push_back("POS_ROOT=" + root.string());
     env_s.push_back("POS_PORT=" + std::to_string(port));
-    env_s.push_back("TS_STANDIN_MODE=idle");
+    env_s.push_back("TS_STANDIN_STAMPS=1");
+    env_s.push_back("TS_STANDIN_LOGON=" + std::string(32, '1'));
     std::vector<char*> envp;
     for (auto& s : env_s) envp.push_back(s.data());
     envp.push_back(nullptr);
@@ -251,6 +222,13 @@ int run(int argc, char** argv) {
         if (probe.connect("127.0.0.1", port, 200)) break;
         if (platform::monotonic_ms() > deadline) {
             std::fprintf(stderr, "TKV_TS did not start\n");
+            return 1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    while (!file_server_linked(port)) {
+        if (platform::monotonic_ms() > deadline) {
+            std::fprintf(stderr, "the stand-in file server did not link\n");
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

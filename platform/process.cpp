@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -290,6 +291,16 @@ bool is_process_running(pid_t pid) {
     if (close == std::string::npos || close + 2 >= line.size()) return true;
     char state = line[close + 2];
     return state != 'Z' && state != 'X';
+}
+
+pid_t end_with_parent(int signal) {
+    const pid_t parent = ::getppid();
+    ::prctl(PR_SET_PDEATHSIG, signal);
+    return parent;
+}
+
+bool parent_has_ended(pid_t parent) {
+    return ::getppid() != parent;
 }
 
 }  // namespace pos::platform

@@ -79,4 +79,13 @@ bool kill_process(pid_t pid);
 // False for an id that has ended, even if its parent has not reaped it yet.
 bool is_process_running(pid_t pid);
 
+// A program started by another that must not outlive it (the file server started by the terminal
+// server): asks the kernel to send `signal` to this process when its parent ends
+// (PR_SET_PDEATHSIG). Returns the parent's id as it was just before the request: a parent that
+// ended before the request took effect sends nothing, which parent_has_ended(that id) then tells.
+pid_t end_with_parent(int signal);
+// Whether `parent` is no longer this process's parent: it has ended and this process was handed
+// on (to init or a subreaper).
+bool parent_has_ended(pid_t parent);
+
 }  // namespace pos::platform

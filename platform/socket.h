@@ -4,6 +4,8 @@
 // never raises SIGPIPE: a peer that went away is an error code, not the end of the program.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -49,6 +51,26 @@ std::uint16_t default_port();
 // Whether an IPv4 address ("127.0.0.1", "192.168.1.20") is one of this machine's own: loopback
 // or the address of any of its interfaces.
 bool is_local_address(const std::string& ipv4);
+
+// Which process is at the other end of a TCP connection made on this machine (socket_peer.cpp).
+//
+// The kernel's peer credentials (SO_PEERCRED) name the peer process only on Unix-domain sockets;
+// on a TCP socket they answer pid 0. For TCP the kernel's connection table is read instead: the
+// peer's end is the row of /proc/net/tcp whose local and remote addresses are this socket's
+// swapped, and that row names the socket inode of the peer's end and the user owning it. A
+// process holds that socket when the inode is among its descriptors (/proc/<pid>/fd), which only
+// the process itself (or one allowed to trace it) can have made.
+struct LocalPeer {
+    unsigned long inode = 0;  // socket inode of the peer's end
+    unsigned uid = 0;         // the user that owns it
+};
+// False when the connection's peer is not on this machine (or its end is already gone).
+bool find_local_peer(int fd, LocalPeer* out);
+// Whether process `pid` holds socket `inode` among its descriptors; false also when its
+// descriptors cannot be read (another user's process, or it has ended).
+bool process_holds_socket(pid_t pid, unsigned long inode);
+// Both of the above: whether the other end of connection `fd` belongs to process `pid`.
+bool peer_is_process(int fd, pid_t pid);
 
 class TcpSocket {
 public:
@@ -106,6 +128,8 @@ public:
     std::uint16_t peer_port() const;
     // Whether the peer is this machine itself.
     bool peer_is_local() const;
+    // Whether the other end of this connection is held by process `pid` (see peer_is_process).
+    bool peer_is_process(pid_t pid) const;
 
     int last_error() const { return last_error_; }
     int last_errno() const { return last_errno_; }

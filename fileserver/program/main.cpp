@@ -1,7 +1,11 @@
 // TKV_FS: the file server. One instance per site; the terminal server starts it with
 // "-ADDR 3 -PORT 700" in C:\Pos and stops it with the event "TKVTerminateAll" (SIGTERM and
-// SIGINT stop it the same way). It runs without a window: its status appears on the terminal
-// server's status view.
+// SIGINT stop it the same way). It never outlives the program that started it: that program's
+// end sends it SIGTERM, and the loop's own checks catch what the signal cannot (see
+// fs_server_loop.h). It runs without a window: its status appears on the terminal server's
+// status view.
+#include <unistd.h>
+
 #include <csignal>
 #include <memory>
 
@@ -11,6 +15,7 @@
 #include "fileserver/service/document/fs_server_loop.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/shared/trace_log.h"
+#include "platform/process.h"
 #include "platform/single_instance.h"
 
 namespace {
@@ -34,6 +39,8 @@ void install_stop_signals() {
 
 int main(int argc, char** argv) {
     using namespace pos;
+    // Read before anything else: a parent that ends from here on is noticed.
+    const pid_t parent = ::getppid();
     platform::SingleInstance only_one;
     if (!only_one.acquire("OnlyOneTKV_FS")) return 1;
 
@@ -66,6 +73,10 @@ int main(int argc, char** argv) {
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
     install_stop_signals();
+    // Only now that SIGTERM closes the data base properly may the parent's end send it.
+    platform::end_with_parent(SIGTERM);
+    loop.watch_parent(parent);
+    if (platform::parent_has_ended(parent)) loop.request_stop();
     loop.run();
     doc.Close();
     g_loop = nullptr;

@@ -33,6 +33,13 @@ void ProgramHost::message_box(std::string_view text) {
     log_.write_log_line(line);
 }
 
+void ProgramHost::notice(std::string_view text) {
+    std::string line = masked(text);
+    std::fprintf(stderr, "TKV_TS: %s\n", line.c_str());
+    std::fflush(stderr);
+    log_.write_log_line(line);
+}
+
 void ProgramHost::view_changed(const StatusViewModel& view, ViewChange change) {
     if (!log_.logging()) return;
     std::string line = "[CStatusView::ShowRecord] " + std::string(box_name(change.box));

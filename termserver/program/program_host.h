@@ -1,5 +1,5 @@
-// TKV_TS without a window: message boxes go to standard error and the trace log, and in test
-// mode every line the status view changes is logged.
+// TKV_TS without a window: message boxes and notices go to standard error and the trace log,
+// and in test mode every line the status view changes is logged.
 #pragma once
 
 #include "fileserver/service/shared/trace_log.h"
@@ -15,6 +15,7 @@ class ProgramHost : public TsHost {
     void trace(std::string_view line) override { log_.write_log_line(line); }
     void message_box(std::string_view text) override;
     void view_changed(const StatusViewModel& view, ViewChange change) override;
+    void notice(std::string_view line) override;
 
   private:
     shared::TraceLog& log_;

@@ -20,6 +20,11 @@ namespace {
 DocumentOptions with_defaults(DocumentOptions o) {
     if (!o.fs) o.fs = &platform::default_fs();
     if (!o.now_ms) o.now_ms = [] { return platform::monotonic_ms(); };
+    if (!o.peer_is_process) {
+        o.peer_is_process = [](const CTerminalSocket& peer, pid_t pid) {
+            return platform::peer_is_process(peer.fd(), pid);
+        };
+    }
     return o;
 }
 
@@ -77,6 +82,7 @@ void CVORKDoc::DeleteContents() {
         s->ShutdownAndDrain(kDrainLimitMs);
     }
     fs_link_ = nullptr;
+    reset_routes();
     pending_.clear();
     listener_.reset();
 }
@@ -130,6 +136,7 @@ bool CVORKDoc::Tick() {
         ticks_stopped_ = true;
         return false;
     }
+    WatchFileServer();
     if (++clock_counter_ > kTicksPerSweep) {
         clock_counter_ = 0;
         ShowClock();
@@ -167,8 +174,8 @@ void CVORKDoc::ReadSocket(CTerminalSocket* socket) {
 }
 
 // The next frame of a connection that may be served, with the sender checks applied: a
-// connection keeps the address its first frame gave it, only a peer on this machine can be the
-// file server's link, and nobody speaks as the terminal server.
+// connection keeps the address its first frame gave it, only the file server started here can be
+// the file server's link, and nobody speaks as the terminal server.
 bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
     for (;;) {
         FrameReader::Result r = socket->ReceiveMsg(msg);
@@ -177,11 +184,7 @@ bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
 
         bool from_link = socket == fs_link_;
         if (!from_link && socket->terminal_address() == kAddrFileServer) {
-            if (!socket->peer_is_local()) {
-                tracef("File server address refused from %s", socket->peer_name().c_str());
-                continue;
-            }
-            set_file_server_link(socket);
+            if (!claim_file_server_link(socket, "File server address")) return false;
             from_link = true;
         }
         if (!from_link) {
@@ -202,6 +205,8 @@ bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
 
 void CVORKDoc::set_file_server_link(CTerminalSocket* socket) {
     if (fs_link_ == socket) return;
+    // Nothing sent on a link before this one is answered any more.
+    reset_routes();
     fs_link_ = socket;
     tracef("TKV_FS link: %s Port: %d", socket->peer_name().c_str(), socket->peer_port());
 }
@@ -253,7 +258,11 @@ void CVORKDoc::RemoveSocket(CTerminalSocket* socket) {
     auto it = std::find_if(sockets_.begin(), sockets_.end(), [&](const auto& s) { return s.get() == socket; });
     if (it == sockets_.end()) return;
     tracef("Socket Removed from sockList %p %p", static_cast<void*>(this), static_cast<void*>(socket));
-    if (fs_link_ == socket) fs_link_ = nullptr;
+    if (fs_link_ == socket) {
+        fs_link_ = nullptr;
+        reset_routes();
+    }
+    forget_routes_of(socket);
     sockets_.erase(it);
 }
 
@@ -298,6 +307,15 @@ void CVORKDoc::flush_output() {
 void CVORKDoc::ProcessCommandList() {
     if (processing_) return;
     processing_ = true;
+    do {
+        rewalk_ = false;
+        walk_pending();
+    } while (rewalk_);
+    processing_ = false;
+    flush_output();
+}
+
+void CVORKDoc::walk_pending() {
     std::vector<const CTerminalSocket*> held;
     auto is_held = [&](const CTerminalSocket* s) { return s && std::find(held.begin(), held.end(), s) != held.end(); };
     const std::int64_t t = now();
@@ -317,7 +335,7 @@ void CVORKDoc::ProcessCommandList() {
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
         const std::uint64_t removals = removals_;
         if (route(element) == Route::kWait && (!element.owner || listed(element.owner))) {
-            element.retry_at_ms = t + kRequeueRetryMs;
+            element.retry_at_ms = t + (element.forward_only ? kBarrierRetryMs : kRequeueRetryMs);
             if (element.owner) held.push_back(element.owner);
             const std::size_t at = std::min(i, pending_.size());
             pending_.insert(pending_.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
@@ -327,15 +345,18 @@ void CVORKDoc::ProcessCommandList() {
         // (what lies before `i` is waiting or held, and stays so).
         if (removals_ != removals) i = 0;
     }
-    processing_ = false;
-    flush_output();
 }
 
 CVORKDoc::Route CVORKDoc::route(CPendingMsg& element) {
     CTermMsg& msg = element.msg;
+    if (element.forward_only) return forward_to_file_server(element);
     const bool from_link = element.owner && element.owner == fs_link_;
     if (from_link && msg.m_addr <= kAddrTerminalServer && msg.m_length <= 2) {
-        trace("Deleting TKV_FS Response message");
+        if (is_barrier_answer(msg) && !barriers_.empty()) {
+            barrier_answered();
+        } else {
+            trace("Deleting TKV_FS Response message");
+        }
         return Route::kDone;
     }
     if (from_link && msg.m_addr != 0 && msg.m_addr != file_server_address()) {
@@ -349,41 +370,7 @@ CVORKDoc::Route CVORKDoc::route(CPendingMsg& element) {
         case 2:
             return Route::kWait;
         default:
-            forward_to_file_server(element);
-            return Route::kDone;
-    }
-}
-
-void CVORKDoc::relay_from_file_server(const CTermMsg& msg) {
-    if (CTerminalSocket* peer = FindSocket(msg.m_addr)) {
-        SendMsg(peer, msg);
-        return;
-    }
-    if (msg.m_addr > kAddrTerminalServer) {
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "No Term %d Socket, Msg Discarded", msg.m_addr);
-        ShowStatusBarText(buf);
-    }
-}
-
-void CVORKDoc::forward_to_file_server(CPendingMsg& element) {
-    CTermMsg& msg = element.msg;
-    if (fs_link_) {
-        // Never back to the file server itself: what it sent and nobody here serves would only
-        // come round again.
-        if (msg.m_addr == file_server_address() || element.owner == fs_link_) {
-            trace("Bad addr, can not Send Message To TKV_FS");
-        } else {
-            SendMsg(fs_link_, msg);
-        }
-        return;
-    }
-    trace("No socket connection to To TKV_FS");
-    if (msg.m_addr > kAddrCreditProgram && element.owner) {
-        SendMsg(element.owner, make_no_file_server_answer(msg.m_addr));
-        char buf[64];
-        std::snprintf(buf, sizeof buf, "Term %d No TKV_FS Socket, Msg Discarded", msg.m_addr);
-        ShowStatusBarText(buf);
+            return forward_to_file_server(element);
     }
 }
 

@@ -9,6 +9,7 @@
 // clock.
 #pragma once
 
+#include <array>
 #include <bitset>
 #include <cstdio>
 #include <cstdint>
@@ -42,12 +43,24 @@ inline constexpr std::int64_t kMissingFileWaitMs = 1000;
 inline constexpr std::int64_t kBusyFileWaitMs = 2000;
 inline constexpr int kDrainLimitMs = 5000;
 
+inline constexpr const char* kFileServerProgram = "C:\\Pos\\TKV_FS.EXE";
+// A file server that ends while the terminal server runs is started again: first after 1 s, each
+// further time after twice the wait before, at most 30 s; once it has run for 60 s the wait
+// starts again at 1 s.
+inline constexpr std::int64_t kRestartFirstMs = 1000;
+inline constexpr std::int64_t kRestartMaxMs = 30000;
+inline constexpr std::int64_t kRestartStableMs = 60000;
+// How often a frame held back behind a reply barrier looks again (its barrier's answer releases
+// it at once; this only bounds a wait whose release was missed).
+inline constexpr std::int64_t kBarrierRetryMs = kTickMs;
+
 // One queued frame.
 struct CPendingMsg {
     frames::CTerminalSocket* owner = nullptr;  // null for the terminal server's own requests
     frames::CTermMsg msg;
     std::int64_t queued_ms = 0;        // monotonic time it was queued
     std::int64_t retry_at_ms = 0;      // not routed before this time (a frame waiting for a file)
+    bool forward_only = false;         // served here already: only the forward to TKV_FS is left
 };
 
 struct DocumentOptions {
@@ -58,6 +71,12 @@ struct DocumentOptions {
     std::string listen_address;                   // empty: every interface
     // Whether a peer's address is this machine's; platform::is_local_address when empty.
     std::function<bool(const std::string& address)> is_local_peer;
+    // Whether a connection's other end is held by process `pid` (the file server started here);
+    // platform::peer_is_process on the connection when empty.
+    std::function<bool(const frames::CTerminalSocket& peer, pid_t pid)> peer_is_process;
+    std::int64_t restart_first_ms = kRestartFirstMs;
+    std::int64_t restart_max_ms = kRestartMaxMs;
+    std::int64_t restart_stable_ms = kRestartStableMs;
 };
 
 class CVORKDoc : private SpoolObserver, private StatusViewHost {
@@ -104,6 +123,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     SpoolList& spools() { return spools_; }
     // The earliest time a queued frame is due again; -1 when none waits.
     std::int64_t next_retry_ms() const;
+    // Addresses whose reply barrier waits for the file server's answer, oldest first.
+    const std::deque<std::uint8_t>& barriers() const { return barriers_; }
 
   private:
     enum class Route { kDone, kWait };
@@ -113,9 +134,10 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     void ReadSocket(frames::CTerminalSocket* socket);
     bool take_frame(frames::CTerminalSocket* socket, frames::CTermMsg& msg);
     void ProcessCommandList();
+    void walk_pending();
     Route route(CPendingMsg& element);
     void relay_from_file_server(const frames::CTermMsg& msg);
-    void forward_to_file_server(CPendingMsg& element);
+    Route forward_to_file_server(CPendingMsg& element);
     void SendMsg(frames::CTerminalSocket* socket, const frames::CTermMsg& msg);
     void flush_output();
     frames::CTerminalSocket* FindSocket(std::uint16_t addr) const;
@@ -124,6 +146,24 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     void RemoveSocket(frames::CTerminalSocket* socket);
     void SweepClosedSockets();
     void set_file_server_link(frames::CTerminalSocket* socket);
+    // Whether `socket` may be (or is) the file server's link; a refused claim is logged and its
+    // connection closed (file_server_claim.cpp).
+    bool claim_file_server_link(frames::CTerminalSocket* socket, const char* what);
+
+    // Replies delivered only to the connection that asked (reply_routing.cpp).
+    struct ReplyRoute {
+        frames::CTerminalSocket* owner = nullptr;  // whose requests for this address went last
+        bool owner_gone = false;                   // that connection has been removed since
+        bool barrier = false;                      // a barrier waits for its answer
+    };
+    static frames::CTermMsg make_reply_barrier();
+    static bool is_barrier_answer(const frames::CTermMsg& msg);
+    Route forward_for_connection(CPendingMsg& element);
+    void send_barrier(std::uint8_t addr);
+    void barrier_answered();
+    void forget_routes_of(const frames::CTerminalSocket* socket);
+    void reset_routes();
+    void release_forwards(std::uint8_t addr, bool every_address);
     std::uint8_t file_server_address() const;
     void queue(frames::CTerminalSocket* owner, const frames::CTermMsg& msg, std::int64_t retry_at = 0);
 
@@ -162,6 +202,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     bool start_server(const char* program, int addr);
     void StopServers();
     void wait_for_servers();
+    // Starts the file server again when it has ended by itself (file_server_watch.cpp).
+    void WatchFileServer();
 
     // Status view.
     void show(const frames::DisplayRecord& rec);
@@ -175,6 +217,9 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     void trace(std::string_view line) override;
     template <typename... Args>
     void tracef(const char* fmt, Args... args);
+    // A line kept whatever the mode (TsHost::notice).
+    template <typename... Args>
+    void noticef(const char* fmt, Args... args);
 
     // SpoolObserver, StatusViewHost.
     void show_message_line(int column, std::string_view text) override { ShowMessageLine(column, text); }
@@ -197,6 +242,9 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     bool processing_ = false;
     SpoolList spools_;
     std::bitset<256> header_forwarded_;  // by address: the order header went to the file server
+    std::array<ReplyRoute, 256> routes_;  // by address
+    std::deque<std::uint8_t> barriers_;
+    bool rewalk_ = false;  // frames held back were released: the queue is walked again
 
     bool shutdown_request_ = false;
     int shutdown_ticks_ = 0;
@@ -209,6 +257,13 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::uint16_t close_state_ = 0;
     std::int64_t close_deadline_ms_ = 0;
 
+    struct FileServerWatch {
+        bool watching = false;       // the start-up started it
+        std::int64_t started_ms = 0;
+        std::int64_t restart_ms = -1;  // when to start it again; -1 while it runs
+        std::int64_t backoff_ms = 0;
+    } fs_watch_;
+
     CreditSettings credit_;
     frames::CValidateCreditCard card_types_;
     StatusViewModel view_;
@@ -220,6 +275,13 @@ void CVORKDoc::tracef(const char* fmt, Args... args) {
     char buf[2048];
     std::snprintf(buf, sizeof buf, fmt, args...);
     trace(buf);
+}
+
+template <typename... Args>
+void CVORKDoc::noticef(const char* fmt, Args... args) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    host_.notice(buf);
 }
 
 }  // namespace pos::ts

@@ -59,10 +59,13 @@ std::optional<std::string> CVORKDoc::OnNewDocument(std::uint16_t port) {
     terminate_event_.reset();
     ReadCreditSettings();
 
-    if (!start_server("C:\\Pos\\TKV_FS.EXE", kAddrFileServer)) {
+    if (!start_server(kFileServerProgram, kAddrFileServer)) {
         wait_for_servers();
         return fail_start("Cannot Start Tolvan File Server: TKV_FS.EXE");
     }
+    fs_watch_.watching = true;
+    fs_watch_.started_ms = now();
+    fs_watch_.backoff_ms = options_.restart_first_ms;
     if (should_start_credit_program_from_registry(platform::Registry::machine()) &&
         !start_server("C:\\Pos\\TKV_CR.EXE", kAddrCreditProgram)) {
         wait_for_servers();

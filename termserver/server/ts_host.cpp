@@ -20,15 +20,30 @@ bool SystemProgramRunner::start_server(const platform::ProcessOptions& options, 
         if (error) *error = p.error();
         return false;
     }
-    servers_.push_back(std::move(p));
+    servers_[options.program] = std::move(p);
     return true;
 }
 
 bool SystemProgramRunner::servers_running() {
-    for (auto& p : servers_) {
+    for (auto& [program, p] : servers_) {
         if (p.is_running()) return true;
     }
     return false;
+}
+
+ServerState SystemProgramRunner::server_state(const std::string& program) {
+    ServerState state;
+    auto it = servers_.find(program);
+    if (it == servers_.end()) return state;
+    platform::Process& p = it->second;
+    state.started = true;
+    state.pid = p.id();
+    state.running = p.is_running();
+    if (!state.running) {
+        state.exit_code = p.exit_code();
+        state.term_signal = p.term_signal();
+    }
+    return state;
 }
 
 bool SystemProgramRunner::start_detached(const platform::ProcessOptions& options, std::string* error) {

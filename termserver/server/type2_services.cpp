@@ -417,14 +417,14 @@ int CVORKDoc::receive_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
     return 0;
 }
 
-// The file server's logon: its link, and which terminal addresses the site configures. Only a
-// program on this machine can be the file server.
+// The file server's logon: its link, and which terminal addresses the site configures. Only the
+// file server started here can log on.
 int CVORKDoc::logon(CTermMsg& msg, CTerminalSocket* socket) {
-    if (!socket || !socket->peer_is_local()) {
-        tracef("TKV_FS logon refused from %s", socket ? socket->peer_name().c_str() : "?");
+    if (!socket) {
+        trace("TKV_FS logon refused from ?");
         return 0;
     }
-    set_file_server_link(socket);
+    if (!claim_file_server_link(socket, "TKV_FS logon")) return 0;
     const std::size_t n = std::min<std::size_t>(msg.m_mesg[type2::kMsgLength], terminal_flags_.size());
     for (std::size_t i = 0; i < terminal_flags_.size(); ++i) {
         terminal_flags_[i] = i < n && message(msg)[i] == '1';

@@ -1,12 +1,19 @@
 // ts_standin -ADDR n -PORT p [-LOG]: stands in for TKV_FS (-ADDR 3) or TKV_CR (-ADDR 2).
 //
-// Writes $POS_ROOT/standin/<name>.argv (its working folder, then one argument a line), holds
-// "OnlyOne<name>" and ends when "TKVTerminateAll" is set, writing <name>.exit with the reason.
-// As the file server (TS_STANDIN_MODE unset or "serve") it also links to 127.0.0.1:p, logs on
-// with the terminal flags of TS_STANDIN_LOGON (default "0001111"), appends every frame it
-// receives to <name>.frames ("addr len hex-body" a line) and answers a record read (Type 1
-// function 2) at once with the request's body, byte 0 set to 2, to the request's address.
+// Writes $POS_ROOT/standin/<name>.argv (its working folder, then one argument a line), appends
+// its process id to <name>.starts, holds "OnlyOne<name>" and ends when "TKVTerminateAll" is set,
+// writing <name>.exit with the reason. As the file server (TS_STANDIN_MODE unset or "serve") it
+// also links to 127.0.0.1:p, logs on with the terminal flags of TS_STANDIN_LOGON (default
+// "0001111"), appends every frame it receives to <name>.frames ("addr len hex-body" a line),
+// answers a record read (Type 1 function 2) at once with the request's body, byte 0 set to 2, to
+// the request's address, and answers a server's (address 1) function 8 with two zero bytes, as
+// the file server does. With TS_STANDIN_STAMPS set (the relay benchmark) it records no frames
+// and adds to each record read's answer the monotonic nanoseconds (host order) of its receipt
+// and of the answer's send.
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -115,30 +122,71 @@ bool parent_gone() {
     return ::getppid() != g_parent;
 }
 
-// The file server's side: frames in, answers out, until the link closes or the event is set.
-std::string serve(int port, platform::NamedEvent& terminate, const fs::path& frames_file) {
+// Monotonic nanoseconds: the clock a benchmark in another process reads too.
+std::int64_t now_ns() {
+    using namespace std::chrono;
+    return duration_cast<nanoseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The answer to one frame, if it gets one, appended to `out`. With stamps a record read's answer
+// carries 16 more bytes: when the read was received, and (filled in just before the send) when
+// the answer left; `stamp_at` gets where the second goes.
+void answer(const frames::CTermMsg& m, bool stamps, std::int64_t received, std::vector<std::uint8_t>& out,
+            std::vector<std::size_t>& stamp_at) {
+    if (!frames::is_type1(m)) return;
+    frames::CTermMsg a = m;
+    if (frames::type1_lcode(m) == frames::LCODE_SEND_SBASE) {
+        a.m_mesg[0] = 2;
+        if (stamps && m.m_length + std::size_t{16} <= frames::kMaxBody) {
+            std::memcpy(a.m_mesg + m.m_length, &received, 8);
+            a.m_length = static_cast<std::uint16_t>(m.m_length + 16);
+            stamp_at.push_back(out.size() + frames::frame::kBody + m.m_length + 8);
+        }
+    } else if (frames::type1_lcode(m) == frames::LCODE_ASSIGN_ORDER_NUMBER &&
+               m.m_addr == frames::kAddrTerminalServer) {
+        a.set_body(std::string_view("\0\0", 2));
+    } else {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes = frames::encode_frame(a);
+    out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+// The file server's side: frames in, answers out (all that one read brought in one send), until
+// the link closes or the event is set. With stamps (a benchmark's file server) nothing is
+// recorded, so that the stand-in answers as fast as it can.
+std::string serve(int port, platform::NamedEvent& terminate, const fs::path& frames_file, bool stamps) {
     platform::TcpSocket s;
     if (!connect_with_retry(s, port)) return "cannot connect";
+    int one = 1;
+    ::setsockopt(s.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     send_frame(s, logon_frame());
     frames::FrameReader reader;
-    std::uint8_t buf[8192];
+    std::vector<std::uint8_t> buf(65536), out;
+    std::vector<std::size_t> stamp_at;
+    std::int64_t next_check = 0;
     for (;;) {
-        if (terminate.is_set()) return "terminate event";
-        if (parent_gone()) return "parent gone";
+        if (platform::monotonic_ms() >= next_check) {
+            if (terminate.is_set()) return "terminate event";
+            if (parent_gone()) return "parent gone";
+            next_check = platform::monotonic_ms() + 20;
+        }
         bool readable = false;
         if (!s.wait(&readable, nullptr, 20) || !readable) continue;
-        long n = s.recv(buf, sizeof buf);
+        long n = s.recv(buf.data(), buf.size());
         if (n <= 0) return "link closed";
-        reader.feed({buf, static_cast<std::size_t>(n)});
+        const std::int64_t received = now_ns();
+        reader.feed({buf.data(), static_cast<std::size_t>(n)});
+        out.clear();
+        stamp_at.clear();
         frames::CTermMsg m;
         while (reader.next(m) == frames::FrameReader::Result::kFrame) {
-            platform::append_log_line(frames_file, frame_line(m));
-            if (frames::is_type1(m) && frames::type1_lcode(m) == 2) {
-                frames::CTermMsg answer = m;
-                answer.m_mesg[0] = 2;
-                send_frame(s, answer);
-            }
+            if (!stamps) platform::append_log_line(frames_file, frame_line(m));
+            answer(m, stamps, received, out, stamp_at);
         }
+        const std::int64_t sending = now_ns();
+        for (std::size_t at : stamp_at) std::memcpy(out.data() + at, &sending, 8);
+        if (!out.empty() && !s.send_all(out.data(), out.size())) return "link closed";
     }
 }
 
@@ -158,6 +206,7 @@ int run(int argc, char** argv) {
     std::string argv_text = fs::current_path().string() + "\n";
     for (const auto& a : args.all) argv_text += a + "\n";
     write_whole(dir / (name + ".argv"), argv_text);
+    platform::append_log_line(dir / (name + ".starts"), std::to_string(::getpid()) + "\n");
 
     platform::SingleInstance instance;
     if (!instance.acquire("OnlyOne" + name)) {
@@ -169,7 +218,9 @@ int run(int argc, char** argv) {
 
     const char* mode = std::getenv("TS_STANDIN_MODE");
     const bool serving = args.addr == 3 && !(mode && std::strcmp(mode, "idle") == 0);
-    std::string reason = serving ? serve(args.port, terminate, dir / (name + ".frames")) : idle(terminate);
+    const bool stamps = std::getenv("TS_STANDIN_STAMPS") != nullptr;
+    std::string reason =
+        serving ? serve(args.port, terminate, dir / (name + ".frames"), stamps) : idle(terminate);
     write_whole(dir / (name + ".exit"), reason + "\n");
     return 0;
 }

@@ -5,12 +5,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/process.h"
 
 namespace pos::fs {
 
-FsServerLoop::FsServerLoop(CDrovik32Doc& doc) : doc_(doc) {
+FsServerLoop::FsServerLoop(CDrovik32Doc& doc) : doc_(doc), now_([] { return platform::monotonic_ms(); }) {
     if (::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) stop_pipe_[0] = stop_pipe_[1] = -1;
 }
 
@@ -46,7 +48,11 @@ int FsServerLoop::on_state_timer() {
             case LINK_CONNECT:
                 if (!link->connected()) link->ConnectTerminalSocket();
                 link->TakeLost();
-                if (!link->connected()) return 1000;
+                if (!link->connected()) {
+                    if (link_down_too_long()) stop_ = true;
+                    return 1000;
+                }
+                link_down_since_ = -1;
                 state_ = LINK_INITIALIZE;
                 continue;
             case LINK_INITIALIZE:
@@ -55,7 +61,7 @@ int FsServerLoop::on_state_timer() {
                 return 1000;
             case LINK_REGISTER:
                 doc_.Register();
-                registered_at_ = platform::monotonic_ms();
+                registered_at_ = now_();
                 state_ = LINK_WAIT_REPLY;
                 return 100;
             case LINK_WAIT_REPLY:
@@ -69,7 +75,7 @@ int FsServerLoop::on_state_timer() {
                     state_ = LINK_RUN;
                     continue;
                 }
-                if (platform::monotonic_ms() - registered_at_ > kRegisterRetryMs) {
+                if (now_() - registered_at_ > kRegisterRetryMs) {
                     state_ = LINK_REGISTER;
                     continue;
                 }
@@ -104,8 +110,24 @@ int FsServerLoop::on_state_timer() {
     }
 }
 
+// Counted from the first connect that failed; a connect that works starts it afresh.
+bool FsServerLoop::link_down_too_long() {
+    const std::int64_t now = now_();
+    if (link_down_since_ < 0) link_down_since_ = now;
+    if (now - link_down_since_ < link_down_limit_ms_) return false;
+    char line[128];
+    std::snprintf(line, sizeof line, "[CDrovik32View::OnTimer] No link to TKV_TS for %lld ms, closing",
+                  static_cast<long long>(now - link_down_since_));
+    doc_.trace(line);
+    return true;
+}
+
 void FsServerLoop::on_terminate_timer() {
     if (doc_.m_hTerminateAll.is_open() && doc_.m_hTerminateAll.is_set()) stop_ = true;
+    if (parent_ > 0 && platform::parent_has_ended(parent_)) {
+        doc_.trace("[TerminateCheckProc] TKV_TS has ended, closing");
+        stop_ = true;
+    }
 }
 
 void FsServerLoop::on_service_timer() {

@@ -14,6 +14,11 @@
 //   event-wait NAME MANUAL MS READY  creates the event, makes READY, waits: 0 set, 1 time-out, 4 error
 //   event-hold NAME RESULT SET GO    once the file GO exists, creates the manual event (set when SET
 //                                    is 1), writes "created" or "existed" to RESULT, sleeps for good
+//   connect PORT READY               connects to 127.0.0.1:PORT, makes READY, sleeps for good
+//   leave-child RESULT READY         starts "end-with-parent RESULT READY", waits for READY, ends
+//   end-with-parent RESULT READY     asks to be told of its parent's end, makes READY, waits for
+//                                    SIGTERM and writes "terminated", plus " handed-on" when its
+//                                    parent has ended by then
 //
 // A helper dies with the test that started it, so a failed test leaves no lock holder behind.
 #include <dirent.h>
@@ -31,7 +36,9 @@
 #include <vector>
 
 #include "platform/named_event.h"
+#include "platform/process.h"
 #include "platform/single_instance.h"
+#include "platform/socket.h"
 
 namespace {
 
@@ -65,6 +72,25 @@ std::string open_descriptors() {
     std::string out;
     for (int fd : fds) out += (out.empty() ? "" : " ") + std::to_string(fd);
     return out;
+}
+
+volatile sig_atomic_t g_terminated = 0;
+
+void on_term(int) {
+    g_terminated = 1;
+}
+
+int end_with_parent(const std::string& result, const std::string& ready) {
+    struct sigaction sa {};
+    sa.sa_handler = on_term;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    const pid_t parent = pos::platform::end_with_parent(SIGTERM);
+    write_whole(ready, "ready");
+    while (!g_terminated) pause();
+    const bool handed_on = pos::platform::parent_has_ended(parent);
+    write_whole(result, std::string("terminated") + (handed_on ? " handed-on" : ""));
+    return 0;
 }
 
 int run(const std::vector<std::string>& a) {
@@ -123,6 +149,22 @@ int run(const std::vector<std::string>& a) {
         if (!e.create(a[1], true, a[3] == "1", &existed)) return 4;
         write_whole(a[2], existed ? "existed" : "created");
         sleep_for_good();
+    }
+    if (cmd == "connect" && a.size() == 3) {
+        pos::platform::TcpSocket s;
+        if (!s.connect("127.0.0.1", static_cast<std::uint16_t>(std::atoi(a[1].c_str())), 5000)) return 4;
+        write_whole(a[2], "connected");
+        sleep_for_good();
+    }
+    if (cmd == "end-with-parent" && a.size() == 3) return end_with_parent(a[1], a[2]);
+    if (cmd == "leave-child" && a.size() == 3) {
+        pos::platform::Process child;
+        pos::platform::ProcessOptions o;
+        o.program = "C:\\Pos\\PTHELPER.EXE";
+        o.args = {"end-with-parent", a[1], a[2]};
+        if (!child.start(o)) return 4;
+        while (!std::filesystem::exists(a[2])) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return 0;
     }
     std::fprintf(stderr, "platform_test_helper: bad command\n");
     return 64;

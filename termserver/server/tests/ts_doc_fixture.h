@@ -9,7 +9,9 @@
 
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,17 +49,40 @@ struct RecordingRunner : ProgramRunner {
     std::vector<platform::ProcessOptions> servers;
     std::vector<platform::ProcessOptions> detached;
     bool fail_servers = false;
-    bool running = false;
+    bool running = false;  // false: every server has ended
+    std::map<std::string, ServerState> states;
+    pid_t next_pid = 4001;
     bool start_server(const platform::ProcessOptions& o, std::string* error) override {
         if (fail_servers) {
             *error = "refused by the test";
             return false;
         }
         servers.push_back(o);
+        ServerState& s = states[o.program];
+        s = ServerState{};
+        s.started = true;
+        s.pid = next_pid++;
+        s.running = true;
         running = true;
         return true;
     }
     bool servers_running() override { return running; }
+    ServerState server_state(const std::string& program) override {
+        auto it = states.find(program);
+        if (it == states.end()) return {};
+        ServerState s = it->second;
+        s.running = s.running && running;
+        return s;
+    }
+    // A server ends by itself: with an exit code, or by a signal (128 + it).
+    void end(const std::string& program, int exit_code, int signal = 0) {
+        ServerState& s = states[program];
+        s.running = false;
+        s.exit_code = signal ? 128 + signal : exit_code;
+        s.term_signal = signal;
+        running = false;
+        for (const auto& [name, state] : states) running = running || state.running;
+    }
     bool start_detached(const platform::ProcessOptions& o, std::string*) override {
         detached.push_back(o);
         return true;
@@ -158,10 +183,23 @@ class DocTest : public ::testing::Test {
         make_doc();
     }
 
+    // The document alone, without its start-up; a file server counts as started (with process id
+    // kFileServerPid), and the kernel's answer who holds a connection's other end is played by
+    // the ports that file_server() links from.
     virtual void make_doc(DocumentOptions options = {}) {
         options.listen_address = "127.0.0.1";
         options.now_ms = [this] { return clock_ms; };
         if (!options.fs) options.fs = fs;
+        if (!options.peer_is_process && !kernel_peer_check) {
+            options.peer_is_process = [this](const CTerminalSocket& peer, pid_t pid) {
+                return file_server_ports.count(peer.peer_port()) &&
+                       pid == runner.server_state(kFileServerProgram).pid;
+            };
+        }
+        ServerState& fs_state = runner.states[kFileServerProgram];
+        fs_state.started = fs_state.running = true;
+        fs_state.pid = kFileServerPid;
+        runner.running = true;
         doc = std::make_unique<CVORKDoc>(host, runner, options);
         ASSERT_FALSE(doc->OpenListener(0));
     }
@@ -169,9 +207,17 @@ class DocTest : public ::testing::Test {
     std::unique_ptr<Peer> connect() {
         auto p = std::make_unique<Peer>();
         EXPECT_TRUE(p->connect(doc->listen_port()));
-        const std::size_t before = doc->sockets().size();
-        EXPECT_TRUE(pump_until([&] { return doc->sockets().size() > before; }));
+        const std::uint16_t port = p->socket().local_port();
+        EXPECT_TRUE(pump_until([&] { return accepted(port) != nullptr; }));
         return p;
+    }
+
+    // The document's connection from a test peer's local port.
+    const CTerminalSocket* accepted(std::uint16_t port) const {
+        for (const auto& s : doc->sockets()) {
+            if (s->peer_port() == port) return s.get();
+        }
+        return nullptr;
     }
 
     // A terminal (or the credit program) that has introduced itself with a first frame, which
@@ -184,9 +230,11 @@ class DocTest : public ::testing::Test {
         return p;
     }
 
-    // The file server's link: a local peer that logs on with the terminal flags.
+    // The file server's link: the started file server's connection, logged on with the terminal
+    // flags.
     std::unique_ptr<Peer> file_server(std::string_view flags = "0001111") {
         auto p = connect();
+        file_server_ports.insert(p->socket().local_port());
         p->send(t2req(frames::kAddrFileServer, frames::FUN_LOGON, 0, 0, 0, flags));
         frames::CTermMsg answer;
         EXPECT_TRUE(receive(*p, answer));
@@ -231,7 +279,10 @@ class DocTest : public ::testing::Test {
     RecordingRunner runner;
     platform::FileSystem* fs = nullptr;
     std::int64_t clock_ms = 100000;
+    std::set<std::uint16_t> file_server_ports;
+    bool kernel_peer_check = false;  // make_doc leaves the kernel's answer in place
     std::unique_ptr<CVORKDoc> doc;
+    static constexpr pid_t kFileServerPid = 4000;
 };
 
 }  // namespace pos::ts::testing

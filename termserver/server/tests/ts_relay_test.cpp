@@ -24,6 +24,7 @@ TEST_F(RelayTest, WithoutFileServerATerminalRequestGetsTwoNulBytes) {
 
 TEST_F(RelayTest, LogonAnswerIsTheRequestTurnedRound) {
     auto fs = connect();
+    file_server_ports.insert(fs->socket().local_port());
     fs->send(t2req(3, FUN_LOGON, 0, 0, 0, "0001111"));
     CTermMsg a = expect_frame(*fs);
     EXPECT_EQ(a.m_addr, 3);
