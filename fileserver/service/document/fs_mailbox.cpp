@@ -75,7 +75,6 @@ void FileMailbox::refuse(const std::string& why) {
 
 bool FileMailbox::open_mailbox() {
     if (file_) return true;
-    if (on_create_) on_create_();
     if (path_.empty()) path_ = platform::resolve_path(kMailboxPath);
     if (path_.empty()) return false;
     std::string why;
@@ -85,6 +84,7 @@ bool FileMailbox::open_mailbox() {
         return false;
     }
     refused_.clear();
+    if (on_create_) on_create_();
     // The process umask must not widen or narrow what clients of the group may do.
     ::fchmod(fd, mailbox::kPerms);
     // From here on the file is read and written through the file system layer, opened again from
