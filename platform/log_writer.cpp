@@ -99,7 +99,8 @@ bool append_log_line(const std::filesystem::path& path, std::string_view line, u
     const LogLimits limits = log_limits();
     struct stat st;
     if (::fstat(fd, &st) == 0 && st.st_size > 0 &&
-        static_cast<std::uint64_t>(st.st_size) + line.size() > limits.max_bytes && rotate(path, limits.keep)) {
+        static_cast<std::uint64_t>(st.st_size) + line.size() > limits.max_bytes &&
+        rotate(path, limits.keep)) {
         // Should the new file not open, the line goes to the one just rotated rather than nowhere.
         int fresh = open_locked(path, perms);
         if (fresh >= 0) {

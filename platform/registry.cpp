@@ -464,10 +464,10 @@ bool Registry::delete_key(const std::string& key) {
     return modify([&](Store& s) {
         if (find_key(s, *path) < 0) return Edit::kFailed;
         std::string below = *path + "\\";
-        std::erase_if(s.keys, [&](const Key& k) {
-            return !k.damaged && (iequal(k.path, *path) || (k.path.size() > below.size() &&
-                                                            iequal(std::string_view(k.path).substr(0, below.size()), below)));
-        });
+        auto below_it = [&](const Key& k) {
+            return k.path.size() > below.size() && iequal(std::string_view(k.path).substr(0, below.size()), below);
+        };
+        std::erase_if(s.keys, [&](const Key& k) { return !k.damaged && (iequal(k.path, *path) || below_it(k)); });
         return Edit::kChanged;
     });
 }

@@ -35,8 +35,9 @@ bool groups_sound(const std::uint8_t* p) {
 void groups_to_packed(const std::uint8_t* groups, std::uint8_t* packed) {
     char digits[ns::kBcdDigits + 1];
     // Sound groups only come here; the remainders keep the compiler sure of the width.
-    std::snprintf(digits, sizeof digits, "%03u%03u%03u%03u%02u", group(groups, 0) % 1000u, group(groups, 1) % 1000u,
-                  group(groups, 2) % 1000u, group(groups, 3) % 1000u, group(groups, 4) % 100u);
+    std::snprintf(digits, sizeof digits, "%03u%03u%03u%03u%02u", group(groups, 0) % 1000u,
+                  group(groups, 1) % 1000u, group(groups, 2) % 1000u, group(groups, 3) % 1000u,
+                  group(groups, 4) % 100u);
     shared::bcd_pack(digits, packed, ns::kBcdDigits);
 }
 
@@ -73,8 +74,8 @@ bool wiped(const std::uint8_t* r) {
 }
 
 // A damaged record rebuilt field by field over `out`, which holds a record of a new file.
-void salvage_record(const std::uint8_t* old, std::uint8_t* out, bool grand, std::vector<std::string>* recovered,
-                    std::vector<std::string>* renewed) {
+void salvage_record(const std::uint8_t* old, std::uint8_t* out, bool grand,
+                    std::vector<std::string>* recovered, std::vector<std::string>* renewed) {
     const bool may_be_groups = old[ns::kFormat] != 'Z';
     auto note = [&](bool taken, const char* field) { (taken ? recovered : renewed)->push_back(field); };
     note(salvage_total(old, out, ns::kSales, may_be_groups), "sales");

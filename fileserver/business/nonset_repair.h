@@ -27,11 +27,11 @@ bool nonset_record_sound(const std::uint8_t* record, bool grand_totals);
 std::string nonset_fault(long long size, const std::uint8_t* head, std::size_t got);
 
 struct NonsetSalvage {
-    std::vector<std::uint8_t> image;    // the 71 records of the rebuilt file
+    std::vector<std::uint8_t> image;     // the 71 records of the rebuilt file
     std::vector<std::string> recovered;  // fields of record 0 taken over
     std::vector<std::string> renewed;    // fields of record 0 set as in a new file
-    int others_whole = 0;               // records 1-70 taken over unchanged
-    int others_rebuilt = 0;             // records 1-70 rebuilt from what could be read
+    int others_whole = 0;                // records 1-70 taken over unchanged
+    int others_rebuilt = 0;              // records 1-70 rebuilt from what could be read
 };
 
 // The rebuilt file from the damaged file's first `got` bytes and a record of a new file.

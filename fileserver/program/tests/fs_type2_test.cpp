@@ -73,8 +73,8 @@ TEST(FsType2, DeleteOnlyInsideTheSiteAndWithoutAnswer) {
 // The files the servers hold open are refused under every spelling a request may use; the file
 // stays as it was, nothing is answered (function 14 never answers) and the trace says why.
 TEST(FsType2, DeleteRefusesTheFilesTheServersHoldOpen) {
+    std::vector<std::string> log;  // outlives the server, which traces its shut-down
     Harness h;
-    std::vector<std::string> log;
     h.ctx.trace = [&](std::string_view line) { log.emplace_back(line); };
     h.site.write("C/TDRIVE/trans04", "spool of terminal 4");
     h.site.write("C/TDRIVE/trans.tmp", "order being received");

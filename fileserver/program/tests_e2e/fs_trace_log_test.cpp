@@ -27,14 +27,17 @@ std::string spool() {
                                  {29, "  0015"}, {90, "0101"}, {99, "002000002"}, {110, "1"}});
     std::string card = record({{4, "1020"}, {8, "1"}, {9, "031424"}, {16, "04"}, {20, "001234"}, {28, "1"},
                                {30, "92100"}, {36, "VISA    "}, {45, "4111111111111111"}, {61, "    3.00"},
-                               {69, "   20.00"}, {79, "6"}, {80, "01"}, {90, "01010101"}, {102, "1225"}, {110, "1"}});
+                               {69, "   20.00"}, {79, "6"}, {80, "01"}, {90, "01010101"}, {102, "1225"},
+                               {110, "1"}});
     std::string swipe = record({{4, "1020"}, {8, "4"}, {9, "031424"}, {16, "04"}, {20, "001234"}, {36, kTrack1},
                                 {90, "0101"}, {110, "1"}});
     return header + card + swipe;
 }
 
 // The log's "Ordr Tran" line of a record: the record's 126 bytes between bars.
-std::string ordr_tran(const std::string& rec) { return "[rcvtrmf] Ordr Tran: |" + rec.substr(0, 126) + "|\r\n"; }
+std::string ordr_tran(const std::string& rec) {
+    return "[rcvtrmf] Ordr Tran: |" + rec.substr(0, 126) + "|\r\n";
+}
 
 std::string log_of(const fsys::path& pos_dir) { return testsupport::read_file(pos_dir / "TKV_FS.Log"); }
 
@@ -105,9 +108,8 @@ TEST_F(AloneTest, FilesFoundDamagedOrHeldOpenAreRefusedOrRebuiltAndReported) {
 
     const std::string log = log_of(pos_dir);
     EXPECT_EQ(testsupport::read_file(outside / "victim.dat"), "not the server's");
-    EXPECT_NE(log.find("[open_mailbox] refused " + (pos_dir / "FileSock.Dat").string() + ": a link stands at its name"),
-              std::string::npos)
-        << log;
+    const std::string refused = "[open_mailbox] refused " + (pos_dir / "FileSock.Dat").string();
+    EXPECT_NE(log.find(refused + ": a link stands at its name"), std::string::npos) << log;
     EXPECT_TRUE(fsys::exists(pos_dir / "order.que"));
     EXPECT_NE(log.find("[delete_file] refused, the server holds it open: order.QUE"), std::string::npos) << log;
     EXPECT_EQ(testsupport::read_file(pos_dir / "NONSET.B01"), damaged);

@@ -135,7 +135,8 @@ void mask_grouped_numbers(std::string& t) {
         std::string digits = t.substr(runs[a].begin, runs[a].end - runs[a].begin);
         for (std::size_t b = a + 1; b < runs.size(); ++b) {
             const char sep = t[runs[b - 1].end];
-            if (runs[b].begin != runs[b - 1].end + 1 || (sep != ' ' && sep != '-') || !group_ok(runs[b])) break;
+            if (runs[b].begin != runs[b - 1].end + 1 || (sep != ' ' && sep != '-') || !group_ok(runs[b]))
+                break;
             digits += t.substr(runs[b].begin, runs[b].end - runs[b].begin);
             if (digits.size() > kGroupedMaxDigits) break;
             if (digits.size() >= kGroupedMinDigits && luhn_valid(digits)) {

@@ -50,7 +50,7 @@ bool is_held_file(const std::filesystem::path& file, const std::vector<std::file
     for (const char* name : kServerHeldFiles) {
         std::string_view n(name);
         if (n.find('*') != std::string_view::npos ? matches_pattern(file, n)
-                                                   : same_file(file, platform::resolve_path(n))) {
+                                                  : same_file(file, platform::resolve_path(n))) {
             return true;
         }
     }

@@ -14,8 +14,8 @@ namespace pos::shared {
 // Windows names; '*' in the last component is a wildcard (the spools "trans01" ... and
 // "trans.tmp").
 inline constexpr const char* kServerHeldFiles[] = {
-    "C:\\Pos\\POS-R",      "C:\\Pos\\POS-R.XXX",  "C:\\Pos\\ORDER.QUE",  "C:\\Pos\\ORDER.INX",
-    "C:\\Pos\\OrderQ.Seq", "C:\\Pos\\POS-Q.Seq",  "C:\\Pos\\CHARGE.QUE", "C:\\Pos\\NONSET.tkv",
+    "C:\\Pos\\POS-R",      "C:\\Pos\\POS-R.XXX",    "C:\\Pos\\ORDER.QUE",  "C:\\Pos\\ORDER.INX",
+    "C:\\Pos\\OrderQ.Seq", "C:\\Pos\\POS-Q.Seq",    "C:\\Pos\\CHARGE.QUE", "C:\\Pos\\NONSET.tkv",
     "C:\\Pos\\DEPT0.QUE",  "C:\\Pos\\FileSock.Dat", "C:\\tdrive\\trans*",
 };
 
