@@ -13,8 +13,11 @@
 // they were first written. Names and data are quoted; inside quotes \\ \" \n \r \t and \xHH
 // (any other control byte) are escapes, other bytes stand as they are (Windows-1252). "[]" holds
 // values of HKEY_LOCAL_MACHINE itself. A value whose data is not a quoted string (written by
-// hand, e.g. dword:00000001) is another type: it is kept and listed but reads as nullopt. Lines
-// that are none of these (comments) are kept with the key they follow.
+// hand, e.g. dword:00000001) is another type: it is kept and listed but reads as nullopt.
+// Nothing a person or a damaged disk put there is lost at the next write: lines that are none of
+// these (comments, damaged lines) stay where they are among the values of their key; a "[...]"
+// line that names no key keeps the lines after it as they stand, unread; a value named twice in a
+// key keeps both lines, the later one read. Blank lines are dropped.
 // Names of keys and values compare with ASCII case folding.
 //
 // Readers take no lock: a writer never changes the file in place but renames a whole new one over
@@ -49,10 +52,19 @@ struct Registry::Store {
         bool is_string = true;
         std::string data;  // the string, or the raw text after '=' for another type
     };
+    // One line of a key's section, in the order of the file: a value, or a line kept as the file
+    // has it. A kept line that is the earlier line of a value named twice names that value, so
+    // that deleting the value deletes it too instead of bringing it back.
+    struct Line {
+        std::optional<Value> value;
+        std::string text;
+        std::string shadowed;
+    };
     struct Key {
-        std::string path;  // "" is the root
-        std::vector<Value> values;
-        std::vector<std::string> other_lines;
+        std::string path;      // "" is the root
+        bool damaged = false;  // its "[...]" line names no key: kept as it stands, never read
+        std::string header;    // that line
+        std::vector<Line> lines;
     };
     std::vector<Key> keys{Key{}};  // keys[0] is the root
 };
@@ -62,6 +74,7 @@ namespace {
 using Store = Registry::Store;
 using Key = Store::Key;
 using Value = Store::Value;
+using Line = Store::Line;
 
 char fold(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
@@ -97,7 +110,7 @@ std::string parent_of(const std::string& path) {
 
 int find_key(const Store& s, std::string_view path) {
     for (std::size_t i = 0; i < s.keys.size(); ++i)
-        if (iequal(s.keys[i].path, path)) return static_cast<int>(i);
+        if (!s.keys[i].damaged && iequal(s.keys[i].path, path)) return static_cast<int>(i);
     return -1;
 }
 
@@ -108,15 +121,29 @@ int ensure_key(Store& s, const std::string& path, bool* created) {
     int parent = ensure_key(s, parent_of(path), created);
     std::string leaf = path.substr(path.rfind('\\') == std::string::npos ? 0 : path.rfind('\\') + 1);
     const std::string& ppath = s.keys[static_cast<std::size_t>(parent)].path;
-    s.keys.push_back(Key{ppath.empty() ? leaf : ppath + "\\" + leaf, {}, {}});
+    Key key;
+    key.path = ppath.empty() ? leaf : ppath + "\\" + leaf;
+    s.keys.push_back(std::move(key));
     if (created) *created = true;
     return static_cast<int>(s.keys.size() - 1);
 }
 
 Value* find_value(Key& k, std::string_view name) {
-    for (auto& v : k.values)
-        if (iequal(v.name, name)) return &v;
+    for (auto& l : k.lines)
+        if (l.value && iequal(l.value->name, name)) return &*l.value;
     return nullptr;
+}
+
+// A value line read from the file: a name given before in the key keeps its earlier line, which
+// the later one now stands in front of (the later line is what a reader gets).
+void add_value_line(Key& k, Value v, std::string_view text) {
+    for (auto& l : k.lines) {
+        if (l.value && iequal(l.value->name, v.name)) {
+            l.shadowed = l.value->name;
+            l.value.reset();
+        }
+    }
+    k.lines.push_back(Line{std::move(v), std::string(text), {}});
 }
 
 std::string quote(std::string_view s) {
@@ -219,6 +246,9 @@ bool parse_value(std::string_view line, Value& v) {
     return true;
 }
 
+// Every line that is not blank is kept: what cannot be read as a key or a value stays as the file
+// has it, in its place. A "[...]" line that names no key begins a section of its own whose lines
+// are all kept unread, so that they are never taken for values of the key before it.
 void parse(std::string_view text, Store& s) {
     std::size_t cur = 0;
     bool first = true;
@@ -229,35 +259,40 @@ void parse(std::string_view text, Store& s) {
         if (line.ends_with('\r')) line.remove_suffix(1);
         if (std::exchange(first, false) && line == kHeader) continue;
         if (line.empty()) continue;
-        Value v;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
             if (auto path = key_path(line.substr(1, line.size() - 2))) {
                 cur = static_cast<std::size_t>(ensure_key(s, *path, nullptr));
-                continue;
+            } else {
+                Key damaged;
+                damaged.damaged = true;
+                damaged.header = std::string(line);
+                s.keys.push_back(std::move(damaged));
+                cur = s.keys.size() - 1;
             }
-        } else if ((line.front() == '"' || line.front() == '@') && parse_value(line, v)) {
-            Key& k = s.keys[cur];
-            if (Value* old = find_value(k, v.name))
-                *old = Value{old->name, v.is_string, v.data};
-            else
-                k.values.push_back(std::move(v));
             continue;
         }
-        s.keys[cur].other_lines.emplace_back(line);
+        Key& k = s.keys[cur];
+        Value v;
+        if (!k.damaged && (line.front() == '"' || line.front() == '@') && parse_value(line, v)) {
+            add_value_line(k, std::move(v), line);
+        } else {
+            k.lines.push_back(Line{std::nullopt, std::string(line), {}});
+        }
     }
+}
+
+std::string value_line(const Value& v) {
+    std::string out = v.name.empty() ? std::string("@") : quote(v.name);
+    return out + "=" + (v.is_string ? quote(v.data) : v.data);
 }
 
 std::string serialise(const Store& s) {
     std::string out = std::string(kHeader) + "\n";
     for (std::size_t i = 0; i < s.keys.size(); ++i) {
         const Key& k = s.keys[i];
-        if (i == 0 && k.values.empty() && k.other_lines.empty()) continue;
-        out += "[" + k.path + "]\n";
-        for (const auto& v : k.values) {
-            out += v.name.empty() ? std::string("@") : quote(v.name);
-            out += "=" + (v.is_string ? quote(v.data) : v.data) + "\n";
-        }
-        for (const auto& l : k.other_lines) out += l + "\n";
+        if (i == 0 && k.lines.empty()) continue;
+        out += (k.damaged ? k.header : "[" + k.path + "]") + "\n";
+        for (const auto& l : k.lines) out += (l.value ? value_line(*l.value) : l.text) + "\n";
     }
     return out;
 }
@@ -398,7 +433,7 @@ bool Registry::write_string(const std::string& key, const std::string& name, con
         Key& k = s.keys[static_cast<std::size_t>(ensure_key(s, *path, &created))];
         Value* v = find_value(k, name);
         if (!v) {
-            k.values.push_back(Value{name, true, value});
+            k.lines.push_back(Line{Value{name, true, value}, {}, {}});
             return Edit::kChanged;
         }
         if (v->is_string && v->data == value && !created) return Edit::kUnchanged;
@@ -414,14 +449,12 @@ bool Registry::delete_value(const std::string& key, const std::string& name) {
     return modify([&](Store& s) {
         int i = find_key(s, *path);
         if (i < 0) return Edit::kFailed;
-        auto& values = s.keys[static_cast<std::size_t>(i)].values;
-        for (auto it = values.begin(); it != values.end(); ++it) {
-            if (iequal(it->name, name)) {
-                values.erase(it);
-                return Edit::kChanged;
-            }
-        }
-        return Edit::kFailed;
+        auto& lines = s.keys[static_cast<std::size_t>(i)].lines;
+        if (!find_value(s.keys[static_cast<std::size_t>(i)], name)) return Edit::kFailed;
+        std::erase_if(lines, [&](const Line& l) {
+            return l.value ? iequal(l.value->name, name) : !l.shadowed.empty() && iequal(l.shadowed, name);
+        });
+        return Edit::kChanged;
     });
 }
 
@@ -431,10 +464,10 @@ bool Registry::delete_key(const std::string& key) {
     return modify([&](Store& s) {
         if (find_key(s, *path) < 0) return Edit::kFailed;
         std::string below = *path + "\\";
-        std::erase_if(s.keys, [&](const Key& k) {
-            return iequal(k.path, *path) || (k.path.size() > below.size() &&
-                                             iequal(std::string_view(k.path).substr(0, below.size()), below));
-        });
+        auto below_it = [&](const Key& k) {
+            return k.path.size() > below.size() && iequal(std::string_view(k.path).substr(0, below.size()), below);
+        };
+        std::erase_if(s.keys, [&](const Key& k) { return !k.damaged && (iequal(k.path, *path) || below_it(k)); });
         return Edit::kChanged;
     });
 }
@@ -445,7 +478,7 @@ std::vector<std::string> Registry::subkeys(const std::string& key) {
     if (!path) return out;
     Store s = load();
     for (const Key& k : s.keys) {
-        if (k.path.empty() || !iequal(parent_of(k.path), *path)) continue;
+        if (k.damaged || k.path.empty() || !iequal(parent_of(k.path), *path)) continue;
         out.push_back(k.path.substr(path->empty() ? 0 : path->size() + 1));
     }
     return out;
@@ -458,7 +491,8 @@ std::vector<std::string> Registry::value_names(const std::string& key) {
     Store s = load();
     int i = find_key(s, *path);
     if (i < 0) return out;
-    for (const auto& v : s.keys[static_cast<std::size_t>(i)].values) out.push_back(v.name);
+    for (const auto& l : s.keys[static_cast<std::size_t>(i)].lines)
+        if (l.value) out.push_back(l.value->name);
     return out;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fileserver/business/base40.h"
+#include "fileserver/business/nonset_repair.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"
@@ -80,6 +81,73 @@ bool NonsetTotals::write_record(int n, const std::uint8_t* record) {
     return file_ && file_->write_at(static_cast<std::uint64_t>(n) * ns::kRecordBytes, record, ns::kRecordBytes);
 }
 
+// Copies the whole file to the first free side name, synced, before anything replaces it.
+std::string NonsetTotals::keep_aside(const std::filesystem::path& path) {
+    auto from = ctx_.fs.open(path, platform::OpenMode::kRead);
+    if (!from) return {};
+    for (int k = 1; k <= kNonsetSideNames; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, kNonsetSidePattern, k);
+        const std::filesystem::path side = ctx_.resolve(name);
+        if (ctx_.fs.exists(side)) continue;
+        auto to = ctx_.fs.open(side, platform::OpenMode::kCreateTrunc);
+        bool ok = to != nullptr;
+        std::vector<std::uint8_t> chunk(64 * 1024);
+        for (std::uint64_t at = 0; ok;) {
+            long got = from->read_at(at, chunk.data(), chunk.size());
+            if (got <= 0) {
+                ok = got == 0;
+                break;
+            }
+            ok = to->write_at(at, chunk.data(), static_cast<std::size_t>(got));
+            at += static_cast<std::uint64_t>(got);
+        }
+        ok = ok && to->sync();
+        to.reset();
+        if (ok) return name;
+        ctx_.fs.remove(side);
+        return {};
+    }
+    return {};
+}
+
+// A file that is not sound is kept aside and rebuilt from what can be read of it; false when it
+// cannot be kept aside, and then it is not posted on at all.
+bool NonsetTotals::check_existing(const std::filesystem::path& path) {
+    auto file = ctx_.fs.open(path, platform::OpenMode::kRead);
+    if (!file) return true;  // the open that follows reports it
+    const long long size = file->size();
+    std::vector<std::uint8_t> head(ns::kRecords * ns::kRecordBytes);
+    long got = file->read_at(0, head.data(), head.size());
+    file.reset();
+    if (got < 0) got = 0;
+    const std::string fault = nonset_fault(size, head.data(), static_cast<std::size_t>(got));
+    if (fault.empty()) return true;
+
+    const std::string trace = std::string("[update_nonset_totals] ") + kNonsetName + " damaged (" + fault + "): ";
+    const std::string side = keep_aside(path);
+    std::uint8_t fresh[ns::kRecordBytes];
+    ctx_.clock.refresh();
+    new_record(ctx_, fresh);
+    NonsetSalvage s = salvage_nonset(head.data(), static_cast<std::size_t>(got), fresh);
+    if (side.empty() || !platform::write_file_atomic(ctx_.fs, path, s.image.data(), s.image.size())) {
+        ctx_.show_error(std::string(kNonsetName) + " damaged: cannot keep it aside, not opened");
+        ctx_.log(trace + (side.empty() ? "cannot keep it aside" : "kept as " + side + ", cannot rebuild") +
+                 ", not opened");
+        return false;
+    }
+    auto list = [](const std::vector<std::string>& fields) {
+        std::string text;
+        for (const auto& f : fields) text += (text.empty() ? "" : ", ") + f;
+        return text.empty() ? std::string("none") : text;
+    };
+    ctx_.show_error(std::string(kNonsetName) + " damaged: kept as " + side + ", rebuilt");
+    ctx_.log(trace + "kept as " + side + ", rebuilt; record 0 recovered: " + list(s.recovered) +
+             "; set as new: " + list(s.renewed) + "; records 1-70: " + std::to_string(s.others_whole) +
+             " kept, " + std::to_string(s.others_rebuilt) + " rebuilt");
+    return true;
+}
+
 int NonsetTotals::open() {
     const std::filesystem::path path = ctx_.resolve(kNonsetName);
     if (!ctx_.fs.exists(path)) {
@@ -87,6 +155,8 @@ int NonsetTotals::open() {
         ctx_.clock.refresh();
         for (int n = 0; n < ns::kRecords; ++n) new_record(ctx_, image.data() + n * ns::kRecordBytes);
         if (!platform::write_file_atomic(ctx_.fs, path, image.data(), image.size())) return -1;
+    } else if (!check_existing(path)) {
+        return -1;
     }
     file_ = ctx_.fs.open(path, platform::OpenMode::kReadWrite);
     if (!file_) return -1;

@@ -1,12 +1,14 @@
 // NONSET.tkv: the totals that no closing resets (sales, tax and X-sales since the file was
 // created, in 14-digit packed decimal) and the running non-resettable transaction number. 71
 // records of 128 bytes; record 0 holds the grand totals, records 1-31 the totals of terminal
-// address n + 1 (read by report 08 only).
+// address n + 1 (read by report 08 only). A file of the wrong size or with a damaged record 0
+// is kept aside and rebuilt at the opening, with an alert (nonset_repair.h).
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "fileserver/service/queues/posting_context.h"
@@ -55,6 +57,8 @@ public:
 
 private:
     int open();
+    bool check_existing(const std::filesystem::path& path);
+    std::string keep_aside(const std::filesystem::path& path);
     bool read_record(int n, std::uint8_t* record);
     bool write_record(int n, const std::uint8_t* record);
     void load_xsale_table();

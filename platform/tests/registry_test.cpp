@@ -125,9 +125,9 @@ TEST(Registry, StoreFileIsTheDocumentedTextAndKeepsWhatItDoesNotKnow) {
               "[Software]\n"
               "[Software\\B]\n"
               "[Software\\B\\C]\n"
+              "; set by the installer\n"
               "\"Flags\"=dword:00000001\n"
-              "\"Name\"=\"new\"\n"
-              "; set by the installer\n");
+              "\"Name\"=\"new\"\n");
     ASSERT_TRUE(r.write_string("Software\\B\\C", "flags", "7"));  // becomes a string
     EXPECT_EQ(r.read_string("Software\\B\\C", "Flags"), "7");
 }
@@ -149,6 +149,80 @@ TEST(Registry, FollowsTheSiteRootAndFailsWhereItCannotWrite) {
     EXPECT_FALSE(nowhere.create_key("K", &existed));
     EXPECT_EQ(nowhere.read_string("K", "v"), std::nullopt);
     EXPECT_EQ(Registry::machine().read_string("K", "v"), "first");
+}
+
+// A store damaged on disk or mended badly by hand: at the next write every line is still there,
+// in its place, and nothing under a damaged key line is read as a value of another key.
+TEST(Registry, LinesItCannotReadAreKeptInTheirPlaceAtTheNextWrite) {
+    testsupport::TempSiteRoot site;
+    Registry& r = Registry::machine();
+    const std::string nul_line("\0\0\0\0", 4);
+    const std::string damaged = "POS registry 1\n"
+                                "[Bad\\\\Start]\n"
+                                "\"early\"=\"0\"\n"
+                                "[A]\n"
+                                "\"x\"=\"1\"\n"
+                                "\"unterminated\n"
+                                "@junk\n"
+                                "=no name\n" +
+                                nul_line + "\n" +
+                                "\"Port\"=\"COM1\"\n"
+                                "[Soft\x01ware\\B]\n"
+                                "\"y\"=\"2\"\n"
+                                "; under the damaged key\n"
+                                "[no close\n"
+                                "[C]\n"
+                                "\"z\"=\"3\"\n";
+    site.write("registry/HKLM.reg", damaged);
+
+    EXPECT_EQ(r.read_string("A", "y"), std::nullopt) << "a value under a damaged key line belongs to no key";
+    EXPECT_EQ(r.read_string("", "early"), std::nullopt);
+    EXPECT_EQ(r.read_string("A", "Port"), "COM1");
+    EXPECT_EQ(r.value_names("A"), (Names{"x", "Port"}));
+    EXPECT_EQ(r.subkeys(""), (Names{"A", "C"}));
+
+    ASSERT_TRUE(r.write_string("A", "w", "4"));
+    ASSERT_TRUE(r.write_string("C", "z", "5"));
+    std::string expected = "POS registry 1\n"
+                           "[Bad\\\\Start]\n"
+                           "\"early\"=\"0\"\n"
+                           "[A]\n"
+                           "\"x\"=\"1\"\n"
+                           "\"unterminated\n"
+                           "@junk\n"
+                           "=no name\n" +
+                           nul_line + "\n" +
+                           "\"Port\"=\"COM1\"\n"
+                           "\"w\"=\"4\"\n"
+                           "[Soft\x01ware\\B]\n"
+                           "\"y\"=\"2\"\n"
+                           "; under the damaged key\n"
+                           "[no close\n"
+                           "[C]\n"
+                           "\"z\"=\"5\"\n";
+    EXPECT_EQ(site.read("registry/HKLM.reg"), expected);
+    ASSERT_TRUE(r.delete_key("A"));
+    EXPECT_EQ(r.subkeys(""), Names{"C"});
+    EXPECT_NE(site.read("registry/HKLM.reg").find("[Soft\x01ware\\B]\n\"y\"=\"2\"\n"), std::string::npos);
+}
+
+// A value given twice keeps both lines; the later one is read, written and deleted, and
+// deleting it does not bring the earlier one back.
+TEST(Registry, AValueNamedTwiceKeepsBothLines) {
+    testsupport::TempSiteRoot site;
+    Registry& r = Registry::machine();
+    site.write("registry/HKLM.reg",
+               "POS registry 1\n[Ports]\n\"COM1\"=\"/dev/ttyS0\"\n\"Other\"=\"x\"\n\"com1\"=\"/dev/ttyUSB0\"\n");
+    EXPECT_EQ(r.read_string("Ports", "COM1"), "/dev/ttyUSB0");
+    EXPECT_EQ(r.value_names("Ports"), (Names{"Other", "com1"}));
+    ASSERT_TRUE(r.write_string("Ports", "Other", "y"));
+    EXPECT_EQ(site.read("registry/HKLM.reg"),
+              "POS registry 1\n[Ports]\n\"COM1\"=\"/dev/ttyS0\"\n\"Other\"=\"y\"\n\"com1\"=\"/dev/ttyUSB0\"\n");
+    ASSERT_TRUE(r.write_string("Ports", "COM1", "/dev/ttyS3"));
+    EXPECT_EQ(r.read_string("Ports", "COM1"), "/dev/ttyS3");
+    ASSERT_TRUE(r.delete_value("Ports", "COM1"));
+    EXPECT_EQ(r.read_string("Ports", "COM1"), std::nullopt);
+    EXPECT_EQ(site.read("registry/HKLM.reg"), "POS registry 1\n[Ports]\n\"Other\"=\"y\"\n");
 }
 
 // Two processes write 200 values each into one key at the same time while this one reads: none

@@ -55,6 +55,89 @@ TEST(FsMailbox, CreatedEmptyForOwnerAndGroupWhateverItHeldBefore) {
     EXPECT_EQ(st.st_mode & 0777, 0660u);
 }
 
+// What a client with write access to C:\Pos may leave at the mailbox's name, or make of the
+// folder: the server neither follows it nor empties what it leads to, traces the refusal once,
+// and opens the mailbox as soon as the name is a plain file (or free) again.
+TEST(FsMailbox, NeverOpensALinkOrAFileOutsideTheSite) {
+    namespace fsys = std::filesystem;
+    enum class Kind { kLinkToOutside, kLinkInsideSite, kHardLinkToOutside, kFolderLinkToOutside, kFolder };
+    struct Case {
+        Kind kind;
+        const char* why;
+    };
+    const Case cases[] = {
+        {Kind::kLinkToOutside, "a link stands at its name"},
+        {Kind::kLinkInsideSite, "a link stands at its name"},
+        {Kind::kHardLinkToOutside, "not a plain file of its own"},
+        {Kind::kFolderLinkToOutside, "its folder lies outside the site"},
+        {Kind::kFolder, "not a plain file of its own"},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempSiteRoot site;
+        const fsys::path outside = site.path().parent_path() / (site.path().filename().string() + "-outside");
+        fsys::create_directories(outside);
+        const std::string kept = "a file of someone else";
+        { std::ofstream(outside / "victim.dat") << kept; }
+        auto inside = site.write("C/other.dat", kept);
+        site.mkdir("C/Pos");
+        const fsys::path name = site.path() / "C" / "Pos" / "FileSock.Dat";
+        switch (c.kind) {
+            case Kind::kLinkToOutside:
+                fsys::create_symlink(outside / "victim.dat", name);
+                break;
+            case Kind::kLinkInsideSite:
+                fsys::create_symlink("../other.dat", name);
+                break;
+            case Kind::kHardLinkToOutside:
+                fsys::create_hard_link(outside / "victim.dat", name);
+                break;
+            case Kind::kFolderLinkToOutside:
+                fsys::remove_all(site.path() / "C" / "Pos");
+                fsys::create_directory_symlink(outside, site.path() / "C" / "Pos");
+                break;
+            case Kind::kFolder:
+                fsys::create_directory(name);
+                break;
+        }
+        FileMailbox box;
+        std::vector<std::string> trace;
+        box.set_trace([&](std::string_view line) { trace.emplace_back(line); });
+        EXPECT_FALSE(box.open_mailbox()) << c.why;
+        int addr = 0;
+        std::size_t len = 0;
+        std::uint8_t buf[16];
+        EXPECT_EQ(box.read_mailbox(&addr, buf, sizeof buf, &len), -1) << c.why;
+        EXPECT_EQ(box.write_mailbox(5, buf, 1), -1) << c.why;
+        EXPECT_EQ(file_bytes(outside / "victim.dat"), kept) << c.why;
+        EXPECT_EQ(file_bytes(inside), kept) << c.why;
+        EXPECT_FALSE(fsys::exists(outside / "FileSock.Dat")) << c.why;
+        ASSERT_EQ(trace.size(), 1u) << c.why;
+        EXPECT_EQ(trace[0], "[open_mailbox] refused " + box.path().string() + ": " + c.why);
+
+        // The name made free again: the next poll opens the mailbox.
+        if (c.kind == Kind::kFolderLinkToOutside) {
+            fsys::remove(site.path() / "C" / "Pos");
+            site.mkdir("C/Pos");
+        } else {
+            fsys::remove(name);
+        }
+        EXPECT_TRUE(box.open_mailbox()) << c.why;
+        EXPECT_EQ(file_bytes(name), std::string(0x3000, '\0')) << c.why;
+        fsys::remove_all(outside);
+    }
+}
+
+// A folder link that stays inside the site is the site's own business.
+TEST(FsMailbox, OpensThroughAFolderLinkInsideTheSite) {
+    testsupport::TempSiteRoot site;
+    site.mkdir("D/Pos");
+    site.mkdir("C");
+    std::filesystem::create_directory_symlink(site.path() / "D" / "Pos", site.path() / "C" / "Pos");
+    FileMailbox box;
+    ASSERT_TRUE(box.open_mailbox());
+    EXPECT_EQ(file_bytes(site.path() / "D" / "Pos" / "FileSock.Dat"), std::string(0x3000, '\0'));
+}
+
 TEST(FsMailbox, RequestSlotsAreTakenInTurnStartingWithSlotOne) {
     testsupport::TempSiteRoot site;
     site.mkdir("C/Pos");

@@ -70,6 +70,60 @@ TEST(FsType2, DeleteOnlyInsideTheSiteAndWithoutAnswer) {
     std::filesystem::remove_all(outside);
 }
 
+// The files the servers hold open are refused under every spelling a request may use; the file
+// stays as it was, nothing is answered (function 14 never answers) and the trace says why.
+TEST(FsType2, DeleteRefusesTheFilesTheServersHoldOpen) {
+    std::vector<std::string> log;  // outlives the server, which traces its shut-down
+    Harness h;
+    h.ctx.trace = [&](std::string_view line) { log.emplace_back(line); };
+    h.site.write("C/TDRIVE/trans04", "spool of terminal 4");
+    h.site.write("C/TDRIVE/trans.tmp", "order being received");
+    h.site.write("C/Pos/NONSET.tkv", std::string(71 * 128, ' '));
+    std::filesystem::create_symlink("order.que", h.site.path() / "C" / "Pos" / "alias.que");
+    struct Case {
+        const char* request;
+        const char* held;  // the held file, as the server names it
+    };
+    const Case cases[] = {
+        {"ORDER.QUE", "C:\\Pos\\ORDER.QUE"},
+        {"order.que", "C:\\Pos\\ORDER.QUE"},
+        {"C:\\POS\\Order.Que", "C:\\Pos\\ORDER.QUE"},
+        {"ORDER.QUE  ", "C:\\Pos\\ORDER.QUE"},
+        {"..\\Pos\\.\\ORDER.QUE", "C:\\Pos\\ORDER.QUE"},
+        {"\\\\localhost\\C\\Pos\\ORDER.QUE", "C:\\Pos\\ORDER.QUE"},
+        {"alias.que", "C:\\Pos\\ORDER.QUE"},
+        {"orderq.seq", "C:\\Pos\\OrderQ.Seq"},
+        {"POS-R.XXX", "C:\\Pos\\POS-R.XXX"},
+        {"pos-r", "C:\\Pos\\POS-R"},
+        {"C:\\Pos\\Charge.Que", "C:\\Pos\\CHARGE.QUE"},
+        {"NONSET.TKV", "C:\\Pos\\NONSET.tkv"},
+        {"FileSock.Dat", "C:\\Pos\\FileSock.Dat"},
+        {"C:\\TDRIVE\\TRANS04", "C:\\tdrive\\trans04"},
+        {"c:\\tdrive\\Trans.Tmp", "C:\\tdrive\\trans.tmp"},
+    };
+    for (const Case& c : cases) {
+        const std::filesystem::path held = platform::resolve_path(c.held);
+        ASSERT_TRUE(std::filesystem::exists(held)) << c.held;
+        const std::string before = testsupport::read_file(held);
+        log.clear();
+        h.request(5, type2(5, 14, 0, 0, zname(c.request)));
+        EXPECT_TRUE(h.replies(5).empty()) << c.request;
+        EXPECT_TRUE(std::filesystem::exists(held)) << c.request << " deleted " << c.held;
+        EXPECT_EQ(testsupport::read_file(held), before) << c.request;
+        ASSERT_FALSE(log.empty()) << c.request;
+        EXPECT_EQ(log.back(), std::string("[delete_file] refused, the server holds it open: ") + c.request);
+    }
+    // The link itself was a request's name for ORDER.QUE: it stays too. Other files still go.
+    EXPECT_TRUE(std::filesystem::is_symlink(h.site.path() / "C" / "Pos" / "alias.que"));
+    auto other = h.site.write("C/TDRIVE/trans04.old", "x");
+    h.request(5, type2(5, 14, 0, 0, zname("C:\\TDRIVE\\ORDERS.BAK")));
+    h.request(5, type2(5, 14, 0, 0, zname("C:\\TDRIVE\\trans04.old")));
+    EXPECT_TRUE(std::filesystem::exists(other)) << "trans04.old matches the spool pattern trans*";
+    auto report = h.site.write("C/Pos/RP010101", "x");
+    h.request(5, type2(5, 14, 0, 0, zname("RP010101")));
+    EXPECT_FALSE(std::filesystem::exists(report));
+}
+
 TEST(FsType2, ReadQueueRecordsAndCounts) {
     Harness h;
     std::string seq(1280, 'q');

@@ -1,9 +1,16 @@
 #include "fileserver/service/document/fs_mailbox.h"
 
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
 #include <thread>
 #include <vector>
 
+#include "fileserver/service/shared/trace_log.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -16,23 +23,77 @@ namespace {
 using platform::get_u32;
 using platform::put_u32;
 
+std::string fd_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+// The mailbox's file, opened (created when missing) for reading and writing but not emptied:
+// the folder is opened first and must lie inside the site root, then the name is opened in that
+// very folder without following a link, and must be a plain file that has no other name. -1 with
+// the reason otherwise.
+int open_checked(const std::filesystem::path& path, std::string* why) {
+    int dir = ::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) {
+        *why = std::string("folder: ") + std::strerror(errno);
+        return -1;
+    }
+    char real[PATH_MAX];
+    ssize_t n = ::readlink(fd_path(dir).c_str(), real, sizeof real);
+    if (n <= 0 || n >= static_cast<ssize_t>(sizeof real) ||
+        !platform::inside_site_root(std::filesystem::path(std::string(real, static_cast<std::size_t>(n))))) {
+        ::close(dir);
+        *why = "its folder lies outside the site";
+        return -1;
+    }
+    int fd = ::openat(dir, path.filename().c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                      mailbox::kPerms);
+    int error = errno;
+    ::close(dir);
+    if (fd < 0) {
+        *why = error == ELOOP    ? "a link stands at its name"
+               : error == EISDIR ? "not a plain file of its own"
+                                 : std::strerror(error);
+        return -1;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) {
+        ::close(fd);
+        *why = "not a plain file of its own";
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
-FileMailbox::FileMailbox(platform::FileSystem& fs, std::filesystem::path path) : fs_(fs), path_(std::move(path)) {}
+FileMailbox::FileMailbox(platform::FileSystem& fs, std::filesystem::path path)
+    : fs_(fs), path_(std::move(path)), trace_([](std::string_view line) { shared::write_log_line(line); }) {}
+
+void FileMailbox::refuse(const std::string& why) {
+    if (why == refused_) return;
+    refused_ = why;
+    if (trace_) trace_("[open_mailbox] refused " + path_.string() + ": " + why);
+}
 
 bool FileMailbox::open_mailbox() {
     if (file_) return true;
-    if (on_create_) on_create_();
     if (path_.empty()) path_ = platform::resolve_path(kMailboxPath);
     if (path_.empty()) return false;
-    file_ = fs_.open(path_, platform::OpenMode::kCreateTrunc, mailbox::kPerms);
-    if (!file_) return false;
+    std::string why;
+    int fd = open_checked(path_, &why);
+    if (fd < 0) {
+        refuse(why);
+        return false;
+    }
+    refused_.clear();
+    if (on_create_) on_create_();
     // The process umask must not widen or narrow what clients of the group may do.
-    std::error_code ec;
-    std::filesystem::permissions(path_, static_cast<std::filesystem::perms>(mailbox::kPerms),
-                                 std::filesystem::perm_options::replace, ec);
+    ::fchmod(fd, mailbox::kPerms);
+    // From here on the file is read and written through the file system layer, opened again from
+    // the checked descriptor so that it is the very file that was checked.
+    file_ = fs_.open(fd_path(fd), platform::OpenMode::kReadWrite);
+    ::close(fd);
+    if (!file_) return false;
     std::vector<std::uint8_t> zeros(mailbox::kFileBytes, 0);
-    if (!file_->write_at(0, zeros.data(), zeros.size())) {
+    if (!file_->truncate(0) || !file_->write_at(0, zeros.data(), zeros.size())) {
         file_.reset();
         return false;
     }

@@ -5,8 +5,12 @@
 // answers in the reply slot of the client's address.
 //
 // The file is created anew (12 288 zero bytes) when the server opens it, readable and writable by
-// the owner and its group only. A reply never overwrites a reply the client has not read yet: a
-// slot still full after the wait is left alone and the reply is lost.
+// the owner and its group only. Clients may write in its folder, so what stands at its name is
+// checked before the file is emptied: a link there is not followed, a file with another name
+// elsewhere (a hard link) or anything but a plain file is refused, and the folder must lie inside
+// the site root however it is reached; a refusal is traced once, and the open is tried again at
+// the next poll. A reply never overwrites a reply the client has not read yet: a slot still full
+// after the wait is left alone and the reply is lost.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +18,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/file.h"
 
@@ -59,10 +65,13 @@ public:
     const std::filesystem::path& path() const { return path_; }
     std::uint32_t last_flag() const { return last_flag_; }
     void set_reply_wait_ms(std::int64_t ms) { reply_wait_ms_ = ms; }
+    // Where refusals are traced; the program's trace log by default.
+    void set_trace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
 
 private:
     bool slot_free(int slot);
     void fail();
+    void refuse(const std::string& why);
 
     platform::FileSystem& fs_;
     std::filesystem::path path_;
@@ -71,6 +80,8 @@ private:
     std::uint32_t last_flag_ = 0;
     std::int64_t reply_wait_ms_ = mailbox::kReplyWaitMs;
     std::function<void()> on_create_;
+    std::function<void(std::string_view)> trace_;
+    std::string refused_;  // the reason of the last refusal, traced once
 };
 
 }  // namespace pos::fs

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_files.h"
@@ -12,6 +13,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/shared/held_files.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "termserver/frames/little_endian.h"
@@ -48,11 +50,36 @@ std::string message_name(const std::uint8_t* body, std::size_t room) {
 
 // ---- 14 and 18: files named by the requester ----
 
+// The files this server has open beyond the fixed names: where the queue and its journal were
+// opened, the mailbox, and the second item data base the location record names.
+std::vector<std::filesystem::path> open_files(CDrovik32Doc& doc) {
+    ServerContext& ctx = doc.ctx;
+    std::vector<std::filesystem::path> files = {ctx.queue.path(), ctx.queue.journal_path(), doc.mailbox.path()};
+    auto trimmed = [](const std::uint8_t* p, std::size_t n) {
+        std::string s(reinterpret_cast<const char*>(p), n);
+        while (!s.empty() && s.back() == ' ') s.pop_back();
+        return s;
+    };
+    const std::uint8_t* second = doc.location_record + location::kSecondDataBase;
+    const std::string name = trimmed(second, 8);
+    if (!name.empty()) {
+        const std::string ext = trimmed(second + 8, 3);
+        files.push_back(ctx.resolve(ext.empty() ? name : name + "." + ext));
+        files.push_back(ctx.resolve(name + ".XXX"));
+    }
+    return files;
+}
+
+// Function 14 answers nothing, done or not: a refusal leaves the file and says why in the trace.
 void delete_file(CDrovik32Doc& doc) {
     std::string name = message_name(doc.ctx.message, frames::kMaxBody - kMessage);
     std::filesystem::path p = resolve_request_file(name);
     if (p.empty()) {
         doc.trace("[delete_file] refused: " + name);
+        return;
+    }
+    if (shared::is_held_file(p, open_files(doc))) {
+        doc.trace("[delete_file] refused, the server holds it open: " + name);
         return;
     }
     doc.ctx.fs.remove(p);

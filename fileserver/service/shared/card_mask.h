@@ -1,6 +1,21 @@
-// Keeps card numbers and track data out of trace lines: every run of 13 or more digits shows only
-// its first 6 and last 4 digits, the digits between become '*'. Both servers pass every trace line
-// that carries frame or record bytes through here.
+// Keeps card data out of trace lines. The trace log writer (TraceLog) passes every line through
+// here, so no caller can forget it; routines that dump raw bytes also mask them before escaping
+// them, so that a number split by an escaped byte is caught whole. What is taken for card data:
+//   - a run of 13 or more digits: a card number, or one glued to a neighbouring digit field,
+//     which cannot be told apart: only its first 6 and last 4 digits stay, the rest become '*';
+//   - digit groups of 3 to 6 digits joined by single blanks or dashes ("4111 1111 1111 1111",
+//     "3782-822463-10005") that hold 13 to 19 digits together and pass the check digit (Luhn):
+//     their digits are masked the same way, the separators stay;
+//   - track 2: the number before the '=' separator (a number of 12 or more digits, or any number
+//     right after the ';' start sentinel) is masked as a card number, and every digit after the
+//     '=' (expiry, service code, discretionary data) becomes '*';
+//   - track 1 and names: the number before a '^' is masked as a card number; what lies between
+//     two '^' on a line (the cardholder's name) becomes '*', and so does what follows the second
+//     '^' up to the '?' end sentinel (expiry and discretionary data, at most a track's length of
+//     track 1 characters). A '^' without its partner masks up to a name's length after it.
+// Everything else stays: digit runs shorter than 13 (order numbers, amounts, times, dates,
+// counts) and groups that are no card number by length or check digit. The text keeps its
+// length, so fixed-width records stay aligned, and masking a masked text changes nothing.
 #pragma once
 
 #include <string>
@@ -16,5 +31,8 @@ inline constexpr std::size_t kMaskKeepLast = 4;
 void mask_card_numbers(std::string& text);
 
 std::string masked(std::string_view text);
+
+// The check digit test of card numbers over a text of digits: true when it passes.
+bool luhn_valid(std::string_view digits);
 
 }  // namespace pos::shared

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "fileserver/service/shared/card_mask.h"
 #include "platform/clock.h"
 #include "platform/log_writer.h"
 #include "platform/paths.h"
@@ -45,13 +46,17 @@ bool TraceLog::should_write() const {
     return writes_before_document_ && !document_exists_;
 }
 
+// Every line of every program's trace passes here, so this is where card data is masked: no
+// caller can forget it.
 std::string TraceLog::format_line(std::string_view message) const {
     std::tm tm = platform::local_now();
     char stamp[32];
     std::size_t n = std::strftime(stamp, sizeof stamp, "%m/%d/%y %H:%M:%S", &tm);
+    std::string text(message);
+    mask_card_numbers(text);
     std::string line;
-    line.reserve(n + separator_.size() + message.size() + 2);
-    line.append(stamp, n).append(separator_).append(message).append("\r\n");
+    line.reserve(n + separator_.size() + text.size() + 2);
+    line.append(stamp, n).append(separator_).append(text).append("\r\n");
     return line;
 }
 

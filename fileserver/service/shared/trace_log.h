@@ -6,7 +6,9 @@
 //   terminal server: "C:\Pos\TKV_TS.Log", two blanks after the stamp; as the file server.
 //   credit program:  "C:\Pos\TKV_CR.Log", two blanks after the stamp; only while logging is on.
 //   deposit program: "C:\Pos\Dovrin.Log", two blanks after the stamp; only while logging is on.
-// A line that cannot be written is lost; the caller never sees an error.
+// Card data in a message is masked here (card_mask.h), whoever wrote the message. Logs are bounded
+// in size and rotated by the log writer (platform/log_writer.h). A line that cannot be written is
+// lost; the caller never sees an error.
 #pragma once
 
 #include <atomic>
@@ -28,7 +30,8 @@ class TraceLog {
     void set_document_exists(bool exists) { document_exists_ = exists; }
 
     bool should_write() const;
-    // The line as written: stamp of the process clock, separator, message, CR LF.
+    // The line as written: stamp of the process clock, separator, message with its card data
+    // masked, CR LF.
     std::string format_line(std::string_view message) const;
     void write_log_line(std::string_view message) const;
 

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/log_writer.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
@@ -101,6 +102,44 @@ TEST_F(TraceLogTest, AMissingFolderLosesTheLineQuietly) {
     TraceLog log(TraceProgram::kFileServer);
     log.write_log_line("lost");
     EXPECT_FALSE(std::filesystem::exists(site.path() / "C/Pos"));
+}
+
+// Whoever writes the line, and whether or not it masked it first, the log never holds card data.
+TEST_F(TraceLogTest, CardDataIsMaskedInEveryLineWritten) {
+    struct Case {
+        TraceProgram program;
+        const char* file;
+        const char* message;
+        const char* written;
+    };
+    const Case cases[] = {
+        {TraceProgram::kFileServer, "TKV_FS.Log", "[rcvtrmf] Ordr Tran: |4111111111111111 ;4111111111111111=2512101?|",
+         "01/12/04 04:05:09[rcvtrmf] Ordr Tran: |411111******1111 ;411111******1111=*******?|\r\n"},
+        {TraceProgram::kTerminalServer, "TKV_TS.Log", "[X::Y] %B5500000000000004^DOE/JOHN^2512?",
+         "01/12/04 04:05:09  [X::Y] %B550000******0004^********^****?\r\n"},
+        {TraceProgram::kCredit, "TKV_CR.Log", "[X::Y] card 4111 1111 1111 1111 order 001234 at 10:30:15",
+         "01/12/04 04:05:09  [X::Y] card 4111 11** **** 1111 order 001234 at 10:30:15\r\n"},
+    };
+    for (const auto& c : cases) {
+        TraceLog log(c.program);
+        log.set_logging(true);
+        log.write_log_line(c.message);
+        EXPECT_EQ(log_file(c.file), c.written) << c.file;
+    }
+}
+
+TEST_F(TraceLogTest, TheProgramLogIsRotatedAtItsBound) {
+    platform::set_log_limits({100, 2});
+    TraceLog log(TraceProgram::kFileServer);
+    // 17 stamp + 40 message + CR LF = 59 bytes: one line a file.
+    const std::string first(40, 'a'), second(40, 'b'), third(40, 'c');
+    log.write_log_line(first);
+    log.write_log_line(second);
+    log.write_log_line(third);
+    platform::set_log_limits(platform::kDefaultLogLimits);
+    EXPECT_EQ(log_file("TKV_FS.Log"), "01/12/04 04:05:09" + third + "\r\n");
+    EXPECT_EQ(log_file("TKV_FS.Log.1"), "01/12/04 04:05:09" + second + "\r\n");
+    EXPECT_EQ(log_file("TKV_FS.Log.2"), "01/12/04 04:05:09" + first + "\r\n");
 }
 
 }  // namespace

@@ -1,0 +1,30 @@
+// The files the servers keep open while they run: the data base and its index, the order queue
+// with its index and its journal, the journal of the terminals' records, the charge queue, the
+// totals files, the file mailbox and the terminal server's order spools. Deleting one under a
+// running server loses the day (a new empty file takes its place at the next start), so the file
+// functions of requesters refuse them, by whatever name a request spells them: another case,
+// ".." or a UNC path, a link or another name of the same file.
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace pos::shared {
+
+// Windows names; '*' in the last component is a wildcard (the spools "trans01" ... and
+// "trans.tmp").
+inline constexpr const char* kServerHeldFiles[] = {
+    "C:\\Pos\\POS-R",      "C:\\Pos\\POS-R.XXX",    "C:\\Pos\\ORDER.QUE",  "C:\\Pos\\ORDER.INX",
+    "C:\\Pos\\OrderQ.Seq", "C:\\Pos\\POS-Q.Seq",    "C:\\Pos\\CHARGE.QUE", "C:\\Pos\\NONSET.tkv",
+    "C:\\Pos\\DEPT0.QUE",  "C:\\Pos\\FileSock.Dat", "C:\\tdrive\\trans*",
+};
+
+// True when the local path `file` names one of kServerHeldFiles or of `also` (local paths the
+// caller holds besides).
+bool is_held_file(const std::filesystem::path& file, const std::vector<std::filesystem::path>& also = {});
+
+// True when two local paths name one file: the same file on disk (links followed), or, when
+// either does not exist, the same path but for the case of its letters.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace pos::shared
