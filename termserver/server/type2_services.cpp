@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fileserver/service/shared/held_files.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 #include "termserver/server/frame_files.h"
@@ -259,7 +260,7 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
                                          msg.m_mesg + type2::kHeaderSize + msg_length + data_length);
     const std::string name = message_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
-    if (path.empty() || rec_no == 0) {
+    if (path.empty() || rec_no == 0 || shared::is_held_file(path)) {
         tracef("File: %s refused ... Function: 13, no answer", name.c_str());
         return 0;
     }
@@ -287,6 +288,9 @@ int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
     const int source = msg.m_mesg[type2::kSource];
     const std::string name = message_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
+    // A file a server holds open is refused as a name outside the site is: deleting the running
+    // ORDER.QUE or data base loses the day at the next start.
+    if (!path.empty() && shared::is_held_file(path)) path.clear();
     if (path.empty()) {
         tracef("Error: refused Removing File: %12.12s ... Function: 14", name.c_str());
     } else if (!fs_.remove(path)) {

@@ -203,6 +203,29 @@ TEST_F(Type2Test, DeleteFile) {
     EXPECT_TRUE(fsys::exists(elsewhere.file));
 }
 
+TEST_F(Type2Test, FilesTheServersHoldOpenAreNeitherDeletedNorReplaced) {
+    site.write("C/Pos/ORDER.QUE", "the day's orders");
+    site.write("C/Pos/POS-R", "the data base");
+    site.write("C/tdrive/trans05", "a spool");
+    auto t5 = terminal(5);
+    struct Case {
+        std::string name, file, contents;
+    } cases[] = {
+        {"order.que", "C/Pos/ORDER.QUE", "the day's orders"},
+        {"..\\Pos\\ORDER.QUE", "C/Pos/ORDER.QUE", "the day's orders"},
+        {"POS-R.", "C/Pos/POS-R", "the data base"},
+        {"C:\\TDRIVE\\TRANS05", "C/tdrive/trans05", "a spool"},
+    };
+    for (const auto& c : cases) {
+        t5->send(t2req(5, FUN_DELETE_FILE, 0, 0, 0, c.name));
+        EXPECT_EQ(body_of(expect_frame(*t5)), answer_head(5, 14, 0, 2, 0, static_cast<int>(c.name.size())))
+            << c.name;
+        t5->send(t2req(5, FUN_RECEIVE_FILE, 0, 2, 1, c.name, "replaced"));
+        expect_nothing_before_echo(*t5, 5);
+        EXPECT_EQ(site.read(c.file), c.contents) << c.name;
+    }
+}
+
 TEST_F(Type2Test, CommandRequestsStartAPosProgramWithAnArgumentListNeverAShell) {
     site.write("C/Pos/report.exe", "");
     site.write("C/Windows/cmd.exe", "");
