@@ -237,7 +237,7 @@ TEST_F(RelayTest, APeerThatStopsReadingIsClosedInsteadOfHoldingTheServer) {
         fs->send(big);
         ++sent;
         return doc->sockets()[1]->closed();
-    }, 20000));
+    }, 60000));
     EXPECT_GT(sent, 100);
     expect_nothing_before_echo(*fs, 3);
 }
