@@ -112,21 +112,29 @@ inline bool is_status_display(const frames::CTermMsg& m) {
     return frames::is_type1(m) && frames::type1_lcode(m) == frames::LCODE_STATUS_DISPLAY;
 }
 
-struct Harness {
-    explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true)
-        : Harness(platform::default_fs(), std::move(records), initialize) {}
+// What every harness of the document shares: the site with its data base, the server's context,
+// the fake link, and the frames the server sent. A harness wires the business side it tests and
+// then opens the document.
+struct DocumentHarness {
+    static std::vector<biz::testing::Rec> default_records() {
+        using biz::testing::Rec;
+        return {Rec("001600").u16(234, 0), biz::testing::location_record(), Rec("17004"), Rec("17005"), Rec("17006"),
+                Rec("190042").text(46, "SMITH JOHN"), Rec("18101").text(22, "HAMBURGER")};
+    }
+
     // The data base's files go through `db_fs` (a disk that fails on demand).
-    explicit Harness(platform::FileSystem& db_fs, std::vector<biz::testing::Rec> records = default_records(),
-                     bool initialize = true)
-        : keyed(db_fs) {
+    DocumentHarness(platform::FileSystem& db_fs, const std::vector<biz::testing::Rec>& records) : keyed(db_fs) {
         site.mkdir("C/Pos");
         site.mkdir("C/TDRIVE");
         numbers = biz::testing::make_data_base(records);
         keyed.set_resolver([this](const char* name) { return ctx.resolve(name); });
         ctx.keyed = &keyed;
-        ctx.business = &hooks;
-        ctx.totals = &totals;
-        doc = std::make_unique<CDrovik32Doc>(ctx, hooks, later, mailbox);
+    }
+    DocumentHarness(const DocumentHarness&) = delete;
+    DocumentHarness& operator=(const DocumentHarness&) = delete;
+
+    void open_document(RecordHooks& records, LaterRoutines& later, bool initialize) {
+        doc = std::make_unique<CDrovik32Doc>(ctx, records, later, mailbox);
         auto fake = std::make_unique<FakeLink>();
         link = fake.get();
         DocumentConfig config;
@@ -135,14 +143,10 @@ struct Harness {
         link->ConnectTerminalSocket();
         if (initialize) doc->Initialize();
     }
-    ~Harness() {
+    // Called by each harness's destructor, while the business side it wired is still there.
+    void close_document() {
         if (doc) doc->Close();
-    }
-
-    static std::vector<biz::testing::Rec> default_records() {
-        using biz::testing::Rec;
-        return {Rec("001600").u16(234, 0), biz::testing::location_record(), Rec("17004"), Rec("17005"), Rec("17006"),
-                Rec("190042").text(46, "SMITH JOHN"), Rec("18101").text(22, "HAMBURGER")};
+        doc.reset();
     }
 
     // Puts a frame on the link and serves what arrived.
@@ -185,13 +189,28 @@ struct Harness {
     std::map<std::string, std::uint16_t> numbers;
     ServerContext ctx;
     KeyedFiles keyed;
-    LaterRoutinesRecorder later{ctx};
-    biz::RecordServiceHooks hooks{ctx, later};
-    biz::BusinessTotals totals{ctx};
     FileMailbox mailbox{ctx.fs};
     std::unique_ptr<CDrovik32Doc> doc;
     FakeLink* link = nullptr;
     std::size_t seen = 0;
+};
+
+// The document with the record service and the totals, and the later routines recorded.
+struct Harness : DocumentHarness {
+    explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true)
+        : Harness(platform::default_fs(), std::move(records), initialize) {}
+    explicit Harness(platform::FileSystem& db_fs, std::vector<biz::testing::Rec> records = default_records(),
+                     bool initialize = true)
+        : DocumentHarness(db_fs, records) {
+        ctx.business = &hooks;
+        ctx.totals = &totals;
+        open_document(hooks, later, initialize);
+    }
+    ~Harness() { close_document(); }
+
+    LaterRoutinesRecorder later{ctx};
+    biz::RecordServiceHooks hooks{ctx, later};
+    biz::BusinessTotals totals{ctx};
 };
 
 }  // namespace pos::fs::testing

@@ -16,26 +16,8 @@ namespace pos::fs::e2e {
 
 namespace {
 
-class LinkGuardE2eTest : public ::testing::Test {
+class LinkGuardE2eTest : public DemoSiteTest {
   protected:
-    void SetUp() override {
-        if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
-                                "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
-        pos_dir = site.path() / "C" / "Pos";
-        port = testsupport::free_loopback_port();
-        ASSERT_NE(port, 0);
-    }
-
-    void start_ts(Spawned& ts) {
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)},
-                             site.path() / "ts.out"));
-    }
-    std::string ts_out() const { return testsupport::read_file(site.path() / "ts.out"); }
-
     // Reads item 101 until the file server answers it (it links about 5 s after its start).
     bool served(Link& terminal, std::string* name = nullptr) {
         return poll_for(
@@ -62,9 +44,6 @@ class LinkGuardE2eTest : public ::testing::Test {
         return 0;
     }
 
-    testsupport::TempSiteRoot site;
-    fsys::path pos_dir;
-    std::uint16_t port = 0;
 };
 
 // The registration frame as TKV_FS sends it: address 3, Type 2 function 200, the terminal map.

@@ -9,62 +9,9 @@ namespace pos::fs::e2e {
 
 namespace {
 
-class DemoSiteTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
-                                "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
-        port = testsupport::free_loopback_port();
-        ASSERT_NE(port, 0);
-    }
-
-    // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
-    // frames (acknowledgements) are passed over.
-    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out, int limit_ms = 10000) {
-        const auto deadline = platform::monotonic_ms() + limit_ms;
-        for (;;) {
-            auto left = deadline - platform::monotonic_ms();
-            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
-            if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length) return true;
-        }
-    }
-
-    testsupport::TempSiteRoot site;
-    std::uint16_t port = 0;
-};
-
-std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
-    std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
-    frames::put_u16(b.data() + 1, ntrn);
-    b.insert(b.end(), line.begin(), line.end());
-    b.push_back(' ');
-    return b;
-}
-
-std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item, const std::string& name,
-                                     const char* amount) {
-    std::vector<std::uint8_t> l(128, ' ');
-    std::memcpy(l.data() + 4, "1200", 4);
-    l[8] = '1';
-    std::memcpy(l.data() + 20, order.data(), 6);
-    std::memcpy(l.data() + 30, item.data(), item.size());
-    std::memcpy(l.data() + 36, name.data(), name.size());
-    std::memcpy(l.data() + 60, "    1.00", 8);
-    std::memcpy(l.data() + 69, amount, 8);
-    l[79] = 'i';
-    l[126] = '\r';
-    l[127] = '\n';
-    return l;
-}
-
 TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
-    const fsys::path pos_dir = site.path() / "C" / "Pos";
     Spawned ts;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {}, pos_dir, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.out"));
+    start_ts(ts);
     Link terminal;
     ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
 
