@@ -32,7 +32,7 @@ inline std::vector<std::string> site_keys(std::size_t count) {
     for (const char* k : {"001600", "001601", "001602", "0016019", "001901", "008881", "009999", "010000"}) {
         keys.push_back(padded(k, 22));
     }
-    char buf[32];
+    char buf[64];
     for (int t = 4; keys.size() < count && t <= 12; ++t) {
         std::snprintf(buf, sizeof buf, "17%03d", t);
         keys.push_back(padded(buf, 22));
