@@ -13,7 +13,12 @@
 // server's allocation stops at 32767, i.e. 16 382 records), so 100 000 records are kept in four
 // data bases split by key range, as a site that large would have to; scans visit them in order.
 //
-// Usage: keyed_db_bench [folder]   (default: a fresh folder under /tmp, removed afterwards)
+// Last, the open of a cleanly closed data base of 16 000 records as the file server opens it
+// (data file, then index, with the check that walks the whole index and the map): milliseconds
+// per open, and the same files opened without the check.
+//
+// Usage: keyed_db_bench [--open-only] [folder]   (default: a fresh folder under /tmp, removed
+// afterwards; --open-only measures the clean open alone)
 #include <lmdb.h>
 #include <sqlite3.h>
 
@@ -31,6 +36,8 @@
 
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_data_file.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/keyed_open_check.h"
 
 namespace {
 
@@ -408,13 +415,90 @@ Timing run_store(Store& store, const std::filesystem::path& dir, const std::vect
     return t;
 }
 
+// ---- the open of a clean data base -------------------------------------------------------------
+
+constexpr std::size_t kOpenRecords = 16000;
+constexpr int kOpens = 25;
+
+void build_clean_data_base(const std::filesystem::path& dir, const std::vector<Key>& keys) {
+    pos::kdb::KfEnv env;
+    std::filesystem::create_directories(dir);
+    if (!pos::kdb::DataFileControl::create(env, dir / "POS-R", static_cast<std::uint16_t>(keys.size())) ||
+        !pos::kdb::IndexControlBlock::create(env, dir / "POS-R.XXX", kKeyBytes, pos::kdb::max_entries_for(kKeyBytes),
+                                             static_cast<std::uint16_t>(keys.size()))) {
+        die("cannot create the data base to open");
+    }
+    auto data = pos::kdb::DataFileControl::open(env, dir / "POS-R");
+    auto index = pos::kdb::IndexControlBlock::open(env, dir / "POS-R.XXX");
+    if (!data || !index) die("cannot open the data base to fill");
+    for (const Key& k : keys) {
+        std::string rec = record_for(k, 1);
+        std::uint16_t n = data->allocate(pos::kdb::kHighestRecord);
+        if (n == 0 || !index->add(reinterpret_cast<const std::uint8_t*>(k.data()), n, 0) ||
+            !data->write(n, reinterpret_cast<const std::uint8_t*>(rec.data()))) {
+            die("cannot fill the data base to open");
+        }
+    }
+    if (!index->close() || !data->close()) die("cannot close the data base to open");
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+void time_clean_open(const std::filesystem::path& dir) {
+    std::mt19937_64 rng(kOpenRecords);
+    build_clean_data_base(dir, make_keys(kOpenRecords, rng));
+    std::vector<double> with_check, without_check, check_alone;
+    for (int i = 0; i < kOpens; ++i) {
+        auto t0 = std::chrono::steady_clock::now();
+        {
+            pos::kdb::KeyedFiles kf;
+            kf.set_resolver([&dir](const char* name) { return dir / name; });
+            char fcb[12];
+            int status = 1;
+            kf.copfd(0, "POS-R      ", fcb, &status);
+            if (status == 0) kf.copfx(1, 0, "POS-R   XXX", &status);
+            if (status != 0 || kf.repairs() != 0) die("the clean data base did not open as it was");
+            kf.cclfx(1, &status);
+            kf.cclfd(fcb, &status);
+        }
+        auto t1 = std::chrono::steady_clock::now();
+        pos::kdb::KfEnv env;
+        auto data = pos::kdb::DataFileControl::open(env, dir / "POS-R");
+        auto index = pos::kdb::IndexControlBlock::open_as_found(env, dir / "POS-R.XXX");
+        if (!data || !index) die("cannot open the data base");
+        auto t2 = std::chrono::steady_clock::now();
+        if (!pos::kdb::check_at_open(*data, *index).empty()) die("the clean data base fails its check");
+        auto t3 = std::chrono::steady_clock::now();
+        index->close();
+        data->close();
+        auto t4 = std::chrono::steady_clock::now();
+        using ms = std::chrono::duration<double, std::milli>;
+        with_check.push_back(ms(t1 - t0).count());
+        without_check.push_back(ms((t2 - t1) + (t4 - t3)).count());
+        check_alone.push_back(ms(t3 - t2).count());
+    }
+    std::printf("\nclean open of a data base of %zu records (open and close of both files, median of %d)\n",
+                kOpenRecords, kOpens);
+    std::printf("%-34s %8.2f ms\n", "as the file server opens it", median(with_check));
+    std::printf("%-34s %8.2f ms\n", "without the check at open", median(without_check));
+    std::printf("%-34s %8.2f ms\n", "the check at open alone", median(check_alone));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::filesystem::path root;
+    bool open_only = argc > 1 && std::string(argv[1]) == "--open-only";
+    if (open_only) {
+        --argc;
+        ++argv;
+    }
     bool remove_after = argc < 2;
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: keyed_db_bench [work-folder]  (a temporary folder by default)\n");
+        std::fprintf(stderr, "usage: keyed_db_bench [--open-only] [work-folder]  (a temporary folder by default)\n");
         return 2;
     }
     if (argc == 2) {
@@ -423,6 +507,11 @@ int main(int argc, char** argv) {
         std::string pattern = (std::filesystem::temp_directory_path() / "keyed_db_bench.XXXXXX").string();
         if (!::mkdtemp(pattern.data())) die("cannot make a folder");
         root = pattern;
+    }
+    if (open_only) {
+        time_clean_open(root / "clean-open");
+        if (remove_after) std::filesystem::remove_all(root);
+        return 0;
     }
     std::printf("keyed_db_bench: %s, SQLite %s, %s\n", root.c_str(), sqlite3_libversion(),
                 mdb_version(nullptr, nullptr, nullptr));
@@ -450,6 +539,7 @@ int main(int argc, char** argv) {
             std::printf("%-20s %10.2f %10.2f %10.2f %13.2f %11.2f\n", kPhaseNames[p], k, q, l, q / k, l / k);
         }
     }
+    time_clean_open(root / "clean-open");
     if (remove_after) std::filesystem::remove_all(root);
     return 0;
 }

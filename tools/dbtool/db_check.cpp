@@ -22,6 +22,8 @@ bool check_data_base(kdb::KfEnv& env, const std::filesystem::path& data, const s
         ++result->problems;
         result->report += line + "\n";
     };
+    // What the check at open found before the copies were repaired.
+    for (const std::string& f : db.settled.findings) problem("check at open: " + f);
     for (const dbfiles::Entry& e : entries) {
         ++result->keys;
         std::string rec;

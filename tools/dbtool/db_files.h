@@ -11,7 +11,7 @@
 
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_data_file.h"
-#include "fileserver/service/keyeddb/keyed_recovery.h"
+#include "fileserver/service/keyeddb/keyed_pair.h"
 
 namespace pos::tools::dbfiles {
 
@@ -54,10 +54,13 @@ private:
     std::filesystem::path dir_;
 };
 
-// Both files open, repaired first when either was not closed.
+// Both files open as the file server opens them (keyed_pair.h): repaired first when either was
+// not closed or their check at open finds them disagreeing. The files are copies already, so no
+// further copies are kept.
 struct OpenDataBase {
     std::unique_ptr<DataFileControl> data;
     std::unique_ptr<IndexControlBlock> index;
+    kdb::PairSettlement settled;
 
     ~OpenDataBase() {
         if (index) index->close();
@@ -69,13 +72,10 @@ struct OpenDataBase {
             *error = "cannot open the data file (error " + std::to_string(env.kferr) + ")";
             return false;
         }
-        index = IndexControlBlock::open(env, x);
-        if (!index) {
-            *error = "cannot open the index (error " + std::to_string(env.kferr) + ")";
-            return false;
-        }
-        if (data->was_unclean() || index->was_unclean()) index = kdb::rebuild_from_data(*data, std::move(index));
-        if (!index) *error = "cannot repair the data base";
+        kdb::PairOptions options;
+        options.side_copies = false;
+        index = kdb::open_pair_index(*data, x, data->was_unclean(), options, &settled);
+        if (!index) *error = "cannot open the index (error " + std::to_string(env.kferr) + ")";
         return index != nullptr;
     }
 };

@@ -1,6 +1,7 @@
 #include "tools/dbtool/db_text.h"
 
 #include "tools/dbtool/db_files.h"
+#include "tools/dbtool/db_load_commit.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_data_file.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 
 namespace pos::tools {
 
@@ -38,6 +40,7 @@ bool parse_header(const std::string& line, unsigned* ks, unsigned* max, unsigned
 }
 
 struct Line {
+    std::size_t number = 0;  // in the text, from 1
     Entry entry;
     enum { kAfterKey, kWhole, kElsewhere } form = kAfterKey;
     std::string bytes;
@@ -60,6 +63,12 @@ bool parse_line(const std::string& text, std::size_t ks, Line* line, std::string
     unsigned long n = std::strtoul(num.c_str(), &end, 10);
     if (num.empty() || *end || n == 0 || n > 65535 || n % 2 == 0) {
         *error = "bad record number";
+        return false;
+    }
+    // The file server sends record numbers as signed 16-bit values: a larger one comes back
+    // negative, which asks it to delete another record.
+    if (n > kdb::kHighestRecord) {
+        *error = "record number " + num + " is above " + std::to_string(kdb::kHighestRecord);
         return false;
     }
     unsigned long t = std::strtoul(tag.c_str(), &end, 10);
@@ -89,15 +98,31 @@ bool parse_line(const std::string& text, std::size_t ks, Line* line, std::string
     return true;
 }
 
+// Two lines carrying a record each with the same number would leave one of them without its
+// record (the line without data, an alternate key, names another line's record).
+bool records_given_once(const std::vector<Line>& lines, std::string* error) {
+    std::map<std::uint16_t, std::size_t> given;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].form == Line::kElsewhere) continue;
+        auto [it, first] = given.emplace(lines[i].entry.n, lines[i].number);
+        if (!first) {
+            *error = "line " + std::to_string(lines[i].number) + ": record " + std::to_string(lines[i].entry.n) +
+                     " is already given by line " + std::to_string(it->second);
+            return false;
+        }
+    }
+    return true;
+}
+
 bool write_files(kdb::KfEnv& env, const std::vector<Line>& lines, unsigned ks, unsigned max, unsigned dp, unsigned ip,
                  const std::filesystem::path& data_path, const std::filesystem::path& index_path, std::string* error) {
     if (!DataFileControl::create_with_pages(env, data_path, static_cast<std::uint16_t>(dp))) {
-        *error = "cannot create " + data_path.string() + " (it may exist already)";
+        *error = "cannot create " + data_path.string();
         return false;
     }
     if (!IndexControlBlock::create_with_pages(env, index_path, static_cast<std::uint16_t>(ks),
                                               static_cast<std::uint16_t>(max), static_cast<std::uint16_t>(ip))) {
-        *error = "cannot create " + index_path.string() + " with that shape (it may exist already)";
+        *error = "cannot create an index with that shape";
         env.fs->remove(data_path);
         return false;
     }
@@ -109,7 +134,7 @@ bool write_files(kdb::KfEnv& env, const std::vector<Line>& lines, unsigned ks, u
         for (std::size_t i = 0; ok && i < lines.size(); ++i) {
             const Line& l = lines[i];
             const auto* rec = reinterpret_cast<const std::uint8_t*>(l.bytes.data());
-            std::string where = "line " + std::to_string(i + 2) + ": ";
+            std::string where = "line " + std::to_string(l.number) + ": ";
             if (l.form != Line::kElsewhere) {
                 if (!db.data->in_map_range(l.entry.n) || !db.data->write(l.entry.n, rec) || !db.data->set_map(l.entry.n, 1)) {
                     *error = where + "record " + std::to_string(l.entry.n) + " cannot be written";
@@ -125,7 +150,7 @@ bool write_files(kdb::KfEnv& env, const std::vector<Line>& lines, unsigned ks, u
         }
         for (std::size_t i = 0; ok && i < lines.size(); ++i) {
             if (lines[i].form == Line::kElsewhere && !written.count(lines[i].entry.n)) {
-                *error = "line " + std::to_string(i + 2) + ": no line carries record " + std::to_string(lines[i].entry.n);
+                *error = "line " + std::to_string(lines[i].number) + ": no line carries record " + std::to_string(lines[i].entry.n);
                 ok = false;
             }
         }
@@ -237,6 +262,7 @@ bool load_data_base(kdb::KfEnv& env, std::istream& in, const std::filesystem::pa
         if (!text.empty() && text.back() == '\r') text.pop_back();
         if (text.empty()) continue;
         Line line;
+        line.number = number;
         std::string why;
         if (!parse_line(text, ks, &line, &why)) {
             *error = "line " + std::to_string(number) + ": " + why;
@@ -244,7 +270,17 @@ bool load_data_base(kdb::KfEnv& env, std::istream& in, const std::filesystem::pa
         }
         lines.push_back(std::move(line));
     }
-    return write_files(env, lines, ks, max, dp, ip, data, index, error);
+    if (!records_given_once(lines, error)) return false;
+    const LoadNames names = load_names(data, index);
+    if (std::string note = finish_stopped_load(*env.fs, names); !note.empty()) env.note(note);
+    for (const auto& p : {data, index}) {
+        if (env.fs->exists(p)) {
+            *error = "cannot create " + p.string() + " (it may exist already)";
+            return false;
+        }
+    }
+    if (!write_files(env, lines, ks, max, dp, ip, names.data_new, names.index_new, error)) return false;
+    return commit_load(*env.fs, names, error);
 }
 
 }  // namespace pos::tools

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fileserver/service/keyeddb/kf_env.h"
+#include "tools/dbtool/db_load_commit.h"
 #include "tools/dbtool/db_text.h"
 
 namespace pos::tools {
@@ -65,15 +66,25 @@ int check(kdb::KfEnv& env, const char* const* args, std::ostream& out, std::ostr
 
 }  // namespace
 
-int posdb_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    kdb::KfEnv env;
+int posdb_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err, platform::FileSystem& fs) {
+    kdb::KfEnv env(fs);
     env.log = [&err](std::string_view line) { err << "posdb: note: " << line << "\n"; };
     std::string cmd = argc > 1 ? argv[1] : "";
     const char* const* args = argv + 2;
     int n = argc - 2;
-    if (cmd == "dump" && (n == 2 || n == 3)) return dump(env, args, n, out, err);
+    // A load stopped part-way is finished (or its files removed) before the files are used.
+    auto finish = [&](const char* data, const char* index) {
+        if (std::string note = finish_stopped_load(fs, load_names(data, index)); !note.empty()) env.note(note);
+    };
+    if (cmd == "dump" && (n == 2 || n == 3)) {
+        finish(args[0], args[1]);
+        return dump(env, args, n, out, err);
+    }
     if (cmd == "load" && n == 3) return load(env, args, err);
-    if (cmd == "check" && n == 2) return check(env, args, out, err);
+    if (cmd == "check" && n == 2) {
+        finish(args[0], args[1]);
+        return check(env, args, out, err);
+    }
     err << kUsage;
     return 2;
 }

@@ -5,9 +5,12 @@
 
 #include <iosfwd>
 
+#include "platform/file.h"
+
 namespace pos::tools {
 
-// Returns the exit code: 0 done, 1 failure, 2 usage.
-int posdb_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+// Returns the exit code: 0 done, 1 failure, 2 usage. The files go through `fs`.
+int posdb_main(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+               platform::FileSystem& fs = platform::default_fs());
 
 }  // namespace pos::tools

@@ -117,12 +117,18 @@ bool CDrovik32Doc::Initialize() {
     if (!ctx.keyed) return fail("NO DATA BASE FOUND (POS-R)");
     if (!ctx.fs.exists(ctx.resolve("POS-R.XXX"))) return fail("NO DATA BASE FOUND (POS-R)");
     int status = 1;
+    const std::size_t repairs_before = ctx.keyed->repairs();
     ctx.keyed->copfd(0, kDataFile, ctx.pos_r_fcb, &status);
     if (status != 0) return fail("CANNOT OPEN DATA BASE (POS-R)");
     ctx.keyed->copfx(1, 0, kIndexFile, &status);
     if (status != 0) {
         ctx.keyed->cclfd(ctx.pos_r_fcb, &status);
         return fail("CANNOT OPEN DATA BASE INDEX (POS-R.XXX)");
+    }
+    // The repair's own lines go to the trace, which is off unless asked for: the event log
+    // keeps a line that it ran (copies of the files as found lie beside them).
+    if (ctx.keyed->repairs() != repairs_before) {
+        evlog_write(events, kEventWarning, "DROVIK", "", {0, 0, 0, 0, 0}, "Data Base POS-R Repaired");
     }
     ctx.db_mode = 1;
 

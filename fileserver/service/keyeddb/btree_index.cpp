@@ -112,10 +112,14 @@ std::unique_ptr<IndexControlBlock> IndexControlBlock::open_file(KfEnv& env, cons
 }
 
 std::unique_ptr<IndexControlBlock> IndexControlBlock::open(KfEnv& env, const std::filesystem::path& path) {
-    env.kferr = kKfOk;
-    auto icb = open_file(env, path);
+    auto icb = open_as_found(env, path);
     if (!icb || !icb->unclean_) return icb;
     return IndexSalvage::rebuild_from_leaves(std::move(icb));
+}
+
+std::unique_ptr<IndexControlBlock> IndexControlBlock::open_as_found(KfEnv& env, const std::filesystem::path& path) {
+    env.kferr = kKfOk;
+    return open_file(env, path);
 }
 
 int IndexControlBlock::close() {
@@ -329,6 +333,10 @@ void IndexControlBlock::forget_op() {
     pending_count_ = 0;
     root_ = root_at_start_;
     header_dirty_ = false;
+    reset_position();
+}
+
+void IndexControlBlock::reset_position() {
     level_ = 0;
     path_blocks_[0] = root_;
     cur_entry_ = 1;

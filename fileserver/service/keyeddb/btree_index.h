@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "fileserver/service/keyeddb/kf_block_cache.h"
 #include "fileserver/service/keyeddb/kf_env.h"
@@ -39,6 +40,9 @@ public:
     // (kferr 10) the tree is rebuilt from its leaves before the index is handed back; the caller
     // may rebuild it again from a data file (was_unclean()).
     static std::unique_ptr<IndexControlBlock> open(KfEnv& env, const std::filesystem::path& path);
+    // As open, without the repair of an index that was not closed (was_unclean() tells): for the
+    // index of a data base, which is repaired together with its data file.
+    static std::unique_ptr<IndexControlBlock> open_as_found(KfEnv& env, const std::filesystem::path& path);
 
     // Writes back, syncs, clears the open flag (unless a write failed) and closes. 1 or 0; on 0
     // the index stays open and close may be tried again.
@@ -58,6 +62,18 @@ public:
     // Every leaf entry in key order, deleted ones and the sentinel included. The callback
     // returns false to stop. False when a node could not be read (kferr 3). Moves the position.
     bool walk_entries(const std::function<bool(const std::uint8_t* key, std::uint8_t tag, std::uint16_t value)>& fn);
+
+    // Checks the whole tree from the root: every node readable and shaped as a node, entries
+    // ascending and inside the key range their parent gives them (so that every key is found by
+    // a search), leaves all at one depth and chained both ways in key order. Hands every leaf
+    // entry to `entry` in key order. False with the first fault in `why`. The position is left
+    // on the root.
+    bool check_tree(const std::function<void(const std::uint8_t* key, std::uint8_t tag, std::uint16_t value)>& entry,
+                    std::string* why);
+
+    // The entry of exactly this key, deleted or not, without moving the position or changing
+    // kferr: 1 found, 0 absent, -1 when a node could not be read.
+    int lookup(const std::uint8_t* key, std::uint16_t* value, std::uint8_t* tag);
 
     std::uint16_t key_size() const { return key_size_; }
     std::uint16_t max_entries() const { return max_entries_; }
@@ -101,6 +117,7 @@ private:
     int searchnode(const std::uint8_t* key);
     bool descend(const std::uint8_t* key);
     int step(int direction, std::uint8_t* key, std::uint16_t* value, std::uint8_t* tag);
+    void reset_position();
     void copy_out(std::uint8_t* key, std::uint16_t* value, std::uint8_t* tag);
 
     // Insert side (btree_insert.cpp).
@@ -110,6 +127,10 @@ private:
     bool grow_root(const std::uint8_t* old_first, std::uint16_t old_block, const std::uint8_t* new_first,
                    std::uint16_t new_block);
     int reposition_after_split(const std::uint8_t* key, int result);
+
+    // The tree check (btree_check.cpp).
+    struct TreeCheck;
+    bool check_node(TreeCheck& c, std::uint16_t block, int depth, const std::uint8_t* lo, const std::uint8_t* hi);
 
     // Nodes, cache, map and write-back (btree_index.cpp).
     bool getnode(std::uint16_t block);

@@ -12,7 +12,7 @@ namespace {
 std::uint16_t pages_for(std::size_t keys, std::uint16_t max_entries) {
     std::size_t per_node = max_entries / 2u;
     std::size_t leaves = keys / per_node + 1;
-    std::size_t nodes = leaves + leaves / (per_node - 1) + 2 + 16;
+    std::size_t nodes = leaves + leaves / std::max<std::size_t>(per_node - 1, 1) + 2 + 16;
     std::size_t pages = (nodes + 2) / (kBitsPerMapPage - 1) + 1;
     return static_cast<std::uint16_t>(std::min<std::size_t>(pages, kMaxMapPages));
 }
@@ -20,12 +20,10 @@ std::uint16_t pages_for(std::size_t keys, std::uint16_t max_entries) {
 }  // namespace
 
 int IndexSalvage::usable_entries(const IndexControlBlock& index, const std::uint8_t* page) {
+    // The node's own capacity and its links may be damaged without its entries being so: take
+    // whatever fits the page and keeps ascending.
     const int count = page[kNodeCount];
-    if (page[kNodeLeafFlag] != kLeafNode || count < 1 || count > index.max_entries_) return 0;
-    for (std::size_t link : {kNodeNext, kNodePrev}) {
-        std::uint16_t block = get_u16(page + link);
-        if (block != 0 && !index.valid_node_block(block)) return 0;
-    }
+    if (page[kNodeLeafFlag] != kLeafNode || count < 1 || count > max_entries_for(index.key_size_)) return 0;
     // A node written only in part (a failed write) keeps a prefix of its new bytes and the rest
     // of its old ones: the entries are good as long as they keep ascending.
     const std::size_t es = index.entry_size();
@@ -61,10 +59,10 @@ std::vector<IndexEntry> IndexSalvage::leaf_entries(IndexControlBlock& index) {
     return out;
 }
 
-bool IndexSalvage::build_file(KfEnv& env, const std::filesystem::path& path, const IndexControlBlock& shape,
-                              std::uint16_t map_pages, const std::vector<IndexEntry>& entries) {
+bool IndexSalvage::build_file(KfEnv& env, const std::filesystem::path& path, std::uint16_t key_size,
+                              std::uint16_t max_entries, std::uint16_t map_pages, const std::vector<IndexEntry>& entries) {
     env.fs->remove(path);
-    if (!IndexControlBlock::create_with_pages(env, path, shape.key_size_, shape.max_entries_, map_pages)) return false;
+    if (!IndexControlBlock::create_with_pages(env, path, key_size, max_entries, map_pages)) return false;
     auto built = IndexControlBlock::open_file(env, path);
     if (!built) return false;
     for (const auto& e : entries) {
@@ -78,20 +76,41 @@ bool IndexSalvage::build_file(KfEnv& env, const std::filesystem::path& path, con
     return built->close() == 1;
 }
 
-std::unique_ptr<IndexControlBlock> IndexSalvage::replace(std::unique_ptr<IndexControlBlock> index,
-                                                         const std::vector<IndexEntry>& entries) {
-    KfEnv& env = index->env_;
-    const std::filesystem::path path = index->path_;
+std::filesystem::path IndexSalvage::build_beside(KfEnv& env, const std::filesystem::path& path, std::uint16_t key_size,
+                                                 std::uint16_t max_entries, std::uint16_t min_pages,
+                                                 const std::vector<IndexEntry>& entries) {
     std::filesystem::path temp = path;
     temp += ".rebuild";
-    bool built = false;
-    for (std::uint16_t p = std::max(index->map_pages_, pages_for(entries.size(), index->max_entries_));
-         p <= kMaxMapPages && !built; ++p) {
-        built = build_file(env, temp, *index, p, entries);
-        if (!built && env.kferr != kKfNoFreeNode) break;
+    for (std::uint16_t p = std::max(min_pages, pages_for(entries.size(), max_entries)); p <= kMaxMapPages; ++p) {
+        if (build_file(env, temp, key_size, max_entries, p, entries)) return temp;
+        if (env.kferr != kKfNoFreeNode) break;
     }
-    if (!built) {
-        env.fs->remove(temp);
+    env.fs->remove(temp);
+    return {};
+}
+
+std::unique_ptr<IndexControlBlock> IndexSalvage::open_rebuilt(KfEnv& env, const std::filesystem::path& path) {
+    auto fresh = IndexControlBlock::open_file(env, path);
+    if (!fresh) return nullptr;
+    fresh->unclean_ = true;
+    env.kferr = kKfWasOpen;
+    return fresh;
+}
+
+std::unique_ptr<IndexControlBlock> IndexSalvage::replace(std::unique_ptr<IndexControlBlock> index,
+                                                         const std::vector<IndexEntry>& entries) {
+    const std::uint16_t key_size = index->key_size_, max_entries = index->max_entries_;
+    return replace(std::move(index), entries, key_size, max_entries);
+}
+
+std::unique_ptr<IndexControlBlock> IndexSalvage::replace(std::unique_ptr<IndexControlBlock> index,
+                                                         const std::vector<IndexEntry>& entries, std::uint16_t key_size,
+                                                         std::uint16_t max_entries) {
+    KfEnv& env = index->env_;
+    const std::filesystem::path path = index->path_;
+    const std::uint16_t min_pages = key_size == index->key_size_ ? index->map_pages_ : std::uint16_t{1};
+    const std::filesystem::path temp = build_beside(env, path, key_size, max_entries, min_pages, entries);
+    if (temp.empty()) {
         env.note("index " + path.filename().string() + " could not be rebuilt; it stays marked open");
         index->damaged_ = true;
         return index;
@@ -104,11 +123,19 @@ std::unique_ptr<IndexControlBlock> IndexSalvage::replace(std::unique_ptr<IndexCo
         if (old) old->damaged_ = true;
         return old;
     }
-    auto fresh = IndexControlBlock::open_file(env, path);
-    if (!fresh) return nullptr;
-    fresh->unclean_ = true;
-    env.kferr = kKfWasOpen;
-    return fresh;
+    return open_rebuilt(env, path);
+}
+
+std::unique_ptr<IndexControlBlock> IndexSalvage::build_in_place(KfEnv& env, const std::filesystem::path& path,
+                                                                std::uint16_t key_size, std::uint16_t max_entries,
+                                                                const std::vector<IndexEntry>& entries) {
+    const std::filesystem::path temp = build_beside(env, path, key_size, max_entries, 1, entries);
+    if (temp.empty()) return nullptr;
+    if (!env.fs->rename(temp, path)) {
+        env.fs->remove(temp);
+        return nullptr;
+    }
+    return open_rebuilt(env, path);
 }
 
 std::unique_ptr<IndexControlBlock> IndexSalvage::rebuild_from_leaves(std::unique_ptr<IndexControlBlock> index) {

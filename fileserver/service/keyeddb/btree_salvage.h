@@ -29,6 +29,16 @@ public:
     // it open. On failure the old index comes back, marked so that its open flag stays set.
     static std::unique_ptr<IndexControlBlock> replace(std::unique_ptr<IndexControlBlock> index,
                                                       const std::vector<IndexEntry>& entries);
+    // As replace, with a key size and node capacity of the caller's (the old header's may be
+    // damaged).
+    static std::unique_ptr<IndexControlBlock> replace(std::unique_ptr<IndexControlBlock> index,
+                                                      const std::vector<IndexEntry>& entries, std::uint16_t key_size,
+                                                      std::uint16_t max_entries);
+    // A new index built from the entries in place of a file that cannot be opened at all;
+    // nullptr when it could not be built.
+    static std::unique_ptr<IndexControlBlock> build_in_place(KfEnv& env, const std::filesystem::path& path,
+                                                             std::uint16_t key_size, std::uint16_t max_entries,
+                                                             const std::vector<IndexEntry>& entries);
 
     // opfile's repair: replace(leaf_entries()), with a line in the log.
     static std::unique_ptr<IndexControlBlock> rebuild_from_leaves(std::unique_ptr<IndexControlBlock> index);
@@ -36,8 +46,13 @@ public:
 private:
     // Entries 1..n of a page that can be trusted as a leaf's (0: not a leaf).
     static int usable_entries(const IndexControlBlock& index, const std::uint8_t* page);
-    static bool build_file(KfEnv& env, const std::filesystem::path& path, const IndexControlBlock& shape,
-                           std::uint16_t map_pages, const std::vector<IndexEntry>& entries);
+    static bool build_file(KfEnv& env, const std::filesystem::path& path, std::uint16_t key_size,
+                           std::uint16_t max_entries, std::uint16_t map_pages, const std::vector<IndexEntry>& entries);
+    // Builds the entries under a temporary name beside `path`; the name, or empty on failure.
+    static std::filesystem::path build_beside(KfEnv& env, const std::filesystem::path& path, std::uint16_t key_size,
+                                              std::uint16_t max_entries, std::uint16_t min_pages,
+                                              const std::vector<IndexEntry>& entries);
+    static std::unique_ptr<IndexControlBlock> open_rebuilt(KfEnv& env, const std::filesystem::path& path);
 };
 
 }  // namespace pos::kdb

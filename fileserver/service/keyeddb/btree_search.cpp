@@ -80,6 +80,31 @@ int IndexControlBlock::find(int mode, std::uint8_t* key, std::uint16_t* value, s
     return step(-1, key, value, tag);
 }
 
+int IndexControlBlock::lookup(const std::uint8_t* key, std::uint16_t* value, std::uint8_t* tag) {
+    // The caller may be walking the index with modes 3 and 4: keep its position.
+    const std::uint16_t err = env_.kferr, level = level_, block = cur_block_;
+    const int at = cur_entry_;
+    std::uint16_t path[kMaxLevel + 1];
+    std::uint8_t node[kPageBytes];
+    std::memcpy(path, path_blocks_, sizeof path);
+    std::memcpy(node, node_, kPageBytes);
+    int result = -1;
+    if (descend(key)) {
+        result = searchnode(key);
+        if (result == 1) {
+            if (value) *value = entry_value(cur_entry_);
+            if (tag) *tag = entry_tag(cur_entry_);
+        }
+    }
+    level_ = level;
+    cur_block_ = block;
+    cur_entry_ = at;
+    std::memcpy(path_blocks_, path, sizeof path);
+    std::memcpy(node_, node, kPageBytes);
+    env_.kferr = err;
+    return result;
+}
+
 int IndexControlBlock::step(int direction, std::uint8_t* key, std::uint16_t* value, std::uint8_t* tag) {
     // Links of a damaged file could form a ring; no level has more nodes than blocks exist.
     long hops_left = 65536;

@@ -151,7 +151,7 @@ bool DataFileControl::hold_page(std::uint16_t map_block) {
 
 bool DataFileControl::write_held_page() { return write_page(map_block_, map_page_); }
 
-std::uint16_t DataFileControl::allocate(std::uint16_t highest) {
+std::uint16_t DataFileControl::allocate(std::uint16_t highest, const std::function<bool(std::uint16_t n)>& usable) {
     // From the page held in memory to the last page, then from the first page back to it: a
     // free record in an earlier page is found even after a release has moved the search on.
     const std::uint16_t start = map_block_;
@@ -167,6 +167,7 @@ std::uint16_t DataFileControl::allocate(std::uint16_t highest) {
                 map_clear(map_page_, bit);
                 return 0;
             }
+            if (usable && !usable(static_cast<std::uint16_t>(n))) continue;
             return static_cast<std::uint16_t>(n);
         }
         block = static_cast<std::uint16_t>(block + 2);
@@ -213,6 +214,18 @@ int DataFileControl::check_map(std::uint16_t n) {
     }
     if (!hold_page(map_block_of(n))) return 0;
     return map_test(map_page_, map_bit_of(n)) ? 1 : 0;
+}
+
+int DataFileControl::peek_map(std::uint16_t n) {
+    if (n < 1 || !in_map_range(n)) return -1;
+    std::uint8_t page[kPageBytes];
+    const std::uint16_t block = map_block_of(n);
+    if (block == map_block_) {
+        std::memcpy(page, map_page_, kPageBytes);
+    } else if (!read_page(block, page)) {
+        return -1;
+    }
+    return map_test(page, map_bit_of(n)) ? 1 : 0;
 }
 
 bool DataFileControl::sync() {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "fileserver/service/keyeddb/kf_block_cache.h"
@@ -43,12 +44,17 @@ public:
     int write_in_map(std::uint16_t n, const std::uint8_t* buf);
     // finddp: the first free record at or after the page held in memory (then from the first
     // page), no higher than `highest`; its bit is set and the page written. 0 with kferr 3 when
-    // none is free.
-    std::uint16_t allocate(std::uint16_t highest = 0xFFFF);
+    // none is free. A record that `usable` refuses (one the map calls free but that holds data)
+    // keeps its bit set and the search goes on.
+    std::uint16_t allocate(std::uint16_t highest = 0xFFFF,
+                           const std::function<bool(std::uint16_t n)>& usable = nullptr);
     // setmap: sets (flag nonzero) or clears a record's bit and writes the page. 1 or 0.
     int set_map(std::uint16_t n, int flag);
     // chkmap: 1 when the record's bit is set; 0 when clear or on a failure (kferr 3).
     int check_map(std::uint16_t n);
+    // The record's bit without bringing its page in (allocation goes on where it was): 1 set,
+    // 0 clear, -1 outside the map or unreadable.
+    int peek_map(std::uint16_t n);
     bool sync();
 
     // Whole-file access for the repair.

@@ -2,7 +2,8 @@
 
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_recovery.h"
+#include "fileserver/service/keyeddb/keyed_pair.h"
+#include "fileserver/service/keyeddb/kf_key_text.h"
 #include "fileserver/service/shared/file_name.h"
 #include "platform/paths.h"
 
@@ -15,6 +16,17 @@ namespace {
 void set_status(int* status, int value) {
     if (status) *status = value;
 }
+
+// The all-zero first key of every index, which names no record.
+bool is_sentinel(const std::uint8_t* key, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (key[i] != 0) return false;
+    }
+    return true;
+}
+
+// At most this many conflicts are remembered as logged; later ones are logged again.
+constexpr std::size_t kNotedMax = 4096;
 
 }  // namespace
 
@@ -72,14 +84,71 @@ KeyedFiles::Slot* KeyedFiles::pair_of(const OpenFile& data) {
     return nullptr;
 }
 
-void KeyedFiles::repair_pair(OpenFile& data, Slot& slot) {
-    if (!data.repair_pending && !slot.repair_pending) return;
+void KeyedFiles::settle(OpenFile& data, Slot& slot) {
+    const bool unclean = data.repair_pending || slot.repair_pending;
     std::uint16_t err = env_.kferr;
-    // A record holds only its 22-character key; an index with longer keys (crfile makes 32)
-    // carries bytes the records cannot give back, so it keeps the repair of its own leaves.
-    if (slot.index->key_size() <= kRecordKeyBytes) slot.index = rebuild_from_data(*data.file, std::move(slot.index));
+    PairSettlement done;
+    slot.index = settle_pair(*data.file, std::move(slot.index), unclean, {}, &done);
     data.repair_pending = slot.repair_pending = false;
+    if (done.repaired) ++repairs_;
+    env_.kferr = done.repaired ? std::uint16_t{kKfWasOpen} : err;
+}
+
+void KeyedFiles::note_once(const std::string& line) {
+    if (noted_.count(line)) return;
+    if (noted_.size() < kNotedMax) noted_.insert(line);
+    env_.note(line);
+}
+
+bool KeyedFiles::record_answers(OpenFile& data, const IndexControlBlock& index, const std::uint8_t* key,
+                                std::uint16_t n, std::uint8_t tag) {
+    const std::size_t ks = std::min<std::size_t>(index.key_size(), kRecordKeyBytes);
+    if (is_sentinel(key, index.key_size())) return true;
+    const std::uint16_t err = env_.kferr;
+    std::uint8_t rec[kRecordBytes];
+    const bool read = data.file->record_number_ok(n) && data.file->read(n, rec);
+    bool answers = read && std::memcmp(rec, key, ks) == 0;
+    // An alternate key names the record of another key: it must at least be a record in use.
+    if (!answers && read && tag != 0) answers = rec[0] != 0 && data.file->peek_map(n) == 1;
     env_.kferr = err;
+    if (!answers) {
+        std::string what = !read ? "which cannot be read"
+                           : rec[0] == 0 ? "which holds no key"
+                           : tag != 0    ? "which is not in use"
+                                         : "which holds key " + shown_key(rec, ks);
+        note_once("data base " + data.file->path().filename().string() + ": key " + shown_key(key, ks) + " names record " +
+                  std::to_string(n) + ", " + what + ": answered not found");
+    }
+    return answers;
+}
+
+bool KeyedFiles::record_is_free(OpenFile& data, std::uint16_t n) {
+    const std::uint16_t err = env_.kferr;
+    std::uint8_t rec[kRecordBytes];
+    // Past the end of the file nothing was ever written; a delete clears the first byte.
+    bool free = !data.file->read(n, rec) || rec[0] == 0;
+    Slot* slot = free ? nullptr : pair_of(data);
+    if (slot && slot->index) {
+        // The index no longer gives the key to this record: the key was deleted without its
+        // record being cleared, or moved to another record that holds it.
+        const std::size_t ks = std::min<std::size_t>(slot->index->key_size(), kRecordKeyBytes);
+        std::uint8_t key[kMaxKeySize], other[kRecordBytes];
+        std::memset(key, ' ', sizeof key);
+        std::memcpy(key, rec, ks);
+        std::uint16_t value = 0;
+        std::uint8_t tag = 0;
+        if (slot->index->lookup(key, &value, &tag) == 1) {
+            free = tag == kDeletedTag || (value != n && data.file->record_number_ok(value) &&
+                                          data.file->read(value, other) && std::memcmp(other, key, ks) == 0);
+        }
+    }
+    env_.kferr = err;
+    if (!free) {
+        note_once("data base " + data.file->path().filename().string() + ": record " + std::to_string(n) +
+                  " is free in the allocation map but holds key " + shown_key(rec, kRecordKeyBytes) +
+                  ": kept and marked in use");
+    }
+    return free;
 }
 
 int KeyedFiles::copfd(int, const char* name, char* fcb, int* status) {
@@ -99,7 +168,7 @@ int KeyedFiles::copfd(int, const char* name, char* fcb, int* status) {
     if (!entry->file) return fail("copfd", "error in opfild", status);
     std::memcpy(entry->fcb, fcb, kFcbBytes);
     entry->repair_pending = entry->file->was_unclean();
-    if (Slot* slot = pair_of(*entry)) repair_pair(*entry, *slot);
+    if (Slot* slot = pair_of(*entry)) settle(*entry, *slot);
     set_status(status, 0);
     return 0;
 }
@@ -149,7 +218,7 @@ std::uint16_t KeyedFiles::cgetr(const char* fcb, std::uint16_t* n, std::uint8_t*
     if (flag) *flag = 0;
     if (n) *n = 0;
     OpenFile* f = find_open(fcb);
-    std::uint16_t got = f ? f->file->allocate(kHighestRecord) : 0;
+    std::uint16_t got = f ? f->file->allocate(kHighestRecord, [&](std::uint16_t r) { return record_is_free(*f, r); }) : 0;
     if (got == 0) {
         if (trace_) trace_("cgetr", "error in finddp");
         return 0;
@@ -191,12 +260,22 @@ int KeyedFiles::copfx(int slot, int, const char* name, int* status) {
         set_status(status, 0);
         return 0;
     }
-    s.index = IndexControlBlock::open(env_, path_of(name));
-    if (!s.index) return fail("copfd", "error in opfile", status);
     std::memcpy(s.name, name, kNameBytes);
-    s.repair_pending = s.index->was_unclean();
-    if (OpenFile* data = pair_of(s)) repair_pair(*data, s);
-    if (!s.index) return fail("copfd", "error in opfile", status);
+    if (OpenFile* data = pair_of(s)) {
+        // The pair's index is repaired with its data file, not from its own leaves first.
+        PairSettlement done;
+        s.index = open_pair_index(*data->file, path_of(name), data->repair_pending, {}, &done);
+        data->repair_pending = false;
+        if (done.repaired) ++repairs_;
+        if (s.index) env_.kferr = done.repaired || s.index->was_unclean() ? kKfWasOpen : kKfOk;
+    } else {
+        s.index = IndexControlBlock::open(env_, path_of(name));
+        s.repair_pending = s.index && s.index->was_unclean();
+    }
+    if (!s.index) {
+        std::memset(s.name, 0, kNameBytes);
+        return fail("copfd", "error in opfile", status);
+    }
     set_status(status, 0);
     return 0;
 }
@@ -232,9 +311,19 @@ std::uint8_t KeyedFiles::cfind(int slot, int mode, std::uint8_t* key, std::uint1
         if (trace_) trace_("cfind", "not open");
         return 0;
     }
-    std::uint8_t hit = index->find(mode, key, n, tag) ? 1 : 0;
-    if (found) *found = hit;
-    return hit;
+    std::uint16_t value = n ? *n : 0;
+    std::uint8_t t = tag ? *tag : 0;
+    int hit = index->find(mode, key, &value, &t);
+    // Never answer with a record that does not hold the key: an exact search finds nothing, a
+    // walk goes on past it (backwards for mode 2, as past a deleted key).
+    OpenFile* data = hit ? pair_of(slots_[slot]) : nullptr;
+    while (hit && data && !record_answers(*data, *index, key, value, t)) {
+        hit = mode == 1 ? 0 : index->find(mode == 3 ? 3 : 4, key, &value, &t);
+    }
+    if (n) *n = value;
+    if (tag) *tag = t;
+    if (found) *found = hit ? 1 : 0;
+    return hit ? 1 : 0;
 }
 
 int KeyedFiles::caddk(int slot, const std::uint8_t* key, std::uint16_t n, std::uint8_t tag, int* status) {

@@ -6,9 +6,15 @@
 // instance; tests and tools make their own.
 //
 // A data file and an index whose 8-character names agree ("POS-R      " and "POS-R   XXX") are
-// a pair: when either was left open by a program that stopped (kferr 10), opening the second of
-// them rebuilds the index from the records (each holds its own key) and the allocation map from
-// the records the index then points to, with a line in the log.
+// a data base (keyed_pair.h): opening the second of them repairs the pair when either was left
+// open by a program that stopped (kferr 10) and checks it otherwise, repairing it when the check
+// finds the files disagree; copies of both are kept before a repair. While both are open:
+//  - cfind answers a key only with a record that holds it (an alternate key, whose tag is
+//    neither 0 nor 0xFF, with a record in use); any other record is answered as not found, and
+//    the log gets a line;
+//  - cgetr hands out only a record that holds nothing (first byte NUL, or past the end of the
+//    file) or whose key the index has deleted or given to another record holding it; a record
+//    the map calls free but that holds data is kept, marked in use, with a line in the log.
 #pragma once
 
 #include <array>
@@ -16,6 +22,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
+#include <string>
 #include <string_view>
 
 #include "fileserver/service/keyeddb/btree_index.h"
@@ -75,6 +83,9 @@ public:
     // it after each write request. Status 0 when all synced.
     int csync(int* status);
 
+    // Repairs made by this instance so far (each keeps copies of both files first).
+    std::size_t repairs() const { return repairs_; }
+
 private:
     struct OpenFile {
         char fcb[kFcbBytes] = {};
@@ -91,15 +102,22 @@ private:
     OpenFile* find_open_by_name(const char* name);
     std::filesystem::path path_of(const char* name);
     int fail(std::string_view routine, std::string_view text, int* status);
-    void repair_pair(OpenFile& data, Slot& slot);
+    void settle(OpenFile& data, Slot& slot);
     OpenFile* pair_of(const Slot& slot);
     Slot* pair_of(const OpenFile& data);
+    bool record_answers(OpenFile& data, const IndexControlBlock& index, const std::uint8_t* key, std::uint16_t n,
+                        std::uint8_t tag);
+    bool record_is_free(OpenFile& data, std::uint16_t n);
+    void note_once(const std::string& line);
 
     KfEnv env_;
     TraceHook trace_;
     Resolver resolver_;
     std::array<OpenFile, kOpenDataFiles> files_;
     std::array<Slot, kIndexSlots + 1> slots_;  // 1..3 used
+    std::size_t repairs_ = 0;
+    // Conflicts already logged: a reader that asks again does not fill the log.
+    std::set<std::string> noted_;
 };
 
 KeyedFiles& default_keyed_files();

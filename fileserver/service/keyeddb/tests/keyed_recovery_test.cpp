@@ -3,6 +3,7 @@
 // are then opened as the file server opens them after a restart.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileserver/service/keyeddb/tests/keyed_workload.h"
@@ -155,11 +156,16 @@ TEST_F(KeyedRecovery, RecordLeftBehindByAKeyPointedElsewhereIsReleased) {
     EXPECT_EQ(first_byte(*kf, old_n), 0);
 }
 
-TEST_F(KeyedRecovery, DeleteCutShortAfterTheRecordIsReleasedCompletes) {
+TEST_F(KeyedRecovery, DeleteCutShortAfterTheRecordIsReleasedKeepsTheRecord) {
+    // Free in the map, live in the index and holding its key: the same as a damaged map page
+    // leaves it, so the record is kept and the conflict logged (the delete was never answered).
     std::uint16_t n = db_find(*kf_, 9);
     kf_->cgivr(fcb_, n);
     auto kf = stop_and_restart();
-    EXPECT_EQ(testing::read_data_base(*kf, fcb_copy_), all_versions(9, 0));
+    EXPECT_EQ(testing::read_data_base(*kf, fcb_copy_), all_versions());
+    EXPECT_TRUE(allocated(*kf, n));
+    std::string want = "data base POS-R: record " + std::to_string(n) + " holds key \"1200000009\" and was free in the allocation map: kept";
+    EXPECT_NE(std::find(log_.begin(), log_.end(), want), log_.end()) << want;
 }
 
 TEST_F(KeyedRecovery, DeletedKeyDoesNotComeBackFromItsReusedRecord) {
