@@ -130,7 +130,7 @@ TEST(FsRecordWrite, ReplaceAndDeleteMustNameTheRecordThatHoldsTheKey) {
     EXPECT_EQ(gone[0].m_length, 6);
 }
 
-TEST(FsRecordWrite, RecordNumberLeadingToAnotherKeysRecordIsRefused) {
+TEST(FsRecordWrite, RecordNumberLeadingToAnotherKeysRecordNeverOverwritesIt) {
     Harness h;
     // Point the index entry of "18101" at the employee's record: a write by number must not
     // overwrite the employee.
@@ -141,12 +141,20 @@ TEST(FsRecordWrite, RecordNumberLeadingToAnotherKeysRecordIsRefused) {
     std::uint8_t done = 0;
     h.keyed.cmdky(1, key, employee, 0, &done);
     ASSERT_TRUE(done);
+    // The data base reads a key whose record does not hold it as not found, so the write takes
+    // a record of its own and the key is pointed at it.
     h.request(5, write_request(Rec("18101").text(22, "OVERWRITE"), static_cast<std::int16_t>(employee)));
-    EXPECT_TRUE(h.replies(5).empty()) << "a refused write is not answered as stored";
+    h.replies(5);
     h.request(5, read_request(1, "190042"));
     auto r = h.replies(5);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(std::memcmp(r[0].m_mesg + 5, "190042", 6), 0);
+    h.request(5, read_request(1, "18101"));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(std::memcmp(r[0].m_mesg + 5, "18101", 5), 0);
+    EXPECT_EQ(std::memcmp(r[0].m_mesg + 5 + 22, "OVERWRITE", 9), 0);
+    EXPECT_NE(frames::get_u16(r[0].m_mesg + 5 + 256), employee);
 }
 
 bool error_shown(const Harness& h, const std::string& start) {
