@@ -48,7 +48,7 @@ void CPelmoraDoc::ReadHostList() {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.empty()) continue;
         if (!is_plain_host_name(line)) {
-            refuse(text::kBadHostName, line.substr(0, 40).c_str());
+            if (refused_hosts_.insert(line).second) refuse(text::kBadHostName, line.substr(0, 40).c_str());
             continue;
         }
         hosts_[static_cast<std::size_t>(slot)] = line;

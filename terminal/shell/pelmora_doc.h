@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@
 
 namespace pos::shell {
 
+inline constexpr std::uint16_t kDefaultFeedPort = 721;
+inline constexpr std::uint16_t kDefaultExchangePort = 9435;
+
 struct DocumentServices {
     WindowLoop& loop;
     WindowSide& window;
@@ -35,12 +39,12 @@ struct DocumentServices {
     frames::TraceSink& trace;
     RecordTable& tables;
     std::string computer_name;  // this machine's name, at most 31 characters
+    std::uint16_t feed_port = kDefaultFeedPort;
+    std::uint16_t exchange_port = kDefaultExchangePort;
 };
 
 class CPelmoraDoc : public shared::SettingsObject {
   public:
-    static constexpr std::uint16_t kFeedPort = 721;
-    static constexpr std::uint16_t kExchangePort = 9435;
     static constexpr int kHostSlots = 4;
     static constexpr int kConnectTries = 50;
     static constexpr int kProgramControlAt = 30;  // tries left when the program-control step runs
@@ -152,8 +156,8 @@ class CPelmoraDoc : public shared::SettingsObject {
     std::array<std::string, kHostSlots> hosts_;
     std::uint16_t terminal_ = 0;
     std::uint16_t main_port_;
-    std::uint16_t feed_port_ = kFeedPort;
-    std::uint16_t exchange_port_ = kExchangePort;
+    std::uint16_t feed_port_ = kDefaultFeedPort;
+    std::uint16_t exchange_port_ = kDefaultExchangePort;
     bool exit_chosen_ = false;
     bool remote_server_ = false;
     bool first_delete_done_ = false;
@@ -162,6 +166,8 @@ class CPelmoraDoc : public shared::SettingsObject {
     PrintStatus print_status_;
     TextFeedRing feed_ring_;
     PanelKeyCodes panel_codes_;
+    // The host list is read at every connection: each refused name is shown once.
+    std::set<std::string> refused_hosts_;
 
     std::unique_ptr<CTSock> main_link_;
     std::unique_ptr<FeedLink> feed_link_;

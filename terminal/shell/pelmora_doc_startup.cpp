@@ -56,8 +56,8 @@ void CPelmoraDoc::make_report_folder() {
 bool CPelmoraDoc::OnNewDocument(std::string_view command_line) {
     DeleteContents();
     main_port_ = platform::default_port();
-    feed_port_ = kFeedPort;
-    exchange_port_ = kExchangePort;
+    feed_port_ = services_.feed_port;
+    exchange_port_ = services_.exchange_port;
     input_.clear_flags();
     server_.clear();
     host2_.clear();
