@@ -32,6 +32,9 @@ namespace pos::shell {
 using EngineEntry = std::function<void(EngineBridge&, RecordTable&)>;
 
 struct ShellParts {
+    ShellParts(WindowLoop& l, frames::TraceSink& t, EngineEntry engine)
+        : loop(l), trace(t), run_engine(std::move(engine)) {}
+
     WindowLoop& loop;
     frames::TraceSink& trace;
     EngineEntry run_engine;

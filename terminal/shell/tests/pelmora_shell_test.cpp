@@ -19,7 +19,7 @@ using testing::ManualLoop;
 class ShellTest : public DocumentTest {
   protected:
     ShellParts parts(EngineEntry engine) {
-        ShellParts p{manual, trace, std::move(engine)};
+        ShellParts p(manual, trace, std::move(engine));
         p.window = &window;
         p.pause = &pause;
         p.clock_setter = &clock;
