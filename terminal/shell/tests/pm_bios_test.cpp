@@ -1,6 +1,9 @@
 #include "terminal/shell/pm_bios.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstring>
@@ -253,6 +256,20 @@ TEST(BridgeEngineThread, CloseAbortsTheEngineAtItsRequestAndJoinsItsThread) {
     EXPECT_FALSE(ended_by_itself);
     EXPECT_TRUE(bios.registered());
     EXPECT_EQ(requests, 1);
+}
+
+TEST(BridgeEngineThread, TheEngineRunsBelowTheWindowThread) {
+    ManualLoop loop;
+    SteadyBridgeClock clock;
+    ScriptedHandler handler;
+    PmBios bios(loop, clock, handler);
+    const int window = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid)));
+    std::atomic<int> engine{-100};
+    std::atomic<bool> ended{false};
+    bios.StartEngine([&](EngineBridge&) { engine = ::getpriority(PRIO_PROCESS, static_cast<id_t>(::syscall(SYS_gettid))); },
+                     [&] { ended = true; });
+    while (!ended) std::this_thread::yield();
+    EXPECT_EQ(engine, std::min(19, window + PmBios::kEngineNiceSteps));
 }
 
 TEST(BridgeEngineThread, AnEngineThatReturnsAsksTheProgramToClose) {
