@@ -225,7 +225,8 @@ TEST_F(BridgeTest, HostReplyReachesTheEngineOnlyFromACompletionInTime) {
     // A transaction the window side could not carry out.
     handler.on_request = [](PostedRequest&) { return DispatchOutcome{}; };
     EXPECT_EQ(bios.bios_host_request(2, "17004", 5, header, reply.data()), kHostNotDone);
-    EXPECT_EQ(bios.bios_host_request8(header, "x", 1, header, reply.data()), kHost8NotDone);
+    std::uint8_t header8[8] = {0, 4, 20, 52, 0, 1, 0, 0};
+    EXPECT_EQ(bios.bios_host_request8(header8, "x", 1, header8, reply.data()), kHost8NotDone);
 }
 
 // The engine thread at close: woken from a wait without end, it leaves through engine_abort and
