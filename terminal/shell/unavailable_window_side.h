@@ -18,7 +18,10 @@ class ServiceContext {
         seq_ = seq;
         code_ = code;
     }
-    void leave_request() { code_ = 0, seq_ = 0; }
+    void leave_request() {
+        code_ = 0;
+        seq_ = 0;
+    }
     std::uint64_t seq() const { return seq_; }
     RequestCode code() const { return code_; }
 

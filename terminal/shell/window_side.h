@@ -65,6 +65,8 @@ enum class Panel {
     kMessageBanner,
 };
 
+// kHide on the fuel pump panel stops its polling and hides it; kClose deletes a panel that is
+// rebuilt on every open (the order display, the banners).
 enum class PanelCommand { kCreate, kHide, kShow, kClose };
 
 struct PanelAnswer {
