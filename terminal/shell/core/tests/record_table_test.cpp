@@ -1,4 +1,4 @@
-#include "terminal/shell/record_table.h"
+#include "terminal/shell/core/record_table.h"
 
 #include <gtest/gtest.h>
 

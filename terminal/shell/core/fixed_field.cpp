@@ -1,4 +1,4 @@
-#include "terminal/shell/fixed_field.h"
+#include "terminal/shell/core/fixed_field.h"
 
 #include <cstdlib>
 #include <ctime>

@@ -1,0 +1,243 @@
+// Terminal shell benchmark:
+//   round trip: an engine request carried to the window thread and answered (request 31),
+//               p50 and p99, with the engine thread at its lowered priority;
+//   idle:       the CPU that the engine's key polling takes while no key comes (request 1 with
+//               its pause, request 32 after each empty poll, request 521 every 101 empty polls),
+//               as a share of one core, beside what the machine charges for the 1 ms pause alone;
+//   item file:  838 blocks of the item file read through the bridge and the host link from the
+//               real TKV_TS on the demo site (two header blocks and 836 item blocks).
+// Usage: terminal_bridge_bench [seconds per timed phase, default 3] [round|idle|items]
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/clock.h"
+#include "platform/socket.h"
+#include "platform/testsupport/spawned_program.h"
+#include "terminal/shell/pelmora_shell.h"
+#include "terminal/shell/testsupport/shell_fakes.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace pos::shell;
+
+constexpr int kItemBlocks = 838;
+
+double percentile(std::vector<double>& v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
+}
+
+double cpu_seconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// The bridge and the dispatcher over a document with no link; the window loop on a thread of
+// its own.
+class Bench {
+  public:
+    Bench()
+        : doc_(DocumentServices{loop_, window_, pause_, trace_, tables_, "TERM04"}),
+          dispatcher_(DispatchContext{doc_, window_, key_view_, state_, clock_, service_, trace_, [] {}}),
+          bios_(loop_, steady_, dispatcher_) {
+        window_thread_ = std::thread([this] {
+            while (!stop_) loop_.run_once(50);
+        });
+    }
+    ~Bench() {
+        bios_.StopEngine();
+        stop_ = true;
+        loop_.post([] {});
+        window_thread_.join();
+    }
+    // Runs `engine` on the engine thread and waits for it to return.
+    void run(PmBios::EngineMain engine) {
+        std::promise<void> done;
+        bios_.StartEngine(std::move(engine), [&] { done.set_value(); });
+        done.get_future().wait();
+        bios_.StopEngine();
+    }
+
+  private:
+    PollLoop loop_;
+    testing::RecordingWindowSide window_;
+    class : public pos::frames::TraceSink {
+      public:
+        bool tracing() const override { return false; }
+        void trace(std::string_view) override {}
+    } trace_;
+    testing::CountingPause pause_;
+    RecordTable tables_;
+    KeyViewState key_view_;
+    BridgeState state_;
+    testing::FakeClockSetter clock_;
+    ServiceContext service_;
+    SteadyBridgeClock steady_;
+    CPelmoraDoc doc_;
+    RequestDispatcher dispatcher_;
+    PmBios bios_;
+    std::atomic<bool> stop_{false};
+    std::thread window_thread_;
+};
+
+void round_trip_phase(int seconds) {
+    std::vector<double> lat;
+    {
+        Bench bench;
+        bench.run([&](EngineBridge& b) {
+            const auto end = pos::platform::monotonic_ms() + seconds * 1000;
+            while (pos::platform::monotonic_ms() < end) {
+                auto t0 = std::chrono::steady_clock::now();
+                b.bios_request(REQ_GET_TERMINAL_NUMBER, 0, 0);
+                lat.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            }
+        });
+    }
+    const std::size_t n = lat.size();
+    std::printf("bridge round trip (request 31): %8zu requests, p50 %6.1f us, p99 %6.1f us   (goal p99 < 200 us)\n", n,
+                percentile(lat, 0.5), percentile(lat, 0.99));
+}
+
+void idle_phase(int seconds) {
+    long polls = 0;
+    double cpu = 0;
+    {
+        Bench bench;
+        const double cpu0 = cpu_seconds();
+        const auto wall0 = std::chrono::steady_clock::now();
+        bench.run([&](EngineBridge& b) {
+            const auto end = pos::platform::monotonic_ms() + seconds * 1000;
+            int empty = 0;
+            std::uint16_t idle_polls = 0;
+            while (pos::platform::monotonic_ms() < end) {
+                ++polls;
+                if (idle_polls < 20000) ++idle_polls;
+                if (b.bios_request(REQ_GET_INPUT_BYTE, 0, 0) != 0xFF) continue;
+                b.bios_request(REQ_GET_SELECTED_LINE, idle_polls, 0);
+                if (++empty > 100) {
+                    b.bios_request(REQ_SLEEP_10, 10, 0);
+                    empty = 0;
+                }
+            }
+        });
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+        cpu = (cpu_seconds() - cpu0) / wall;
+    }
+    std::printf("idle key polling: %8ld polls in %d s, %5.2f %% of one core   (goal < 2 %%)\n", polls, seconds,
+                cpu * 100);
+}
+
+// What the machine charges for the engine's pause alone: a thread that only sleeps 1 ms at a time.
+void pause_baseline_phase(int seconds) {
+    const double cpu0 = cpu_seconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    long pauses = 0;
+    std::thread sleeper([&] {
+        while (std::chrono::steady_clock::now() - wall0 < std::chrono::seconds(seconds)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(PmBios::kEmptyQueuePauseMs));
+            ++pauses;
+        }
+    });
+    sleeper.join();
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    std::printf("  (the pause alone, a 1 ms sleep loop: %ld pauses, %5.2f %% of one core on this machine)\n", pauses,
+                (cpu_seconds() - cpu0) / wall * 100);
+}
+
+// The demo site with an item file of kItemBlocks blocks that the terminal server answers itself.
+bool make_site(const fs::path& root) {
+    const std::string cmd = std::string("BUILD_DIR='") + POS_BUILD_DIR + "' bash '" + POS_SOURCE_DIR +
+                            "/tools/demosite/make-demo-site.sh' '" + root.string() + "' > '" +
+                            (root / "make.out").string() + "' 2>&1";
+    fs::create_directories(root);
+    if (std::system(cmd.c_str()) != 0) return false;
+    std::ofstream plu(root / "C" / "TDRIVE" / "PLUFILE.DAT", std::ios::binary);
+    const std::size_t bytes = 650 + 445 * ((kItemBlocks - 2 + 3) / 4 + 1);
+    std::string data(bytes, ' ');
+    for (std::size_t i = 0; i < bytes; ++i) data[i] = static_cast<char>('A' + i % 26);
+    plu.write(data.data(), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(plu);
+}
+
+void item_file_phase() {
+    char tmpl[] = "/tmp/terminal_bench.XXXXXX";
+    if (!mkdtemp(tmpl)) return;
+    const fs::path root = tmpl;
+    if (!make_site(root)) {
+        std::printf("item file: cannot make the demo site (%s)\n", (root / "make.out").c_str());
+        return;
+    }
+    setenv("POS_ROOT", root.c_str(), 1);
+    pos::platform::TcpSocket probe;
+    probe.listen(0, 5, "127.0.0.1");
+    const std::uint16_t port = probe.local_port();
+    probe.close();
+    setenv("POS_PORT", std::to_string(port).c_str(), 1);
+    pos::testsupport::SpawnedProgram ts(20000);
+    pos::testsupport::SpawnOptions o;
+    o.cwd = root / "C" / "Pos";
+    o.output = root / "ts.out";
+    if (!ts.start(root / "C" / "Pos" / "TKV_TS", o)) return;
+
+    PollLoop loop;
+    class : public pos::frames::TraceSink {
+      public:
+        bool tracing() const override { return false; }
+        void trace(std::string_view) override {}
+    } quiet;
+    int answered = 0;
+    double ms = 0;
+    PelmoraShell shell(ShellParts(loop, quiet, [&](EngineBridge& b, RecordTable&) {
+        std::uint8_t result[5];
+        std::vector<std::uint8_t> reply(kHostReplyLimit);
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kItemBlocks; ++i) {
+            const std::int16_t block = i == 0 ? -1 : i == 1 ? -2 : static_cast<std::int16_t>(i - 1);
+            std::uint8_t data[2];
+            pos::platform::put_i16(data, block);
+            if (b.bios_host_request(1, data, 2, result, reply.data()) == kHostDone) ++answered;
+        }
+        ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    }));
+    if (!shell.InitInstance("localhost 4")) {
+        std::printf("item file: the terminal server did not answer\n");
+        return;
+    }
+    shell.CreateBridge();
+    while (!shell.closed()) loop.run_once(100);
+    std::printf("item file load: %d of %d blocks answered in %7.1f ms   (goal < 1000 ms)\n", answered, kItemBlocks, ms);
+    ts.signal(SIGTERM);
+    ts.wait_exit(40000);
+    fs::remove_all(root);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int seconds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (only.empty() || only == "round") round_trip_phase(seconds);
+    if (only.empty() || only == "idle") {
+        idle_phase(seconds);
+        pause_baseline_phase(seconds);
+    }
+    if (only.empty() || only == "items") item_file_phase();
+    return 0;
+}

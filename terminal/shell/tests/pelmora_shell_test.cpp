@@ -1,0 +1,134 @@
+#include "terminal/shell/pelmora_shell.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "platform/clock.h"
+
+#include "terminal/shell/tests/document_fixture.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::DocumentTest;
+using testing::Host;
+using testing::ManualLoop;
+
+class ShellTest : public DocumentTest {
+  protected:
+    ShellParts parts(EngineEntry engine) {
+        ShellParts p(manual, trace, std::move(engine));
+        p.window = &window;
+        p.pause = &pause;
+        p.clock_setter = &clock;
+        p.computer_name = "TERM04";
+        return p;
+    }
+    // Runs what the engine posts until `done` holds.
+    bool serve_until(const std::function<bool()>& done) {
+        const auto give_up = platform::monotonic_ms() + 60000;
+        while (!done()) {
+            if (platform::monotonic_ms() > give_up) return false;
+            if (manual.run_posted() == 0) std::this_thread::yield();
+        }
+        return true;
+    }
+
+    ManualLoop manual;
+    testing::FakeClockSetter clock;
+};
+
+TEST_F(ShellTest, TheBridgeComesTwoSecondsAfterTheStartAndTheProgramClosesWhenTheEngineEnds) {
+    Host server("127.0.0.1", port);
+    std::atomic<int> key{0};
+    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
+        std::uint16_t k;
+        while ((k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0)) == 0xFF) {
+        }
+        key = k;
+    }));
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    EXPECT_EQ(shell.bridge(), nullptr);
+    ASSERT_EQ(manual.timers.size(), 1u);
+    EXPECT_EQ(manual.timers[0].ms, 2000);
+    shell.doc().PutKey('Q');
+    manual.fire_timers();  // the key view's timer 0
+    ASSERT_NE(shell.bridge(), nullptr);
+    EXPECT_EQ(window.last("set_main_window_title")->text, "PELMORA");
+    ASSERT_TRUE(serve_until([&] { return shell.closed(); }));
+    EXPECT_EQ(key, 'Q');
+    EXPECT_EQ(shell.bridge(), nullptr);
+}
+
+TEST_F(ShellTest, ASecondCopyDoesNotStart) {
+    Host server("127.0.0.1", port);
+    PelmoraShell first(parts(nullptr));
+    ASSERT_TRUE(first.InitInstance("127.0.0.1 4"));
+    PelmoraShell second(parts(nullptr));
+    EXPECT_FALSE(second.InitInstance("127.0.0.1 5"));
+    EXPECT_EQ(messages().back(), "PELMORA is already Running");
+}
+
+// At close the engine may sit in a request that waits for the operator: it is woken with an
+// abort, its thread joined, and only then are the tables it uses freed.
+TEST_F(ShellTest, CloseWakesTheEngineAndFreesItsTablesOnlyAfterItsThreadEnded) {
+    Host server("127.0.0.1", port);
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> aborted{false};
+    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable& tables) {
+        struct WritesOnTheWayOut {
+            RecordTable& t;
+            ~WritesOnTheWayOut() {
+                std::uint8_t rec[128] = {'E'};
+                access_record_table(t, kTableWrite, 1, 6, rec);
+            }
+        } guard{tables};
+        std::uint8_t rec[128] = {'S'};
+        access_record_table(tables, kTableWrite, 1, 6, rec);
+        waiting = true;
+        try {
+            b.bios_request(REQ_ASK_YES_NO, 0, 0);
+        } catch (const engine_abort&) {
+            aborted = true;
+            throw;
+        }
+    }));
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    shell.CreateBridge();
+    while (!waiting || manual.pending() == 0) std::this_thread::yield();
+    shell.Close();
+    EXPECT_TRUE(aborted);
+    EXPECT_TRUE(shell.closed());
+    EXPECT_FALSE(shell.tables().allocated());
+    EXPECT_EQ(shell.doc().main_link(), nullptr);
+    // What the window side still had queued finds the bridge gone.
+    manual.run_posted();
+}
+
+TEST_F(ShellTest, TheOrderQueueTimerRunsTheTaskOnlyAfterRequest408) {
+    Host server("127.0.0.1", port);
+    std::atomic<bool> enabled{false};
+    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
+        enabled = true;
+        b.bios_request(REQ_ASK_YES_NO, 0, 0);
+    }));
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    manual.fire_timers();  // timer 0: the bridge
+    ASSERT_EQ(manual.timers.size(), 1u);
+    EXPECT_EQ(manual.timers[0].ms, 5000);
+    // The engine's request 408 has not been carried out yet.
+    manual.fire_timers();
+    EXPECT_EQ(window.last("run_order_queue_task"), nullptr);
+    ASSERT_EQ(manual.timers.size(), 1u);
+    EXPECT_EQ(manual.timers[0].ms, 6000);
+    ASSERT_TRUE(serve_until([&] { return enabled.load(); }));
+    manual.fire_timers();
+    EXPECT_NE(window.last("run_order_queue_task"), nullptr);
+    shell.Close();
+}
+
+}  // namespace
+}  // namespace pos::shell
