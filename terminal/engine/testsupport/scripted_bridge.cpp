@@ -22,10 +22,11 @@ int ScriptedBridge::count(shell::RequestCode code) const {
 }
 
 std::uint16_t ScriptedBridge::bios_request(shell::RequestCode code, std::uint16_t count, std::uint16_t value) {
-    BridgeCall call{code, count, value, {}};
+    BridgeCall call{code, count, value, {}, {}};
     if (recording_ || on_request) {
         const auto bytes = bridge_text().bytes();
         call.text.assign(reinterpret_cast<const char*>(bytes.data()), bridge_text().text_length());
+        call.raw.assign(reinterpret_cast<const char*>(bytes.data()), BridgeCall::kRawBytes);
     }
     if (recording_) calls_.push_back(call);
     if (on_request) on_request(*this, call);

@@ -23,6 +23,8 @@ struct BridgeCall {
     std::uint16_t count;
     std::uint16_t value;
     std::string text;  // the buffer's text up to its first 0 byte when the request went out
+    std::string raw;   // its first kRawBytes bytes, 0 bytes and all
+    static constexpr std::size_t kRawBytes = 160;
 };
 
 class ScriptedBridge : public shell::EngineBridge {
