@@ -29,6 +29,9 @@ struct BridgeCall {
 
 class ScriptedBridge : public shell::EngineBridge {
   public:
+    // The list has no selected line until a test says so (request 32 answers 65535).
+    ScriptedBridge() { answer_always(shell::REQ_GET_SELECTED_LINE, 0xFFFF); }
+
     // Bytes for request 1.
     void type(std::string_view bytes);
     void type_byte(std::uint8_t b) { keys_.push_back(b); }
