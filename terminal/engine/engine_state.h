@@ -27,7 +27,8 @@ struct TerminalState {
     std::uint8_t number = 0;
     char number_text[3] = {'0', '0', '0'};
     char key_number_text[3] = {'0', '0', '0'};
-    std::int16_t sound_off = 0;  // positive: no beeps before message boxes
+    // Positive: no beep before message boxes (the file header's word at offset 210).
+    std::int16_t sound_off = 0;
     std::int16_t print_switches[2] = {1, 1};
 };
 
