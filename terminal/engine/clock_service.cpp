@@ -1,0 +1,134 @@
+#include "terminal/engine/clock_service.h"
+
+#include <cstring>
+
+#include "terminal/engine/engine.h"
+#include "terminal/engine/later_routines.h"
+#include "terminal/engine/top_display.h"
+#include "platform/byte_order.h"
+#include "terminal/shell/core/fixed_field.h"
+
+namespace pos::engine {
+
+namespace {
+
+// The clock line: "MM/DD/YY W       HH:MM:SS  TT".
+namespace clock_line {
+constexpr int kMonth = 0;
+constexpr int kDay = 3;
+constexpr int kYear = 6;
+constexpr int kWeekday = 9;
+constexpr int kHour = 17;
+constexpr int kMinute = 20;
+constexpr int kSecond = 23;
+constexpr int kTerminal = 27;
+constexpr int kSize = 29;
+// Compared with the line last shown: the seconds count, the terminal does not.
+constexpr int kCompared = 24;
+}  // namespace clock_line
+
+constexpr int kLine2 = 50;
+constexpr std::int16_t kClockKeypadMode = 4;
+constexpr std::int16_t kClockKeypadMessage = 62;
+
+// The PC's local time as the window side sets it (eight 16-bit words).
+namespace system_time {
+constexpr int kYear = 0;
+constexpr int kMonth = 2;
+constexpr int kWeekday = 4;
+constexpr int kDay = 6;
+constexpr int kHour = 8;
+constexpr int kMinute = 10;
+constexpr int kSecond = 12;
+constexpr int kMilliseconds = 14;
+constexpr int kSize = 16;
+}  // namespace system_time
+
+int two(const char* f) { return shell::field_to_int(f, 2); }
+
+void set_clock(Engine& e) {
+    ClockState& c = e.state.clock;
+    std::int16_t entered = c.entered_weekday;
+    c.weekday = entered >= 2 && entered <= 8 ? static_cast<std::int16_t>(entered - 1) : 1;
+    if (c.entered_year[0] != ' ' || c.entered_year[1] != ' ') std::memcpy(c.year, c.entered_year, 2);
+    // 0 means this PC is the server, whose clock the terminals follow and never set.
+    if (request(e, shell::REQ_IS_SERVER_COMPUTER) == 0) return;
+    std::uint8_t t[system_time::kSize];
+    platform::put_u16(t + system_time::kYear, static_cast<std::uint16_t>(two(c.year) + 2000));
+    platform::put_u16(t + system_time::kMonth, static_cast<std::uint16_t>(two(c.month)));
+    platform::put_u16(t + system_time::kWeekday, static_cast<std::uint16_t>(c.weekday));
+    platform::put_u16(t + system_time::kDay, static_cast<std::uint16_t>(two(c.day)));
+    platform::put_u16(t + system_time::kHour, static_cast<std::uint16_t>(two(c.hour)));
+    platform::put_u16(t + system_time::kMinute, static_cast<std::uint16_t>(two(c.minute)));
+    platform::put_u16(t + system_time::kSecond, static_cast<std::uint16_t>(two(c.second)));
+    platform::put_u16(t + system_time::kMilliseconds, 0);
+    request_text(e, shell::REQ_SET_CLOCK, t, sizeof t);
+}
+
+void read_clock(Engine& e) {
+    ClockState& c = e.state.clock;
+    std::tm now = e.clock.local_time();
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_hour), c.hour, 2);
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_min), c.minute, 2);
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_sec), c.second, 2);
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_mon + 1), c.month, 2);
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_mday), c.day, 2);
+    shell::short_to_field(static_cast<std::int16_t>(now.tm_year % 100), c.year, 2);
+    // Monday 1 to Sunday 7.
+    int weekday = now.tm_wday == 0 ? 7 : now.tm_wday;
+    c.weekday = static_cast<std::int16_t>(weekday >= 2 && weekday <= 7 ? weekday : 1);
+}
+
+void show_clock(Engine& e) {
+    ClockState& c = e.state.clock;
+    char* line = c.clock_line;
+    std::memset(line, ' ', clock_line::kSize);
+    std::memcpy(line + clock_line::kMonth, c.month, 2);
+    line[clock_line::kMonth + 2] = '/';
+    std::memcpy(line + clock_line::kDay, c.day, 2);
+    line[clock_line::kDay + 2] = '/';
+    std::memcpy(line + clock_line::kYear, c.year, 2);
+    line[clock_line::kWeekday] = static_cast<char>('0' + c.weekday % 10);
+    std::memcpy(line + clock_line::kHour, c.hour, 2);
+    line[clock_line::kHour + 2] = ':';
+    std::memcpy(line + clock_line::kMinute, c.minute, 2);
+    line[clock_line::kMinute + 2] = ':';
+    std::memcpy(line + clock_line::kSecond, c.second, 2);
+    std::memcpy(line + clock_line::kTerminal, e.state.terminal.number_text + 1, 2);
+    if (c.force_redraw == 1 || std::memcmp(line, c.shown_line, clock_line::kCompared) != 0) {
+        char line2[kLine2];
+        std::memset(line2, ' ', sizeof line2);
+        std::memcpy(line2, line, clock_line::kSize);
+        display_text_line2(e, line2);
+        request_text(e, shell::REQ_LOGO_TEXT, line, clock_line::kSize);
+        c.force_redraw = 0;
+        if (e.state.display.banner_open <= 0) set_keypad_prompt(e, kClockKeypadMode, kClockKeypadMessage);
+        focus_key_screen(e);
+    }
+    std::memcpy(c.shown_line, line, clock_line::kSize);
+}
+
+}  // namespace
+
+void clock_service(Engine& e, std::int16_t kind, std::int16_t& tick_counter) {
+    switch (kind) {
+        case kClockNothing:
+            return;
+        case kClockSet:
+            set_clock(e);
+            return;
+        case kClockRead:
+            read_clock(e);
+            return;
+        case kClockShow:
+            show_clock(e);
+            return;
+        default:
+            if (++tick_counter < kClockTicksPerShow) return;
+            tick_counter = 0;
+            read_clock(e);
+            show_clock(e);
+    }
+}
+
+}  // namespace pos::engine

@@ -1,0 +1,47 @@
+// Keyboard entry of one field on the prompt line, the pick of a line from the order list, and
+// the two hooks that tender entry calls in place of optional steps.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+// Field input modes: what the field takes besides its control keys.
+inline constexpr std::int16_t kFieldDigitsOrSign = 0;   // digits, '.', '-' into an empty field
+inline constexpr std::int16_t kFieldAnyCharacter = 1;   // 32-127
+inline constexpr std::int16_t kFieldCharacterOrSwipe = 2;
+inline constexpr std::int16_t kFieldDigitsOrWeight = 3;  // digits and '.'
+inline constexpr std::int16_t kFieldDigitsOrSwipe = 4;
+inline constexpr std::int16_t kFieldDigitsOrScan = 5;    // digits and '.', or a scanned code
+
+// Outcomes.
+inline constexpr std::int16_t kFieldDone = 0;        // key 7, a full field, a swipe or a list pick
+inline constexpr std::int16_t kFieldEnded = 1;       // CLEAR, 3 or '!' on an empty field; Enter
+inline constexpr std::int16_t kFieldSoftKey = 2;     // the soft-key menu ran; its result is the length
+inline constexpr std::int16_t kFieldPresetKey = 4;   // key 0 or a preset key
+inline constexpr std::int16_t kFieldControlKey = 5;  // another control key below '-'
+inline constexpr std::int16_t kFieldCode = 6;        // a scanned or keyed code
+inline constexpr std::int16_t kFieldCleared = 7;     // CLEAR, 3 or '!' after typing
+inline constexpr std::int16_t kFieldKey6 = 8;
+inline constexpr std::int16_t kFieldIdle = 9;        // no key for 15 seconds
+inline constexpr std::int16_t kFieldKey10 = 10;
+
+inline constexpr int kFieldIdleMs = 15000;
+
+// Reads one field of `width` characters (at most 24) in `mode` into text, with the keypad
+// showing stored prompt `prompt` (0: none). key is the key that ended the entry.
+void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
+                 char* text, std::int16_t& length, std::int16_t& outcome);
+
+// With a pick mode (1-11) set and a line selected on the window side: reads that line (80
+// characters) and puts the columns of the pick mode into the destination. status 0 done, 1
+// nothing picked (no mode, no line, or a line refused).
+void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int16_t& status);
+
+// The hooks tender entry calls where an optional step would run.
+std::int16_t entry_hook_zero(Engine& e);
+void entry_hook_empty(Engine& e);
+
+}  // namespace pos::engine

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "terminal/engine/clock_service.h"
+#include "terminal/engine/date_time.h"
+#include "terminal/engine/tests/engine_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+class ClockTest : public EngineTest {};
+
+TEST_F(ClockTest, WaitSecondsEndsAcrossMidnight) {
+    testing::FakeEngineClock late(2024, 12, 31, 23, 59, 59);
+    Engine e(bridge, late);
+    wait_seconds(e, 1);
+    EXPECT_GT(late.slept_ms(), 1000);
+    EXPECT_LE(late.slept_ms(), 1050);
+    std::tm now = late.local_time();
+    EXPECT_EQ(now.tm_year, 125);
+    EXPECT_EQ(now.tm_yday, 0);
+    EXPECT_EQ(now.tm_hour, 0);
+    // The waits sleep: a few dozen sleeps, not a spin of clock reads.
+    EXPECT_LE(late.sleeps(), 25);
+}
+
+TEST_F(ClockTest, ShortWaitsSleepToo) {
+    wait_seconds(engine, 0);
+    EXPECT_GE(clock.slept_ms(), 1);
+    EXPECT_LE(clock.slept_ms(), 2);
+    delay_loop(engine);
+    EXPECT_GE(clock.sleeps(), 2);
+}
+
+TEST_F(ClockTest, ReadFillsTheDateAndTimeFields) {
+    testing::FakeEngineClock sunday(2024, 3, 3, 13, 5, 9);
+    Engine e(bridge, sunday);
+    std::int16_t ticks = 0;
+    clock_service(e, kClockRead, ticks);
+    const ClockState& c = e.state.clock;
+    EXPECT_EQ(std::string(c.month, 2) + std::string(c.day, 2) + std::string(c.year, 2), "030324");
+    EXPECT_EQ(std::string(c.hour, 2) + std::string(c.minute, 2) + std::string(c.second, 2), "130509");
+    EXPECT_EQ(c.weekday, 7);
+    std::int32_t seconds = 0;
+    time_of_day_seconds(e, seconds);
+    EXPECT_EQ(seconds, 13 * 3600 + 5 * 60 + 9);
+}
+
+TEST_F(ClockTest, TheClockLineIsShownWhenItChanges) {
+    engine.state.terminal.number_text[0] = '0';
+    engine.state.terminal.number_text[1] = '0';
+    engine.state.terminal.number_text[2] = '5';
+    std::int16_t ticks = 0;
+    clock_service(engine, kClockRead, ticks);
+    clock_service(engine, kClockShow, ticks);
+    ASSERT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 1);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_LOGO_TEXT)[0].text, "03/01/24 5       10:00:00  05");
+    EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2)[0].text,
+              "03/01/24 5       10:00:00  05" + std::string(21, ' '));
+    EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
+    EXPECT_EQ(engine.seams.log.calls().back().args, (std::vector<long>{4, 62}));
+    EXPECT_EQ(bridge.count(shell::REQ_FOCUS_BUTTON_VIEW), 1);
+
+    // The same line is not sent again, nor one whose seconds changed only in the last digit (the
+    // first 24 characters count); ten seconds later it is, and no keypad prompt while the banner
+    // is up.
+    clock_service(engine, kClockShow, ticks);
+    clock.advance_ms(1000);
+    clock_service(engine, kClockRead, ticks);
+    clock_service(engine, kClockShow, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 1);
+    engine.state.display.banner_open = 1;
+    clock.advance_ms(9000);
+    clock_service(engine, kClockRead, ticks);
+    clock_service(engine, kClockShow, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 2);
+    EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
+}
+
+TEST_F(ClockTest, EveryFiftiethTickShowsTheClock) {
+    std::int16_t ticks = 0;
+    for (int i = 0; i < 49; ++i) clock_service(engine, 0, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 0);
+    clock_service(engine, 0, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 1);
+    EXPECT_EQ(ticks, 0);
+    clock_service(engine, kClockNothing, ticks);
+    EXPECT_EQ(ticks, 0);
+}
+
+TEST_F(ClockTest, SettingTheClockSendsTheLocalTimeExceptOnTheServer) {
+    ClockState& c = engine.state.clock;
+    std::memcpy(c.month, "07", 2);
+    std::memcpy(c.day, "04", 2);
+    std::memcpy(c.hour, "13", 2);
+    std::memcpy(c.minute, "05", 2);
+    std::memcpy(c.second, "09", 2);
+    std::memcpy(c.entered_year, "25", 2);
+    c.entered_weekday = 3;
+    std::int16_t ticks = 0;
+    bridge.answer(shell::REQ_IS_SERVER_COMPUTER, 0);
+    clock_service(engine, kClockSet, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_SET_CLOCK), 0);
+    EXPECT_EQ(c.weekday, 2);
+
+    std::uint8_t sent[16] = {};
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code == shell::REQ_SET_CLOCK) b.get_bridge_text(sent, sizeof sent);
+    };
+    bridge.answer(shell::REQ_IS_SERVER_COMPUTER, 1);
+    clock_service(engine, kClockSet, ticks);
+    ASSERT_EQ(bridge.count(shell::REQ_SET_CLOCK), 1);
+    const std::uint8_t expected[16] = {0xE9, 0x07, 7, 0, 2, 0, 4, 0, 13, 0, 5, 0, 9, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(sent, expected, sizeof expected), 0);
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,35 @@
+// The top display panel: line 1 (30 characters, messages), line 2 (50), line 3 the prompt and
+// entry line (30), line 4 (50). Each service fills the line and sends it whole; the results of
+// line 1 and the prompt are kept for the callers that test them.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+inline constexpr int kLine1 = 30;
+inline constexpr int kLine2 = 50;
+inline constexpr int kPromptLine = 30;
+inline constexpr int kLine4 = 50;
+
+// Line 1 := the first 20 characters of message N (N <= 0: blank), or the kept line-1 text
+// while its flag is positive.
+std::uint16_t display_message(Engine& e, std::int16_t number);
+// Line 1 := the first n characters of the text.
+std::uint16_t display_text(Engine& e, const char* text, std::int16_t n);
+// Line 2 := the first 50 characters of the text.
+std::uint16_t display_text_line2(Engine& e, const char* text);
+std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n);
+std::uint16_t clear_display_line4(Engine& e);
+// The prompt line: w mask characters, a blank, then as much of message N as fits (at most 20
+// characters); N = 0 sends the line as it stands.
+std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_t width);
+// n > 0: the text over the start of the prompt line; -1: the saved prompt back; -2: save the
+// prompt. Nothing while prompt updates are suppressed.
+std::uint16_t show_prompt_text(Engine& e, const char* text, std::int16_t n);
+std::uint16_t focus_key_screen(Engine& e);
+std::uint16_t pop_display_window(Engine& e);
+
+}  // namespace pos::engine
