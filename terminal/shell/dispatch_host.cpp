@@ -2,6 +2,7 @@
 // 9435 exchange, and the host list.
 #include <string>
 
+#include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/shell/request_dispatcher.h"
 
 namespace pos::shell {
@@ -10,7 +11,6 @@ namespace {
 
 constexpr int kFeedLineDigits = 4;
 constexpr std::size_t kFeedLineMax = 80;
-constexpr std::uint16_t kJournalFunction = 25;  // sent without awaiting a reply
 
 DispatchOutcome read_feed_line(DispatchContext& c, PostedRequest& r) {
     std::string line;
@@ -51,7 +51,8 @@ DispatchOutcome host_transaction(DispatchContext& c, PostedRequest& r) {
     switch (r.code) {
         case REQ_HOST_TRANSACT:
             h.call_result = link->FSRequest1(h.function, length, h.data.data(), h.reply_header.data(),
-                                             h.reply_data.data(), h.function == kJournalFunction ? 0 : kHostReplyLimit);
+                                             h.reply_data.data(),
+                                             awaits_reply(h.function, h.data.data(), length) ? kHostReplyLimit : 0);
             break;
         case REQ_HOST_SEND_RAW: h.call_result = link->SendRaw(h.data.data(), length, 0); break;
         case REQ_HOST_TRANSACT8:

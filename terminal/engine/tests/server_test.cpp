@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/host_reply_rule.h"
+#include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/tests/engine_fixture.h"
@@ -259,11 +259,11 @@ TEST_F(ServerTest, ServerServicesAreSentWithoutAwaitingAReply) {
     std::int16_t out = -1;
     EXPECT_EQ(send_server_request(engine, kFunctionCommand, command, sizeof command, out), 1);
     EXPECT_EQ(server.requests_by_function[kFunctionCommand], 1);
-    EXPECT_FALSE(awaits_reply(kFunctionCommand, command, 4));
-    EXPECT_FALSE(awaits_reply(kFunctionSendOrderFile25, nullptr, 0));
+    EXPECT_FALSE(shell::awaits_reply(kFunctionCommand, command, 4));
+    EXPECT_FALSE(shell::awaits_reply(kFunctionSendOrderFile25, nullptr, 0));
     platform::put_u16(command, 25);
-    EXPECT_TRUE(awaits_reply(kFunctionCommand, command, 4));
-    EXPECT_TRUE(awaits_reply(kFunctionReadRecord, command, 4));
+    EXPECT_TRUE(shell::awaits_reply(kFunctionCommand, command, 4));
+    EXPECT_TRUE(shell::awaits_reply(kFunctionReadRecord, command, 4));
 }
 
 class FileRequestTest : public ServerTest {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/host_reply_rule.h"
+#include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/engine/server_layouts.h"
 
 namespace pos::engine::testing {
@@ -64,7 +64,7 @@ std::uint16_t RecordServer::request1(std::uint16_t function, const void* data, s
                                      std::uint8_t* head, std::uint8_t* reply) {
     ++requests_by_function[function];
     const auto* bytes = static_cast<const std::uint8_t*>(data);
-    if (!awaits_reply(function, data, length)) return shell::kHostDone;
+    if (!shell::awaits_reply(function, data, length)) return shell::kHostDone;
     if (function == kFunctionReadRecord && length >= record_request::kSize) {
         std::string key(reinterpret_cast<const char*>(bytes + record_request::kKey), server_record::kKeySize);
         std::uint16_t mode = platform::get_u16(bytes + record_request::kMode);
