@@ -145,6 +145,20 @@ void SimulatedPort::set_ready(int channel, bool ready) {
     push_inputs_locked();
 }
 
+void SimulatedPort::accept_more(int channel, std::size_t more) {
+    std::lock_guard lock(mu_);
+    take_locked();
+    SimPrinter& p = printer_locked(channel);
+    p.accept_bytes = more == SIZE_MAX ? SIZE_MAX : p.received.size() + more;
+    push_inputs_locked();
+}
+
+void SimulatedPort::hang_up() {
+    std::lock_guard lock(mu_);
+    take_locked();
+    pty_.close_master();
+}
+
 void SimulatedPort::set_carrier_fault(bool fault) {
     std::lock_guard lock(mu_);
     carrier_fault_ = fault;
@@ -202,6 +216,8 @@ void SimulatedPort::output_changed_locked(char line, bool on) {
 }
 
 std::uint32_t SimulatedPort::request_locked(std::uint8_t op, std::uint8_t value) {
+    // What the port wrote before it asked counts for the printer's ready line.
+    take_locked();
     if (op == serial::kLineRts) output_changed_locked('R', value != 0);
     return inputs_locked();
 }
@@ -212,11 +228,11 @@ std::uint32_t SimulatedPort::inputs_locked() {
     auto it = printers_.find(position_);
     if (it != printers_.end() && it->second.ready) {
         SimPrinter& p = it->second;
-        bool busy = false;
+        bool busy = p.received.size() >= p.accept_bytes;
         if (p.bytes_per_second) {
             const std::int64_t now = platform::monotonic_ms();
             double left = p.backlog - (now - p.backlog_at_ms) * p.bytes_per_second / 1000.0;
-            busy = left > p.buffer_bytes;
+            busy = busy || left > p.buffer_bytes;
         }
         if (!busy) bits |= kMsCts;
     }

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,8 @@ namespace pos::tools {
 struct SimPrinter {
     int type = 13;             // kitchen printer type, for decoding
     bool ready = true;         // CTS as the printer drives it
+    // CTS drops once the printer has received this many bytes (paper out in mid-ticket).
+    std::size_t accept_bytes = SIZE_MAX;
     // A printer that prints at a serial line's pace: it takes `bytes_per_second` and holds CTS
     // off while more than `buffer_bytes` wait to be printed. 0: it takes anything at once.
     std::uint32_t bytes_per_second = 0;
@@ -70,6 +73,10 @@ public:
 
     void set_printer(int channel, const SimPrinter& printer);
     void set_ready(int channel, bool ready);
+    // The printer takes `more` bytes beyond what it has before CTS drops (SIZE_MAX: no limit).
+    void accept_more(int channel, std::size_t more);
+    // The device is gone: the port's writes fail; its lines stay as they are.
+    void hang_up();
     // A multiplexer whose carrier-detect line never rises.
     void set_carrier_fault(bool fault);
     void keep_arrival_times(bool on);

@@ -1,6 +1,7 @@
 #include "tools/printersim/sim_pty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
@@ -32,6 +33,15 @@ SimPty::SimPty() {
 SimPty::~SimPty() {
     if (slave_keep_ >= 0) ::close(slave_keep_);
     if (master_ >= 0) ::close(master_);
+}
+
+void SimPty::close_master() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+    // The kernel hangs the slave side up after the close, not at once: wait for it, so that the
+    // port's next write fails.
+    pollfd p{slave_keep_, POLLHUP, 0};
+    if (slave_keep_ >= 0) ::poll(&p, 1, 2000);
 }
 
 std::size_t SimPty::take(std::string* out) {

@@ -21,6 +21,8 @@ public:
 
     // What the port has written, without waiting; appended to `out`. The count taken.
     std::size_t take(std::string* out);
+    // Closes the master side: the port's writes then fail, as on a line whose device is gone.
+    void close_master();
 
 private:
     int master_ = -1;
