@@ -50,11 +50,24 @@ std::array<int, kKitchenPrinters> KitchenPrinting::printer_ports() const {
 }
 
 void KitchenPrinting::load_printer_routing() {
+    tables_loaded_ = true;
     biz::load_printer_routing(s_, tables_);
     if (read_location_record(s_)) {
         remote_off_ = platform::get_i16(s_.record + location_word::kRemotePrinting) == 1;
         journal_.set_mode(platform::get_i16(s_.record + location_word::kJournalMode));
     }
+    int printers = 0, terminals = 0;
+    for (int p : printer_ports()) printers += p > 0;
+    for (int t = 1; t <= kRoutedTerminals; ++t) terminals += tables_.terminal_routed(t);
+    char text[128];
+    std::snprintf(text, sizeof text, "[load_printer_routing] %d printers in service, %d terminals routed%s", printers,
+                  terminals, remote_off_ ? ", remote printing off" : "");
+    s_.ctx.log(text);
+}
+
+void KitchenPrinting::ready_for_text() {
+    if (!tables_loaded_) load_printer_routing();
+    spool_.prepare();
 }
 
 void KitchenPrinting::load_ticket_settings() {
@@ -75,6 +88,7 @@ void KitchenPrinting::stop_routing_worker() {
 }
 
 void KitchenPrinting::route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) {
+    ready_for_text();
     if (remote_off_) return;
     if (!settings_loaded_) load_ticket_settings();
     if (mode == 0) {
@@ -91,7 +105,10 @@ void KitchenPrinting::route_order_to_printers(int mode, std::int16_t& kitchen_co
     ticket_.format_kitchen_ticket(last_line_);
 }
 
-void KitchenPrinting::journal_print_record(const std::uint8_t* record) { journal_.journal_print_record(record); }
+void KitchenPrinting::journal_print_record(const std::uint8_t* record) {
+    ready_for_text();
+    journal_.journal_print_record(record);
+}
 
 void KitchenPrinting::spool_report(int address, int printer, const ReportLineOut& out) {
     biz::spool_report(spool_, address, printer, out);

@@ -57,6 +57,9 @@ public:
 
 private:
     void load_ticket_settings();
+    // Orders may be posted before the server's state machine loads the tables (between the
+    // registration reply and its next step): the first of them loads them and makes the spool.
+    void ready_for_text();
 
     BizShared& s_;
     RoutingTables tables_;
@@ -66,6 +69,7 @@ private:
     JournalPrinter journal_;
     std::uint8_t last_line_[128] = {};
     bool settings_loaded_ = false;
+    bool tables_loaded_ = false;
     bool remote_off_ = false;
 };
 

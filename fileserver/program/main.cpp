@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "fileserver/business/business_totals.h"
+#include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/service/document/fs_command_line.h"
 #include "fileserver/service/document/fs_document.h"
@@ -58,6 +59,8 @@ int main(int argc, char** argv) {
     later.set_trace(trace);
     biz::RecordServiceHooks records(ctx, later);
     biz::BusinessTotals totals(ctx);
+    biz::KitchenPrinting kitchen(records.shared());
+    later.set_kitchen(&kitchen);
     ctx.business = &records;
     ctx.totals = &totals;
     fs::FileMailbox mailbox(ctx.fs);
@@ -69,6 +72,9 @@ int main(int argc, char** argv) {
         log.set_document_exists(false);
         return 1;
     }
+    // The routing worker's status lines reach the view through the server's thread.
+    kitchen.set_outputs({[&doc](int kind, std::string_view text) { doc.status().post_from_worker(kind, text); },
+                         trace, nullptr});
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
     install_stop_signals();
