@@ -108,6 +108,34 @@ TEST_F(FsKitchenTest, ARegisteredServerPrintsTheOrdersItPosts) {
         << sim.port("COM2")->text(2);
 }
 
+// The link is served as soon as it is readable, also before the state machine's next step loads
+// the tables: an order taken then is printed all the same.
+TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted) {
+    h.link->ShutdownSocket();
+    h.link->TakeLost();
+    FsServerLoop loop(*h.doc);
+    ASSERT_EQ(loop.on_state_timer(), 1000);
+    ASSERT_EQ(loop.on_state_timer(), 100);
+    h.request(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1')));
+    h.request(4, type1(3, bytes("0010020042")));
+    auto r = h.replies(4);
+    ASSERT_EQ(r.size(), 1u);
+    std::string spool(reinterpret_cast<const char*>(r[0].m_mesg + 9), 128);
+    std::memcpy(spool.data() + 16, "04", 2);
+    std::memcpy(spool.data() + 99, "001000001", 9);
+    spool[110] = '1';
+    auto l = line_of("001002", "10200", "FRIES   ");
+    spool.append(l.begin(), l.end());
+    h.site.write("C/tdrive/trans04", spool);
+    h.request(4, type1(16, word(4)));
+    EXPECT_FALSE(kitchen.worker().IsRunning());
+    loop.on_state_timer();  // the reply seen: the worker starts
+    EXPECT_TRUE(kitchen.worker().IsRunning());
+    EXPECT_TRUE(testsupport::poll_for([&] { return sim.port("COM1")->text(3).find("FRIES") != std::string::npos; },
+                                      20000))
+        << sim.port("COM1")->text(3);
+}
+
 TEST_F(FsKitchenTest, TheWorkersStatusLinesGoOutOnTheServersThread) {
     h.link->ShutdownSocket();
     h.link->TakeLost();
