@@ -136,14 +136,18 @@ TEST_F(KitchenTicketTest, ACustomerOrderPrintsItsPhoneBlockAndTheCustomerRecord)
 }
 
 TEST_F(KitchenTicketTest, ATicketThatDoesNotFitIsRefusedWholeWithAnAlert) {
-    // Printer 5's ring nearly full.
-    std::string filler(routing::kRegionBytes - 50, 'x');
-    ASSERT_TRUE(k.kitchen.spool().put_text(5, reinterpret_cast<const std::uint8_t*>(filler.data()), filler.size()));
-    k.post({item("50100", "COLA    "), item("10100", "BURGER  ")});
-    EXPECT_EQ(k.spooled(5), filler);
-    EXPECT_EQ(occurrences(k.spooled(3), "BURGER"), 1);
-    ASSERT_FALSE(k.shown.lines.empty());
-    EXPECT_EQ(k.shown.lines.back(), "3:Remote Printer 5 Spool Full, Ticket Refused");
+    // 10 000 bytes wait on printer 5 (a full ring); 9 950 leave too little room for a ticket.
+    for (std::size_t waiting : {std::size_t{routing::kRegionBytes}, std::size_t{routing::kRegionBytes - 50}}) {
+        KitchenSite site;
+        std::string filler(waiting, 'x');
+        ASSERT_TRUE(site.kitchen.spool().put_text(5, reinterpret_cast<const std::uint8_t*>(filler.data()), filler.size()));
+        site.post({item("50100", "COLA    "), item("10100", "BURGER  ")});
+        EXPECT_EQ(site.spooled(5), filler) << waiting;
+        EXPECT_EQ(occurrences(site.spooled(3), "BURGER"), 1) << waiting;
+        ASSERT_FALSE(site.shown.lines.empty());
+        EXPECT_EQ(site.shown.lines.back(), "3:Remote Printer 5 Spool Full, Ticket Refused") << waiting;
+        EXPECT_EQ(site.trace.back(), "[route_order_to_printers] Remote Printer 5 Spool Full, Ticket Refused");
+    }
 }
 
 TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTicket) {
