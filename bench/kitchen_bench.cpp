@@ -8,7 +8,7 @@
 //              delay from an order's last line leaving the terminal to the first byte of each of
 //              its tickets reaching its printer, for 1 terminal and for 30 at once (terminals 4 to
 //              33; the routing rows reach terminal 30, so the last three send unticketed orders).
-// Usage: kitchen_bench [seconds per phase, default 10]
+// Usage: kitchen_bench [seconds per phase, default 10]   (KITCHEN_BENCH_DEBUG=1: each ticket's delay)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -339,6 +339,8 @@ void report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const 
                 if (earliest < 0 || st < earliest) earliest = st;
             }
             if (earliest >= 0) first.push_back(static_cast<double>(earliest - s.at_ms));
+            if (std::getenv("KITCHEN_BENCH_DEBUG") && missing == 0)
+                for (auto st : starts) std::fprintf(stderr, "order %s pizza %d: %lld ms\n", s.order.c_str(), s.pizza, static_cast<long long>(st - s.at_ms));
         }
         if (missing == 0 || monotonic_ms() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));

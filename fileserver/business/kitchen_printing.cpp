@@ -67,7 +67,10 @@ void KitchenPrinting::load_printer_routing() {
 
 void KitchenPrinting::ready_for_text() {
     if (!tables_loaded_) load_printer_routing();
-    spool_.prepare();
+    if (start_with_first_text_)
+        start_routing_worker();
+    else
+        spool_.prepare();
 }
 
 void KitchenPrinting::load_ticket_settings() {
@@ -76,6 +79,7 @@ void KitchenPrinting::load_ticket_settings() {
 }
 
 void KitchenPrinting::start_routing_worker() {
+    if (worker_.GetThread()) return;
     spool_.prepare();
     // Text put in wakes the worker at once rather than at its next quarter second.
     spool_.set_on_text([this] { worker_.SignalWork(); });

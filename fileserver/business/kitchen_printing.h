@@ -29,11 +29,16 @@ public:
     // Where the spool and the worker show status lines and write trace lines (from either
     // thread: the callee must be safe for that), and their clock.
     void set_outputs(routing::RoutingOutputs out);
+    // The server takes orders as soon as its link is read, which may be before its state machine
+    // starts the worker: with this set, the first text put into the spool starts it. (Tests that
+    // run the worker's passes themselves leave it off.)
+    void set_start_with_first_text(bool on) { start_with_first_text_ = on; }
 
     // ---- the seams ----
     // Loads the routing tables, the remote printing switch and the journal print mode.
     void load_printer_routing() override;
-    // Makes the spool (so that the first order's tickets are not lost) and starts the worker.
+    // Makes the spool (so that the first order's tickets are not lost) and starts the worker,
+    // unless it runs already.
     void start_routing_worker() override;
     void stop_routing_worker() override;
     // Mode 0: one order line (routed lines are counted); any other mode: the end of the order.
@@ -70,6 +75,7 @@ private:
     std::uint8_t last_line_[128] = {};
     bool settings_loaded_ = false;
     bool tables_loaded_ = false;
+    bool start_with_first_text_ = false;
     bool remote_off_ = false;
 };
 

@@ -60,6 +60,7 @@ int main(int argc, char** argv) {
     biz::RecordServiceHooks records(ctx, later);
     biz::BusinessTotals totals(ctx);
     biz::KitchenPrinting kitchen(records.shared());
+    kitchen.set_start_with_first_text(true);
     later.set_kitchen(&kitchen);
     ctx.business = &records;
     ctx.totals = &totals;

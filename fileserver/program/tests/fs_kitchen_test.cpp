@@ -38,6 +38,7 @@ protected:
         }
         sim.start();
         h.later.set_kitchen(&kitchen);
+        kitchen.set_start_with_first_text(true);  // as TKV_FS runs it
         kitchen.set_outputs({[this](int kind, std::string_view text) { h.doc->status().post_from_worker(kind, text); },
                              nullptr, nullptr});
         kitchen.worker().set_stop_wait_ms(20000);
@@ -109,7 +110,7 @@ TEST_F(FsKitchenTest, ARegisteredServerPrintsTheOrdersItPosts) {
 }
 
 // The link is served as soon as it is readable, also before the state machine's next step loads
-// the tables: an order taken then is printed all the same.
+// the tables and starts the worker: an order taken then is printed at once all the same.
 TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted) {
     h.link->ShutdownSocket();
     h.link->TakeLost();
@@ -128,12 +129,13 @@ TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted)
     spool.append(l.begin(), l.end());
     h.site.write("C/tdrive/trans04", spool);
     h.request(4, type1(16, word(4)));
-    EXPECT_FALSE(kitchen.worker().IsRunning());
-    loop.on_state_timer();  // the reply seen: the worker starts
     EXPECT_TRUE(kitchen.worker().IsRunning());
     EXPECT_TRUE(testsupport::poll_for([&] { return sim.port("COM1")->text(3).find("FRIES") != std::string::npos; },
                                       20000))
         << sim.port("COM1")->text(3);
+    loop.on_state_timer();  // the reply seen: the worker runs already
+    EXPECT_TRUE(kitchen.worker().IsRunning());
+    EXPECT_EQ(loop.state(), LINK_RUN);
 }
 
 TEST_F(FsKitchenTest, TheWorkersStatusLinesGoOutOnTheServersThread) {
