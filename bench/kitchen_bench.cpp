@@ -74,11 +74,13 @@ bool make_site(const fsys::path& root) {
     int status = 0;
     kf.ccrfd(0, "POS-R      ", 4000, 0, &status);
     if (status) return false;
-    pos::kdb::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22, pos::kdb::max_entries_for(22), 4000);
+    pos::kdb::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22,
+                                        pos::kdb::max_entries_for(22), 4000);
     char fcb[12] = {};
     kf.copfd(0, "POS-R      ", fcb, &status);
     kf.copfx(1, 0, "POS-R   XXX", &status);
-    auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words, char fill) {
+    auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words,
+                   char fill) {
         std::uint8_t rec[256];
         std::memset(rec, fill, sizeof rec);
         std::memcpy(rec, key22(key).data(), 22);
@@ -94,11 +96,13 @@ bool make_site(const fsys::path& root) {
     };
     add("001600", {{234, 0}}, ' ');
     add("001601", {{144, 7}, {146, 7}, {198, 10000}, {202, 1000}, {204, 1}, {210, 400}}, 0);
-    add("170001", {{96, 13}, {98, 13}, {100, 13}, {136, 1}, {138, 1}, {140, 2}, {176, 1}, {178, 2}, {180, 0}}, 0);
+    add("170001", {{96, 13}, {98, 13}, {100, 13}, {136, 1}, {138, 1}, {140, 2}, {176, 1}, {178, 2}, {180, 0}},
+        0);
     add("170000", {{94, 1}, {96, 1}, {114, 2}, {116, 2}, {134, 5}, {136, 5}}, 0);
     std::vector<std::pair<std::size_t, std::uint16_t>> row;
     for (std::size_t at = 174; at < 246; at += 2) row.push_back({at, 0});
-    for (auto [at, v] : std::vector<std::pair<std::size_t, std::uint16_t>>{{174, 1}, {176, 2}, {182, 2}, {184, 3}, {190, 5}, {192, 4}})
+    for (auto [at, v] : std::vector<std::pair<std::size_t, std::uint16_t>>{
+             {174, 1}, {176, 2}, {182, 2}, {184, 3}, {190, 5}, {192, 4}})
         for (auto& w : row)
             if (w.first == at) w.second = v;
     for (int t = kFirstTerminal; t < kFirstTerminal + kTerminals; ++t)
@@ -114,7 +118,8 @@ double percentile(std::vector<double> v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-std::vector<std::uint8_t> line_of(const std::string& order, int terminal, const char* item, const char* name) {
+std::vector<std::uint8_t> line_of(const std::string& order, int terminal, const char* item,
+                                  const char* name) {
     std::vector<std::uint8_t> l(128, ' ');
     std::memcpy(l.data() + 4, "1200", 4);
     l[8] = '1';
@@ -193,9 +198,13 @@ void formatter_phase(int seconds) {
             k.kitchen.spool().discard(p);  // as the worker would have printed it
         }
     }
-    std::printf("formatter + spool: %ld orders, %.0f tickets/s (%.0f orders/s), %.1f bytes a ticket, %.1f us an order\n",
-                orders, 2.0 * static_cast<double>(orders) / (busy_ms / 1000.0), static_cast<double>(orders) / (busy_ms / 1000.0),
-                static_cast<double>(bytes) / (2.0 * static_cast<double>(orders)), busy_ms * 1000.0 / static_cast<double>(orders));
+    std::printf(
+        "formatter + spool: %ld orders, %.0f tickets/s (%.0f orders/s), %.1f bytes a ticket, %.1f us an "
+        "order\n",
+        orders, 2.0 * static_cast<double>(orders) / (busy_ms / 1000.0),
+        static_cast<double>(orders) / (busy_ms / 1000.0),
+        static_cast<double>(bytes) / (2.0 * static_cast<double>(orders)),
+        busy_ms * 1000.0 / static_cast<double>(orders));
 }
 
 // ---- the printing: TKV_TS + TKV_FS + the simulator ----
@@ -209,7 +218,7 @@ struct Sent {
 };
 
 class Terminals {
-public:
+  public:
     explicit Terminals(std::uint16_t port) : port_(port) {}
 
     // Each terminal sends an order every `period_ms` (staggered) for `seconds`.
@@ -217,7 +226,8 @@ public:
         std::vector<std::thread> threads;
         const auto end = monotonic_ms() + seconds * 1000;
         for (int c = 0; c < terminals; ++c)
-            threads.emplace_back([=, this] { terminal(kFirstTerminal + c, end, period_ms, c * period_ms / terminals); });
+            threads.emplace_back(
+                [=, this] { terminal(kFirstTerminal + c, end, period_ms, c * period_ms / terminals); });
         for (auto& t : threads) t.join();
     }
     std::vector<Sent> sent() {
@@ -226,7 +236,7 @@ public:
     }
     int failures() const { return failures_; }
 
-private:
+  private:
     static std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<std::uint8_t>& payload) {
         std::vector<std::uint8_t> b = {':', ':', ':', ':', 0, 0, 0, 0};
         pos::frames::put_u16(b.data() + 4, lcode);
@@ -239,8 +249,11 @@ private:
         const auto deadline = monotonic_ms() + 10000;
         while (monotonic_ms() < deadline) {
             if (!t.receive(*m, 10000)) return false;
-            if (pos::frames::is_type1(*m) && pos::frames::type1_lcode(*m) == pos::frames::LCODE_STATUS_DISPLAY) continue;
-            if (m->m_length >= 5 && m->m_mesg[0] == marker && pos::frames::get_u16(m->m_mesg + 3) == length) return true;
+            if (pos::frames::is_type1(*m) &&
+                pos::frames::type1_lcode(*m) == pos::frames::LCODE_STATUS_DISPLAY)
+                continue;
+            if (m->m_length >= 5 && m->m_mesg[0] == marker && pos::frames::get_u16(m->m_mesg + 3) == length)
+                return true;
         }
         return false;
     }
@@ -272,7 +285,10 @@ private:
             header[110] = '1';
             t.send(a, type1(4, header));
             for (std::size_t i = 0; i < lines.size(); ++i) {
-                std::vector<std::uint8_t> b = {static_cast<std::uint8_t>(i == 0 ? 2 : i + 1 == lines.size() ? 1 : 0), 0, 0, 134, 0};
+                std::vector<std::uint8_t> b = {static_cast<std::uint8_t>(i == 0                  ? 2
+                                                                         : i + 1 == lines.size() ? 1
+                                                                                                 : 0),
+                                               0, 0, 134, 0};
                 pos::frames::put_u16(b.data() + 1, static_cast<std::uint16_t>(i + 1));
                 b.insert(b.end(), lines[i].begin(), lines[i].end());
                 b.push_back(' ');
@@ -305,7 +321,8 @@ private:
 };
 
 // The arrival time of the first byte of the ticket whose title names the order, -1 when none.
-std::int64_t ticket_start(const std::string& received, const std::vector<std::int64_t>& arrivals, const std::string& order) {
+std::int64_t ticket_start(const std::string& received, const std::vector<std::int64_t>& arrivals,
+                          const std::string& order) {
     const std::size_t at = received.find("\x1B!0" + order + " ");
     if (at == std::string::npos || at + 3 < kTitleOffset) return -1;
     return arrivals[at + 3 - kTitleOffset];
@@ -327,7 +344,8 @@ void report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const 
         const auto ga = com1.arrivals(1), pa = com1.arrivals(2), ba = com2.arrivals(0);
         for (const Sent& s : sent) {
             if (!s.routed) continue;
-            std::vector<std::int64_t> starts = {ticket_start(grill, ga, s.order), ticket_start(bar, ba, s.order)};
+            std::vector<std::int64_t> starts = {ticket_start(grill, ga, s.order),
+                                                ticket_start(bar, ba, s.order)};
             if (s.pizza) starts.push_back(ticket_start(pizza, pa, s.order));
             std::int64_t earliest = -1;
             for (auto st : starts) {
@@ -340,16 +358,20 @@ void report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const 
             }
             if (earliest >= 0) first.push_back(static_cast<double>(earliest - s.at_ms));
             if (std::getenv("KITCHEN_BENCH_DEBUG") && missing == 0)
-                for (auto st : starts) std::fprintf(stderr, "order %s pizza %d: %lld ms\n", s.order.c_str(), s.pizza, static_cast<long long>(st - s.at_ms));
+                for (auto st : starts)
+                    std::fprintf(stderr, "order %s pizza %d: %lld ms\n", s.order.c_str(), s.pizza,
+                                 static_cast<long long>(st - s.at_ms));
         }
         if (missing == 0 || monotonic_ms() > deadline) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (missing) std::printf("    %d tickets never came out!\n", missing);
-    std::printf("    %s to the first byte of its first ticket: p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms\n", from,
-                percentile(first, 0.5), percentile(first, 0.99), percentile(first, 1.0));
-    std::printf("    %s to the first byte of every ticket:     p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms (%zu tickets)\n",
-                from, percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0), all.size());
+    std::printf("    %s to the first byte of its first ticket: p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms\n",
+                from, percentile(first, 0.5), percentile(first, 0.99), percentile(first, 1.0));
+    std::printf(
+        "    %s to the first byte of every ticket:     p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms (%zu "
+        "tickets)\n",
+        from, percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0), all.size());
 }
 
 // Orders posted in this process, as TKV_FS posts them, with the routing worker printing them:
@@ -365,7 +387,8 @@ void posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_p
     for (int n = 0; monotonic_ms() < end; ++n) {
         char order[12];
         std::snprintf(order, sizeof order, "%06d", 100000 + n % 900000);
-        const int terminal = kFirstTerminal + n % std::min(terminals, kLastRoutedTerminal - kFirstTerminal + 1);
+        const int terminal =
+            kFirstTerminal + n % std::min(terminals, kLastRoutedTerminal - kFirstTerminal + 1);
         const bool pizza = n % 3 == 0;
         k.post(order, terminal, pizza);
         sent.push_back({order, monotonic_ms(), pizza, true});
@@ -378,19 +401,22 @@ void posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_p
 }
 
 // Orders sent by terminals through TKV_TS: each terminal an order every `period_ms` (staggered).
-void terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals, int seconds, int period_ms) {
+void terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals, int seconds,
+                    int period_ms) {
     for (auto* p : sim.ports()) p->clear_received();
     Terminals t(port);
     t.run(terminals, seconds, period_ms);
     const auto sent = t.sent();
     const auto routed = std::count_if(sent.begin(), sent.end(), [](const Sent& s) { return s.routed; });
-    std::printf("sent through TKV_TS, %2d terminal%s, an order every %d ms each: %zu orders (%ld from routed terminals)%s\n",
-                terminals, terminals == 1 ? " " : "s", period_ms, sent.size(), static_cast<long>(routed),
-                t.failures() ? "  (orders failed!)" : "");
+    std::printf(
+        "sent through TKV_TS, %2d terminal%s, an order every %d ms each: %zu orders (%ld from routed "
+        "terminals)%s\n",
+        terminals, terminals == 1 ? " " : "s", period_ms, sent.size(), static_cast<long>(routed),
+        t.failures() ? "  (orders failed!)" : "");
     std::vector<double> posting;
     for (const Sent& s : sent) posting.push_back(static_cast<double>(s.posted_ms - s.at_ms));
-    std::printf("    last line sent to seen posted ('G'): p50 %4.0f ms, p99 %4.0f ms\n", percentile(posting, 0.5),
-                percentile(posting, 0.99));
+    std::printf("    last line sent to seen posted ('G'): p50 %4.0f ms, p99 %4.0f ms\n",
+                percentile(posting, 0.5), percentile(posting, 0.99));
     report(sim, sent, "last line sent");
 }
 

@@ -113,7 +113,8 @@ void JournalPrinter::journal_print_record(const std::uint8_t* q) {
     // in its text was another.
     if (spool_.last_prefix[kJournalPrinter] != address) text = address;
     text += journal_lines(q);
-    if (spool_.put_ticket(kJournalPrinter, text, "Journal Record")) spool_.last_prefix[kJournalPrinter] = address;
+    if (spool_.put_ticket(kJournalPrinter, text, "Journal Record"))
+        spool_.last_prefix[kJournalPrinter] = address;
 }
 
 }  // namespace pos::biz

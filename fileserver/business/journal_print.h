@@ -17,7 +17,7 @@ inline constexpr int kJournalPrinter = 1;
 inline constexpr std::size_t kJournalWidth = 40;
 
 class JournalPrinter {
-public:
+  public:
     JournalPrinter(const RoutingTables& tables, KitchenSpool& spool) : t_(tables), spool_(spool) {}
 
     void set_mode(int mode) { mode_ = mode; }
@@ -29,7 +29,7 @@ public:
     // The journal's text of a record: CR LF and its lines (40 characters and CR LF each).
     static std::string journal_lines(const std::uint8_t* q);
 
-private:
+  private:
     bool wanted(const std::uint8_t* q) const;
 
     const RoutingTables& t_;

@@ -60,8 +60,8 @@ void KitchenPrinting::load_printer_routing() {
     for (int p : printer_ports()) printers += p > 0;
     for (int t = 1; t <= kRoutedTerminals; ++t) terminals += tables_.terminal_routed(t);
     char text[128];
-    std::snprintf(text, sizeof text, "[load_printer_routing] %d printers in service, %d terminals routed%s", printers,
-                  terminals, remote_off_ ? ", remote printing off" : "");
+    std::snprintf(text, sizeof text, "[load_printer_routing] %d printers in service, %d terminals routed%s",
+                  printers, terminals, remote_off_ ? ", remote printing off" : "");
     s_.ctx.log(text);
 }
 
@@ -75,7 +75,8 @@ void KitchenPrinting::ready_for_text() {
 
 void KitchenPrinting::load_ticket_settings() {
     settings_loaded_ = true;
-    if (read_location_record(s_)) ticket_.set_feed_lines(platform::get_i16(s_.record + location_word::kTicketFeedLines));
+    if (read_location_record(s_))
+        ticket_.set_feed_lines(platform::get_i16(s_.record + location_word::kTicketFeedLines));
 }
 
 void KitchenPrinting::start_routing_worker() {
@@ -91,7 +92,8 @@ void KitchenPrinting::stop_routing_worker() {
     if (worker_.GetThread()) worker_.Stop();
 }
 
-void KitchenPrinting::route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) {
+void KitchenPrinting::route_order_to_printers(int mode, std::int16_t& kitchen_count,
+                                              const std::uint8_t* record) {
     ready_for_text();
     if (remote_off_) return;
     if (!settings_loaded_) load_ticket_settings();
@@ -119,7 +121,8 @@ void KitchenPrinting::spool_report(int address, int printer, const ReportLineOut
 }
 
 bool KitchenPrinting::put_ticket(int printer, const std::string& bytes, const char* what) {
-    if (spool_.put_text(printer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size())) return true;
+    if (spool_.put_text(printer, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()))
+        return true;
     char text[96];
     std::snprintf(text, sizeof text, "Remote Printer %d Spool %s, %s Refused", printer,
                   spool_.ready() ? "Full" : "Not Ready", what);

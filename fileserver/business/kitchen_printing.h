@@ -19,7 +19,7 @@
 namespace pos::biz {
 
 class KitchenPrinting : public fs::KitchenRoutines, public KitchenSpool {
-public:
+  public:
     explicit KitchenPrinting(BizShared& s, platform::FileSystem& fs = platform::default_fs());
     // Stops the worker when it still runs.
     ~KitchenPrinting() override;
@@ -60,7 +60,7 @@ public:
     // The printers' ports as the worker gets them (printer 1 first).
     std::array<int, kKitchenPrinters> printer_ports() const;
 
-private:
+  private:
     void load_ticket_settings();
     // Orders may be posted before the server's state machine loads the tables (between the
     // registration reply and its next step): the first of them loads them and makes the spool.

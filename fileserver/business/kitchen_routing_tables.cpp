@@ -56,7 +56,8 @@ void load_printer_routing(BizShared& s, RoutingTables& t) {
     for (const char* d = kCategoryKeyDigits; *d; ++d) {
         if (!read_routing_record(s, std::string("17000") + *d)) continue;
         for (int e = 0; e < kEntriesPerRecord && k < kCategories; ++e) {
-            const std::uint8_t* entry = s.record + kCategoryEntries + kCategoryEntryBytes * static_cast<std::size_t>(e);
+            const std::uint8_t* entry =
+                s.record + kCategoryEntries + kCategoryEntryBytes * static_cast<std::size_t>(e);
             KitchenCategory& c = t.categories[static_cast<std::size_t>(++k)];
             c.code = get_i16(entry);
             for (int w = 1; w <= kLoadedItemCodes; ++w) {
@@ -68,7 +69,8 @@ void load_printer_routing(BizShared& s, RoutingTables& t) {
             }
         }
     }
-    if (read_routing_record(s, "170003")) copy_words(s.record, kExtraGroupWords, t.extra.data(), kExtraGroups * 4);
+    if (read_routing_record(s, "170003"))
+        copy_words(s.record, kExtraGroupWords, t.extra.data(), kExtraGroups * 4);
     if (read_routing_record(s, "170001")) {
         for (int p = 1; p <= kKitchenPrinters; ++p) {
             const std::size_t at = 2 * static_cast<std::size_t>(p - 1);

@@ -31,7 +31,7 @@ inline constexpr char kCategoryKeyDigits[] = "0245";  // "170000", "170002", "17
 inline constexpr std::size_t kCategoryEntries = 94;
 inline constexpr std::size_t kCategoryEntryBytes = 20;
 inline constexpr int kEntriesPerRecord = 8;
-inline constexpr std::size_t kPrinterTypes = 94;      // "170001"
+inline constexpr std::size_t kPrinterTypes = 94;  // "170001"
 inline constexpr std::size_t kPrinterLocations = 134;
 inline constexpr std::size_t kPrinterChannels = 174;
 inline constexpr std::size_t kExtraGroupWords = 126;  // "170003"
@@ -70,8 +70,9 @@ struct RoutingTables {
     bool terminal_routed(int t) const { return t >= 1 && t <= kRoutedTerminals && terminal_present[t] != 0; }
     // Group g (1..18 the terminal's row, 19..33 the extra groups): its four words.
     const std::int16_t* group(int terminal, int g) const {
-        return g <= kRowGroups ? &rows[static_cast<std::size_t>(terminal)][static_cast<std::size_t>((g - 1) * 4)]
-                               : &extra[static_cast<std::size_t>((g - kRowGroups - 1) * 4)];
+        return g <= kRowGroups
+                   ? &rows[static_cast<std::size_t>(terminal)][static_cast<std::size_t>((g - 1) * 4)]
+                   : &extra[static_cast<std::size_t>((g - kRowGroups - 1) * 4)];
     }
     // The printer's spool location byte (location x 16 + channel); false when the printer's
     // location and channel make no location (a location outside 1..5 or a channel above 15).

@@ -11,25 +11,25 @@ namespace {
 // Positions of the routed line image (order line bytes with the order header's over 94-120).
 namespace at {
 inline constexpr std::size_t kKind = 8;
-inline constexpr std::size_t kTime = 4;          // HH 4-5, MM 6-7
-inline constexpr std::size_t kDate = 9;          // MM 9-10, DD 11-12
+inline constexpr std::size_t kTime = 4;  // HH 4-5, MM 6-7
+inline constexpr std::size_t kDate = 9;  // MM 9-10, DD 11-12
 inline constexpr std::size_t kTerminal = 16;
 inline constexpr std::size_t kServerDigits = 18;
 inline constexpr std::size_t kOrderNumber = 20;
 inline constexpr std::size_t kQuantityDigit = 28;
 inline constexpr std::size_t kItem = 30;
-inline constexpr std::size_t kShortText = 36;    // 8 characters
-inline constexpr std::size_t kLongText = 45;     // 24 characters
-inline constexpr std::size_t kQuantity = 63;     // 63-64, point at 65
-inline constexpr std::size_t kZeroCents = 65;    // ".00"
+inline constexpr std::size_t kShortText = 36;  // 8 characters
+inline constexpr std::size_t kLongText = 45;   // 24 characters
+inline constexpr std::size_t kQuantity = 63;   // 63-64, point at 65
+inline constexpr std::size_t kZeroCents = 65;  // ".00"
 inline constexpr std::size_t kAmount = 69;
 inline constexpr std::size_t kLineType = 79;
 inline constexpr std::size_t kOwner = 90;
 inline constexpr std::size_t kOrderKind = 95;
-inline constexpr std::size_t kCustomer = 96;     // 8 characters
+inline constexpr std::size_t kCustomer = 96;  // 8 characters
 inline constexpr std::size_t kHold1 = 105;
 inline constexpr std::size_t kHold2 = 106;
-inline constexpr std::size_t kSaved = 109;       // 109-120 saved from the first line
+inline constexpr std::size_t kSaved = 109;  // 109-120 saved from the first line
 inline constexpr std::size_t kRecharge = 121;
 }  // namespace at
 
@@ -71,7 +71,8 @@ void KitchenTicket::format_kitchen_ticket(const std::uint8_t* m) {
         end_of_order();
         return;
     }
-    if (m[at::kKind] != '1' || m[at::kHold1] == 'R' || m[at::kHold2] == 'R' || m[at::kRecharge] == 'r') return;
+    if (m[at::kKind] != '1' || m[at::kHold1] == 'R' || m[at::kHold2] == 'R' || m[at::kRecharge] == 'r')
+        return;
     const int terminal = (m[at::kTerminal] - '0') * 10 + (m[at::kTerminal + 1] - '0');
     if (!t_.terminal_routed(terminal) || blank(m + at::kItem, 4)) return;
     printed_.fill(false);
@@ -177,7 +178,8 @@ void KitchenTicket::phone_block(const std::uint8_t* m, int p, int type) {
     const PrinterCommands cmd = printer_commands(type, feed_count_);
     // The customer record: "16" and the customer number, left-justified.
     std::string number(reinterpret_cast<const char*>(m + at::kCustomer), 8);
-    number.erase(0, number.find_first_not_of(' ') == std::string::npos ? number.size() : number.find_first_not_of(' '));
+    number.erase(0, number.find_first_not_of(' ') == std::string::npos ? number.size()
+                                                                       : number.find_first_not_of(' '));
     std::string key = "16" + number;
     key.resize(kKeyBytes, ' ');
     const bool found = read_record_by_key(s_, key.c_str(), 1) == 0;

@@ -24,7 +24,7 @@ inline constexpr std::size_t kTicketWidth = 38;
 
 // Where tickets and journal lines go.
 class KitchenSpool {
-public:
+  public:
     virtual ~KitchenSpool() = default;
     // All the bytes into the printer's spool, or none: false when refused (the spool alerts).
     virtual bool put_ticket(int printer, const std::string& bytes, const char* what) = 0;
@@ -34,12 +34,14 @@ public:
 };
 
 class KitchenTicket {
-public:
+  public:
     KitchenTicket(BizShared& s, const RoutingTables& tables, KitchenSpool& spool)
         : s_(s), t_(tables), spool_(spool) {}
 
     // The ticket feed-line count of the location record: 8 to 49 lines, else 10.
-    void set_feed_lines(int n) { feed_count_ = n >= kMinFeedLines && n <= kMaxFeedLines ? n : kDefaultFeedLines; }
+    void set_feed_lines(int n) {
+        feed_count_ = n >= kMinFeedLines && n <= kMaxFeedLines ? n : kDefaultFeedLines;
+    }
     int feed_lines() const { return feed_count_; }
 
     // One routed line image (128 bytes, order header data over bytes 94-120), or the end of the
@@ -48,7 +50,7 @@ public:
 
     int sequence() const { return sequence_; }
 
-private:
+  private:
     using Group = const std::int16_t*;
     void end_of_order();
     void print_line(const std::uint8_t* m, int p, Group g);

@@ -24,7 +24,7 @@ using platform::kMsRlsd;
 
 // Serves one port's line socket: one client at a time, each request answered with the inputs.
 class LineSocketServer {
-public:
+  public:
     LineSocketServer(SimulatedPort& port, int listen_fd) : port_(port), listen_fd_(listen_fd) {
         stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
         thread_ = std::thread([this] { run(); });
@@ -37,7 +37,7 @@ public:
         ::close(stop_fd_);
     }
 
-private:
+  private:
     // Waits for `fd` or the stop; false on the stop.
     bool wait(int fd) {
         pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
@@ -293,7 +293,9 @@ std::uint32_t SimulatedPort::inputs() {
 
 // ---- the site ----
 
-MuxSimulator::~MuxSimulator() { stop(); }
+MuxSimulator::~MuxSimulator() {
+    stop();
+}
 
 SimulatedPort& MuxSimulator::add_port(const std::string& name, int channels) {
     ports_.push_back(std::make_unique<SimulatedPort>(name, channels));
@@ -339,7 +341,8 @@ void MuxSimulator::read_loop() {
         int r = ::poll(fds.data(), fds.size(), 5);
         if (r < 0 && errno != EINTR) break;
         for (std::size_t i = 0; i < ports_.size(); ++i) {
-            if (fds[i].revents & POLLIN) ports_[i]->take_input();
+            if (fds[i].revents & POLLIN)
+                ports_[i]->take_input();
             else {
                 std::lock_guard lock(ports_[i]->mu_);
                 ports_[i]->push_inputs_locked();

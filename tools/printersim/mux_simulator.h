@@ -14,8 +14,8 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,8 +34,8 @@ class SimulatedLines;
 namespace pos::tools {
 
 struct SimPrinter {
-    int type = 13;             // kitchen printer type, for decoding
-    bool ready = true;         // CTS as the printer drives it
+    int type = 13;      // kitchen printer type, for decoding
+    bool ready = true;  // CTS as the printer drives it
     // CTS drops once the printer has received this many bytes (paper out in mid-ticket).
     std::size_t accept_bytes = SIZE_MAX;
     // A printer that prints at a serial line's pace: it takes `bytes_per_second` and holds CTS
@@ -51,7 +51,7 @@ struct SimPrinter {
 };
 
 class SimulatedPort {
-public:
+  public:
     // `channels` 0: one printer, on channel 0, and no multiplexer; else a multiplexer with
     // channels 1..channels (at most 15).
     SimulatedPort(std::string name, int channels);
@@ -99,7 +99,7 @@ public:
     // Called after bytes arrive on a channel, outside the port's lock.
     void on_bytes(std::function<void(int channel, std::size_t count)> fn);
 
-private:
+  private:
     friend class LineSocketServer;
     friend class MuxSimulator;
     std::uint32_t inputs_locked();
@@ -129,7 +129,7 @@ private:
 
 // The ports of one site and a thread that takes in what their ports write.
 class MuxSimulator {
-public:
+  public:
     MuxSimulator() = default;
     ~MuxSimulator();
 
@@ -141,7 +141,7 @@ public:
     void start();
     void stop();
 
-private:
+  private:
     void read_loop();
     std::vector<std::unique_ptr<SimulatedPort>> ports_;
     std::thread reader_;

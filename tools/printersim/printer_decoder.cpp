@@ -17,16 +17,29 @@ struct Step {
     std::size_t length = 1;  // bytes the command takes (at least 1)
     int feeds = 0;           // line feeds
     bool cut = false;
-    bool text = false;       // a printing character
+    bool text = false;  // a printing character
 };
 
 Step escpos_escape(std::string_view b, std::size_t i) {
     if (i + 1 >= b.size()) return {b.size() - i};
     switch (static_cast<std::uint8_t>(b[i + 1])) {
-        case '!': case 'r': case 'a': case 'E': case '-': case 'G': case 't': case 'R': case '2': return {3};
-        case 'd': return {3, i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0};
-        case 'i': case 'm': return {2, 0, true};
-        default: return {2};
+        case '!':
+        case 'r':
+        case 'a':
+        case 'E':
+        case '-':
+        case 'G':
+        case 't':
+        case 'R':
+        case '2':
+            return {3};
+        case 'd':
+            return {3, i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0};
+        case 'i':
+        case 'm':
+            return {2, 0, true};
+        default:
+            return {2};
     }
 }
 
@@ -45,12 +58,21 @@ Step escpos_group(std::string_view b, std::size_t i) {
 Step legacy_escape(std::string_view b, std::size_t i) {
     if (i + 1 >= b.size()) return {b.size() - i};
     switch (static_cast<std::uint8_t>(b[i + 1])) {
-        case 'W': case 'h': case 'r': return {3};
-        case 'a': return {3, i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0};
-        case 'd': return {3, 0, true};
-        case 'Z': case '8': return {2, 0, true};
-        case '[': return {4, 0, true};
-        default: return {2};  // ESC 4, ESC 5, ESC P, ESC M and the rest without argument
+        case 'W':
+        case 'h':
+        case 'r':
+            return {3};
+        case 'a':
+            return {3, i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0};
+        case 'd':
+            return {3, 0, true};
+        case 'Z':
+        case '8':
+            return {2, 0, true};
+        case '[':
+            return {4, 0, true};
+        default:
+            return {2};  // ESC 4, ESC 5, ESC P, ESC M and the rest without argument
     }
 }
 
@@ -65,7 +87,7 @@ Step step_at(std::string_view b, std::size_t i, CommandSet set) {
 }
 
 class Page {
-public:
+  public:
     void character(char c) { line_ += c; }
     void feed() {
         while (!line_.empty() && line_.back() == ' ') line_.pop_back();
@@ -80,7 +102,8 @@ public:
     void cut() {
         if (!line_.empty()) feed();
         // The feed before a cut is paper, not text.
-        while (out_.size() >= 2 && out_[out_.size() - 1] == '\n' && out_[out_.size() - 2] == '\n') out_.pop_back();
+        while (out_.size() >= 2 && out_[out_.size() - 1] == '\n' && out_[out_.size() - 2] == '\n')
+            out_.pop_back();
         out_ += std::string(kCutLine) + '\n';
         blank_run_ = 1;
     }
@@ -89,7 +112,7 @@ public:
         return out_;
     }
 
-private:
+  private:
     std::string line_;
     std::string out_;
     int blank_run_ = 1;
@@ -99,7 +122,7 @@ private:
 
 CommandSet command_set_for_type(int printer_type) {
     return (printer_type >= 12 && printer_type <= 15) || printer_type == 22 ? CommandSet::kEscPos
-                                                                             : CommandSet::kLegacy;
+                                                                            : CommandSet::kLegacy;
 }
 
 std::string decode_printer_bytes(std::string_view bytes, CommandSet set) {

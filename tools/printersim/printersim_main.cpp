@@ -36,7 +36,9 @@ constexpr char kUsage[] =
     "CHANNEL\", \"show\" (everything each printer received), \"quit\".\n";
 
 volatile std::sig_atomic_t g_stop = 0;
-void on_signal(int) { g_stop = 1; }
+void on_signal(int) {
+    g_stop = 1;
+}
 
 struct Options {
     std::string site;
@@ -63,8 +65,8 @@ bool parse(int argc, char** argv, Options* o) {
             if (a == "--type") {
                 auto colon = v.find(':'), eq = v.find('=');
                 if (colon == std::string::npos || eq == std::string::npos) return false;
-                o->types[pos::platform::serial_port_name(v.substr(0, colon))][std::atoi(v.c_str() + colon + 1)] =
-                    std::atoi(v.c_str() + eq + 1);
+                o->types[pos::platform::serial_port_name(v.substr(0, colon))]
+                        [std::atoi(v.c_str() + colon + 1)] = std::atoi(v.c_str() + eq + 1);
             }
             continue;
         }
@@ -77,7 +79,7 @@ bool parse(int argc, char** argv, Options* o) {
 }
 
 class Site {
-public:
+  public:
     explicit Site(const Options& o) : options_(o) {}
 
     bool start() {
@@ -93,13 +95,15 @@ public:
                 if (t != options_.types.end() && t->second.count(ch)) p.type = t->second.at(ch);
                 port.set_printer(ch, p);
             }
-            const std::string socket = (pos::platform::site_root() / "run" / ("printersim-" + name + ".lines")).string();
+            const std::string socket =
+                (pos::platform::site_root() / "run" / ("printersim-" + name + ".lines")).string();
             if (!port.serve_lines(socket)) return fail("cannot serve the line socket " + socket);
             if (!reg.write_string(pos::platform::kPortsKey, name, port.device_path()) ||
                 !reg.write_string(pos::platform::kPortsKey, name + pos::serial::kLinesValueSuffix, socket))
                 return fail("cannot write the registry of " + pos::platform::site_root().string());
             std::printf("%s: %s%s, device %s\n", name.c_str(), channels ? "multiplexer of " : "one printer",
-                        channels ? (std::to_string(channels) + " channels").c_str() : "", port.device_path().c_str());
+                        channels ? (std::to_string(channels) + " channels").c_str() : "",
+                        port.device_path().c_str());
         }
         sim_.start();
         return true;
@@ -124,7 +128,8 @@ public:
                 std::size_t end = text.rfind(pos::tools::kCutLine);
                 if (end == std::string::npos || end + 1 <= shown) continue;
                 end += std::string(pos::tools::kCutLine).size() + 1;
-                std::printf("==== %s channel %d ====\n%s", port->name().c_str(), ch, text.substr(shown, end - shown).c_str());
+                std::printf("==== %s channel %d ====\n%s", port->name().c_str(), ch,
+                            text.substr(shown, end - shown).c_str());
                 std::fflush(stdout);
                 shown = end;
             }
@@ -139,7 +144,8 @@ public:
         if (verb == "show") {
             for (auto* port : sim_.ports())
                 for (int c = port->channels() ? 1 : 0; c <= port->channels(); ++c)
-                    std::printf("==== %s channel %d ====\n%s", port->name().c_str(), c, port->text(c).c_str());
+                    std::printf("==== %s channel %d ====\n%s", port->name().c_str(), c,
+                                port->text(c).c_str());
         } else if (verb == "on" || verb == "off") {
             auto* port = sim_.port(pos::platform::serial_port_name(name));
             if (port) {
@@ -156,7 +162,7 @@ public:
         std::fflush(stdout);
     }
 
-private:
+  private:
     bool fail(const std::string& why) {
         std::fprintf(stderr, "printersim: %s\n", why.c_str());
         return false;
@@ -168,9 +174,11 @@ private:
             for (int ch = port->channels() ? 1 : 0; ch <= port->channels(); ++ch) {
                 char base[64];
                 std::snprintf(base, sizeof base, "%s-%02d", port->name().c_str(), ch);
-                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".txt"), std::ios::binary)
+                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".txt"),
+                              std::ios::binary)
                     << port->text(ch);
-                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".bin"), std::ios::binary)
+                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".bin"),
+                              std::ios::binary)
                     << port->received(ch);
             }
         }
@@ -193,8 +201,10 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!o.site.empty()) setenv("POS_ROOT", std::filesystem::absolute(o.site).c_str(), 1);
-    else if (!std::getenv("POS_ROOT")) setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
+    if (!o.site.empty())
+        setenv("POS_ROOT", std::filesystem::absolute(o.site).c_str(), 1);
+    else if (!std::getenv("POS_ROOT"))
+        setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
     struct sigaction sa {};
     sa.sa_handler = on_signal;
     sigaction(SIGINT, &sa, nullptr);
@@ -215,8 +225,10 @@ int main(int argc, char** argv) {
         if (::poll(&p, 1, 200) > 0 && (p.revents & (POLLIN | POLLHUP))) {
             char buf[256];
             ssize_t r = ::read(0, buf, sizeof buf);
-            if (r <= 0) input_open = false;  // run on without commands
-            else pending.append(buf, static_cast<std::size_t>(r));
+            if (r <= 0)
+                input_open = false;  // run on without commands
+            else
+                pending.append(buf, static_cast<std::size_t>(r));
             for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
                 site.command(pending.substr(0, nl));
                 pending.erase(0, nl + 1);

@@ -14,7 +14,8 @@ namespace pos::tools {
 SimPty::SimPty() {
     master_ = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     char name[128];
-    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 || ptsname_r(master_, name, sizeof name) != 0) {
+    if (master_ < 0 || grantpt(master_) != 0 || unlockpt(master_) != 0 ||
+        ptsname_r(master_, name, sizeof name) != 0) {
         error_ = std::string("posix_openpt: ") + std::strerror(errno);
         if (master_ >= 0) ::close(master_);
         master_ = -1;

@@ -8,7 +8,7 @@
 namespace pos::tools {
 
 class SimPty {
-public:
+  public:
     SimPty();
     ~SimPty();
     SimPty(const SimPty&) = delete;
@@ -24,7 +24,7 @@ public:
     // Closes the master side: the port's writes then fail, as on a line whose device is gone.
     void close_master();
 
-private:
+  private:
     int master_ = -1;
     int slave_keep_ = -1;
     std::string slave_path_;

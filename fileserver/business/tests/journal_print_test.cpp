@@ -9,8 +9,18 @@ namespace {
 const std::string kJournalPrefix = "\\\x11\x11\x11";  // COM1 channel 1, three times
 
 Line header_record() {
-    return Line().at(0, "0017").at(4, "1230").set(8, '0').at(9, "061524").at(20, "001042").at(36, "003")
-        .set(39, '1').at(45, "   20.50    1.64").set(78, '1').at(79, "12345").at(90, "0042");
+    return Line()
+        .at(0, "0017")
+        .at(4, "1230")
+        .set(8, '0')
+        .at(9, "061524")
+        .at(20, "001042")
+        .at(36, "003")
+        .set(39, '1')
+        .at(45, "   20.50    1.64")
+        .set(78, '1')
+        .at(79, "12345")
+        .at(90, "0042");
 }
 
 TEST(JournalPrint, HeadersAndLinesAreTwoLinesAndTimeRecordsFour) {
@@ -21,8 +31,15 @@ TEST(JournalPrint, HeadersAndLinesAreTwoLinesAndTimeRecordsFour) {
     want += "   20.50    1.64                 1 0042 \r\n";
     EXPECT_EQ(k.spooled(1), want);
 
-    Line line = Line().at(0, "0018").at(4, "1231").set(8, '1').at(9, "061524").at(20, "001042")
-                    .at(30, "10100").at(36, "0URGER  ").at(45, "NO ONION");
+    Line line = Line()
+                    .at(0, "0018")
+                    .at(4, "1231")
+                    .set(8, '1')
+                    .at(9, "061524")
+                    .at(20, "001042")
+                    .at(30, "10100")
+                    .at(36, "0URGER  ")
+                    .at(45, "NO ONION");
     k.kitchen.journal_print_record(line.b);
     want += "\r\nT#001042-0018 06-15-24 12:31 10100      \r\n";
     want += "NO ONION                         URGER  \r\n";
@@ -40,7 +57,12 @@ TEST(JournalPrint, HeadersAndLinesAreTwoLinesAndTimeRecordsFour) {
 
 TEST(JournalPrint, CardNumbersShowOnlyTheirLastFourDigits) {
     KitchenSite k;
-    Line card = Line().at(0, "0019").set(8, '1').at(30, "90005").at(36, "VISA    ").at(45, "4111111111111111")
+    Line card = Line()
+                    .at(0, "0019")
+                    .set(8, '1')
+                    .at(30, "90005")
+                    .at(36, "VISA    ")
+                    .at(45, "4111111111111111")
                     .set(79, '5');
     k.kitchen.journal_print_record(card.b);
     const std::string j = k.spooled(1);

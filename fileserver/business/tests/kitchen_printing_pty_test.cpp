@@ -11,7 +11,7 @@ namespace pos::biz::testing {
 namespace {
 
 class KitchenOnPrinters : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& reg = platform::Registry::machine();
         for (const char* name : {"COM1", "COM2"}) {
@@ -24,7 +24,8 @@ protected:
             }
             ASSERT_TRUE(port.serve_lines((k.site.path() / (std::string(name) + ".lines")).string()));
             ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
+            ASSERT_TRUE(
+                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
         }
         sim.start();
         routing::RoutingOutputs out;
@@ -49,7 +50,8 @@ protected:
 
 TEST_F(KitchenOnPrinters, AnOrderSplitAcrossTwoPrintersComesOutOnEachAsOneTicket) {
     k.post({item("10100", "BURGER  ", "    2.00"), item("50100", "COLA    "), item("10200", "FRIES   "),
-            item("10100", "BURGER  ").set(29, 'V'), item("91000", "DISCOUNT"), item("10300", "FUEL    ").set(79, 'F')});
+            item("10100", "BURGER  ").set(29, 'V'), item("91000", "DISCOUNT"),
+            item("10300", "FUEL    ").set(79, 'F')});
     const std::string grill = k.spooled(3).substr(4);  // what follows the prefix
     const std::string bar = k.spooled(5).substr(4);
     passes(2);
@@ -58,7 +60,10 @@ TEST_F(KitchenOnPrinters, AnOrderSplitAcrossTwoPrintersComesOutOnEachAsOneTicket
     EXPECT_EQ(sim.port("COM1")->received(1) + sim.port("COM1")->received(2), "");
     // CR and 20 line feeds before each cut.
     const std::string feed = "\r" + std::string(20, '\n');
-    EXPECT_EQ(occurrences(sim.port("COM1")->received(3), feed + "\x1B" "d\x09\x1B" "i"), 1);
+    EXPECT_EQ(occurrences(sim.port("COM1")->received(3), feed + "\x1B"
+                                                                "d\x09\x1B"
+                                                                "i"),
+              1);
     EXPECT_EQ(occurrences(sim.port("COM2")->received(2), feed + "\r\n\x1DVB\x08"), 1);
     EXPECT_EQ(sim.port("COM1")->text(3),
               "001042 TBL07  0042\n"

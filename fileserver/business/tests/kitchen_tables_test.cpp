@@ -9,7 +9,8 @@ namespace {
 TEST(KitchenTables, GroupsFillTheirEmptyPrinterWordsForward) {
     RoutingTables t;
     auto set = [&](int g, std::array<std::int16_t, 4> w) {
-        for (int i = 0; i < 4; ++i) t.rows[4][static_cast<std::size_t>(g * 4 + i)] = w[static_cast<std::size_t>(i)];
+        for (int i = 0; i < 4; ++i)
+            t.rows[4][static_cast<std::size_t>(g * 4 + i)] = w[static_cast<std::size_t>(i)];
     };
     set(0, {10, 3, 0, 0});
     set(1, {11, 0, 4, 0});
@@ -19,7 +20,8 @@ TEST(KitchenTables, GroupsFillTheirEmptyPrinterWordsForward) {
     fill_forward(t);
     EXPECT_EQ(std::vector<std::int16_t>(t.rows[4].begin(), t.rows[4].begin() + 12),
               (std::vector<std::int16_t>{10, 3, 3, 3, 11, 0, 4, 4, 12, 2, 2, 6}));
-    EXPECT_EQ(std::vector<std::int16_t>(t.extra.begin(), t.extra.begin() + 4), (std::vector<std::int16_t>{40, 5, 5, 5}));
+    EXPECT_EQ(std::vector<std::int16_t>(t.extra.begin(), t.extra.begin() + 4),
+              (std::vector<std::int16_t>{40, 5, 5, 5}));
 }
 
 TEST(KitchenTables, LoadFromTheRoutingRecords) {

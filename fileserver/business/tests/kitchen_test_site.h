@@ -24,7 +24,7 @@
 namespace pos::biz::testing {
 
 class ShownLines : public queues::StatusDisplay {
-public:
+  public:
     void display_terminal_line(int, int, int, std::string_view) override {}
     void display_pane_text(std::string_view text) override { lines.push_back("2:" + std::string(text)); }
     void display_error_text(std::string_view text) override { lines.push_back("3:" + std::string(text)); }
@@ -51,8 +51,19 @@ struct Line {
 
 // An order line of order 001042 from terminal 4, server 12, at 12:30 on 06-15-24.
 inline Line item(const std::string& number, const std::string& name, const char* quantity = "    1.00") {
-    return Line().at(4, "1230").set(8, '1').at(9, "061524").at(16, "04").at(18, "12").at(20, "001042")
-        .at(30, number).at(36, name).at(60, quantity).at(69, "    8.95").set(79, 'i').at(90, "0042");
+    return Line()
+        .at(4, "1230")
+        .set(8, '1')
+        .at(9, "061524")
+        .at(16, "04")
+        .at(18, "12")
+        .at(20, "001042")
+        .at(30, number)
+        .at(36, name)
+        .at(60, quantity)
+        .at(69, "    8.95")
+        .set(79, 'i')
+        .at(90, "0042");
 }
 
 // The order's header as posting holds it: guests "03" at 23-24, "TBL07" from 25.
@@ -63,13 +74,14 @@ inline Line order_header() {
 // Records of the kitchen.
 inline std::vector<Rec> kitchen_records(int feed_lines = 20, int journal_mode = 2, int remote_switch = 0) {
     Rec location = location_record();
-    location.u16(190, static_cast<std::uint16_t>(journal_mode)).u16(192, static_cast<std::uint16_t>(feed_lines));
+    location.u16(190, static_cast<std::uint16_t>(journal_mode))
+        .u16(192, static_cast<std::uint16_t>(feed_lines));
     location.u16(194, static_cast<std::uint16_t>(remote_switch));
     Rec printers("170001");
     for (int p = 0; p < 20; ++p) printers.u16(94 + 2 * p, 0).u16(134 + 2 * p, 0).u16(174 + 2 * p, 0);
-    printers.u16(94, 13).u16(134, 1).u16(174, 1);                 // printer 1: COM1 ch 1
-    printers.u16(94 + 4, 13).u16(134 + 4, 1).u16(174 + 4, 3);     // printer 3: COM1 ch 3
-    printers.u16(94 + 8, 22).u16(134 + 8, 2).u16(174 + 8, 2);     // printer 5: COM2 ch 2
+    printers.u16(94, 13).u16(134, 1).u16(174, 1);              // printer 1: COM1 ch 1
+    printers.u16(94 + 4, 13).u16(134 + 4, 1).u16(174 + 4, 3);  // printer 3: COM1 ch 3
+    printers.u16(94 + 8, 22).u16(134 + 8, 2).u16(174 + 8, 2);  // printer 5: COM2 ch 2
     Rec categories("170000");
     auto entry = [&](int e, int code, std::vector<int> items) {
         std::size_t at = 94 + 20 * static_cast<std::size_t>(e);
@@ -95,7 +107,7 @@ inline std::vector<Rec> kitchen_records(int feed_lines = 20, int journal_mode = 
 }
 
 class KitchenSite {
-public:
+  public:
     explicit KitchenSite(const std::vector<Rec>& records = kitchen_records()) {
         site.mkdir("C/Pos");
         site.mkdir("C/TDrive");
@@ -131,7 +143,8 @@ public:
         std::string file = testsupport::read_file(platform::resolve_path(routing::kRemoteSpoolName));
         std::string out;
         for (std::uint32_t i = 0; i < st.pending; ++i)
-            out += file[static_cast<std::size_t>(printer - 1) * routing::kRegionBytes + (st.read + i) % routing::kRegionBytes];
+            out += file[static_cast<std::size_t>(printer - 1) * routing::kRegionBytes +
+                        (st.read + i) % routing::kRegionBytes];
         return out;
     }
 

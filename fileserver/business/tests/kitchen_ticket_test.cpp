@@ -10,29 +10,29 @@ namespace {
 const std::string kEsc = "\x1B";
 
 class KitchenTicketTest : public ::testing::Test {
-protected:
+  protected:
     KitchenSite k;
 };
 
 // The bar's ticket (type 22) for one line, written out from the layout.
 TEST_F(KitchenTicketTest, ATicketHasItsPrefixHeaderLineFeedAndCut) {
     k.post({item("50100", "COLA    ")});
-    std::string want = "\\\x22\x22\x22";                                     // COM2 channel 2, three times
-    want += "\r" + std::string(38, ' ') + "\r\n";                             // (type 22 has no wide print)
+    std::string want = "\\\x22\x22\x22";                                       // COM2 channel 2, three times
+    want += "\r" + std::string(38, ' ') + "\r\n";                              // (type 22 has no wide print)
     want += kEsc + "!\x10" + "001042 TBL07  0042 " + kEsc + "!\x01" + "\r\n";  // order, table, owner
-    want += "12s 03g 12:30 06-15 05   04 t 001" + kEsc + "!\x01";            // server, guests, time, date
-    want += "\n\n" + kEsc + "!\x10" + "  COLA    " + kEsc + "!\x01" + "\r";     // quantity 1, the name
-    want += "\r" + std::string(20, '\n');                                     // feed count 20
-    want += "\r\n\x1DVB\x08";                                                 // cut with feed
+    want += "12s 03g 12:30 06-15 05   04 t 001" + kEsc + "!\x01";              // server, guests, time, date
+    want += "\n\n" + kEsc + "!\x10" + "  COLA    " + kEsc + "!\x01" + "\r";    // quantity 1, the name
+    want += "\r" + std::string(20, '\n');                                      // feed count 20
+    want += "\r\n\x1DVB\x08";                                                  // cut with feed
     EXPECT_EQ(k.spooled(5), want);
     EXPECT_EQ(k.routed, 1);
 }
 
 TEST_F(KitchenTicketTest, AnOrderSplitAcrossTwoPrintersPrintsEachLineOnceOnEach) {
     k.post({item("10100", "BURGER  ", "    2.00"), item("50100", "COLA    "), item("10200", "FRIES   "),
-            item("10100", "BURGER  ").set(29, 'V'),   // void
-            item("91000", "DISCOUNT"),                // a special item
-            item("10300", "FUEL    ").set(79, 'F')}); // a fuel line
+            item("10100", "BURGER  ").set(29, 'V'),    // void
+            item("91000", "DISCOUNT"),                 // a special item
+            item("10300", "FUEL    ").set(79, 'F')});  // a fuel line
     const std::string grill = k.spooled(3);
     const std::string bar = k.spooled(5);
     // BURGER reaches printer 3 through categories 10 and 30: printed there once.
@@ -99,7 +99,8 @@ TEST_F(KitchenTicketTest, TextCanNeverReadAsAPrefixOrTheEndOfText) {
 TEST_F(KitchenTicketTest, MessageLinesPrintTheirTextInRed) {
     // A modifier line of the bar's printer (type 22: red ESC r 1, black ESC r 0).
     k.post({item("50100", "COLA    "), item("50200", "        ", "        ").at(45, "NO ICE").set(79, 'm')});
-    const std::string want = "\r\n" + kEsc + "!\x10" + kEsc + "r1" + "       NO ICE" + kEsc + "!\x01" + "\r" + kEsc + "r0";
+    const std::string want =
+        "\r\n" + kEsc + "!\x10" + kEsc + "r1" + "       NO ICE" + kEsc + "!\x01" + "\r" + kEsc + "r0";
     EXPECT_EQ(occurrences(k.spooled(5), want), 1);
 }
 
@@ -137,10 +138,12 @@ TEST_F(KitchenTicketTest, ACustomerOrderPrintsItsPhoneBlockAndTheCustomerRecord)
 
 TEST_F(KitchenTicketTest, ATicketThatDoesNotFitIsRefusedWholeWithAnAlert) {
     // 10 000 bytes wait on printer 5 (a full ring); 9 950 leave too little room for a ticket.
-    for (std::size_t waiting : {std::size_t{routing::kRegionBytes}, std::size_t{routing::kRegionBytes - 50}}) {
+    for (std::size_t waiting :
+         {std::size_t{routing::kRegionBytes}, std::size_t{routing::kRegionBytes - 50}}) {
         KitchenSite site;
         std::string filler(waiting, 'x');
-        ASSERT_TRUE(site.kitchen.spool().put_text(5, reinterpret_cast<const std::uint8_t*>(filler.data()), filler.size()));
+        ASSERT_TRUE(site.kitchen.spool().put_text(5, reinterpret_cast<const std::uint8_t*>(filler.data()),
+                                                  filler.size()));
         site.post({item("50100", "COLA    "), item("10100", "BURGER  ")});
         EXPECT_EQ(site.spooled(5), filler) << waiting;
         EXPECT_EQ(occurrences(site.spooled(3), "BURGER"), 1) << waiting;

@@ -1,7 +1,8 @@
 // Report 55: a remote printer's port-5 text as report lines.
+#include "fileserver/business/spool_report.h"
+
 #include <gtest/gtest.h>
 
-#include "fileserver/business/spool_report.h"
 #include "fileserver/business/tests/kitchen_test_site.h"
 
 namespace pos::biz::testing {
@@ -18,7 +19,8 @@ struct ReportLines {
 };
 
 void put(KitchenSite& k, int printer, const std::string& text) {
-    ASSERT_TRUE(k.kitchen.spool().put_text(printer, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+    ASSERT_TRUE(
+        k.kitchen.spool().put_text(printer, reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 TEST(SpoolReport, EightyFiveCharactersGiveTwoFullLinesAndOneOfFive) {

@@ -25,7 +25,7 @@ std::vector<biz::testing::Rec> kitchen_site_records() {
 }
 
 class FsKitchenTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& reg = platform::Registry::machine();
         for (const char* name : {"COM1", "COM2"}) {
@@ -34,13 +34,15 @@ protected:
             for (int ch = 1; ch <= 4; ++ch) port.set_printer(ch, tools::SimPrinter{});
             ASSERT_TRUE(port.serve_lines((h.site.path() / (std::string(name) + ".lines")).string()));
             ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
+            ASSERT_TRUE(
+                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
         }
         sim.start();
         h.later.set_kitchen(&kitchen);
         kitchen.set_start_with_first_text(true);  // as TKV_FS runs it
-        kitchen.set_outputs({[this](int kind, std::string_view text) { h.doc->status().post_from_worker(kind, text); },
-                             nullptr, nullptr});
+        kitchen.set_outputs(
+            {[this](int kind, std::string_view text) { h.doc->status().post_from_worker(kind, text); },
+             nullptr, nullptr});
         kitchen.worker().set_stop_wait_ms(20000);
     }
     void TearDown() override {
@@ -63,7 +65,8 @@ protected:
     tools::MuxSimulator sim;
 };
 
-std::vector<std::uint8_t> line_of(const std::string& order, const std::string& item, const std::string& name) {
+std::vector<std::uint8_t> line_of(const std::string& order, const std::string& item,
+                                  const std::string& name) {
     std::vector<std::uint8_t> l(128, ' ');
     std::memcpy(l.data() + 4, "1200", 4);
     l[8] = '1';
@@ -101,11 +104,11 @@ TEST_F(FsKitchenTest, ARegisteredServerPrintsTheOrdersItPosts) {
     h.site.write("C/tdrive/trans04", spool);
     h.request(4, type1(16, word(4)));
 
-    EXPECT_TRUE(testsupport::poll_for([&] { return sim.port("COM1")->text(3).find("BURGER") != std::string::npos; },
-                                      20000))
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM1")->text(3).find("BURGER") != std::string::npos; }, 20000))
         << sim.port("COM1")->text(3);
-    EXPECT_TRUE(testsupport::poll_for([&] { return sim.port("COM2")->text(2).find("COLA") != std::string::npos; },
-                                      20000))
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM2")->text(2).find("COLA") != std::string::npos; }, 20000))
         << sim.port("COM2")->text(2);
 }
 
@@ -130,8 +133,8 @@ TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted)
     h.site.write("C/tdrive/trans04", spool);
     h.request(4, type1(16, word(4)));
     EXPECT_TRUE(kitchen.worker().IsRunning());
-    EXPECT_TRUE(testsupport::poll_for([&] { return sim.port("COM1")->text(3).find("FRIES") != std::string::npos; },
-                                      20000))
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM1")->text(3).find("FRIES") != std::string::npos; }, 20000))
         << sim.port("COM1")->text(3);
     loop.on_state_timer();  // the reply seen: the worker runs already
     EXPECT_TRUE(kitchen.worker().IsRunning());
@@ -154,7 +157,8 @@ TEST_F(FsKitchenTest, TheWorkersStatusLinesGoOutOnTheServersThread) {
     };
     EXPECT_TRUE(shown().empty());
     loop.on_state_timer();  // the run state's 20 ms tick sends the status lines
-    EXPECT_EQ(shown(), (std::vector<std::string>{"2:PR OFF:   1:03   ", "3:Remote Printer 3 Off, 9 Chars Discarded"}));
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"2:PR OFF:   1:03   ", "3:Remote Printer 3 Off, 9 Chars Discarded"}));
 }
 
 }  // namespace

@@ -14,12 +14,13 @@ namespace pos::fs::e2e {
 namespace {
 
 class KitchenOnTheDemoSite : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
         const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
         const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
+                                "' 2>&1";
         ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);
@@ -48,12 +49,14 @@ protected:
     }
     void TearDown() override { sim.stop(); }
 
-    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out, int limit_ms = 10000) {
+    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
+               int limit_ms = 10000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
         for (;;) {
             auto left = deadline - platform::monotonic_ms();
             if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
-            if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length)
+            if (out->m_length >= 5 && out->m_mesg[0] == marker &&
+                frames::get_u16(out->m_mesg + 3) == data_length)
                 return true;
         }
     }
@@ -63,7 +66,8 @@ protected:
     std::uint16_t port = 0;
 };
 
-std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, const std::vector<std::uint8_t>& line) {
+std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn,
+                                      const std::vector<std::uint8_t>& line) {
     std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
     frames::put_u16(b.data() + 1, ntrn);
     b.insert(b.end(), line.begin(), line.end());
@@ -72,8 +76,8 @@ std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn, cons
 }
 
 // A line of terminal 5's order as the terminal sends it.
-std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item, const std::string& name,
-                                     const char* quantity = "    1.00") {
+std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item,
+                                     const std::string& name, const char* quantity = "    1.00") {
     std::vector<std::uint8_t> l(128, ' ');
     std::memcpy(l.data() + 4, "1200", 4);
     l[8] = '1';
@@ -96,14 +100,18 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     const fsys::path pos_dir = site.path() / "C" / "Pos";
     Spawned ts;
     // In the test mode the servers keep their trace logs, which a failure shows.
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.out"));
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)},
+                         site.path() / "ts.out"));
     Link terminal;
     ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
     frames::CTermMsg m;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, read_request("18101"));
-        return reply(terminal, 2, 263, &m, 500);
-    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    ASSERT_TRUE(poll_for(
+        [&] {
+            terminal.send(5, read_request("18101"));
+            return reply(terminal, 2, 263, &m, 500);
+        },
+        30000))
+        << testsupport::read_file(site.path() / "ts.out");
 
     terminal.send(5, type1(8, {}));
     ASSERT_TRUE(reply(terminal, 3, 6, &m));
@@ -123,9 +131,12 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     modifier[79] = 'm';
     auto voided = order_line(order, "102", "CHEESE  ");
     voided[29] = 'V';
-    const std::vector<std::vector<std::uint8_t>> lines = {
-        order_line(order, "101", "CLASSIC ", "    2.00"), modifier, order_line(order, "401", "FRIES   "),
-        order_line(order, "201", "MARGHER "), order_line(order, "501", "COLA    "), voided};
+    const std::vector<std::vector<std::uint8_t>> lines = {order_line(order, "101", "CLASSIC ", "    2.00"),
+                                                          modifier,
+                                                          order_line(order, "401", "FRIES   "),
+                                                          order_line(order, "201", "MARGHER "),
+                                                          order_line(order, "501", "COLA    "),
+                                                          voided};
     terminal.send(5, type1(4, header));
     for (std::size_t i = 0; i < lines.size(); ++i) {
         std::uint8_t irc = i == 0 ? 2 : i + 1 == lines.size() ? 1 : 0;
@@ -133,12 +144,14 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     }
     std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
     char letter = 0;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, type1(14, id));
-        if (!reply(terminal, 3, 1, &m, 2000)) return false;
-        letter = static_cast<char>(m.m_mesg[5]);
-        return letter == 'G' || letter == '?';
-    }, 30000));
+    ASSERT_TRUE(poll_for(
+        [&] {
+            terminal.send(5, type1(14, id));
+            if (!reply(terminal, 3, 1, &m, 2000)) return false;
+            letter = static_cast<char>(m.m_mesg[5]);
+            return letter == 'G' || letter == '?';
+        },
+        30000));
     ASSERT_EQ(letter, 'G');
 
     auto& com1 = *sim.port("COM1");
@@ -153,9 +166,10 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     const char* dir = std::getenv("POS_TEST_BINARY_DIR");
     const fsys::path artifacts = fsys::path(dir ? dir : ".") / "test-artifacts";
     fsys::create_directories(artifacts);
-    std::ofstream(artifacts / "kitchen-tickets.txt") << "==== grill: COM1 channel 1, type 13 ====\n" << grill
-                                                     << "==== pizza: COM1 channel 2, type 22 ====\n" << pizza
-                                                     << "==== bar: COM2, type 16 ====\n" << bar;
+    std::ofstream(artifacts / "kitchen-tickets.txt") << "==== grill: COM1 channel 1, type 13 ====\n"
+                                                     << grill << "==== pizza: COM1 channel 2, type 22 ====\n"
+                                                     << pizza << "==== bar: COM2, type 16 ====\n"
+                                                     << bar;
     std::cout << "decoded tickets kept in " << (artifacts / "kitchen-tickets.txt").string() << "\n";
 
     const std::string title = order + " ";

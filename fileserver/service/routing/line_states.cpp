@@ -9,7 +9,8 @@ std::string printer_off_line(const LineStates& states, std::vector<std::string>*
     bool any = false;
     for (int port = kFirstComPort; port <= kLastComPort; ++port) {
         for (int channel = 0; channel < kChannels; ++channel) {
-            if (states[static_cast<std::size_t>(port)][static_cast<std::size_t>(channel)].kind != LineState::kOff)
+            if (states[static_cast<std::size_t>(port)][static_cast<std::size_t>(channel)].kind !=
+                LineState::kOff)
                 continue;
             if (line.size() >= kPrinterOffFull) continue;
             char entry[8];

@@ -10,7 +10,8 @@ int CMuxPrinterPort::Open(int port_number) {
     ClosePort();
     m_nPort = port_number;
     if (!GetDefaultPortConfig(port_number)) return 0;
-    if (!CSerialPort::Open(port_number, 9600, serial::kParityNone, 8, serial::kStopOne, serial::kFlowNone, false)) {
+    if (!CSerialPort::Open(port_number, 9600, serial::kParityNone, 8, serial::kStopOne, serial::kFlowNone,
+                           false)) {
         m_nPort = 0;
         return 0;
     }

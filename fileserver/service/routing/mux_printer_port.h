@@ -25,7 +25,7 @@ inline constexpr std::chrono::microseconds kPulseDelay{50};
 inline constexpr std::uint32_t kWriteLimitMs = 2000;
 
 class CMuxPrinterPort : public serial::CSerialPort {
-public:
+  public:
     CMuxPrinterPort() = default;
     explicit CMuxPrinterPort(int port_number) { Open(port_number); }
     ~CMuxPrinterPort() override { ClosePort(); }
@@ -56,7 +56,7 @@ public:
     // The 25 ms pause before a channel change (tests may count it instead).
     void set_pause(std::function<void(int ms)> pause) { pause_ = std::move(pause); }
 
-private:
+  private:
     void WaitOneDelay() const;
 
     std::uint32_t m_dwModemLines = 0;

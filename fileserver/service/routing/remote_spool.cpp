@@ -36,7 +36,9 @@ void RemoteSpool::set_on_text(std::function<void()> fn) {
     on_text_ = std::move(fn);
 }
 
-std::int64_t RemoteSpool::now_ms() const { return out_.now_ms ? out_.now_ms() : platform::monotonic_ms(); }
+std::int64_t RemoteSpool::now_ms() const {
+    return out_.now_ms ? out_.now_ms() : platform::monotonic_ms();
+}
 
 void RemoteSpool::show_limited(std::int64_t* last, std::string_view text) {
     const std::int64_t now = now_ms();
@@ -55,13 +57,15 @@ bool RemoteSpool::prepare() {
     file_ = fs_.open(path, platform::OpenMode::kCreateTrunc, kSpoolPerms);
     char text[160];
     if (!file_) {
-        std::snprintf(text, sizeof text, "%s, Init Open Error: %s", kRemoteSpoolName, system_text(errno).c_str());
+        std::snprintf(text, sizeof text, "%s, Init Open Error: %s", kRemoteSpoolName,
+                      system_text(errno).c_str());
         show_limited(&last_prepare_alert_, text);
         return false;
     }
     std::vector<std::uint8_t> zeros(kSpoolBytes, 0);
     if (!file_->write_at(0, zeros.data(), zeros.size())) {
-        std::snprintf(text, sizeof text, "%s, Init Write Error: %s", kRemoteSpoolName, system_text(errno).c_str());
+        std::snprintf(text, sizeof text, "%s, Init Write Error: %s", kRemoteSpoolName,
+                      system_text(errno).c_str());
         show_limited(&last_prepare_alert_, text);
         file_.reset();
         return false;
@@ -81,7 +85,8 @@ std::uint8_t RemoteSpool::byte_at(int printer, std::uint32_t offset) const {
     return image_[static_cast<std::size_t>(printer - 1) * kRegionBytes + offset];
 }
 
-bool RemoteSpool::peek(int printer, const RemotePrinterState& st, std::uint32_t ahead, std::uint8_t* b) const {
+bool RemoteSpool::peek(int printer, const RemotePrinterState& st, std::uint32_t ahead,
+                       std::uint8_t* b) const {
     if (ahead >= st.pending) return false;
     *b = byte_at(printer, (st.read + ahead) % kRegionBytes);
     return true;
@@ -105,7 +110,8 @@ bool RemoteSpool::take_prefix(int printer, RemotePrinterState& st) const {
     return true;
 }
 
-SpoolRead RemoteSpool::read_locked(int printer, RemotePrinterState& st, bool stop_at_port5, std::uint8_t* c) const {
+SpoolRead RemoteSpool::read_locked(int printer, RemotePrinterState& st, bool stop_at_port5,
+                                   std::uint8_t* c) const {
     std::uint8_t b = 0;
     for (;;) {
         if (!peek(printer, st, 0, &b)) return SpoolRead::kNothing;
@@ -171,9 +177,12 @@ std::uint16_t RemoteSpool::spool_get_char(int printer) {
     if (!prepared_ || !valid(printer)) return kSpoolNothing;
     std::uint8_t c = 0;
     switch (read_locked(printer, slot(printer), true, &c)) {
-        case SpoolRead::kChar: return c;
-        case SpoolRead::kNothing: return kSpoolNothing;
-        case SpoolRead::kTextEnd: return kSpoolTextEnd;
+        case SpoolRead::kChar:
+            return c;
+        case SpoolRead::kNothing:
+            return kSpoolNothing;
+        case SpoolRead::kTextEnd:
+            return kSpoolTextEnd;
     }
     return kSpoolNothing;
 }

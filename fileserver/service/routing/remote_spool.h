@@ -50,7 +50,7 @@ struct RemotePrinterState {
 };
 
 class RemoteSpool {
-public:
+  public:
     explicit RemoteSpool(platform::FileSystem& fs = platform::default_fs());
     RemoteSpool(const RemoteSpool&) = delete;
     RemoteSpool& operator=(const RemoteSpool&) = delete;
@@ -103,7 +103,7 @@ public:
     // The printer's state (tests and reports).
     RemotePrinterState state(int printer);
 
-private:
+  private:
     bool valid(int printer) const { return printer >= 1 && printer <= kRemotePrinters; }
     RemotePrinterState& slot(int printer) { return table_[static_cast<std::size_t>(printer - 1)]; }
     std::uint8_t byte_at(int printer, std::uint32_t offset_in_ring) const;

@@ -19,14 +19,17 @@ std::string format(const char* fmt, int a, int b = 0) {
 
 }  // namespace
 
-CRoutingThread::CRoutingThread(RemoteSpool& spool) : shared::CWorkerThread(shared::WorkerVariant::kFileServer), spool_(spool) {}
+CRoutingThread::CRoutingThread(RemoteSpool& spool)
+    : shared::CWorkerThread(shared::WorkerVariant::kFileServer), spool_(spool) {}
 
 CRoutingThread::~CRoutingThread() {
     // A worker that did not stop in time still uses its ports.
     if (!IsRunning()) close_ports();
 }
 
-void CRoutingThread::set_outputs(RoutingOutputs outputs) { out_ = std::move(outputs); }
+void CRoutingThread::set_outputs(RoutingOutputs outputs) {
+    out_ = std::move(outputs);
+}
 
 void CRoutingThread::configure(const std::array<int, kRemotePrinters>& printer_ports) {
     printer_ports_ = printer_ports;
@@ -34,8 +37,12 @@ void CRoutingThread::configure(const std::array<int, kRemotePrinters>& printer_p
     for (int p : printer_ports_) in_service_ += p > 0;
 }
 
-std::int64_t CRoutingThread::now_ms() const { return out_.now_ms ? out_.now_ms() : platform::monotonic_ms(); }
-bool CRoutingThread::stopping() const { return GetStopEvent().is_set(); }
+std::int64_t CRoutingThread::now_ms() const {
+    return out_.now_ms ? out_.now_ms() : platform::monotonic_ms();
+}
+bool CRoutingThread::stopping() const {
+    return GetStopEvent().is_set();
+}
 
 void CRoutingThread::show(int kind, const std::string& text) {
     if (out_.show) out_.show(kind, text);
@@ -63,7 +70,8 @@ int CRoutingThread::holder(int port, int channel) const {
 }
 
 CMuxPrinterPort* CRoutingThread::port_object(int port) {
-    return port >= kFirstComPort && port <= kLastComPort ? ports_[static_cast<std::size_t>(port)].get() : nullptr;
+    return port >= kFirstComPort && port <= kLastComPort ? ports_[static_cast<std::size_t>(port)].get()
+                                                         : nullptr;
 }
 
 void CRoutingThread::open_ports() {
@@ -201,7 +209,8 @@ void CRoutingThread::SpoolToSinglePort(int printer) {
             spool_.set_held(printer, c);
         }
         std::array<Location, kPrefixLocations> locs;
-        for (int k = 0; k < kPrefixLocations; ++k) locs[static_cast<std::size_t>(k)] = spool_.location(printer, k);
+        for (int k = 0; k < kPrefixLocations; ++k)
+            locs[static_cast<std::size_t>(k)] = spool_.location(printer, k);
         if (locs != text_locations_[i]) {
             // A new prefix starts a new text at its first location.
             free_claims(printer);
@@ -243,17 +252,20 @@ CRoutingThread::Outcome CRoutingThread::send_held(int printer, std::uint8_t c) {
     return Outcome::kWait;
 }
 
-CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c, int index, Location loc, bool last) {
+CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c, int index, Location loc,
+                                                     bool last) {
     const auto pi = static_cast<std::size_t>(printer - 1);
     CMuxPrinterPort* port = port_object(loc.port);
     if (!port || (!port->IsPortOpen() && !port->Open(loc.port))) {
-        if (port) log(kSendPrefix + format("Error Opening Serial Port: %d, Channel: %d", loc.port, loc.channel));
+        if (port)
+            log(kSendPrefix + format("Error Opening Serial Port: %d, Channel: %d", loc.port, loc.channel));
         if (last) return throw_away(printer, port ? "port does not open" : "port not configured");
         return Outcome::kNext;
     }
     if (loc.channel > 0 && !port->SelectChannel(loc.channel)) {
         log(kSendPrefix + format("Error Switching Mux Port: %d, Channel: %d", loc.port, loc.channel));
-        show_limited(&last_mux_alert_, format("Error switching MUX Port: %d, Channel: %d", loc.port, loc.channel));
+        show_limited(&last_mux_alert_,
+                     format("Error switching MUX Port: %d, Channel: %d", loc.port, loc.channel));
         throw_away(printer, "multiplexer");
         port->ClosePort();
         return Outcome::kTextGone;
@@ -294,7 +306,8 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
     }
     switch (st.kind) {
         case LineState::kReady:
-            log(kSendPrefix + format("First Printer Status Check Error Port: %hd, Channel: %hd", loc.port, loc.channel));
+            log(kSendPrefix +
+                format("First Printer Status Check Error Port: %hd, Channel: %hd", loc.port, loc.channel));
             st = {LineState::kNotReady, now_ms()};
             return Outcome::kWait;
         case LineState::kOff:

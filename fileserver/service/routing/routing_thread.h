@@ -36,7 +36,7 @@ inline constexpr std::int64_t kSpoolRetryMs = 1000;
 inline constexpr int kSendTries = 5;
 
 class CRoutingThread : public shared::CWorkerThread {
-public:
+  public:
     explicit CRoutingThread(RemoteSpool& spool);
     ~CRoutingThread() override;
 
@@ -61,10 +61,10 @@ public:
     int holder(int port, int channel) const;
     CMuxPrinterPort* port_object(int port);
 
-protected:
+  protected:
     int Run() override;
 
-private:
+  private:
     // kNext: this location cannot take the text; it goes on to the prefix's next one.
     enum class Outcome { kSent, kWait, kTextGone, kNext };
 

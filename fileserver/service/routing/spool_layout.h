@@ -37,8 +37,12 @@ struct Location {
 constexpr std::uint8_t location_byte(int port, int channel) {
     return static_cast<std::uint8_t>(port * 16 + channel);
 }
-constexpr Location location_of(std::uint8_t b) { return {b >> 4, b & 0x0F}; }
-constexpr bool ends_prefix(std::uint8_t b) { return (b >> 4) > kHighestPrefixPort; }
+constexpr Location location_of(std::uint8_t b) {
+    return {b >> 4, b & 0x0F};
+}
+constexpr bool ends_prefix(std::uint8_t b) {
+    return (b >> 4) > kHighestPrefixPort;
+}
 
 // What spool_get_char answers besides a character.
 inline constexpr std::uint16_t kSpoolNothing = 0xFFFF;  // no text pending, or the spool is not ready

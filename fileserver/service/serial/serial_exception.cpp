@@ -21,6 +21,8 @@ bool CSerialException::GetErrorMessage(char* buffer, std::size_t size, unsigned*
     return true;
 }
 
-std::string CSerialException::GetErrorMessage() const { return message_; }
+std::string CSerialException::GetErrorMessage() const {
+    return message_;
+}
 
 }  // namespace pos::serial

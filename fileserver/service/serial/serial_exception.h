@@ -10,7 +10,7 @@
 namespace pos::serial {
 
 class CSerialException : public std::exception {
-public:
+  public:
     explicit CSerialException(std::uint32_t error);
 
     // The system's message for the code, copied up to size - 1 characters and terminated; the
@@ -21,7 +21,7 @@ public:
 
     std::uint32_t m_dwError;
 
-private:
+  private:
     std::string message_;
 };
 

@@ -21,7 +21,7 @@ namespace {
 
 // One connection to the simulator; requests from the port's thread are serialised.
 class LineChannel {
-public:
+  public:
     explicit LineChannel(int fd) : fd_(fd) {}
     ~LineChannel() { ::close(fd_); }
 
@@ -41,7 +41,8 @@ public:
             std::uint8_t answer = 0;
             ssize_t r = ::recv(fd_, &answer, 1, MSG_DONTWAIT);
             if (r == 1) {
-                *inputs = answer & (platform::kMsCts | platform::kMsDsr | platform::kMsRing | platform::kMsRlsd);
+                *inputs =
+                    answer & (platform::kMsCts | platform::kMsDsr | platform::kMsRing | platform::kMsRlsd);
                 return 0;
             }
             if (r == 0) return EIO;  // the simulator is gone
@@ -53,7 +54,7 @@ public:
         }
     }
 
-private:
+  private:
     std::mutex mu_;
     int fd_;
 };
@@ -61,9 +62,9 @@ private:
 // The platform's simulated device whose lines follow the simulator: what the port sets goes out
 // through the kept lines' change notice, and every read of the inputs asks the simulator.
 class BridgedDevice : public platform::SerialBackend {
-public:
-    BridgedDevice(std::unique_ptr<platform::SerialBackend> inner, std::shared_ptr<platform::SimulatedLines> lines,
-                  std::shared_ptr<LineChannel> channel)
+  public:
+    BridgedDevice(std::unique_ptr<platform::SerialBackend> inner,
+                  std::shared_ptr<platform::SimulatedLines> lines, std::shared_ptr<LineChannel> channel)
         : inner_(std::move(inner)), lines_(std::move(lines)), channel_(std::move(channel)) {
         settings = inner_->settings;
         timeouts = inner_->timeouts;
@@ -99,7 +100,7 @@ public:
     int take_line_errors(std::uint32_t* errors) override { return inner_->take_line_errors(errors); }
     bool needs_software_cts_flow() const override { return true; }
 
-private:
+  private:
     std::unique_ptr<platform::SerialBackend> inner_;
     std::shared_ptr<platform::SimulatedLines> lines_;
     std::shared_ptr<LineChannel> channel_;

@@ -13,24 +13,42 @@ std::string port_device_name(int port_number) {
     return name;
 }
 
-void apply_open_arguments(platform::LineSettings* s, std::uint32_t baud, int parity, int data_bits, int stop_bits,
-                          int flow) {
+void apply_open_arguments(platform::LineSettings* s, std::uint32_t baud, int parity, int data_bits,
+                          int stop_bits, int flow) {
     using platform::Parity;
     s->baud = baud;
     s->data_bits = static_cast<std::uint8_t>(data_bits);
     switch (parity) {
-        case kParityEven: s->parity = Parity::kEven; break;
-        case kParityMark: s->parity = Parity::kMark; break;
-        case kParityNone: s->parity = Parity::kNone; break;
-        case kParityOdd: s->parity = Parity::kOdd; break;
-        case kParitySpace: s->parity = Parity::kSpace; break;
-        default: break;
+        case kParityEven:
+            s->parity = Parity::kEven;
+            break;
+        case kParityMark:
+            s->parity = Parity::kMark;
+            break;
+        case kParityNone:
+            s->parity = Parity::kNone;
+            break;
+        case kParityOdd:
+            s->parity = Parity::kOdd;
+            break;
+        case kParitySpace:
+            s->parity = Parity::kSpace;
+            break;
+        default:
+            break;
     }
     switch (stop_bits) {
-        case kStopOne: s->stop_bits = platform::StopBits::kOne; break;
-        case kStopOneAndHalf: s->stop_bits = platform::StopBits::kOneAndHalf; break;
-        case kStopTwo: s->stop_bits = platform::StopBits::kTwo; break;
-        default: break;
+        case kStopOne:
+            s->stop_bits = platform::StopBits::kOne;
+            break;
+        case kStopOneAndHalf:
+            s->stop_bits = platform::StopBits::kOneAndHalf;
+            break;
+        case kStopTwo:
+            s->stop_bits = platform::StopBits::kTwo;
+            break;
+        default:
+            break;
     }
     s->dsr_sensitivity = false;
     s->abort_on_error = false;
@@ -90,10 +108,18 @@ std::uint32_t CSerialPort::Write(const void* buffer, std::uint32_t count) {
     return static_cast<std::uint32_t>(put);
 }
 
-bool CSerialPort::GetLineSettings(platform::LineSettings* s) { return checked(port_.get_line_settings(s)); }
-bool CSerialPort::SetLineSettings(const platform::LineSettings& s) { return checked(port_.set_line_settings(s)); }
-bool CSerialPort::SetTimeouts(const platform::Timeouts& t) { return checked(port_.set_timeouts(t)); }
-bool CSerialPort::GetTimeouts(platform::Timeouts* t) { return checked(port_.get_timeouts(t)); }
+bool CSerialPort::GetLineSettings(platform::LineSettings* s) {
+    return checked(port_.get_line_settings(s));
+}
+bool CSerialPort::SetLineSettings(const platform::LineSettings& s) {
+    return checked(port_.set_line_settings(s));
+}
+bool CSerialPort::SetTimeouts(const platform::Timeouts& t) {
+    return checked(port_.set_timeouts(t));
+}
+bool CSerialPort::GetTimeouts(platform::Timeouts* t) {
+    return checked(port_.get_timeouts(t));
+}
 
 bool CSerialPort::SetNoWaitTimeouts() {
     platform::Timeouts t;

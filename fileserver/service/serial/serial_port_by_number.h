@@ -41,11 +41,11 @@ std::string port_device_name(int port_number);
 
 // Applies Open's parity, stop-bits and flow arguments to line settings; values outside the
 // tables leave the settings as they are.
-void apply_open_arguments(platform::LineSettings* s, std::uint32_t baud, int parity, int data_bits, int stop_bits,
-                          int flow);
+void apply_open_arguments(platform::LineSettings* s, std::uint32_t baud, int parity, int data_bits,
+                          int stop_bits, int flow);
 
 class CSerialPort {
-public:
+  public:
     explicit CSerialPort(FailureMode mode = FailureMode::kResults) : mode_(mode) {}
     virtual ~CSerialPort() = default;
     CSerialPort(const CSerialPort&) = delete;
@@ -57,7 +57,9 @@ public:
              bool overlapped = false);
     void Close() { port_.close(); }
     // Closes, then takes over an open device.
-    bool AdoptHandle(std::unique_ptr<platform::SerialBackend> device) { return port_.adopt(std::move(device)); }
+    bool AdoptHandle(std::unique_ptr<platform::SerialBackend> device) {
+        return port_.adopt(std::move(device));
+    }
     // Hands the device over, open; the port is then closed.
     std::unique_ptr<platform::SerialBackend> ReleaseHandle() { return port_.release(); }
     bool IsPortOpen() const { return port_.is_open(); }
@@ -109,11 +111,11 @@ public:
     // The system code of the last failure.
     std::uint32_t last_error() const { return port_.last_error(); }
 
-protected:
+  protected:
     // A failed call of the kinds that throw in kThrow mode.
     bool checked(bool ok) const;
 
-private:
+  private:
     platform::SerialPort port_;
     FailureMode mode_;
 };

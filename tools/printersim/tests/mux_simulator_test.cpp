@@ -1,5 +1,7 @@
 // The multiplexer simulator against a port opened in this process and against one whose lines go
 // through the line socket, as the file server's ports in another program do.
+#include "tools/printersim/mux_simulator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/registry.h"
 #include "platform/serial_settings.h"
 #include "platform/testsupport/temp_site.h"
-#include "tools/printersim/mux_simulator.h"
 
 namespace pos::tools {
 namespace {
@@ -27,7 +28,7 @@ std::uint32_t pulse(serial::CSerialPort& port) {
 }
 
 class MuxSimulatorTest : public ::testing::TestWithParam<bool> {
-protected:
+  protected:
     void SetUp() override {
         mux = &sim.add_port("COM2", 4);
         ASSERT_TRUE(mux->ok());
@@ -68,9 +69,9 @@ TEST_P(MuxSimulatorTest, EachPulseStepsAChannelAndHomeRaisesCarrierDetect) {
     std::uint32_t bits = 0;
     ASSERT_TRUE(port.GetModemLines(&bits));
     EXPECT_EQ(bits, kMsDsr | kMsCts | kMsRlsd);
-    EXPECT_EQ(pulse(port), kMsDsr);           // channel 2: its printer is not ready
-    EXPECT_EQ(pulse(port), kMsDsr | kMsCts);  // channel 3
-    EXPECT_EQ(pulse(port), kMsDsr);           // channel 4: no printer
+    EXPECT_EQ(pulse(port), kMsDsr);                     // channel 2: its printer is not ready
+    EXPECT_EQ(pulse(port), kMsDsr | kMsCts);            // channel 3
+    EXPECT_EQ(pulse(port), kMsDsr);                     // channel 4: no printer
     EXPECT_EQ(pulse(port), kMsDsr | kMsCts | kMsRlsd);  // back home
     EXPECT_EQ(mux->pulses(), 4);
     mux->set_ready(2, true);
@@ -102,8 +103,9 @@ TEST_P(MuxSimulatorTest, ACarrierFaultNeverShowsHome) {
     for (int i = 0; i < 8; ++i) EXPECT_FALSE(pulse(port) & kMsRlsd);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, MuxSimulatorTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "ThroughTheLineSocket" : "InThisProcess"; });
+INSTANTIATE_TEST_SUITE_P(Lines, MuxSimulatorTest, ::testing::Values(false, true), [](const auto& info) {
+    return info.param ? "ThroughTheLineSocket" : "InThisProcess";
+});
 
 TEST(SimulatedPrinter, AtTheSerialPaceHoldsCtsOffWhileItsBufferIsFull) {
     testsupport::TempSiteRoot site;

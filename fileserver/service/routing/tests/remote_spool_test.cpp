@@ -10,7 +10,7 @@ namespace pos::routing::testing {
 namespace {
 
 class RemoteSpoolTest : public RoutingFixture {
-protected:
+  protected:
     std::string read_all_chars(int printer) {
         std::string got;
         for (std::uint16_t c; (c = spool.spool_get_char(printer)) != kSpoolNothing;)
@@ -40,7 +40,9 @@ TEST_F(RemoteSpoolTest, TextAcrossTheWrapIsPrintedInOrder) {
     put(1, second);
     // Ten bytes at the end of printer 1's region, twenty at its beginning.
     const std::string file = testsupport::read_file(platform::resolve_path(kRemoteSpoolName));
-    EXPECT_EQ(file.substr(9990, 10), "\\\x13\x13\x13" "ABCDEF");
+    EXPECT_EQ(file.substr(9990, 10),
+              "\\\x13\x13\x13"
+              "ABCDEF");
     EXPECT_EQ(file.substr(0, 20), "GHIJKLMNOPQRSTUVWXYZ");
     pass_at(1);
     EXPECT_EQ(com(1).received(3).substr(9986), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
@@ -88,7 +90,9 @@ TEST_F(RemoteSpoolTest, PrefixesOfFewerLocationsEndWithAByteAbove5xAndDoNotReach
 TEST_F(RemoteSpoolTest, TheSharedReaderAnswersNothingTextEndAndPort5) {
     EXPECT_EQ(spool.spool_get_char(9), kSpoolNothing);
     EXPECT_EQ(spool.spool_get_char(21), kSpoolNothing);
-    put(9, "\\\x59\x59\x59" "AB");
+    put(9,
+        "\\\x59\x59\x59"
+        "AB");
     EXPECT_EQ(spool.spool_get_char(9), kSpoolTextEnd);  // the prefix names port 5
     EXPECT_EQ(spool.spool_get_char(9), 'A');
     EXPECT_EQ(spool.spool_get_char(9), 'B');
@@ -98,7 +102,11 @@ TEST_F(RemoteSpoolTest, TheSharedReaderAnswersNothingTextEndAndPort5) {
 }
 
 TEST_F(RemoteSpoolTest, ThePort5ReaderTakesOnlyPort5TextAndLeavesTicketsToTheWorker) {
-    put(9, "\\\x59\x59\x59" "REPORT" "\\\x13\x13\x13" "TICKET");
+    put(9,
+        "\\\x59\x59\x59"
+        "REPORT"
+        "\\\x13\x13\x13"
+        "TICKET");
     std::string got;
     for (std::uint16_t c; (c = spool.get_port5_char(9)) != kSpoolNothing;) got += static_cast<char>(c);
     EXPECT_EQ(got, "REPORT");
@@ -107,7 +115,9 @@ TEST_F(RemoteSpoolTest, ThePort5ReaderTakesOnlyPort5TextAndLeavesTicketsToTheWor
     pass_at(0);
     EXPECT_EQ(com(1).received(3), "TICKET");
     // Text behind a ticket's prefix is never taken by the report.
-    put(10, "\\\x13\x13\x13" "KITCHEN");
+    put(10,
+        "\\\x13\x13\x13"
+        "KITCHEN");
     EXPECT_EQ(spool.get_port5_char(10), kSpoolNothing);
     EXPECT_EQ(spool.get_port5_char(10), kSpoolNothing);
     pass_at(1);
@@ -115,7 +125,11 @@ TEST_F(RemoteSpoolTest, ThePort5ReaderTakesOnlyPort5TextAndLeavesTicketsToTheWor
 }
 
 TEST_F(RemoteSpoolTest, DiscardTakesThePrefixesOfTheTextItThrowsAway) {
-    put(4, "\\\x13\x13\x13" "ab" "\\\x24\x24\x24" "cd");
+    put(4,
+        "\\\x13\x13\x13"
+        "ab"
+        "\\\x24\x24\x24"
+        "cd");
     spool.set_held(4, 'z');
     EXPECT_EQ(spool.discard(4), 5u);
     EXPECT_EQ(spool.location(4, 0), (Location{2, 4}));
@@ -131,7 +145,9 @@ TEST(RemoteSpoolPrepare, AFileThatCannotBeMadeIsShownAtMostEvery30Seconds) {
     std::int64_t now = 0;
     RoutingOutputs out;
     out.now_ms = [&] { return now; };
-    out.show = [&](int kind, std::string_view text) { shown.push_back(std::to_string(kind) + ":" + std::string(text)); };
+    out.show = [&](int kind, std::string_view text) {
+        shown.push_back(std::to_string(kind) + ":" + std::string(text));
+    };
     spool.set_outputs(out);
     EXPECT_FALSE(spool.prepare());
     now = 29000;

@@ -25,10 +25,12 @@ inline std::string prefix(std::initializer_list<int> locations) {
 }
 
 // COM1 channel 3, three times.
-inline std::string kPrefix13() { return prefix({0x13, 0x13, 0x13}); }
+inline std::string kPrefix13() {
+    return prefix({0x13, 0x13, 0x13});
+}
 
 class RoutingFixture : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& reg = platform::Registry::machine();
         for (const char* name : {"COM1", "COM2"}) {
@@ -37,7 +39,8 @@ protected:
             for (int ch = 1; ch <= 4; ++ch) port.set_printer(ch, tools::SimPrinter{});
             ASSERT_TRUE(port.serve_lines((site.path() / (std::string(name) + ".lines")).string()));
             ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
+            ASSERT_TRUE(
+                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
         }
         sim.start();
         RoutingOutputs out;

@@ -2,9 +2,8 @@
 // off, printers that share a location, failing writes, the status line.
 #include <string>
 
-#include "platform/testsupport/poll.h"
-
 #include "fileserver/service/routing/tests/routing_fixture.h"
+#include "platform/testsupport/poll.h"
 
 namespace pos::routing::testing {
 namespace {
@@ -131,11 +130,12 @@ TEST_F(RoutingThreadTest, ASlowTicketIsNotInterruptedByAnotherPrinterOnTheSameLo
     double t = 0;
     for (int round = 0; round < 3; ++round) {
         t += 15;
-        pass_at(t - 0.5);      // still not ready, 14.5 s
+        pass_at(t - 0.5);  // still not ready, 14.5 s
         com(1).accept_more(3, 30);
-        pass_at(t);            // 30 more of printer 2's ticket
+        pass_at(t);  // 30 more of printer 2's ticket
     }
-    EXPECT_EQ(com(1).received(3), std::string(30, 'a') + std::string(30, 'b') + std::string(30, 'c') + std::string(30, 'd'));
+    EXPECT_EQ(com(1).received(3),
+              std::string(30, 'a') + std::string(30, 'b') + std::string(30, 'c') + std::string(30, 'd'));
     com(1).accept_more(3, SIZE_MAX);
     pass_at(t + 1);
     pass_at(t + 2);

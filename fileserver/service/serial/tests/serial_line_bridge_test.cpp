@@ -1,5 +1,7 @@
 // A port whose modem lines a simulator in another process keeps: the simulator here is a socket
 // served by a thread of the test, answering each request as the protocol says.
+#include "fileserver/service/serial/serial_line_bridge.h"
+
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -12,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
 #include "fileserver/service/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/serial_settings.h"
@@ -25,13 +26,14 @@ namespace {
 // Answers every request with `inputs`, which a request may change: raising RTS raises carrier
 // detect, as a multiplexer does at its home channel.
 class LineServer {
-public:
+  public:
     explicit LineServer(const std::string& path) : path_(path) {
         listen_fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         std::strncpy(a.sun_path, path.c_str(), sizeof a.sun_path - 1);
-        ok_ = ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(listen_fd_, 1) == 0;
+        ok_ = ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+              ::listen(listen_fd_, 1) == 0;
         thread_ = std::thread([this] { serve(); });
     }
     ~LineServer() {
@@ -50,7 +52,7 @@ public:
     std::atomic<std::uint8_t> inputs{platform::kMsDsr};
     void hang_up() { ::shutdown(conn_, SHUT_RDWR); }
 
-private:
+  private:
     void serve() {
         conn_ = ::accept(listen_fd_, nullptr, nullptr);
         if (conn_ < 0) return;
@@ -60,7 +62,8 @@ private:
                 std::lock_guard lock(mu_);
                 requests_.push_back(std::string(1, static_cast<char>(req[0])) + std::to_string(req[1]));
             }
-            if (req[0] == kLineRts) inputs = req[1] ? (inputs | platform::kMsRlsd) : (inputs & ~platform::kMsRlsd);
+            if (req[0] == kLineRts)
+                inputs = req[1] ? (inputs | platform::kMsRlsd) : (inputs & ~platform::kMsRlsd);
             std::uint8_t a = inputs;
             if (::send(conn_, &a, 1, MSG_NOSIGNAL) != 1) break;
         }

@@ -1,10 +1,11 @@
 // The serial port by number over pseudo-terminals that the registry key "Ports" names.
+#include "fileserver/service/serial/serial_port_by_number.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/serial_error.h"
 #include "platform/serial_settings.h"
@@ -21,7 +22,7 @@ using platform::RtsControl;
 using platform::StopBits;
 
 class SerialByNumberTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(pty.ok()) << pty.error();
         ASSERT_TRUE(platform::Registry::machine().write_string("Ports", "COM3", pty.slave_path()));
@@ -48,7 +49,8 @@ TEST_F(SerialByNumberTest, OpensTheNumberedPortWithTheGivenLine) {
 }
 
 TEST_F(SerialByNumberTest, APortThatDoesNotExistIsNotOpened) {
-    ASSERT_TRUE(platform::Registry::machine().write_string("Ports", "COM9", (site.path() / "no-such-tty").string()));
+    ASSERT_TRUE(
+        platform::Registry::machine().write_string("Ports", "COM9", (site.path() / "no-such-tty").string()));
     CSerialPort port;
     EXPECT_EQ(port.Open(9, 9600, kParityNone, 8, kStopOne, kFlowNone), 0);
     EXPECT_FALSE(port.IsPortOpen());
@@ -130,17 +132,28 @@ TEST(OpenArguments, FollowTheParityStopBitAndFlowTables) {
     before.dsr_sensitivity = true;
     before.abort_on_error = true;
     const ArgumentCase cases[] = {
-        {"even", 0, 0, 0, Parity::kEven, StopBits::kOne, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"mark", 1, 1, 0, Parity::kMark, StopBits::kOneAndHalf, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"none", 2, 2, 0, Parity::kNone, StopBits::kTwo, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"odd", 3, 0, 0, Parity::kOdd, StopBits::kOne, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"space", 4, 0, 0, Parity::kSpace, StopBits::kOne, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"parity 7 and stop 5 kept", 7, 5, 0, Parity::kOdd, StopBits::kTwo, false, false, false, DtrControl::kEnable, RtsControl::kEnable},
-        {"cts/rts", 2, 0, 1, Parity::kNone, StopBits::kOne, true, false, false, DtrControl::kEnable, RtsControl::kHandshake},
-        {"cts/dtr", 2, 0, 2, Parity::kNone, StopBits::kOne, true, false, false, DtrControl::kHandshake, RtsControl::kEnable},
-        {"dsr/rts", 2, 0, 3, Parity::kNone, StopBits::kOne, false, true, false, DtrControl::kEnable, RtsControl::kHandshake},
-        {"dsr/dtr", 2, 0, 4, Parity::kNone, StopBits::kOne, false, true, false, DtrControl::kHandshake, RtsControl::kEnable},
-        {"xon/xoff", 2, 0, 5, Parity::kNone, StopBits::kOne, false, false, true, DtrControl::kEnable, RtsControl::kEnable},
+        {"even", 0, 0, 0, Parity::kEven, StopBits::kOne, false, false, false, DtrControl::kEnable,
+         RtsControl::kEnable},
+        {"mark", 1, 1, 0, Parity::kMark, StopBits::kOneAndHalf, false, false, false, DtrControl::kEnable,
+         RtsControl::kEnable},
+        {"none", 2, 2, 0, Parity::kNone, StopBits::kTwo, false, false, false, DtrControl::kEnable,
+         RtsControl::kEnable},
+        {"odd", 3, 0, 0, Parity::kOdd, StopBits::kOne, false, false, false, DtrControl::kEnable,
+         RtsControl::kEnable},
+        {"space", 4, 0, 0, Parity::kSpace, StopBits::kOne, false, false, false, DtrControl::kEnable,
+         RtsControl::kEnable},
+        {"parity 7 and stop 5 kept", 7, 5, 0, Parity::kOdd, StopBits::kTwo, false, false, false,
+         DtrControl::kEnable, RtsControl::kEnable},
+        {"cts/rts", 2, 0, 1, Parity::kNone, StopBits::kOne, true, false, false, DtrControl::kEnable,
+         RtsControl::kHandshake},
+        {"cts/dtr", 2, 0, 2, Parity::kNone, StopBits::kOne, true, false, false, DtrControl::kHandshake,
+         RtsControl::kEnable},
+        {"dsr/rts", 2, 0, 3, Parity::kNone, StopBits::kOne, false, true, false, DtrControl::kEnable,
+         RtsControl::kHandshake},
+        {"dsr/dtr", 2, 0, 4, Parity::kNone, StopBits::kOne, false, true, false, DtrControl::kHandshake,
+         RtsControl::kEnable},
+        {"xon/xoff", 2, 0, 5, Parity::kNone, StopBits::kOne, false, false, true, DtrControl::kEnable,
+         RtsControl::kEnable},
     };
     for (const auto& c : cases) {
         LineSettings s = before;
