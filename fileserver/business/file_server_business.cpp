@@ -3,9 +3,14 @@
 namespace pos::biz {
 
 FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
-    : pending(ctx), totals(ctx), later(ctx, totals, pending), records(ctx, later) {
+    : pending(ctx), totals(ctx), later(ctx, totals, pending), records(ctx, later), kitchen(records.shared()) {
     ctx.business = &records;
     ctx.totals = &totals;
+    // The first ticket after a start may come before the start-up has loaded the routing: it
+    // loads the tables and starts the worker itself.
+    kitchen.set_start_with_first_text(true);
+    pending.set_kitchen(&kitchen);
+    later.set_kitchen(&kitchen);
 }
 
 }  // namespace pos::biz

@@ -1,11 +1,13 @@
 // The business routines as TKV_FS wires them into its server context and document: the record
 // service and item blocks (record hooks and posting's business hooks), the flash and
-// non-resettable totals, and the report routines, which pass what later work builds on to a
+// non-resettable totals, the report routines and kitchen printing (routing tables, tickets, the
+// remote printers' spool and worker, the printed journal); what later work builds goes on to a
 // recorder that notes each call. The program and its tests build the server from this one
 // object, so that a test runs what the program runs.
 #pragma once
 
 #include "fileserver/business/business_totals.h"
+#include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
@@ -22,6 +24,7 @@ struct FileServerBusiness {
     BusinessTotals totals;
     ReportRoutines later;                // the document's later routines
     RecordServiceHooks records;          // the document's record hooks
+    KitchenPrinting kitchen;             // reached through `pending` and report 55
 };
 
 }  // namespace pos::biz

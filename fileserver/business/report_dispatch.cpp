@@ -33,6 +33,7 @@ enum class Action {
     kBus,
     kTablesOpen,
     kOrdersByServer,
+    kPrinterSpool,
 };
 
 struct ReportEntry {
@@ -75,7 +76,8 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(29, Action::kLater, 29, false);
     set(30, Action::kLater, 29, true);
     for (int n : {31, 32, 51, 52, 53, 57, 58}) set(n, Action::kSilent, n, false);
-    for (int n : {50, 55, 56, 60, 61}) set(n, Action::kLater, n, false);
+    for (int n : {50, 56, 60, 61}) set(n, Action::kLater, n, false);
+    set(55, Action::kPrinterSpool, 55, false, true);
     set(64, Action::kTables, 64, true);
     set(65, Action::kTablesChanged, 65, true);
     set(66, Action::kBus, 66, false);
@@ -156,6 +158,14 @@ void ReportRoutines::report_dispatch() {
             OpenOrdersByServer(ctx_, output_, address, server);
             return;
         }
+        case Action::kPrinterSpool:
+            if (!kitchen_) {
+                lines_.empty_report();
+                return;
+            }
+            kitchen_->spool_report(address, server,
+                                   [this](int mode, int terminal, const char* line) { report_line_out(mode, terminal, line); });
+            return;
         case Action::kLater:
             pending_.report_dispatch();
             lines_.empty_report();

@@ -11,6 +11,7 @@
 #include "fileserver/business/biz_shared.h"
 #include "fileserver/business/business_totals.h"
 #include "fileserver/business/dept_totals.h"
+#include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/lan_statistics.h"
 #include "fileserver/business/report_lines.h"
 #include "fileserver/business/report_output.h"
@@ -64,6 +65,8 @@ public:
     ReportLines& lines() { return lines_; }
     DeptTotals& departments() { return dept_; }
     LanStatistics& lan() { return lan_; }
+    // Report 55 reads the kitchen printers' spool; without kitchen printing it is an empty report.
+    void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
     // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
     int decimal_setting() const { return decimal_setting_; }
 
@@ -78,6 +81,7 @@ private:
     DeptTotals dept_;
     LanStatistics lan_;
     int decimal_setting_ = 0;
+    KitchenPrinting* kitchen_ = nullptr;
 };
 
 }  // namespace pos::biz

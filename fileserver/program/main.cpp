@@ -70,6 +70,9 @@ int main(int argc, char** argv) {
         log.set_document_exists(false);
         return 1;
     }
+    // The routing worker's status lines reach the view through the server's thread.
+    business.kitchen.set_outputs({[&doc](int kind, std::string_view text) { doc.status().post_from_worker(kind, text); },
+                         trace, nullptr});
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
     install_stop_signals();

@@ -244,10 +244,43 @@ TEST(FsOpenOrders, ReportSixtyEightListsOneServersOrders) {
     EXPECT_TRUE(h.logged("[CRPT] Report 68 Request Address: 5, Server: 7"));
 }
 
+// Report 55 reads a remote printer's port-5 text from the kitchen printers' spool.
+TEST(FsReportDispatch, ReportFiftyFiveReadsTheRemotePrintersSpool) {
+    ProgramHarness h;
+    // What the server loop does once the link is up.
+    h.doc->later.load_printer_routing();
+    h.doc->later.start_routing_worker();
+    ASSERT_TRUE(h.business->kitchen.spool().ready());
+    const std::string text = "\\YYYFIRE TABLE 12 NOW";
+    ASSERT_TRUE(h.business->kitchen.spool().put_text(9, reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                     text.size()));
+    h.report(5, 55, 9);
+    auto frames = h.replies(5);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back().m_mesg[0], 3);  // the end frame
+    std::string shown;
+    for (const auto& f : frames)
+        for (const auto& l : frame_lines(f)) shown += l;
+    EXPECT_NE(shown.find("FIRE TABLE 12 NOW"), std::string::npos) << shown;
+    EXPECT_FALSE(h.business->kitchen.spool().has_work(9));
+}
+
+// The kitchen routines' calls, in place of the printers.
+struct JournalRecords : fs::KitchenRoutines {
+    void load_printer_routing() override {}
+    void start_routing_worker() override {}
+    void stop_routing_worker() override {}
+    void route_order_to_printers(int, std::int16_t&, const std::uint8_t*) override {}
+    void journal_print_record(const std::uint8_t* record) override { records.emplace_back(record, record + 128); }
+    std::vector<std::vector<std::uint8_t>> records;
+};
+
 // A terminal's write of an employee record that clocks the employee out leaves the shift's
-// time record in ORDER.QUE; its printing waits for the kitchen routing.
+// time record in ORDER.QUE and hands it to the printed journal.
 TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
     ProgramHarness h;
+    JournalRecords journal;
+    h.business->pending.set_kitchen(&journal);
     Rec e("190042");
     e.text(46, "SMITH JOHN  ").u16(82, 1).u16(84, 2).u16(244, 900).u16(246, 1130).u16(242, 230);
     e.u16(238, 0).u16(248, 0).u16(250, 0);
@@ -261,7 +294,8 @@ TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 4), 4), "1130");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 16), 5), "20042");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 74), 30), "  900 1130    0    0  230  230");
-    EXPECT_EQ(h.business->pending.calls().back().substr(0, 21), "journal_print_record ");
+    ASSERT_EQ(journal.records.size(), 1u);
+    EXPECT_EQ(std::memcmp(journal.records[0].data(), rec, 128), 0);
 }
 
 // Reports that other routines print go through the same output: report 08 of the

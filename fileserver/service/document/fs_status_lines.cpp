@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "fileserver/service/queues/order_queue.h"
+
 namespace pos::fs {
 
 namespace {
@@ -83,7 +85,28 @@ void StatusLines::forget_shown() {
     std::memset(shown_date_, '0', sizeof shown_date_);
 }
 
+void StatusLines::post_from_worker(int kind, std::string_view text) {
+    std::lock_guard lock(posted_mu_);
+    if (posted_.size() == kPostedKept) posted_.pop_front();
+    posted_.emplace_back(kind, cut(text));
+}
+
+void StatusLines::send_posted() {
+    std::deque<std::pair<int, std::string>> lines;
+    {
+        std::lock_guard lock(posted_mu_);
+        lines.swap(posted_);
+    }
+    for (const auto& [kind, text] : lines) {
+        if (kind == queues::kErrorText)
+            display_error_text(text);
+        else
+            display_pane_text(text);
+    }
+}
+
 void StatusLines::send_status_lines(long next_free, const char* last_closing, bool automatic_closing) {
+    send_posted();
     if (next_free != shown_count_) {
         display_status_field(3, 0, status_text("[%u]%5ld", kLabelTr, next_free));
         shown_count_ = next_free;

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -55,9 +57,16 @@ public:
     void display_status_field(int line, int column, std::string_view text);
     void display_closing_field(int line, int column, std::string_view text);
 
+    // A status bar line (kind 2 or 3) from another thread (the routing worker): kept until the
+    // server's thread sends the status lines; only the latest kPostedKept are kept.
+    void post_from_worker(int kind, std::string_view text);
+    static constexpr std::size_t kPostedKept = 64;
+    // Sends what other threads posted; the server's thread only.
+    void send_posted();
+
     // The clock and status fields, sent only when they changed: the order queue's next free
     // record number, and the closing fields when the date of the last closing stamp (ten
-    // characters MM DD YY HH MM) changed.
+    // characters MM DD YY HH MM) changed. Lines posted by other threads go out first.
     void send_status_lines(long next_free, const char* last_closing, bool automatic_closing);
     void forget_shown();
 
@@ -65,6 +74,8 @@ private:
     void display_field(std::uint16_t kind, int line, int column, std::string_view text);
     Send send_;
     std::uint16_t addr_;
+    std::mutex posted_mu_;
+    std::deque<std::pair<int, std::string>> posted_;
     long shown_count_ = -1;
     char shown_date_[6] = {'0', '0', '0', '0', '0', '0'};
 };

@@ -34,9 +34,18 @@ bool LaterRoutinesRecorder::closing() {
     note("closing");
     return false;
 }
-void LaterRoutinesRecorder::load_printer_routing() { note("load_printer_routing"); }
-void LaterRoutinesRecorder::start_routing_worker() { note("start_routing_worker"); }
-void LaterRoutinesRecorder::stop_routing_worker() { note("stop_routing_worker"); }
+void LaterRoutinesRecorder::load_printer_routing() {
+    if (kitchen_) return kitchen_->load_printer_routing();
+    note("load_printer_routing");
+}
+void LaterRoutinesRecorder::start_routing_worker() {
+    if (kitchen_) return kitchen_->start_routing_worker();
+    note("start_routing_worker");
+}
+void LaterRoutinesRecorder::stop_routing_worker() {
+    if (kitchen_) return kitchen_->stop_routing_worker();
+    note("stop_routing_worker");
+}
 void LaterRoutinesRecorder::flsram() { note("flsram"); }
 void LaterRoutinesRecorder::open_fuel_data_base() { note("open_fuel_data_base"); }
 void LaterRoutinesRecorder::build_fuel_index_record() { note("build_fuel_index_record"); }
@@ -48,10 +57,12 @@ void LaterRoutinesRecorder::journal_employee_shift(const std::uint8_t* record) {
 }
 
 void LaterRoutinesRecorder::route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) {
+    if (kitchen_) return kitchen_->route_order_to_printers(mode, kitchen_count, record);
     note("route_order_to_printers " + std::to_string(mode) + " " + std::to_string(kitchen_count) + " " +
          record_head(record));
 }
 void LaterRoutinesRecorder::journal_print_record(const std::uint8_t* record) {
+    if (kitchen_) return kitchen_->journal_print_record(record);
     note("journal_print_record " + record_head(record));
 }
 void LaterRoutinesRecorder::post_fuel_transaction(int mode, const std::uint8_t* record) {

@@ -1,5 +1,6 @@
 // The stand-in for the routines of later work (reports, closing, communication statistics,
-// kitchen routing, fuel): each call is noted, with its arguments, and nothing else is done.
+// fuel): each call is noted, with its arguments, and nothing else is done. Kitchen routing goes
+// to kitchen printing when the program has wired it, and is noted like the others when not.
 // The dispatch therefore treats every report and command as one that is not available: no
 // reply, no file. The program traces the calls; tests read them back. Only the latest calls are
 // kept (a server runs for days), with the count of all of them.
@@ -22,6 +23,8 @@ public:
     explicit LaterRoutinesRecorder(const queues::ServerContext& ctx) : ctx_(ctx) {}
 
     void set_trace(std::function<void(std::string_view)> trace) { trace_ = std::move(trace); }
+    // Kitchen printing, once it is wired: its calls go there instead of being noted.
+    void set_kitchen(KitchenRoutines* kitchen) { kitchen_ = kitchen; }
     static constexpr std::size_t kKept = 256;
 
     const std::vector<std::string>& calls() const { return calls_; }
@@ -54,6 +57,7 @@ private:
     void note(std::string call);
 
     const queues::ServerContext& ctx_;
+    KitchenRoutines* kitchen_ = nullptr;
     std::function<void(std::string_view)> trace_;
     std::vector<std::string> calls_;
     std::size_t total_ = 0;

@@ -34,6 +34,19 @@ public:
     virtual void init_tokens() = 0;
 };
 
+// Kitchen printing: the routing tables, the routing worker, the kitchen tickets of posted orders
+// and the printed journal (fileserver/business). The later routines hand these calls to it once
+// the program has wired it.
+class KitchenRoutines {
+public:
+    virtual ~KitchenRoutines() = default;
+    virtual void load_printer_routing() = 0;
+    virtual void start_routing_worker() = 0;
+    virtual void stop_routing_worker() = 0;
+    virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
+    virtual void journal_print_record(const std::uint8_t* record) = 0;
+};
+
 class LaterRoutines {
 public:
     virtual ~LaterRoutines() = default;

@@ -1,0 +1,165 @@
+// Kitchen printing as the file server runs it: the routing tables are loaded and the routing
+// worker started once the terminal server has answered the registration, an order a terminal
+// sends is printed on the printer simulator's multiplexed ports, and the worker's status lines
+// reach the view through the server's thread.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "fileserver/business/kitchen_printing.h"
+#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/program/tests/fs_harness.h"
+#include "fileserver/service/document/fs_server_loop.h"
+#include "platform/registry.h"
+#include "platform/testsupport/poll.h"
+#include "tools/printersim/mux_simulator.h"
+
+namespace pos::fs::testing {
+namespace {
+
+std::vector<biz::testing::Rec> kitchen_site_records() {
+    auto r = biz::testing::kitchen_records();
+    r.push_back(biz::testing::Rec("17005"));
+    r.push_back(biz::testing::Rec("18101").text(22, "HAMBURGER"));
+    return r;
+}
+
+class FsKitchenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto& reg = platform::Registry::machine();
+        for (const char* name : {"COM1", "COM2"}) {
+            auto& port = sim.add_port(name, 4);
+            ASSERT_TRUE(port.ok());
+            for (int ch = 1; ch <= 4; ++ch) port.set_printer(ch, tools::SimPrinter{});
+            ASSERT_TRUE(port.serve_lines((h.site.path() / (std::string(name) + ".lines")).string()));
+            ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
+            ASSERT_TRUE(
+                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
+        }
+        sim.start();
+        h.later.set_kitchen(&kitchen);
+        kitchen.set_start_with_first_text(true);  // as TKV_FS runs it
+        kitchen.set_outputs(
+            {[this](int kind, std::string_view text) { h.doc->status().post_from_worker(kind, text); },
+             nullptr, nullptr});
+        kitchen.worker().set_stop_wait_ms(20000);
+    }
+    void TearDown() override {
+        h.doc->Close();
+        sim.stop();
+    }
+
+    // From the start to the run state, as the terminal server answers the registration.
+    void run_up(FsServerLoop& loop) {
+        ASSERT_EQ(loop.on_state_timer(), 1000);  // connected, data base started
+        ASSERT_EQ(loop.on_state_timer(), 100);   // registration sent
+        h.link->incoming.push_back(frame(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1'))));
+        loop.on_state_timer();
+        loop.on_state_timer();
+        ASSERT_EQ(loop.state(), LINK_RUN);
+    }
+
+    Harness h{kitchen_site_records(), false};
+    biz::KitchenPrinting kitchen{h.hooks.shared()};
+    tools::MuxSimulator sim;
+};
+
+std::vector<std::uint8_t> line_of(const std::string& order, const std::string& item,
+                                  const std::string& name) {
+    std::vector<std::uint8_t> l(128, ' ');
+    std::memcpy(l.data() + 4, "1200", 4);
+    l[8] = '1';
+    std::memcpy(l.data() + 16, "04", 2);
+    std::memcpy(l.data() + 20, order.data(), 6);
+    std::memcpy(l.data() + 30, item.data(), 5);
+    std::memcpy(l.data() + 36, name.data(), 8);
+    std::memcpy(l.data() + 60, "    1.00", 8);
+    std::memcpy(l.data() + 69, "    5.00", 8);
+    l[79] = 'i';
+    l[126] = '\r';
+    l[127] = '\n';
+    return l;
+}
+
+TEST_F(FsKitchenTest, ARegisteredServerPrintsTheOrdersItPosts) {
+    h.link->ShutdownSocket();
+    h.link->TakeLost();
+    FsServerLoop loop(*h.doc);
+    run_up(loop);
+    EXPECT_TRUE(kitchen.worker().IsRunning());
+    EXPECT_EQ(kitchen.tables().printers[3].location, 1);
+
+    // Terminal 4 opens an order and hands it over through its spool.
+    h.request(4, type1(3, bytes("0010010042")));
+    auto r = h.replies(4);
+    ASSERT_EQ(r.size(), 1u);
+    ASSERT_EQ(r[0].m_length, 137);
+    std::string spool(reinterpret_cast<const char*>(r[0].m_mesg + 9), 128);
+    std::memcpy(spool.data() + 16, "04", 2);
+    std::memcpy(spool.data() + 99, "002000002", 9);
+    spool[110] = '1';
+    for (auto& l : {line_of("001001", "10100", "BURGER  "), line_of("001001", "50100", "COLA    ")})
+        spool.append(l.begin(), l.end());
+    h.site.write("C/tdrive/trans04", spool);
+    h.request(4, type1(16, word(4)));
+
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM1")->text(3).find("BURGER") != std::string::npos; }, 20000))
+        << sim.port("COM1")->text(3);
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM2")->text(2).find("COLA") != std::string::npos; }, 20000))
+        << sim.port("COM2")->text(2);
+}
+
+// The link is served as soon as it is readable, also before the state machine's next step loads
+// the tables and starts the worker: an order taken then is printed at once all the same.
+TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted) {
+    h.link->ShutdownSocket();
+    h.link->TakeLost();
+    FsServerLoop loop(*h.doc);
+    ASSERT_EQ(loop.on_state_timer(), 1000);
+    ASSERT_EQ(loop.on_state_timer(), 100);
+    h.request(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1')));
+    h.request(4, type1(3, bytes("0010020042")));
+    auto r = h.replies(4);
+    ASSERT_EQ(r.size(), 1u);
+    std::string spool(reinterpret_cast<const char*>(r[0].m_mesg + 9), 128);
+    std::memcpy(spool.data() + 16, "04", 2);
+    std::memcpy(spool.data() + 99, "001000001", 9);
+    spool[110] = '1';
+    auto l = line_of("001002", "10200", "FRIES   ");
+    spool.append(l.begin(), l.end());
+    h.site.write("C/tdrive/trans04", spool);
+    h.request(4, type1(16, word(4)));
+    EXPECT_TRUE(kitchen.worker().IsRunning());
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return sim.port("COM1")->text(3).find("FRIES") != std::string::npos; }, 20000))
+        << sim.port("COM1")->text(3);
+    loop.on_state_timer();  // the reply seen: the worker runs already
+    EXPECT_TRUE(kitchen.worker().IsRunning());
+    EXPECT_EQ(loop.state(), LINK_RUN);
+}
+
+TEST_F(FsKitchenTest, TheWorkersStatusLinesGoOutOnTheServersThread) {
+    h.link->ShutdownSocket();
+    h.link->TakeLost();
+    FsServerLoop loop(*h.doc);
+    run_up(loop);
+    h.doc->status().post_from_worker(queues::kStatusText, "PR OFF:   1:03   ");
+    h.doc->status().post_from_worker(queues::kErrorText, "Remote Printer 3 Off, 9 Chars Discarded");
+    auto shown = [&] {
+        std::vector<std::string> t;
+        for (const auto& d : h.displays())
+            if (d.kind == frames::kDisplayPaneText || d.kind == frames::kDisplayErrorText)
+                t.push_back(std::to_string(d.kind) + ":" + d.text);
+        return t;
+    };
+    EXPECT_TRUE(shown().empty());
+    loop.on_state_timer();  // the run state's 20 ms tick sends the status lines
+    EXPECT_EQ(shown(),
+              (std::vector<std::string>{"2:PR OFF:   1:03   ", "3:Remote Printer 3 Off, 9 Chars Discarded"}));
+}
+
+}  // namespace
+}  // namespace pos::fs::testing

@@ -1,0 +1,196 @@
+// The demo site with its kitchen printers on the printer simulator's pseudo-terminals: an order
+// a terminal sends through TKV_TS comes out of TKV_FS as readable tickets on the right printers.
+// The decoded tickets are kept in the build folder (test-artifacts/kitchen-tickets.txt).
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+
+#include "fileserver/program/tests_e2e/fs_e2e_harness.h"
+#include "platform/registry.h"
+#include "tools/printersim/mux_simulator.h"
+#include "tools/printersim/printer_decoder.h"
+
+namespace pos::fs::e2e {
+namespace {
+
+class KitchenOnTheDemoSite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
+        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
+                                "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        ASSERT_NE(port, 0);
+        // The demo's printers: a multiplexer on COM1 (grill on channel 1, pizza on channel 2),
+        // the bar alone on COM2.
+        auto& reg = platform::Registry::machine();
+        struct Wiring {
+            const char* name;
+            int channels;
+            std::vector<std::pair<int, int>> printers;  // channel, type
+        };
+        for (const Wiring& w : {Wiring{"COM1", 2, {{1, 13}, {2, 22}}}, Wiring{"COM2", 0, {{0, 16}}}}) {
+            auto& p = sim.add_port(w.name, w.channels);
+            ASSERT_TRUE(p.ok());
+            for (auto [channel, type] : w.printers) {
+                tools::SimPrinter printer;
+                printer.type = type;
+                p.set_printer(channel, printer);
+            }
+            const std::string socket = (site.path() / "run" / (std::string(w.name) + ".lines")).string();
+            ASSERT_TRUE(p.serve_lines(socket));
+            ASSERT_TRUE(reg.write_string("Ports", w.name, p.device_path()));
+            ASSERT_TRUE(reg.write_string("Ports", std::string(w.name) + " Lines", socket));
+        }
+        sim.start();
+    }
+    void TearDown() override { sim.stop(); }
+
+    bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
+               int limit_ms = 10000) {
+        const auto deadline = platform::monotonic_ms() + limit_ms;
+        for (;;) {
+            auto left = deadline - platform::monotonic_ms();
+            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
+            if (out->m_length >= 5 && out->m_mesg[0] == marker &&
+                frames::get_u16(out->m_mesg + 3) == data_length)
+                return true;
+        }
+    }
+
+    testsupport::TempSiteRoot site;
+    tools::MuxSimulator sim;
+    std::uint16_t port = 0;
+};
+
+std::vector<std::uint8_t> transaction(std::uint8_t irc, std::uint16_t ntrn,
+                                      const std::vector<std::uint8_t>& line) {
+    std::vector<std::uint8_t> b = {irc, 0, 0, 134, 0};
+    frames::put_u16(b.data() + 1, ntrn);
+    b.insert(b.end(), line.begin(), line.end());
+    b.push_back(' ');
+    return b;
+}
+
+// A line of terminal 5's order as the terminal sends it.
+std::vector<std::uint8_t> order_line(const std::string& order, const std::string& item,
+                                     const std::string& name, const char* quantity = "    1.00") {
+    std::vector<std::uint8_t> l(128, ' ');
+    std::memcpy(l.data() + 4, "1200", 4);
+    l[8] = '1';
+    std::memcpy(l.data() + 9, "061524", 6);
+    std::memcpy(l.data() + 16, "05", 2);
+    std::memcpy(l.data() + 18, "42", 2);
+    std::memcpy(l.data() + 20, order.data(), 6);
+    std::memcpy(l.data() + 30, item.data(), item.size());
+    std::memcpy(l.data() + 36, name.data(), name.size());
+    std::memcpy(l.data() + 60, quantity, 8);
+    std::memcpy(l.data() + 69, "    8.95", 8);
+    l[79] = 'i';
+    std::memcpy(l.data() + 90, "0042", 4);
+    l[126] = '\r';
+    l[127] = '\n';
+    return l;
+}
+
+TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
+    const fsys::path pos_dir = site.path() / "C" / "Pos";
+    Spawned ts;
+    // In the test mode the servers keep their trace logs, which a failure shows.
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)},
+                         site.path() / "ts.out"));
+    Link terminal;
+    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+    frames::CTermMsg m;
+    ASSERT_TRUE(poll_for(
+        [&] {
+            terminal.send(5, read_request("18101"));
+            return reply(terminal, 2, 263, &m, 500);
+        },
+        30000))
+        << testsupport::read_file(site.path() / "ts.out");
+
+    terminal.send(5, type1(8, {}));
+    ASSERT_TRUE(reply(terminal, 3, 6, &m));
+    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+    std::vector<std::uint8_t> open(order.begin(), order.end());
+    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
+    terminal.send(5, type1(3, open));
+    ASSERT_TRUE(reply(terminal, 3, 132, &m));
+    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::memcpy(header.data() + 26, "102", 3);
+    std::memcpy(header.data() + 45, "   36.80    2.94", 16);
+    std::memcpy(header.data() + 99, "006000006", 9);
+    header[110] = '1';
+
+    auto modifier = order_line(order, "101", "        ", "        ");
+    std::memcpy(modifier.data() + 45, "NO ONION", 8);
+    modifier[79] = 'm';
+    auto voided = order_line(order, "102", "CHEESE  ");
+    voided[29] = 'V';
+    const std::vector<std::vector<std::uint8_t>> lines = {order_line(order, "101", "CLASSIC ", "    2.00"),
+                                                          modifier,
+                                                          order_line(order, "401", "FRIES   "),
+                                                          order_line(order, "201", "MARGHER "),
+                                                          order_line(order, "501", "COLA    "),
+                                                          voided};
+    terminal.send(5, type1(4, header));
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::uint8_t irc = i == 0 ? 2 : i + 1 == lines.size() ? 1 : 0;
+        terminal.send(5, transaction(irc, static_cast<std::uint16_t>(i + 1), lines[i]));
+    }
+    std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+    char letter = 0;
+    ASSERT_TRUE(poll_for(
+        [&] {
+            terminal.send(5, type1(14, id));
+            if (!reply(terminal, 3, 1, &m, 2000)) return false;
+            letter = static_cast<char>(m.m_mesg[5]);
+            return letter == 'G' || letter == '?';
+        },
+        30000));
+    ASSERT_EQ(letter, 'G');
+
+    auto& com1 = *sim.port("COM1");
+    auto& com2 = *sim.port("COM2");
+    auto cut = [](tools::SimulatedPort& p, int channel, int type) {
+        return tools::count_cuts(p.received(channel), tools::command_set_for_type(type)) >= 1;
+    };
+    EXPECT_TRUE(poll_for([&] { return cut(com1, 1, 13) && cut(com1, 2, 22) && cut(com2, 0, 16); }, 30000))
+        << testsupport::read_file(pos_dir / "TKV_FS.Log");
+    const std::string grill = com1.text(1), pizza = com1.text(2), bar = com2.text(0);
+
+    const char* dir = std::getenv("POS_TEST_BINARY_DIR");
+    const fsys::path artifacts = fsys::path(dir ? dir : ".") / "test-artifacts";
+    fsys::create_directories(artifacts);
+    std::ofstream(artifacts / "kitchen-tickets.txt") << "==== grill: COM1 channel 1, type 13 ====\n"
+                                                     << grill << "==== pizza: COM1 channel 2, type 22 ====\n"
+                                                     << pizza << "==== bar: COM2, type 16 ====\n"
+                                                     << bar;
+    std::cout << "decoded tickets kept in " << (artifacts / "kitchen-tickets.txt").string() << "\n";
+
+    const std::string title = order + " ";
+    EXPECT_EQ(grill.rfind(title, 0), 0u) << grill;
+    EXPECT_NE(grill.find("42s "), std::string::npos) << grill;
+    EXPECT_NE(grill.find("\n2 CLASSIC\n"), std::string::npos) << grill;
+    EXPECT_NE(grill.find("\n       NO ONION\n"), std::string::npos) << grill;
+    EXPECT_NE(grill.find("\n  FRIES\n"), std::string::npos) << grill;
+    EXPECT_EQ(grill.find("MARGHER"), std::string::npos) << grill;
+    EXPECT_EQ(grill.find("CHEESE"), std::string::npos) << grill;
+    EXPECT_NE(pizza.find("\n  MARGHER\n"), std::string::npos) << pizza;
+    EXPECT_EQ(pizza.find("CLASSIC"), std::string::npos) << pizza;
+    EXPECT_NE(bar.find("\n  COLA\n"), std::string::npos) << bar;
+    for (const std::string* t : {&grill, &pizza, &bar}) {
+        EXPECT_EQ(t->find(tools::kCutLine), t->size() - std::string(tools::kCutLine).size() - 1) << *t;
+    }
+
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+}  // namespace
+}  // namespace pos::fs::e2e
