@@ -43,7 +43,8 @@ bool read_record(Engine& e, const char* key, std::uint16_t mode) {
 bool required_record(Engine& e, const char* key, std::uint16_t mode, int reads, const char* missing) {
     for (int i = 0; i < reads; ++i)
         if (read_record(e, key, mode)) return true;
-    if (ask_ok_cancel_text(e, missing, 20) == kCancel) throw shell::engine_abort{};
+    // The box shows one character less than it is given.
+    if (ask_ok_cancel_text(e, missing, 21) == kCancel) throw shell::engine_abort{};
     return false;
 }
 
