@@ -142,7 +142,11 @@ void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::in
         static constexpr int kText[] = {kBlack, kWhite, kBlack, kBlack};
         static constexpr int kFace[] = {kCyan, kRed, kYellow, kDeepBlue};
         for (int b = 1; b <= kActiveButtons; ++b) {
-            if (std::memcmp(active_entry(e, b) + 1, e.state.text.blank_field, 8) != 0) continue;
+            const std::uint8_t* caption_now = active_entry(e, b) + 1;
+            // A button never filled holds no caption at all.
+            bool empty = std::memcmp(caption_now, e.state.text.blank_field, 8) == 0 ||
+                         std::all_of(caption_now, caption_now + 8, [](std::uint8_t c) { return c == 0; });
+            if (!empty) continue;
             set_active(e, b, static_cast<std::int8_t>(kind), kEmptyKeyCode, caption, kText[b - 1], kFace[b - 1]);
             break;
         }

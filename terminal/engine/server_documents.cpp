@@ -57,7 +57,7 @@ class LineSplitter {
     void feed(const std::uint8_t* data, std::size_t n) {
         for (std::size_t i = 0; i < n; ++i) {
             char c = static_cast<char>(data[i]);
-            bool pair = last_ == '\r' && c == '\n';
+            bool pair = last_ == '\r' && c == '\n' && std::strchr(ends_, '\r');
             last_ = c;
             if (pair) continue;
             if (std::strchr(ends_, c) && c != '\0') {
