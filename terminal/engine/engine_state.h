@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "terminal/engine/facility_parameters.h"
+#include "terminal/engine/load_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -209,6 +210,15 @@ struct EngineState {
     MessageState messages;
     ServerLink server;
     WorkingTables tables;
+
+    // Program load, soft keys, panels, drawer and housekeeping.
+    StartupState startup;
+    ItemTables items;
+    DocumentState documents;
+    SoftKeyState soft_keys;
+    PanelState panels;
+    DrawerState drawer;
+    HousekeepingState housekeeping;
 };
 
 }  // namespace pos::engine

@@ -31,6 +31,19 @@ class SeamLog {
     std::vector<SeamCall> calls_;
 };
 
+// Routines of later work that program load calls: item entry (the preset loader's silent
+// lookups), the check totals, the main loop, the print templates and the server sign-on.
+// Each records its call until it is built.
+struct LoadSeams {
+    LoadSeams();
+
+    std::function<void(Engine&, std::int16_t kind, std::uint8_t key, std::int16_t& outcome)> enter_plu_item;
+    std::function<void(Engine&, std::int16_t mode)> refresh_check_totals;
+    std::function<void(Engine&)> run_main_loop;
+    std::function<void(Engine&)> load_print_templates;
+    std::function<void(Engine&, std::int16_t mode, std::int16_t& out)> sign_on_server;
+};
+
 struct EngineSeams {
     EngineSeams();
 
@@ -58,6 +71,8 @@ struct EngineSeams {
     std::function<void(Engine&)> hide_keyboard;
     std::function<void(Engine&, std::int16_t kind, const char* text, std::int16_t length)> update_active_panel;
     std::function<void(Engine&, std::int16_t kind, std::int16_t& out)> open_cash_drawer;
+    // Program load's.
+    LoadSeams load;
 };
 
 // The routines, by their names.
@@ -78,5 +93,12 @@ void hide_keypad(Engine& e);
 void hide_keyboard(Engine& e);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
+
+// Program load's, by their names.
+void enter_plu_item(Engine& e, std::int16_t kind, std::uint8_t key, std::int16_t& outcome);
+void refresh_check_totals(Engine& e, std::int16_t mode);
+void run_main_loop(Engine& e);
+void load_print_templates(Engine& e);
+void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
 
 }  // namespace pos::engine

@@ -63,7 +63,8 @@ void apply_override_line(Engine& e, const char* line, std::int16_t length, std::
     auto number = static_cast<std::int16_t>(shell::field_to_int(line, 3));
     if (number < 1 || number > kMessageCount) return;
     int text_length = length - kTextColumn;
-    int width = kMessageRecordLength * (text_length / kMessageRecordLength) + kMessageRecordLength;
+    // Whole records of the text: a text of exactly 20 characters is compared over 20, not 40.
+    int width = kMessageRecordLength * ((text_length + kMessageRecordLength - 1) / kMessageRecordLength);
     if (width > kMessageLine) width = kMessageLine;
     char text[kMessageLine];
     std::memset(text, ' ', sizeof text);

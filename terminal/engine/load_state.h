@@ -1,0 +1,147 @@
+// The engine state that program load builds and the panel, soft-key, drawer and housekeeping
+// routines keep: the start-up words, the item and preset tables beside the working tables, the
+// document buffers, the soft-key block and the panels' records as they go to the window side.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "terminal/engine/table_layout.h"
+
+namespace pos::engine {
+
+inline constexpr int kPaletteSize = 17;
+inline constexpr int kMaxGroups = 100;
+inline constexpr int kGroupKeys = 100;
+inline constexpr int kPageBlock = 200;
+inline constexpr int kSpecialItems = 60;
+inline constexpr int kSpecialItemKeys = 30;
+inline constexpr int kListHeaderSize = 640;
+inline constexpr int kTrailerSize = 5000;
+
+struct StartupState {
+    std::int16_t flag = 0;  // -1 once the window side marked shutdown
+    std::array<std::uint32_t, kPaletteSize> palette{};
+    std::int16_t item_capacity = kItemCapacity;
+    std::int16_t location_loaded = 0;
+    std::uint16_t plu_file_crc = 0;  // request 432's result, for the host requests
+    std::int16_t report_viewer_registered = 0;
+};
+
+// One group of the group list with its preset keys: 100 PLU index numbers (pages 1 and 2)
+// and the 200-byte block of page 4.
+struct PresetGroup {
+    std::int16_t number = 0;
+    std::array<std::int16_t, kGroupKeys> keys{};
+    std::array<std::uint8_t, kPageBlock> page4{};
+};
+
+struct SpecialItem {
+    std::int16_t entry = 0;  // +n (kind 5) or -n (kind 6)
+    std::int16_t group = 0;
+    std::array<std::int16_t, kSpecialItemKeys> keys{};
+};
+
+// What the item load builds beside tables 4 and 5.
+struct ItemTables {
+    std::int16_t count = 0;        // items loaded
+    std::int16_t entry_limit = 0;  // the PLU count that item entry searches
+    // The item file's position table: counts, first '9' item, the three code-length lists.
+    std::array<std::uint8_t, kListHeaderSize> list_header{};
+    std::array<std::int8_t, 3400> item_class{};
+    std::array<std::array<std::uint8_t, 7>, 9> day_schedules{};  // by leading digit 1-8
+    std::array<SpecialItem, kSpecialItems> special{};
+    std::int16_t special_count = 0;
+    std::array<std::int16_t, 10> first_in_two_char{};    // first position in list A by digit
+    std::array<std::int16_t, 10> first_in_three_char{};  // and in list B
+    // Group 0 is the terminal's own preset set; groups 1.. in order of first appearance.
+    std::array<PresetGroup, kMaxGroups + 1> groups{};
+    std::int16_t group_count = 0;
+    std::int16_t tender_group = 0;
+    std::array<std::uint8_t, kPageBlock> own_page3{};
+    std::array<std::uint8_t, kPageBlock> own_page4{};
+    std::int16_t preset_group_mode = 0;
+    std::int16_t order_key_result = 0;
+    std::int16_t found_item = 0;  // the PLU index number that item entry found last
+    // The load stopped short (silent server, failures, capacity): kept until a full load.
+    bool incomplete = false;
+};
+
+struct DocumentState {
+    std::array<char, kTrailerSize> trailer{};
+    std::int16_t trailer_length = 0;
+    std::int16_t document_lines = 0;
+    std::int16_t discount_count = 0;
+    std::array<std::int16_t, kMaxDiscountDefinitions> discount_records{};
+    std::array<std::array<char, 5>, kMaxDiscountDefinitions> discount_codes{};
+    std::array<std::array<char, 32>, kMaxDiscountDefinitions> discount_texts{};
+    std::int16_t long_setup = 0;
+    std::int16_t printer_type_saved = 0;
+};
+
+inline constexpr int kSoftKeys = 12;
+inline constexpr int kSoftKeyEntrySize = 11;
+inline constexpr int kSoftKeyBlockSize = kSoftKeys * kSoftKeyEntrySize;
+static_assert(kSoftKeyBlockSize == 132);
+
+struct SoftKeyState {
+    std::int16_t current_set = 0;  // shared by the function-key and soft-key selections
+    std::array<std::int16_t, 9> caption_numbers{};
+    std::array<std::int16_t, kSoftKeys> last_codes{};
+    std::array<std::uint8_t, kSoftKeyBlockSize> block{};
+    std::int16_t menu_mode = 0;
+};
+
+inline constexpr int kButtonEntrySize = 19;
+inline constexpr int kPresetButtons = 50;
+inline constexpr int kPresetTableSize = kButtonEntrySize * kPresetButtons;
+inline constexpr int kActiveButtons = 4;
+inline constexpr int kActiveEntrySize = 19;
+inline constexpr int kSaleUnits = 6;
+inline constexpr int kSaleEntrySize = 29;
+inline constexpr int kPageCache = 200;
+static_assert(kPresetTableSize == 950 && kActiveButtons * kActiveEntrySize == 76 && kSaleUnits * kSaleEntrySize == 174);
+
+struct PanelState {
+    std::array<std::uint8_t, kPresetTableSize> preset_table{};
+    std::array<std::uint8_t, kPresetTableSize> saved_table{};
+    std::vector<std::array<std::uint8_t, kPresetTableSize>> page_cache;  // filled as pages are built
+    std::array<std::int16_t, kPageCache> page_index{};
+    std::int16_t current_page = 0;
+    std::array<std::uint8_t, kActiveButtons * kActiveEntrySize> active{};
+    std::array<std::int8_t, kActiveButtons> active_kinds{};
+    std::array<std::array<char, 20>, 3> sale_captions{};
+    std::array<std::uint8_t, kSaleUnits * kSaleEntrySize> sale{};
+    std::int16_t keypad_open = 0;
+    std::int16_t keypad_message = 0;
+    std::array<char, 40> keypad_prompt{};
+    std::int16_t keyboard_shown = 0;
+    bool keyboard_hidden_once = false;
+    std::int16_t table_map_shown = 0;
+    std::int16_t table_refresh_minute = 0;
+    std::uint16_t last_result = 0;
+    std::uint16_t sku_hide_result = 0;
+};
+
+struct DrawerState {
+    std::array<std::int16_t, 4> employees{};  // 9999: any operator
+    std::int16_t opened = 0;                  // kicked for the current check
+    std::int16_t open_count = 0;
+    std::int16_t last_status = 0;
+    std::int16_t no_drawer = 0;
+    std::int16_t status_option = 0;  // the printer port index of request 87; 0 or less: no status
+    std::int16_t drawer_key = 0;  // the operator's drawer key (employee record)
+    char pin[4] = {' ', ' ', ' ', ' '};
+};
+
+struct HousekeepingState {
+    std::int16_t calls = 0;
+    std::int16_t done = 0;
+    char last_date[6] = {' ', ' ', ' ', ' ', ' ', ' '};
+    std::int16_t next_refresh = -1;
+    std::uint16_t last_download = 0;
+    std::int16_t order_screen_idle = 0;
+};
+
+}  // namespace pos::engine

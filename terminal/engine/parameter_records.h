@@ -1,0 +1,116 @@
+// The parameter records of the keyed data base that program load reads, with the offsets of
+// their fields in the 258-byte record image, and the routines that copy them into
+// FacilityParameters.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+namespace parameter_record {
+// File header "001600".
+inline constexpr std::size_t kHeaderWords = 202;  // u16 words 202-248
+inline constexpr int kHeaderWordCount = 24;
+inline constexpr std::size_t kHeaderTotalsLineOff = 206;
+inline constexpr std::size_t kHeaderSoundOff = 210;
+inline constexpr std::size_t kHeaderMemberSavings = 214;
+inline constexpr std::size_t kHeaderItemCount = 234;
+// Location "001601".
+inline constexpr std::size_t kLocationText = 22;
+inline constexpr std::size_t kLocationTextSize = 48;
+inline constexpr std::size_t kClockOption = 144;
+inline constexpr std::size_t kEntryStyle = 150;
+inline constexpr std::size_t kDiscountOptions = 152;  // 18 bytes
+inline constexpr std::size_t kTaxRates = 180;         // five i16
+inline constexpr std::size_t kTimePricing = 200;
+inline constexpr std::size_t kLocationWord212 = 212;
+inline constexpr std::size_t kCheckoutSlip = 214;
+inline constexpr std::size_t kAmountMode = 216;
+inline constexpr std::size_t kCurrencyDivisor = 218;  // u32
+inline constexpr std::size_t kSalesClassOfKind = 226;  // eight i16
+inline constexpr std::size_t kEmployeeSiteCode = 252;
+// Terminal record "17ttt".
+inline constexpr std::size_t kDigitOptions = 82;  // 82-93, one character each
+inline constexpr int kDigitOptionCount = 12;
+inline constexpr std::size_t kScannerPort = 84;
+inline constexpr std::size_t kCustomerDisplay = 86;
+inline constexpr std::size_t kPrinterType = 88;
+inline constexpr std::size_t kKeyReaderOption = 92;
+inline constexpr std::size_t kTerminalTimeRows = 94;  // 54 bytes
+inline constexpr std::size_t kCheckPrintOptions = 148;  // 18 bytes
+inline constexpr std::size_t kTerminalWord166 = 166;
+inline constexpr std::size_t kOwnPresetSet = 168;
+inline constexpr std::size_t kTerminalWord170 = 170;
+inline constexpr std::size_t kCheckServiceLevel = 172;
+inline constexpr std::size_t kTerminalWord246 = 246;
+inline constexpr std::size_t kServerOrderLines = 248;
+inline constexpr std::size_t kTerminalWord252 = 252;
+inline constexpr std::size_t kTerminalWord254 = 254;
+// Terminal options "001602        tt": u16 words 150-254.
+inline constexpr std::size_t kOptionWords = 150;
+inline constexpr int kOptionWordCount = 53;
+inline constexpr std::size_t kOptionWholeCheckTax = 152;
+inline constexpr std::size_t kOptionPrinterSetup = 156;
+inline constexpr std::size_t kOptionOrderStream = 158;
+inline constexpr std::size_t kOptionPrinterNumber = 174;
+inline constexpr std::size_t kOptionSoftKeysA = 176;
+inline constexpr std::size_t kOptionCheckLimit = 194;
+inline constexpr std::size_t kOptionTableService = 204;
+inline constexpr std::size_t kOptionPromptFile = 212;
+inline constexpr std::size_t kOptionRetailMode = 216;
+inline constexpr std::size_t kOptionKeyHandling = 222;
+inline constexpr std::size_t kOptionPoleMode = 224;
+inline constexpr std::size_t kOptionSoftKeysB = 226;
+inline constexpr std::size_t kOptionDisplayPort = 244;
+inline constexpr std::size_t kOptionReportViewer = 248;
+inline constexpr std::size_t kOptionsLocationText = 118;  // 24 characters (19 tested)
+// Both option records.
+inline constexpr std::size_t kOptionsText = 22;  // 96 characters
+inline constexpr std::size_t kOptionBytes = 142;  // 8 bytes
+inline constexpr std::size_t kCheckHeaderWord2 = 164;
+inline constexpr std::size_t kCheckHeaderWord3 = 166;
+// Terminal extension "001607        tt".
+inline constexpr std::size_t kTimeSchedules = 82;  // 168 bytes
+// Card formats "0016019": six names of 12 characters and six groups of four words.
+inline constexpr std::size_t kCardNames = 22;
+inline constexpr std::size_t kCardWords = 142;
+// Tender media "001603        tt": six names of 12 (8 used) and six codes of 6 (5 used).
+inline constexpr std::size_t kMediaNames = 22;
+inline constexpr std::size_t kMediaCodes = 106;
+// Receipt texts "001604".
+inline constexpr std::size_t kReceiptTexts[3] = {22, 46, 70};
+// Print options "001606        tt".
+inline constexpr std::size_t kPrintOptionsText = 22;
+inline constexpr std::size_t kPrintOptionWords = 162;  // four u16
+}  // namespace parameter_record
+
+enum ParameterKind : std::int16_t {
+    kLocationRecord = 1,
+    kFileHeaderRecord = 2,
+    kTerminalRecord = 3,
+    kTerminalOptionsRecord = 4,
+    kFacilityOptionsRecord = 5,
+    kTerminalExtensionRecord = 6,
+};
+
+// Copies the fields of the record just read (the shared record image) into FacilityParameters;
+// kinds other than 1-6 are taken as the file header.
+void unpack_parameter_record(Engine& e, std::int16_t kind);
+// The second pass: location print line, options, card formats, tender media names, receipt
+// texts and print options.
+void load_parameter_texts(Engine& e);
+
+// The printer type character of the terminal record: '0'-'9' 0-9, 'A'-'F' either case 11-16;
+// anything else 0.
+std::int16_t printer_type_of(char c);
+
+// A 22-character key: the text, blank padded.
+void record_key(char* key22, const char* text);
+// "17ttt" and the keys that end with the terminal number's last two digits.
+void terminal_record_key(Engine& e, char* key22);
+void terminal_keyed(Engine& e, const char* stem, char* key22);
+
+}  // namespace pos::engine

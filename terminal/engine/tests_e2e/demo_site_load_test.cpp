@@ -1,0 +1,105 @@
+// The demo site with the real TKV_TS and TKV_FS: the engine loads the item file the file server
+// built into tables 4 and 5 and reaches the main loop.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/byte_order.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/item_tables.h"
+#include "terminal/engine/program_load.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace pos::engine {
+namespace {
+
+namespace fsys = std::filesystem;
+
+class DemoSiteLoadTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+        const std::string cmd = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        ASSERT_NE(port, 0);
+    }
+
+    testsupport::TempSiteRoot site;
+    std::uint16_t port = 0;
+};
+
+TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
+    const fsys::path pos_dir = site.path() / "C" / "Pos";
+    testsupport::SpawnedProgram ts;
+    testsupport::SpawnOptions o;
+    o.cwd = pos_dir;
+    o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.output = site.path() / "ts.out";
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+
+    shell::CTSock link;
+    link.set_address(5);
+    link.set_reply_wait_ms(500);
+    ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+    // Ready once the file server answers a record read.
+    ASSERT_TRUE(testsupport::poll_for([&] {
+        std::uint8_t request[24];
+        std::memset(request, ' ', sizeof request);
+        platform::put_u16(request, 1);
+        std::memcpy(request + 2, "001600", 6);
+        std::uint8_t head[5] = {};
+        std::uint8_t reply[2000];
+        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+
+    testing::HostLinkBridge bridge(link);
+    bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
+    testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
+    Engine engine(bridge, clock);
+    bool main_loop = false;
+    engine.seams.load.run_main_loop = [&](Engine&) { main_loop = true; };
+    run_engine(engine);
+    EXPECT_TRUE(main_loop);
+    EXPECT_FALSE(engine.state.items.incomplete);
+
+    // Byte for byte against the file the file server built.
+    std::string file = testsupport::read_file(site.path() / "C" / "TDRIVE" / "PLUFILE.DAT");
+    ASSERT_GT(file.size(), 650u);
+    const int total = platform::get_u16(reinterpret_cast<const std::uint8_t*>(file.data()) + 5);
+    EXPECT_EQ(engine.state.items.count, total);
+    EXPECT_GT(total, 50);
+    for (int n = 1; n <= total; ++n) {
+        const char* item = file.data() + 650 + 445 * ((n - 1) / 4) + 5 + 110 * ((n - 1) % 4);
+        char index[16];
+        char record[85];
+        engine.state.tables.read(Role::kPluIndex, n, index);
+        engine.state.tables.read(Role::kItems, n, record);
+        SCOPED_TRACE(n);
+        EXPECT_EQ(std::string(index, 5), std::string(item, 5));
+        EXPECT_EQ(std::string(index + 5, 8), std::string(item + (item[29] == ' ' && item[30] == ' ' ? 5 : 29), 8));
+        EXPECT_EQ(index[13], '0');
+        EXPECT_EQ(std::string(index + 14, 2), std::string(item + 105, 2));
+        EXPECT_EQ(std::string(record, 24), std::string(item + 5, 24));
+        EXPECT_EQ(std::string(record + 24, 60), std::string(item + 41, 60));
+        EXPECT_EQ(record[84], item[107]);
+    }
+    // The groups of the demo menu, and group 1's preset page.
+    EXPECT_EQ(engine.state.items.group_count, 6);
+
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+}  // namespace
+}  // namespace pos::engine
