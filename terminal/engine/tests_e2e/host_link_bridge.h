@@ -3,7 +3,7 @@
 // the scripted window side. Shared by the end-to-end test and the program load benchmark.
 #pragma once
 
-#include "terminal/engine/host_reply_rule.h"
+#include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
 #include "terminal/shell/hostlink/ctsock.h"
 
@@ -16,7 +16,7 @@ class HostLinkBridge : public ScriptedBridge {
     std::uint16_t bios_host_request(std::uint16_t function, const void* data, std::uint16_t length,
                                     std::uint8_t* reply_header, void* reply_data) override {
         ++transactions;
-        int limit = awaits_reply(function, data, length) ? static_cast<int>(shell::kHostReplyLimit) : 0;
+        int limit = shell::awaits_reply(function, data, length) ? static_cast<int>(shell::kHostReplyLimit) : 0;
         int r = link_.FSRequest1(function, length, data, reply_header, reply_data, limit);
         return r >= 0 ? shell::kHostDone : shell::kHostNotDone;
     }
