@@ -27,9 +27,9 @@ using namespace pos;
 
 namespace {
 
-// The keyed data base refuses record numbers above 4096 when it is loaded (a 256-byte record
-// takes two), so a site holds about 2 000 items besides the demo menu: the most a site can serve.
-constexpr int kItems = 1950;
+// Items added to the demo menu's 58, so that the item file fills the terminal's item table (3 350
+// items). The data file gets eight map pages: room for about 16 000 records.
+constexpr int kItems = 3350 - 58;
 
 bool make_site(const fsys::path& root, const fsys::path& build) {
     const std::string source = POS_SOURCE_DIR;
@@ -42,7 +42,7 @@ bool make_site(const fsys::path& root, const fsys::path& build) {
             out << "18" << (20000 + i) << "|blank|22:t:BENCH ITEM " << i << "|46:t:B" << i << "|72:w:1|122:l:" << 100 + i
                 << "\n";
     }
-    std::string cmd = "mkdir -p '" + (root / "C/Pos").string() + "' && LC_ALL=C awk -f '" + source +
+    std::string cmd = "mkdir -p '" + (root / "C/Pos").string() + "' && LC_ALL=C awk -v pages=8 -f '" + source +
                       "/tools/demosite/restaurant-to-posdb.awk' '" + text.string() + "' > '" + (root / "db.txt").string() +
                       "' && '" + (build / "tools/dbtool/posdb").string() + "' load '" + (root / "db.txt").string() + "' '" +
                       (root / "C/Pos/POS-R").string() + "' '" + (root / "C/Pos/POS-R.XXX").string() +
@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
-    std::printf("program load of %d items through TKV_TS and TKV_FS on loopback\n", kItems);
+    std::printf("program load of the demo menu and %d more items through TKV_TS and TKV_FS on loopback\n", kItems);
     for (int i = 0; i <= loads; ++i) {
         engine::testing::HostLinkBridge bridge(link);
         bridge.set_recording(false);

@@ -10,8 +10,11 @@
 BEGIN {
     FS = "|"
     for (i = 32; i < 127; i++) ord[sprintf("%c", i)] = i
-    print "#posdb 1 keysize 22 maxkeys 10 datapages 1 indexpages 1"
-    number = 5  # the first record of a data file with one map page; records are odd
+    # Map pages of the data file (awk -v pages=N): each holds the 4096 record numbers of 2048
+    # records; the demo menu needs one.
+    if (pages < 1) pages = 1
+    print "#posdb 1 keysize 22 maxkeys 10 datapages " pages " indexpages 1"
+    number = 2 * pages + 3  # the first record after the map pages; records are odd
 }
 /^#/ || /^[ \t]*$/ { next }
 {
