@@ -128,7 +128,6 @@ class CPelmoraDoc : public shared::SettingsObject {
     FeedLink* feed_link() { return feed_link_.get(); }
     CTSocket3* exchange_link() { return exchange_link_.get(); }
     WindowSide& window() { return services_.window; }
-    RecordTable& tables() { return services_.tables; }
     // The file and program operations, with the order file log and the local order queue.
     FileOperations& files() { return *files_; }
 
