@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/record_editor.h"
 #include "terminal/shell/request_dispatcher.h"
 
@@ -50,7 +51,7 @@ DispatchOutcome transfer_close(DispatchContext& c, PostedRequest&) {
 
 DispatchOutcome manager_functions(DispatchContext& c, PostedRequest& r) {
     const int choice = c.window.run_manager_functions(r.count, r.value);
-    if (choice == kInventoryMaintenanceChoice) c.window.run_inventory_maintenance();
+    if (choice == kInventoryMaintenanceChoice) c.doc.files().RunInventoryMaintenance();
     r.result = static_cast<std::uint16_t>(choice);
     return {};
 }
@@ -71,7 +72,7 @@ DispatchOutcome split_checks(DispatchContext& c, PostedRequest& r) {
 }
 
 DispatchOutcome fuel_transaction_select(DispatchContext& c, PostedRequest& r) {
-    const int loaded = c.window.load_fuel_transactions();
+    const int loaded = c.doc.files().LoadFuelTransactions();
     r.result = static_cast<std::uint16_t>(loaded <= 0 ? loaded : c.window.run_fuel_select_dialog(r.count));
     return {};
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "terminal/shell/core/host_reply_rule.h"
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/request_dispatcher.h"
 
 namespace pos::shell {
@@ -74,12 +75,12 @@ DispatchOutcome read_host_list(DispatchContext& c, PostedRequest&) {
 }
 
 DispatchOutcome release_concurrency(DispatchContext& c, PostedRequest&) {
-    c.window.release_concurrency();
+    c.doc.files().ReleaseConcurrency();
     return {};
 }
 
 DispatchOutcome check_terminal_record(DispatchContext& c, PostedRequest& r) {
-    r.result = static_cast<std::uint16_t>(c.window.check_terminal_record());
+    r.result = static_cast<std::uint16_t>(c.doc.files().CheckTerminalRecord());
     return {};
 }
 

@@ -27,11 +27,6 @@ DispatchOutcome play_sound(DispatchContext& c, PostedRequest&) {
     return {};
 }
 
-DispatchOutcome help_file(DispatchContext& c, PostedRequest& r) {
-    c.window.help_file(r.code);
-    return {};
-}
-
 DispatchOutcome help_manager_show(DispatchContext& c, PostedRequest&) {
     c.window.html_help(kManagerHelp, HelpCommand::kShowTopic);
     return {};
@@ -79,7 +74,6 @@ DispatchOutcome progress_text(DispatchContext& c, PostedRequest& r) {
 void add_system_handlers(HandlerTable& t) {
     t[REQ_SET_CLOCK] = set_clock;
     t[REQ_PLAY_SOUND] = play_sound;
-    for (RequestCode code = REQ_HELP_MAIN_SHOW; code <= REQ_HELP_RECIPE_CLOSE; ++code) t[code] = help_file;
     t[REQ_HELP_MANAGER_SHOW] = help_manager_show;
     t[REQ_HELP_CLOSE_ALL] = help_close_all;
     t[REQ_MESSAGE_BOX] = message_box;

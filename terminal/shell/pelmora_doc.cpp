@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "platform/socket.h"
+#include "terminal/shell/file_operations.h"
 
 namespace pos::shell {
 
@@ -22,6 +23,8 @@ constexpr int kPromptField = 3;
 CPelmoraDoc::CPelmoraDoc(DocumentServices services)
     : services_(std::move(services)), main_port_(platform::default_port()) {
     computer_ = services_.computer_name.substr(0, kComputerNameMax);
+    files_ = std::make_unique<FileOperations>(*this, services_.window, services_.tables, services_.trace,
+                                              services_.file_ops);
 }
 
 CPelmoraDoc::~CPelmoraDoc() {
@@ -71,7 +74,7 @@ void CPelmoraDoc::DeleteContents() {
     access_record_table(services_.tables, kTableClear, 0, 0, nullptr);
     if (main_link_) main_link_->ShutdownSend();
     drop_main_link();
-    services_.window.release_key_bitmaps();
+    files_->ReleaseKeyBitmaps();
 }
 
 }  // namespace pos::shell

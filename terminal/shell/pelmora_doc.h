@@ -16,6 +16,7 @@
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/feed_link.h"
+#include "terminal/shell/file_ops_env.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/hostlink/ctsocket3.h"
 #include "terminal/shell/input_queue.h"
@@ -41,7 +42,10 @@ struct DocumentServices {
     std::string computer_name;  // this machine's name, at most 31 characters
     std::uint16_t feed_port = kDefaultFeedPort;
     std::uint16_t exchange_port = kDefaultExchangePort;
+    FileOpsParts file_ops{};  // the file operations' files, clock and program starts
 };
+
+class FileOperations;
 
 class CPelmoraDoc : public shared::SettingsObject {
   public:
@@ -124,6 +128,8 @@ class CPelmoraDoc : public shared::SettingsObject {
     FeedLink* feed_link() { return feed_link_.get(); }
     CTSocket3* exchange_link() { return exchange_link_.get(); }
     WindowSide& window() { return services_.window; }
+    // The file and program operations, with the order file log and the local order queue.
+    FileOperations& files() { return *files_; }
 
     // The settings archive "C:\POS\CPelmoraDoc.Ini" holds nothing of the document's own.
     std::string runtime_class_name() const override { return "CPelmoraDoc"; }
@@ -172,6 +178,7 @@ class CPelmoraDoc : public shared::SettingsObject {
     std::unique_ptr<CTSock> main_link_;
     std::unique_ptr<FeedLink> feed_link_;
     std::unique_ptr<CTSocket3> exchange_link_;
+    std::unique_ptr<FileOperations> files_;
     int main_watch_ = 0;
     int feed_watch_ = 0;
     int exchange_watch_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/paths.h"
 #include "terminal/shell/command_line_words.h"
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/host_name.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/shell_messages.h"
@@ -76,7 +77,7 @@ bool CPelmoraDoc::OnNewDocument(std::string_view command_line) {
     if (server_.empty()) server_ = computer_;
 
     input_.clear();
-    services_.window.scan_order_log();
+    files_->order_log().ScanOrderFiles();
     make_report_folder();
 
     if (!ConnectMainLink(server_, main_port_) || GetKey() == kExitKey) return false;
@@ -84,7 +85,7 @@ bool CPelmoraDoc::OnNewDocument(std::string_view command_line) {
 
     if (!host2_.empty() && ConnectFeedLink(host2_, feed_port_)) watch_feed_link();
     if (!host3_.empty() && ConnectSocket3Link(host3_, exchange_port_)) watch_exchange_link();
-    services_.window.load_key_bitmaps();
+    files_->LoadKeyBitmaps();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/shell/pelmora_shell.h"
 
 #include "platform/paths.h"
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/shell_messages.h"
 
 namespace pos::shell {
@@ -91,7 +92,7 @@ void PelmoraShell::CreateBridge() {
 void PelmoraShell::order_queue_tick() {
     order_queue_timer_ = 0;
     if (closed_) return;
-    if (bridge_ && key_view_.order_queue_timer) window_->run_order_queue_task();
+    if (bridge_ && key_view_.order_queue_timer) doc_->files().RunOrderQueueTask(bridge_state_);
     std::weak_ptr<int> alive = alive_;
     order_queue_timer_ = parts_.loop.start_timer(kNextOrderQueueMs, [this, alive] {
         if (alive.lock()) order_queue_tick();

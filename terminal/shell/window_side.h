@@ -219,6 +219,11 @@ class FileProgramService {
     virtual void scan_order_log() = 0;
     virtual void load_key_bitmaps() = 0;
     virtual void release_key_bitmaps() = 0;
+    // The picture of key `slot` (1-100) from a file of "C:\POS Bitmaps".
+    virtual void load_key_bitmap(int slot, const std::string& windows_path) {
+        (void)slot;
+        (void)windows_path;
+    }
 };
 
 // Everything the window side offers, as one object.

@@ -260,5 +260,8 @@ void WindowSideFunnel::run_inventory_maintenance() { call("run_inventory_mainten
 void WindowSideFunnel::scan_order_log() { call("scan_order_log"); }
 void WindowSideFunnel::load_key_bitmaps() { call("load_key_bitmaps"); }
 void WindowSideFunnel::release_key_bitmaps() { call("release_key_bitmaps"); }
+void WindowSideFunnel::load_key_bitmap(int slot, const std::string& windows_path) {
+    call("load_key_bitmap", {slot}, windows_path);
+}
 
 }  // namespace pos::shell

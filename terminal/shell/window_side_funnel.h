@@ -134,6 +134,7 @@ class WindowSideFunnel : public WindowSide {
     void scan_order_log() override;
     void load_key_bitmaps() override;
     void release_key_bitmaps() override;
+    void load_key_bitmap(int slot, const std::string& windows_path) override;
 
   private:
     SeamReply call(std::string name, std::vector<long> args = {}, std::string_view text = {});

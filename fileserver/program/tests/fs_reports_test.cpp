@@ -165,41 +165,56 @@ TEST(FsReportOutput, AReportFileThatCannotBeCreatedIsShownAndStillEnded) {
     EXPECT_TRUE(h.logged("Cannot create report file RP010105"));
 }
 
+enum class Answer { kNothing, kEndFrame, kShortReply };
+
 struct AnswerCase {
     const char* name;
     std::uint16_t address;
     std::int16_t number;
     std::int16_t server;
-    bool answered;  // one empty end frame, or nothing at all
+    Answer answer;  // one empty end frame, the two zero bytes of a short reply, or nothing at all
 };
 
 TEST(FsReportDispatch, NumbersWithoutARoutineGetOneEndFrameAndTheAcceptedOnesNothing) {
     const AnswerCase cases[] = {
-        {"report 0", 5, 0, 0, true},
-        {"report 45", 5, 45, 0, true},
-        {"report 150", 5, 150, 0, true},
-        {"report 23 (later work)", 5, 23, 12, true},
-        {"report 99 (later work)", 5, 99, 0, true},
-        {"command 91 passes 0 on", 5, 91, 0, true},
-        {"report 31", 5, 31, 0, false},
-        {"report 32", 5, 32, 0, false},
-        {"report 51", 5, 51, 0, false},
-        {"report 58", 5, 58, 0, false},
-        {"98/3 from the terminal server", 1, 98, 3, false},
-        {"98/3 from a terminal", 5, 98, 3, true},
-        {"98/4 from the terminal server", 1, 98, 4, true},
-        {"a negative number", 5, -1, 0, false},
+        {"report 0", 5, 0, 0, Answer::kEndFrame},
+        {"report 45", 5, 45, 0, Answer::kEndFrame},
+        {"report 150", 5, 150, 0, Answer::kEndFrame},
+        {"report 23 (later work)", 5, 23, 12, Answer::kEndFrame},
+        {"report 99 (later work)", 5, 99, 0, Answer::kEndFrame},
+        {"command 91 passes 0 on", 5, 91, 0, Answer::kEndFrame},
+        {"report 31", 5, 31, 0, Answer::kNothing},
+        {"report 32", 5, 32, 0, Answer::kNothing},
+        {"report 51", 5, 51, 0, Answer::kNothing},
+        {"report 58", 5, 58, 0, Answer::kNothing},
+        {"98/3 from the terminal server", 1, 98, 3, Answer::kNothing},
+        {"98/4 from the terminal server", 1, 98, 4, Answer::kEndFrame},
+        {"98/3 from a terminal", 5, 98, 3, Answer::kShortReply},
+        {"98/0 from the first terminal", 4, 98, 0, Answer::kShortReply},
+        {"98/1 from a terminal", 6, 98, 1, Answer::kShortReply},
+        {"98/7 from the last terminal", 32, 98, 7, Answer::kShortReply},
+        {"98/2 (no service) from a terminal", 5, 98, 2, Answer::kShortReply},
+        {"98/7 from address 33", 33, 98, 7, Answer::kEndFrame},
+        {"a negative number", 5, -1, 0, Answer::kNothing},
     };
+    // Terminals 32 and 33 are known to the server, so the address alone decides.
+    auto records = DocumentHarness::default_records();
+    records.push_back(biz::testing::Rec("17032"));
+    records.push_back(biz::testing::Rec("17033"));
     for (const AnswerCase& c : cases) {
-        ProgramHarness h;
+        ProgramHarness h(records);
         h.report(c.address, c.number, c.server);
         auto r = h.replies(c.address);
-        if (!c.answered) {
+        if (c.answer == Answer::kNothing) {
             EXPECT_TRUE(r.empty()) << c.name;
             continue;
         }
         ASSERT_EQ(r.size(), 1u) << c.name;
-        EXPECT_EQ(body_of(r[0]), empty_end_frame()) << c.name;
+        if (c.answer == Answer::kShortReply) {
+            EXPECT_EQ(body_of(r[0]), (std::vector<std::uint8_t>{0, 0})) << c.name;
+        } else {
+            EXPECT_EQ(body_of(r[0]), empty_end_frame()) << c.name;
+        }
     }
 }
 

@@ -270,7 +270,13 @@ static void command(CDrovik32Doc& doc) {
         default:
             break;
     }
-    doc.later.report_dispatch();
+    // A terminal's service of command 98 is answered with a short reply once the service is done:
+    // the terminal waits for it before it looks for the file the service prepared.
+    if (number == 98 && addr >= frames::kFirstTerminalAddr && addr <= frames::kLastTerminalAddr) {
+        doc.answer_zero();
+    } else {
+        doc.later.report_dispatch();
+    }
     if (doc.transaction_cycle_request) doc.later.write_commun_log(-1);
 }
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "platform/testsupport/temp_site.h"
 #include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/testsupport/file_ops_fakes.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 
 namespace pos::shell::testing {
@@ -36,6 +38,7 @@ class DispatcherTest : public ::testing::Test {
     }
     static std::string text_of(const PostedRequest& r) { return std::string(buffer_text(r.text)); }
 
+    testsupport::TempSiteRoot site;
     std::uint64_t seq = 0;
     RecordingWindowSide window;
     RecordingTrace trace;
@@ -47,7 +50,10 @@ class DispatcherTest : public ::testing::Test {
     FakeClockSetter clock;
     ServiceContext service;
     bool aborted = false;
-    CPelmoraDoc doc{DocumentServices{loop, window, pause, trace, tables, "TERM04"}};
+    CountingFileClock file_clock;
+    ScriptedPrograms programs;
+    CPelmoraDoc doc{DocumentServices{loop, window, pause, trace, tables, "TERM04", kDefaultFeedPort,
+                                     kDefaultExchangePort, FileOpsParts{nullptr, &file_clock, &programs}}};
     RequestDispatcher dispatcher{
         DispatchContext{doc, window, key_view, state, clock, service, trace, [this] { aborted = true; }}};
 };

@@ -7,6 +7,7 @@
 
 #include "platform/clock.h"
 
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/tests/document_fixture.h"
 
 namespace pos::shell {
@@ -116,17 +117,28 @@ TEST_F(ShellTest, TheOrderQueueTimerRunsTheTaskOnlyAfterRequest408) {
         b.bios_request(REQ_ASK_YES_NO, 0, 0);
     }));
     ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(server.accept());
+    // The task's first run asks the server (which stays silent here) for its record count.
+    shell.doc().main_link()->set_reply_wait_ms(50);
+    const OrderQueueTransfer& queue = shell.doc().files().order_queue();
     manual.fire_timers();  // timer 0: the bridge
     ASSERT_EQ(manual.timers.size(), 1u);
     EXPECT_EQ(manual.timers[0].ms, 5000);
     // The engine's request 408 has not been carried out yet.
     manual.fire_timers();
-    EXPECT_EQ(window.last("run_order_queue_task"), nullptr);
+    EXPECT_FALSE(queue.transfer_active());
     ASSERT_EQ(manual.timers.size(), 1u);
     EXPECT_EQ(manual.timers[0].ms, 6000);
-    ASSERT_TRUE(serve_until([&] { return enabled.load(); }));
+    // One request at a time: the engine's next request (and its end, which closes the program)
+    // stays queued.
+    const auto give_up = platform::monotonic_ms() + 60000;
+    while (!enabled.load() && platform::monotonic_ms() < give_up) {
+        if (!manual.run_one()) std::this_thread::yield();
+    }
+    ASSERT_TRUE(enabled.load());
     manual.fire_timers();
-    EXPECT_NE(window.last("run_order_queue_task"), nullptr);
+    EXPECT_TRUE(queue.transfer_active());
+    EXPECT_EQ(queue.position(), 0);
     shell.Close();
 }
 

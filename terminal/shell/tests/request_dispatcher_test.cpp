@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "terminal/shell/file_operations.h"
 #include "terminal/shell/tests/dispatcher_fixture.h"
 
 namespace pos::shell {
@@ -32,21 +33,18 @@ const std::vector<SeamRow> kSeamRows = {
     {29, 0, "list_redraw", false},
     {30, 0, "focus_key_view", false},
     {35, 0, "list_focus", false},
-    {40, 0, "help_file", false},
-    {41, 0, "help_file", false},
-    {42, 0, "help_file", false},
-    {43, 0, "help_file", false},
-    {44, 0, "help_file", false},
-    {45, 0, "help_file", false},
+    {40, 0, "html_help", false},
+    {41, 0, "html_help", false},
+    {42, 0, "html_help", false},
+    {43, 0, "html_help", false},
+    {44, 0, "html_help", false},
+    {45, 0, "html_help", false},
     {47, 0, "message_box", false},
     {48, 0, "html_help", false},
     {49, 0, "html_help", false},
     {54, 0, "message_box", false},
     {55, 2, "pole_display_text", false},
     {56, 0, "run_date_time_dialog", false},
-    {57, 0, "register_calendar_control", false},
-    {58, 0, "start_report_viewer", false},
-    {59, 0, "prepare_folders", false},
     {60, 0, "message_box", true},
     {61, 0, "edits_panel.create", false},
     {62, 0, "edits_panel.hide", false},
@@ -73,12 +71,6 @@ const std::vector<SeamRow> kSeamRows = {
     {92, 0, "preset_grid.show", false},
     {93, 0, "run_table_map_modal", false},
     {94, 0, "table_map.hide", false},
-    {400, 0, "archive_order_queues", false},
-    {401, 0, "sync_zip_backups", false},
-    {403, 0, "run_backup_upload", false},
-    {404, 0, "run_set_temp", false},
-    {405, 0, "run_upc_seek", false},
-    {409, 0, "sync_server_files", false},
     {413, 30, "show_progress", false},
     {414, 30, "show_progress", false},
     {415, 0, "run_transfer_dialog", false},
@@ -92,21 +84,13 @@ const std::vector<SeamRow> kSeamRows = {
     {424, 0, "fuel_pump.hide", false},
     {425, 0, "fuel_panel_start", true},
     {426, 0, "run_delivery_history_dialog", true},
-    {428, 0, "release_concurrency", false},
     {430, 1, "run_split_checks_dialog", false},
-    {431, 2, "load_prompt_file", false},
-    {432, 0, "query_plu_file_crc", true},
-    {435, 0, "check_terminal_record", true},
-    {437, 0, "refresh_sku_files", false},
-    {438, 0, "load_fuel_transactions", false},
-    {439, 0, "trim_local_queues", false},
     {500, 0, "table_map.create", false},
     {501, 0, "table_map.hide", false},
     {502, 7, "table_set_status", false},
     {503, 7, "table_set_server", false},
     {504, 12, "table_status_report", false},
     {505, 0, "table_map.show", false},
-    {507, 5, "write_order_file", false},
     {508, 0, "run_swipe_card_dialog", true},
     {509, 0, "run_age_verify_dialog", false},
     {510, 0, "run_sign_on_dialog", false},
@@ -125,7 +109,6 @@ const std::vector<SeamRow> kSeamRows = {
     {533, 0, "sku_panel.create", false},
     {535, 1, "run_drive_up_orders_dialog", true},
     {536, 4, "run_open_orders_dialog", true},
-    {537, 4, "record_server_open_order", false},
     {541, 0, "loyalty_show_account", true},
     {542, 0, "loyalty_panel.create", true},
     {543, 0, "loyalty_panel.hide", false},
@@ -133,8 +116,6 @@ const std::vector<SeamRow> kSeamRows = {
     {545, 0, "run_card_dialog", false},
     {546, 0, "run_card_dialog", false},
     {547, 0, "run_card_dialog", false},
-    {548, 0, "fetch_server_pos_file", true},
-    {550, 0, "run_order_queue_list", true},
 };
 
 TEST_F(DispatcherTest, EachWindowRequestReachesItsServiceAndPassesItsAnswerWhereItHasOne) {
@@ -493,33 +474,40 @@ TEST_F(DispatcherTest, SignOnEntriesGoToTheDialogAndItsAnswerComesBack) {
 }
 
 TEST_F(DispatcherTest, TheOrderQueueTaskActsOnlyOnceEnabled) {
+    OrderQueueTransfer& queue = doc.files().order_queue();
     run(REQ_RUN_ORDER_QUEUE_TASK);
     run(REQ_TRANSFER_ORDER_QUEUE);
-    EXPECT_TRUE(window.calls.empty());
+    EXPECT_FALSE(queue.transfer_active());
+    EXPECT_EQ(queue.position(), -1);
     run(REQ_ENABLE_ORDER_QUEUE_TASK);
     EXPECT_TRUE(key_view.order_queue_timer);
+    EXPECT_TRUE(state.order_queue_enabled);
+    // The first run takes its place from the server (none here) and makes the transfer active.
     run(REQ_RUN_ORDER_QUEUE_TASK);
+    EXPECT_TRUE(queue.transfer_active());
+    EXPECT_EQ(queue.position(), 0);
+    // Without a main link the transfer does nothing, not even its first full fetch.
     run(REQ_TRANSFER_ORDER_QUEUE);
-    EXPECT_EQ(window.names(), (std::vector<std::string>{"run_order_queue_task", "transfer_order_queue"}));
+    EXPECT_FALSE(queue.files_fetched());
 }
 
 TEST_F(DispatcherTest, ManagerChoiceFiveRunsTheInventoryMaintenance) {
     window.answer("run_manager_functions", 5);
     EXPECT_EQ(run(REQ_MANAGER_FUNCTIONS, 9, 1).result, 5);
-    EXPECT_NE(window.last("run_inventory_maintenance"), nullptr);
+    ASSERT_EQ(programs.started.size(), 1u);
+    EXPECT_EQ(programs.started[0].program, "C:\\POS\\TKV_InvMnt.exe");
+    EXPECT_EQ(programs.started[0].args, (std::vector<std::string>{"SKU-B"}));
+    EXPECT_EQ(programs.started[0].working_dir, "C:\\report");
     window.answer("run_manager_functions", 2);
-    window.calls.clear();
     run(REQ_MANAGER_FUNCTIONS, 9, 1);
-    EXPECT_EQ(window.last("run_inventory_maintenance"), nullptr);
+    EXPECT_EQ(programs.started.size(), 1u);
 }
 
 TEST_F(DispatcherTest, FuelSelectRunsTheDialogOnlyWhenTransactionsWereLoaded) {
-    window.answer("load_fuel_transactions", 0);
+    // No journal to load: the dialog is not run and the request answers the count, 0.
+    window.answer("run_fuel_select_dialog", 1);
     EXPECT_EQ(run(REQ_FUEL_TRANSACTION_SELECT, 2).result, 0);
     EXPECT_EQ(window.last("run_fuel_select_dialog"), nullptr);
-    window.answer("load_fuel_transactions", 4);
-    window.answer("run_fuel_select_dialog", 1);
-    EXPECT_EQ(run(REQ_FUEL_TRANSACTION_SELECT, 2).result, 1);
 }
 
 }  // namespace

@@ -1,0 +1,146 @@
+#include "terminal/shell/order_queue_transfer.h"
+
+#include "platform/byte_order.h"
+#include "terminal/shell/local_copies.h"
+#include "terminal/shell/pelmora_doc.h"
+#include "terminal/shell/server_services.h"
+#include "termserver/frames/message_bodies.h"
+
+namespace pos::shell {
+
+namespace {
+
+constexpr std::uint8_t kFillByte = 0x1A;
+// A record's own number: its 16th character is the ten-thousands digit, characters 1-4 the rest.
+constexpr std::size_t kNumberHighDigit = 15;
+constexpr std::size_t kNumberLowDigits = 4;
+
+long own_number(const std::uint8_t* record) {
+    long n = record[kNumberHighDigit] - '0';
+    for (std::size_t i = 0; i < kNumberLowDigits; ++i) n = n * 10 + (record[i] - '0');
+    return n;
+}
+
+}  // namespace
+
+std::string OrderQueueTransfer::on_share(const char* name) const {
+    return doc_.share_path() + name;
+}
+
+int OrderQueueTransfer::RunOrderQueueTask(bool& task_flag, std::int32_t idle_polls) {
+    if (!task_flag) return 0;
+    if (position_ < 0) {
+        // Only the records the server adds from now on are transferred.
+        position_ = 0;
+        transfer_active_ = true;
+        next_record_ = 0;
+        QueryOrderQueueCount();
+        next_record_ = server_count_;
+        return 0;
+    }
+    if (idle_polls < kIdlePolls) return 0;
+    RefreshBackupDataBase();
+    return TransferOrderQueue(task_flag);
+}
+
+void OrderQueueTransfer::QueryOrderQueueCount() {
+    CTSock* link = doc_.main_link();
+    if (!transfer_active_ || !link) return;
+    std::uint8_t body[4];
+    platform::put_u32(body, static_cast<std::uint32_t>(next_record_));
+    std::uint8_t header[frames::type2::kHeaderSize] = {};
+    std::uint8_t reply[kRecordReplyLimit] = {};
+    const int got =
+        Type2Request(*link, doc_.terminal_number(), kFunctionQueueRecord, kSubfunctionOrderJournalCount, body,
+                     sizeof body, header, reply, kRecordReplyLimit);
+    if (got >= 4) server_count_ = static_cast<std::int32_t>(platform::get_u32(reply));
+}
+
+int OrderQueueTransfer::TransferOrderQueue(bool& task_flag) {
+    task_flag = true;
+    if (!transfer_active_) return 1;
+    if (!doc_.main_link()) return 0;
+    if (!files_fetched_) {
+        FetchOrderQueueFiles();
+        files_fetched_ = true;
+    }
+    QueryOrderQueueCount();
+    if (next_record_ >= server_count_) return 0;
+    const auto path = resolved(kLocalOrderQueue);
+    auto local = path.empty() ? nullptr : env_.fs.open(path, platform::OpenMode::kReadWrite);
+    if (!local) return 1;
+    const int result = copy_new_records(*local);
+    local->sync();
+    return result;
+}
+
+int OrderQueueTransfer::copy_new_records(platform::RandomFile& local) {
+    int result = 1;
+    CTSock* link = doc_.main_link();
+    while (link) {
+        std::uint8_t body[4];
+        platform::put_u32(body, static_cast<std::uint32_t>(next_record_));
+        std::uint8_t header[frames::type2::kHeaderSize] = {};
+        std::uint8_t record[kRecordReplyLimit] = {};
+        const int got =
+            Type2Request(*link, doc_.terminal_number(), kFunctionQueueRecord, kSubfunctionOrderJournalRecord,
+                         body, sizeof body, header, record, kRecordReplyLimit);
+        // A reply of another size leaves the place as it is: the record is asked for again.
+        if (got != static_cast<int>(kRecordBytes)) return result;
+        result = 0;
+        if (record[kNumberHighDigit] == kFillByte) break;
+        const long number = own_number(record);
+        if (number < 1 || number > kHighestRecord) break;
+        if (!local.write_at(static_cast<std::uint64_t>(number - 1) * kRecordBytes, record, kRecordBytes)) {
+            env_.trace_line("[PmBios::TransferOrderQueue] local record %ld not written; asked again later",
+                            number);
+            return result;
+        }
+        if (++next_record_ > server_count_) break;
+    }
+    next_record_ = server_count_;
+    return result;
+}
+
+bool OrderQueueTransfer::fetch_pair(std::uint16_t sub, const char* share_data, const char* share_index,
+                                    const char* local_data, const char* local_index) {
+    CTSock* link = doc_.main_link();
+    if (!link || RequestServerService(*link, sub) == 0) return false;
+    const std::string data = on_share(share_data);
+    if (!WaitStableFile(env_, data)) {
+        env_.trace_line("[PmBios] %s did not come from the server: the local copy stays", share_data);
+        return false;
+    }
+    if (copy_pair_safely(env_.fs, data, on_share(share_index), local_data, local_index)) return true;
+    env_.trace_line("[PmBios] %s not copied: the local copy stays", share_data);
+    return false;
+}
+
+void OrderQueueTransfer::RefreshBackupDataBase() {
+    if (!transfer_active_) return;
+    const std::time_t now = env_.clock.now();
+    if (last_refresh_ == 0) {
+        last_refresh_ = now;
+        return;
+    }
+    if (now - last_refresh_ < kRefreshSeconds) return;
+    last_refresh_ = now;
+    fetch_pair(kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex);
+}
+
+void OrderQueueTransfer::FetchOrderQueueFiles() {
+    position_ = -1;
+    if (!run_dir_ready_) env_.message("Message x2 m_RunDir is false");
+    CTSock* link = doc_.main_link();
+    if (!link || RequestServerService(*link, kWriteOrderwQue) == 0) return;
+    const std::string queue = on_share(kShareOrderQueueCopy);
+    if (!WaitStableFile(env_, queue)) env_.message("Unable to find File Orderw.que--File Status ERROR!");
+    if (!copy_file_safely(env_.fs, queue, kLocalOrderQueue)) {
+        env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not copied: the local copy stays");
+    }
+    copy_file_safely(env_.fs, on_share(kShareOrderJournal), kLocalOrderJournal);
+    if (!fetch_pair(kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex)) return;
+    fetch_pair(kCopySkuRToSkuB, kShareSkuB, kShareSkuBIndex, kLocalSkuR, kLocalSkuRIndex);
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,82 @@
+// The terminal's local copy of the server's order queue, kept up to date while the terminal is
+// idle: the first run takes the server's record count as the place to start from, the first
+// transfer fetches the whole queue with the backup data bases, and each later transfer copies the
+// records the server added since, each to the place its own number names. The backup data base
+// is refreshed at most every ten minutes.
+//
+// The task flag is the bridge's order-queue enable flag (request 408); a transfer sets it too.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+#include "terminal/shell/file_ops_env.h"
+
+namespace pos::shell {
+
+class CPelmoraDoc;
+
+inline constexpr char kLocalOrderQueue[] = "C:\\RunDir\\ORDER.QUE";
+inline constexpr char kLocalOrderJournal[] = "C:\\RunDir\\ORDERQ.SEQ";
+inline constexpr char kLocalPosR[] = "C:\\RunDir\\POS-R";
+inline constexpr char kLocalPosRIndex[] = "C:\\RunDir\\POS-R.XXX";
+inline constexpr char kLocalSkuR[] = "C:\\RunDir\\SKU-R";
+inline constexpr char kLocalSkuRIndex[] = "C:\\RunDir\\SKU-R.XXX";
+// On the server's share, after the share path.
+inline constexpr char kShareOrderQueueCopy[] = "POS\\Orderw.Que";
+inline constexpr char kShareOrderJournal[] = "POS\\ORDERQ.Seq";
+inline constexpr char kSharePosB[] = "POS\\POS-B";
+inline constexpr char kSharePosBIndex[] = "POS\\POS-B.XXX";
+inline constexpr char kShareSkuB[] = "POS\\SKU-B";
+inline constexpr char kShareSkuBIndex[] = "POS\\SKU-B.XXX";
+
+class OrderQueueTransfer {
+  public:
+    static constexpr std::int32_t kIdlePolls = 400;
+    static constexpr std::time_t kRefreshSeconds = 600;
+    static constexpr std::size_t kRecordBytes = 128;
+    static constexpr int kRecordReplyLimit = 520;
+    static constexpr long kHighestRecord = 99999;
+
+    OrderQueueTransfer(FileOpsEnv& env, CPelmoraDoc& doc) : env_(env), doc_(doc) {}
+
+    // Requests 406 and the key view's timer; nothing while the task flag is clear.
+    int RunOrderQueueTask(bool& task_flag, std::int32_t idle_polls);
+    // Request 407 and the task: 1 when no record came, else 0.
+    int TransferOrderQueue(bool& task_flag);
+    void QueryOrderQueueCount();
+    void RefreshBackupDataBase();
+    // The first transfer's full fetch of the order queue and the data base copies.
+    void FetchOrderQueueFiles();
+
+    // Request 59: the next task run starts again from the server's count.
+    void StopTransfer() { transfer_active_ = false; }
+    void set_run_dir_ready(bool ready) { run_dir_ready_ = ready; }
+
+    bool transfer_active() const { return transfer_active_; }
+    bool files_fetched() const { return files_fetched_; }
+    long next_record() const { return next_record_; }
+    long server_count() const { return server_count_; }
+    int position() const { return position_; }
+
+  private:
+    // Copies records from the next one on into the open local queue; the transfer's result.
+    int copy_new_records(platform::RandomFile& local);
+    // Service `sub` of the server, then the pair it prepared on the share into the local pair;
+    // false when the service answered nothing or the file did not come.
+    bool fetch_pair(std::uint16_t sub, const char* share_data, const char* share_index,
+                    const char* local_data, const char* local_index);
+    std::string on_share(const char* name) const;
+
+    FileOpsEnv& env_;
+    CPelmoraDoc& doc_;
+    bool transfer_active_ = false;
+    bool files_fetched_ = false;
+    bool run_dir_ready_ = false;
+    long next_record_ = 1;
+    long server_count_ = 0;
+    int position_ = -1;  // below 0: the next task run takes its place from the server's count
+    std::time_t last_refresh_ = 0;
+};
+
+}  // namespace pos::shell

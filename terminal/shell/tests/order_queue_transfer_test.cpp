@@ -1,0 +1,262 @@
+// The local order queue against a scripted server: the first run's place, the full fetch, the
+// records placed by their own numbers, the ends of a transfer and the backup refresh.
+#include "terminal/shell/order_queue_transfer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+
+#include "terminal/shell/tests/files_fixture.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::FilesTest;
+using testing::is_type1;
+using testing::is_type2;
+using testing::short_reply;
+using testing::type2_reply;
+
+std::vector<std::uint8_t> u32(std::uint32_t v) {
+    std::vector<std::uint8_t> b(4);
+    platform::put_u32(b.data(), v);
+    return b;
+}
+
+// A journal record whose own number is `high` (its 16th character) and `low` (characters 1-4).
+std::vector<std::uint8_t> journal_record(char high, const char* low, char mark) {
+    std::vector<std::uint8_t> r(128, ' ');
+    std::memcpy(r.data(), low, 4);
+    r[15] = static_cast<std::uint8_t>(high);
+    r[40] = static_cast<std::uint8_t>(mark);
+    r[126] = '\r';
+    r[127] = '\n';
+    return r;
+}
+
+// "::::", function 12, length 12, command 98 and the sub-code.
+std::vector<std::uint8_t> service_request(std::uint8_t sub) {
+    return {':', ':', ':', ':', 12, 0, 12, 0, 98, 0, sub, 0};
+}
+
+class TransferTest : public FilesTest {
+  protected:
+    // The server: command 98 answered short, the journal's count and its records by number.
+    void serve() {
+        connect([this](const frames::CTermMsg& m) -> std::optional<std::vector<std::uint8_t>> {
+            std::lock_guard lock(mutex);
+            if (is_type1(m, 12)) return short_reply();
+            if (is_type2(m, 20, 52)) return type2_reply(m, u32(count));
+            if (is_type2(m, 20, 50)) {
+                if (short_records) return type2_reply(m, std::vector<std::uint8_t>(10, 'z'));
+                const std::uint32_t n = platform::get_u32(m.m_mesg + 8);
+                auto it = journal.find(n);
+                if (it != journal.end()) return type2_reply(m, it->second);
+                return type2_reply(m, std::vector<std::uint8_t>(128, 0x1A));
+            }
+            return std::nullopt;
+        });
+    }
+    void set_count(std::uint32_t n) {
+        std::lock_guard lock(mutex);
+        count = n;
+    }
+    void put(std::uint32_t n, std::vector<std::uint8_t> record) {
+        std::lock_guard lock(mutex);
+        journal[n] = std::move(record);
+    }
+    // What the server was asked, as "fn/sub" of Type 2 and "98/sub" of command 98.
+    std::vector<std::string> asked() const {
+        std::vector<std::string> out;
+        for (const auto& b : server->bodies()) {
+            if (b.size() >= 12 && b[0] == ':') {
+                out.push_back("98/" + std::to_string(b[10]));
+            } else if (b.size() >= 12) {
+                out.push_back(std::to_string(b[2]) + "/" + std::to_string(b[3]) + " " +
+                              std::to_string(platform::get_u32(b.data() + 8)));
+            }
+        }
+        return out;
+    }
+    // The first run and the first transfer's full fetch, from a server at `first` records.
+    void start_transfer(std::uint32_t first) {
+        files().PrepareFolders();
+        site.write("C/Pos/Orderw.Que", std::string(256, 'w'));
+        site.write("C/Pos/ORDERQ.Seq", std::string(128, 's'));
+        set_count(first);
+        bool flag = true;
+        ASSERT_EQ(files().order_queue().RunOrderQueueTask(flag, 0), 0);
+    }
+    std::string local_record(long n) const {
+        return read("C/RunDir/ORDER.QUE").substr(static_cast<std::size_t>(n - 1) * 128, 128);
+    }
+
+    void restart() {
+        doc.reset();
+        server.reset();
+        host.reset();
+    }
+
+    std::mutex mutex;
+    std::atomic<bool> short_records{false};
+    std::uint32_t count = 0;
+    std::map<std::uint32_t, std::vector<std::uint8_t>> journal;
+};
+
+TEST_F(TransferTest, TheFirstRunStartsAtTheServersCountWithOneRequest) {
+    serve();
+    start_transfer(5);
+    OrderQueueTransfer& q = files().order_queue();
+    EXPECT_TRUE(q.transfer_active());
+    EXPECT_EQ(q.position(), 0);
+    EXPECT_EQ(q.next_record(), 5);
+    // {destination 0, source 4, function 20, subfunction 52, four zero bytes} and the record 0.
+    const auto bodies = server->bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0], (std::vector<std::uint8_t>{0, 4, 20, 52, 0, 0, 0, 0, 0, 0, 0, 0}));
+    // Later runs wait for the terminal to be idle.
+    bool flag = true;
+    EXPECT_EQ(q.RunOrderQueueTask(flag, 399), 0);
+    EXPECT_EQ(server->bodies().size(), 1u);
+    bool off = false;
+    EXPECT_EQ(q.RunOrderQueueTask(off, 400), 0);
+    EXPECT_EQ(server->bodies().size(), 1u);
+}
+
+TEST_F(TransferTest, TheFirstTransferFetchesTheQueueAndTheCopiesThenPlacesRecordsByTheirOwnNumbers) {
+    serve();
+    start_transfer(5);
+    site.write("C/Pos/POS-B", "pos data");
+    site.write("C/Pos/POS-B.XXX", "pos index");
+    site.write("C/Pos/SKU-B", "sku data");
+    site.write("C/Pos/SKU-B.XXX", "sku index");
+    set_count(7);
+    // The record asked for as 5 says it is 12; 6 says 10007; 7 says 3.
+    put(5, journal_record('0', "0012", 'a'));
+    put(6, journal_record('1', "0007", 'b'));
+    put(7, journal_record('0', "0003", 'c'));
+    bool flag = false;
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0);
+    EXPECT_TRUE(flag);
+    EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7", "98/0", "98/1", "20/52 5", "20/50 5",
+                                                 "20/50 6", "20/50 7"}));
+    EXPECT_EQ(read("C/RunDir/POS-R"), "pos data");
+    EXPECT_EQ(read("C/RunDir/POS-R.XXX"), "pos index");
+    EXPECT_EQ(read("C/RunDir/SKU-R"), "sku data");
+    EXPECT_EQ(read("C/RunDir/SKU-R.XXX"), "sku index");
+    EXPECT_EQ(read("C/RunDir/ORDERQ.SEQ"), std::string(128, 's'));
+    const std::string local = read("C/RunDir/ORDER.QUE");
+    ASSERT_EQ(local.size(), 10007u * 128);
+    EXPECT_EQ(local.substr(0, 256), std::string(256, 'w'));
+    EXPECT_EQ(local_record(12)[40], 'a');
+    EXPECT_EQ(local_record(10007)[40], 'b');
+    EXPECT_EQ(local_record(3)[40], 'c');
+    EXPECT_EQ(local_record(5)[40], '\0');
+    EXPECT_EQ(files().order_queue().next_record(), 7);
+    // The full fetch put the place back: the next task run takes it from the server again.
+    EXPECT_EQ(files().order_queue().position(), -1);
+    EXPECT_TRUE(files().order_queue().files_fetched());
+}
+
+// A record numbered 0 or 100000 (':' is one past '9'), or the fill byte, ends the transfer: the
+// records before it are placed and the next transfer starts at the server's count.
+TEST_F(TransferTest, ARecordOutsideOneTo99999OrTheFillByteEndsTheTransfer) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> stopper;
+    } cases[] = {
+        {"number 0", journal_record('0', "0000", 'x')},
+        {"number 100000", journal_record(':', "0000", 'x')},
+        {"the fill byte", std::vector<std::uint8_t>(128, 0x1A)},
+    };
+    for (const auto& c : cases) {
+        restart();
+        serve();
+        start_transfer(3);
+        bool flag = true;
+        files().order_queue().TransferOrderQueue(flag);  // the full fetch; nothing new yet
+        set_count(10);
+        put(3, journal_record('0', "0001", 'f'));
+        put(4, journal_record('0', "0004", 'g'));
+        put(5, c.stopper);
+        put(6, journal_record('0', "0006", 'h'));
+        const std::size_t before = server->bodies().size();
+        EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0) << c.name;
+        const std::vector<std::string> all = asked();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()),
+                  (std::vector<std::string>{"20/52 3", "20/50 3", "20/50 4", "20/50 5"}))
+            << c.name;
+        EXPECT_EQ(local_record(1)[40], 'f') << c.name;
+        EXPECT_EQ(local_record(4)[40], 'g') << c.name;
+        EXPECT_EQ(read("C/RunDir/ORDER.QUE").size(), 4u * 128) << c.name;
+        EXPECT_EQ(files().order_queue().next_record(), 10) << c.name;
+    }
+}
+
+TEST_F(TransferTest, AReplyOfAnotherLengthLeavesTheNextRecordToBeAskedAgain) {
+    serve();
+    start_transfer(2);
+    bool flag = true;
+    files().order_queue().TransferOrderQueue(flag);  // the full fetch
+    set_count(4);
+    short_records = true;
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 1);
+    EXPECT_EQ(files().order_queue().next_record(), 2);
+    short_records = false;
+    put(2, journal_record('0', "0002", 'b'));
+    put(3, journal_record('0', "0003", 'c'));
+    put(4, journal_record('0', "0004", 'd'));
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0);
+    EXPECT_EQ(local_record(2)[40], 'b');
+    EXPECT_EQ(local_record(3)[40], 'c');
+    EXPECT_EQ(local_record(4)[40], 'd');
+    EXPECT_EQ(files().order_queue().next_record(), 4);
+}
+
+TEST_F(TransferTest, TheBackupIsRefreshedAtMostEveryTenMinutesAndAFailedCopyKeepsTheOldOne) {
+    serve();
+    start_transfer(1);
+    site.write("C/RunDir/POS-R", "old data");
+    site.write("C/RunDir/POS-R.XXX", "old index");
+    site.write("C/Pos/POS-B", std::string(5000, 'D'));
+    site.write("C/Pos/POS-B.XXX", std::string(3000, 'I'));
+    OrderQueueTransfer& q = files().order_queue();
+    const std::size_t before = server->bodies().size();
+    q.RefreshBackupDataBase();  // starts the clock only
+    clock.advance(599);
+    q.RefreshBackupDataBase();
+    EXPECT_EQ(server->bodies().size(), before);
+    clock.advance(1);
+    faults.fail_after_bytes(6000);
+    q.RefreshBackupDataBase();
+    ASSERT_EQ(server->bodies().size(), before + 1);
+    EXPECT_EQ(server->bodies().back(), service_request(0));
+    EXPECT_EQ(read("C/RunDir/POS-R"), "old data");
+    EXPECT_EQ(read("C/RunDir/POS-R.XXX"), "old index");
+    faults.heal();
+    clock.advance(600);
+    q.RefreshBackupDataBase();
+    EXPECT_EQ(read("C/RunDir/POS-R"), std::string(5000, 'D'));
+    EXPECT_EQ(read("C/RunDir/POS-R.XXX"), std::string(3000, 'I'));
+    // No new file on the server: the terminal says so and keeps its copy.
+    std::filesystem::remove(site.path() / "C/Pos/POS-B");
+    clock.advance(600);
+    q.RefreshBackupDataBase();
+    EXPECT_EQ(read("C/RunDir/POS-R"), std::string(5000, 'D'));
+    EXPECT_TRUE(trace.contains("POS\\POS-B did not come from the server: the local copy stays"));
+}
+
+TEST_F(TransferTest, NothingMovesBeforeTheFirstRunOrWithoutALink) {
+    unconnected();
+    bool flag = true;
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 1);  // not active yet
+    files().order_queue().RunOrderQueueTask(flag, 0);
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0);  // no main link
+    EXPECT_FALSE(files().order_queue().files_fetched());
+}
+
+}  // namespace
+}  // namespace pos::shell

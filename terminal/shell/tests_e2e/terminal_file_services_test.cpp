@@ -1,0 +1,108 @@
+// The terminal's file services against the real TKV_TS and TKV_FS on the demo site: the file
+// server's short reply to the terminal's command 98, and the first transfer's full fetch of the
+// order queue that the server prepares on its share.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/clock.h"
+#include "terminal/shell/file_operations.h"
+#include "terminal/shell/pelmora_shell.h"
+#include "terminal/shell/server_services.h"
+#include "terminal/shell/tests_e2e/demo_site_fixture.h"
+#include "terminal/shell/tests_e2e/engine_requests.h"
+#include "terminal/shell/testsupport/shell_fakes.h"
+
+namespace pos::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TerminalFileServicesTest : public testing::DemoSiteShellTest {};
+
+// What the window thread measured while the engine waited.
+struct ServiceRun {
+    int reply = -9;              // the link's result for command 98, sub-code 7
+    std::int64_t reply_ms = -1;  // how long it took
+    int next_read = -9;          // a record read right after it
+    std::atomic<bool> done{false};
+};
+
+TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFetchesTheQueue) {
+    testsupport::SpawnedProgram ts(20000);
+    ASSERT_TRUE(start_ts(ts));
+
+    OrderRun order;
+    ServiceRun service;
+    PollLoop loop;
+    testing::RecordingTrace trace;
+    testing::RecordingWindowSide window;
+    PelmoraShell* shell_ptr = nullptr;
+    std::string first_key;
+    int tries = 0;
+    ShellParts parts(loop, trace, [&](EngineBridge& b, RecordTable&) {
+        if (!read_record(b, "17004", &first_key, &tries)) return;
+        // On the window thread, between two requests of the engine: the terminal's own 98/7.
+        loop.post([&] {
+            CTSock* link = shell_ptr->doc().main_link();
+            const auto start = platform::monotonic_ms();
+            service.reply = RequestServerService(*link, kWriteOrderwQue);
+            service.reply_ms = platform::monotonic_ms() - start;
+            std::uint8_t request[24];
+            std::memset(request, ' ', sizeof request);
+            platform::put_u16(request, 1);
+            std::memcpy(request + 2, "17004", 5);
+            std::uint8_t result[5];
+            std::vector<std::uint8_t> reply(kHostReplyLimit);
+            service.next_read =
+                link->FSRequest1(2, sizeof request, request, result, reply.data(), kHostReplyLimit);
+            service.done = true;
+        });
+        while (!service.done) b.bios_request(REQ_SLEEP_10, 0, 0);
+        b.bios_request(REQ_PREPARE_FOLDERS, 0, 0);
+        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
+        b.bios_request(REQ_RUN_ORDER_QUEUE_TASK, 0, 0);
+        send_order(b, order);
+        b.bios_request(REQ_TRANSFER_ORDER_QUEUE, 0, 0);
+    });
+    parts.window = &window;
+    window.answer("message_box", 1);
+    PelmoraShell shell(std::move(parts));
+    shell_ptr = &shell;
+    ASSERT_TRUE(shell.InitInstance("localhost 4")) << testsupport::read_file(site.path() / "ts.out");
+    const auto give_up = platform::monotonic_ms() + 180000;
+    while (!shell.closed() && platform::monotonic_ms() < give_up) loop.run_once(100);
+    ASSERT_TRUE(shell.closed()) << "the engine did not finish";
+
+    // The short reply: two zero bytes, with nothing left behind on the link for the next request.
+    ASSERT_TRUE(service.done.load());
+    EXPECT_EQ(service.reply, 2);
+    EXPECT_GT(service.next_read, 256);
+    std::cout << "[ measured ] command 98/7 answered in " << service.reply_ms << " ms" << std::endl;
+    RecordProperty("command_98_reply_ms", static_cast<int>(service.reply_ms));
+
+    // The first transfer took the server's whole queue, with the order just posted in it.
+    ASSERT_TRUE(order.finished);
+    EXPECT_EQ(order.status, 'G');
+    const std::string local = testsupport::read_file(site.path() / "C/RunDir/ORDER.QUE");
+    const std::string server = testsupport::read_file(pos_dir() / "orderw.que");
+    ASSERT_FALSE(local.empty());
+    EXPECT_EQ(local.substr(0, server.size()), server);
+    EXPECT_NE(local.find(order.order), std::string::npos);
+    EXPECT_TRUE(fs::exists(site.path() / "C/RunDir/ORDERQ.SEQ"));
+    // No backup data base comes from this server yet: the terminal says so and keeps none.
+    EXPECT_TRUE(trace.contains("POS\\POS-B did not come from the server"));
+    EXPECT_FALSE(fs::exists(site.path() / "C/RunDir/POS-R"));
+    for (const auto& e : fs::directory_iterator(site.path() / "C/RunDir")) {
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+}  // namespace
+}  // namespace pos::shell
