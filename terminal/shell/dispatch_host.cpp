@@ -50,11 +50,13 @@ DispatchOutcome host_transaction(DispatchContext& c, PostedRequest& r) {
     if (!link) return {};
     const auto length = static_cast<std::uint16_t>(h.data.size());
     switch (r.code) {
-        case REQ_HOST_TRANSACT:
+        case REQ_HOST_TRANSACT: {
+            const HostReply expects = host_reply(h.function, h.data.data(), length);
             h.call_result = link->FSRequest1(h.function, length, h.data.data(), h.reply_header.data(),
-                                             h.reply_data.data(),
-                                             awaits_reply(h.function, h.data.data(), length) ? kHostReplyLimit : 0);
+                                             h.reply_data.data(), expects == HostReply::kNone ? 0 : kHostReplyLimit);
+            if (expects == HostReply::kShortIfAny && h.call_result < 0 && link->connected()) h.call_result = 0;
             break;
+        }
         case REQ_HOST_SEND_RAW: h.call_result = link->SendRaw(h.data.data(), length, 0); break;
         case REQ_HOST_TRANSACT8:
             h.call_result = link->FSRequest2(h.caller_header.data(), h.data.data(), length, h.reply_header.data(),
