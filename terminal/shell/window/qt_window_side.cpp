@@ -48,7 +48,7 @@ void QtWindowSide::list_add_line(std::string_view text, bool scroll_into_view) {
     }
 }
 
-void QtWindowSide::list_replace_line(int index, std::string_view text) { frame_->list_view().ReplaceLine(index, text); }
+void QtWindowSide::list_replace_line(int index, std::string_view text) { frame_->list_view().ReplaceSelectedLine(index, text); }
 void QtWindowSide::list_redraw() { frame_->list_view().Redraw(); }
 // n 0 clears every line.
 void QtWindowSide::list_deselect_line(int n) { frame_->list_view().ClearLineState(n - 1); }
@@ -68,7 +68,7 @@ void QtWindowSide::set_program_key_captions(const std::array<std::string, 12>& c
     frame_->key_view().SetProgramKeyCaptions(captions);
 }
 
-int QtWindowSide::show_progress(int count, std::string_view title) { return progress_.show_progress(count, title); }
+int QtWindowSide::show_progress(int count, std::string_view title) { return progress_.ShowProgress(count, title); }
 void QtWindowSide::reset_progress_position() { progress_.reset_position(); }
 void QtWindowSide::show_copy_progress(int count) { progress_.show_copy_progress(count); }
 void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTitle(title); }

@@ -29,8 +29,21 @@ CReportListCtrl::CReportListCtrl(QWidget* parent) : QTreeWidget(parent) {
     pick_text_background();
 }
 
-int CReportListCtrl::AddColumn(std::string_view caption, int column, int) {
+namespace {
+
+Qt::Alignment alignment_of(int format) {
+    switch (format) {
+        case CReportListCtrl::kFormatRight: return Qt::AlignRight | Qt::AlignVCenter;
+        case CReportListCtrl::kFormatCentre: return Qt::AlignHCenter | Qt::AlignVCenter;
+        default: return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+int CReportListCtrl::AddColumn(std::string_view caption, int column, int, int, int format) {
     const int at = std::clamp(column, 0, columnCount());
+    alignments_.insert(alignments_.begin() + at, alignment_of(format));
     QStringList captions;
     for (int i = 0; i < columnCount(); ++i) captions << headerItem()->text(i);
     captions.insert(at, screen_text(caption));
@@ -40,7 +53,10 @@ int CReportListCtrl::AddColumn(std::string_view caption, int column, int) {
     widths.insert(widths.begin() + at, width);
     setColumnCount(static_cast<int>(captions.size()));
     setHeaderLabels(captions);
-    for (std::size_t i = 0; i < widths.size(); ++i) setColumnWidth(static_cast<int>(i), widths[i]);
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        setColumnWidth(static_cast<int>(i), widths[i]);
+        headerItem()->setTextAlignment(static_cast<int>(i), alignments_[i]);
+    }
     return at;
 }
 
@@ -48,6 +64,7 @@ bool CReportListCtrl::SetItem(int item, int subitem, std::string_view text) {
     if (subitem == 0) {
         auto* row = new QTreeWidgetItem();
         row->setText(0, screen_text(text));
+        for (std::size_t c = 0; c < alignments_.size(); ++c) row->setTextAlignment(static_cast<int>(c), alignments_[c]);
         insertTopLevelItem(std::clamp(item, 0, topLevelItemCount()), row);
         tint_rows();
         return true;

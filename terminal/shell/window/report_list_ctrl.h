@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "terminal/shell/window/model/colour_ref.h"
 #include "terminal/shell/window/model/report_list_rules.h"
@@ -20,9 +21,14 @@ class CReportListCtrl : public QTreeWidget {
   public:
     explicit CReportListCtrl(QWidget* parent = nullptr);
 
-    // Inserts the column at `column` (the end when beyond); `subitem` is given for the records
-    // of the old control and changes nothing here. The new column's index.
-    int AddColumn(std::string_view caption, int column, int subitem = -1);
+    static constexpr int kFormatLeft = 0;
+    static constexpr int kFormatRight = 1;
+    static constexpr int kFormatCentre = 2;
+
+    // Inserts the column at `column` (the end when beyond), its caption and cells aligned as
+    // `format` says; the subitem and the mask of the old control change nothing here. The new
+    // column's index.
+    int AddColumn(std::string_view caption, int column, int subitem = -1, int mask = 0, int format = kFormatLeft);
     // Subitem 0 inserts an item at `item` with the text; another sets that cell of an existing
     // item (nothing when there is none).
     bool SetItem(int item, int subitem, std::string_view text);
@@ -50,6 +56,7 @@ class CReportListCtrl : public QTreeWidget {
     void tint_rows();
     void pick_text_background();
 
+    std::vector<Qt::Alignment> alignments_;
     std::array<QFont, 4> fonts_;
     std::int32_t owner_value_ = 0;
     ReportSort sort_;

@@ -21,6 +21,14 @@ class CTopView : public QWidget {
 
     void AppendChar(int field, std::uint8_t c);
     void AppendText(int field, std::string_view text);
+    void AppendChar1(std::uint8_t c) { AppendChar(1, c); }
+    void AppendChar2(std::uint8_t c) { AppendChar(2, c); }
+    void AppendChar3(std::uint8_t c) { AppendChar(3, c); }
+    void AppendChar4(std::uint8_t c) { AppendChar(4, c); }
+    void AppendText1(std::string_view text) { AppendText(1, text); }
+    void AppendText2(std::string_view text) { AppendText(2, text); }
+    void AppendText3(std::string_view text) { AppendText(3, text); }
+    void AppendText4(std::string_view text) { AppendText(4, text); }
 
     // The rectangle the frame takes the top row's height from (0 high below 800 x 600).
     const PixelRect& layout_rect() const { return layout_; }

@@ -61,9 +61,9 @@ void CVListView::add(std::string_view text, bool into_view) {
 void CVListView::AddLine(std::string_view text) { add(text, true); }
 void CVListView::AddLineQuiet(std::string_view text) { add(text, false); }
 
-void CVListView::ReplaceLine(int index, std::string_view text) {
-    if (!list_.replace_line(index, text)) return;
-    ensure_visible(index);
+void CVListView::ReplaceSelectedLine(int selected, std::string_view text) {
+    if (!list_.replace_line(selected, text)) return;
+    ensure_visible(selected);
     viewport()->update();
 }
 

@@ -32,11 +32,13 @@ class CVListView : public QAbstractScrollArea {
 
     void AddLine(std::string_view text);
     void AddLineQuiet(std::string_view text);
-    // Replaces line `index` (the document's selected line); nothing outside the lines.
-    void ReplaceLine(int index, std::string_view text);
+    // Replaces the document's selected line (the document then forgets it); nothing for a line
+    // that is not there.
+    void ReplaceSelectedLine(int selected, std::string_view text);
     int ClearLineState(int index);
     void HighlightLine(int index);
     std::string ReadLine(int index) const { return list_.read_line(index); }
+    LineColours GetLineColours(int index) const { return list_.colours(index); }
     void Clear();
     void Truncate(int n);
     void SetMark(int mark);

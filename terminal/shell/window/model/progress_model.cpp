@@ -38,7 +38,7 @@ void ProgressBarState::reset() {
     pos_ = 0;
 }
 
-int ProgressDisplay::show_progress(int count, std::string_view title) {
+int ProgressDisplay::ShowProgress(int count, std::string_view title) {
     if (!window_) window_ = factory_.make(kTitle);
     ProgressWindow& w = *window_;
     if (count == 0) {

@@ -86,7 +86,7 @@ class ProgressDisplay {
     // shows it and steps it from the remembered position up to the count (stopping when the
     // operator cancels it meanwhile), hiding it at 100. 0 when the operator had cancelled it,
     // else 1.
-    int show_progress(int count, std::string_view title);
+    int ShowProgress(int count, std::string_view title);
     void reset_position() { last_ = 0; }
     // Request 69: a window of its own for this request, stepped up to the count.
     void show_copy_progress(int count);

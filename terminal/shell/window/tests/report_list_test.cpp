@@ -38,6 +38,10 @@ TEST_F(ReportListTest, ColumnsAsWideAsTheirCaptions) {
     EXPECT_EQ(list.headerItem()->text(0), QStringLiteral("First"));
     EXPECT_EQ(list.columnWidth(1), fm.horizontalAdvance(QStringLiteral("Name")) + 15);
     EXPECT_FALSE(list.SetItem(9, 1, "no row"));
+    EXPECT_EQ(list.AddColumn("Amount", 9, -1, 0, CReportListCtrl::kFormatRight), 3);
+    list.SetItem(4, 0, "dean");
+    list.SetItem(4, 3, "12.50");
+    EXPECT_EQ(list.topLevelItem(4)->textAlignment(3), int(Qt::AlignRight | Qt::AlignVCenter));
 }
 
 TEST_F(ReportListTest, HeaderClicksSortDescendingThenAscendingAndCaseIsIgnored) {

@@ -81,7 +81,7 @@ class Factory : public ProgressWindowFactory {
 TEST(ProgressDisplay, StepsUnitByUnitAndHidesAtOneHundred) {
     Factory f;
     ProgressDisplay d(f);
-    EXPECT_EQ(d.show_progress(0, "Moving presets"), 1);
+    EXPECT_EQ(d.ShowProgress(0, "Moving presets"), 1);
     FakeWindow& w = *f.last;
     EXPECT_FALSE(w.shown);
     EXPECT_EQ(w.text, "Moving presets");
@@ -89,7 +89,7 @@ TEST(ProgressDisplay, StepsUnitByUnitAndHidesAtOneHundred) {
     std::vector<int> steps;
     for (int count : {30, 60, 100}) {
         const int before = w.steps;
-        EXPECT_EQ(d.show_progress(count, ""), 1);
+        EXPECT_EQ(d.ShowProgress(count, ""), 1);
         steps.push_back(w.steps - before);
     }
     EXPECT_EQ(steps, (std::vector<int>{30, 30, 40}));
@@ -98,12 +98,12 @@ TEST(ProgressDisplay, StepsUnitByUnitAndHidesAtOneHundred) {
     EXPECT_EQ(w.pumps, 100);
     // A following count of 20 steps 20 times from 0, with the same window.
     const int before = w.steps;
-    d.show_progress(20, "");
+    d.ShowProgress(20, "");
     EXPECT_EQ(w.steps - before, 20);
     EXPECT_TRUE(w.shown);
     EXPECT_EQ(f.titles, (std::vector<std::string>{"Progress"}));
     // A count below the last position steps nothing and is remembered.
-    d.show_progress(10, "");
+    d.ShowProgress(10, "");
     EXPECT_EQ(w.steps - before, 20);
     EXPECT_EQ(d.last_position(), 10);
 }
@@ -111,16 +111,16 @@ TEST(ProgressDisplay, StepsUnitByUnitAndHidesAtOneHundred) {
 TEST(ProgressDisplay, ACancelledDisplayAnswersZeroUntilReset) {
     Factory f;
     ProgressDisplay d(f);
-    d.show_progress(0, "Attempting");
+    d.ShowProgress(0, "Attempting");
     FakeWindow& w = *f.last;
     w.cancel_at_pump = 3;
     // Cancelled on the way: the stepping stops there.
-    EXPECT_EQ(d.show_progress(10, ""), 1);
+    EXPECT_EQ(d.ShowProgress(10, ""), 1);
     EXPECT_EQ(w.steps, 3);
-    EXPECT_EQ(d.show_progress(20, ""), 0);
+    EXPECT_EQ(d.ShowProgress(20, ""), 0);
     EXPECT_EQ(w.steps, 3);
-    d.show_progress(0, "Again");
-    EXPECT_EQ(d.show_progress(5, ""), 1);
+    d.ShowProgress(0, "Again");
+    EXPECT_EQ(d.ShowProgress(5, ""), 1);
     EXPECT_EQ(w.steps, 8);
 }
 
@@ -136,7 +136,7 @@ TEST(ProgressDisplay, CopyProgressUsesAWindowOfItsOwnAndTheSharedPosition) {
     EXPECT_EQ(f.titles.size(), 2u);
     // The key view's display then starts at the same remembered position.
     d.show_copy_progress(30);
-    d.show_progress(50, "");
+    d.ShowProgress(50, "");
     EXPECT_EQ(f.last->steps, 20);
 }
 
