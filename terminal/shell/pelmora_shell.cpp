@@ -49,6 +49,8 @@ bool PelmoraShell::InitInstance(std::string_view command_line) {
     if (!instance_.acquire(kInstanceName)) {
         window_->message_box(instance_.error().empty() ? text::kAlreadyRunning : text::kCannotCreateSemaphore,
                              MessageBoxStyle::kOk);
+        // The document never started: there is nothing of it to close.
+        closed_ = true;
         return false;
     }
     if (!doc_->OnNewDocument(command_line)) {
@@ -119,6 +121,7 @@ void PelmoraShell::Close() {
     bridge_.reset();
     dispatcher_.reset();
     instance_.release();
+    if (parts_.on_closed) parts_.on_closed();
 }
 
 }  // namespace pos::shell

@@ -43,6 +43,7 @@ struct ShellParts {
     ShellPause* pause = nullptr;           // none: the loop keeps running through the pause
     ClockSetter* clock_setter = nullptr;   // none: the machine's clock
     std::string computer_name;             // empty: this machine's name
+    std::function<void()> on_closed;       // after the close (the program leaves its event loop)
 };
 
 class PelmoraShell {

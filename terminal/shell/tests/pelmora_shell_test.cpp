@@ -70,6 +70,32 @@ TEST_F(ShellTest, ASecondCopyDoesNotStart) {
     PelmoraShell second(parts(nullptr));
     EXPECT_FALSE(second.InitInstance("127.0.0.1 5"));
     EXPECT_EQ(messages().back(), "PELMORA is already Running");
+    // Its document never started: there is nothing of it to close.
+    EXPECT_TRUE(second.closed());
+    EXPECT_FALSE(first.closed());
+}
+
+// The program leaves its event loop when the shell has closed, once, and only after the engine
+// and the document are done.
+TEST_F(ShellTest, TheProgramHearsOfTheCloseOnceItIsDone) {
+    Host server("127.0.0.1", port);
+    int heard = 0;
+    bool done_before = false;
+    PelmoraShell* shell_seen = nullptr;
+    ShellParts p = parts([](EngineBridge& b, RecordTable&) { b.bios_request(REQ_LIST_REDRAW, 0, 0); });
+    p.on_closed = [&] {
+        ++heard;
+        done_before = shell_seen && shell_seen->bridge() == nullptr && shell_seen->doc().main_link() == nullptr;
+    };
+    PelmoraShell shell(std::move(p));
+    shell_seen = &shell;
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    manual.fire_timers();
+    ASSERT_TRUE(serve_until([&] { return shell.closed(); }));
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(done_before);
+    shell.Close();
+    EXPECT_EQ(heard, 1);
 }
 
 // At close the engine may sit in a request that waits for the operator: it is woken with an

@@ -1,0 +1,130 @@
+// The program put together as main puts it together, on Qt's offscreen platform, against a
+// loopback host playing the terminal server.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+
+#include <atomic>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "platform/socket.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/program/engine_seam.h"
+#include "terminal/shell/window/testsupport/qt_test_support.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::process_until;
+
+class PelmoraAppTest : public ::testing::Test, protected testing::QtApplicationFirst {
+  protected:
+    PelmoraAppTest() : port(testsupport::free_loopback_port()) {
+        site.mkdir("C/Pos");
+        ::setenv("POS_PORT", std::to_string(port).c_str(), 1);
+        EXPECT_TRUE(host.listen(port, 5, "127.0.0.1"));
+        host.set_blocking(false);
+    }
+    ~PelmoraAppTest() override { ::unsetenv("POS_PORT"); }
+
+    AppParts parts(EngineEntry engine) {
+        AppParts p;
+        p.run_engine = std::move(engine);
+        p.screen = {800, 600};
+        p.computer_name = "TERM04";
+        return p;
+    }
+
+    testsupport::TempSiteRoot site;
+    std::uint16_t port;
+    platform::TcpSocket host;
+    testing::AnsweredMessageBoxes boxes;
+};
+
+TEST_F(PelmoraAppTest, TheTitleComesAboutTwoSecondsAfterTheStart) {
+    EngineNotBuilt engine;
+    AppParts p = parts([&engine](EngineBridge& b, RecordTable& t) { engine.run(b, t); });
+    p.before_close = [&engine] { engine.wake(); };
+    CPelmoraApp app(std::move(p));
+    QElapsedTimer since_start;
+    since_start.start();
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    EXPECT_TRUE(app.frame().isVisible());
+    EXPECT_TRUE(app.frame().isFullScreen());
+    EXPECT_NE(app.frame().windowTitle(), QStringLiteral("PELMORA"));
+    EXPECT_EQ(app.shell().bridge(), nullptr);
+    ASSERT_TRUE(process_until([&] { return app.frame().windowTitle() == QStringLiteral("PELMORA"); }));
+    EXPECT_GE(since_start.elapsed(), 1900);
+    EXPECT_NE(app.shell().bridge(), nullptr);
+    ASSERT_TRUE(process_until([&] { return engine.started(); }));
+    // The key view's timer 1 runs from now, 5 s first.
+    bool order_queue_timer = false;
+    for (const auto& [id, ms] : app.loop().running_timers()) order_queue_timer |= ms == 5000;
+    EXPECT_TRUE(order_queue_timer);
+    // The main window's close wakes the engine's stand-in and ends the program.
+    app.frame().close();
+    EXPECT_TRUE(app.closed());
+    EXPECT_FALSE(app.frame().isVisible());
+    EXPECT_EQ(app.Run(), 0);
+}
+
+TEST_F(PelmoraAppTest, ASecondCopySaysAlreadyRunningAndEnds) {
+    EngineNotBuilt engine;
+    AppParts p = parts([&engine](EngineBridge& b, RecordTable& t) { engine.run(b, t); });
+    p.before_close = [&engine] { engine.wake(); };
+    CPelmoraApp first(std::move(p));
+    ASSERT_TRUE(first.InitInstance("127.0.0.1 4"));
+    {
+        CPelmoraApp second(parts(nullptr));
+        EXPECT_FALSE(second.InitInstance("127.0.0.1 5"));
+        EXPECT_FALSE(second.frame().isVisible());
+    }
+    ASSERT_FALSE(boxes.texts.empty());
+    EXPECT_EQ(boxes.texts.back(), "PELMORA is already Running");
+    EXPECT_FALSE(first.closed());
+    EXPECT_TRUE(first.frame().isVisible());
+    first.Close();
+    EXPECT_TRUE(first.closed());
+}
+
+// An engine of the test's own, on the engine thread: its requests reach the windows through
+// the bridge and Qt's event loop, and a touch on the key screen reaches it through request 1.
+TEST_F(PelmoraAppTest, TheEnginesRequestsReachTheWindowsAndTouchesReachTheEngine) {
+    std::atomic<bool> filled{false};
+    std::atomic<int> key{0};
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        auto text = [&b](RequestCode code, std::string_view t) {
+            b.put_bridge_text(t.data(), t.size());
+            b.bios_request(code, 0, 0);
+        };
+        text(REQ_TOP_FIELD_TEXT_3, "ENTER Item or Function");
+        text(REQ_LIST_ADD_LINE, " 1 CHEESEBURGER       8.50");
+        std::vector<std::uint8_t> records(12 * 11, ' ');
+        for (int k = 0; k < 12; ++k) records[static_cast<std::size_t>(k) * 11] = static_cast<std::uint8_t>(0x60 + k);
+        records[5 * 11] = 0x41;
+        std::memcpy(&records[5 * 11 + 1], "RECALL", 6);
+        b.put_bridge_text(records.data(), records.size());
+        b.bios_request(REQ_LOAD_PROGRAM_KEYS, 0, 0);
+        filled = true;
+        std::uint16_t k;
+        while ((k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0)) == 0xFF) {
+        }
+        key = k;
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return filled.load(); }));
+    EXPECT_EQ(app.frame().top_view().fields().text(3), "ENTER Item or Function");
+    EXPECT_EQ(app.frame().list_view().ReadLine(0), " 1 CHEESEBURGER       8.50");
+    CColorButton2* v6 = app.frame().key_view().key(1021);
+    EXPECT_EQ(v6->text(), QStringLiteral("RECALL"));
+    testing::click(v6);
+    // The engine returns with the key, and the program closes after it.
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_EQ(key, 0x41);
+}
+
+}  // namespace
+}  // namespace pos::shell

@@ -1,0 +1,70 @@
+#include "terminal/shell/window/btn_enh.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "terminal/shell/window/button_painting.h"
+#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/qt_text.h"
+
+namespace pos::shell {
+
+namespace {
+
+constexpr int kTextMargin = 6;
+constexpr int kEdgeDepth = -1;
+
+}  // namespace
+
+CBtnEnh::CBtnEnh(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+CBtnEnh* CBtnEnh::Create(std::string_view caption, const PixelRect& r, QWidget* parent, int id) {
+    auto* b = new CBtnEnh(parent);
+    set_control_id(b, id);
+    b->setGeometry(r.left, r.top, r.width(), r.height());
+    b->SetCaption(caption);
+    b->show();
+    return b;
+}
+
+void CBtnEnh::SetCaption(std::string_view caption) {
+    caption_.assign(caption);
+    update();
+}
+
+void CBtnEnh::SetEnabled(bool enabled) {
+    setEnabled(enabled);
+    update();
+}
+
+void CBtnEnh::SetFaceColor(ColourRef colour) {
+    face_ = colour;
+    update();
+}
+
+void CBtnEnh::SetCaptionEx(std::string_view caption, ColourRef text, ColourRef face, std::int16_t, std::int16_t,
+                           std::int16_t, std::int16_t, std::int16_t) {
+    caption_.assign(caption);
+    text_ = text;
+    face_ = face;
+    update();
+}
+
+void CBtnEnh::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect r = rect();
+    p.fillRect(r, qcolour(face_));
+    paint_bevel(p, r, kEdgeDepth, ButtonKind::kColorButton2);
+    p.setPen(isEnabled() ? qcolour(text_) : QColor(Qt::gray));
+    p.setFont(font());
+    p.drawText(r.adjusted(kTextMargin, 0, -kTextMargin, 0), int(alignment_) | Qt::TextSingleLine,
+               screen_text(caption_));
+}
+
+void CBtnEnh::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && on_click) {
+        on_click();
+    }
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,57 @@
+// CBtnEnh: the enhanced-button control, a painted widget of our own. It shows a caption in the
+// colours it is given, reacts to touches while enabled, and keeps the few properties that the
+// dialogs set. The top view's fields are four of them.
+#pragma once
+
+#include <QFont>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "terminal/shell/window/model/colour_ref.h"
+#include "terminal/shell/window/model/screen_geometry.h"
+
+namespace pos::shell {
+
+class CBtnEnh : public QWidget {
+  public:
+    explicit CBtnEnh(QWidget* parent = nullptr);
+
+    // A control of the id at the rectangle (parent's coordinates) showing the caption.
+    static CBtnEnh* Create(std::string_view caption, const PixelRect& rect, QWidget* parent, int id);
+
+    // The caption in the system's code page.
+    std::string GetCaption() const { return caption_; }
+    void SetCaption(std::string_view caption);
+    void SetEnabled(bool enabled);
+    void SetProperty45(std::int32_t value) { property45_ = value; }
+    void SetFaceColor(ColourRef colour);
+    // Shows the caption in the text colour on the face colour; the five options are kept as the
+    // control's own and change nothing of what it shows.
+    void SetCaptionEx(std::string_view caption, ColourRef text, ColourRef face, std::int16_t o1 = 0,
+                      std::int16_t o2 = 0, std::int16_t o3 = 0, std::int16_t o4 = 0, std::int16_t o5 = 0);
+
+    std::int32_t property45() const { return property45_; }
+    ColourRef face_colour() const { return face_; }
+    ColourRef text_colour() const { return text_; }
+    // Where the caption sits across the control.
+    void set_alignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
+    // A touch on the control while it is enabled.
+    std::function<void()> on_click;
+
+  protected:
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+  private:
+    std::string caption_;
+    ColourRef face_ = 0xC0C0C0;
+    ColourRef text_ = 0x000000;
+    std::int32_t property45_ = 0;
+    Qt::Alignment alignment_ = Qt::AlignCenter;
+};
+
+}  // namespace pos::shell

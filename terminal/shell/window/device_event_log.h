@@ -1,0 +1,18 @@
+// Where the terminal's trace lines go: the POS device window's event log, which numbers its lines
+// and keeps none while it has no list box. The device window is built by later work; until then
+// the log has no list box and keeps nothing.
+#pragma once
+
+#include <string_view>
+
+#include "termserver/frames/trace_sink.h"
+
+namespace pos::shell {
+
+class DeviceEventLogWithoutListBox : public frames::TraceSink {
+  public:
+    bool tracing() const override { return false; }
+    void trace(std::string_view) override {}
+};
+
+}  // namespace pos::shell

@@ -1,0 +1,50 @@
+// CMainFrame: the borderless full-screen window of the terminal, in three fixed rows: the top
+// view, the order line list and the key screen. The rows cannot be dragged; their heights come
+// from the views' layout rectangles (FrameLayout).
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <string_view>
+
+#include "terminal/shell/window/button_view.h"
+#include "terminal/shell/window/model/frame_layout.h"
+#include "terminal/shell/window/top_view.h"
+#include "terminal/shell/window/vlist_view.h"
+
+namespace pos::shell {
+
+class CMainFrame : public QWidget {
+  public:
+    // `put_key` is the document's PutKey, which the key screen feeds.
+    CMainFrame(ScreenSize screen, std::function<void(std::uint8_t)> put_key);
+
+    CTopView& top_view() { return *top_; }
+    CVListView& list_view() { return *list_; }
+    CButtonView& key_view() { return *keys_; }
+    FrameRows rows() const;
+    // The frame's title, in the system's code page.
+    void SetTitle(std::string_view title);
+
+    // The window is being closed (the operator, or the system): the program closes.
+    std::function<void()> on_close;
+
+  protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+
+  private:
+    void RecalcLayout();
+
+    ScreenSize screen_;
+    CTopView* top_;
+    CVListView* list_;
+    CButtonView* keys_;
+};
+
+// The screen the program lays its windows out for: the primary screen in logical pixels.
+ScreenSize primary_screen_size();
+
+}  // namespace pos::shell

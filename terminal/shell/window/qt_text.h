@@ -1,0 +1,31 @@
+// The system's single-byte text at the screen: Windows-1252 everywhere, CP437 where a window uses
+// the OEM font (the order line list). Colours from their 0x00BBGGRR values.
+#pragma once
+
+#include <QColor>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
+#include "terminal/shell/window/model/colour_ref.h"
+
+namespace pos::shell {
+
+inline QString screen_text(std::string_view bytes, platform::CodePage page = platform::CodePage::kWindows1252) {
+    return QString::fromStdString(platform::to_utf8(page, bytes));
+}
+
+inline QString oem_text(std::string_view bytes) { return screen_text(bytes, platform::CodePage::kCp437); }
+
+inline std::string system_text(const QString& text) {
+    return platform::from_utf8(platform::CodePage::kWindows1252, text.toStdString());
+}
+
+inline QColor qcolour(ColourRef c) {
+    const Rgb rgb = rgb_of(c);
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,90 @@
+#include "terminal/shell/window/qt_window_side.h"
+
+#include "terminal/shell/window/message_box.h"
+
+namespace pos::shell {
+
+QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, frames::TraceSink& trace,
+                           PopupPositionStore* positions)
+    : UnavailableWindowSide(context, trace), positions_(positions) {
+    frame_ = std::make_unique<CMainFrame>(screen, [this](std::uint8_t b) { put_key(b); });
+}
+
+QtWindowSide::~QtWindowSide() = default;
+
+void QtWindowSide::attach_document(CPelmoraDoc* doc) {
+    doc_ = doc;
+    CVListView::Host host;
+    host.set_selected_line = [this](int line) {
+        if (doc_) doc_->set_selected_line(line);
+    };
+    host.push_input = [this](std::uint8_t b) {
+        if (doc_) doc_->PushInput(b);
+    };
+    // The settings sheet is built with the sign-on and settings dialogs.
+    host.open_settings_sheet = [this] { seam(SeamCall{"open_settings_sheet", {}, {}}); };
+    frame_->list_view().set_host(std::move(host));
+}
+
+void QtWindowSide::put_key(std::uint8_t b) {
+    if (doc_) doc_->PutKey(b);
+}
+
+// ---- top view ----
+
+void QtWindowSide::append_top_field_char(int field, std::uint8_t c) { frame_->top_view().AppendChar(field, c); }
+
+void QtWindowSide::append_top_field_text(int field, std::string_view text) {
+    frame_->top_view().AppendText(field, text);
+}
+
+// ---- order line list ----
+
+void QtWindowSide::list_add_line(std::string_view text, bool scroll_into_view) {
+    if (scroll_into_view) {
+        frame_->list_view().AddLine(text);
+    } else {
+        frame_->list_view().AddLineQuiet(text);
+    }
+}
+
+void QtWindowSide::list_replace_line(int index, std::string_view text) { frame_->list_view().ReplaceSelectedLine(index, text); }
+void QtWindowSide::list_redraw() { frame_->list_view().Redraw(); }
+// n 0 clears every line.
+void QtWindowSide::list_deselect_line(int n) { frame_->list_view().ClearLineState(n - 1); }
+void QtWindowSide::list_focus() { frame_->list_view().FocusAndRepaint(); }
+void QtWindowSide::list_set_mark(std::uint16_t mark) { frame_->list_view().SetMark(mark); }
+void QtWindowSide::list_highlight_line(int index) { frame_->list_view().HighlightLine(index); }
+void QtWindowSide::list_deselect_lines(int n) { frame_->list_view().ClearLineState(n > 0 ? n - 1 : -1); }
+std::string QtWindowSide::list_read_line(int n) { return frame_->list_view().ReadLine(n); }
+void QtWindowSide::list_clear() { frame_->list_view().Clear(); }
+void QtWindowSide::list_truncate(int n) { frame_->list_view().Truncate(n); }
+
+// ---- key view ----
+
+void QtWindowSide::focus_key_view() { frame_->key_view().setFocus(Qt::OtherFocusReason); }
+
+void QtWindowSide::set_program_key_captions(const std::array<std::string, 12>& captions) {
+    frame_->key_view().SetProgramKeyCaptions(captions);
+}
+
+int QtWindowSide::show_progress(int count, std::string_view title) { return progress_.ShowProgress(count, title); }
+void QtWindowSide::reset_progress_position() { progress_.reset_position(); }
+void QtWindowSide::show_copy_progress(int count) { progress_.show_copy_progress(count); }
+void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTitle(title); }
+
+int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
+    return show_message_box(frame_->isVisible() ? frame_.get() : nullptr, text, style);
+}
+
+std::unique_ptr<ProgressWindow> QtWindowSide::PopupFactory::make(std::string_view title) {
+    auto popup = std::make_unique<CProgressPopup>(&side_.frame_->key_view(), title, false, side_.positions_);
+    CMainFrame* frame = side_.frame_.get();
+    popup->on_cancel = [frame] {
+        frame->raise();
+        frame->activateWindow();
+    };
+    return std::make_unique<PopupProgressWindow>(std::move(popup));
+}
+
+}  // namespace pos::shell

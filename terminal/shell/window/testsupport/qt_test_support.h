@@ -1,0 +1,165 @@
+// What the window tests share: one QApplication on Qt's offscreen platform with the program's
+// pinned scale and style, screenshots kept under the build folder, input sent as the platform
+// would send it, waits that run Qt's events until something holds, and a request dispatcher over
+// a document and the real window side. Header-only, like the shell's fakes.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/window/message_box.h"
+#include "terminal/shell/window/pelmora_app.h"
+#include "terminal/shell/window/qt_window_side.h"
+
+namespace pos::shell::testing {
+
+inline QApplication& test_application() {
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        pin_scale_factor();
+        static int argc = 1;
+        static char name[] = "window_tests";
+        static char* argv[] = {name, nullptr};
+        auto* a = new QApplication(argc, argv);
+        apply_program_style(*a);
+        return a;
+    }();
+    return *app;
+}
+
+// $POS_TEST_BINARY_DIR/test-artifacts/screenshots (ctest sets the variable to the build folder).
+inline std::filesystem::path screenshot_dir() {
+    const char* build = std::getenv("POS_TEST_BINARY_DIR");
+    std::filesystem::path dir = std::filesystem::path(build && *build ? build : ".") / "test-artifacts" / "screenshots";
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+inline std::filesystem::path save_screenshot(QWidget& w, const std::string& name) {
+    // What the widget is about to show (a scroll bar it no longer needs) settles first.
+    QApplication::processEvents();
+    const std::filesystem::path file = screenshot_dir() / (name + ".png");
+    EXPECT_TRUE(w.grab().save(QString::fromStdString(file.string()), "PNG")) << file;
+    return file;
+}
+
+// Runs Qt's events until `done` holds; false when it still does not after a minute.
+inline bool process_until(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 60000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+inline void mouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF local(at);
+    const QPointF global(w->mapToGlobal(at));
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent e(type, local, global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    mouse(w, QEvent::MouseButtonPress, at, button);
+    mouse(w, QEvent::MouseButtonRelease, at, button);
+}
+
+inline void click(QWidget* w) { click(w, w->rect().center()); }
+
+inline void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(w, &release);
+}
+
+// Answers every message box with OK (or what `answer` gives) and keeps their texts.
+class AnsweredMessageBoxes {
+  public:
+    AnsweredMessageBoxes() {
+        set_message_box_answerer([this](std::string_view text, MessageBoxStyle) -> std::optional<int> {
+            texts.emplace_back(text);
+            return answer;
+        });
+    }
+    ~AnsweredMessageBoxes() { set_message_box_answerer({}); }
+    std::vector<std::string> texts;
+    int answer = 1;
+};
+
+struct QtApplicationFirst {
+    QtApplicationFirst() { test_application(); }
+};
+
+// The request dispatcher over a document that is not connected and the real window side, its
+// frame laid out for `kScreen`.
+class QtDispatcherTest : public ::testing::Test, protected QtApplicationFirst {
+  protected:
+    static constexpr ScreenSize kScreen{800, 600};
+
+    QtDispatcherTest() {
+        window.attach_document(&doc);
+        window.frame().show();
+    }
+
+    PostedRequest run(RequestCode code, std::uint16_t count = 0, std::uint16_t value = 0, std::string_view text = {}) {
+        PostedRequest r;
+        r.seq = ++seq;
+        r.code = code;
+        r.count = count;
+        r.value = value;
+        r.text.put(text.data(), text.size());
+        dispatcher.dispatch(r);
+        return r;
+    }
+    PostedRequest run_bytes(RequestCode code, const std::vector<std::uint8_t>& bytes, std::uint16_t count = 0) {
+        PostedRequest r;
+        r.seq = ++seq;
+        r.code = code;
+        r.count = count;
+        std::memcpy(r.text.bytes().data(), bytes.data(), bytes.size());
+        dispatcher.dispatch(r);
+        return r;
+    }
+    static std::string text_of(const PostedRequest& r) { return std::string(buffer_text(r.text)); }
+    // What the engine would read from the input queue now.
+    std::vector<std::uint8_t> queued() {
+        std::vector<std::uint8_t> q;
+        for (std::size_t i = 0; i < doc.input().size(); ++i) q.push_back(doc.input().at(i));
+        return q;
+    }
+
+    AnsweredMessageBoxes boxes;
+    std::uint64_t seq = 0;
+    RecordingTrace trace;
+    ManualLoop loop;
+    CountingPause pause;
+    RecordTable tables;
+    KeyViewState key_view;
+    BridgeState state;
+    FakeClockSetter clock;
+    ServiceContext service;
+    QtWindowSide window{kScreen, service, trace, nullptr};
+    CPelmoraDoc doc{DocumentServices{loop, window, pause, trace, tables, "TERM04"}};
+    RequestDispatcher dispatcher{DispatchContext{doc, window, key_view, state, clock, service, trace, {}}};
+};
+
+}  // namespace pos::shell::testing
