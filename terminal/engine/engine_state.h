@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "terminal/engine/facility_parameters.h"
+#include "terminal/engine/item_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -209,6 +210,16 @@ struct EngineState {
     MessageState messages;
     ServerLink server;
     WorkingTables tables;
+
+    // The item road.
+    ItemTables items;
+    ItemEntryState item;
+    ItemKeyList item_keys;
+    PresetPageState presets;
+    CheckWriterState writer;
+    CheckTotalsState check_totals;
+    DiscountGroups discount_groups;
+    TenderOptions tender_options;
 };
 
 }  // namespace pos::engine
