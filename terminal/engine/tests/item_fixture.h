@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "terminal/engine/check_line_writer.h"
@@ -18,6 +19,8 @@ namespace pos::engine {
 
 // One item of the item file: its PLU index entry and its item record.
 struct TestItem {
+    TestItem(std::string code_, std::string name_, std::int32_t price_)
+        : code(std::move(code_)), name(std::move(name_)), price(price_) {}
     std::string code;
     std::string name;
     std::int32_t price = 0;  // level 1, cents
