@@ -78,15 +78,15 @@ Typed typed_values(Engine& e) {
     return t;
 }
 
-double read_value(Engine& e, const char* f) {
+double read_value(Engine& e, const char* f, int width = kTyped) {
     double v = 0;
-    if (f) parse_real_field(e, f, kTyped, v);
+    if (f) parse_real_field(e, f, static_cast<std::int16_t>(width), v);
     return v;
 }
 
 // A typed price without a decimal point is in cents.
-double read_price(Engine& e, const char* f) {
-    double v = read_value(e, f);
+double read_price(Engine& e, const char* f, int width = kTyped) {
+    double v = read_value(e, f, width);
     return e.state.numbers.decimal_point ? v : v / 100.0;
 }
 
@@ -116,12 +116,12 @@ void reset_for_new_check(Engine& e) {
 bool ask_units(Engine& e, const Request& r, double& q) {
     show_prompt(e, kUnitsMessage, 'u', kPromptWidth);
     std::uint8_t key = 0;
-    char text[24];
+    char text[kPromptWidth];
     std::int16_t length = 0;
     std::int16_t outcome = 0;
     input_field(e, key, kPromptWidth, 0, kFieldDigitsOrWeight, text, length, outcome);
     if (key == kClear || outcome == kFieldIdle) return false;
-    q = read_value(e, text) - r.tare;
+    q = read_value(e, text, kPromptWidth) - r.tare;
     if (!(q > 0)) q = 0;
     return true;
 }
@@ -135,21 +135,21 @@ bool ask_amount(Engine& e, Values& v) {
     int ats = 0;
     for (;;) {
         std::uint8_t key = 0;
-        char text[24];
+        char text[kPromptWidth];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         input_field(e, key, kPromptWidth, 0, kFieldDigitsOrSign, text, length, outcome);
         if (key == kClear || outcome == kFieldIdle) return false;
         if (length <= 0) continue;
         if (key == kAt && ats < 2) {
-            at[ats] = read_value(e, text);
+            at[ats] = read_value(e, text, kPromptWidth);
             std::memcpy(shown + (ats == 0 ? 1 : 10), text, kPromptWidth);
             show_prompt_text(e, shown, 19);
             ++ats;
             continue;
         }
         if (key != kEnter) continue;
-        v.p = read_price(e, text);
+        v.p = read_price(e, text, kPromptWidth);
         if (ats >= 1) v.q = at[0];
         if (ats >= 2) v.u = at[1];
         return true;

@@ -60,6 +60,7 @@ class ItemRoadTest : public EngineTest {
         set_message(36, "PLUcode not in table");
         set_message(42, "This check tendered");
         set_message(148, "Change  Due      $$$");
+        set_message(199, "Units");
         set_message(220, " OUT Of Stock...    ");
         set_message(235, "MANAGER  Operation  ");
         set_message(490, "Sales");

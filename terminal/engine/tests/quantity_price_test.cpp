@@ -132,5 +132,101 @@ TEST_F(QuantityPriceTest, ANewCheckClearsTheDealRecords) {
     EXPECT_EQ(amount(2), "     .33");
 }
 
+TEST_F(QuantityPriceTest, TheMaximumEntryIsInCentsForTheLineAndTheCheck) {
+    engine.state.facility.maximum_entry = 1000;  // 10.00
+    struct Case {
+        const char* keys;
+        bool written;
+    } cases[] = {
+        {"10.00", true},   // the line at the maximum
+        {"10.01", false},  // the line beyond it
+        {"5.00", false},   // the check beyond it: 10.00 + 5.00
+    };
+    for (const auto& c : cases) {
+        bridge.clear_calls();
+        int before = line_count();
+        ring(c.keys + preset(2));
+        EXPECT_EQ(line_count(), before + (c.written ? 1 : 0)) << c.keys;
+        EXPECT_EQ(boxes().size(), c.written ? 0u : 1u) << c.keys;
+    }
+    EXPECT_DOUBLE_EQ(totals().sub_total, 10.00);
+}
+
+TEST_F(QuantityPriceTest, ADecimalQuantityNeedsTheTerminalsConsent) {
+    engine.state.facility.decimal_quantities = 0;
+    ItemStep step = ring("1.5" + preset(1));
+    // Only the beep: the entry ends without message 35 and without a line.
+    EXPECT_EQ(step.item_outcome, kItemNothingEntered);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(bridge.count(shell::REQ_PLAY_SOUND), 1);
+    ring("2" + preset(1));
+    EXPECT_EQ(amount(1), "    2.50");
+}
+
+TEST_F(QuantityPriceTest, AWeighedItemAsksForUnitsLessItsTare) {
+    TestItem apples{"11003", "APPLES", 299};
+    apples.function = 2;
+    apples.prices[1] = 10;  // price 2 doubles as the tare: 0.010 x 10 = 0.100 of a unit
+    add_item(apples, 3);
+    struct Case {
+        int tare_option;
+        const char* quantity;
+        const char* amount;
+    } cases[] = {
+        // 1.5 x 2.99 = 4.485; the weighed rounding adds 0.80 of a cent before it cuts.
+        {0, "    1.50", "    4.49"},
+        // 1.4 x 2.99 = 4.186.
+        {1, "    1.40", "    4.19"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        engine.state.facility.tare_option = static_cast<std::int16_t>(c.tare_option);
+        bridge.clear_calls();
+        ring(preset(3) + "1.5\r");
+        ASSERT_EQ(line_count(), ++n);
+        EXPECT_EQ(quantity(n), c.quantity);
+        EXPECT_EQ(amount(n), c.amount);
+        auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+        bool asked = false;
+        for (const auto& p : prompts) asked = asked || p.raw.substr(0, 13) == "uuuuuuu Units";
+        EXPECT_TRUE(asked);
+    }
+}
+
+TEST_F(QuantityPriceTest, AnOpenPricedFunctionItemAsksForTheAmount) {
+    TestItem ticket{"11004", "TICKET", 0};
+    ticket.function = 1;
+    add_item(ticket, 4);
+    set_message(592, "AMOUNT");
+    struct Case {
+        const char* keys;
+        bool written;
+        const char* quantity;
+        const char* amount;
+    } cases[] = {
+        {"350\r", true, "    1.00", "    3.50"},
+        // A value ended by the at sign is the quantity.
+        {"2@1.00\r", true, "    2.00", "    2.00"},
+        // CLEAR ends the entry without a message.
+        {"\x14", false, nullptr, nullptr},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        bridge.clear_calls();
+        ItemStep step = ring(preset(4) + c.keys);
+        EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3)[2].raw.substr(0, 14), "aaaaaaa AMOUNT") << c.keys;
+        if (!c.written) {
+            EXPECT_EQ(step.item_outcome, kItemNothingEntered);
+            EXPECT_TRUE(boxes().empty());
+            continue;
+        }
+        ASSERT_EQ(line_count(), ++n) << c.keys;
+        EXPECT_EQ(quantity(n), c.quantity) << c.keys;
+        EXPECT_EQ(amount(n), c.amount) << c.keys;
+    }
+    EXPECT_EQ(line_count(), 2);
+}
+
 }  // namespace
 }  // namespace pos::engine
