@@ -202,14 +202,15 @@ void table_values(Engine& e, const Request& r, const Typed& t, Values& v) {
         case 9: case 13: v = {read_value(e, y), read_value(e, x), read_price(e, z)}; break;
         case 10: case 14: v = {read_value(e, y), 1, read_price(e, x)}; break;
         case 11:
-            if (weighed) v = {1, 1, read_price(e, y)}, v.ask_units = true;
-            else v = {read_value(e, y), 1, 0}, v.ask_amount = true;
+            v = weighed ? Values{1, 1, read_price(e, y)} : Values{read_value(e, y), 1, 0};
+            v.ask_units = weighed;
+            v.ask_amount = !weighed;
             break;
         case 12: case 16: v = {1, 1, 0}; v.ask_units = weighed; v.ask_amount = true; break;
         case 15:
             v = {1, 1, read_price(e, y)};
-            if (weighed) v.ask_units = true;
-            else if (seat_mode(e)) v.p = 0;
+            v.ask_units = weighed;
+            if (!weighed && seat_mode(e)) v.p = 0;
             break;
         default: break;
     }
