@@ -102,7 +102,7 @@ int main(int argc, char** argv) {
     FacilityParameters& f = e.state.facility;
     f.check_service_level = 1;
     f.key_reader_option = 1;
-    f.tax_rates[0] = 825;
+    f.TaxRates[0] = 825;
     f.tax_codes[0] = 1;
     e.state.loop.preset_page_toggle = 1;
     set_message(e, 490, "Sales");

@@ -14,8 +14,8 @@ namespace pos::engine {
 
 namespace {
 
-namespace cl = check_line;
-namespace er = entry_record;
+using cl = CheckLine;
+using er = ItemEntryRecord;
 namespace ml = modifier_line;
 
 constexpr int kCorruptScan = 40;  // a NUL among the first 40 characters marks a corrupt entry

@@ -17,7 +17,7 @@ namespace pos::engine {
 
 namespace {
 
-namespace cl = check_line;
+using cl = CheckLine;
 
 constexpr int kTaxRates = 5;
 constexpr int kSplits = 9;
@@ -54,21 +54,21 @@ void book_item(Engine& e, const char* w, int kind, int split, int cls, double am
     char type = w[cl::kLineType];
     if (type != 'F' && type != 'f' && type != 'h' && type != 'w') {
         double saving = field_amount(e, w + cl::kListPrice, cl::kAmountLength) - amount;
-        (w[cl::kItemClass] == 'c' ? t.coupon_savings_at_list_price : t.savings_at_list_price) += saving;
+        (w[cl::kItemClass] == 'c' ? t.CouponSavingsAtListPrice : t.SavingsAtListPrice) += saving;
     }
-    s.sub_total += amount;
+    s.SubTotal += amount;
     t.split[split - 1].sub_total += amount;
-    int sales_class = e.state.facility.sales_class_of_kind[kind - 1];
+    int sales_class = e.state.facility.SalesClassOfKind[kind - 1];
     if (sales_class == 1 || sales_class == 2) {
-        t.split_class_sales[split - 1][sales_class - 1] += amount;
+        t.SplitClassSales[split - 1][sales_class - 1] += amount;
         ++t.split_item_count[split - 1];
     }
-    if (w[cl::kMark] != 's') t.net_sales_for_server += amount;
-    s.sales_by_tax_class[cls - 1] += amount;
-    t.split_sales[split - 1][cls - 1] += amount;
-    if (w[cl::kVoid] != 'e') s.eligible_by_tax_class[cls - 1] += amount;
+    if (w[cl::kMark] != 's') t.NetSalesForServer += amount;
+    s.SalesByTaxClass[cls - 1] += amount;
+    t.SplitSalesByTaxClass[split - 1][cls - 1] += amount;
+    if (w[cl::kVoid] != 'e') s.EligibleByTaxClass[cls - 1] += amount;
     if (type == 'c') {
-        t.coupon_total += std::fabs(amount);
+        t.CouponTotal += std::fabs(amount);
         return;
     }
     int q = 1;
@@ -76,7 +76,7 @@ void book_item(Engine& e, const char* w, int kind, int split, int cls, double am
     if (w[cl::kReturn] == 'R') q = -q;
     if (w[cl::kFixedCount] == '#' || type == 'F') q = 1;
     if (w[cl::kItemClass] == 'U') q = w[cl::kAmountPoint] == '.' ? 1 : 0;
-    if (q > 0) t.item_count = static_cast<std::int16_t>(t.item_count + q);
+    if (q > 0) t.ItemCount = static_cast<std::int16_t>(t.ItemCount + q);
     if (w[cl::kItemClass] == 'b') t.small_b_count = static_cast<std::int16_t>(t.small_b_count + q);
     if (w[cl::kItemClass] == 'B') t.big_b_count = static_cast<std::int16_t>(t.big_b_count + q);
     pass.counted_items = true;
@@ -89,36 +89,36 @@ void book_deduction(Engine& e, const char* w, int split, int cls, int code, doub
     t.special_lines = 't';
     bool charged = w[cl::kChargePoint] == '.';
     if (!charged && (type == '4' || (type == '6' && w[cl::kItemClass] != 'C'))) {
-        t.tender_total += amount;
+        t.TenderTotal += amount;
         return;
     }
-    t.has_deductions = 1;
-    s.discount_total += amount;
+    t.HasDeductions = 1;
+    s.DiscountTotal += amount;
     t.split[split - 1].discount += amount;
     int second = w[cl::kItem + 1] - '0';
-    if (second >= 0 && second <= 9) t.deduction_by_type[second] += amount;
-    if (type == 'c') t.coupon_total += amount;
+    if (second >= 0 && second <= 9) t.DeductionByType[second] += amount;
+    if (type == 'c') t.CouponTotal += amount;
     if (t.check_mode == kMemberMode && w[cl::kVoid] == 'M') {
-        ++t.member_mode_count;
+        ++t.MemberModeCount;
     } else {
-        s.discount_by_tax_class[cls - 1] += amount;
-        t.split_discount[split - 1][cls - 1] += amount;
+        s.DiscountByTaxClass[cls - 1] += amount;
+        t.SplitDiscountByTaxClass[split - 1][cls - 1] += amount;
     }
     if (type == '3') {
-        s.food_stamp_tender_by_tax_class[cls - 1] += amount;
+        s.FoodStampTenderByTaxClass[cls - 1] += amount;
         if (std::memcmp(w + cl::kFoodStampWord, "FdSt", 4) == 0) {
             double change = field_amount(e, w + cl::kTendered, 8) - amount;
-            if (change > 0) s.food_stamp_change += change;
+            if (change > 0) s.FoodStampChange += change;
         }
     }
-    if (type == '8') t.class_eight_total += amount;
+    if (type == '8') t.ClassEightTotal += amount;
     if (charged) {
         double x = field_amount(e, w + cl::kCharge, 8);
-        s.charge_total += x;
+        s.ChargeTotal += x;
         t.split[split - 1].charge += x;
         if (w[cl::kAmountPoint] != '.' && code > 0) {
-            s.sales_by_tax_class[cls - 1] += x;
-            t.split_sales[split - 1][cls - 1] += x;
+            s.SalesByTaxClass[cls - 1] += x;
+            t.SplitSalesByTaxClass[split - 1][cls - 1] += x;
         }
     }
 }
@@ -137,7 +137,7 @@ bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line, Pass& pass) 
     if (w[cl::kVoid] == 'V') {
         if (w[cl::kMark] == 's' && w[cl::kChanged] == '1' &&
             std::memcmp(w + cl::kOwner, e.state.order.employee_number, 4) == 0)
-            t.net_sales_for_server -= field_amount(e, w + cl::kAmount, cl::kAmountLength);
+            t.NetSalesForServer -= field_amount(e, w + cl::kAmount, cl::kAmountLength);
         return !modifier;
     }
     if (w[cl::kLineType] == 'm' && w[cl::kItemClass] != 'm' && w[cl::kItem] != '9') return false;
@@ -159,23 +159,23 @@ void clear_accumulators(Engine& e) {
     CheckTotalsState& t = e.state.check_totals;
     t.totals = CheckTotals{};
     for (auto& s : t.split) s = SplitCheckTotals{};
-    std::memset(t.split_sales, 0, sizeof t.split_sales);
-    std::memset(t.split_discount, 0, sizeof t.split_discount);
-    std::memset(t.split_class_sales, 0, sizeof t.split_class_sales);
+    std::memset(t.SplitSalesByTaxClass, 0, sizeof t.SplitSalesByTaxClass);
+    std::memset(t.SplitDiscountByTaxClass, 0, sizeof t.SplitDiscountByTaxClass);
+    std::memset(t.SplitClassSales, 0, sizeof t.SplitClassSales);
     std::memset(t.split_item_count, 0, sizeof t.split_item_count);
-    std::memset(t.deduction_by_type, 0, sizeof t.deduction_by_type);
+    std::memset(t.DeductionByType, 0, sizeof t.DeductionByType);
     DiscountGroups& g = e.state.discount_groups;
     std::memset(g.amount, 0, sizeof g.amount);
     std::memset(g.quantity, 0, sizeof g.quantity);
     std::memset(g.tax_code, 0, sizeof g.tax_code);
-    t.group_discount_total = 0;
-    std::memset(t.group_discount_by_tax_class, 0, sizeof t.group_discount_by_tax_class);
-    std::memset(t.group_discount_by_split, 0, sizeof t.group_discount_by_split);
-    t.item_count = t.small_b_count = t.big_b_count = 0;
-    t.tender_total = t.net_sales_for_server = t.class_eight_total = 0;
-    t.savings_at_list_price = t.coupon_savings_at_list_price = t.coupon_total = 0;
-    t.member_mode_count = 0;
-    t.has_deductions = 0;
+    t.GroupDiscountTotal = 0;
+    std::memset(t.GroupDiscountByTaxClass, 0, sizeof t.GroupDiscountByTaxClass);
+    std::memset(t.GroupDiscountBySplit, 0, sizeof t.GroupDiscountBySplit);
+    t.ItemCount = t.small_b_count = t.big_b_count = 0;
+    t.TenderTotal = t.NetSalesForServer = t.ClassEightTotal = 0;
+    t.SavingsAtListPrice = t.CouponSavingsAtListPrice = t.CouponTotal = 0;
+    t.MemberModeCount = 0;
+    t.HasDeductions = 0;
     t.special_lines = ' ';
     DealState& d = t.deals;
     d.count = d.voided = d.collected = 0;
@@ -206,34 +206,34 @@ void compute_tax(Engine& e) {
     CheckTotalsState& t = e.state.check_totals;
     CheckTotals& s = t.totals;
     const FacilityParameters& f = e.state.facility;
-    double eligible = s.eligible_by_tax_class[0] + s.eligible_sum();
+    double eligible = s.EligibleByTaxClass[0] + s.eligible_sum();
     double tendered = 0;
-    for (int c = 0; c < 5; ++c) tendered += s.food_stamp_tender_by_tax_class[c];
-    s.food_stamp_eligible_due() = eligible - tendered > 0 ? eligible - tendered : 0;
+    for (int c = 0; c < 5; ++c) tendered += s.FoodStampTenderByTaxClass[c];
+    s.FoodStampEligibleDue() = eligible - tendered > 0 ? eligible - tendered : 0;
     double credit = (tendered < s.eligible_sum() ? tendered : s.eligible_sum()) + t.member_tax_credit;
     // Per split check the credit is consumed the same way, split check by split check.
     double split_credit = credit;
     for (auto& split : t.split) split.tax = 0;
     for (int r = 1; r <= kTaxRates; ++r) {
-        double rate = f.tax_rates[r - 1];
+        double rate = f.TaxRates[r - 1];
         if (!(rate > 0)) continue;
         for (int c = 0; c < kSplits; ++c) {
-            double base = t.split_sales[c][r] - t.split_discount[c][r] - (c == 0 ? t.group_discount_by_tax_class[r] : 0);
+            double base = t.SplitSalesByTaxClass[c][r] - t.SplitDiscountByTaxClass[c][r] - (c == 0 ? t.GroupDiscountByTaxClass[r] : 0);
             consume_credit(base, split_credit);
             t.split[c].tax += rate / 10000.0 * base;
         }
-        double base = s.sales_by_tax_class[r] - s.discount_by_tax_class[r] - t.group_discount_by_tax_class[r];
+        double base = s.SalesByTaxClass[r] - s.DiscountByTaxClass[r] - t.GroupDiscountByTaxClass[r];
         consume_credit(base, credit);
-        s.tax_total += base * rate / 10000.0;
+        s.TaxTotal += base * rate / 10000.0;
     }
     bool retail = f.retail_mode == 1;
-    if (retail) s.tax_total = cut_to_cent(s.tax_total);
+    if (retail) s.TaxTotal = cut_to_cent(s.TaxTotal);
     if (f.whole_check_tax > 0) {
         char text[8];
-        round_amount(e, s.tax_total, 2, 8, text);
+        round_amount(e, s.TaxTotal, 2, 8, text);
         return;
     }
-    s.tax_total = 0;
+    s.TaxTotal = 0;
     for (int c = 0; c < kSplits; ++c) {
         SplitCheckTotals& split = t.split[c];
         if (split.tax != 0) {
@@ -243,8 +243,8 @@ void compute_tax(Engine& e) {
             else
                 round_amount(e, split.tax, 2, 8, text);
         }
-        s.tax_total += split.tax;
-        split.due = split.sub_total + split.tax + split.charge - split.discount - t.group_discount_by_split[c];
+        s.TaxTotal += split.tax;
+        split.due = split.sub_total + split.tax + split.charge - split.discount - t.GroupDiscountBySplit[c];
     }
 }
 
@@ -254,23 +254,23 @@ void show_totals_line(Engine& e) {
     char line[kTotalsLine];
     std::memset(line, ' ', sizeof line);
     get_message_text(e, kSalesCaption, 10, line);
-    format_amount_field(e, s.sub_total - t.group_discount_total, 2, 8, line + 10);
+    format_amount_field(e, s.SubTotal - t.GroupDiscountTotal, 2, 8, line + 10);
     get_message_text(e, kTaxCaption, 3, line + 19);
-    format_amount_field(e, s.tax_total, 2, 7, line + 22);
-    bool change = s.amount_due < 0.005;
+    format_amount_field(e, s.TaxTotal, 2, 7, line + 22);
+    bool change = s.AmountDue < 0.005;
     get_message_text(e, change ? kChangeCaption : kTotalCaption, 6, line + 35);
-    double due = s.amount_due;
+    double due = s.AmountDue;
     round_amount(e, due, 2, 8, line + 41);
     trim_decimal_zero(e, line + 10, 8);
     trim_decimal_zero(e, line + 22, 7);
     trim_decimal_zero(e, line + 41, 8);
     display_text_line4(e, line, kTotalsLine);
-    if (e.state.display.kept_line1_flag <= 0 && s.amount_due != 0) display_text(e, line + 30, 20);
+    if (e.state.display.kept_line1_flag <= 0 && s.AmountDue != 0) display_text(e, line + 30, 20);
 }
 
 void show_item_count(Engine& e) {
     char text[kItemCountText];
-    shell::int_to_field(e.state.check_totals.item_count, text, kItemCountText);
+    shell::int_to_field(e.state.check_totals.ItemCount, text, kItemCountText);
     update_active_panel(e, kItemCountPanel, text, kItemCountText);
 }
 
@@ -279,16 +279,16 @@ void finish_pass(Engine& e, std::int16_t line) {
     CheckTotalsState& t = e.state.check_totals;
     CheckTotals& s = t.totals;
     s.eligible_sum() = 0;
-    for (int c = 1; c <= 4; ++c) s.eligible_sum() += s.eligible_by_tax_class[c];
+    for (int c = 1; c <= 4; ++c) s.eligible_sum() += s.EligibleByTaxClass[c];
     if (line <= 0) {
         if (e.state.facility.member_savings > 0) compute_coupon_savings(e, -1);
-        s.discount_total += t.member_savings_total;
+        s.DiscountTotal += t.member_savings_total;
     }
-    s.tax_total = 0;
+    s.TaxTotal = 0;
     const DiscountGroups& g = e.state.discount_groups;
     if (g.count > 0 && !g.off) apply_discount_groups(e);
     compute_tax(e);
-    s.amount_due = s.sub_total + s.tax_total + s.charge_total - s.discount_total - t.group_discount_total;
+    s.AmountDue = s.SubTotal + s.TaxTotal + s.ChargeTotal - s.DiscountTotal - t.GroupDiscountTotal;
     if (e.state.facility.totals_line_off != 1) show_totals_line(e);
 }
 
@@ -319,26 +319,26 @@ void recalculate_check_totals(Engine& e, std::int16_t line) {
     if (finish) finish_pass(e, line);
     e.state.tables.write_bytes(Role::kAgeCheckFlags, 0, 1, &id_seen);
     DisplayTotals& d = t.display;
-    d.due = t.totals.amount_due;
-    d.sub_total = t.totals.sub_total;
-    d.tax = t.totals.tax_total;
-    d.discount = t.totals.discount_total;
-    d.charge = t.totals.charge_total;
+    d.due = t.totals.AmountDue;
+    d.sub_total = t.totals.SubTotal;
+    d.tax = t.totals.TaxTotal;
+    d.discount = t.totals.DiscountTotal;
+    d.charge = t.totals.ChargeTotal;
     t.member_account[0] = saved_account;
 }
 
 void refresh_check_totals(Engine& e, std::int16_t line) {
     CheckTotalsState& t = e.state.check_totals;
     recalculate_check_totals(e, line);
-    t.display.food_stamp_eligible_due = t.totals.food_stamp_eligible_due();
+    t.display.food_stamp_eligible_due = t.totals.FoodStampEligibleDue();
     t.display.eligible_sum = t.totals.eligible_sum();
-    t.display.food_stamp_change = t.totals.food_stamp_change;
+    t.display.food_stamp_change = t.totals.FoodStampChange;
     std::int16_t rewrote = 0;
     apply_quantity_deal(e, 2, rewrote);
     if (rewrote) recalculate_check_totals(e, 0);
     request(e, shell::REQ_GET_SELECTED_LINE);
     std::int16_t limit = e.state.facility.check_limit;
-    if (limit > 0 && static_cast<long long>(t.totals.sub_total) > limit) {
+    if (limit > 0 && static_cast<long long>(t.totals.SubTotal) > limit) {
         beep_until_clear(e, 3);
         display_text(e, kCheckLimitNotice, 20);
     }

@@ -14,7 +14,7 @@ namespace pos::engine {
 
 namespace {
 
-namespace cl = check_line;
+using cl = CheckLine;
 
 constexpr int kCompared = 14;  // "YYYY/MM/DD,HH:" - minutes are not compared
 constexpr int kStartStamp = 64;

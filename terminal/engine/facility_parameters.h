@@ -25,7 +25,7 @@ struct FacilityParameters {
     // The item road: item entry, quantity and price, the check-line writer, the check totals and
     // the preset pages. Fields without an offset are terminal parameters whose record the load
     // chooses.
-    std::int16_t tax_rates[5] = {};  // location offset 180: ten-thousandths, rate r for tax class r + 1
+    std::int16_t TaxRates[5] = {};  // location offset 180: ten-thousandths, rate r for tax class r + 1
     std::int16_t tax_codes[3] = {};  // the terminal's three tax codes for item tax codes 1-3
     std::int16_t tax_override_code = 0;
     std::uint16_t maximum_entry = 0;  // terminal options offset 194: cents, 0 = 9999999
@@ -35,7 +35,7 @@ struct FacilityParameters {
     std::int16_t totals_line_off = 0;
     std::int16_t member_savings = 0;
     std::int16_t age_check = 0;          // terminal options offset 228
-    std::int16_t sales_class_of_kind[8] = {};
+    std::int16_t SalesClassOfKind[8] = {};
     std::int16_t decimal_quantities = 0;  // 1: typed quantities may carry decimals
     std::int16_t tare_option = 0;         // terminal digit 85
     std::int16_t quick_list_options[2] = {};

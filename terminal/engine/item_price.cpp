@@ -15,7 +15,7 @@ namespace pos::engine {
 namespace {
 
 namespace qr = quantity_request;
-namespace er = entry_record;
+using er = ItemEntryRecord;
 
 constexpr std::int16_t kScannedMode = 2;
 constexpr std::int16_t kWeighedFunction = 2;
@@ -36,20 +36,20 @@ void build_request(Engine& e, std::int16_t mode, std::int16_t function, std::int
     const TenderOptions& t = e.state.tender_options;
     bool negative = t.on(kOptionReturn) || t.on(kOptionRefund) || s.sign_word < 0;
     rec[qr::kSign] = negative ? 0 : 1;
-    char index[plu_index::kSize];
+    char index[PluIndexEntry::kSize];
     std::memset(index, ' ', sizeof index);
     if (mode == kScannedMode) {
         std::memcpy(rec + qr::kCode, e.state.keys.upc_field, 5);
     } else if (function > 0) {
         read_plu_index(e, s.current_entry, index);
-        std::memcpy(rec + qr::kCode, index + plu_index::kCode, 5);
+        std::memcpy(rec + qr::kCode, index + PluIndexEntry::kCode, 5);
     }
     if (function < kWeighedFunction) return;
     std::int32_t tare = 0;
     if (mode == kScannedMode) {
         tare = s.chosen_tare;
     } else if (e.state.facility.tare_option == 1) {
-        std::uint8_t item[item_record::kSize] = {};
+        std::uint8_t item[ItemRecord::kSize] = {};
         read_item_record(e, s.current_entry, item);
         int level = s.tare_selection > 0 ? s.tare_selection : kTarePriceLevel;
         tare = item_price(item, level) * 10;
@@ -70,7 +70,7 @@ bool text_is_amount(const char* text) {
 bool beyond_maximum(const Engine& e, double amount) {
     std::int64_t maximum = e.state.facility.maximum_entry != 0 ? e.state.facility.maximum_entry : kLargestEntryCents;
     std::int64_t cents = std::llround(amount * 100.0);
-    std::int64_t check = std::llround((e.state.check_totals.totals.sub_total + amount) * 100.0);
+    std::int64_t check = std::llround((e.state.check_totals.totals.SubTotal + amount) * 100.0);
     return cents > maximum || cents < -maximum || check > maximum;
 }
 

@@ -14,7 +14,7 @@ namespace pos::engine {
 
 namespace {
 
-namespace er = entry_record;
+using er = ItemEntryRecord;
 
 constexpr int kDigitsName = 6;
 constexpr int kDigitsTax = 15;

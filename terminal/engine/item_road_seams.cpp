@@ -29,7 +29,7 @@ ItemRoadSeams::ItemRoadSeams() {
     next_item_key_slot = [](Engine& e) { e.seams.log.record("next_item_key_slot", {}); };
     store_item_key_entry = [](Engine& e, std::int16_t mode) { e.seams.log.record("store_item_key_entry", {mode}); };
     add_panel_button = [](Engine& e, std::int16_t kind, std::uint8_t key_code, const char* text, std::int16_t count) {
-        e.seams.log.record("add_panel_button", {kind, key_code, count}, text_of(text, plu_index::kKeyText));
+        e.seams.log.record("add_panel_button", {kind, key_code, count}, text_of(text, PluIndexEntry::kKeyText));
     };
     show_button_panel = [](Engine& e) { e.seams.log.record("show_button_panel", {}); };
     check_preset_page = [](Engine& e, std::int16_t&) { e.seams.log.record("check_preset_page", {}); };
@@ -52,14 +52,14 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("dispatch_line_action", {action, line});
     };
     show_check_line = [](Engine& e, const char* line) {
-        e.seams.log.record("show_check_line", {}, text_of(line, check_line::kSize));
+        e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));
     };
     send_order_stream_record = [](Engine& e, std::int16_t type) {
         e.seams.log.record("send_order_stream_record", {type});
     };
     print_due_check_slips = [](Engine& e) { e.seams.log.record("print_due_check_slips", {}); };
     show_item_on_displays = [](Engine& e, const char* entry) {
-        e.seams.log.record("show_item_on_displays", {}, text_of(entry, entry_record::kSize));
+        e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
     };
     add_prepay_line = [](Engine& e) { e.seams.log.record("add_prepay_line", {}); };
     prompt_age_check = [](Engine& e, std::int16_t line) { e.seams.log.record("prompt_age_check", {line}); };

@@ -70,7 +70,7 @@ struct ItemKeyList {
 
 // One item entry: the entry record and the state that lives between the calls of item entry.
 struct ItemEntryState {
-    char entry[entry_record::kSize];
+    char entry[ItemEntryRecord::kSize];
     char digits[kDigitsField];  // the typed code; after a find the code and the short name
     char work_code[5];
     char key_entry[kKeyEntry];
@@ -136,7 +136,7 @@ struct ItemEntryState {
 struct PresetPageState {
     std::int16_t page_set = 1;
     std::int16_t half = 0;  // 1 columns 1-5, 2 columns 6-10, 3 type-ahead keys, 4 an item group
-    std::uint8_t panel[panel_button::kPanel];
+    std::uint8_t panel[ButtonPanelEntry::kPanel];
     std::int16_t group_position = 0;  // the item group shown last (1-60)
     // The cache: 100 directory slots of page ids and a block per id 1-200.
     std::int16_t cache_ids[100] = {};
@@ -173,18 +173,18 @@ inline constexpr int kOptionVoid = 20;             // "Vod"
 
 // The check's totals: thirty reals in the order the receipts and the tender screen read them.
 struct CheckTotals {
-    double sub_total = 0;
-    double tax_total = 0;
-    double discount_total = 0;
-    double amount_due = 0;
-    double charge_total = 0;
-    double food_stamp_change = 0;
-    double sales_by_tax_class[6] = {};
-    double discount_by_tax_class[6] = {};
-    double eligible_by_tax_class[6] = {};  // [5] is then FoodStampEligibleDue
-    double food_stamp_tender_by_tax_class[6] = {};  // [5] is then the eligible sum of classes 2-5
-    double& food_stamp_eligible_due() { return eligible_by_tax_class[5]; }
-    double& eligible_sum() { return food_stamp_tender_by_tax_class[5]; }
+    double SubTotal = 0;
+    double TaxTotal = 0;
+    double DiscountTotal = 0;
+    double AmountDue = 0;
+    double ChargeTotal = 0;
+    double FoodStampChange = 0;
+    double SalesByTaxClass[6] = {};
+    double DiscountByTaxClass[6] = {};
+    double EligibleByTaxClass[6] = {};  // [5] is then FoodStampEligibleDue
+    double FoodStampTenderByTaxClass[6] = {};  // [5] is then the eligible sum of classes 2-5
+    double& FoodStampEligibleDue() { return EligibleByTaxClass[5]; }
+    double& eligible_sum() { return FoodStampTenderByTaxClass[5]; }
 };
 static_assert(sizeof(CheckTotals) == 30 * sizeof(double));
 
@@ -229,25 +229,25 @@ struct PendingSendCounts {
 struct CheckTotalsState {
     CheckTotals totals;
     SplitCheckTotals split[9];
-    double split_sales[9][6] = {};
-    double split_discount[9][6] = {};
-    double split_class_sales[9][2] = {};
+    double SplitSalesByTaxClass[9][6] = {};
+    double SplitDiscountByTaxClass[9][6] = {};
+    double SplitClassSales[9][2] = {};
     std::int16_t split_item_count[9] = {};
-    double deduction_by_type[10] = {};
-    double group_discount_total = 0;
-    double group_discount_by_tax_class[9] = {};
-    double group_discount_by_split[9] = {};
-    std::int16_t item_count = 0;
+    double DeductionByType[10] = {};
+    double GroupDiscountTotal = 0;
+    double GroupDiscountByTaxClass[9] = {};
+    double GroupDiscountBySplit[9] = {};
+    std::int16_t ItemCount = 0;
     std::int16_t small_b_count = 0;
     std::int16_t big_b_count = 0;
-    double tender_total = 0;
-    double net_sales_for_server = 0;
-    double class_eight_total = 0;
-    double savings_at_list_price = 0;
-    double coupon_savings_at_list_price = 0;
-    double coupon_total = 0;
-    std::int16_t member_mode_count = 0;
-    std::int16_t has_deductions = 0;
+    double TenderTotal = 0;
+    double NetSalesForServer = 0;
+    double ClassEightTotal = 0;
+    double SavingsAtListPrice = 0;
+    double CouponSavingsAtListPrice = 0;
+    double CouponTotal = 0;
+    std::int16_t MemberModeCount = 0;
+    std::int16_t HasDeductions = 0;
     char special_lines = ' ';  // 't' once the check has a deduction or tender line
     DisplayTotals display;
     DealState deals;

@@ -32,12 +32,12 @@ void read_item_record(Engine& e, std::int16_t entry, std::uint8_t* record) {
 }
 
 std::int32_t item_price(const std::uint8_t* item, int level) {
-    if (level < 1 || level > item_record::kPriceLevels) level = 1;
-    return platform::get_i32(item + item_record::kPrices + 4 * (level - 1));
+    if (level < 1 || level > ItemRecord::kPriceLevels) level = 1;
+    return platform::get_i32(item + ItemRecord::kPrices + 4 * (level - 1));
 }
 
 std::int16_t index_group(const char* record) {
-    return platform::get_i16(reinterpret_cast<const std::uint8_t*>(record) + plu_index::kGroup);
+    return platform::get_i16(reinterpret_cast<const std::uint8_t*>(record) + PluIndexEntry::kGroup);
 }
 
 void next_plu_index_match(Engine& e, std::int16_t mode, const char* code, std::int16_t length,
@@ -50,11 +50,11 @@ void next_plu_index_match(Engine& e, std::int16_t mode, const char* code, std::i
     }
     std::int16_t entry = mode == 1 ? position : list[position - 1];
     e.state.item.found_entry = entry;
-    char own[plu_index::kSize];
+    char own[PluIndexEntry::kSize];
     char* r = record ? record : own;
-    std::memset(r, ' ', plu_index::kSize);
+    std::memset(r, ' ', PluIndexEntry::kSize);
     read_plu_index(e, entry, r);
-    int c = compare(r + plu_index::kCode, code, length);
+    int c = compare(r + PluIndexEntry::kCode, code, length);
     result = c == 0 ? kMatchEqual : (c < 0 ? kMatchGoOn : kMatchNoMore);
 }
 
@@ -68,7 +68,7 @@ void next_quick_list_match(Engine& e, std::int16_t& position, std::int16_t& resu
         std::int16_t entry = seat ? static_cast<std::int16_t>(-slot) : slot;
         if (entry <= 0) continue;
         e.state.item.found_entry = entry;
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         read_plu_index(e, entry, r);
         result = r[0] <= '8' && r[4] >= '0' ? kMatchGoOn : kMatchNoMore;
         return;
@@ -79,9 +79,9 @@ void find_plu_index_code(Engine& e, const char* code, std::int16_t& position, st
     not_found = 1;
     std::int16_t count = e.state.items.plu_count;
     for (position = 1; position <= count; ++position) {
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         read_plu_index(e, position, r);
-        int c = compare(r + plu_index::kCode, code, plu_index::kCodeLength);
+        int c = compare(r + PluIndexEntry::kCode, code, PluIndexEntry::kCodeLength);
         if (c > 0) return;
         if (c == 0) {
             not_found = 0;
@@ -95,12 +95,12 @@ void find_item_price_by_code(Engine& e, const char* name, double& price, std::in
     not_found = 1;
     // The last entry is never examined.
     for (std::int16_t n = 1; n < e.state.items.plu_count; ++n) {
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         read_plu_index(e, n, r);
-        if (!is_header(r + plu_index::kCode) ||
-            std::memcmp(r + plu_index::kShortName, name, plu_index::kShortNameLength) != 0)
+        if (!is_header(r + PluIndexEntry::kCode) ||
+            std::memcmp(r + PluIndexEntry::kShortName, name, PluIndexEntry::kShortNameLength) != 0)
             continue;
-        std::uint8_t item[item_record::kSize];
+        std::uint8_t item[ItemRecord::kSize];
         read_item_record(e, n, item);
         price = static_cast<double>(item_price(item, 1));
         not_found = 0;

@@ -32,7 +32,7 @@ void offer(Engine& e, const char* record, int from, int length, int level) {
     bool macro = e.state.keys.macro_position >= 1 && e.state.order.tender_mode != 1;
     if (s.mode_word > 0 || macro) return;
     s.highest_digit = record[level];
-    std::memcpy(s.key_entry + kKeyEntryName, record + plu_index::kShortName, plu_index::kShortNameLength);
+    std::memcpy(s.key_entry + kKeyEntryName, record + PluIndexEntry::kShortName, PluIndexEntry::kShortNameLength);
     add_item_to_key_list(e, s.key_entry);
 }
 
@@ -51,12 +51,12 @@ void list_quick_items(Engine& e) {
     while (e.state.keys.macro_position < 1) {
         next_quick_list_match(e, position, result);
         if (result != kMatchGoOn) break;
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         read_plu_index(e, s.found_entry, r);
         // Its key entry carries only the short name; the list stores "+" and the group.
         std::memset(s.key_entry, ' ', sizeof s.key_entry);
         if (s.mode_word > 0) continue;
-        std::memcpy(s.key_entry + kKeyEntryName, r + plu_index::kShortName, plu_index::kShortNameLength);
+        std::memcpy(s.key_entry + kKeyEntryName, r + PluIndexEntry::kShortName, PluIndexEntry::kShortNameLength);
         add_item_to_key_list(e, s.key_entry);
     }
     s.listing_kind = saved;
@@ -70,7 +70,7 @@ bool list_matches(Engine& e, std::int16_t mode, const char* code, int length, co
     bool matched = false;
     for (;;) {
         std::int16_t result = 0;
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         next_plu_index_match(e, mode, code, static_cast<std::int16_t>(length), list, position, count, result, r);
         if (result == kMatchNoMore) return matched;
         if (result != kMatchEqual) continue;
@@ -94,7 +94,7 @@ std::int16_t reset_listing(Engine& e, std::int16_t& outcome) {
     reset_item_key_list(e, 0);
     // Every first-level entry is offered: one per leading digit.
     for (int i = 0; i < t.first_level_count && i < kFirstLevelEntries; ++i) {
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         s.found_entry = t.first_level[i];
         read_plu_index(e, s.found_entry, r);
         offer(e, r, 0, 1, 0);
@@ -199,7 +199,7 @@ End look_up(Engine& e, std::uint8_t key, std::int16_t& outcome) {
 std::int16_t siblings(Engine& e, std::int16_t& outcome) {
     ItemEntryState& s = e.state.item;
     ItemTables& t = e.state.items;
-    const char* code = s.entry + entry_record::kCode;
+    const char* code = s.entry + ItemEntryRecord::kCode;
     bool start_entry = s.start_entry > 0;
     s.work_code[0] = code[0];
     s.work_code[1] = start_entry ? code[1] : '0';
@@ -285,17 +285,17 @@ End preset_key(Engine& e, std::uint8_t key, std::int16_t& outcome) {
     if (group > 0 && group <= kItemGroups && e.state.presets.half == kItemGroupPanel) {
         std::int16_t entry = n >= 1 && n <= kGroupKeys ? t.group_keys[group - 1][n - 1] : 0;
         if (entry <= 0) return End::kChecked;
-        char r[plu_index::kSize];
+        char r[PluIndexEntry::kSize];
         read_plu_index(e, entry, r);
-        std::memcpy(s.digits, r + plu_index::kCode, 5);
+        std::memcpy(s.digits, r + PluIndexEntry::kCode, 5);
         return plu_entry::item_found(e, entry, key, outcome);
     }
     std::int16_t entry = n >= 1 && n <= kPresetEntries ? preset_map(e)[n - 1] : 0;
     if (entry <= 0) return End::kChecked;
-    char r[plu_index::kSize];
+    char r[PluIndexEntry::kSize];
     read_plu_index(e, entry, r);
-    std::memcpy(s.digits, r + plu_index::kCode, 5);
-    if (r[plu_index::kShortName] == '&') return plu_entry::item_found(e, entry, key, outcome);
+    std::memcpy(s.digits, r + PluIndexEntry::kCode, 5);
+    if (r[PluIndexEntry::kShortName] == '&') return plu_entry::item_found(e, entry, key, outcome);
     int level = r[2] == ' ' ? 2 : (r[3] == ' ' ? 1 : 0);
     int first = digit_of(r[0]);
     s.second_level_position = t.second_level_start[first];
@@ -360,13 +360,13 @@ End media_search(Engine& e, std::int16_t& outcome) {
         show_button_panel(e);
         return End::kChecked;
     }
-    char r[plu_index::kSize];
+    char r[PluIndexEntry::kSize];
     read_plu_index(e, entry, r);
-    std::memcpy(s.digits + 6, r + plu_index::kShortName, plu_index::kShortNameLength);
+    std::memcpy(s.digits + 6, r + PluIndexEntry::kShortName, PluIndexEntry::kShortNameLength);
     s.current_group = index_group(r);
     s.current_entry = entry;
     s.found_entry = entry;
-    std::uint8_t item[item_record::kSize] = {};
+    std::uint8_t item[ItemRecord::kSize] = {};
     read_item_record(e, entry, item);
     std::int16_t special = 0;
     check_special_item(e, special);
@@ -374,8 +374,8 @@ End media_search(Engine& e, std::int16_t& outcome) {
         outcome = kItemRefused;
         return End::kChecked;
     }
-    if (item[item_record::kKind] == item_kind::kTwoSlips) s.slip_flags[0] = s.slip_flags[1] = 1;
-    if (item[item_record::kKind] == item_kind::kFirstSlip) s.slip_flags[0] = 1;
+    if (item[ItemRecord::kKind] == item_kind::kTwoSlips) s.slip_flags[0] = s.slip_flags[1] = 1;
+    if (item[ItemRecord::kKind] == item_kind::kFirstSlip) s.slip_flags[0] = 1;
     outcome = kItemDone;
     return End::kChecked;
 }

@@ -20,8 +20,8 @@ namespace pos::engine {
 namespace {
 
 using plu_entry::End;
-namespace ir = item_record;
-namespace er = entry_record;
+using ir = ItemRecord;
+using er = ItemEntryRecord;
 
 constexpr std::int16_t kManagerLevel = 9;
 constexpr int kDigitsName = 6;   // digits field columns 7-14: the short name after a find
@@ -35,12 +35,12 @@ constexpr std::int16_t kFromKeyMacro = 4;
 struct Found {
     std::int16_t entry = 0;
     std::uint8_t key = 0;
-    char index[plu_index::kSize];
+    char index[PluIndexEntry::kSize];
     std::uint8_t item[ir::kSize];
     double so_far = 0;  // the amount typed so far, converted into the entry record
     int level = 1;
-    const char* code() const { return index + plu_index::kCode; }
-    const char* name() const { return index + plu_index::kShortName; }
+    const char* code() const { return index + PluIndexEntry::kCode; }
+    const char* name() const { return index + PluIndexEntry::kShortName; }
     int at(int offset) const { return item[offset]; }
     std::int8_t option() const { return static_cast<std::int8_t>(item[ir::kOptions]); }
 };
@@ -143,7 +143,7 @@ End price_entry(Engine& e, Found& f, std::int16_t& outcome) {
     ItemEntryState& s = e.state.item;
     if (f.at(ir::kKind) == item_kind::kCredit) s.sign_word = -1;
     double line = 0;
-    char text[entry_record::kAmountLength];
+    char text[ItemEntryRecord::kAmountLength];
     std::int16_t answer = 0;
     enter_item_price(e, kPriceEntryMode, s.function_number, 0, item_price(f.item, f.level), line, text, answer);
     // A refused price leaves nothing to enter: back to the prompt, without the limit box.
@@ -247,7 +247,7 @@ End note_item(Engine& e, const Found& f, std::int16_t& outcome) {
         return End::kChecked;
     }
     outcome = kItemNote;
-    std::memcpy(s.entry + er::kCode, f.code(), plu_index::kCodeLength);
+    std::memcpy(s.entry + er::kCode, f.code(), PluIndexEntry::kCodeLength);
     s.entry[er::kTaxDigit] = '0';
     std::memcpy(s.entry + er::kText, note, er::kTextLength);
     std::memcpy(s.entry + er::kDescription, note, 8);
@@ -372,7 +372,7 @@ End item_found(Engine& e, std::int16_t entry, std::uint8_t key, std::int16_t& ou
     std::memset(f.item, 0, sizeof f.item);
     read_plu_index(e, entry, f.index);
     read_item_record(e, entry, f.item);
-    show_prompt_text(e, f.code(), plu_index::kCodeLength);
+    show_prompt_text(e, f.code(), PluIndexEntry::kCodeLength);
     if (e.state.loop.seat_or_modifier_loop == 1) s.seat_page = static_cast<char>(f.item[ir::kModifierPage]);
     std::memcpy(s.last_found, f.code(), sizeof s.last_found);
     if (f.code()[0] == '9' || f.code()[1] == '0' || f.name()[0] == '*') s.last_found[0] = '*';
@@ -385,12 +385,12 @@ End item_found(Engine& e, std::int16_t entry, std::uint8_t key, std::int16_t& ou
         outcome = kItemGroupHeader;
         return End::kUnchecked;
     }
-    if (f.index[plu_index::kStock] == 1 && s.out_of_stock_edit != 1) {
+    if (f.index[PluIndexEntry::kStock] == 1 && s.out_of_stock_edit != 1) {
         show_message_box(e, kOutOfStockMessage);
         outcome = kItemOutOfStock;
         return End::kChecked;
     }
-    std::memcpy(s.digits + kDigitsName, f.name(), plu_index::kShortNameLength);
+    std::memcpy(s.digits + kDigitsName, f.name(), PluIndexEntry::kShortNameLength);
     s.found_entry = entry;
     if (s.lookup_mode == 1) {
         outcome = kItemDone;

@@ -12,7 +12,7 @@ namespace pos::engine {
 
 namespace {
 
-namespace pb = panel_button;
+using pb = ButtonPanelEntry;
 
 constexpr std::int16_t kGroupButton = 2;
 constexpr std::int16_t kPresetButton = 3;
@@ -60,7 +60,7 @@ void build_page(Engine& e, int first_column) {
     for (int c = first_column; c < first_column + kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
             int entry = c + 10 * r;
-            char text[plu_index::kSize];
+            char text[PluIndexEntry::kSize];
             std::memset(text, ' ', sizeof text);
             std::int16_t record = e.state.items.preset_layout[entry - 1];
             std::uint8_t key = kEmptyKey;
@@ -118,7 +118,7 @@ void show_item_group_keys(Engine& e, std::int16_t mode, std::int16_t& shown) {
     for (int k = 1; k <= kGroupKeys; ++k) {
         std::int16_t record = e.state.items.group_keys[position - 1][k - 1];
         if (record <= 0) continue;
-        char text[plu_index::kSize];
+        char text[PluIndexEntry::kSize];
         read_plu_index(e, record, text);
         add_panel_button(e, kGroupButton, panel_key_byte(k), text, 0);
     }

@@ -12,7 +12,7 @@ namespace pos::engine {
 
 namespace {
 
-namespace cl = check_line;
+using cl = CheckLine;
 
 bool deal_item(const char* w) {
     return w[cl::kStatus] == '1' && w[cl::kItem] <= '8' && w[cl::kRefund] != 'r' && w[cl::kRefund] != 's' &&

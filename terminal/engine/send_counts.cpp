@@ -10,7 +10,7 @@
 namespace pos::engine {
 
 namespace {
-namespace cl = check_line;
+using cl = CheckLine;
 }  // namespace
 
 void count_lines_to_send(Engine& e, std::int16_t mode, std::int16_t line) {

@@ -156,24 +156,24 @@ TEST_F(CheckLineWriterTest, ModifierLinesComeFromTheirTable) {
     }
     EXPECT_EQ(engine.state.item.modifier_lines, 0);
     // Modifier lines carry no amount of their own: the check is the item's.
-    EXPECT_DOUBLE_EQ(totals().sub_total, 4.95);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 4.95);
     EXPECT_EQ(engine.seams.log.count("show_check_line"), 5);
 }
 
 TEST_F(CheckLineWriterTest, TheOverrideTaxCodeTakesOverTheLinesStoredWithCodesOneToThree) {
     FacilityParameters& f = engine.state.facility;
     f.tax_override_code = 4;
-    f.tax_rates[3] = 1000;
+    f.TaxRates[3] = 1000;
     TestItem water{"11002", "WATER", 100};
     water.tax_code = 4;
     add_item(water, 2);
     ring(preset(1));
-    EXPECT_DOUBLE_EQ(totals().tax_total, 0.41);  // 4.95 at 8.25 %
+    EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.41);  // 4.95 at 8.25 %
     ring(preset(2));
     EXPECT_EQ(line_tax_code(engine, 1, 0), 1);
     EXPECT_EQ(line_tax_code(engine, 1, 1), 4);
     // Both lines are taxed at the override's 10 %, and the first is marked changed for sending.
-    EXPECT_DOUBLE_EQ(totals().tax_total, 0.60);
+    EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.60);
     EXPECT_EQ(columns(1, 82, 82), "1");
 }
 

@@ -51,8 +51,8 @@ TEST_F(CheckTotalsTest, RetailTruncationAppliesInBothTaxModes) {
         engine.state.facility.whole_check_tax = static_cast<std::int16_t>(c.whole_check);
         refresh_check_totals(engine, 0);
         std::string what = "retail " + std::to_string(c.retail) + " whole " + std::to_string(c.whole_check);
-        EXPECT_DOUBLE_EQ(totals().tax_total, c.tax) << what;
-        EXPECT_DOUBLE_EQ(totals().amount_due, 15.03 + c.tax) << what;
+        EXPECT_DOUBLE_EQ(totals().TaxTotal, c.tax) << what;
+        EXPECT_DOUBLE_EQ(totals().AmountDue, 15.03 + c.tax) << what;
         EXPECT_EQ(line4(), totals_line("   15.03", c.tax7, "TOTAL ", c.due8)) << what;
         if (c.whole_check == 0) {
             EXPECT_DOUBLE_EQ(engine.state.check_totals.split[0].tax, c.tax) << what;
@@ -63,8 +63,8 @@ TEST_F(CheckTotalsTest, RetailTruncationAppliesInBothTaxModes) {
 
 TEST_F(CheckTotalsTest, AFoodStampTenderSpillsFromTheLowestRateToTheNext) {
     FacilityParameters& f = engine.state.facility;
-    f.tax_rates[0] = 1000;  // class 2: 10 %
-    f.tax_rates[1] = 500;   // class 3: 5 %
+    f.TaxRates[0] = 1000;  // class 2: 10 %
+    f.TaxRates[1] = 500;   // class 3: 5 %
     TestItem bread{"11001", "BREAD", 1000};
     add_item(bread, 1);
     TestItem milk{"11002", "MILK", 1000};
@@ -89,7 +89,7 @@ TEST_F(CheckTotalsTest, AFoodStampTenderSpillsFromTheLowestRateToTheNext) {
             food_stamp_tender(3, c.tendered);
             refresh_check_totals(engine, 0);
             std::string what = std::string(c.tendered) + (whole ? " whole check" : " per split");
-            EXPECT_DOUBLE_EQ(totals().tax_total, c.tax) << what;
+            EXPECT_DOUBLE_EQ(totals().TaxTotal, c.tax) << what;
             EXPECT_DOUBLE_EQ(engine.state.check_totals.display.food_stamp_eligible_due, c.eligible_due) << what;
         }
     }
@@ -100,10 +100,10 @@ TEST_F(CheckTotalsTest, FiveSeventyTwoDealItemsSellAtHalfPriceUntilAVoid) {
     deal.prompt_kind = 7;  // 'd': a deal item
     add_item(deal, 1);
     for (int n = 1; n <= 4; ++n) ring(preset(1));
-    EXPECT_DOUBLE_EQ(totals().sub_total, 8.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 8.00);
     EXPECT_EQ(columns(1, 36, 36), "d");
     ring(preset(1));
-    EXPECT_DOUBLE_EQ(totals().sub_total, 5.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 5.00);
     for (int n = 1; n <= 5; ++n) {
         EXPECT_EQ(amount(n), "    1.00") << n;
         EXPECT_EQ(columns(n, 82, 82), "1") << n;
@@ -113,7 +113,7 @@ TEST_F(CheckTotalsTest, FiveSeventyTwoDealItemsSellAtHalfPriceUntilAVoid) {
     line[29] = 'V';
     engine.state.tables.write(Role::kCheckLines, 2, line.data());
     refresh_check_totals(engine, 0);
-    EXPECT_DOUBLE_EQ(totals().sub_total, 8.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 8.00);
     EXPECT_EQ(amount(1), "    2.00");
     EXPECT_EQ(amount(5), "    2.00");
     EXPECT_EQ(amount(2), "    1.00");
@@ -147,9 +147,9 @@ TEST_F(CheckTotalsTest, ADueBelowHalfACentShowsTheChangeCaption) {
 
 TEST_F(CheckTotalsTest, AnEmptyCheckHasNoTotals) {
     refresh_check_totals(engine, 0);
-    EXPECT_EQ(totals().sub_total, 0.0);
-    EXPECT_EQ(totals().tax_total, 0.0);
-    EXPECT_EQ(totals().amount_due, 0.0);
+    EXPECT_EQ(totals().SubTotal, 0.0);
+    EXPECT_EQ(totals().TaxTotal, 0.0);
+    EXPECT_EQ(totals().AmountDue, 0.0);
     EXPECT_EQ(line4(), totals_line("        ", "       ", "Change", "        "));
     EXPECT_EQ(bridge.count(shell::REQ_GET_SELECTED_LINE), 1);
 }
@@ -182,7 +182,7 @@ TEST_F(CheckTotalsTest, LinesNotSentAndLinesChangedAreCounted) {
     refresh_check_totals(engine, 0);
     EXPECT_EQ(engine.state.check_totals.send.not_sent, 1);
     EXPECT_EQ(engine.state.check_totals.send.changed, 1);
-    EXPECT_DOUBLE_EQ(totals().sub_total, 2.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 2.00);
 }
 
 TEST_F(CheckTotalsTest, DiscountGroupsSumTheLinesOfActiveDefinitions) {

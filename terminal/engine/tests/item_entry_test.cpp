@@ -76,7 +76,7 @@ TEST_F(ItemEntryTest, TheDoubleFlagDoublesOneItem) {
     EXPECT_EQ(amount(1), "    5.00");
     // The writer clears the flag with the line: the next item is at its price again.
     EXPECT_EQ(amount(2), "    2.50");
-    EXPECT_DOUBLE_EQ(totals().sub_total, 7.50);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 7.50);
 }
 
 TEST_F(ItemEntryTest, ASizePrefixPricesTheNextItemOnlyAtItsLevel) {

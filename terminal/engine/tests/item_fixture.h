@@ -46,7 +46,7 @@ class ItemRoadTest : public EngineTest {
         FacilityParameters& f = engine.state.facility;
         f.check_service_level = 1;
         f.decimal_quantities = 1;
-        f.tax_rates[0] = 825;
+        f.TaxRates[0] = 825;
         f.tax_codes[0] = 1;
         f.tax_codes[1] = 2;
         f.tax_codes[2] = 3;

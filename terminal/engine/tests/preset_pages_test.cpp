@@ -34,7 +34,7 @@ class PresetPagesTest : public ItemRoadTest {
     // lays them out.
     void panel_takes_key_codes() {
         engine.item_seams.add_panel_button = [this](Engine& e, std::int16_t, std::uint8_t key, const char*, std::int16_t) {
-            e.state.presets.panel[placed_++ % 50 * panel_button::kSize] = key;
+            e.state.presets.panel[placed_++ % 50 * ButtonPanelEntry::kSize] = key;
         };
     }
 
@@ -47,7 +47,7 @@ class PresetPagesTest : public ItemRoadTest {
         auto sent = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS);
         EXPECT_EQ(sent.size(), 1u);
         std::string keys;
-        for (int b = 0; b < 50; ++b) keys += static_cast<char>(engine.state.presets.panel[b * panel_button::kSize]);
+        for (int b = 0; b < 50; ++b) keys += static_cast<char>(engine.state.presets.panel[b * ButtonPanelEntry::kSize]);
         return keys;
     }
 

@@ -33,7 +33,7 @@ TEST_F(QuantityPriceTest, AQuantityTypedBeforeAPresetPricesTheLine) {
     EXPECT_EQ(columns(1, 31, 35), "11001");
     EXPECT_EQ(quantity(1), "    2.00");
     EXPECT_EQ(amount(1), "    2.50");
-    EXPECT_DOUBLE_EQ(totals().sub_total, 2.50);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 2.50);
     // u is 1, so only "2 @ 1.25".
     EXPECT_EQ(shown, "           2 @ 1.25");
     EXPECT_EQ(engine.state.item.pending_quantity, 0);
@@ -50,7 +50,7 @@ TEST_F(QuantityPriceTest, ThreeForADollarChargesTheDealPriceAcrossLines) {
         EXPECT_EQ(amount(n), expected[n - 1]) << "unit " << n;
         EXPECT_EQ(quantity(n), "    1.00");
     }
-    EXPECT_DOUBLE_EQ(totals().sub_total, 1.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 1.00);
 }
 
 TEST_F(QuantityPriceTest, OpenPriceDigitsAreCentsUnlessAPointIsTyped) {
@@ -83,7 +83,7 @@ TEST_F(QuantityPriceTest, TheReturnOptionMakesTheLineNegative) {
     ASSERT_EQ(line_count(), 1);
     EXPECT_EQ(amount(1), "   -2.50");
     EXPECT_EQ(quantity(1), "   -2.00");
-    EXPECT_DOUBLE_EQ(totals().sub_total, -2.50);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, -2.50);
 }
 
 TEST_F(QuantityPriceTest, DealsPastTheThirtiethKeepRecordsOfTheirOwnUpToTheFiftieth) {
@@ -149,7 +149,7 @@ TEST_F(QuantityPriceTest, TheMaximumEntryIsInCentsForTheLineAndTheCheck) {
         EXPECT_EQ(line_count(), before + (c.written ? 1 : 0)) << c.keys;
         EXPECT_EQ(boxes().size(), c.written ? 0u : 1u) << c.keys;
     }
-    EXPECT_DOUBLE_EQ(totals().sub_total, 10.00);
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 10.00);
 }
 
 TEST_F(QuantityPriceTest, ADecimalQuantityNeedsTheTerminalsConsent) {
