@@ -232,5 +232,59 @@ TEST_F(ItemEntryTest, AHeaderPriceIsNeverFoundOnTheLastEntry) {
     EXPECT_EQ(not_found, 1);
 }
 
+TEST_F(ItemEntryTest, TheTimeOfDayChoosesThePriceLevel) {
+    TestItem coffee{"11001", "COFFEE", 100};
+    coffee.prices[1] = 80;   // level 2
+    coffee.prices[2] = 60;   // level 3
+    add_item(coffee, 1);
+    FacilityParameters& f = engine.state.facility;
+    // 03/01/24 is a Friday (weekday 5); the clock stands at 10:00.
+    struct Case {
+        const char* what;
+        std::int16_t default_row[3];
+        int time_pricing;
+        int schedule;
+        const char* amount;
+    } cases[] = {
+        {"no rows", {0, 0, 0}, 0, 0, "    1.00"},
+        {"the default row from 09:00 to 11:00", {2, 900, 1100}, 0, 0, "     .80"},
+        {"a default row that ended at 10:00", {2, 900, 1000}, 0, 0, "    1.00"},
+        {"Friday's schedule for codes from 1", {0, 0, 0}, 1, 1, "     .60"},
+        {"a schedule while time pricing is off", {0, 0, 0}, 0, 1, "    1.00"},
+    };
+    f.time_schedules_present = 1;
+    f.time_schedules[0][0][0] = 3;
+    f.time_schedules[0][0][1] = 1000;
+    f.time_schedules[0][0][2] = 1030;
+    int n = 0;
+    for (const auto& c : cases) {
+        std::memcpy(f.time_rows[0], c.default_row, sizeof c.default_row);
+        f.time_pricing = static_cast<std::int16_t>(c.time_pricing);
+        engine.state.items.day_schedules[0][4] = static_cast<std::uint8_t>(c.schedule);
+        ring(preset(1));
+        ASSERT_EQ(line_count(), ++n) << c.what;
+        EXPECT_EQ(amount(n), c.amount) << c.what;
+    }
+}
+
+TEST_F(ItemEntryTest, ANoteItemTakesTheNoteAsItsText) {
+    add_item({"11009", "?NOTE", 0}, 1);
+    ItemStep nothing = ring(preset(1));
+    EXPECT_EQ(nothing.item_outcome, kItemNothingEntered);
+    EXPECT_EQ(line_count(), 0);
+    engine.item_seams.prompt_seat_or_note = [](Engine&, char* note, std::int16_t& length) {
+        std::memcpy(note, "NO ICE PLEASE", 13);
+        length = 13;
+    };
+    ItemStep note = ring(preset(1));
+    EXPECT_EQ(note.item_outcome, kItemNote);
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11009");
+    EXPECT_EQ(columns(1, 37, 44), "NO ICE P");
+    EXPECT_EQ(columns(1, 46, 69), "NO ICE PLEASE           ");
+    EXPECT_EQ(columns(1, 78, 78), "0");
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 0.0);
+}
+
 }  // namespace
 }  // namespace pos::engine
