@@ -143,8 +143,10 @@ TEST_F(ProgramLoadTest, ASecondHeaderBlockCarriesTheRestOfTheThirdList) {
     EXPECT_EQ(requests[0], "item -1");
     EXPECT_EQ(requests[1], "item -2");
     // Entry 121 of the third list came with the second block.
-    EXPECT_EQ(platform::get_u16(engine.state.items.list_header.data() + item_file::kThreeCharList + 240), 121);
-    EXPECT_EQ(engine.state.items.first_in_three_char[2], 101);  // code 200 is entry 101
+    EXPECT_EQ(engine.state.items.third_level_count, 121);
+    EXPECT_EQ(engine.state.items.third_level[119], 120);
+    EXPECT_EQ(engine.state.items.third_level[120], 121);
+    EXPECT_EQ(engine.state.items.third_level_start[2], 101);  // code 200 is entry 101
 }
 
 TEST_F(ProgramLoadTest, MoreItemsThanTheTableHoldsStopAtItsCapacity) {
