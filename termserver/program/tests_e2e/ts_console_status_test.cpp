@@ -19,6 +19,14 @@ CTermMsg record_read(std::uint16_t addr) {
     return m;
 }
 
+// The stand-in file server answers a record read with the request, byte 0 set to 2.
+bool answered(Link& t5) {
+    const CTermMsg asked = record_read(5);
+    const std::string expected = "\x02" + std::string(reinterpret_cast<const char*>(asked.m_mesg) + 1, asked.m_length - 1);
+    CTermMsg a;
+    return t5.send(asked) && t5.receive(a, 1000) && std::string(reinterpret_cast<const char*>(a.m_mesg), a.m_length) == expected;
+}
+
 std::size_t count(const std::string& text, const std::string& line) {
     std::size_t n = 0;
     for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
@@ -42,14 +50,9 @@ TEST_F(ProgramTest, StatusLinesGoToStandardOutputOnlyWhenTheConsoleAsksForThem) 
         ASSERT_TRUE(ts.start(POS_TKV_TS, o));
         Link t5;
         ASSERT_TRUE(poll_for([&] { return t5.connect(port); }));
-        // Answered only once the file server has linked: the site is up by then.
-        ASSERT_TRUE(poll_for([&] {
-            CTermMsg a;
-            return t5.send(record_read(5)) && t5.receive(a, 1000);
-        }));
-        ASSERT_TRUE(t5.send(record_read(5)));
-        CTermMsg a;
-        ASSERT_TRUE(t5.receive(a));
+        // Answered by the file server once it has linked: the site is up by then.
+        ASSERT_TRUE(poll_for([&] { return answered(t5); }));
+        ASSERT_TRUE(answered(t5));
         t5.close();
         ts.signal(SIGTERM);
         ASSERT_EQ(ts.wait_exit(25000), 0);
