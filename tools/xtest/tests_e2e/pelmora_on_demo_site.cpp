@@ -1,6 +1,5 @@
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 
-#include <QColor>
 #include <QSet>
 
 #include <cstdlib>
