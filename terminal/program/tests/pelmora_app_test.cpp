@@ -13,6 +13,7 @@
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/program/engine_seam.h"
+#include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -124,6 +125,43 @@ TEST_F(PelmoraAppTest, TheEnginesRequestsReachTheWindowsAndTouchesReachTheEngine
     // The engine returns with the key, and the program closes after it.
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     EXPECT_EQ(key, 0x41);
+}
+
+// The engine's panels in the program: the preset grid and the numeric keypad created and filled
+// by the engine's requests at its start, a touch on a preset key and a keypad key read back by
+// the engine with request 1.
+TEST_F(PelmoraAppTest, TheEnginesPanelsTakeTouchesForTheEngine) {
+    std::atomic<bool> ready{false};
+    std::vector<std::uint16_t> keys;
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_PRESET_PANEL_CREATE, 0, 0);
+        testing::PresetRecordBuilder grid;
+        grid.set(1, 3, "CHICKEN ").code(13, 0xF2);
+        b.put_bridge_text(grid.bytes().data(), grid.bytes().size());
+        b.bios_request(REQ_LOAD_PRESET_BUTTONS, 0, 0);
+        b.bios_request(REQ_PRESET_PANEL_SHOW, 0, 0);
+        b.bios_request(REQ_KEYPAD_CREATE, 0, 0);
+        b.put_bridge_text("ENTER Quantity", 14);
+        b.bios_request(REQ_KEYPAD_SET_MODE, 3, 0);
+        ready = true;
+        while (keys.size() < 2) {
+            const std::uint16_t k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+            if (k != 0xFF) keys.push_back(k);
+        }
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return ready.load(); }));
+    CButtonGridDlg* grid = app.window().panels().grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->button(1, 3)->text(), QStringLiteral("CHICKEN "));
+    testing::click(grid->button(1, 3));
+    CKeypadDlg* keypad = app.window().panels().keypad();
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_EQ(keypad->prompt(), "ENTER Quantity");
+    testing::click(keypad->key(1044));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{0xF2, '3'}));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@ QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, fra
                            PopupPositionStore* positions)
     : UnavailableWindowSide(context, trace), positions_(positions) {
     frame_ = std::make_unique<CMainFrame>(screen, [this](std::uint8_t b) { put_key(b); });
+    panels_ = std::make_unique<KeyScreenPanels>(screen, *frame_, [this](std::uint8_t b) { put_key(b); });
 }
 
 QtWindowSide::~QtWindowSide() = default;
 
 void QtWindowSide::attach_document(CPelmoraDoc* doc) {
     doc_ = doc;
+    panels_->attach_document(doc);
     CVListView::Host host;
     host.set_selected_line = [this](int line) {
         if (doc_) doc_->set_selected_line(line);
@@ -72,6 +74,31 @@ int QtWindowSide::show_progress(int count, std::string_view title) { return prog
 void QtWindowSide::reset_progress_position() { progress_.reset_position(); }
 void QtWindowSide::show_copy_progress(int count) { progress_.show_copy_progress(count); }
 void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTitle(title); }
+
+// ---- the key screen's panels ----
+
+int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
+    if (std::optional<int> answer = panels_->Command(panel, command)) return *answer;
+    return UnavailableWindowSide::panel_command(panel, command);
+}
+
+void QtWindowSide::load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) {
+    panels_->Load(panel, records);
+}
+
+void QtWindowSide::set_keypad_mode(std::uint16_t max_length, std::uint16_t value, std::string_view prompt) {
+    panels_->SetKeypadMode(max_length, value, prompt);
+}
+
+void QtWindowSide::set_picture_banner_text(std::string_view text) { panels_->SetPictureBannerText(text); }
+void QtWindowSide::open_message_banner(std::string_view text) { panels_->OpenMessageBanner(text); }
+void QtWindowSide::make_message_banner() { panels_->MakeMessageBanner(); }
+
+void QtWindowSide::load_key_bitmap(int slot, const std::string& windows_path) {
+    panels_->pictures().Load(slot, windows_path);
+}
+
+void QtWindowSide::release_key_bitmaps() { panels_->pictures().Release(); }
 
 int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
     return show_message_box(frame_->isVisible() ? frame_.get() : nullptr, text, style);

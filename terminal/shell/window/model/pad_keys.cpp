@@ -13,11 +13,11 @@ constexpr PadKey hidden(int id, std::string_view caption, std::string_view codes
     return {id, caption, {}, false, codes};
 }
 
-// Form 225: five rows of keys 24 x 20 units, each row set a little further right.
-constexpr int kKeyW = 24;
-constexpr int kKeyH = 20;
-constexpr int kPitchX = 25;
-constexpr int kPitchY = 21;
+// Form 225: five rows of keys 30 x 24 units, each row set a little further right.
+constexpr int kKeyW = 30;
+constexpr int kKeyH = 24;
+constexpr int kPitchX = 31;
+constexpr int kPitchY = 26;
 constexpr DluPlace at(int row, int column, int indent) {
     return {4 + indent + column * kPitchX, 4 + row * kPitchY, kKeyW, kKeyH};
 }
@@ -38,27 +38,28 @@ constexpr std::array<PadKey, 41> kKeyboard{{
     key(1071, "Z", at(3, 0, 18), "Z"), key(1072, "X", at(3, 1, 18), "X"), key(1073, "C", at(3, 2, 18), "C"),
     key(1074, "V", at(3, 3, 18), "V"), key(1075, "B", at(3, 4, 18), "B"), key(1076, "N", at(3, 5, 18), "N"),
     key(1077, "M", at(3, 6, 18), "M"), key(1078, ",", at(3, 7, 18), ","), key(1079, ".", at(3, 8, 18), "."),
-    key(1070, "", {60, 4 + 4 * kPitchY, 150, kKeyH}, " "),
-    key(pad_id::kKeyboardEnter, "Enter", {215, 4 + 4 * kPitchY, 49, kKeyH}, "\r"),
+    key(1070, "", {70, 4 + 4 * kPitchY, 180, kKeyH}, " "),
+    key(pad_id::kKeyboardEnter, "Enter", {256, 4 + 4 * kPitchY, 60, kKeyH}, "\r"),
 }};
 
-// Form 209: the prompt and the display above four rows of keys in four columns, Enter standing
-// in the last column of the lower three rows.
-constexpr int kPadX[4] = {2, 22, 42, 62};
-constexpr int kPadY[4] = {36, 53, 70, 87};
-constexpr int kPadW = 19;
-constexpr int kPadH = 16;
+// Form 209: the prompt and the display above four rows of keys: three columns of digits with
+// Enter standing in a fourth, wider column, and BACK under Enter beside "0" and "00".
+constexpr int kPadX[4] = {2, 21, 40, 59};
+constexpr int kPadY[4] = {39, 55, 71, 87};
+constexpr int kPadW[4] = {18, 18, 18, 23};
+constexpr int kPadH = 15;
 constexpr DluPlace pad(int row, int column, int columns = 1, int rows = 1) {
-    return {kPadX[column], kPadY[row], kPadW * columns + (columns - 1), kPadH * rows + (rows - 1)};
+    return {kPadX[column], kPadY[row], kPadX[column + columns - 1] + kPadW[column + columns - 1] - kPadX[column],
+            kPadH * rows + (rows - 1)};
 }
 
 constexpr std::array<PadKey, 18> kKeypad{{
     key(1036, "7", pad(0, 0), "7"), key(1037, "8", pad(0, 1), "8"), key(1038, "9", pad(0, 2), "9"),
-    key(pad_id::kBack, "BACK ", pad(0, 3), "\x15"),
+    key(pad_id::kEnter, "Enter", pad(0, 3, 1, 3), "\r"),
     key(1039, "4", pad(1, 0), "4"), key(1040, "5", pad(1, 1), "5"), key(7, "6", pad(1, 2), "6"),
-    key(pad_id::kEnter, "Enter", pad(1, 3, 1, 3), "\r"),
     key(1042, "1", pad(2, 0), "1"), key(1043, "2", pad(2, 1), "2"), key(1044, "3", pad(2, 2), "3"),
-    key(pad_id::kZero, "0", pad(3, 0, 2), "0"), key(pad_id::kDoubleZero, "00", pad(3, 2), "00"),
+    key(pad_id::kZero, "0", pad(3, 0), "0"), key(pad_id::kDoubleZero, "00", pad(3, 1), "00"),
+    key(pad_id::kBack, "BACK ", pad(3, 2, 2), "\x15"),
     hidden(1026, ";", ";"), hidden(1027, "=", "="), hidden(1028, "?", "?"),
     hidden(1526, "SCN", "\x11"), hidden(1527, "SCN2", "\x11"),
 }};

@@ -40,10 +40,10 @@ inline constexpr int kKeyboardEnter = 1080;
 
 // The numeric keypad's form: 84 x 105 dialog units.
 inline constexpr DluPlace kKeypadForm{0, 0, 84, 105};
-inline constexpr DluPlace kKeypadPromptPlace{2, 2, 80, 11};
-inline constexpr DluPlace kKeypadEntryPlace{2, 14, 80, 20};
+inline constexpr DluPlace kKeypadPromptPlace{2, 2, 80, 10};
+inline constexpr DluPlace kKeypadEntryPlace{2, 13, 80, 24};
 // The on-screen keyboard's form.
-inline constexpr DluPlace kKeyboardForm{0, 0, 270, 112};
+inline constexpr DluPlace kKeyboardForm{0, 0, 330, 136};
 // The entry keypad's form and its prompt and text.
 inline constexpr DluPlace kKeypad2Form{0, 0, 84, 118};
 inline constexpr DluPlace kKeypad2PromptPlace{2, 2, 80, 11};

@@ -26,19 +26,19 @@ constexpr int kActionLeft = 5;
 constexpr int kActionTopGap = 17;
 constexpr int kActionBottomGap = 14;
 constexpr int kKeypadRightGap = 25;
-constexpr int kKeyboardFormLeft = 130;
-constexpr int kKeyboardFormTop = 110;
+constexpr int kKeyboardFormLeft = 152;
+constexpr int kKeyboardFormTop = 60;
 constexpr int kKeyboardDown = 120;
 
 PixelRect at(int left, int top, DluPlace size) {
-    const PixelRect r = map_dialog_rect(size);
+    const PixelRect r = panel_place(size);
     return {left, top, left + r.width(), top + r.height()};
 }
 
 }  // namespace
 
 PixelRect scaled_control(DluPlace place, ScreenScale s) {
-    const PixelRect form = map_dialog_rect(place);
+    const PixelRect form = panel_place(place);
     return {scale_trunc(form.left, s.sx), scale_trunc(form.top, s.sy), scale_trunc(form.right, s.sx),
             scale_trunc(form.bottom, s.sy)};
 }
@@ -60,7 +60,7 @@ DluPlace cell_place(int row, int column) { return {3 + row * 48, 3 + column * 28
 
 PixelRect panel_rect(ScreenSize screen, int view_right) {
     const ScreenScale s = screen_scale(screen);
-    const PixelRect size = map_dialog_rect({0, 0, scale_trunc(kSize.width, s.sx), scale_trunc(kSize.height, s.sy)});
+    const PixelRect size = panel_place({0, 0, scale_trunc(kSize.width, s.sx), scale_trunc(kSize.height, s.sy)});
     return {view_right - size.width(), 0, view_right, size.height()};
 }
 
@@ -87,7 +87,7 @@ namespace action_form {
 DluPlace button_place(int position) { return {2 + position * 62, 2, 60, 24}; }
 
 PixelRect panel_rect(int top_view_bottom) {
-    const PixelRect form = map_dialog_rect(kSize);
+    const PixelRect form = panel_place(kSize);
     return {kActionLeft, top_view_bottom + kActionTopGap, form.width() + kActionLeft,
             top_view_bottom + form.height() + kActionBottomGap};
 }
@@ -98,7 +98,7 @@ namespace keypad_form {
 
 PixelRect size(ScreenSize screen) {
     const ScreenScale s = screen_scale(screen);
-    return map_dialog_rect({0, 0, scale_trunc(84, s.sx), scale_trunc(105, s.sy)});
+    return panel_place({0, 0, scale_trunc(84, s.sx), scale_trunc(105, s.sy)});
 }
 
 PixelRect panel_rect(ScreenSize screen, int view_right, int scroll_bar_width) {

@@ -2,7 +2,11 @@
 // units, and where each panel goes on the screen. The preset grid and the numeric keypad are laid
 // out for 800 x 600 and scaled by the screen, as their forms always were; the other panels keep
 // their forms' sizes. Where a panel is placed relative to its form's own position, that position
-// is given here (kSaleFormOrigin, ...), in pixels of the screen.
+// is given here, in pixels of the screen.
+//
+// The panels' forms are in the dialogs' font, whose base units are pinned at 6 x 13 pixels (the
+// key screen's and the top view's forms are in Fixedsys, 8 x 15): so the preset grid at the top
+// right stays clear of the key screen's bottom row of keys.
 //
 // The preset grid's rows stand upright: row r (0-4) is the r-th column of keys from the left, and
 // its columns 0-9 run from the top down, as the engine builds its pages (five columns of ten).
@@ -14,6 +18,10 @@
 
 namespace pos::shell {
 
+inline constexpr DialogBaseUnits kPanelUnits{6, 13};
+
+// A place on a panel's form in pixels.
+inline PixelRect panel_place(DluPlace place) { return map_dialog_rect(place, kPanelUnits); }
 // A form's control rectangle in pixels, scaled by the screen against 800 x 600.
 PixelRect scaled_control(DluPlace place, ScreenScale scale);
 
@@ -85,10 +93,10 @@ inline constexpr int kRightPicture = 1005;
 inline constexpr int kCaption = 1512;
 inline constexpr int kHide = 1513;
 inline constexpr int kEdit = 1515;
-inline constexpr DluPlace kLeftPicturePlace{10, 16, 185, 200};
-inline constexpr DluPlace kRightPicturePlace{205, 16, 185, 200};
-inline constexpr DluPlace kCaptionPlace{10, 236, 300, 40};
-inline constexpr DluPlace kHidePlace{320, 236, 70, 40};
+inline constexpr DluPlace kLeftPicturePlace{12, 20, 250, 250};
+inline constexpr DluPlace kRightPicturePlace{271, 20, 250, 250};
+inline constexpr DluPlace kCaptionPlace{12, 285, 400, 60};
+inline constexpr DluPlace kHidePlace{424, 285, 97, 60};
 // From (1, 1) to the screen's width and height.
 PixelRect panel_rect(ScreenSize screen);
 }  // namespace logo_form
@@ -96,7 +104,7 @@ PixelRect panel_rect(ScreenSize screen);
 namespace banner_form {
 inline constexpr int kText = 1445;
 inline constexpr PixelRect kRect{50, 250, 750, 520};
-inline constexpr DluPlace kTextPlace{6, 40, 338, 60};
+inline constexpr DluPlace kTextPlace{8, 50, 450, 66};
 }  // namespace banner_form
 
 }  // namespace pos::shell

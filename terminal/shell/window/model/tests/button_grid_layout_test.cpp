@@ -4,40 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstring>
-#include <vector>
+#include "terminal/shell/window/testsupport/panel_record_builder.h"
 
 namespace pos::shell {
 namespace {
 
 using Face = ButtonGridLayout::Face;
-
-// 50 units of 19 bytes: code, caption (8), picture (2), caption colour, face colour (each 4,
-// little-endian). Every unit starts blank, its code its own number.
-class PresetRecord {
-  public:
-    PresetRecord() : bytes_(50 * 19, ' ') {
-        for (int u = 0; u < 50; ++u) {
-            bytes_[static_cast<std::size_t>(u) * 19] = static_cast<std::uint8_t>(u);
-            std::memset(&bytes_[static_cast<std::size_t>(u) * 19 + 11], 0, 8);
-        }
-    }
-    PresetRecord& set(int row, int column, const char caption[9], const char picture[3] = "  ") {
-        std::uint8_t* u = &bytes_[static_cast<std::size_t>(row * 10 + column) * 19];
-        std::memcpy(u + 1, caption, 8);
-        std::memcpy(u + 9, picture, 2);
-        return *this;
-    }
-    PresetRecord& colours(int row, int column, std::array<std::uint8_t, 8> text_then_face) {
-        std::memcpy(&bytes_[static_cast<std::size_t>(row * 10 + column) * 19 + 11], text_then_face.data(), 8);
-        return *this;
-    }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-
-  private:
-    std::vector<std::uint8_t> bytes_;
-};
+using PresetRecord = testing::PresetRecordBuilder;
 
 ButtonGridLayout laid_out(const PresetRecord& record) {
     ButtonGridLayout g;
@@ -149,8 +122,8 @@ TEST(ButtonGridLayoutTest, PictureKeysMergeByTheirCaption) {
 }
 
 TEST(ButtonGridLayoutTest, CaptionKeysTakeTheUnitsColoursLittleEndian) {
-    const ButtonGridLayout g = laid_out(PresetRecord().set(0, 5, "WINE    ").colours(
-        0, 5, {0x01, 0x02, 0x03, 0x00, 0xBC, 0x00, 0x00, 0x00}));
+    const ButtonGridLayout g = laid_out(
+        PresetRecord().set(0, 5, "WINE    ").colours(0, 5, {0x01, 0x02, 0x03, 0x00}, {0xBC, 0x00, 0x00, 0x00}));
     const ButtonGridLayout::Key* k = g.origin_at(0, 5);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->text, 0x030201u);

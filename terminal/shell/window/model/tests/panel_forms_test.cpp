@@ -7,10 +7,11 @@ namespace pos::shell {
 namespace {
 
 TEST(PanelFormsTest, ThePresetGridSitsAtTheTopAgainstTheViewsRightEdge) {
-    // 245 x 285 units: 490 x 534 pixels at 800 x 600 (285 x 15 / 8 = 534.375).
-    EXPECT_EQ(grid_form::panel_rect({800, 600}, 800), (PixelRect{310, 0, 800, 534}));
-    // At 1024 x 768 the units are scaled first: 313 x 364 units, 626 x 683 pixels (682.5 rounds up).
-    EXPECT_EQ(grid_form::panel_rect({1024, 768}, 1024), (PixelRect{398, 0, 1024, 683}));
+    // 245 x 285 units of 6 x 13: 368 x 463 pixels at 800 x 600 (367.5 rounds up, 463.125 down).
+    EXPECT_EQ(grid_form::panel_rect({800, 600}, 800), (PixelRect{432, 0, 800, 463}));
+    // At 1024 x 768 the units are scaled first: 313 x 364 units, 470 x 592 pixels (469.5 and
+    // 591.5 round up).
+    EXPECT_EQ(grid_form::panel_rect({1024, 768}, 1024), (PixelRect{554, 0, 1024, 592}));
 }
 
 TEST(PanelFormsTest, GridButtonIds) {
@@ -39,23 +40,23 @@ TEST(PanelFormsTest, GridRowsAreColumnsOfKeys) {
 }
 
 TEST(PanelFormsTest, PanelsPlacedFromTheirForms) {
-    // 250 x 54 units are 500 x 101 pixels; 5 right and 303 down.
-    EXPECT_EQ(sale_form::panel_rect(), (PixelRect{5, 303, 505, 404}));
-    // 188 x 106 units are 376 x 199 pixels; 300 right of and 213 up from 303 down.
-    EXPECT_EQ(edits_form::panel_rect(), (PixelRect{300, 90, 676, 289}));
-    // 250 x 28 units are 500 x 53 pixels: left 5, right 505, top B + 17, bottom B + 53 + 14.
-    EXPECT_EQ(action_form::panel_rect(88), (PixelRect{5, 105, 505, 155}));
-    // 270 x 112 units are 540 x 210 pixels, 120 down from (130, 110).
-    EXPECT_EQ(keyboard_form::panel_rect(), (PixelRect{130, 230, 670, 440}));
+    // 250 x 54 units are 375 x 88 pixels; 5 right and 303 down.
+    EXPECT_EQ(sale_form::panel_rect(), (PixelRect{5, 303, 380, 391}));
+    // 188 x 106 units are 282 x 172 pixels; 300 right of and 213 up from 303 down.
+    EXPECT_EQ(edits_form::panel_rect(), (PixelRect{300, 90, 582, 262}));
+    // 250 x 28 units are 375 x 46 pixels: left 5, right 380, top B + 17, bottom B + 46 + 14.
+    EXPECT_EQ(action_form::panel_rect(88), (PixelRect{5, 105, 380, 148}));
+    // 330 x 136 units are 495 x 221 pixels, 120 down from (152, 60).
+    EXPECT_EQ(keyboard_form::panel_rect(), (PixelRect{152, 180, 647, 401}));
     EXPECT_EQ(logo_form::panel_rect({800, 600}), (PixelRect{1, 1, 800, 600}));
 }
 
 TEST(PanelFormsTest, TheNumericKeypadStandsHalfWayDownAtTheRight) {
-    // 84 x 105 units: 168 x 197 pixels at 800 x 600; scroll bars 40 wide.
-    EXPECT_EQ(keypad_form::size({800, 600}), (PixelRect{0, 0, 168, 197}));
-    EXPECT_EQ(keypad_form::panel_rect({800, 600}, 800, 40), (PixelRect{552, 201, 735, 398}));
-    // 1024 x 768: trunc(84 x 1.28) = 107 and trunc(105 x 1.28) = 134 units: 214 x 251 pixels.
-    EXPECT_EQ(keypad_form::panel_rect({1024, 768}, 1024, 40), (PixelRect{730, 258, 959, 509}));
+    // 84 x 105 units: 126 x 171 pixels at 800 x 600; scroll bars 40 wide.
+    EXPECT_EQ(keypad_form::size({800, 600}), (PixelRect{0, 0, 126, 171}));
+    EXPECT_EQ(keypad_form::panel_rect({800, 600}, 800, 40), (PixelRect{594, 214, 735, 385}));
+    // 1024 x 768: trunc(84 x 1.28) = 107 and trunc(105 x 1.28) = 134 units: 161 x 218 pixels.
+    EXPECT_EQ(keypad_form::panel_rect({1024, 768}, 1024, 40), (PixelRect{783, 275, 959, 493}));
 }
 
 }  // namespace
