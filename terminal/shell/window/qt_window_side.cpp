@@ -77,9 +77,29 @@ void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTi
 
 // ---- the key screen's panels ----
 
+// The terminal dialogs' panels are built by their own work; until then each is a service that is
+// not available. The key view's answers around them are its own: it has the inventory item, fuel
+// pump and loyalty panels once it has made them (1), sets a card status line (1), and reads the
+// swipe panel as cancelled while there is none.
 int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
     if (std::optional<int> answer = panels_->Command(panel, command)) return *answer;
+    const bool made_on_create =
+        panel == Panel::kInventoryPanel || panel == Panel::kFuelPump || panel == Panel::kLoyaltyPanel;
+    if (made_on_create && command == PanelCommand::kCreate) {
+        return seam(SeamCall{std::string(panel_name(panel)) + ".create", {}, {}}).answered ? 1 : 0;
+    }
     return UnavailableWindowSide::panel_command(panel, command);
+}
+
+int QtWindowSide::card_status_text(int line_code, int selector, std::string_view text) {
+    return seam(SeamCall{"card_status_text", {line_code, selector}, std::string(text)}).answered ? 1 : 0;
+}
+
+PanelAnswer QtWindowSide::swipe_panel_read() {
+    constexpr int kCancelled = -1;
+    const SeamReply r = seam(SeamCall{"swipe_panel_read", {}, {}});
+    if (!r.answered) return {kCancelled, {}};
+    return {r.result, r.text.value_or(std::string())};
 }
 
 void QtWindowSide::load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) {

@@ -56,6 +56,8 @@ class QtWindowSide : public UnavailableWindowSide {
     void set_main_window_title(std::string_view title) override;
 
     int panel_command(Panel panel, PanelCommand command) override;
+    int card_status_text(int line_code, int selector, std::string_view text) override;
+    PanelAnswer swipe_panel_read() override;
     void load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) override;
     void set_keypad_mode(std::uint16_t max_length, std::uint16_t value, std::string_view prompt) override;
     void set_picture_banner_text(std::string_view text) override;

@@ -4,7 +4,9 @@
 // a service that is not available (0, one trace line).
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <map>
 
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
@@ -129,14 +131,17 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
          [this](R) { return shown(popup()) && popup()->state().pos() == 40; }},
         {REQ_PROGRESS_TEXT, 100, 0, {}, 0,
          [this](R) { return !shown(popup()) && window.progress().last_position() == 0; }},
-        // The terminal dialogs' panels are not built: not available, 0.
+        // The terminal dialogs' panels are not built: each is not available (one trace line), the
+        // key view has no panel to answer for, and a swipe panel that is not there reads as
+        // cancelled.
         {REQ_INVENTORY_PANEL_CREATE, 0, 0, {}, 0, [this](R) { return trace.contains("request 83 not available"); }},
         {REQ_FUEL_PANEL_CREATE, 0, 0, {}, 0, [this](R) { return trace.contains("request 423 not available"); }},
+        {REQ_LOYALTY_PANEL_OPEN, 0, 0, {}, 0, [this](R) { return trace.contains("request 542 not available"); }},
         {REQ_CARD_STATUS_TEXT, 0, 0, Bytes{0, 1, 'A', 0}, 0,
          [this](R) { return !trace.contains("request 422 not available"); }},
         {REQ_CARD_STATUS_TEXT, 0, 0, Bytes{1, 1, 'A', 0}, 0,
          [this](R) { return trace.contains("request 422 not available"); }},
-        {REQ_SWIPE_PANEL_READ, 0, 0, text("OLD"), 0,
+        {REQ_SWIPE_PANEL_READ, 0, 0, text("OLD"), 0xFFFF,
          [this](R r) { return text_of(r).empty() && trace.contains("request 525 not available"); }},
     };
     for (const Row& row : rows) {
@@ -146,6 +151,52 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
         EXPECT_TRUE(row.leaves(r)) << "request " << row.code << " count " << row.count;
     }
     testing::save_screenshot(window.frame(), "panels_after_the_requests");
+}
+
+// The program's window side with the terminal dialogs' panels standing in: each of their services
+// answers, and the dialog's own answer is scripted.
+class WindowSideWithDialogPanels : public QtWindowSide {
+  public:
+    using QtWindowSide::QtWindowSide;
+    SeamReply seam(const SeamCall& call) override {
+        calls.push_back(call);
+        SeamReply r = replies[call.name];
+        r.answered = true;
+        return r;
+    }
+    std::vector<SeamCall> calls;
+    std::map<std::string, SeamReply> replies;
+};
+
+// Requests 83, 422, 423, 525 and 542: the key view's own answers around the dialogs' panels.
+TEST_F(PanelRequestsTest, TheKeyViewsAnswersAroundTheTerminalDialogsPanels) {
+    WindowSideWithDialogPanels side(kScreen, service, trace, nullptr);
+    RequestDispatcher d(DispatchContext{doc, side, key_view, state, clock, service, trace, {}});
+    auto request = [&](RequestCode code, const Bytes& buffer = {}) {
+        PostedRequest r;
+        r.seq = ++seq;
+        r.code = code;
+        std::memcpy(r.text.bytes().data(), buffer.data(), buffer.size());
+        d.dispatch(r);
+        return r;
+    };
+    EXPECT_EQ(request(REQ_INVENTORY_PANEL_CREATE).result, 1);
+    EXPECT_EQ(request(REQ_FUEL_PANEL_CREATE).result, 1);
+    EXPECT_EQ(request(REQ_LOYALTY_PANEL_OPEN).result, 1);
+    EXPECT_EQ(request(REQ_CARD_STATUS_TEXT, Bytes{3, 7, 'D', 'I', 'A', 'L', ' ', ' ', 0}).result, 1);
+    EXPECT_EQ(side.calls.back().name, "card_status_text");
+    EXPECT_EQ(side.calls.back().text, "DIAL");
+    EXPECT_EQ(side.calls.back().args, (std::vector<long>{3, 7}));
+    EXPECT_EQ(request(REQ_CARD_STATUS_TEXT, Bytes{10, 7, 'X', 0}).result, 0);
+    side.replies["swipe_panel_read"].result = 1;
+    side.replies["swipe_panel_read"].text = ";4111=2512?";
+    PostedRequest swipe = request(REQ_SWIPE_PANEL_READ);
+    EXPECT_EQ(swipe.result, 1);
+    EXPECT_EQ(text_of(swipe), ";4111=2512?");
+    side.replies["swipe_panel_read"].result = -1;
+    swipe = request(REQ_SWIPE_PANEL_READ, text("OLD"));
+    EXPECT_EQ(swipe.result, 0xFFFF);
+    EXPECT_EQ(text_of(swipe), "");
 }
 
 }  // namespace
