@@ -12,8 +12,12 @@ class CActionPanelDlg : public CButtonBoard {
 
     // Placed under the top view's layout rectangle, whose bottom edge is given, and shown.
     void CreatePanel(int top_view_bottom);
-    void LoadPanel(std::span<const std::uint8_t> records) { CButtonBoard::LoadPanel(records, ButtonRecord::kPanel); }
-    void SetButtonText(int position, std::string_view text) { CButtonBoard::SetButtonText(0, position, text); }
+    void LoadPanel(std::span<const std::uint8_t> records) {
+        CButtonBoard::LoadPanel(records, ButtonRecord::kPanel);
+    }
+    void SetButtonText(int position, std::string_view text) {
+        CButtonBoard::SetButtonText(0, position, text);
+    }
     void SetButtonColors(int position, ColourRef face, ColourRef text) {
         CButtonBoard::SetButtonColors(0, position, face, text);
     }

@@ -24,7 +24,8 @@ class CButtonBoard : public EnginePanel {
     static constexpr ColourRef kBackground = 0xC0C0C0;
 
     // The buttons of the ids (row by row, `columns` to a row) at their places on the form.
-    CButtonBoard(QWidget* parent, int columns, std::span<const int> ids, const std::function<DluPlace(int)>& place);
+    CButtonBoard(QWidget* parent, int columns, std::span<const int> ids,
+                 const std::function<DluPlace(int)>& place);
 
     // Caption = the unit's caption, colours from the unit (third = face), for each unit in order.
     void LoadPanel(std::span<const std::uint8_t> records, ButtonRecord kind);

@@ -12,13 +12,18 @@ namespace {
 constexpr int kPictureMarginX = 1;
 constexpr int kPictureMarginY = 5;
 
-std::size_t cell(int row, int column) { return static_cast<std::size_t>(row * CButtonGridDlg::kColumns + column); }
+std::size_t cell(int row, int column) {
+    return static_cast<std::size_t>(row * CButtonGridDlg::kColumns + column);
+}
 
 }  // namespace
 
 CButtonGridDlg::CButtonGridDlg(ScreenSize screen, QWidget* parent, std::function<void(int, int)> queue_key,
                                const KeyPictures& pictures)
-    : EnginePanel(parent, kBackground), screen_(screen), queue_key_(std::move(queue_key)), pictures_(pictures) {
+    : EnginePanel(parent, kBackground),
+      screen_(screen),
+      queue_key_(std::move(queue_key)),
+      pictures_(pictures) {
     const ScreenScale s = screen_scale(screen);
     caption_font_ = QFont(QStringLiteral("Arial"));
     caption_font_.setStyleHint(QFont::SansSerif);

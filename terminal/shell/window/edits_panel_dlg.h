@@ -12,7 +12,9 @@ class CEditsPanelDlg : public CButtonBoard {
 
     // Placed 300 pixels right and 213 up from the form's position, and shown.
     void CreatePanel();
-    void LoadPanel(std::span<const std::uint8_t> records) { CButtonBoard::LoadPanel(records, ButtonRecord::kPanel); }
+    void LoadPanel(std::span<const std::uint8_t> records) {
+        CButtonBoard::LoadPanel(records, ButtonRecord::kPanel);
+    }
 };
 
 }  // namespace pos::shell

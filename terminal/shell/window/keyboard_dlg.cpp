@@ -10,7 +10,8 @@ namespace pos::shell {
 CKeyboardDlg::CKeyboardDlg(QWidget* parent, PutKeyFunction put_key)
     : EnginePanel(parent, kBackground), put_key_(std::move(put_key)) {
     for (const PadKey& k : keyboard_keys()) {
-        auto* b = new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        auto* b =
+            new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
         set_control_id(b, k.id);
         const PixelRect r = panel_place(k.place);
         b->setGeometry(r.left, r.top, r.width(), r.height());

@@ -42,7 +42,8 @@ CKeypad2Dlg::CKeypad2Dlg(QWidget* parent_dialog)
     set_rect(edit_, kKeypad2EditPlace);
     for (const PadKey& k : keypad2_keys()) {
         if (!k.shown) continue;
-        auto* b = new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        auto* b =
+            new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
         set_control_id(b, k.id);
         set_rect(b, k.place);
         b->setFocusPolicy(Qt::NoFocus);
@@ -95,7 +96,8 @@ void CKeypad2Dlg::act(EntryKeypad::Action action) {
         case EntryKeypad::Action::kRewrite: rewrite(); break;
         case EntryKeypad::Action::kTab:
             if (parent_dialog_) {
-                QApplication::postEvent(parent_dialog_, new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+                QApplication::postEvent(parent_dialog_,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
             }
             break;
         case EntryKeypad::Action::kClosed: hide(); break;

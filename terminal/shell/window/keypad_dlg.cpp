@@ -53,7 +53,8 @@ CKeypadDlg::CKeypadDlg(ScreenSize screen, QWidget* parent, PutKeyFunction put_ke
             back_->on_click = [this] { Press(pad_id::kBack); };
             continue;
         }
-        auto* b = new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        auto* b =
+            new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
         set_control_id(b, id);
         set_rect(b, r);
         b->setFont(key_font);

@@ -17,7 +17,8 @@ constexpr int kCaptionFontPixels = 30;
 constexpr char kInitialCaption[] = "TIME";
 constexpr char kHideCaption[] = "Hide";
 
-CColorButton2* picture_button(int id, QWidget* parent, DluPlace place, const KeyPictures& pictures, int slot) {
+CColorButton2* picture_button(int id, QWidget* parent, DluPlace place, const KeyPictures& pictures,
+                              int slot) {
     CColorButton2* b = CColorButton2::CreateWithColors(id, parent, panel_place(place), CLogoDlg::kBlue,
                                                        CLogoDlg::kBlue, CLogoDlg::kBlue, kPictureEdgeDepth);
     b->setFocusPolicy(Qt::NoFocus);
@@ -29,11 +30,14 @@ CColorButton2* picture_button(int id, QWidget* parent, DluPlace place, const Key
 
 }  // namespace
 
-CLogoDlg::CLogoDlg(QWidget* parent, const KeyPictures& pictures) : EnginePanel(parent, kBlue), pictures_(pictures) {
-    left_ = picture_button(logo_form::kLeftPicture, this, logo_form::kLeftPicturePlace, pictures_, kLeftPictureSlot);
-    right_ =
-        picture_button(logo_form::kRightPicture, this, logo_form::kRightPicturePlace, pictures_, kRightPictureSlot);
-    caption_ = CBtnEnh::Create(kInitialCaption, panel_place(logo_form::kCaptionPlace), this, logo_form::kCaption);
+CLogoDlg::CLogoDlg(QWidget* parent, const KeyPictures& pictures)
+    : EnginePanel(parent, kBlue), pictures_(pictures) {
+    left_ = picture_button(logo_form::kLeftPicture, this, logo_form::kLeftPicturePlace, pictures_,
+                           kLeftPictureSlot);
+    right_ = picture_button(logo_form::kRightPicture, this, logo_form::kRightPicturePlace, pictures_,
+                            kRightPictureSlot);
+    caption_ =
+        CBtnEnh::Create(kInitialCaption, panel_place(logo_form::kCaptionPlace), this, logo_form::kCaption);
     QFont f = caption_->font();
     f.setPixelSize(kCaptionFontPixels);
     f.setBold(true);

@@ -12,7 +12,9 @@ class CSalePanelDlg : public CButtonBoard {
 
     // Placed 5 pixels right and 303 down from the form's position, and shown.
     void CreatePanel();
-    void LoadPanel(std::span<const std::uint8_t> records) { CButtonBoard::LoadPanel(records, ButtonRecord::kSale); }
+    void LoadPanel(std::span<const std::uint8_t> records) {
+        CButtonBoard::LoadPanel(records, ButtonRecord::kSale);
+    }
 
   protected:
     std::pair<int, int> reported_cell(int row, int column) const override;

@@ -11,7 +11,9 @@ ButtonGridLayout::ButtonGridLayout() { key_of_origin_.fill(-1); }
 void ButtonGridLayout::load(std::span<const std::uint8_t> record) {
     std::array<PresetUnit, kUnits> units;
     for (int u = 0; u < kUnits; ++u) units[static_cast<std::size_t>(u)] = read_preset_unit(record, u);
-    auto unit = [&](int r, int c) -> const PresetUnit& { return units[static_cast<std::size_t>(cell(r, c))]; };
+    auto unit = [&](int r, int c) -> const PresetUnit& {
+        return units[static_cast<std::size_t>(cell(r, c))];
+    };
 
     std::array<bool, kUnits> taken{};
     keys_.clear();

@@ -49,7 +49,9 @@ class ButtonGridLayout {
 
         int unit() const { return row * kColumns + column; }
         bool stretched() const { return last_row != row || last_column != column; }
-        bool covers(int r, int c) const { return r >= row && r <= last_row && c >= column && c <= last_column; }
+        bool covers(int r, int c) const {
+            return r >= row && r <= last_row && c >= column && c <= last_column;
+        }
     };
 
     ButtonGridLayout();

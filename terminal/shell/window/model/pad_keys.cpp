@@ -49,8 +49,8 @@ constexpr int kPadY[4] = {39, 55, 71, 87};
 constexpr int kPadW[4] = {18, 18, 18, 23};
 constexpr int kPadH = 15;
 constexpr DluPlace pad(int row, int column, int columns = 1, int rows = 1) {
-    return {kPadX[column], kPadY[row], kPadX[column + columns - 1] + kPadW[column + columns - 1] - kPadX[column],
-            kPadH * rows + (rows - 1)};
+    const int last = column + columns - 1;
+    return {kPadX[column], kPadY[row], kPadX[last] + kPadW[last] - kPadX[column], kPadH * rows + (rows - 1)};
 }
 
 constexpr std::array<PadKey, 18> kKeypad{{

@@ -34,7 +34,8 @@ std::string cell_text(const char* name, int row, int column) {
 
 }  // namespace
 
-std::vector<PanelButton> read_panel_buttons(std::span<const std::uint8_t> records, int units, ButtonRecord kind) {
+std::vector<PanelButton> read_panel_buttons(std::span<const std::uint8_t> records, int units,
+                                            ButtonRecord kind) {
     const bool sale = kind == ButtonRecord::kSale;
     const std::size_t size = sale ? kSaleButtonSize : kButtonSize;
     const std::size_t caption = sale ? kSaleCaptionSize : kCaptionSize;
@@ -67,8 +68,9 @@ PresetUnit read_preset_unit(std::span<const std::uint8_t> record, int unit) {
         return {std::string(kPresetCaptionSize, ' '), std::string(kPresetPictureSize, ' '), 0, 0};
     }
     const std::uint8_t* p = record.data() + at;
-    return {chars(record, at + kCaption, kPresetCaptionSize), chars(record, at + kPresetPicture, kPresetPictureSize),
-            platform::get_u32(p + kTextColour), platform::get_u32(p + kFaceColour)};
+    return {chars(record, at + kCaption, kPresetCaptionSize),
+            chars(record, at + kPresetPicture, kPresetPictureSize), platform::get_u32(p + kTextColour),
+            platform::get_u32(p + kFaceColour)};
 }
 
 PanelColours placeholder_colours(int row) {

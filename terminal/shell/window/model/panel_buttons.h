@@ -23,7 +23,8 @@ enum class ButtonRecord { kPanel, kSale };
 // The first `units` units of a panel load (edits and action panels: 19-byte units with a
 // 10-character caption; the sale panel: 29-byte units with a 20-character caption). Units past
 // the end of the bytes are not read.
-std::vector<PanelButton> read_panel_buttons(std::span<const std::uint8_t> records, int units, ButtonRecord kind);
+std::vector<PanelButton> read_panel_buttons(std::span<const std::uint8_t> records, int units,
+                                            ButtonRecord kind);
 
 struct PresetUnit {
     std::string caption;  // 8 characters

@@ -60,7 +60,8 @@ DluPlace cell_place(int row, int column) { return {3 + row * 48, 3 + column * 28
 
 PixelRect panel_rect(ScreenSize screen, int view_right) {
     const ScreenScale s = screen_scale(screen);
-    const PixelRect size = panel_place({0, 0, scale_trunc(kSize.width, s.sx), scale_trunc(kSize.height, s.sy)});
+    const PixelRect size =
+        panel_place({0, 0, scale_trunc(kSize.width, s.sx), scale_trunc(kSize.height, s.sy)});
     return {view_right - size.width(), 0, view_right, size.height()};
 }
 
@@ -104,8 +105,8 @@ PixelRect size(ScreenSize screen) {
 PixelRect panel_rect(ScreenSize screen, int view_right, int scroll_bar_width) {
     const PixelRect pad = size(screen);
     const int top = (screen.height - pad.height()) / 2;
-    return {view_right - 2 * scroll_bar_width - pad.width(), top, view_right - scroll_bar_width - kKeypadRightGap,
-            top + pad.height()};
+    return {view_right - 2 * scroll_bar_width - pad.width(), top,
+            view_right - scroll_bar_width - kKeypadRightGap, top + pad.height()};
 }
 
 }  // namespace keypad_form

@@ -53,7 +53,8 @@ namespace edits_form {
 inline constexpr int kRows = 4;
 inline constexpr int kColumns = 3;
 inline constexpr DluPlace kSize{0, 0, 188, 106};
-inline constexpr std::array<int, 12> kIds{1017, 1014, 1025, 1023, 1021, 1024, 1026, 1020, 1022, 1028, 1029, 1027};
+inline constexpr std::array<int, 12> kIds{1017, 1014, 1025, 1023, 1021, 1024,
+                                          1026, 1020, 1022, 1028, 1029, 1027};
 DluPlace cell_place(int row, int column);
 // 300 pixels right and 213 up from the form's position (303 pixels down the screen's left edge).
 PixelRect panel_rect();

@@ -31,7 +31,9 @@ TEST_F(ButtonPanelsTest, EditsPanelPlaceholdersLoadAndTouches) {
     save_screenshot(*edits(), "edits_panel_placeholders");
 
     auto record = testing::edits_record();
-    record.code(7, 0x47).caption(7, "VOID LINE").colours(7, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF, 0x00});
+    record.code(7, 0x47)
+        .caption(7, "VOID LINE")
+        .colours(7, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF, 0x00});
     record.code(0, 0x40).caption(0, "QTY").colours(0, {0x01, 0x01, 0x01, 0x00}, {0x00, 0xFF, 0xFF, 0x00});
     run_bytes(REQ_LOAD_EDITS_BUTTONS, record.bytes());
     run(REQ_EDITS_PANEL_SHOW);

@@ -80,7 +80,17 @@ TEST_F(KeypadTest, TouchesAreSentAndEchoed) {
         EXPECT_EQ(queued(), s.sent) << s.id;
         EXPECT_EQ(pad()->display().toStdString(), s.shown) << s.id;
     }
+    // The display shows the entry as it is, however long: BACK past the eighth character and
+    // entries past the twentieth leave nothing of an earlier display behind.
+    run(REQ_KEYPAD_SET_MODE, 30, 0, "ENTER Account");
+    for (int i = 0; i < 9; ++i) press(1042 + i % 3);
+    EXPECT_EQ(pad()->display().toStdString(), "123123123");
+    press(pad_id::kBack);
+    EXPECT_EQ(pad()->display().toStdString(), "12312312");
+    for (int i = 0; i < 14; ++i) press(1036);
+    EXPECT_EQ(pad()->display().toStdString(), "12312312" + std::string(14, '7'));
     run(REQ_KEYPAD_SET_MODE, 8, 0, "ENTER Amount");
+    EXPECT_EQ(pad()->display().toStdString(), "");
     press(1044);
     press(1039);
     save_screenshot(*pad(), "numeric_keypad");
@@ -95,7 +105,8 @@ TEST_F(KeypadTest, KeyboardKeysThroughItsAcceleratorTable) {
     key(pad(), Qt::Key_Semicolon, Qt::NoModifier, QStringLiteral(";"));
     for (char d : std::string("1234")) key(pad(), Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
     key(pad(), Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
-    for (char d : std::string("5678")) key(pad(), Qt::Key_0 + (d - '0'), Qt::KeypadModifier, QString(QChar(d)));
+    for (char d : std::string("5678"))
+        key(pad(), Qt::Key_0 + (d - '0'), Qt::KeypadModifier, QString(QChar(d)));
     key(pad(), Qt::Key_Question, Qt::ShiftModifier, QStringLiteral("?"));
     EXPECT_EQ(queued(), (Bytes{59, '1', '2', '3', '4', 61, '5', '6', '7', '8', 63}));
     EXPECT_EQ(pad()->display().toStdString(), ";1234=5678?");

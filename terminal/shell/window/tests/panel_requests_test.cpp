@@ -45,7 +45,9 @@ Bytes preset_record() {
     return r.bytes();
 }
 
-Bytes board_record(testing::ButtonRecordBuilder r, const char* caption) { return r.caption(0, caption).bytes(); }
+Bytes board_record(testing::ButtonRecordBuilder r, const char* caption) {
+    return r.caption(0, caption).bytes();
+}
 
 TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
     using R = const PostedRequest&;
@@ -92,8 +94,8 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
         {REQ_KEYPAD_CREATE, 0, 0, {}, 1, [this](R) { return shown(panels().keypad()); }},
         {REQ_KEYPAD_SET_MODE, 5, 0, text("ENTER Quantity"), 0,
          [this](R) {
-             return panels().keypad()->prompt() == "ENTER Quantity" && panels().keypad()->keys().max_length() == 5 &&
-                    focus() == panels().keypad();
+             return panels().keypad()->prompt() == "ENTER Quantity" &&
+                    panels().keypad()->keys().max_length() == 5 && focus() == panels().keypad();
          }},
         {REQ_KEYPAD_HIDE, 0, 0, {}, 0,
          [this](R) { return !shown(panels().keypad()) && panels().keypad()->prompt().empty(); }},
@@ -134,9 +136,12 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
         // The terminal dialogs' panels are not built: each is not available (one trace line), the
         // key view has no panel to answer for, and a swipe panel that is not there reads as
         // cancelled.
-        {REQ_INVENTORY_PANEL_CREATE, 0, 0, {}, 0, [this](R) { return trace.contains("request 83 not available"); }},
-        {REQ_FUEL_PANEL_CREATE, 0, 0, {}, 0, [this](R) { return trace.contains("request 423 not available"); }},
-        {REQ_LOYALTY_PANEL_OPEN, 0, 0, {}, 0, [this](R) { return trace.contains("request 542 not available"); }},
+        {REQ_INVENTORY_PANEL_CREATE, 0, 0, {}, 0,
+         [this](R) { return trace.contains("request 83 not available"); }},
+        {REQ_FUEL_PANEL_CREATE, 0, 0, {}, 0,
+         [this](R) { return trace.contains("request 423 not available"); }},
+        {REQ_LOYALTY_PANEL_OPEN, 0, 0, {}, 0,
+         [this](R) { return trace.contains("request 542 not available"); }},
         {REQ_CARD_STATUS_TEXT, 0, 0, Bytes{0, 1, 'A', 0}, 0,
          [this](R) { return !trace.contains("request 422 not available"); }},
         {REQ_CARD_STATUS_TEXT, 0, 0, Bytes{1, 1, 'A', 0}, 0,
@@ -176,7 +181,7 @@ TEST_F(PanelRequestsTest, TheKeyViewsAnswersAroundTheTerminalDialogsPanels) {
         PostedRequest r;
         r.seq = ++seq;
         r.code = code;
-        std::memcpy(r.text.bytes().data(), buffer.data(), buffer.size());
+        if (!buffer.empty()) std::memcpy(r.text.bytes().data(), buffer.data(), buffer.size());
         d.dispatch(r);
         return r;
     };

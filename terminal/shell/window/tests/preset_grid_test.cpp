@@ -39,7 +39,8 @@ PresetRecordBuilder preset_record() {
 PresetRecordBuilder merge_example() {
     PresetRecordBuilder r = preset_record();
     for (auto [row, column] : {std::pair{0, 0}, {0, 1}, {0, 2}, {1, 0}, {1, 1}}) {
-        r.set(row, column, "BURGER  ").colours(row, column, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xBC, 0x00});
+        r.set(row, column, "BURGER  ")
+            .colours(row, column, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xBC, 0x00});
     }
     r.set(1, 2, "FRIES   ").colours(1, 2, {0x00, 0x00, 0x00, 0x00}, {0x00, 0xFF, 0xFF, 0x00});
     r.set(3, 5, "COLA    ").colours(3, 5, {0xFF, 0xFF, 0xFF, 0x00}, {0x80, 0x00, 0x00, 0x00});
@@ -92,7 +93,8 @@ TEST_F(PresetGridTest, MergedKeysAndTheKeyDrawnOnTop) {
     EXPECT_EQ(burger->geometry(), cell_rect(0, 0).united(cell_rect(1, 2)));
     EXPECT_EQ(burger->text(), QStringLiteral("BURGER  "));
     EXPECT_EQ(burger->face_colour(), 0xBC0000u);
-    for (auto [r, c] : {std::pair{0, 1}, {0, 2}, {1, 0}, {1, 1}}) EXPECT_FALSE(grid()->button(r, c)->isVisible());
+    for (auto [r, c] : {std::pair{0, 1}, {0, 2}, {1, 0}, {1, 1}})
+        EXPECT_FALSE(grid()->button(r, c)->isVisible());
     EXPECT_TRUE(fries->isVisible());
     EXPECT_EQ(fries->geometry(), cell_rect(1, 2));
     EXPECT_EQ(grid()->childAt(cell_rect(1, 2).center()), fries);
@@ -240,8 +242,12 @@ TEST_F(SalePanelTest, AllThreeRowZeroButtonsSendUnitZero) {
     EXPECT_EQ(sale()->button(0, 1)->text(), QStringLiteral("Totals:0,1"));
     EXPECT_EQ(sale()->button(1, 0)->face_colour(), 0xFF0000u);
     auto record = testing::sale_record();
-    record.code(0, 0x31).caption(0, "SUBTOTAL").colours(0, {0x01, 0x01, 0x01, 0x00}, {0x00, 0xFF, 0xFF, 0x00});
-    record.code(1, 0x32).caption(1, "TAX EXEMPT").colours(1, {0xFF, 0xFF, 0xFF, 0x00}, {0xBC, 0x00, 0x00, 0x00});
+    record.code(0, 0x31)
+        .caption(0, "SUBTOTAL")
+        .colours(0, {0x01, 0x01, 0x01, 0x00}, {0x00, 0xFF, 0xFF, 0x00});
+    record.code(1, 0x32)
+        .caption(1, "TAX EXEMPT")
+        .colours(1, {0xFF, 0xFF, 0xFF, 0x00}, {0xBC, 0x00, 0x00, 0x00});
     record.code(2, 0x33).caption(2, "CASH").colours(2, {0x00, 0x00, 0x00, 0x00}, {0x00, 0xBC, 0x00, 0x00});
     record.code(4, 0x35);
     run_bytes(REQ_SALE_PANEL_LOAD, record.bytes());

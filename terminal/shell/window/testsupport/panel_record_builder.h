@@ -18,7 +18,9 @@ using ColourBytes = std::array<std::uint8_t, 4>;
 class ButtonRecordBuilder {
   public:
     ButtonRecordBuilder(int units, std::size_t caption_width)
-        : width_(caption_width), size_(1 + caption_width + 8), bytes_(static_cast<std::size_t>(units) * size_, ' ') {
+        : width_(caption_width),
+          size_(1 + caption_width + 8),
+          bytes_(static_cast<std::size_t>(units) * size_, ' ') {
         for (int u = 0; u < units; ++u) {
             std::uint8_t* p = unit(u);
             p[0] = static_cast<std::uint8_t>(u);

@@ -113,7 +113,8 @@ TEST(ButtonGridLayoutTest, PictureCharacters) {
 
 // A picture key with a caption merges by its caption like any other.
 TEST(ButtonGridLayoutTest, PictureKeysMergeByTheirCaption) {
-    const ButtonGridLayout g = laid_out(PresetRecord().set(1, 3, "LOGO    ", "05").set(1, 4, "LOGO    ", "06"));
+    const ButtonGridLayout g =
+        laid_out(PresetRecord().set(1, 3, "LOGO    ", "05").set(1, 4, "LOGO    ", "06"));
     ASSERT_NE(g.origin_at(1, 3), nullptr);
     EXPECT_EQ(g.origin_at(1, 3)->face, Face::kPicture);
     EXPECT_EQ(g.origin_at(1, 3)->picture, 5);
@@ -122,8 +123,10 @@ TEST(ButtonGridLayoutTest, PictureKeysMergeByTheirCaption) {
 }
 
 TEST(ButtonGridLayoutTest, CaptionKeysTakeTheUnitsColoursLittleEndian) {
-    const ButtonGridLayout g = laid_out(
-        PresetRecord().set(0, 5, "WINE    ").colours(0, 5, {0x01, 0x02, 0x03, 0x00}, {0xBC, 0x00, 0x00, 0x00}));
+    const ButtonGridLayout g =
+        laid_out(PresetRecord()
+                     .set(0, 5, "WINE    ")
+                     .colours(0, 5, {0x01, 0x02, 0x03, 0x00}, {0xBC, 0x00, 0x00, 0x00}));
     const ButtonGridLayout::Key* k = g.origin_at(0, 5);
     ASSERT_NE(k, nullptr);
     EXPECT_EQ(k->text, 0x030201u);

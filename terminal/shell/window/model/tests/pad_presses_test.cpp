@@ -88,7 +88,8 @@ TEST_F(NumericKeypadTest, KeyboardThroughTheAcceleratorTable) {
     std::vector<Stroke> strokes{{0xBA, kNone, ';'}};
     for (char d : std::string("1234")) strokes.push_back({d, kNone, static_cast<std::uint8_t>(d)});
     strokes.push_back({0xBB, kNone, '='});
-    for (int d = 5; d <= 8; ++d) strokes.push_back({vk::kNumpad0 + d, kNone, static_cast<std::uint8_t>('0' + d)});
+    for (int d = 5; d <= 8; ++d)
+        strokes.push_back({vk::kNumpad0 + d, kNone, static_cast<std::uint8_t>('0' + d)});
     strokes.push_back({vk::kSlash, kShift, '?'});
     for (const auto& s : strokes) EXPECT_TRUE(pad.key_down(s.vk, s.mods, s.typed));
     EXPECT_EQ(sent, (Bytes{59, '1', '2', '3', '4', 61, '5', '6', '7', '8', 63}));

@@ -18,8 +18,12 @@ std::vector<std::uint8_t> bytes(std::initializer_list<std::vector<std::uint8_t>>
 std::vector<std::uint8_t> text(const char* t) { return std::vector<std::uint8_t>(t, t + std::strlen(t)); }
 
 TEST(PanelButtonsTest, NineteenByteUnitsOfTheEditsAndActionPanels) {
-    const auto record = bytes({{0x41}, text("VOID ITEM "), {0x00, 0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF, 0x00},
-                               {0x42}, text("DISCOUNT  "), {0x01, 0x01, 0x01, 0x00}, {0x00, 0xBC, 0x00, 0x00}});
+    // Per unit: code, caption, caption colour, face colour.
+    const auto void_item =
+        bytes({{0x41}, text("VOID ITEM "), {0x00, 0x00, 0xFF, 0x00}, {0xFF, 0xFF, 0xFF, 0x00}});
+    const auto discount =
+        bytes({{0x42}, text("DISCOUNT  "), {0x01, 0x01, 0x01, 0x00}, {0x00, 0xBC, 0x00, 0x00}});
+    const auto record = bytes({void_item, discount});
     const auto buttons = read_panel_buttons(record, 4, ButtonRecord::kPanel);
     ASSERT_EQ(buttons.size(), 2u);  // units past the bytes are not read
     EXPECT_EQ(buttons[0].caption, "VOID ITEM ");
@@ -31,8 +35,9 @@ TEST(PanelButtonsTest, NineteenByteUnitsOfTheEditsAndActionPanels) {
 }
 
 TEST(PanelButtonsTest, TwentyNineByteUnitsOfTheSalePanel) {
-    const auto record = bytes({{0x30}, text("SUBTOTAL            "), {0x80, 0x00, 0x00, 0x00}, {0x00, 0xFF, 0xFF, 0x00},
-                               {0x31}, text("CASH                "), {0x00, 0x00, 0x00, 0x00}, {0xFF, 0x00, 0x00, 0x00}});
+    const auto subtotal = bytes({{0x30}, text("SUBTOTAL            "), {0x80, 0x00, 0x00, 0x00}});
+    const auto cash = bytes({{0x31}, text("CASH                "), {0x00, 0x00, 0x00, 0x00}});
+    const auto record = bytes({subtotal, {0x00, 0xFF, 0xFF, 0x00}, cash, {0xFF, 0x00, 0x00, 0x00}});
     const auto buttons = read_panel_buttons(record, 6, ButtonRecord::kSale);
     ASSERT_EQ(buttons.size(), 2u);
     EXPECT_EQ(buttons[0].caption, "SUBTOTAL            ");
@@ -42,7 +47,8 @@ TEST(PanelButtonsTest, TwentyNineByteUnitsOfTheSalePanel) {
 }
 
 TEST(PanelButtonsTest, PresetUnits) {
-    const auto record = bytes({{0x07}, text("BURGER  "), text("07"), {0x01, 0x02, 0x03, 0x00}, {0x04, 0x05, 0x06, 0x00}});
+    const auto record =
+        bytes({{0x07}, text("BURGER  "), text("07"), {0x01, 0x02, 0x03, 0x00}, {0x04, 0x05, 0x06, 0x00}});
     const PresetUnit u = read_preset_unit(record, 0);
     EXPECT_EQ(u.caption, "BURGER  ");
     EXPECT_EQ(u.picture, "07");
