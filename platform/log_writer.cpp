@@ -13,10 +13,6 @@
 namespace pos::platform {
 namespace {
 
-// Another process rotating the log between our open and our lock makes us open it again; this
-// many times at most, then the line goes where the last open put it.
-constexpr int kOpenTries = 20;
-
 std::mutex& log_mutex() {
     static std::mutex mu;
     return mu;
@@ -25,27 +21,33 @@ std::mutex& log_mutex() {
 std::atomic<std::uint64_t> max_bytes{kDefaultLogLimits.max_bytes};
 std::atomic<int> keep_files{kDefaultLogLimits.keep};
 
-bool same_file(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-// The log, open for appending and locked against the other processes that write it. The lock is
-// taken on the file the name stands for once it is held, so that a writer never appends to a
-// file another process has just rotated away. A file system without flock() is written unlocked.
-int open_locked(const std::filesystem::path& path, unsigned perms) {
-    int fd = -1;
-    for (int tries = 0; tries < kOpenTries; ++tries) {
-        if (fd >= 0) ::close(fd);
-        fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, perms);
-        if (fd < 0) return -1;
+// The lock that the writers of every log in one folder take, whatever process they are in: the
+// folder's own, since the log files themselves are renamed away under the writers by a rotation
+// (a lock on a file that has just become NAME.1 would let a second writer rotate at the same
+// time). Without the folder, or on a file system without flock(), the line is written unlocked.
+class FolderLock {
+  public:
+    explicit FolderLock(const std::filesystem::path& log) {
+        std::filesystem::path folder = log.parent_path();
+        if (folder.empty()) folder = ".";
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) return;
         int rc;
-        while ((rc = ::flock(fd, LOCK_EX)) != 0 && errno == EINTR) {
+        while ((rc = ::flock(fd_, LOCK_EX)) != 0 && errno == EINTR) {
         }
-        if (rc != 0) return fd;
-        struct stat held, named;
-        if (::fstat(fd, &held) != 0 || ::stat(path.c_str(), &named) != 0 || same_file(held, named)) return fd;
     }
-    return fd;
+    ~FolderLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+  private:
+    int fd_ = -1;
+};
+
+int open_for_append(const std::filesystem::path& path, unsigned perms) {
+    return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, perms);
 }
 
 // NAME.keep-1 .. NAME.1 each move up one, NAME becomes NAME.1. False when NAME is still there.
@@ -94,7 +96,8 @@ std::filesystem::path rotated_log_path(const std::filesystem::path& path, int k)
 
 bool append_log_line(const std::filesystem::path& path, std::string_view line, unsigned perms) {
     std::lock_guard<std::mutex> lock(log_mutex());
-    int fd = open_locked(path, perms);
+    FolderLock folder(path);
+    int fd = open_for_append(path, perms);
     if (fd < 0) return false;
     const LogLimits limits = log_limits();
     struct stat st;
@@ -102,7 +105,7 @@ bool append_log_line(const std::filesystem::path& path, std::string_view line, u
         static_cast<std::uint64_t>(st.st_size) + line.size() > limits.max_bytes &&
         rotate(path, limits.keep)) {
         // Should the new file not open, the line goes to the one just rotated rather than nowhere.
-        int fresh = open_locked(path, perms);
+        int fresh = open_for_append(path, perms);
         if (fresh >= 0) {
             ::close(fd);
             fd = fresh;

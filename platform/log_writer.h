@@ -1,6 +1,6 @@
 // The writer under every program's trace log: each line is appended whole, by one write on a
-// file opened with O_APPEND, under a lock shared by the whole process and an flock() of the file
-// that other processes writing the same log take too. Lines of several threads and of several
+// file opened with O_APPEND, under a lock shared by the whole process and an flock() of the log's
+// folder that other processes writing logs there take too. Lines of several threads and of several
 // processes therefore never interleave. The file is opened and closed for every line, so it is
 // complete at any moment and other programs may read it.
 //

@@ -8,6 +8,7 @@
 
 #include "terminal/engine/engine_clock.h"
 #include "terminal/engine/engine_state.h"
+#include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/later_routines.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
@@ -22,6 +23,7 @@ struct Engine {
     shell::EngineBridge& bridge;
     EngineClock& clock;
     EngineSeams seams;
+    ItemRoadSeams item_seams;
     EngineState state;
 };
 

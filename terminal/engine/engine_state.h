@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "terminal/engine/facility_parameters.h"
+#include "terminal/engine/item_state.h"
 #include "terminal/engine/load_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
@@ -93,6 +94,10 @@ struct LoopState {
     std::int16_t entry_mode_flag = 0;
     std::int16_t scanned_entry = 0;
     char entry_code[6] = {' ', ' ', ' ', ' ', ' ', ' '};  // the item entry step's code field
+    // The order keys' result, which item entry reads as its mode word: 1 while the preset loaders
+    // look codes up (look-up mode: found items are only located), above 1 a found item goes to
+    // the special-function dispatch.
+    std::int16_t order_key_result = 0;
 };
 
 struct SpecialFunctionModes {
@@ -211,7 +216,8 @@ struct EngineState {
     ServerLink server;
     WorkingTables tables;
 
-    // Program load, soft keys, panels, drawer and housekeeping.
+    // Program load, soft keys, panels, drawer and housekeeping. The item tables are the load's
+    // and item entry's and the preset pages' alike.
     StartupState startup;
     ItemTables items;
     DocumentState documents;
@@ -219,6 +225,15 @@ struct EngineState {
     PanelState panels;
     DrawerState drawer;
     HousekeepingState housekeeping;
+
+    // The item road.
+    ItemEntryState item;
+    ItemKeyList item_keys;
+    PresetPageState presets;
+    CheckWriterState writer;
+    CheckTotalsState check_totals;
+    DiscountGroups discount_groups;
+    TenderOptions tender_options;
 };
 
 }  // namespace pos::engine

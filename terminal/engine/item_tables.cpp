@@ -8,6 +8,7 @@
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/parameter_records.h"
+#include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
@@ -31,7 +32,8 @@ constexpr char kIncompleteCaption[] = "PLUs~Short";
 constexpr char kPresetTitle[] = "Moving   P R E S E T S   to memory ---->";
 constexpr int kReadMode = 1;
 
-std::uint16_t header_word(const ItemTables& t, std::size_t offset) { return platform::get_u16(t.list_header.data() + offset); }
+using ix = PluIndexEntry;
+using ir = ItemRecord;
 
 void show_progress_number(Engine& e, int n) {
     char digits[4];
@@ -49,15 +51,32 @@ bool request_block(Engine& e, std::uint16_t block) {
     return out == 0;
 }
 
-bool load_list_header(Engine& e) {
+std::uint16_t reply_word(Engine& e, std::size_t offset) { return platform::get_u16(e.state.server.reply + offset); }
+
+// n words of a level list from the reply, from its entry `from` on.
+void take_list(Engine& e, std::size_t offset, std::int16_t* list, int from, int n) {
+    for (int k = 0; k < n; ++k) list[from + k] = static_cast<std::int16_t>(reply_word(e, offset + 2 * static_cast<std::size_t>(k)));
+}
+
+// The item file's position table into the level lists; the total count of items is the result
+// (-1 when a header block did not come).
+int load_list_header(Engine& e) {
     ItemTables& t = e.state.items;
-    if (!request_block(e, itf::kFirstHeader)) return false;
-    std::memcpy(t.list_header.data(), e.state.server.reply, itf::kFirstHeaderSize);
-    if (header_word(t, itf::kThreeCharCount) > itf::kThreeCharInFirstHeader) {
-        if (!request_block(e, itf::kSecondHeader)) return false;
-        std::memcpy(t.list_header.data() + itf::kFirstHeaderSize, e.state.server.reply, itf::kSecondHeaderSize);
+    if (!request_block(e, itf::kFirstHeader)) return -1;
+    const int total = reply_word(e, itf::kTotal);
+    t.first_level_count = static_cast<std::int16_t>(std::min<int>(reply_word(e, itf::kOneCharCount), itf::kOneCharMax));
+    t.second_level_count = static_cast<std::int16_t>(std::min<int>(reply_word(e, itf::kTwoCharCount), itf::kTwoCharMax));
+    const int third = reply_word(e, itf::kThreeCharCount);
+    t.third_level_count = static_cast<std::int16_t>(std::min(third, itf::kThreeCharMax));
+    t.nine_start = static_cast<std::int16_t>(reply_word(e, itf::kFirstNine));
+    take_list(e, itf::kOneCharList, t.first_level, 0, itf::kOneCharMax);
+    take_list(e, itf::kTwoCharList, t.second_level, 0, itf::kTwoCharMax);
+    take_list(e, itf::kThreeCharList, t.third_level, 0, itf::kThreeCharInFirstHeader);
+    if (third > itf::kThreeCharInFirstHeader) {
+        if (!request_block(e, itf::kSecondHeader)) return -1;
+        take_list(e, 0, t.third_level, itf::kThreeCharInFirstHeader, itf::kThreeCharMax - itf::kThreeCharInFirstHeader);
     }
-    return true;
+    return total;
 }
 
 void note_group(ItemTables& t, const std::uint8_t* item, std::int16_t group) {
@@ -72,7 +91,7 @@ void note_group(ItemTables& t, const std::uint8_t* item, std::int16_t group) {
 
 void note_special(Engine& e, const std::uint8_t* item, int n, std::int16_t group) {
     ItemTables& t = e.state.items;
-    const LoadedParameters& p = e.state.facility.loaded;
+    const FacilityParameters& p = e.state.facility;
     if (p.quick_list_options[0] != 0 || p.quick_list_options[1] == 1 || t.special_count >= kSpecialItems) return;
     std::uint16_t kind = platform::get_u16(item + itf::kPromptKind);
     if (kind != 5 && kind != 6) return;
@@ -83,20 +102,20 @@ void note_special(Engine& e, const std::uint8_t* item, int n, std::int16_t group
 
 void store_item(Engine& e, const std::uint8_t* item, int n) {
     ItemTables& t = e.state.items;
-    std::uint8_t index[plu_index::kSize];
-    std::memcpy(index + plu_index::kCode, item + itf::kCode, 5);
+    std::uint8_t index[ix::kSize];
+    std::memcpy(index + ix::kCode, item + itf::kCode, ix::kCodeLength);
     bool no_short_name = std::all_of(item + itf::kShortName, item + itf::kShortName + 8, [](std::uint8_t c) { return c == ' '; });
-    std::memcpy(index + plu_index::kShortName, item + (no_short_name ? itf::kDescription : itf::kShortName), 8);
-    index[plu_index::kZero] = '0';
-    std::memcpy(index + plu_index::kGroup, item + itf::kGroup, 2);
-    std::uint8_t record[item_record::kSize];
-    std::memcpy(record + item_record::kDescription, item + itf::kDescription, 24);
-    std::memcpy(record + item_record::kRecordData, item + itf::kRecordData, itf::kRecordDataSize);
-    record[item_record::kPromptKind] = item[itf::kPromptKind];
+    std::memcpy(index + ix::kShortName, item + (no_short_name ? itf::kDescription : itf::kShortName), ix::kShortNameLength);
+    index[ix::kStock] = '0';
+    std::memcpy(index + ix::kGroup, item + itf::kGroup, 2);
+    std::uint8_t record[ir::kSize];
+    std::memcpy(record + ir::kDescription, item + itf::kDescription, ir::kDescriptionLength);
+    std::memcpy(record + ir::kRecordData, item + itf::kRecordData, ir::kRecordDataSize);
+    record[ir::kPromptKind] = item[itf::kPromptKind];
     e.state.tables.write(Role::kItems, n, record);
     e.state.tables.write(Role::kPluIndex, n, index);
 
-    auto item_class = static_cast<std::int8_t>(record[item_record::kClass]);
+    auto item_class = static_cast<std::int8_t>(record[ir::kListClass]);
     if (item_class > 0) t.item_class[static_cast<std::size_t>(n - 1)] = item_class;
     if (item_class < 0) {
         add_list_number(e, item_class);
@@ -104,23 +123,21 @@ void store_item(Engine& e, const std::uint8_t* item, int n) {
     }
     char digit = static_cast<char>(item[itf::kCode]);
     if (digit >= '1' && digit <= '8')
-        std::memcpy(t.day_schedules[static_cast<std::size_t>(digit - '0')].data(), record + item_record::kDaySchedule, 7);
+        std::memcpy(t.day_schedules[digit - '1'], record + ir::kDaySchedule, sizeof t.day_schedules[0]);
     auto group = platform::get_i16(item + itf::kGroup);
     note_special(e, item, n, group);
     note_group(t, item, group);
     show_progress_number(e, n);
 }
 
-// Fills the first position of each leading digit in a code-length list.
-void first_positions(Engine& e, std::size_t list, int count, std::array<std::int16_t, 10>& first) {
-    first.fill(0);
+// Fills the first position (from 1) of each leading digit in a level list.
+void first_positions(Engine& e, const std::int16_t* list, int count, std::int16_t* first) {
+    std::fill(first, first + 10, std::int16_t{0});
     for (int k = 1; k <= count; ++k) {
-        auto n = static_cast<std::int16_t>(header_word(e.state.items, list + 2 * static_cast<std::size_t>(k - 1)));
-        std::uint8_t index[plu_index::kSize] = {};
-        e.state.tables.read(Role::kPluIndex, n, index);
-        int digit = index[plu_index::kCode] - '0';
-        if (digit >= 0 && digit <= 9 && first[static_cast<std::size_t>(digit)] == 0)
-            first[static_cast<std::size_t>(digit)] = static_cast<std::int16_t>(k);
+        std::uint8_t index[ix::kSize] = {};
+        e.state.tables.read(Role::kPluIndex, list[k - 1], index);
+        int digit = index[ix::kCode] - '0';
+        if (digit >= 0 && digit <= 9 && first[digit] == 0) first[digit] = static_cast<std::int16_t>(k);
     }
 }
 
@@ -132,9 +149,8 @@ void mark_incomplete(Engine& e) {
 
 // The item blocks from item 1 on, each asked for by the number of its first item. Returns
 // whether the file was read to its end.
-bool load_item_blocks(Engine& e) {
+bool load_item_blocks(Engine& e, int total) {
     ItemTables& t = e.state.items;
-    const int total = header_word(t, itf::kTotal);
     const std::int64_t deadline = e.clock.monotonic_ms() + kItemFileDeadlineMs;
     int failures = 0;
     int n = 1;
@@ -168,28 +184,32 @@ void load_items(Engine& e) {
     t = ItemTables{};
     t.groups[0] = keep_groups;
     t.groups[0].number = own;
-    std::uint8_t blank[plu_index::kSize];
+    std::uint8_t blank[ix::kSize];
     std::memset(blank, ' ', sizeof blank);
     for (int r = 1; r <= kPresetArea; ++r) e.state.tables.write(Role::kPresetKeys, r, blank);
-    bool complete = load_list_header(e) && load_item_blocks(e);
-    first_positions(e, itf::kTwoCharList, std::min<int>(header_word(t, itf::kTwoCharCount), itf::kTwoCharMax),
-                    t.first_in_two_char);
-    first_positions(e, itf::kThreeCharList, std::min<int>(header_word(t, itf::kThreeCharCount), itf::kThreeCharMax),
-                    t.first_in_three_char);
+    const int total = load_list_header(e);
+    bool complete = total >= 0 && load_item_blocks(e, total);
+    first_positions(e, t.second_level, t.second_level_count, t.second_level_start);
+    first_positions(e, t.third_level, t.third_level_count, t.third_level_start);
     if (!complete) mark_incomplete(e);
 }
 
-// The silent lookups of a preset code: the top level, the first three digits, the whole code.
+// The silent lookups of a preset code in look-up mode: the top level, the first three digits,
+// then the whole code in the digits field. The PLU index number found, 0 when none.
 std::int16_t lookup_item(Engine& e, const char* code) {
-    e.state.items.found_item = 0;
-    std::memcpy(e.state.loop.entry_code, code, 5);
-    std::int16_t outcome = 1;
-    enter_plu_item(e, 1, 0, outcome);
-    for (std::int16_t kind = 2; kind <= 4; ++kind)
-        enter_plu_item(e, kind, static_cast<std::uint8_t>(code[kind - 2]), outcome);
-    outcome = 1;
-    enter_plu_item(e, 5, 0, outcome);
-    return outcome == 0 ? e.state.items.found_item : 0;
+    std::int16_t& mode = e.state.loop.order_key_result;
+    const std::int16_t saved = mode;
+    mode = kLookUpMode;
+    std::int16_t outcome = kItemDone;
+    enter_plu_item(e, kEntryReset, 0, outcome);
+    for (std::int16_t kind = kEntryFirstDigit; kind <= kEntryThirdDigit; ++kind)
+        enter_plu_item(e, kind, static_cast<std::uint8_t>(code[kind - kEntryFirstDigit]), outcome);
+    std::memcpy(e.state.item.digits, code, ix::kCodeLength);
+    outcome = kItemNoCode;
+    e.state.item.found_entry = 0;
+    enter_plu_item(e, kEntryLookUp, 0, outcome);
+    mode = saved;
+    return outcome == kItemDone ? e.state.item.found_entry : 0;
 }
 
 void preset_code(std::int32_t number, char* code) {
@@ -218,12 +238,12 @@ void take_number_page(Engine& e, PresetGroup& g, bool own, int page) {
     for (int k = 0; k < kPresetsPerPage; ++k) {
         std::int32_t number = platform::get_i32(data + 4 * static_cast<std::size_t>(k));
         int slot = (page - 1) * kPresetsPerPage + k;
-        std::uint8_t record[plu_index::kSize];
+        std::uint8_t record[ix::kSize];
         std::memset(record, ' ', sizeof record);
         preset_code(number, reinterpret_cast<char*>(record));
-        record[plu_index::kZero] = '0';
-        std::uint16_t group_word = record[0] == '9' ? header_word(t, itf::kFirstNine) : 0;
-        platform::put_u16(record + plu_index::kGroup, group_word);
+        record[ix::kStock] = '0';
+        std::int16_t group_word = record[0] == '9' ? t.nine_start : 0;
+        platform::put_i16(record + ix::kGroup, group_word);
         e.state.tables.write(Role::kPresetKeys, slot + 1, record);
         if (own) std::memcpy(e.state.keys.preset_codes[slot], record, 5);
         if (number <= 0) continue;
@@ -281,7 +301,7 @@ void move_presets_to_memory(Engine& e) {
 
 void resolve_preset_items(Engine& e) {
     ItemTables& t = e.state.items;
-    t.order_key_result = 1;
+    e.state.loop.order_key_result = kLookUpMode;
     for (int s = 0; s < t.special_count; ++s) {
         SpecialItem& item = t.special[static_cast<std::size_t>(s)];
         if (item.group <= 0 || item.group > 99 || !read_preset_page(e, item.group, 1)) continue;
@@ -296,13 +316,13 @@ void resolve_preset_items(Engine& e) {
             item.keys[static_cast<std::size_t>(k)] = found != 0 ? found : static_cast<std::int16_t>(numbers[k]);
         }
     }
-    t.order_key_result = 0;
+    e.state.loop.order_key_result = 0;
 }
 
 void load_item_tables(Engine& e, std::int16_t mode) {
     if (mode == kFullLoad) load_items(e);
     request(e, shell::REQ_CUSTOMER_DISPLAY_CLOSE);
-    e.state.items.entry_limit = e.state.items.count;
+    e.state.items.plu_count = e.state.items.count;
     move_presets_to_memory(e);
     resolve_preset_items(e);
 }

@@ -51,23 +51,6 @@ inline constexpr std::size_t kGroup = 105;
 inline constexpr std::size_t kPromptKind = 107;
 }  // namespace item_file
 
-// PLU index record (16 bytes) and item record (85 bytes).
-namespace plu_index {
-inline constexpr std::size_t kCode = 0;
-inline constexpr std::size_t kShortName = 5;
-inline constexpr std::size_t kZero = 13;
-inline constexpr std::size_t kGroup = 14;
-inline constexpr std::size_t kSize = 16;
-}  // namespace plu_index
-namespace item_record {
-inline constexpr std::size_t kDescription = 0;
-inline constexpr std::size_t kRecordData = 24;
-inline constexpr std::size_t kPromptKind = 84;
-inline constexpr std::size_t kDaySchedule = 32;  // 7 bytes
-inline constexpr std::size_t kClass = 44;
-inline constexpr std::size_t kSize = 85;
-}  // namespace item_record
-
 // Mode 1: the whole item file and then the presets; mode 2: the presets only.
 void load_item_tables(Engine& e, std::int16_t mode);
 void move_presets_to_memory(Engine& e);

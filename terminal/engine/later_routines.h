@@ -31,14 +31,12 @@ class SeamLog {
     std::vector<SeamCall> calls_;
 };
 
-// Routines of later work that program load calls: item entry (the preset loader's silent
-// lookups), the check totals, the main loop, the print templates and the server sign-on.
-// Each records its call until it is built.
+// Routines of later work that program load calls: the main loop, the print templates and the
+// server sign-on. Each records its call until it is built. (The preset loader's silent look-ups
+// run item entry itself, plu_item_entry.h.)
 struct LoadSeams {
     LoadSeams();
 
-    std::function<void(Engine&, std::int16_t kind, std::uint8_t key, std::int16_t& outcome)> enter_plu_item;
-    std::function<void(Engine&, std::int16_t mode)> refresh_check_totals;
     std::function<void(Engine&)> run_main_loop;
     std::function<void(Engine&)> load_print_templates;
     std::function<void(Engine&, std::int16_t mode, std::int16_t& out)> sign_on_server;
@@ -95,8 +93,6 @@ void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::in
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 
 // Program load's, by their names.
-void enter_plu_item(Engine& e, std::int16_t kind, std::uint8_t key, std::int16_t& outcome);
-void refresh_check_totals(Engine& e, std::int16_t mode);
 void run_main_loop(Engine& e);
 void load_print_templates(Engine& e);
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);

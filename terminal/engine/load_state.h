@@ -7,17 +7,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "terminal/engine/item_layouts.h"
 #include "terminal/engine/table_layout.h"
 
 namespace pos::engine {
 
 inline constexpr int kPaletteSize = 17;
 inline constexpr int kMaxGroups = 100;
-inline constexpr int kGroupKeys = 100;
+inline constexpr int kPresetEntries = 100;
 inline constexpr int kPageBlock = 200;
 inline constexpr int kSpecialItems = 60;
 inline constexpr int kSpecialItemKeys = 30;
-inline constexpr int kListHeaderSize = 640;
+inline constexpr int kFirstLevelEntries = 10;
+inline constexpr int kSecondLevelEntries = 85;
+inline constexpr int kThirdLevelEntries = 220;  // 120 from the first header block, 100 from the second
 inline constexpr int kTrailerSize = 5000;
 
 struct StartupState {
@@ -33,39 +36,59 @@ struct StartupState {
 // and the 200-byte block of page 4.
 struct PresetGroup {
     std::int16_t number = 0;
-    std::array<std::int16_t, kGroupKeys> keys{};
+    std::array<std::int16_t, kPresetEntries> keys{};
     std::array<std::uint8_t, kPageBlock> page4{};
 };
 
+// A special item (an item of kind 5 or 6, in file order). Item entry lists it as a slot of the
+// quick list, and its group is one of the item groups whose keys the preset panel can show.
 struct SpecialItem {
-    std::int16_t entry = 0;  // +n (kind 5) or -n (kind 6)
+    std::int16_t entry = 0;  // +n (kind 5: listed in ordinary entry) or -n (kind 6: in seat mode)
     std::int16_t group = 0;
-    std::array<std::int16_t, kSpecialItemKeys> keys{};
+    std::array<std::int16_t, kSpecialItemKeys> keys{};  // the group's keys: PLU index numbers
 };
 
-// What the item load builds beside tables 4 and 5.
+// What the item load builds beside tables 4 and 5, for item entry and the preset pages. Every
+// list holds PLU index numbers (entries of table 4), which are in ascending order of the code.
 struct ItemTables {
-    std::int16_t count = 0;        // items loaded
-    std::int16_t entry_limit = 0;  // the PLU count that item entry searches
-    // The item file's position table: counts, first '9' item, the three code-length lists.
-    std::array<std::uint8_t, kListHeaderSize> list_header{};
+    std::int16_t count = 0;      // items loaded
+    std::int16_t plu_count = 0;  // the entry limit: the items that item entry searches
+    // The level lists from the item file's header blocks: the first level (list C, one entry per
+    // leading digit), the second (list A, two-character group codes) and the third (list B,
+    // three-character codes), in code order.
+    std::int16_t first_level[kFirstLevelEntries] = {};
+    std::int16_t first_level_count = 0;
+    std::int16_t second_level[kSecondLevelEntries] = {};
+    std::int16_t second_level_count = 0;
+    std::int16_t third_level[kThirdLevelEntries] = {};
+    std::int16_t third_level_count = 0;
+    // Per leading digit, the first position (from 1, 0 none) in the second- and third-level lists.
+    std::int16_t second_level_start[10] = {};
+    std::int16_t third_level_start[10] = {};
+    std::int16_t nine_start = 0;  // the index position where the codes beginning with "9" start
     std::array<std::int8_t, 3400> item_class{};
-    std::array<std::array<std::uint8_t, 7>, 9> day_schedules{};  // by leading digit 1-8
+    // Per leading digit 1-8 and weekday 1-7, the time-pricing schedule (1-4, else none).
+    std::uint8_t day_schedules[8][7] = {};
     std::array<SpecialItem, kSpecialItems> special{};
     std::int16_t special_count = 0;
-    std::array<std::int16_t, 10> first_in_two_char{};    // first position in list A by digit
-    std::array<std::int16_t, 10> first_in_three_char{};  // and in list B
-    // Group 0 is the terminal's own preset set; groups 1.. in order of first appearance.
+    // Group 0 is the terminal's own preset set, whose keys are the current preset layout; groups
+    // 1.. in order of first appearance.
     std::array<PresetGroup, kMaxGroups + 1> groups{};
     std::int16_t group_count = 0;
     std::int16_t tender_group = 0;
     std::array<std::uint8_t, kPageBlock> own_page3{};
     std::array<std::uint8_t, kPageBlock> own_page4{};
+    // 1: the terminal's presets name groups by their first three digits, 2 by their first two; an
+    // item found then goes on to the quantity prompts.
     std::int16_t preset_group_mode = 0;
-    std::int16_t order_key_result = 0;
-    std::int16_t found_item = 0;  // the PLU index number that item entry found last
+    // The preset map of the tender screen when no groups were loaded: the listed media by key.
+    std::int16_t tender_preset_layout[kPresetEntries] = {};
     // The load stopped short (silent server, failures, capacity): kept until a full load.
     bool incomplete = false;
+
+    // The current preset layout: the PLU index number of preset number p at p - 1 (0 or less none).
+    std::array<std::int16_t, kPresetEntries>& preset_layout() { return groups[0].keys; }
+    const std::array<std::int16_t, kPresetEntries>& preset_layout() const { return groups[0].keys; }
 };
 
 struct DocumentState {
@@ -93,9 +116,9 @@ struct SoftKeyState {
     std::int16_t menu_mode = 0;
 };
 
-inline constexpr int kButtonEntrySize = 19;
-inline constexpr int kPresetButtons = 50;
-inline constexpr int kPresetTableSize = kButtonEntrySize * kPresetButtons;
+inline constexpr int kButtonEntrySize = ButtonPanelEntry::kSize;
+inline constexpr int kPresetButtons = ButtonPanelEntry::kButtons;
+inline constexpr int kPresetTableSize = ButtonPanelEntry::kPanel;
 inline constexpr int kActiveButtons = 4;
 inline constexpr int kActiveEntrySize = 19;
 inline constexpr int kSaleUnits = 6;
@@ -106,6 +129,8 @@ static_assert(kPresetTableSize == 950 && kActiveButtons * kActiveEntrySize == 76
 struct PanelState {
     std::array<std::uint8_t, kPresetTableSize> preset_table{};
     std::array<std::uint8_t, kPresetTableSize> saved_table{};
+    // Built pages by page id 1-200 (the preset pages' id of page set and half), kept so that
+    // returning to a page needs no building.
     std::vector<std::array<std::uint8_t, kPresetTableSize>> page_cache;  // filled as pages are built
     std::array<std::int16_t, kPageCache> page_index{};
     std::int16_t current_page = 0;

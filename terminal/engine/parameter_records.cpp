@@ -50,7 +50,7 @@ void unpack_header(Engine& e, const std::uint8_t* r) {
 void unpack_location_words(Engine& e, const std::uint8_t* r) {
     LoadedParameters& p = e.state.facility.loaded;
     p.clock_option = word(r, pr::kClockOption);
-    p.time_pricing = word(r, pr::kTimePricing);
+    e.state.facility.time_pricing = word(r, pr::kTimePricing);
     p.location_word_212 = word(r, pr::kLocationWord212);
     p.checkout_slip = word(r, pr::kCheckoutSlip);
     e.state.facility.amount_mode = word(r, pr::kAmountMode);
@@ -85,8 +85,10 @@ void unpack_terminal(Engine& e, const std::uint8_t* r) {
     f.scanner_port = p.digit_options[pr::kScannerPort - pr::kDigitOptions];
     f.customer_display_kind = p.digit_options[pr::kCustomerDisplay - pr::kDigitOptions];
     f.key_reader_option = p.digit_options[pr::kKeyReaderOption - pr::kDigitOptions];
-    std::memcpy(p.terminal_time_rows, r + pr::kTerminalTimeRows, sizeof p.terminal_time_rows);
+    f.tare_option = p.digit_options[pr::kTareOption - pr::kDigitOptions];
+    words(r, pr::kTerminalTimeRows, &f.time_rows[0][0], 9 * 3);
     std::memcpy(p.check_print_options, r + pr::kCheckPrintOptions, sizeof p.check_print_options);
+    f.line_digit = word(r, pr::kCheckPrintOptions);
     p.terminal_word_166 = word(r, pr::kTerminalWord166);
     p.own_preset_set = word(r, pr::kOwnPresetSet);
     p.terminal_word_170 = word(r, pr::kTerminalWord170);
@@ -96,7 +98,7 @@ void unpack_terminal(Engine& e, const std::uint8_t* r) {
     p.terminal_word_252 = word(r, pr::kTerminalWord252);
     p.terminal_word_254 = word(r, pr::kTerminalWord254);
     p.scanned_code_form = 2;
-    p.quick_list_options[0] = 1;
+    f.quick_list_options[0] = 1;
 }
 
 void take_options_text(LoadedParameters& p, const std::uint8_t* r) {
@@ -115,9 +117,11 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     f.totals.whole_check_tax = option(p, pr::kOptionWholeCheckTax);
     f.totals.check_limit = option(p, pr::kOptionCheckLimit);
     f.totals.retail_mode = option(p, pr::kOptionRetailMode);
+    f.totals.age_check = option(p, pr::kOptionAgeCheck);
+    f.combine_option = option(p, pr::kOptionCombine);
     std::memset(p.host_request_result, 0, sizeof p.host_request_result);
-    p.quick_list_options[0] = 0;
-    p.quick_list_options[1] = 0;
+    f.quick_list_options[0] = 0;
+    f.quick_list_options[1] = 0;
     if (!blank(r, pr::kOptionsLocationText, kLocationInReceipt))
         std::memcpy(p.location_text, r + pr::kOptionsLocationText, 24);
     if (!blank(r, pr::kOptionsText, 24)) take_options_text(p, r);
@@ -132,9 +136,9 @@ void unpack_facility_options(Engine& e, const std::uint8_t* r) {
 }
 
 void unpack_extension(Engine& e, const std::uint8_t* r) {
-    LoadedParameters& p = e.state.facility.loaded;
-    words(r, pr::kTimeSchedules, &p.time_schedules[0][0][0], 4 * 7 * 3);
-    p.time_schedules_present = 1;
+    FacilityParameters& f = e.state.facility;
+    words(r, pr::kTimeSchedules, &f.time_schedules[0][0][0], 4 * 7 * 3);
+    f.time_schedules_present = 1;
 }
 
 bool read_found(Engine& e, const char* key) {

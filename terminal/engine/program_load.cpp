@@ -141,7 +141,7 @@ void load_program(Engine& e) {
     e.state.startup.plu_file_crc = request(e, shell::REQ_GET_PLU_FILE_CRC);
     std::int16_t out = 0;
     sign_on_server(e, 2, out);
-    if (option_word(e, pr::kOptionTableService) == 1 && e.state.items.order_key_result != 1 &&
+    if (option_word(e, pr::kOptionTableService) == 1 && e.state.loop.order_key_result != 1 &&
         e.state.order.review_flag != 1) {
         panels::open_table_layout(e);
         panels::hide_table_layout(e);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "terminal/shell/file_operations.h"
+#include "terminal/shell/manager_functions.h"
 #include "terminal/shell/record_editor.h"
 #include "terminal/shell/request_dispatcher.h"
 
@@ -10,7 +11,10 @@ namespace pos::shell {
 
 namespace {
 
-constexpr int kInventoryMaintenanceChoice = 5;
+constexpr int kTransferAnswerA = 2;
+constexpr int kTransferAnswerB = 3;
+constexpr std::uint16_t kTransferEntryChars = 30;
+constexpr std::uint16_t kTransferPrompt = 63;
 constexpr std::size_t kSignOnListBytes = 200;
 constexpr int kOpenOrdersValue = 1;
 
@@ -39,8 +43,14 @@ DispatchOutcome table_map_modal(DispatchContext& c, PostedRequest&) {
     return {};
 }
 
+// The transfer dialog's choice goes to the engine as keys, then the keypad asks for the entry.
 DispatchOutcome transfer(DispatchContext& c, PostedRequest&) {
-    c.window.run_transfer_dialog();
+    const int answer = c.window.run_transfer_dialog();
+    if (answer == kTransferAnswerA || answer == kTransferAnswerB) {
+        const std::uint8_t keys[] = {2, '9', answer == kTransferAnswerA ? std::uint8_t('4') : std::uint8_t('5')};
+        for (std::uint8_t k : keys) c.doc.PushInput(k);
+    }
+    c.window.set_keypad_mode(kTransferEntryChars, kTransferPrompt, c.key_view.prompts.prompt(kTransferPrompt));
     return {};
 }
 
@@ -51,7 +61,13 @@ DispatchOutcome transfer_close(DispatchContext& c, PostedRequest&) {
 
 DispatchOutcome manager_functions(DispatchContext& c, PostedRequest& r) {
     const int choice = c.window.run_manager_functions(r.count, r.value);
-    if (choice == kInventoryMaintenanceChoice) c.doc.files().RunInventoryMaintenance();
+    if (choice == kEditUpcsFunction) {
+        if (const char* refusal = manager_refusal(choice, r.count)) {
+            c.window.message_box(refusal, MessageBoxStyle::kOk);
+        } else {
+            c.doc.files().RunInventoryMaintenance();
+        }
+    }
     r.result = static_cast<std::uint16_t>(choice);
     return {};
 }

@@ -101,6 +101,14 @@ int CPelmoraDoc::ConnectMainLink(const std::string& server, std::uint16_t port) 
 }
 
 int CPelmoraDoc::OnMainLinkLost() {
+    if (next_settings_) {
+        server_ = next_settings_->server;
+        terminal_ = next_settings_->terminal;
+        hosts_[0] = server_;
+        next_settings_.reset();
+        trace("[CPelmoraDoc::OnMainLinkLost] server %s, terminal %d from the settings page", server_.c_str(),
+              static_cast<int>(terminal_));
+    }
     for (auto& h : hosts_) {
         if (h.empty()) h = server_;
     }

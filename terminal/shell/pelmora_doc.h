@@ -7,12 +7,14 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "fileserver/service/shared/settings_archive.h"
+#include "terminal/shell/connection_settings.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/feed_link.h"
@@ -123,6 +125,14 @@ class CPelmoraDoc : public shared::SettingsObject {
     bool remote_server() const { return remote_server_; }
     bool exit_chosen() const { return exit_chosen_; }
     bool connecting() const { return connecting_ > 0; }
+    // The settings page's server name and terminal number. They change together, the next time
+    // this terminal connects to the server after a loss of its link, so that the link's address,
+    // the server's share and the engine's terminal number never disagree; until then the page
+    // shows what it was given.
+    void SetConnectionSettings(const ConnectionSettings& settings) { next_settings_ = settings; }
+    ConnectionSettings connection_settings() const {
+        return next_settings_ ? *next_settings_ : ConnectionSettings{server_, terminal_};
+    }
     PrintStatus& print_status() { return print_status_; }
     CTSock* main_link() { return main_link_.get(); }
     FeedLink* feed_link() { return feed_link_.get(); }
@@ -161,6 +171,7 @@ class CPelmoraDoc : public shared::SettingsObject {
     std::string host3_;
     std::array<std::string, kHostSlots> hosts_;
     std::uint16_t terminal_ = 0;
+    std::optional<ConnectionSettings> next_settings_;
     std::uint16_t main_port_;
     std::uint16_t feed_port_ = kDefaultFeedPort;
     std::uint16_t exchange_port_ = kDefaultExchangePort;

@@ -35,16 +35,20 @@ std::array<std::string, kEditorTexts> read_texts(const BridgeText& buffer) {
     return texts;
 }
 
-// Writes the texts from byte 2, each followed by a zero byte, as far as the buffer holds them.
-void write_texts(BridgeText& buffer, const std::vector<std::string>& texts) {
+// Writes the texts from byte 2, each followed by a zero byte; false, with nothing written, when
+// they do not all fit in the buffer (a record cut short would be taken for a whole one).
+bool write_texts(BridgeText& buffer, const std::vector<std::string>& texts) {
     auto bytes = buffer.bytes();
+    std::size_t size = kTextsStart;
+    for (const auto& t : texts) size += t.size() + 1;
+    if (size > bytes.size()) return false;
     std::size_t at = kTextsStart;
     for (const auto& t : texts) {
-        if (at + t.size() + 1 > bytes.size()) break;
         std::memcpy(bytes.data() + at, t.data(), t.size());
         at += t.size();
         bytes[at++] = 0;
     }
+    return true;
 }
 
 }  // namespace
@@ -66,8 +70,7 @@ int run_inventory_item_editor(BridgeText& buffer, DialogService& dialogs) {
     if (!dialogs.run_inventory_item_dialog(fields)) return 0;
     std::vector<std::string> answer;
     for (int field : kInventoryFieldOfText) answer.push_back(fields[static_cast<std::size_t>(field - 1)]);
-    write_texts(buffer, answer);
-    return 1;
+    return write_texts(buffer, answer) ? 1 : 0;
 }
 
 int run_sku_editor(BridgeText& buffer, DialogService& dialogs) {
@@ -83,8 +86,7 @@ int run_sku_editor(BridgeText& buffer, DialogService& dialogs) {
     for (int field : kSkuAnswerFields) {
         answer.push_back(field == 0 ? std::string(check ? "1" : "0") : fields[static_cast<std::size_t>(field - 1)]);
     }
-    write_texts(buffer, answer);
-    return 1;
+    return write_texts(buffer, answer) ? 1 : 0;
 }
 
 }  // namespace pos::shell

@@ -20,7 +20,8 @@ inline constexpr int kEditorTexts = 14;
 std::string TrimTrailingBlanks(std::string_view text);
 
 // The inventory item editor: 1 when the dialog ended with OK (the buffer then holds its 14
-// fields), else 0 with the buffer as it was.
+// fields), else 0 with the buffer as it was; also 0, the buffer as it was, when the fields after
+// OK do not fit in the buffer.
 int run_inventory_item_editor(BridgeText& buffer, DialogService& dialogs);
 // The SKU/UPC editor: the same, with 15 texts back (the check flag as "1" or "0" the ninth).
 int run_sku_editor(BridgeText& buffer, DialogService& dialogs);

@@ -129,7 +129,8 @@ class DialogService {
     virtual bool run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) = 0;
     virtual void run_date_time_dialog(BridgeText& buffer) = 0;
     virtual void run_table_map_modal() = 0;
-    virtual void run_transfer_dialog() = 0;
+    // The transfer selection's answer (2 and 3 choose a transfer).
+    virtual int run_transfer_dialog() = 0;
     virtual void close_transfer_dialog() = 0;
     virtual int run_manager_functions(int level, int value) = 0;                    // the choice
     virtual int run_card_help_dialog() = 0;

@@ -144,7 +144,7 @@ bool WindowSideFunnel::run_sku_edit_dialog(std::array<std::string, 14>& fields, 
 }
 void WindowSideFunnel::run_date_time_dialog(BridgeText& buffer) { fill(buffer, call("run_date_time_dialog")); }
 void WindowSideFunnel::run_table_map_modal() { call("run_table_map_modal"); }
-void WindowSideFunnel::run_transfer_dialog() { call("run_transfer_dialog"); }
+int WindowSideFunnel::run_transfer_dialog() { return answer("run_transfer_dialog"); }
 void WindowSideFunnel::close_transfer_dialog() { call("close_transfer_dialog"); }
 int WindowSideFunnel::run_manager_functions(int level, int value) { return answer("run_manager_functions", {level, value}); }
 int WindowSideFunnel::run_card_help_dialog() { return answer("run_card_help_dialog"); }

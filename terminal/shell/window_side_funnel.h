@@ -73,7 +73,7 @@ class WindowSideFunnel : public WindowSide {
     bool run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) override;
     void run_date_time_dialog(BridgeText& buffer) override;
     void run_table_map_modal() override;
-    void run_transfer_dialog() override;
+    int run_transfer_dialog() override;
     void close_transfer_dialog() override;
     int run_manager_functions(int level, int value) override;
     int run_card_help_dialog() override;

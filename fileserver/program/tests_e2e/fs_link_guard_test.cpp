@@ -147,12 +147,11 @@ TEST_F(LinkGuardE2eTest, AKilledFileServerIsStartedAgain) {
         20000))
         << ts_out();
     ASSERT_TRUE(served(terminal)) << ts_out();
-    const std::string out = ts_out();
-    EXPECT_NE(out.find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"),
+    const std::string restarted = "TKV_TS: TKV_FS started again, process " + std::to_string(second);
+    EXPECT_TRUE(poll_for([&] { return ts_out().find(restarted) != std::string::npos; }, 10000)) << ts_out();
+    EXPECT_NE(ts_out().find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"),
               std::string::npos)
-        << out;
-    EXPECT_NE(out.find("TKV_TS: TKV_FS started again, process " + std::to_string(second)), std::string::npos)
-        << out;
+        << ts_out();
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }

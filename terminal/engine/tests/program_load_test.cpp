@@ -143,8 +143,10 @@ TEST_F(ProgramLoadTest, ASecondHeaderBlockCarriesTheRestOfTheThirdList) {
     EXPECT_EQ(requests[0], "item -1");
     EXPECT_EQ(requests[1], "item -2");
     // Entry 121 of the third list came with the second block.
-    EXPECT_EQ(platform::get_u16(engine.state.items.list_header.data() + item_file::kThreeCharList + 240), 121);
-    EXPECT_EQ(engine.state.items.first_in_three_char[2], 101);  // code 200 is entry 101
+    EXPECT_EQ(engine.state.items.third_level_count, 121);
+    EXPECT_EQ(engine.state.items.third_level[119], 120);
+    EXPECT_EQ(engine.state.items.third_level[120], 121);
+    EXPECT_EQ(engine.state.items.third_level_start[2], 101);  // code 200 is entry 101
 }
 
 TEST_F(ProgramLoadTest, MoreItemsThanTheTableHoldsStopAtItsCapacity) {
@@ -253,9 +255,38 @@ TEST_F(ProgramLoadTest, CheckTotalsSettingsComeFromTheLocationAndTerminalOptions
     EXPECT_EQ(t.SalesClassOfKind[7], 2);
     EXPECT_EQ(t.whole_check_tax, 1);
     EXPECT_EQ(t.check_limit, 5000);
+    EXPECT_EQ(t.maximum_entry(), 5000) << "the same word: cents for quantity and price entry";
     EXPECT_EQ(t.retail_mode, 1);
     EXPECT_EQ(t.totals_line_off, 1);
     EXPECT_EQ(t.member_savings, 3);
+}
+
+TEST_F(ProgramLoadTest, ItemEntrySettingsComeFromTheLocationTerminalAndItsOptions) {
+    site.put("001601", words_at({{200, 1}}), 2);
+    std::string terminal = words_at({{94, 2}, {96, 1100}, {98, 1400}, {148, 7}});
+    std::memcpy(terminal.data() + 60, "000100000000", 12);  // offsets 82-93: 85 the tare option
+    site.put("17005", terminal, 3);
+    site.put("001602        05", words_at({{200, 1}, {228, 1}}), 4);
+    site.put("001607        05", words_at({{82, 3}, {84, 700}, {86, 900}, {248, 5}}), 5);
+    serve_items({});
+    run_engine(engine);
+    const FacilityParameters& f = engine.state.facility;
+    EXPECT_EQ(f.time_pricing, 1);
+    EXPECT_EQ(f.tare_option, 1);
+    EXPECT_EQ(f.time_rows[0][0], 2);
+    EXPECT_EQ(f.time_rows[0][1], 1100);
+    EXPECT_EQ(f.time_rows[0][2], 1400);
+    EXPECT_EQ(f.line_digit, 7);
+    EXPECT_EQ(f.combine_option, 1);
+    EXPECT_EQ(f.totals.age_check, 1);
+    // The terminal record sets the first quick-list option; the terminal options clear both.
+    EXPECT_EQ(f.quick_list_options[0], 0);
+    EXPECT_EQ(f.quick_list_options[1], 0);
+    EXPECT_EQ(f.time_schedules_present, 1);
+    EXPECT_EQ(f.time_schedules[0][0][0], 3);
+    EXPECT_EQ(f.time_schedules[0][0][1], 700);
+    EXPECT_EQ(f.time_schedules[0][0][2], 900);
+    EXPECT_EQ(f.time_schedules[3][6][2], 5) << "the last word of the 168 bytes, offset 248";
 }
 
 TEST_F(ProgramLoadTest, AStartAfterShutdownOnlyFreesTheTables) {

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/item_tables.h"
 #include "terminal/engine/server_layouts.h"
 
 namespace pos::engine::testing {
@@ -36,6 +38,12 @@ std::vector<std::uint8_t> item_entry(const SiteItem& item) {
     std::memcpy(e.data() + 29, item.short_name.data(), std::min<std::size_t>(item.short_name.size(), 8));
     std::memcpy(e.data() + 41, e.data(), 5);
     std::fill(e.begin() + 46, e.begin() + 105, 0);
+    // The record data becomes the item record from its byte 24 on.
+    auto record_data = [&](int item_record_offset) {
+        return e.data() + item_file::kRecordData + static_cast<std::size_t>(item_record_offset - ItemRecord::kRecordData);
+    };
+    platform::put_i32(record_data(ItemRecord::kPrices), item.price);
+    *record_data(ItemRecord::kTaxCode) = item.tax_code;
     platform::put_i16(e.data() + 105, item.group);
     platform::put_u16(e.data() + 107, item.kind);
     return e;

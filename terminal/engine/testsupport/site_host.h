@@ -14,13 +14,16 @@
 
 namespace pos::engine::testing {
 
-// One item of the item file: code (up to 5), description (24), short name (8), group.
+// One item of the item file: code (up to 5), description (24), short name (8), group; the price
+// at level 1 and the tax code of its record data.
 struct SiteItem {
     std::string code;
     std::string description;
     std::string short_name;
     std::int16_t group = 0;
     std::uint16_t kind = 0;  // bytes 107-108
+    std::int32_t price = 0;  // cents
+    std::uint8_t tax_code = 0;
 };
 
 // The item file as the file server writes it: two header blocks and 445-byte item blocks

@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/program/engine_seam.h"
+#include "terminal/shell/window/sign_on_dlg.h"
+#include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
@@ -162,6 +166,50 @@ TEST_F(PelmoraAppTest, TheEnginesPanelsTakeTouchesForTheEngine) {
     testing::click(keypad->key(1044));
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     EXPECT_EQ(keys, (std::vector<std::uint16_t>{0xF2, '3'}));
+}
+
+TEST_F(PelmoraAppTest, TheEnginesDialogsRunOverTheProgramsWindowsAndTheTerminalDialogsItIsGiven) {
+    // An earlier test's program asked Qt's event loop to end as it closed, and no loop ran to
+    // take it: until one does, every loop (a modal dialog's too) ends at once.
+    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
+    testing::ScriptedTerminalDialogs dialogs;
+    dialogs.on_report_date = [](ReportDateFields& f) {
+        f.hour = "2";
+        return true;
+    };
+    testing::DialogDriver driver;
+    driver.when<CSignOnDlg>("CSignOnDlg", [](CSignOnDlg& d) { testing::click(d.row_button(0)); });
+    std::atomic<bool> done{false};
+    std::string date;
+    std::string answer;
+    AppParts p = parts([&](EngineBridge& b, RecordTable&) {
+        std::vector<std::uint8_t> list(200, ' ');
+        std::memcpy(list.data(), "0042ANNA", 8);
+        b.put_bridge_text(list.data(), list.size());
+        b.bios_request(REQ_SET_SIGN_ON_LIST, 0, 0);
+        b.bios_request(REQ_SIGN_ON_DIALOG, 0, 0);
+        b.bios_request(REQ_GET_SIGN_ON_RESULT, 0, 0);
+        char text[101] = {};
+        b.get_bridge_text(text, 100);
+        answer = text;
+        b.put_bridge_text("070420051315", 12);
+        b.bios_request(REQ_DATE_TIME_DIALOG, 0, 0);
+        std::memset(text, 0, sizeof text);
+        b.get_bridge_text(text, 12);
+        date = text;
+        done = true;
+    });
+    p.dialogs = &dialogs;
+    CPelmoraApp app(std::move(p));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    EXPECT_EQ(driver.seen, std::vector<std::string>{"CSignOnDlg"});
+    EXPECT_EQ(answer, "0042");
+    EXPECT_EQ(dialogs.calls, std::vector<std::string>{"report_date"});
+    EXPECT_EQ(date, "070420051415");
+    // The engine has returned: the program closes.
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 
 }  // namespace

@@ -125,6 +125,29 @@ TEST_F(LinkLossTest, RetryAndEscapeRunAnotherRoundOfTries) {
     }
 }
 
+TEST_F(LinkLossTest, TheSettingsPagesServerAndTerminalNumberTakeEffectAtTheNextConnection) {
+    Host server("127.0.0.1", port);
+    Host second("127.0.0.2", port);
+    auto doc = make_doc();
+    ASSERT_TRUE(doc->OnNewDocument("127.0.0.1 4"));
+    ASSERT_TRUE(server.accept());
+    doc->SetConnectionSettings(ConnectionSettings{"127.0.0.2", 7});
+    // Until then the terminal goes on as it was connected; the page shows the new values.
+    EXPECT_EQ(doc->server_name(), "127.0.0.1");
+    EXPECT_EQ(doc->terminal_number(), 4);
+    EXPECT_EQ(doc->main_link()->address(), 4);
+    EXPECT_EQ(doc->connection_settings(), (ConnectionSettings{"127.0.0.2", 7}));
+    drop(server);
+    ASSERT_TRUE(run_until([&] { return doc->server_name() == "127.0.0.2" && !doc->connecting(); }));
+    EXPECT_TRUE(second.accept());
+    ASSERT_NE(doc->main_link(), nullptr);
+    EXPECT_EQ(doc->main_link()->address(), 7);
+    EXPECT_EQ(doc->terminal_number(), 7);
+    EXPECT_EQ(doc->GetTerminalNumberByte(), 7);
+    EXPECT_EQ(doc->share_path(), "\\\\127.0.0.2\\C\\");
+    EXPECT_EQ(doc->connection_settings(), (ConnectionSettings{"127.0.0.2", 7}));
+}
+
 TEST_F(LinkLossTest, TheTextLinksFeedTheirHostsTextAndComeBackWhenDropped) {
     const std::uint16_t feed_port = testsupport::free_loopback_port();
     const std::uint16_t exchange_port = testsupport::free_loopback_port();

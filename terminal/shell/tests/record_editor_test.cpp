@@ -113,5 +113,38 @@ TEST(RecordEditor, SkuEditorSetsItsCheckFromTextTenAndAnswersFifteenTexts) {
     }
 }
 
+// The dialog's fields after OK must fit the 2000-byte buffer whole: 14 inventory texts of 142
+// characters need 2 + 14 x 143 = 2004 bytes and are refused, the buffer as it was; one less
+// each (1990 bytes) fits. The SKU editor's 15 texts (the check flag "1" or "0" among them) need
+// 2 + 14 x 143 + 2 = 2006 and 1992 bytes.
+TEST(RecordEditor, FieldsThatDoNotFitTheBufferAreRefusedAndTheBufferStaysAsItWas) {
+    struct Case {
+        const char* service;
+        std::size_t field_chars;
+        int result;
+    };
+    const Case cases[] = {{"run_inventory_item_dialog", 142, 0},
+                          {"run_inventory_item_dialog", 141, 1},
+                          {"run_sku_edit_dialog", 142, 0},
+                          {"run_sku_edit_dialog", 141, 1}};
+    for (const auto& c : cases) {
+        RecordingWindowSide window;
+        BridgeText b = editor_buffer(14, numbered("T"));
+        const BridgeText before = b;
+        SeamReply ok;
+        ok.result = 1;
+        for (int f = 1; f <= 14; ++f) ok.fields.push_back(std::string(c.field_chars, static_cast<char>('A' + f)));
+        window.replies[c.service] = ok;
+        const bool sku = std::string(c.service) == "run_sku_edit_dialog";
+        EXPECT_EQ(sku ? run_sku_editor(b, window) : run_inventory_item_editor(b, window), c.result)
+            << c.service << " " << c.field_chars;
+        if (c.result == 0) {
+            EXPECT_EQ(std::memcmp(b.bytes().data(), before.bytes().data(), kBridgeTextSize), 0) << c.service;
+        } else {
+            EXPECT_EQ(texts_back(b, 1)[0].size(), c.field_chars) << c.service;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pos::shell

@@ -26,6 +26,7 @@ struct AppParts {
     std::string computer_name;                  // empty: this machine's name
     PopupPositionStore* positions = nullptr;    // none: the program's settings in the registry
     PosDeviceStart* devices = nullptr;          // none: the device window is not built yet
+    TerminalDialogs* dialogs = nullptr;         // none: the terminal dialogs are not built yet
     // Runs before the shell closes (the engine's stand-in is woken there).
     std::function<void()> before_close;
 };

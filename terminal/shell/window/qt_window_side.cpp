@@ -1,14 +1,17 @@
 #include "terminal/shell/window/qt_window_side.h"
 
+#include "terminal/shell/window/list_box_panel_dlg.h"
 #include "terminal/shell/window/message_box.h"
 
 namespace pos::shell {
 
 QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, frames::TraceSink& trace,
                            PopupPositionStore* positions)
-    : UnavailableWindowSide(context, trace), positions_(positions) {
+    : UnavailableWindowSide(context, trace), positions_(positions), trace_(trace) {
     frame_ = std::make_unique<CMainFrame>(screen, [this](std::uint8_t b) { put_key(b); });
     panels_ = std::make_unique<KeyScreenPanels>(screen, *frame_, [this](std::uint8_t b) { put_key(b); });
+    list_panel_ = new CListBoxPanelDlg(&frame_->key_view());
+    list_panel_->CreatePanel();
 }
 
 QtWindowSide::~QtWindowSide() = default;
@@ -23,8 +26,7 @@ void QtWindowSide::attach_document(CPelmoraDoc* doc) {
     host.push_input = [this](std::uint8_t b) {
         if (doc_) doc_->PushInput(b);
     };
-    // The settings sheet is built with the sign-on and settings dialogs.
-    host.open_settings_sheet = [this] { seam(SeamCall{"open_settings_sheet", {}, {}}); };
+    host.open_settings_sheet = [this] { open_settings_sheet(); };
     frame_->list_view().set_host(std::move(host));
 }
 

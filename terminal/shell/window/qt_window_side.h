@@ -6,17 +6,22 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/unavailable_window_side.h"
+#include "terminal/shell/window/help_windows.h"
 #include "terminal/shell/window/key_screen_panels.h"
 #include "terminal/shell/window/main_frame.h"
 #include "terminal/shell/window/model/progress_model.h"
 #include "terminal/shell/window/progress_popup.h"
+#include "terminal/shell/window/terminal_dialogs.h"
 
 namespace pos::shell {
+
+class CListBoxPanelDlg;
 
 class QtWindowSide : public UnavailableWindowSide {
   public:
@@ -68,7 +73,44 @@ class QtWindowSide : public UnavailableWindowSide {
 
     int message_box(std::string_view text, MessageBoxStyle style) override;
 
+    // ---- dialogs (dialog_runners.cpp) ----
+
+    // The terminal's dialogs that the runners below run (none: not built yet).
+    void set_terminal_dialogs(TerminalDialogs* dialogs);
+    // Puts the preset grid into its edit mode and out of it around the preset editor.
+    std::function<void(bool)> preset_grid_edit_mode;
+
+    void run_date_time_dialog(BridgeText& buffer) override;
+    void run_table_map_modal() override;
+    int run_transfer_dialog() override;
+    void close_transfer_dialog() override {}
+    int run_manager_functions(int level, int value) override;
+    int run_card_help_dialog() override;
+    int run_delivery_history_dialog(BridgeText& buffer, int count, int value) override;
+    void run_split_checks_dialog(int mode, std::string_view text) override;
+    int run_fuel_select_dialog(int count) override;
+    PanelAnswer run_swipe_card_dialog() override;
+    void run_age_verify_dialog() override;
+    std::string run_sign_on_dialog(std::span<const SignOnEntry> entries) override;
+    void run_closed_orders_dialog(BridgeText& buffer) override;
+    int run_drive_up_orders_dialog(int count) override;
+    int run_open_orders_dialog(int count, std::string_view text, int value) override;
+    int run_card_dialog(RequestCode code, BridgeText& buffer) override;
+    int run_reconnect_dialog() override;
+    void html_help(std::string_view file, HelpCommand command) override;
+    // The order line list's right button: the settings sheet over the document's values.
+    void open_settings_sheet();
+
+    HelpWindows& help_windows() { return help_; }
+    CListBoxPanelDlg* list_box_panel() { return list_panel_; }
+    int manager_value() const { return manager_value_; }
+    int chooser_answer() const { return chooser_answer_; }
+
   private:
+    // What the runners' dialogs are owned by: the frame once it shows.
+    QWidget* dialog_owner();
+    void run_manager_editor(int choice, int level);
+
     class PopupFactory : public ProgressWindowFactory {
       public:
         PopupFactory(QtWindowSide& side) : side_(side) {}
@@ -87,6 +129,13 @@ class QtWindowSide : public UnavailableWindowSide {
     ProgressDisplay progress_{factory_};
     // Built after the frame, gone before it: the panels are the frame's children.
     std::unique_ptr<KeyScreenPanels> panels_;
+    frames::TraceSink& trace_;
+    TerminalDialogsNotBuilt dialogs_not_built_{*this};
+    TerminalDialogs* dialogs_ = &dialogs_not_built_;
+    HelpWindows help_;
+    CListBoxPanelDlg* list_panel_ = nullptr;
+    int manager_value_ = 0;
+    int chooser_answer_ = 0;
 };
 
 }  // namespace pos::shell

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 
 #include "platform/byte_order.h"
+#include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -135,9 +136,11 @@ TEST_F(OrderListViewTest, ArrowKeysGoToTheEngineAndTheWheelScrollsNothing) {
     EXPECT_EQ(list().verticalScrollBar()->sizeHint().width(), 40);
 }
 
-TEST_F(OrderListViewTest, TheRightButtonAsksForTheSettingsSheet) {
+TEST_F(OrderListViewTest, TheRightButtonOpensTheSettingsSheet) {
+    testing::DialogDriver driver;
     testing::click(list().viewport(), QPoint(50, 10), Qt::RightButton);
-    EXPECT_TRUE(trace.contains("open_settings_sheet not available"));
+    testing::click(list().viewport(), QPoint(50, 10), Qt::LeftButton);
+    EXPECT_EQ(driver.seen, std::vector<std::string>{"CPSheet"});
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+# The item road benchmark drives the engine through the scripted bridge of its tests.
+target_link_libraries(item_road_bench PRIVATE terminal_engine engine_testsupport)

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/tests/item_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+class PresetPagesTest : public ItemRoadTest {
+  protected:
+    PresetPagesTest() {
+        add_item({"11001", "BURGER", 495}, 1);
+        add_item({"11002", "FRIES", 195}, 6);
+        add_item({"11003", "SHAKE", 250}, 100);
+    }
+
+    struct Button {
+        long key;
+        std::string text;
+    };
+    std::vector<Button> buttons() const {
+        std::vector<Button> out;
+        for (const auto& c : engine.seams.log.calls())
+            if (c.name == "add_panel_button") out.push_back({c.args[1], c.text});
+        return out;
+    }
+
+    // The panel table's writer: each button's key code at the next place, as the panel service
+    // lays them out.
+    void panel_takes_key_codes() {
+        engine.item_seams.add_panel_button = [this](Engine& e, std::int16_t, std::uint8_t key, const char*, std::int16_t) {
+            e.state.panels.preset_table[static_cast<std::size_t>(placed_++ % 50 * ButtonPanelEntry::kSize)] = key;
+        };
+    }
+
+    std::string shown_page(int page_set, int half) {
+        engine.state.presets.page_set = static_cast<std::int16_t>(page_set);
+        engine.state.presets.half = static_cast<std::int16_t>(half);
+        placed_ = 0;
+        bridge.clear_calls();
+        show_preset_key_page(engine);
+        auto sent = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS);
+        EXPECT_EQ(sent.size(), 1u);
+        std::string keys;
+        for (int b = 0; b < 50; ++b)
+            keys += static_cast<char>(engine.state.panels.preset_table[static_cast<std::size_t>(b * ButtonPanelEntry::kSize)]);
+        return keys;
+    }
+
+    int placed_ = 0;
+};
+
+TEST_F(PresetPagesTest, EntryOneIsKeyByte245AndIsShown) {
+    engine.state.presets.half = kFirstHalf;
+    show_preset_key_page(engine);
+    std::vector<Button> b = buttons();
+    ASSERT_EQ(b.size(), 50u);
+    // Column 1 top to bottom: entries 1, 11, 21, ...; then column 2 from entry 2.
+    EXPECT_EQ(b[0].key, 245);
+    EXPECT_EQ(b[0].text, std::string("11001BURGER  \0", 14));
+    EXPECT_EQ(b[1].key, 255);
+    EXPECT_EQ(b[1].text, std::string(14, ' '));
+    EXPECT_EQ(b[10].key, 255);  // entry 2
+    EXPECT_EQ(engine.seams.log.count("show_preset_panel"), 1);
+    auto sent = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS);
+    ASSERT_EQ(sent.size(), 1u);
+    // Entry 1's key byte reaches item entry as the item of entry 1.
+    ring(preset(1));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(static_cast<unsigned char>(preset(1)[0]), 245);
+}
+
+TEST_F(PresetPagesTest, TheSecondHalfCarriesEntriesSixToOneHundred) {
+    engine.state.presets.half = kSecondHalf;
+    show_preset_key_page(engine);
+    std::vector<Button> b = buttons();
+    ASSERT_EQ(b.size(), 50u);
+    EXPECT_EQ(b[0].key, 240);  // entry 6
+    EXPECT_EQ(b[0].text.substr(0, 13), "11002FRIES   ");
+    EXPECT_EQ(b[49].key, 146);  // entry 100
+    EXPECT_EQ(b[49].text.substr(0, 13), "11003SHAKE   ");
+    // Byte 146 is the shift key under key reader options 3 to 7; with options 1 and 2 it is an
+    // ordinary key.
+    engine.state.facility.key_reader_option = 1;
+    ring(preset(100));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11003");
+}
+
+TEST_F(PresetPagesTest, PageIds) {
+    struct Case {
+        int page_set;
+        int half;
+        int id;
+    } cases[] = {{1, 1, 1}, {1, 2, 2}, {2, 1, 3}, {2, 2, 4}, {100, 2, 200}, {1, 4, 4}};
+    for (const auto& c : cases)
+        EXPECT_EQ(preset_page_id(c.page_set, c.half), c.id) << c.page_set << "/" << c.half;
+}
+
+TEST_F(PresetPagesTest, BuiltPagesAreKeptButAnItemGroupHalfIsNot) {
+    panel_takes_key_codes();
+    std::string set2_half2 = shown_page(2, kSecondHalf);
+    EXPECT_EQ(placed_, 50);
+    EXPECT_EQ(static_cast<unsigned char>(set2_half2[0]), 240);
+    // Half 4 of set 1 has id 4 too: it is built every time and never replaces page 4.
+    std::string set1_half4 = shown_page(1, kItemGroupHalf);
+    EXPECT_EQ(placed_, 50);
+    EXPECT_EQ(static_cast<unsigned char>(set1_half4[0]), 245);
+    EXPECT_EQ(shown_page(1, kItemGroupHalf), set1_half4);
+    EXPECT_EQ(placed_, 50);
+    // Page 4 comes back from the cache, without reading the index.
+    EXPECT_EQ(shown_page(2, kSecondHalf), set2_half2);
+    EXPECT_EQ(placed_, 0);
+    // The panel's "nothing to do" builds and sends nothing.
+    engine.item_seams.check_preset_page = [](Engine&, std::int16_t& out) { out = 2; };
+    bridge.clear_calls();
+    show_preset_key_page(engine);
+    EXPECT_EQ(bridge.count(shell::REQ_LOAD_PRESET_BUTTONS), 0);
+}
+
+TEST_F(PresetPagesTest, AnItemGroupsKeysReplaceThePanel) {
+    ItemTables& t = engine.state.items;
+    t.special[0].group = 5;
+    t.special[1].group = 7;
+    t.special[1].keys[0] = 2;  // slot 1: FRIES
+    t.special[1].keys[2] = 3;  // slot 3: SHAKE
+    std::memcpy(engine.state.loop.entry_code, "7     ", 6);
+    std::int16_t shown = -1;
+    show_item_group_keys(engine, 1, shown);
+    EXPECT_EQ(shown, 0);
+    std::vector<Button> b = buttons();
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].key, 245);
+    EXPECT_EQ(b[1].key, 243);
+    EXPECT_EQ(b[1].text.substr(0, 13), "11003SHAKE   ");
+    EXPECT_EQ(engine.seams.log.count("show_button_panel"), 1);
+    EXPECT_EQ(engine.state.presets.half, kItemGroupHalf);
+    EXPECT_EQ(std::string(engine.state.loop.entry_code, 6), "      ");
+    // Slot 3's key rings the group's item, not preset entry 3.
+    ring(std::string(1, static_cast<char>(243)));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11003");
+    // A group that was not loaded shows nothing.
+    engine.seams.log.clear();
+    std::memcpy(engine.state.loop.entry_code, "     9", 6);
+    show_item_group_keys(engine, 1, shown);
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(buttons().empty());
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,37 @@
+// The program's modal dialogs: each keeps its form's id and the system's dialog results (IDOK 1,
+// IDCANCEL 2, or the button's own id), and runs through one function, so that a test drives the
+// real dialog (its buttons, fields and keys) while it runs instead of an operator.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+#include <string_view>
+
+namespace pos::shell {
+
+inline constexpr int kIdOk = 1;
+inline constexpr int kIdCancel = 2;
+
+class FormDialog : public QDialog {
+  public:
+    // `name` is the dialog's class name, which tests find it by.
+    FormDialog(QWidget* parent, int form_id, std::string_view name, std::string_view caption);
+
+    int form_id() const { return form_id_; }
+    // Enter ends with IDOK, Escape and the window's close with IDCANCEL, as a dialog's always did.
+    void accept() override { done(kIdOk); }
+    void reject() override { done(kIdCancel); }
+
+  private:
+    int form_id_;
+};
+
+// A test's hand on the dialogs: called with each dialog once it runs. A dialog that the driver
+// leaves running is then ended with Escape, so that no test ever waits for a person.
+using ModalDriver = std::function<void(QDialog&)>;
+void set_modal_driver(ModalDriver driver);
+
+// Runs the dialog modally and returns how it ended.
+int run_modal(QDialog& dialog);
+
+}  // namespace pos::shell

@@ -1,0 +1,110 @@
+#include "terminal/shell/window/sign_on_dlg.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/program_style.h"
+#include "terminal/shell/window/qt_text.h"
+
+namespace pos::shell {
+
+namespace {
+
+constexpr ColourRef kButtonFace = 0xC0C0C0;
+constexpr int kRowButtonWidth = 120;
+constexpr int kRowHeight = 40;
+constexpr int kCodeWidth = 80;
+constexpr int kNameWidth = 200;
+
+QLineEdit* make_field(QWidget* parent, int id, const std::string& text, int max_chars, int width) {
+    auto* e = new QLineEdit(parent);
+    set_control_id(e, id);
+    e->setMaxLength(max_chars);
+    e->setText(screen_text(text));
+    e->setFixedSize(width, kRowHeight);
+    return e;
+}
+
+CBtnEnh* make_button(QWidget* parent, int id, const char* caption) {
+    auto* b = new CBtnEnh(parent);
+    set_control_id(b, id);
+    b->SetCaptionEx(caption, colour::kBlack, kButtonFace);
+    b->setFixedSize(kRowButtonWidth, kRowHeight);
+    return b;
+}
+
+}  // namespace
+
+CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows)
+    : FormDialog(parent, kFormId, "CSignOnDlg", kCaption), form_(std::move(rows)) {
+    setFont(program_message_font());
+    QPalette p = palette();
+    p.setColor(QPalette::Window, qcolour(kBackground));
+    setPalette(p);
+    setAutoFillBackground(true);
+
+    title_ = new QLabel(QString::fromLatin1(kTitle), this);
+    set_control_id(title_, kTitleId);
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setAutoFillBackground(true);
+    QPalette tp = title_->palette();
+    tp.setColor(QPalette::Window, qcolour(kTitleFace));
+    tp.setColor(QPalette::WindowText, qcolour(colour::kBlack));
+    title_->setPalette(tp);
+
+    auto* grid = new QGridLayout;
+    for (int r = 0; r < SignOnForm::kRows; ++r) {
+        const auto& ids = kRowIds[static_cast<std::size_t>(r)];
+        const auto i = static_cast<std::size_t>(r);
+        row_buttons_[i] = make_button(this, ids[0], kRowCaption);
+        codes_[i] = make_field(this, ids[1], form_.row(r).code, SignOnForm::kCodeChars, kCodeWidth);
+        names_[i] = make_field(this, ids[2], form_.row(r).name, SignOnForm::kNameChars, kNameWidth);
+        QLineEdit* code = codes_[i];
+        row_buttons_[i]->on_click = [this, code] { done(form_.TouchRow(system_text(code->text()))); };
+        grid->addWidget(row_buttons_[i], r, 0);
+        grid->addWidget(codes_[i], r, 1);
+        grid->addWidget(names_[i], r, 2);
+    }
+    clear_ = make_button(this, kClearId, kClearCaption);
+    clear_->on_click = [this] { done(form_.TouchClear()); };
+    grid->addWidget(clear_, SignOnForm::kRows, 0);
+
+    typed_ = new QLineEdit(this);
+    set_control_id(typed_, kTypedCodeId);
+    typed_->setMaxLength(SignOnForm::kTypedChars);
+    // A card swiped here arrives as its tracks: the field shows none of it.
+    typed_->setEchoMode(QLineEdit::Password);
+    typed_->setFixedHeight(kRowHeight);
+    grid->addWidget(typed_, SignOnForm::kRows, 1, 1, 2);
+
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    set_control_id(ok, kIdOk);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    set_control_id(cancel, kIdCancel);
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title_);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+    typed_->setFocus(Qt::OtherFocusReason);
+}
+
+void CSignOnDlg::accept() {
+    done(form_.Ok(system_text(typed_->text())));
+}
+
+}  // namespace pos::shell

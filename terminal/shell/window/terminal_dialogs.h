@@ -1,0 +1,88 @@
+// The terminal's own dialogs that the key view runs for the engine (the date and time entry, the
+// card dialogs, the order lists, the transfer selection, the manager's editors, ...). Their
+// forms and handlers are the terminal dialogs' work, which plugs in here; the key view's runners
+// (QtWindowSide) give each what it needs and read back what it answers. Until they are built,
+// TerminalDialogsNotBuilt answers every one as a dialog closed with Cancel and traces it as not
+// available.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "terminal/shell/core/bridge_text.h"
+#include "terminal/shell/core/request_codes.h"
+#include "terminal/shell/window/model/report_date_fields.h"
+#include "terminal/shell/window_side_funnel.h"
+
+namespace pos::shell {
+
+struct SwipeCardAnswer {
+    bool ok = false;         // the dialog ended with OK
+    bool cancelled = false;  // its cancelled mark
+    std::string text;        // its entry text
+};
+
+class TerminalDialogs {
+  public:
+    virtual ~TerminalDialogs() = default;
+    // CReportDateDlg (form 248): true on OK, the fields then as the operator left them.
+    virtual bool run_report_date(ReportDateFields& fields) = 0;
+    virtual bool run_age_verify() = 0;  // CAgeVerifyDlg (form 340)
+    // CGiftCardDlg, CDebitCardDlg, CCreditCardDlg, CCheckVerifyDlg (forms 454, 456, 459, 460) for
+    // requests 544 to 547, with the buffer's text as their request; the buffer for their record.
+    virtual bool run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) = 0;
+    virtual void run_table_map() = 0;                                    // CTableMapDlg (form 242), modal
+    virtual void run_closed_orders(BridgeText& buffer) = 0;              // CClosedOrdersDlg (form 359)
+    virtual void run_drive_up_orders(int count) = 0;                     // CDriveUpOrdersDlg (form 364)
+    virtual void run_split_checks(int mode, std::string_view text) = 0;  // CSplitCheckDlg (421)
+    virtual void run_open_orders(std::string_view text, int count, int value) = 0;  // COpenOrdersDlg (366)
+    virtual bool run_fuel_select(int count) = 0;  // CFuelSelectDlg (form 448)
+    virtual int run_card_help() = 0;              // CCardHelpDlg (form 387): its answer
+    // CDeliveryHistoryDlg (form 395): its answer; the buffer receives its text answer.
+    virtual int run_delivery_history(std::string_view text, BridgeText& buffer, int count, int value) = 0;
+    virtual SwipeCardAnswer run_swipe_card() = 0;     // CSwipeCardDlg (form 356), modal, entry emptied
+    virtual int run_transfer() = 0;                   // CTransferDlg (form 380): its answer
+    virtual void run_preset_editor() = 0;             // CPresetMaskDlg (form 426)
+    virtual void run_plu_maintenance(int value) = 0;  // CPluMaintDlg (form 428)
+    virtual void run_employee_editor() = 0;           // CEmployeeEditDlg (form 449)
+};
+
+class TerminalDialogsNotBuilt : public TerminalDialogs {
+  public:
+    // `side` traces each call as its services not yet built are traced.
+    explicit TerminalDialogsNotBuilt(WindowSideFunnel& side) : side_(side) {}
+
+    bool run_report_date(ReportDateFields&) override { return not_built("CReportDateDlg"); }
+    bool run_age_verify() override { return not_built("CAgeVerifyDlg"); }
+    bool run_card_dialog(RequestCode, std::string_view, BridgeText&) override {
+        return not_built("card dialog");
+    }
+    void run_table_map() override { not_built("CTableMapDlg"); }
+    void run_closed_orders(BridgeText&) override { not_built("CClosedOrdersDlg"); }
+    void run_drive_up_orders(int) override { not_built("CDriveUpOrdersDlg"); }
+    void run_split_checks(int, std::string_view) override { not_built("CSplitCheckDlg"); }
+    void run_open_orders(std::string_view, int, int) override { not_built("COpenOrdersDlg"); }
+    bool run_fuel_select(int) override { return not_built("CFuelSelectDlg"); }
+    int run_card_help() override { return not_built("CCardHelpDlg"); }
+    int run_delivery_history(std::string_view, BridgeText&, int, int) override {
+        return not_built("CDeliveryHistoryDlg");
+    }
+    SwipeCardAnswer run_swipe_card() override {
+        not_built("CSwipeCardDlg");
+        return {};
+    }
+    int run_transfer() override { return not_built("CTransferDlg"); }
+    void run_preset_editor() override { not_built("CPresetMaskDlg"); }
+    void run_plu_maintenance(int) override { not_built("CPluMaintDlg"); }
+    void run_employee_editor() override { not_built("CEmployeeEditDlg"); }
+
+  private:
+    bool not_built(const char* dialog) {
+        side_.seam(SeamCall{dialog, {}, {}});
+        return false;
+    }
+
+    WindowSideFunnel& side_;
+};
+
+}  // namespace pos::shell
