@@ -12,6 +12,9 @@ QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, fra
     panels_ = std::make_unique<KeyScreenPanels>(screen, *frame_, [this](std::uint8_t b) { put_key(b); });
     list_panel_ = new CListBoxPanelDlg(&frame_->key_view());
     list_panel_->CreatePanel();
+    preset_grid_edit_mode = [this](bool on) {
+        panels_->SetPresetEditor(on ? &grid_preset_editor_ : nullptr);
+    };
 }
 
 QtWindowSide::~QtWindowSide() = default;

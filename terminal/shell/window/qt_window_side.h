@@ -77,7 +77,8 @@ class QtWindowSide : public UnavailableWindowSide {
 
     // The terminal's dialogs that the runners below run (none: not built yet).
     void set_terminal_dialogs(TerminalDialogs* dialogs);
-    // Puts the preset grid into its edit mode and out of it around the preset editor.
+    // Puts the preset grid into its edit mode and out of it around the preset editor: while it
+    // is on, the grid's touches go to the running editor, not to the engine.
     std::function<void(bool)> preset_grid_edit_mode;
 
     void run_date_time_dialog(BridgeText& buffer) override;
@@ -120,6 +121,18 @@ class QtWindowSide : public UnavailableWindowSide {
         QtWindowSide& side_;
     };
 
+    // The grid's touches in edit mode, handed to the terminal dialogs' preset editor.
+    class GridPresetEditor : public PresetEditor {
+      public:
+        explicit GridPresetEditor(QtWindowSide& side) : side_(side) {}
+        void EditPresetButton(int row, int column) override {
+            side_.dialogs_->edit_preset_button(row, column);
+        }
+
+      private:
+        QtWindowSide& side_;
+    };
+
     void put_key(std::uint8_t b);
 
     std::unique_ptr<CMainFrame> frame_;
@@ -132,6 +145,7 @@ class QtWindowSide : public UnavailableWindowSide {
     frames::TraceSink& trace_;
     TerminalDialogsNotBuilt dialogs_not_built_{*this};
     TerminalDialogs* dialogs_ = &dialogs_not_built_;
+    GridPresetEditor grid_preset_editor_{*this};
     HelpWindows help_;
     CListBoxPanelDlg* list_panel_ = nullptr;
     int manager_value_ = 0;
