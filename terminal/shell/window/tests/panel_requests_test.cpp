@@ -158,6 +158,40 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
     testing::save_screenshot(window.frame(), "panels_after_the_requests");
 }
 
+// Escape and Enter on a panel that has the focus leave it in place and send nothing: the engine
+// creates its panels only once, at its start. (The numeric keypad's Return is its Enter key.)
+TEST_F(PanelRequestsTest, EscapeAndEnterDoNothingOnTheEnginesPanels) {
+    for (RequestCode create : {REQ_PRESET_PANEL_CREATE, REQ_EDITS_PANEL_CREATE, REQ_SALE_PANEL_CREATE,
+                               REQ_ACTIVE_PANEL_CREATE, REQ_KEYPAD_CREATE, REQ_KEYBOARD_CREATE,
+                               REQ_LOGO_OPEN}) {
+        run(create);
+    }
+    run(REQ_CUSTOMER_DISPLAY_OPEN, 0, 0, "HELLO");
+    const std::vector<std::pair<const char*, QWidget*>> shown_panels = {
+        {"preset grid", panels().grid()},
+        {"edits panel", panels().edits()},
+        {"sale panel", panels().sale()},
+        {"action panel", panels().action()},
+        {"keypad", panels().keypad()},
+        {"keyboard", panels().keyboard()},
+        {"picture banner", panels().picture_banner()},
+        {"message banner", panels().message_banner()},
+    };
+    for (const auto& [name, w] : shown_panels) {
+        ASSERT_NE(w, nullptr) << name;
+        w->setFocus(Qt::OtherFocusReason);
+        doc.input().clear();
+        testing::key(w, Qt::Key_Escape);
+        if (w != panels().keypad()) {
+            testing::key(w, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            testing::key(w, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+        }
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_TRUE(queued().empty()) << name;
+    }
+    EXPECT_EQ(panels().picture_banner()->result(), 0);
+}
+
 // The program's window side with the terminal dialogs' panels standing in: each of their services
 // answers, and the dialog's own answer is scripted.
 class WindowSideWithDialogPanels : public QtWindowSide {
