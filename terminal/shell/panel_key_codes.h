@@ -2,8 +2,7 @@
 // engine's button records before the panel gets the record, so that a touched button always
 // hands back the code of the caption it shows.
 //
-// Button record: key code (1), caption (10; 20 on the sale panel), face and caption colours (4
-// each). Programmable-key record: key code (1), caption (10).
+// The records' layouts are in core/panel_records.h.
 #pragma once
 
 #include <array>
@@ -11,21 +10,10 @@
 #include <cstdint>
 #include <span>
 
+#include "terminal/shell/core/panel_records.h"
 #include "terminal/shell/window_side.h"
 
 namespace pos::shell {
-
-namespace panel_record {
-inline constexpr std::size_t kCode = 0;
-inline constexpr std::size_t kCaption = 1;
-inline constexpr std::size_t kCaptionSize = 10;
-inline constexpr std::size_t kSaleCaptionSize = 20;
-inline constexpr std::size_t kColours = 8;
-inline constexpr std::size_t kButtonSize = 1 + kCaptionSize + kColours;          // 19
-inline constexpr std::size_t kSaleButtonSize = 1 + kSaleCaptionSize + kColours;  // 29
-inline constexpr std::size_t kProgramKeySize = 1 + kCaptionSize;                 // 11
-static_assert(kButtonSize == 19 && kSaleButtonSize == 29 && kProgramKeySize == 11);
-}  // namespace panel_record
 
 class PanelKeyCodes {
   public:

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "terminal/program/engine_seam.h"
 #include "terminal/shell/window/sign_on_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
+#include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -128,6 +130,146 @@ TEST_F(PelmoraAppTest, TheEnginesRequestsReachTheWindowsAndTouchesReachTheEngine
     // The engine returns with the key, and the program closes after it.
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     EXPECT_EQ(key, 0x41);
+}
+
+// The engine's panels in the program: the preset grid and the numeric keypad created and filled
+// by the engine's requests at its start, a touch on a preset key and a keypad key read back by
+// the engine with request 1.
+TEST_F(PelmoraAppTest, TheEnginesPanelsTakeTouchesForTheEngine) {
+    std::atomic<bool> ready{false};
+    std::vector<std::uint16_t> keys;
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_PRESET_PANEL_CREATE, 0, 0);
+        testing::PresetRecordBuilder grid;
+        grid.set(1, 3, "CHICKEN ").code(13, 0xF2);
+        b.put_bridge_text(grid.bytes().data(), grid.bytes().size());
+        b.bios_request(REQ_LOAD_PRESET_BUTTONS, 0, 0);
+        b.bios_request(REQ_PRESET_PANEL_SHOW, 0, 0);
+        b.bios_request(REQ_KEYPAD_CREATE, 0, 0);
+        b.put_bridge_text("ENTER Quantity", 14);
+        b.bios_request(REQ_KEYPAD_SET_MODE, 3, 0);
+        ready = true;
+        while (keys.size() < 2) {
+            const std::uint16_t k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+            if (k != 0xFF) keys.push_back(k);
+        }
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return ready.load(); }));
+    CButtonGridDlg* grid = app.window().panels().grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_TRUE(grid->isVisible());
+    EXPECT_EQ(grid->button(1, 3)->text(), QStringLiteral("CHICKEN "));
+    testing::click(grid->button(1, 3));
+    CKeypadDlg* keypad = app.window().panels().keypad();
+    ASSERT_NE(keypad, nullptr);
+    EXPECT_EQ(keypad->prompt(), "ENTER Quantity");
+    testing::click(keypad->key(1044));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{0xF2, '3'}));
+}
+
+// Every panel of the key screen as the engine drives it in the program: one table of requests
+// with the results the engine gets back over the bridge, then a touch on each button panel and
+// pad read back by the engine with request 1. The terminal dialogs' panels are not built in the
+// program yet: their create answers 0 and the swipe panel reads as cancelled.
+TEST_F(PelmoraAppTest, TheKeyScreensPanelsAnswerTheEngineAndTheirTouchesReachIt) {
+    struct Step {
+        RequestCode code;
+        std::uint16_t count;
+        std::vector<std::uint8_t> buffer;
+        std::uint16_t result;
+        std::optional<std::string> text_back;  // what the buffer holds after it, where it matters
+    };
+    auto text = [](std::string_view t) { return std::vector<std::uint8_t>(t.begin(), t.end()); };
+    // Black captions on white keys; codes by panel and unit.
+    const testing::ColourBytes black{0, 0, 0, 0};
+    const testing::ColourBytes white{0xFF, 0xFF, 0xFF, 0};
+    auto sale = testing::sale_record();
+    for (int u = 0; u < 6; ++u) sale.code(u, static_cast<std::uint8_t>(0xA0 + u)).colours(u, black, white);
+    sale.caption(0, "SUBTOTAL");
+    auto edits = testing::edits_record();
+    for (int u = 0; u < 12; ++u) edits.code(u, static_cast<std::uint8_t>(0xB0 + u)).colours(u, black, white);
+    edits.caption(7, "VOID LINE");
+    auto action = testing::action_record();
+    for (int u = 0; u < 4; ++u) action.code(u, static_cast<std::uint8_t>(0xC0 + u)).colours(u, black, white);
+    action.caption(3, "NO SALE");
+    testing::PresetRecordBuilder grid;
+    grid.set(0, 0, "BURGER  ").set(0, 1, "BURGER  ").colours(0, 0, black, white).code(0, 0x90);
+    const std::vector<Step> steps = {
+        {REQ_PRESET_PANEL_CREATE, 0, {}, 0, {}},
+        {REQ_LOAD_PRESET_BUTTONS, 0, grid.bytes(), 0, {}},
+        {REQ_PRESET_PANEL_SHOW, 0, {}, 0, {}},
+        {REQ_SALE_PANEL_CREATE, 0, {}, 0, {}},
+        {REQ_SALE_PANEL_LOAD, 0, sale.bytes(), 0, {}},
+        {REQ_SALE_PANEL_SHOW, 0, {}, 0, {}},
+        {REQ_EDITS_PANEL_CREATE, 0, {}, 0, {}},
+        {REQ_LOAD_EDITS_BUTTONS, 0, edits.bytes(), 0, {}},
+        {REQ_EDITS_PANEL_SHOW, 0, {}, 0, {}},
+        {REQ_ACTIVE_PANEL_CREATE, 0, {}, 0, {}},
+        {REQ_ACTIVE_PANEL_LOAD, 0, action.bytes(), 0, {}},
+        {REQ_ACTIVE_PANEL_SHOW, 0, {}, 0, {}},
+        {REQ_KEYBOARD_CREATE, 0, {}, 0, {}},
+        {REQ_KEYPAD_CREATE, 0, {}, 1, {}},
+        {REQ_KEYPAD_SET_MODE, 6, text("ENTER Amount"), 0, {}},
+        {REQ_CUSTOMER_DISPLAY_OPEN, 0, text("WELCOME"), 0, {}},
+        {REQ_GET_PROMPT_TEXT, 0, text("OLD"), 0, std::string()},
+        {REQ_GET_PROMPT_TEXT, 895, {}, 0, "ENTER Quantity" + std::string(26, ' ')},
+        {REQ_LOGO_OPEN, 0, {}, 0, {}},
+        {REQ_LOGO_TEXT, 0, text("12:00"), 0, {}},
+        {REQ_INVENTORY_PANEL_CREATE, 0, {}, 0, {}},
+        {REQ_SWIPE_PANEL_READ, 0, text("OLD"), 0xFFFF, std::string()},
+    };
+    std::atomic<bool> ready{false};
+    std::vector<std::uint16_t> results;
+    std::vector<std::string> texts;
+    std::vector<std::uint16_t> keys;
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        for (const Step& s : steps) {
+            if (!s.buffer.empty()) b.put_bridge_text(s.buffer.data(), s.buffer.size());
+            results.push_back(b.bios_request(s.code, s.count, 0));
+            char back[64] = {};
+            b.get_bridge_text(back, sizeof back - 1);
+            texts.emplace_back(back);
+        }
+        ready = true;
+        while (keys.size() < 6) {
+            const std::uint16_t k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+            if (k != 0xFF) keys.push_back(k);
+        }
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return ready.load(); }));
+    ASSERT_EQ(results.size(), steps.size());
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(results[i], steps[i].result) << "request " << steps[i].code;
+        if (steps[i].text_back) {
+            EXPECT_EQ(texts[i], *steps[i].text_back) << "request " << steps[i].code;
+        }
+    }
+    KeyScreenPanels& panels = app.window().panels();
+    ASSERT_TRUE(panels.sale() && panels.edits() && panels.action() && panels.keyboard() && panels.keypad());
+    EXPECT_EQ(panels.grid()->button(0, 0)->geometry(),
+              panels.grid()->button(0, 0)->geometry().united(panels.grid()->button(0, 1)->geometry()));
+    EXPECT_FALSE(panels.grid()->button(0, 1)->isVisible());
+    EXPECT_EQ(panels.edits()->button(2, 1)->text(), QStringLiteral("VOID LINE "));
+    EXPECT_EQ(panels.keypad()->prompt(), "ENTER Amount");
+    ASSERT_NE(panels.message_banner(), nullptr);
+    EXPECT_EQ(panels.message_banner()->text_control()->GetCaption(), "WELCOME");
+    ASSERT_NE(panels.picture_banner(), nullptr);
+    EXPECT_EQ(panels.picture_banner()->caption()->GetCaption(), "12:00");
+    testing::save_screenshot(app.frame(), "program_picture_banner");
+    // Its Hide key uncovers the panels.
+    testing::click(panels.picture_banner()->hide_key());
+    EXPECT_FALSE(panels.picture_banner()->isVisible());
+    testing::save_screenshot(app.frame(), "program_key_screen_panels");
+    testing::click(panels.sale()->button(0, 2));  // row 0: unit 0 whichever button
+    testing::click(panels.edits()->button(2, 1));
+    testing::click(panels.action()->button(0, 3));
+    testing::click(panels.keyboard()->key(1060));
+    testing::click(panels.keypad()->key(pad_id::kDoubleZero));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_EQ(keys, (std::vector<std::uint16_t>{0xA0, 0xB7, 0xC3, 'Q', '0', '0'}));
 }
 
 TEST_F(PelmoraAppTest, TheEnginesDialogsRunOverTheProgramsWindowsAndTheTerminalDialogsItIsGiven) {

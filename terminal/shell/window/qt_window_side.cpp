@@ -9,14 +9,19 @@ QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, fra
                            PopupPositionStore* positions)
     : UnavailableWindowSide(context, trace), positions_(positions), trace_(trace) {
     frame_ = std::make_unique<CMainFrame>(screen, [this](std::uint8_t b) { put_key(b); });
+    panels_ = std::make_unique<KeyScreenPanels>(screen, *frame_, [this](std::uint8_t b) { put_key(b); });
     list_panel_ = new CListBoxPanelDlg(&frame_->key_view());
     list_panel_->CreatePanel();
+    preset_grid_edit_mode = [this](bool on) {
+        panels_->SetPresetEditor(on ? &grid_preset_editor_ : nullptr);
+    };
 }
 
 QtWindowSide::~QtWindowSide() = default;
 
 void QtWindowSide::attach_document(CPelmoraDoc* doc) {
     doc_ = doc;
+    panels_->attach_document(doc);
     CVListView::Host host;
     host.set_selected_line = [this](int line) {
         if (doc_) doc_->set_selected_line(line);
@@ -74,6 +79,51 @@ int QtWindowSide::show_progress(int count, std::string_view title) { return prog
 void QtWindowSide::reset_progress_position() { progress_.reset_position(); }
 void QtWindowSide::show_copy_progress(int count) { progress_.show_copy_progress(count); }
 void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTitle(title); }
+
+// ---- the key screen's panels ----
+
+// The terminal dialogs' panels are built by their own work; until then each is a service that is
+// not available. The key view's answers around them are its own: it has the inventory item, fuel
+// pump and loyalty panels once it has made them (1), sets a card status line (1), and reads the
+// swipe panel as cancelled while there is none.
+int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
+    if (std::optional<int> answer = panels_->Command(panel, command)) return *answer;
+    const bool made_on_create =
+        panel == Panel::kInventoryPanel || panel == Panel::kFuelPump || panel == Panel::kLoyaltyPanel;
+    if (made_on_create && command == PanelCommand::kCreate) {
+        return seam(SeamCall{std::string(panel_name(panel)) + ".create", {}, {}}).answered ? 1 : 0;
+    }
+    return UnavailableWindowSide::panel_command(panel, command);
+}
+
+int QtWindowSide::card_status_text(int line_code, int selector, std::string_view text) {
+    return seam(SeamCall{"card_status_text", {line_code, selector}, std::string(text)}).answered ? 1 : 0;
+}
+
+PanelAnswer QtWindowSide::swipe_panel_read() {
+    constexpr int kCancelled = -1;
+    const SeamReply r = seam(SeamCall{"swipe_panel_read", {}, {}});
+    if (!r.answered) return {kCancelled, {}};
+    return {r.result, r.text.value_or(std::string())};
+}
+
+void QtWindowSide::load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) {
+    panels_->Load(panel, records);
+}
+
+void QtWindowSide::set_keypad_mode(std::uint16_t max_length, std::uint16_t value, std::string_view prompt) {
+    panels_->SetKeypadMode(max_length, value, prompt);
+}
+
+void QtWindowSide::set_picture_banner_text(std::string_view text) { panels_->SetPictureBannerText(text); }
+void QtWindowSide::open_message_banner(std::string_view text) { panels_->OpenMessageBanner(text); }
+void QtWindowSide::make_message_banner() { panels_->MakeMessageBanner(); }
+
+void QtWindowSide::load_key_bitmap(int slot, const std::string& windows_path) {
+    panels_->pictures().Load(slot, windows_path);
+}
+
+void QtWindowSide::release_key_bitmaps() { panels_->pictures().Release(); }
 
 int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
     return show_message_box(frame_->isVisible() ? frame_.get() : nullptr, text, style);

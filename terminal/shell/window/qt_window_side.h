@@ -1,7 +1,8 @@
 // The program's window side with its windows: the top view, the order line list, the key
 // screen's captions and focus, the progress displays, the main window's title and the message
-// boxes are the frame's. The services that later work builds (panels, pads, dialogs, devices,
-// file operations) stay "not available" as the shell answers them.
+// boxes are the frame's; the key screen's button panels, pads and banners and the key pictures
+// are its panels'. The services that later work builds (the terminal dialogs' panels, dialogs,
+// devices, file operations) stay "not available" as the shell answers them.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/unavailable_window_side.h"
 #include "terminal/shell/window/help_windows.h"
+#include "terminal/shell/window/key_screen_panels.h"
 #include "terminal/shell/window/main_frame.h"
 #include "terminal/shell/window/model/progress_model.h"
 #include "terminal/shell/window/progress_popup.h"
@@ -34,6 +36,7 @@ class QtWindowSide : public UnavailableWindowSide {
 
     CMainFrame& frame() { return *frame_; }
     ProgressDisplay& progress() { return progress_; }
+    KeyScreenPanels& panels() { return *panels_; }
 
     void append_top_field_char(int field, std::uint8_t c) override;
     void append_top_field_text(int field, std::string_view text) override;
@@ -57,13 +60,25 @@ class QtWindowSide : public UnavailableWindowSide {
     void show_copy_progress(int count) override;
     void set_main_window_title(std::string_view title) override;
 
+    int panel_command(Panel panel, PanelCommand command) override;
+    int card_status_text(int line_code, int selector, std::string_view text) override;
+    PanelAnswer swipe_panel_read() override;
+    void load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) override;
+    void set_keypad_mode(std::uint16_t max_length, std::uint16_t value, std::string_view prompt) override;
+    void set_picture_banner_text(std::string_view text) override;
+    void open_message_banner(std::string_view text) override;
+    void make_message_banner() override;
+    void load_key_bitmap(int slot, const std::string& windows_path) override;
+    void release_key_bitmaps() override;
+
     int message_box(std::string_view text, MessageBoxStyle style) override;
 
     // ---- dialogs (dialog_runners.cpp) ----
 
     // The terminal's dialogs that the runners below run (none: not built yet).
     void set_terminal_dialogs(TerminalDialogs* dialogs);
-    // Puts the preset grid into its edit mode and out of it around the preset editor.
+    // Puts the preset grid into its edit mode and out of it around the preset editor: while it
+    // is on, the grid's touches go to the running editor, not to the engine.
     std::function<void(bool)> preset_grid_edit_mode;
 
     void run_date_time_dialog(BridgeText& buffer) override;
@@ -106,6 +121,18 @@ class QtWindowSide : public UnavailableWindowSide {
         QtWindowSide& side_;
     };
 
+    // The grid's touches in edit mode, handed to the terminal dialogs' preset editor.
+    class GridPresetEditor : public PresetEditor {
+      public:
+        explicit GridPresetEditor(QtWindowSide& side) : side_(side) {}
+        void EditPresetButton(int row, int column) override {
+            side_.dialogs_->edit_preset_button(row, column);
+        }
+
+      private:
+        QtWindowSide& side_;
+    };
+
     void put_key(std::uint8_t b);
 
     std::unique_ptr<CMainFrame> frame_;
@@ -113,9 +140,12 @@ class QtWindowSide : public UnavailableWindowSide {
     PopupPositionStore* positions_;
     PopupFactory factory_{*this};
     ProgressDisplay progress_{factory_};
+    // Built after the frame, gone before it: the panels are the frame's children.
+    std::unique_ptr<KeyScreenPanels> panels_;
     frames::TraceSink& trace_;
     TerminalDialogsNotBuilt dialogs_not_built_{*this};
     TerminalDialogs* dialogs_ = &dialogs_not_built_;
+    GridPresetEditor grid_preset_editor_{*this};
     HelpWindows help_;
     CListBoxPanelDlg* list_panel_ = nullptr;
     int manager_value_ = 0;

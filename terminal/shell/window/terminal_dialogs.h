@@ -43,6 +43,8 @@ class TerminalDialogs {
     virtual SwipeCardAnswer run_swipe_card() = 0;     // CSwipeCardDlg (form 356), modal, entry emptied
     virtual int run_transfer() = 0;                   // CTransferDlg (form 380): its answer
     virtual void run_preset_editor() = 0;             // CPresetMaskDlg (form 426)
+    // The running preset editor's EditPresetButton: the grid's touched cell (row 0-4, column 0-9).
+    virtual void edit_preset_button(int row, int column) = 0;
     virtual void run_plu_maintenance(int value) = 0;  // CPluMaintDlg (form 428)
     virtual void run_employee_editor() = 0;           // CEmployeeEditDlg (form 449)
 };
@@ -73,6 +75,9 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     }
     int run_transfer() override { return not_built("CTransferDlg"); }
     void run_preset_editor() override { not_built("CPresetMaskDlg"); }
+    void edit_preset_button(int row, int column) override {
+        side_.seam(SeamCall{"CPresetMaskDlg.EditPresetButton", {row, column}, {}});
+    }
     void run_plu_maintenance(int) override { not_built("CPluMaintDlg"); }
     void run_employee_editor() override { not_built("CEmployeeEditDlg"); }
 

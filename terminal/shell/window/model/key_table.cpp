@@ -132,18 +132,24 @@ int program_key_id(int k) {
 
 std::span<const Accelerator> accelerator_table() { return kAccelerators; }
 
-std::optional<int> accelerator_for_key(int virtual_key, KeyModifiers modifiers) {
-    for (const auto& a : kAccelerators) {
+std::optional<int> accelerator_for_key(std::span<const Accelerator> table, int virtual_key, KeyModifiers modifiers) {
+    for (const auto& a : table) {
         if (a.kind == AccelKind::kKey && a.key == virtual_key && a.modifiers == modifiers) return a.command;
     }
     return std::nullopt;
 }
 
-std::optional<int> accelerator_for_char(std::uint8_t c) {
-    for (const auto& a : kAccelerators) {
+std::optional<int> accelerator_for_char(std::span<const Accelerator> table, std::uint8_t c) {
+    for (const auto& a : table) {
         if (a.kind == AccelKind::kChar && a.key == c) return a.command;
     }
     return std::nullopt;
 }
+
+std::optional<int> accelerator_for_key(int virtual_key, KeyModifiers modifiers) {
+    return accelerator_for_key(kAccelerators, virtual_key, modifiers);
+}
+
+std::optional<int> accelerator_for_char(std::uint8_t c) { return accelerator_for_char(kAccelerators, c); }
 
 }  // namespace pos::shell

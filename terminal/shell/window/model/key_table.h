@@ -19,6 +19,7 @@ namespace pos::shell {
 
 // Virtual-key numbers the accelerator table uses.
 namespace vk {
+inline constexpr int kBack = 0x08;
 inline constexpr int kTab = 0x09;
 inline constexpr int kReturn = 0x0D;
 inline constexpr int kSpace = 0x20;
@@ -86,5 +87,8 @@ std::span<const Accelerator> accelerator_table();
 std::optional<int> accelerator_for_key(int virtual_key, KeyModifiers modifiers);
 // The command of the first entry that matches a typed character.
 std::optional<int> accelerator_for_char(std::uint8_t ch);
+// The same in another accelerator table.
+std::optional<int> accelerator_for_key(std::span<const Accelerator> table, int virtual_key, KeyModifiers modifiers);
+std::optional<int> accelerator_for_char(std::span<const Accelerator> table, std::uint8_t ch);
 
 }  // namespace pos::shell

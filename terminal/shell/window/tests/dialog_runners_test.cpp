@@ -8,6 +8,7 @@
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
+#include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -151,6 +152,34 @@ TEST_F(DialogRunnersTest, TheManagerEditorsAreForLevelNineAndTheOthersAreToldSo)
         EXPECT_EQ(edit_modes, modes);
     }
     window.preset_grid_edit_mode = nullptr;
+}
+
+// While the preset editor runs, a touch on the grid is the editor's (row, column), not a key for
+// the engine; afterwards the grid sells again.
+TEST_F(DialogRunnersTest, ThePresetEditorTakesTheGridsTouchesWhileItRuns) {
+    run(REQ_PRESET_PANEL_CREATE);
+    testing::PresetRecordBuilder record;
+    record.set(0, 0, "BURGER  ").set(0, 1, "BURGER  ").set(1, 2, "FRIES   ").code(0, 0x90).code(12, 0x92);
+    run_bytes(REQ_LOAD_PRESET_BUTTONS, record.bytes());
+    run(REQ_PRESET_PANEL_SHOW);
+    CButtonGridDlg* grid = window.panels().grid();
+    ASSERT_NE(grid, nullptr);
+    auto touch_key = [grid](int row, int column) {
+        return testing::touch(grid, grid->button(row, column)->geometry().center());
+    };
+    dialogs.on_preset_editor = [&] {
+        EXPECT_TRUE(grid->edit_mode());
+        EXPECT_TRUE(touch_key(1, 2));
+        EXPECT_TRUE(touch_key(0, 0));
+    };
+    choose(driver, 1324);
+    EXPECT_EQ(run(REQ_MANAGER_FUNCTIONS, 9, 0).result, 3);
+    EXPECT_EQ(dialogs.calls, (std::vector<std::string>{"preset_editor", "edit_preset_button 1 2",
+                                                       "edit_preset_button 0 0"}));
+    EXPECT_TRUE(queued().empty());
+    EXPECT_FALSE(grid->edit_mode());
+    EXPECT_TRUE(touch_key(1, 2));
+    EXPECT_EQ(queued(), std::vector<std::uint8_t>{0x92});
 }
 
 TEST_F(DialogRunnersTest, TheTerminalDialogsAnswersBecomeTheRequestsResults) {

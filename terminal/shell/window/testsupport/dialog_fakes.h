@@ -81,7 +81,13 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
         calls.push_back("transfer");
         return answer;
     }
-    void run_preset_editor() override { calls.push_back("preset_editor"); }
+    void run_preset_editor() override {
+        calls.push_back("preset_editor");
+        if (on_preset_editor) on_preset_editor();
+    }
+    void edit_preset_button(int row, int column) override {
+        calls.push_back("edit_preset_button " + std::to_string(row) + " " + std::to_string(column));
+    }
     void run_plu_maintenance(int value) override {
         calls.push_back("plu_maintenance " + std::to_string(value));
     }
@@ -91,6 +97,8 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
     std::optional<ReportDateFields> date_given;
     // The operator's work on the date dialog: true for OK.
     std::function<bool(ReportDateFields&)> on_report_date;
+    // The operator's work while the preset editor runs.
+    std::function<void()> on_preset_editor;
     bool ok = true;
     int answer = 0;
     SwipeCardAnswer swipe;

@@ -84,6 +84,15 @@ inline void click(QWidget* w, QPoint at, Qt::MouseButton button = Qt::LeftButton
 
 inline void click(QWidget* w) { click(w, w->rect().center()); }
 
+// A touch at a point of a window, delivered as the platform delivers it: to the topmost shown
+// child under the point. False when nothing but the window itself is there.
+inline bool touch(QWidget* window, QPoint at) {
+    QWidget* target = window->childAt(at);
+    if (!target) return false;
+    click(target, target->mapFrom(window, at));
+    return true;
+}
+
 inline void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {}) {
     QKeyEvent press(QEvent::KeyPress, k, mods, text);
     QApplication::sendEvent(w, &press);

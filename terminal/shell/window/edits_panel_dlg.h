@@ -1,0 +1,20 @@
+// CEditsPanelDlg: the 4 x 3 edits panel (form 165). The engine fills it; a touch sends the code of
+// its cell.
+#pragma once
+
+#include "terminal/shell/window/button_board.h"
+
+namespace pos::shell {
+
+class CEditsPanelDlg : public CButtonBoard {
+  public:
+    explicit CEditsPanelDlg(QWidget* parent);
+
+    // Placed 300 pixels right and 213 up from the form's position, and shown.
+    void CreatePanel();
+    void LoadPanel(std::span<const std::uint8_t> records) {
+        CButtonBoard::LoadPanel(records, ButtonRecord::kPanel);
+    }
+};
+
+}  // namespace pos::shell

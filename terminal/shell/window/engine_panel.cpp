@@ -1,0 +1,40 @@
+#include "terminal/shell/window/engine_panel.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+
+#include "terminal/shell/window/qt_text.h"
+
+namespace pos::shell {
+
+EnginePanel::EnginePanel(QWidget* parent, ColourRef background) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, qcolour(background));
+    setPalette(pal);
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+}
+
+void EnginePanel::Place(const PixelRect& r) { setGeometry(r.left, r.top, r.width(), r.height()); }
+
+void EnginePanel::ShowPanel() {
+    raise();
+    show();
+}
+
+void EnginePanel::ShowAndFocus() {
+    ShowPanel();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void EnginePanel::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter: e->accept(); return;
+        default: QWidget::keyPressEvent(e);
+    }
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,229 @@
+#include "terminal/shell/window/key_screen_panels.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include "terminal/shell/window/model/panel_buttons.h"
+
+namespace pos::shell {
+
+KeyScreenPanels::KeyScreenPanels(ScreenSize screen, CMainFrame& frame, PutKeyFunction put_key)
+    : screen_(screen), frame_(frame), put_key_(std::move(put_key)) {}
+
+// The panels go before the frame whose children they are.
+KeyScreenPanels::~KeyScreenPanels() = default;
+
+int KeyScreenPanels::view_right() const {
+    const QRect g = frame_.key_view().geometry();
+    return g.left() + g.width();
+}
+
+void KeyScreenPanels::focus_key_view() { frame_.key_view().setFocus(Qt::OtherFocusReason); }
+
+std::optional<int> KeyScreenPanels::Command(Panel panel, PanelCommand command) {
+    switch (panel) {
+        case Panel::kPresetGrid: return grid_command(command);
+        case Panel::kEditsPanel: return edits_command(command);
+        case Panel::kSalePanel: return sale_command(command);
+        case Panel::kActionPanel: return action_command(command);
+        case Panel::kKeypad: return keypad_command(command);
+        case Panel::kKeyboard: return keyboard_command(command);
+        case Panel::kPictureBanner: return picture_banner_command(command);
+        case Panel::kMessageBanner: return message_banner_command(command);
+        default: return std::nullopt;
+    }
+}
+
+int KeyScreenPanels::grid_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!grid_) {
+            grid_ = std::make_unique<CButtonGridDlg>(
+                screen_, &frame_,
+                [this](int row, int column) {
+                    if (doc_) doc_->QueuePresetKey(row, column);
+                },
+                pictures_);
+        }
+        grid_->CreatePanel(view_right());
+        for (int r = 0; r < CButtonGridDlg::kRows; ++r) {
+            const PanelColours c = placeholder_colours(r);
+            for (int col = 0; col < CButtonGridDlg::kColumns; ++col) {
+                grid_->SetButtonText(r, col, preset_placeholder(r, col));
+                grid_->SetButtonColors(r, col, c.face, c.text);
+            }
+        }
+        grid_->setFocus(Qt::OtherFocusReason);
+        return 0;
+    }
+    if (!grid_) return 0;
+    if (command == PanelCommand::kHide) grid_->HidePanel();
+    if (command == PanelCommand::kShow) {
+        grid_->ShowPanel();
+        focus_key_view();
+    }
+    return 0;
+}
+
+int KeyScreenPanels::edits_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!edits_) {
+            edits_ = std::make_unique<CEditsPanelDlg>(&frame_);
+            edits_->on_touch = [this](int row, int column) {
+                if (doc_) doc_->QueueEditsKey(row, column);
+            };
+            edits_->CreatePanel();
+        }
+        for (int r = 0; r < edits_->rows(); ++r) {
+            const PanelColours c = placeholder_colours(r);
+            for (int col = 0; col < edits_->columns(); ++col) {
+                edits_->SetButtonText(r, col, edits_placeholder(r, col));
+                edits_->SetButtonColors(r, col, c.face, c.text);
+            }
+        }
+        edits_->setFocus(Qt::OtherFocusReason);
+        return 0;
+    }
+    if (!edits_) return 0;
+    if (command == PanelCommand::kHide) edits_->HidePanel();
+    if (command == PanelCommand::kShow) {
+        edits_->setFocus(Qt::OtherFocusReason);
+        edits_->ShowPanel();
+    }
+    return 0;
+}
+
+int KeyScreenPanels::sale_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!sale_) {
+            sale_ = std::make_unique<CSalePanelDlg>(&frame_);
+            sale_->on_touch = [this](int row, int column) {
+                if (doc_) doc_->QueueSaleKey(row, column);
+            };
+        }
+        sale_->CreatePanel();
+        for (int r = 0; r < sale_->rows(); ++r) {
+            const PanelColours c = placeholder_colours(r);
+            for (int col = 0; col < sale_->columns(); ++col) {
+                sale_->SetButtonText(r, col, sale_placeholder(r, col));
+                sale_->SetButtonColors(r, col, c.face, c.text);
+            }
+        }
+        sale_->setFocus(Qt::OtherFocusReason);
+        return 0;
+    }
+    if (!sale_) return 0;
+    if (command == PanelCommand::kHide) sale_->HidePanel();
+    if (command == PanelCommand::kShow) sale_->ShowPanel();
+    return 0;
+}
+
+int KeyScreenPanels::action_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!action_) {
+            action_ = std::make_unique<CActionPanelDlg>(&frame_);
+            action_->on_touch = [this](int, int position) {
+                if (doc_) doc_->QueueActionKey(position);
+            };
+            action_->CreatePanel(frame_.top_view().layout_rect().bottom);
+        }
+        for (int i = 0; i < action_->columns(); ++i) {
+            const PanelColours c = placeholder_colours(i);
+            action_->SetButtonText(i, action_placeholder(i));
+            action_->SetButtonColors(i, c.face, c.text);
+        }
+        if (grid_) grid_->setFocus(Qt::OtherFocusReason);
+        return 0;
+    }
+    if (!action_) return 0;
+    if (command == PanelCommand::kHide) action_->HidePanel();
+    if (command == PanelCommand::kShow) action_->ShowPanel();
+    return 0;
+}
+
+int KeyScreenPanels::keypad_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!keypad_) keypad_ = std::make_unique<CKeypadDlg>(screen_, &frame_, put_key_);
+        const int scroll_bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return keypad_->CreatePanel(view_right(), scroll_bar);
+    }
+    if (!keypad_) return 0;
+    if (command == PanelCommand::kHide) keypad_->HidePanel();
+    if (command == PanelCommand::kShow) keypad_->ShowAndFocus();
+    return 0;
+}
+
+int KeyScreenPanels::keyboard_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!keyboard_) keyboard_ = std::make_unique<CKeyboardDlg>(&frame_, put_key_);
+        keyboard_->CreatePanel();
+        return 0;
+    }
+    if (!keyboard_) return 0;
+    if (command == PanelCommand::kHide) keyboard_->HidePanel();
+    if (command == PanelCommand::kShow) keyboard_->ShowAndFocus();
+    return 0;
+}
+
+int KeyScreenPanels::picture_banner_command(PanelCommand command) {
+    if (command == PanelCommand::kCreate) {
+        if (!logo_) logo_ = std::make_unique<CLogoDlg>(&frame_, pictures_);
+        logo_->CreatePanel(screen_);
+        return 0;
+    }
+    if (command == PanelCommand::kClose && logo_) {
+        logo_->EndDialog(CLogoDlg::kCancelled);
+        logo_.reset();
+    }
+    return 0;
+}
+
+int KeyScreenPanels::message_banner_command(PanelCommand command) {
+    if (command == PanelCommand::kClose) banner_.reset();
+    return 0;
+}
+
+void KeyScreenPanels::Load(Panel panel, std::span<const std::uint8_t> records) {
+    switch (panel) {
+        case Panel::kPresetGrid:
+            if (grid_) grid_->LoadButtons(records);
+            break;
+        case Panel::kEditsPanel:
+            if (edits_) edits_->LoadPanel(records);
+            break;
+        case Panel::kSalePanel:
+            if (sale_) sale_->LoadPanel(records);
+            break;
+        case Panel::kActionPanel:
+            if (action_) action_->LoadPanel(records);
+            break;
+        default: break;
+    }
+}
+
+void KeyScreenPanels::SetKeypadMode(int max_length, int prompt_number, std::string_view prompt) {
+    if (keypad_) keypad_->SetMode(max_length, prompt_number, prompt);
+}
+
+void KeyScreenPanels::HideKeypad() {
+    if (keypad_) keypad_->HidePanel();
+}
+
+void KeyScreenPanels::SetPictureBannerText(std::string_view text) {
+    if (logo_) logo_->SetText(text);
+}
+
+void KeyScreenPanels::MakeMessageBanner() {
+    if (!banner_) banner_ = std::make_unique<CBannerDlg>(&frame_);
+}
+
+void KeyScreenPanels::OpenMessageBanner(std::string_view text) {
+    MakeMessageBanner();
+    banner_->CreatePanel();
+    banner_->SetText(text);
+}
+
+void KeyScreenPanels::SetPresetEditor(PresetEditor* editor) {
+    if (grid_) grid_->SetEditMode(editor);
+}
+
+}  // namespace pos::shell

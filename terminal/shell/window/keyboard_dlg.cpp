@@ -1,0 +1,37 @@
+#include "terminal/shell/window/keyboard_dlg.h"
+
+#include <QPushButton>
+
+#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/model/panel_forms.h"
+
+namespace pos::shell {
+
+CKeyboardDlg::CKeyboardDlg(QWidget* parent, PutKeyFunction put_key)
+    : EnginePanel(parent, kBackground), put_key_(std::move(put_key)) {
+    for (const PadKey& k : keyboard_keys()) {
+        auto* b =
+            new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        set_control_id(b, k.id);
+        const PixelRect r = panel_place(k.place);
+        b->setGeometry(r.left, r.top, r.width(), r.height());
+        b->setFocusPolicy(Qt::NoFocus);
+        const int id = k.id;
+        connect(b, &QAbstractButton::clicked, this, [this, id] { Press(id); });
+        keys_[id] = b;
+    }
+    const PixelRect size = panel_place(kKeyboardForm);
+    resize(size.width(), size.height());
+}
+
+void CKeyboardDlg::CreatePanel() {
+    Place(keyboard_form::panel_rect());
+    EnginePanel::ShowPanel();
+}
+
+QAbstractButton* CKeyboardDlg::key(int id) const {
+    auto it = keys_.find(id);
+    return it == keys_.end() ? nullptr : it->second;
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,123 @@
+#include "terminal/shell/window/keypad2_dlg.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/model/panel_forms.h"
+#include "terminal/shell/window/qt_key_stroke.h"
+#include "terminal/shell/window/qt_text.h"
+
+namespace pos::shell {
+
+namespace {
+
+void set_rect(QWidget* w, DluPlace place) {
+    const PixelRect r = panel_place(place);
+    w->setGeometry(r.left, r.top, r.width(), r.height());
+}
+
+// Select all, scroll to the caret, replace the selection.
+void write_text(QLineEdit* edit, const std::string& text) {
+    if (!edit) return;
+    edit->selectAll();
+    edit->insert(screen_text(text));
+    edit->end(false);
+}
+
+}  // namespace
+
+CKeypad2Dlg::CKeypad2Dlg(QWidget* parent_dialog)
+    : QWidget(parent_dialog, Qt::Tool | Qt::FramelessWindowHint), parent_dialog_(parent_dialog) {
+    setFocusPolicy(Qt::StrongFocus);
+    prompt_ = new QLabel(this);
+    set_control_id(prompt_, pad_id::kPadPrompt);
+    set_rect(prompt_, kKeypad2PromptPlace);
+    edit_ = new QLineEdit(this);
+    set_control_id(edit_, pad_id::kPadEdit);
+    set_rect(edit_, kKeypad2EditPlace);
+    for (const PadKey& k : keypad2_keys()) {
+        if (!k.shown) continue;
+        auto* b =
+            new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        set_control_id(b, k.id);
+        set_rect(b, k.place);
+        b->setFocusPolicy(Qt::NoFocus);
+        const int id = k.id;
+        connect(b, &QAbstractButton::clicked, this, [this, id] { Press(id); });
+        buttons_[id] = b;
+    }
+    const PixelRect size = panel_place(kKeypad2Form);
+    resize(size.width(), size.height());
+}
+
+void CKeypad2Dlg::CreateFor(std::string* owner_text, QLineEdit* target) {
+    keys_.open();
+    result_ = 0;
+    target_ = target;
+    keys_.set_target(owner_text);
+    rewrite();
+    const QPoint origin = parent_dialog_ ? parent_dialog_->mapToGlobal(QPoint(0, 0)) : QPoint(0, 0);
+    move(origin.x() + keypad2_form::kRightShift, origin.y());
+    show();
+}
+
+void CKeypad2Dlg::SetTarget(std::string* owner_text, QLineEdit* target) {
+    target_ = target;
+    if (!owner_text) return;
+    keys_.set_target(owner_text);
+    rewrite();
+    edit_->setFocus(Qt::OtherFocusReason);
+}
+
+void CKeypad2Dlg::SetPrompt(std::string_view text) { prompt_->setText(screen_text(text)); }
+
+QString CKeypad2Dlg::prompt() const { return prompt_->text(); }
+
+QAbstractButton* CKeypad2Dlg::key(int id) const {
+    auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+void CKeypad2Dlg::rewrite() {
+    write_text(edit_, keys_.copy());
+    write_text(target_, keys_.copy());
+}
+
+void CKeypad2Dlg::Press(int id) { act(keys_.press(id)); }
+
+void CKeypad2Dlg::act(EntryKeypad::Action action) {
+    switch (action) {
+        case EntryKeypad::Action::kNone: break;
+        case EntryKeypad::Action::kRewrite: rewrite(); break;
+        case EntryKeypad::Action::kTab:
+            if (parent_dialog_) {
+                QApplication::postEvent(parent_dialog_,
+                                        new QKeyEvent(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier));
+            }
+            break;
+        case EntryKeypad::Action::kClosed: hide(); break;
+    }
+}
+
+void CKeypad2Dlg::EndDialogCancel() {
+    result_ = kCancelled;
+    hide();
+}
+
+void CKeypad2Dlg::keyPressEvent(QKeyEvent* e) {
+    const KeyStroke s = key_stroke(*e);
+    act(keys_.key_down(s.virtual_key, s.modifiers, s.typed));
+    e->accept();
+}
+
+void CKeypad2Dlg::closeEvent(QCloseEvent* e) {
+    EndDialogCancel();
+    e->ignore();
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,58 @@
+// CKeypadDlg: the numeric keypad (form 209), laid out for 800 x 600 and scaled to the screen.
+// Its keys and the keyboard's digits, ';', '=', '?', Ctrl+V and Enter (accelerator table 338)
+// type into the engine through the document's PutKey; the pad shows the engine's prompt and
+// echoes what was typed (NumericKeypad).
+#pragma once
+
+#include <QFont>
+
+#include <map>
+#include <string_view>
+
+#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/engine_panel.h"
+#include "terminal/shell/window/model/pad_presses.h"
+
+class QAbstractButton;
+class QLineEdit;
+
+namespace pos::shell {
+
+class CKeypadDlg : public EnginePanel {
+  public:
+    static constexpr ColourRef kBackground = colour::kWhite;
+
+    CKeypadDlg(ScreenSize screen, QWidget* parent, PutKeyFunction put_key);
+
+    // Placed at the right of the view, half-way down the screen, and shown; 1 once created.
+    int CreatePanel(int view_right, int scroll_bar_width);
+    // The engine's entry: its maximum length and prompt; the entry empties, the pad shows and
+    // takes the focus.
+    void SetMode(int max_length, int prompt_number, std::string_view prompt);
+    // Maximum length 0, the prompt emptied, the pad hidden (the entry stays).
+    void HidePanel();
+    // A touch on the key of the id.
+    void Press(int id);
+
+    const NumericKeypad& keys() const { return keypad_; }
+    std::string prompt() const { return prompt_->GetCaption(); }
+    QString display() const;
+    QAbstractButton* key(int id) const;
+    CBtnEnh* back_key() const { return back_; }
+
+  protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+  private:
+    void show_entry();
+
+    ScreenSize screen_;
+    NumericKeypad keypad_;
+    QFont entry_font_;
+    CBtnEnh* prompt_ = nullptr;
+    CBtnEnh* back_ = nullptr;
+    QLineEdit* entry_ = nullptr;
+    std::map<int, QAbstractButton*> keys_;
+};
+
+}  // namespace pos::shell

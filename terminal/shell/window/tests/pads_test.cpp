@@ -1,0 +1,230 @@
+// The numeric keypad and the on-screen keyboard as the engine opens them (requests 70 to 74 and
+// 80 to 82) and as the operator touches them, and the entry keypad of the dialogs on a dialog of
+// the test's own.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "terminal/shell/window/keypad2_dlg.h"
+#include "terminal/shell/window/testsupport/qt_test_support.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::click;
+using testing::key;
+using testing::QtDispatcherTest;
+using testing::save_screenshot;
+using Bytes = std::vector<std::uint8_t>;
+
+class KeypadTest : public QtDispatcherTest {
+  protected:
+    CKeypadDlg* pad() { return window.panels().keypad(); }
+    void press(int id) {
+        if (id == pad_id::kBack) {
+            click(pad()->back_key());
+        } else {
+            click(pad()->key(id));
+        }
+    }
+};
+
+TEST_F(KeypadTest, CreatedAtTheRightHalfWayDownAndItsModeFromTheEngine) {
+    run(REQ_KEYPAD_SHOW);
+    EXPECT_EQ(pad(), nullptr);
+    EXPECT_EQ(run(REQ_KEYPAD_CREATE).result, 1);
+    ASSERT_NE(pad(), nullptr);
+    EXPECT_TRUE(pad()->isVisible());
+    EXPECT_EQ(pad()->geometry(), QRect(594, 214, 141, 171));
+    run(REQ_KEYPAD_SET_MODE, 4, 0, "ENTER Quantity");
+    EXPECT_EQ(pad()->prompt(), "ENTER Quantity");
+    EXPECT_EQ(pad()->keys().max_length(), 4);
+    EXPECT_EQ(window.frame().focusWidget(), pad());
+    // With a prompt number the stored prompt replaces the buffer's text.
+    key_view.prompts.SetPrompt(12, "PROMPT TWELVE");
+    run(REQ_KEYPAD_SET_MODE, 6, 12, "IGNORED");
+    EXPECT_EQ(pad()->prompt(), "PROMPT TWELVE" + std::string(27, ' '));
+    run(REQ_KEYPAD_HIDE);
+    EXPECT_FALSE(pad()->isVisible());
+    EXPECT_EQ(pad()->prompt(), "");
+    EXPECT_EQ(pad()->keys().max_length(), 0);
+    run(REQ_KEYPAD_SHOW);
+    EXPECT_TRUE(pad()->isVisible());
+    EXPECT_EQ(window.frame().focusWidget(), pad());
+}
+
+// Each key goes into the engine's queue and into the pad's display; the display empties at the
+// maximum length, on Enter, and shrinks with BACK, which does nothing on an empty entry.
+TEST_F(KeypadTest, TouchesAreSentAndEchoed) {
+    run(REQ_KEYPAD_CREATE);
+    run(REQ_KEYPAD_SET_MODE, 4, 0, "ENTER Quantity");
+    struct Step {
+        int id;
+        Bytes sent;
+        const char* shown;
+    } steps[] = {
+        {1042, {'1'}, "1"},
+        {pad_id::kDoubleZero, {'0', '0'}, "100"},
+        {pad_id::kBack, {21}, "10"},
+        {1038, {'9'}, "109"},
+        {7, {'6'}, ""},  // the fourth character: the display empties
+        {pad_id::kBack, {}, ""},
+        {1036, {'7'}, "7"},
+        {pad_id::kEnter, {13}, ""},
+    };
+    for (const auto& s : steps) {
+        doc.input().clear();
+        press(s.id);
+        EXPECT_EQ(queued(), s.sent) << s.id;
+        EXPECT_EQ(pad()->display().toStdString(), s.shown) << s.id;
+    }
+    // The display shows the entry as it is, however long: BACK past the eighth character and
+    // entries past the twentieth leave nothing of an earlier display behind.
+    run(REQ_KEYPAD_SET_MODE, 30, 0, "ENTER Account");
+    for (int i = 0; i < 9; ++i) press(1042 + i % 3);
+    EXPECT_EQ(pad()->display().toStdString(), "123123123");
+    press(pad_id::kBack);
+    EXPECT_EQ(pad()->display().toStdString(), "12312312");
+    for (int i = 0; i < 14; ++i) press(1036);
+    EXPECT_EQ(pad()->display().toStdString(), "12312312" + std::string(14, '7'));
+    run(REQ_KEYPAD_SET_MODE, 8, 0, "ENTER Amount");
+    EXPECT_EQ(pad()->display().toStdString(), "");
+    press(1044);
+    press(1039);
+    save_screenshot(*pad(), "numeric_keypad");
+    save_screenshot(window.frame(), "numeric_keypad_frame");
+}
+
+// A semicolon, four digits, an equals sign, four digits and a question mark typed on a physical
+// keyboard while the pad has the focus.
+TEST_F(KeypadTest, KeyboardKeysThroughItsAcceleratorTable) {
+    run(REQ_KEYPAD_CREATE);
+    run(REQ_KEYPAD_SET_MODE, 20, 0, "SWIPE OR KEY");
+    key(pad(), Qt::Key_Semicolon, Qt::NoModifier, QStringLiteral(";"));
+    for (char d : std::string("1234")) key(pad(), Qt::Key_0 + (d - '0'), Qt::NoModifier, QString(QChar(d)));
+    key(pad(), Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
+    for (char d : std::string("5678"))
+        key(pad(), Qt::Key_0 + (d - '0'), Qt::KeypadModifier, QString(QChar(d)));
+    key(pad(), Qt::Key_Question, Qt::ShiftModifier, QStringLiteral("?"));
+    EXPECT_EQ(queued(), (Bytes{59, '1', '2', '3', '4', 61, '5', '6', '7', '8', 63}));
+    EXPECT_EQ(pad()->display().toStdString(), ";1234=5678?");
+    // Backspace names no key of this pad; Escape does nothing; Return is Enter.
+    doc.input().clear();
+    key(pad(), Qt::Key_Backspace);
+    key(pad(), Qt::Key_Escape);
+    key(pad(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(pad()->isVisible());
+    key(pad(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(queued(), Bytes{13});
+}
+
+class KeyboardTest : public QtDispatcherTest {
+  protected:
+    CKeyboardDlg* keyboard() { return window.panels().keyboard(); }
+};
+
+// Form 225 has no shift key: a letter sends its capital whatever is held, and the physical
+// keyboard (Shift or not) sends nothing through it.
+TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
+    EXPECT_EQ(run(REQ_KEYBOARD_CREATE).result, 0);
+    ASSERT_NE(keyboard(), nullptr);
+    EXPECT_TRUE(keyboard()->isVisible());
+    EXPECT_EQ(keyboard()->geometry(), QRect(152, 180, 495, 221));
+    const struct {
+        int id;
+        std::uint8_t code;
+    } keys[] = {{1060, 'Q'}, {1038, 'A'}, {1077, 'M'}, {1047, 21}, {1078, ','}, {1079, '.'}, {1070, ' '},
+                {1080, 13},  {1049, '1'}, {1058, '0'}};
+    for (const auto& k : keys) {
+        doc.input().clear();
+        click(keyboard()->key(k.id));
+        EXPECT_EQ(queued(), Bytes{k.code}) << k.id;
+    }
+    // A quick second touch is a second key.
+    doc.input().clear();
+    QAbstractButton* e = keyboard()->key(1062);
+    const QPoint c = e->rect().center();
+    testing::mouse(e, QEvent::MouseButtonPress, c);
+    testing::mouse(e, QEvent::MouseButtonRelease, c);
+    testing::mouse(e, QEvent::MouseButtonDblClick, c);
+    testing::mouse(e, QEvent::MouseButtonRelease, c);
+    EXPECT_EQ(queued(), (Bytes{'E', 'E'}));
+    doc.input().clear();
+    run(REQ_KEYBOARD_SHOW);
+    EXPECT_EQ(window.frame().focusWidget(), keyboard());
+    key(keyboard(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    key(keyboard(), Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
+    key(keyboard(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    key(keyboard(), Qt::Key_Escape);
+    EXPECT_TRUE(queued().empty());
+    EXPECT_TRUE(keyboard()->isVisible());
+    save_screenshot(*keyboard(), "on_screen_keyboard");
+    run(REQ_KEYBOARD_HIDE);
+    EXPECT_FALSE(keyboard()->isVisible());
+}
+
+class EntryKeypadTest : public ::testing::Test, protected testing::QtApplicationFirst {
+  protected:
+    EntryKeypadTest() {
+        dialog.resize(300, 120);
+        first = new QLineEdit(&dialog);
+        first->setGeometry(10, 10, 200, 30);
+        second = new QLineEdit(&dialog);
+        second->setGeometry(10, 60, 200, 30);
+        dialog.show();
+    }
+    QDialog dialog;
+    QLineEdit* first;
+    QLineEdit* second;
+};
+
+TEST_F(EntryKeypadTest, TypesIntoTheOwnersFieldAndMovesOnWithEnter) {
+    std::string card = "41";
+    CKeypad2Dlg pad(&dialog);
+    pad.CreateFor(&card, first);
+    pad.SetPrompt("Credit Card Number");
+    EXPECT_TRUE(pad.isVisible());
+    EXPECT_EQ(pad.pos(), dialog.mapToGlobal(QPoint(310, 0)));
+    EXPECT_EQ(first->text(), QStringLiteral("41"));
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("41"));
+    click(pad.key(1044));
+    click(pad.key(pad_id::kDoubleZero));
+    EXPECT_EQ(card, "41300");
+    EXPECT_EQ(first->text(), QStringLiteral("41300"));
+    click(pad.key(pad_id::kRubOut));
+    EXPECT_EQ(card, "4130");
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("4130"));
+    key(&pad, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    EXPECT_EQ(card, "41307");
+    save_screenshot(pad, "entry_keypad");
+    first->setFocus();
+    click(pad.key(pad_id::kEnter));
+    ASSERT_TRUE(testing::process_until([&] { return dialog.focusWidget() == second; }));
+    // Re-aimed with a null text, the pad keeps both edits as they are.
+    std::string expiry = "12";
+    pad.SetTarget(&expiry, second);
+    EXPECT_EQ(second->text(), QStringLiteral("12"));
+    pad.SetTarget(nullptr, first);
+    EXPECT_EQ(first->text(), QStringLiteral("41307"));
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("12"));
+    // X closes it; its owner makes a new one the next time.
+    click(pad.key(pad_id::kClose));
+    EXPECT_TRUE(pad.closed());
+    EXPECT_FALSE(pad.isVisible());
+}
+
+TEST_F(EntryKeypadTest, TheSystemsCloseEndsItWithCancelAndNoClosedFlag) {
+    std::string text;
+    CKeypad2Dlg pad(&dialog);
+    pad.CreateFor(&text, first);
+    pad.close();
+    EXPECT_EQ(pad.result(), CKeypad2Dlg::kCancelled);
+    EXPECT_FALSE(pad.closed());
+    EXPECT_FALSE(pad.isVisible());
+}
+
+}  // namespace
+}  // namespace pos::shell
