@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include "platform/testsupport/poll.h"
+#include "terminal/shell/window/model/pad_keys.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -68,14 +69,16 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
         << diagnostics();
 }
 
-// The whole sale, touched as a person touches it. It needs the terminal's engine to run in
-// Pelmora (its main loop, sign-on, order opening and sending) and the demo site's keys for it;
-// until those are joined, Pelmora's engine thread only waits, so the sign-on keypad never comes
-// up and the test is disabled. The captions below are the demo site's keys the sale uses.
+// The whole sale, touched as a person touches it: sign-on on the keypad, an order opened, three
+// preset keys, send; then the order read back from ORDER.QUE. It needs the terminal's engine to
+// run in Pelmora (its start, main loop, sign-on, order opening and sending) and the demo site's
+// sale data; until those are in, Pelmora's engine thread only waits, no sign-on keypad comes up,
+// and the test is disabled. To enable it, `sale` takes the demo site's employee code and the
+// captions of its open-order, preset and send keys.
 TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
-    const SaleScript sale{"42", "ENTER", "NEW ORDER", {"CLASSIC", "CHEESE", "MARGHER"}, "SEND"};
+    const SaleScript sale{"42", shell::pad_id::kEnter, "NEW ORDER", {"CLASSIC", "CHEESE", "MARGHER"}, "SEND"};
     start_pelmora();
-    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return m.button(sale.keypad_enter) != nullptr; }))
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return m.button_with_id(sale.keypad_enter_id) != nullptr; }))
         << diagnostics();
     keep_screenshot("pelmora_x_sign_on");
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
@@ -95,7 +98,7 @@ TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedTo
               std::string::npos)
         << console();
     ASSERT_EQ(orders[0].lines.size(), 3u);
-    const char* names[] = {"CLASSIC BURGER", "CHEESEBURGER", "MARGHERITA PIZZA"};
+    const char* names[] = {"CLASSIC", "CHEESE", "MARGHER"};  // in the short name and the description
     for (int i = 0; i < 3; ++i) EXPECT_NE(orders[0].lines[static_cast<std::size_t>(i)].find(names[i]), std::string::npos);
 }
 

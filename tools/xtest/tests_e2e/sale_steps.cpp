@@ -36,8 +36,10 @@ bool sign_on(TouchDriver& d, const SaleScript& s) {
     for (char digit : s.employee_code) {
         if (!d.touch_button(std::string(1, digit))) return false;
     }
-    if (!d.touch_button(s.keypad_enter)) return false;
-    return d.wait_for([&](const TouchMap& m) { return m.button(s.keypad_enter) == nullptr; }).has_value();
+    const auto pad = d.wait_for([&](const TouchMap& m) { return m.button_with_id(s.keypad_enter_id) != nullptr; });
+    if (!pad || !d.touch(*pad->button_with_id(s.keypad_enter_id))) return false;
+    const std::string digit(1, s.employee_code.front());
+    return d.wait_for([&](const TouchMap& m) { return m.button(digit) == nullptr; }).has_value();
 }
 
 bool open_order(TouchDriver& d, const SaleScript& s) {

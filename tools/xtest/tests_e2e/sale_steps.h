@@ -14,13 +14,14 @@ namespace pos::xtest {
 
 struct SaleScript {
     std::string employee_code;       // touched digit by digit on the sign-on keypad
-    std::string keypad_enter;        // the keypad key that takes the code
+    int keypad_enter_id = 0;         // the keypad's key that takes the code (its caption, "Enter",
+                                     // is the key screen's Enter key's too)
     std::string open_order;          // the key that opens a new order
     std::vector<std::string> items;  // preset keys, a line each
     std::string send;                // the key that sends the order
 };
 
-// The keypad's digits of the code, then its enter key; true once the keypad has gone.
+// The keypad's digits of the code, then its enter key; true once the keypad's digits have gone.
 bool sign_on(TouchDriver& d, const SaleScript& s);
 // The open-order key; true once the preset grid shows the first item's key.
 bool open_order(TouchDriver& d, const SaleScript& s);

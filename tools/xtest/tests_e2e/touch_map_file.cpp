@@ -51,6 +51,13 @@ const MapTarget* TouchMap::button(std::string_view caption, std::string_view win
     return nullptr;
 }
 
+const MapTarget* TouchMap::button_with_id(int id) const {
+    for (const MapTarget& t : targets) {
+        if (t.kind == "button" && t.enabled && t.id == id) return &t;
+    }
+    return nullptr;
+}
+
 const MapTarget* TouchMap::first(std::string_view kind) const {
     for (const MapTarget& t : targets) {
         if (t.kind == kind) return &t;

@@ -29,6 +29,9 @@ struct TouchMap {
 
     // The first enabled button with this caption (on `window` when one is given); null if none.
     const MapTarget* button(std::string_view caption, std::string_view window = {}) const;
+    // The enabled button of this control id; null if none (for keys whose caption another key
+    // shares, such as a keypad's "Enter" beside the key screen's).
+    const MapTarget* button_with_id(int id) const;
     // The first target of this kind; null if none.
     const MapTarget* first(std::string_view kind) const;
     bool shows_window(std::string_view window) const;
