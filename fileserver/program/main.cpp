@@ -14,6 +14,7 @@
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_server_loop.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/shared/console_status.h"
 #include "fileserver/service/shared/trace_log.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
     fs::FileMailbox mailbox(ctx.fs);
 
     fs::CDrovik32Doc doc(ctx, business.records, business.later, mailbox);
+    if (shared::console_status_wanted()) {
+        doc.console = [](std::string_view line) { shared::print_console_status("TKV_FS", line); };
+    }
     log.set_document_exists(true);
     auto link = std::make_unique<fs::CTerminalSocket>(config.host, config.port, config.addr, trace);
     if (!doc.OnNewDocument(config, std::move(link))) {

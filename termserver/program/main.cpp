@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "fileserver/service/shared/console_status.h"
 #include "fileserver/service/shared/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
     log.set_logging(test_mode);
     pos::shared::set_program_trace_log(&log);
     pos::ts::ProgramHost host(log);
+    host.set_console_status(pos::shared::console_status_wanted());
 
     // Relative names are taken from C:\Pos, as the programs expect.
     const auto pos_folder = pos::platform::resolve_path("C:\\Pos");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "fileserver/service/shared/card_mask.h"
+#include "fileserver/service/shared/console_status.h"
 
 namespace pos::ts {
 
@@ -38,6 +39,11 @@ void ProgramHost::notice(std::string_view text) {
     std::fprintf(stderr, "TKV_TS: %s\n", line.c_str());
     std::fflush(stderr);
     log_.write_log_line(line);
+}
+
+void ProgramHost::status_line(std::string_view text) {
+    if (!console_status_) return;
+    print_console_status("TKV_TS", masked(text));
 }
 
 void ProgramHost::view_changed(const StatusViewModel& view, ViewChange change) {

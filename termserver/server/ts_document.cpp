@@ -178,6 +178,8 @@ void CVORKDoc::ReadSocket(CTerminalSocket* socket) {
 // the file server's link, and nobody speaks as the terminal server.
 bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
     for (;;) {
+        // A connection takes its address from its first frame: that is when a terminal has come.
+        const bool had_address = socket->terminal_address() != 0;
         FrameReader::Result r = socket->ReceiveMsg(msg);
         if (r == FrameReader::Result::kNeedMore) return false;
         if (r == FrameReader::Result::kDrained) continue;
@@ -198,6 +200,12 @@ bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
                 msg.m_addr = served;
             }
         }
+        if (!had_address && !from_link && socket->terminal_address() >= kFirstTerminalAddr) {
+            char line[96];
+            std::snprintf(line, sizeof line, "terminal %d connected from %s", socket->terminal_address(),
+                          socket->peer_name().c_str());
+            host_.status_line(line);
+        }
         if (socket->frame_trace && tracing()) trace(msg.LogRead(read_direction(from_link, msg.m_addr)));
         return true;
     }
@@ -209,6 +217,10 @@ void CVORKDoc::set_file_server_link(CTerminalSocket* socket) {
     reset_routes();
     fs_link_ = socket;
     tracef("TKV_FS link: %s Port: %d", socket->peer_name().c_str(), socket->peer_port());
+    char line[64];
+    std::snprintf(line, sizeof line, "site up on port %u, TKV_FS linked",
+                  static_cast<unsigned>(listener_ ? listener_->port() : 0));
+    host_.status_line(line);
 }
 
 std::uint8_t CVORKDoc::file_server_address() const {

@@ -26,6 +26,9 @@ class TsHost : public frames::TraceSink {
     virtual void notice(std::string_view line) {
         if (tracing()) trace(line);
     }
+    // What a person at the console is shown of the site's life (the site up, a terminal
+    // connected); a program prints it when it was asked to, tests may record it.
+    virtual void status_line(std::string_view) {}
 };
 
 // How a server program that was started here stands.

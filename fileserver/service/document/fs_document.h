@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -112,6 +113,12 @@ public:
     bool IsClosingDue();
 
     void trace(std::string_view line) const;
+    // A status line for a person at the console (the site up, an order posted); nothing unless
+    // the program gave `console`.
+    void console_status(std::string_view line) const {
+        if (console) console(line);
+    }
+    std::function<void(std::string_view)> console;
     StatusLines& status() { return *status_; }
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }

@@ -72,6 +72,7 @@ int FsServerLoop::on_state_timer() {
                         doc_.routing_started = true;
                     }
                     doc_.status().forget_shown();
+                    doc_.console_status("site up, data base open and registered with TKV_TS");
                     state_ = LINK_RUN;
                     continue;
                 }

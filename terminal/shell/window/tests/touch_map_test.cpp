@@ -1,0 +1,135 @@
+// The touch map: which targets a touch can reach (shown, uncovered, of the modal window when one
+// is up), where they are on the screen, and the map file that is rewritten whole when they change.
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QPushButton>
+#include <QWindow>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/testsupport/temp_site.h"
+#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/colour_button2.h"
+#include "terminal/shell/window/touch_map_writer.h"
+#include "terminal/shell/window/touch_targets.h"
+#include "terminal/shell/window/vlist_view.h"
+#include "terminal/shell/window/testsupport/qt_test_support.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::process_until;
+
+bool exposed(QWidget& w) { return w.windowHandle() && w.windowHandle()->isExposed(); }
+
+// A borderless window at (30, 40) of the screen, as the terminal's frame is borderless.
+class TouchMapTest : public ::testing::Test, protected testing::QtApplicationFirst {
+  protected:
+    TouchMapTest() {
+        frame.setWindowFlags(Qt::FramelessWindowHint);
+        frame.setWindowTitle("PELMORA");
+        frame.setGeometry(30, 40, 400, 300);
+        cola = CColorButton2::CreateWithColors(1101, &frame, {10, 200, 90, 250}, 0xFFFFFF, 0, 0, 2);
+        cola->SetText("LARGE~COLA");
+        auto* hidden = CColorButton2::CreateWithColors(1102, &frame, {100, 200, 180, 250}, 0xFFFFFF, 0, 0, 2);
+        hidden->SetText("HIDDEN");
+        hidden->hide();
+        auto* void_key = CColorButton2::CreateWithColors(1103, &frame, {190, 200, 270, 250}, 0xFFFFFF, 0, 0, 2);
+        void_key->SetText("VOID");
+        void_key->setEnabled(false);
+        // A key whose centre a panel covers cannot be touched.
+        auto* covered = CColorButton2::CreateWithColors(1104, &frame, {280, 200, 360, 250}, 0xFFFFFF, 0, 0, 2);
+        covered->SetText("COVERED");
+        auto* panel = new QWidget(&frame);
+        panel->setGeometry(300, 190, 100, 100);
+        panel->setAutoFillBackground(true);
+        panel->show();
+        // The field's caption is in the system's code page, the list's lines in the OEM one; the
+        // map is UTF-8.
+        CBtnEnh::Create("Caf\xe9\tau lait", {0, 0, 400, 30}, &frame, 7);
+        // An enhanced button that answers touches is a button.
+        CBtnEnh::Create("SIGN ON", {0, 260, 100, 290}, &frame, 1160)->on_click = [] {};
+        auto* list = new CVListView(&frame);
+        list->setGeometry(0, 40, 400, 150);
+        list->AddLine(" 1 CLASSIC BURGER      8.95      ");
+        list->AddLine(" 2 COLA \x9c" "3.00");
+        list->show();
+        frame.show();
+        EXPECT_TRUE(process_until([&] { return exposed(frame); }));
+    }
+
+    QWidget frame;
+    CColorButton2* cola = nullptr;
+};
+
+TEST_F(TouchMapTest, ShownUncoveredTargetsWithTheirScreenRectanglesInReadingOrder) {
+    EXPECT_EQ(format_touch_map(3, visible_touch_targets()),
+              "# touch targets 3\n"
+              "PELMORA\tfield\t7\t30\t40\t400\t30\t1\tCaf\xc3\xa9 au lait\n"
+              "PELMORA\tlist\t0\t30\t80\t400\t150\t1\t 1 CLASSIC BURGER      8.95 |  2 COLA \xc2\xa3" "3.00\n"
+              "PELMORA\tbutton\t1101\t40\t240\t80\t50\t1\tLARGE~COLA\n"
+              "PELMORA\tbutton\t1103\t220\t240\t80\t50\t0\tVOID\n"
+              "PELMORA\tbutton\t1160\t30\t300\t100\t30\t1\tSIGN ON\n");
+}
+
+TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
+    QDialog box(&frame);
+    box.setWindowTitle("Settings");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(100, 100, 200, 100);
+    auto* ok = new QPushButton("OK", &box);
+    ok->setGeometry(10, 60, 80, 30);
+    auto* cancel = new QPushButton("&Cancel", &box);
+    cancel->setGeometry(110, 60, 80, 30);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    EXPECT_EQ(format_touch_map(1, visible_touch_targets()),
+              "# touch targets 1\n"
+              "Settings\tbutton\t0\t110\t160\t80\t30\t1\tOK\n"
+              "Settings\tbutton\t0\t210\t160\t80\t30\t1\tCancel\n");  // "&Cancel" as shown
+    box.hide();
+    ASSERT_TRUE(process_until([] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(visible_touch_targets().size(), 5u);
+}
+
+TEST_F(TouchMapTest, TheMapFileIsRewrittenWholeWhenACaptionChangesAndOnlyThen) {
+    testsupport::TempSiteRoot dir;
+    const std::filesystem::path file = dir.path() / "touch.map";
+    TouchMapWriter writer(file);
+    ASSERT_TRUE(process_until([&] { return writer.generation() == 1; }));
+    std::string first = testsupport::read_file(file);
+    EXPECT_EQ(first.substr(0, first.find('\n') + 1), "# touch targets 1\n");
+    EXPECT_NE(first.find("\tLARGE~COLA\n"), std::string::npos) << first;
+    EXPECT_FALSE(writer.refresh());  // nothing changed: not written again
+
+    cola->SetText("SMALL~COLA");
+    ASSERT_TRUE(process_until([&] { return writer.generation() == 2; }));
+    std::string second = testsupport::read_file(file);
+    EXPECT_EQ(second.substr(0, second.find('\n') + 1), "# touch targets 2\n");
+    EXPECT_NE(second.find("\t1101\t40\t240\t80\t50\t1\tSMALL~COLA\n"), std::string::npos) << second;
+    // Written under a temporary name and renamed: nothing else is left in the folder.
+    int files = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++files;
+    EXPECT_EQ(files, 1);
+}
+
+TEST(TouchMapWriterEnvironment, NoVariableNoWriter) {
+    testing::test_application();
+    ::unsetenv(kTouchMapVariable);
+    EXPECT_EQ(TouchMapWriter::from_environment(), nullptr);
+    ::setenv(kTouchMapVariable, "", 1);
+    EXPECT_EQ(TouchMapWriter::from_environment(), nullptr);
+    testsupport::TempSiteRoot dir;
+    const std::string file = (dir.path() / "touch.map").string();
+    ::setenv(kTouchMapVariable, file.c_str(), 1);
+    auto writer = TouchMapWriter::from_environment();
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(writer->file(), file);
+    ::unsetenv(kTouchMapVariable);
+}
+
+}  // namespace
+}  // namespace pos::shell

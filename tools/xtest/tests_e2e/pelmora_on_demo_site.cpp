@@ -1,0 +1,98 @@
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+
+#include <QSet>
+
+#include <cstdlib>
+
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+
+namespace pos::xtest {
+
+namespace fsys = std::filesystem;
+using testsupport::built_path;
+using testsupport::read_file;
+using testsupport::SpawnOptions;
+
+namespace {
+
+constexpr int kSiteUpLimitMs = 90000;  // TKV_FS links 5 s after its start, and the run is parallel
+
+fsys::path screenshot_dir() {
+    const fsys::path dir = built_path("test-artifacts") / "screenshots";
+    fsys::create_directories(dir);
+    return dir;
+}
+
+}  // namespace
+
+void PelmoraOnDemoSite::SetUp() {
+    if (find_on_path("Xvfb").empty()) {
+        GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
+    }
+    ASSERT_FALSE(find_on_path("xdotool").empty()) << "xdotool is not installed (tools/dev/ensure-packages.sh)";
+    // The programs started here see this test's display and platform only.
+    ::unsetenv("DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("POS_TOUCH_MAP");
+
+    const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+    const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
+                            site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(site.path() / "make.out");
+    pos_dir = site.path() / "C" / "Pos";
+    touch_map = site.path() / "touch.map";
+    port = testsupport::free_loopback_port();
+    ASSERT_NE(port, 0);
+
+    ASSERT_TRUE(x.start(site.path())) << "Xvfb did not come up: " << read_file(site.path() / "xvfb.out");
+    driver = std::make_unique<TouchDriver>(x, touch_map);
+
+    SpawnOptions o;
+    o.cwd = pos_dir;
+    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
+    o.output = site.path() / "console.out";
+    o.capture = SpawnOptions::Capture::kStdoutAndStderr;
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    const std::string ts_up = "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n";
+    const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
+    ASSERT_TRUE(testsupport::poll_for([&] {
+        const std::string c = console();
+        return c.find(ts_up) != std::string::npos && c.find(fs_up) != std::string::npos;
+    }, kSiteUpLimitMs)) << diagnostics();
+}
+
+void PelmoraOnDemoSite::start_pelmora() {
+    SpawnOptions o;
+    o.args = {"127.0.0.1", "4"};
+    o.env_extra = {x.variable(), "POS_PORT=" + std::to_string(port), "POS_TOUCH_MAP=" + touch_map.string()};
+    o.output = site.path() / "pelmora.out";
+    o.capture = SpawnOptions::Capture::kStdoutAndStderr;
+    ASSERT_TRUE(pelmora.start(POS_PELMORA, o));
+}
+
+QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
+    const fsys::path file = screenshot_dir() / (name + ".png");
+    fsys::remove(file);
+    EXPECT_TRUE(x.screenshot(file)) << read_file(site.path() / "xshot.out");
+    QImage shot(QString::fromStdString(file.string()));
+    EXPECT_EQ(shot.size(), QSize(XDisplay::kWidth, XDisplay::kHeight)) << file;
+    // A blank screen has one colour; a window with captions and lines has many.
+    QSet<QRgb> colours;
+    for (int y = 0; y < shot.height() && colours.size() <= 16; y += 3) {
+        for (int x_ = 0; x_ < shot.width(); x_ += 3) colours.insert(shot.pixel(x_, y));
+    }
+    EXPECT_GT(colours.size(), 16) << file << " looks blank";
+    return shot;
+}
+
+std::string PelmoraOnDemoSite::console() const { return read_file(site.path() / "console.out"); }
+
+std::string PelmoraOnDemoSite::pelmora_output() const { return read_file(site.path() / "pelmora.out"); }
+
+std::string PelmoraOnDemoSite::diagnostics() const {
+    return "console:\n" + console() + "\nPelmora:\n" + pelmora_output() + "\n" +
+           (driver ? driver->describe_map() : std::string());
+}
+
+}  // namespace pos::xtest

@@ -1,0 +1,94 @@
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+#include <cctype>
+
+#include "platform/testsupport/temp_site.h"
+
+namespace pos::xtest {
+
+namespace {
+
+constexpr std::size_t kRecord = 128;
+constexpr std::size_t kKind = 8;
+constexpr std::size_t kOrderNumber = 20;
+constexpr std::size_t kOrderNumberLength = 6;
+constexpr std::size_t kTextLength = 126;  // before CR LF
+constexpr char kUnwritten = '\x1a';
+
+std::size_t list_size(const TouchMap& m) { return order_list_lines(m).size(); }
+
+}  // namespace
+
+std::vector<std::string> order_list_lines(const TouchMap& map) {
+    std::vector<std::string> lines;
+    const MapTarget* list = map.first("list");
+    if (!list || list->caption.empty()) return lines;
+    const std::string& text = list->caption;
+    std::size_t from = 0;
+    for (std::size_t bar; (bar = text.find(" | ", from)) != std::string::npos; from = bar + 3) {
+        lines.push_back(text.substr(from, bar - from));
+    }
+    lines.push_back(text.substr(from));
+    return lines;
+}
+
+bool sign_on(TouchDriver& d, const SaleScript& s) {
+    for (char digit : s.employee_code) {
+        if (!d.touch_button(std::string(1, digit))) return false;
+    }
+    const auto pad = d.wait_for([&](const TouchMap& m) { return m.button_with_id(s.keypad_enter_id) != nullptr; });
+    if (!pad || !d.touch(*pad->button_with_id(s.keypad_enter_id))) return false;
+    const std::string digit(1, s.employee_code.front());
+    return d.wait_for([&](const TouchMap& m) { return m.button(digit) == nullptr; }).has_value();
+}
+
+bool open_order(TouchDriver& d, const SaleScript& s) {
+    if (!d.touch_button(s.open_order)) return false;
+    return d.wait_for([&](const TouchMap& m) { return m.button(s.items.front()) != nullptr; }).has_value();
+}
+
+bool ring_items(TouchDriver& d, const SaleScript& s) {
+    for (const std::string& item : s.items) {
+        const auto before = d.wait_for([&](const TouchMap& m) { return m.button(item) != nullptr; });
+        if (!before || !d.touch(*before->button(item))) return false;
+        const std::size_t lines = list_size(*before);
+        if (!d.wait_for([&](const TouchMap& m) { return list_size(m) > lines; })) return false;
+    }
+    return true;
+}
+
+bool send_order(TouchDriver& d, const SaleScript& s) {
+    if (!d.touch_button(s.send)) return false;
+    return d.wait_for([&](const TouchMap& m) { return m.button(s.items.front()) == nullptr; }).has_value();
+}
+
+std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file) {
+    const std::string q = testsupport::read_file(file);
+    std::vector<QueuedOrder> orders;
+    auto order = [&](const std::string& number) -> QueuedOrder& {
+        for (QueuedOrder& o : orders) {
+            if (o.number == number) return o;
+        }
+        return orders.emplace_back(QueuedOrder{number, {}});
+    };
+    for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != kUnwritten; at += kRecord) {
+        const std::string number = q.substr(at + kOrderNumber, kOrderNumberLength);
+        if (q[at + kKind] == '0') order(number);
+        if (q[at + kKind] == '1') order(number).lines.push_back(q.substr(at, kTextLength));
+    }
+    return orders;
+}
+
+std::filesystem::path find_without_case(const std::filesystem::path& dir, const std::string& name) {
+    auto lower = [](std::string s) {
+        for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return s;
+    };
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+        if (lower(e.path().filename().string()) == lower(name)) return e.path();
+    }
+    return dir / name;
+}
+
+}  // namespace pos::xtest

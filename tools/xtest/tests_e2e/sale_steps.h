@@ -1,0 +1,48 @@
+// The steps of a sale as a person makes it on terminal 4 of the demo site, by touching keys in
+// Pelmora's window, and the order read back from the file server's ORDER.QUE. Each step waits
+// until the screen shows that it was taken. The captions are the demo site's and live in the
+// test's SaleScript, so that a change of the site's keys is a change of one table.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/xtest/tests_e2e/touch_driver.h"
+
+namespace pos::xtest {
+
+struct SaleScript {
+    std::string employee_code;       // touched digit by digit on the sign-on keypad
+    int keypad_enter_id = 0;         // the keypad's key that takes the code (its caption, "Enter",
+                                     // is the key screen's Enter key's too)
+    std::string open_order;          // the key that opens a new order
+    std::vector<std::string> items;  // preset keys, a line each
+    std::string send;                // the key that sends the order
+};
+
+// The keypad's digits of the code, then its enter key; true once the keypad's digits have gone.
+bool sign_on(TouchDriver& d, const SaleScript& s);
+// The open-order key; true once the preset grid shows the first item's key.
+bool open_order(TouchDriver& d, const SaleScript& s);
+// Each item's preset key in turn; true once the order line list has a line more for each.
+bool ring_items(TouchDriver& d, const SaleScript& s);
+// The send key; true once the preset grid is gone (the terminal is back at its order-open screen).
+bool send_order(TouchDriver& d, const SaleScript& s);
+
+// The lines the order line list shows, as its map target tells them.
+std::vector<std::string> order_list_lines(const TouchMap& map);
+
+struct QueuedOrder {
+    std::string number;               // bytes 20-25 of its records
+    std::vector<std::string> lines;   // its item lines (records of kind '1'), 126 bytes each
+};
+// The orders of an ORDER.QUE in the order they first appear, each with its item lines;
+// read by the file's layout: 128-byte records, record 1 the file's header, byte 8 the kind, an
+// unwritten record filled with 0x1A.
+std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file);
+// The file of `dir` whose name is `name` without regard to case (the site's programs name their
+// files in either case); `dir`/`name` when there is none.
+std::filesystem::path find_without_case(const std::filesystem::path& dir, const std::string& name);
+
+}  // namespace pos::xtest

@@ -1,0 +1,40 @@
+// Drives Pelmora as a person does: waits until its touch map shows what the next step needs,
+// then touches it on the X server with real input events.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tools/xtest/tests_e2e/touch_map_file.h"
+#include "tools/xtest/tests_e2e/x_display.h"
+
+namespace pos::xtest {
+
+// How long a step may take to show on the screen: generous, since the programs share the machine
+// with a parallel test run.
+inline constexpr int kScreenLimitMs = 60000;
+
+class TouchDriver {
+  public:
+    TouchDriver(XDisplay& x, std::filesystem::path map_file) : x_(x), map_file_(std::move(map_file)) {}
+
+    // The map once `ready` holds for it; nullopt when it did not within kScreenLimitMs.
+    std::optional<TouchMap> wait_for(const std::function<bool(const TouchMap&)>& ready);
+    // A map written after the one of `generation` for which `ready` holds.
+    std::optional<TouchMap> wait_for_change(std::uint64_t generation, const std::function<bool(const TouchMap&)>& ready);
+    // Touches the enabled button of the caption (on `window` when given) once the map shows it;
+    // false when it never showed or the touch could not be made.
+    bool touch_button(std::string_view caption, std::string_view window = {});
+    bool touch(const MapTarget& t, int button = 1) { return x_.touch(t.rect, button); }
+    // The last whole map, for failure messages.
+    std::string describe_map() const;
+
+  private:
+    XDisplay& x_;
+    std::filesystem::path map_file_;
+};
+
+}  // namespace pos::xtest

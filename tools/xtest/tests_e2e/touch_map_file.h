@@ -1,0 +1,45 @@
+// Pelmora's touch map as a test reads it (the program writes it where POS_TOUCH_MAP says): a
+// first line "# touch targets GENERATION", then a target a line, its fields separated by tabs:
+// window, kind, id, x, y, width, height, enabled (1/0), caption.
+#pragma once
+
+#include <QRect>
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pos::xtest {
+
+struct MapTarget {
+    std::string window;
+    std::string kind;  // "button", "field", "list"
+    int id = 0;
+    QRect rect;
+    bool enabled = false;
+    std::string caption;
+};
+
+struct TouchMap {
+    std::uint64_t generation = 0;
+    std::vector<MapTarget> targets;
+
+    // The first enabled button with this caption (on `window` when one is given); null if none.
+    const MapTarget* button(std::string_view caption, std::string_view window = {}) const;
+    // The enabled button of this control id; null if none (for keys whose caption another key
+    // shares, such as a keypad's "Enter" beside the key screen's).
+    const MapTarget* button_with_id(int id) const;
+    // The first target of this kind; null if none.
+    const MapTarget* first(std::string_view kind) const;
+    bool shows_window(std::string_view window) const;
+    // Targets on `window`.
+    int count(std::string_view window) const;
+};
+
+// The map in the file; nullopt while there is none or it is not a whole map.
+std::optional<TouchMap> read_touch_map(const std::filesystem::path& file);
+
+}  // namespace pos::xtest

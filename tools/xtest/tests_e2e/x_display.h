@@ -1,0 +1,48 @@
+// An X server of the test's own: Xvfb on the display number it finds free itself (so that tests
+// running side by side never share a screen), real input events on it through xdotool, and
+// pictures of its screen through xshot. Everything is stopped by its process id.
+#pragma once
+
+#include <QRect>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/testsupport/spawned_program.h"
+
+namespace pos::xtest {
+
+// The program's full path when it is on PATH, else empty.
+std::filesystem::path find_on_path(const std::string& program);
+
+class XDisplay {
+  public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    // Starts Xvfb with a screen of kWidth x kHeight x 24 and waits until it takes clients; its
+    // output goes to `dir`/xvfb.out. False when it did not come up.
+    bool start(const std::filesystem::path& dir);
+    // ":N"
+    const std::string& name() const { return name_; }
+    // "DISPLAY=:N", for a program's environment.
+    std::string variable() const { return "DISPLAY=" + name_; }
+
+    // xdotool with these arguments on this display: its exit code and what it printed.
+    std::pair<int, std::string> xdotool(const std::vector<std::string>& args);
+    // A finger's touch at the centre of `r`: the pointer moves there, then the button goes down
+    // and up (button 3 is the mouse's right button).
+    bool touch(const QRect& r, int button = 1);
+    // The whole screen as a PNG (xshot); false when no picture was written.
+    bool screenshot(const std::filesystem::path& png);
+
+  private:
+    testsupport::SpawnedProgram server_{2000};
+    std::filesystem::path dir_;
+    std::string name_;
+    int runs_ = 0;
+};
+
+}  // namespace pos::xtest
