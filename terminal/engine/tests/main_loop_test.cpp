@@ -156,7 +156,7 @@ TEST_F(MainLoopTest, APlainPresetItemCommitsAtOnceAndAGroupPresetGoesThroughTheD
     ASSERT_EQ(line_count(), 1);
     EXPECT_EQ(columns(1, 31, 35), "11001");
     EXPECT_EQ(columns(1, 70, 77), "    4.95");
-    EXPECT_EQ(seam("add_delivery_charge"), 1);
+    EXPECT_TRUE(seam_called_with("add_delivery_charge", {1}));
 
     // Presets that name a group by its first three digits: the group's key is followed by the
     // rest of the code, typed, and Enter; only then is the line written.

@@ -143,8 +143,12 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         engine.seams.log.clear();
         EXPECT_EQ(dispatch(c.name, 5, 2.50), c.result) << c.name;
         EXPECT_EQ(seam_names(), c.seams) << c.name;
-        if (!c.seams.empty()) EXPECT_EQ(args_of(c.seams[0]), c.args) << c.name;
-        if (c.holds) EXPECT_TRUE(c.holds()) << c.name;
+        if (!c.seams.empty()) {
+            EXPECT_EQ(args_of(c.seams[0]), c.args) << c.name;
+        }
+        if (c.holds) {
+            EXPECT_TRUE(c.holds()) << c.name;
+        }
         // Routines that do not answer leave the amount out at 0.
         EXPECT_EQ(amount_out, 0.0) << c.name;
     }
@@ -250,6 +254,9 @@ TEST_F(SpecialFunctionTest, ReversalsNeedAManagerOrTheStreamDesk) {
         EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1).back().raw.substr(0, 20), c.shown);
     }
     // Set: the key turns it off with message 83.
+    engine.state.order.employee_level = 9;
+    dispatch("*Rvs");
+    ASSERT_EQ(engine.state.modes.reversal, '1');
     dispatch("*Rvs");
     EXPECT_EQ(engine.state.modes.reversal, ' ');
     EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1).back().raw.substr(0, 20), "Reversals  OFF      ");

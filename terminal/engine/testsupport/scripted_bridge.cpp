@@ -33,7 +33,10 @@ std::uint16_t ScriptedBridge::bios_request(shell::RequestCode code, std::uint16_
     if (code == shell::REQ_GET_INPUT_BYTE) {
         if (keys_.empty()) {
             // The window side closes once the script is read and the engine only waits.
-            if (stop_after_empty_ > 0 && ++empty_reads_ >= stop_after_empty_) throw shell::engine_abort{};
+            if (stop_after_empty_ > 0 && ++empty_reads_ >= stop_after_empty_) {
+                empty_reads_ = 0;
+                throw shell::engine_abort{};
+            }
             return 255;
         }
         empty_reads_ = 0;
