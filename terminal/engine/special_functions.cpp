@@ -68,6 +68,12 @@ std::int16_t refuse(Engine& e, const char* text) {
     return kFunctionFinished;
 }
 
+// The Active panel was told of the key before the function ran (a toggling indicator); a function
+// that then leaves its mode off takes the indicator back.
+void indicator_back(Call& c) {
+    update_active_panel(c.e, 1, c.name, kNameLength);
+}
+
 std::int16_t toggle(std::int16_t& word) {
     word = word == 0 ? 1 : 0;
     return word;
@@ -169,6 +175,7 @@ std::int16_t f_reverse(Call& c) {
         display_message(e, kReversalsActiveMessage);
     } else {
         display_message(e, kManagerOptionsMessage);
+        indicator_back(c);
     }
     return kFunctionToggled;
 }
@@ -311,6 +318,7 @@ std::int16_t f_out_of_stock(Call& c) {
     Engine& e = c.e;
     std::int16_t& mode = e.state.item.out_of_stock_edit;
     if (lines_on_check(e)) {
+        if (mode == 0) indicator_back(c);
         mode = 0;
         return kFunctionFinished;
     }
@@ -340,8 +348,10 @@ bool seats_on_check(Engine& e) {
 
 std::int16_t f_seat_add(Call& c) {
     std::int16_t& mode = c.e.state.functions.seat_add;
-    toggle(mode);
-    if (!seats_on_check(c.e)) mode = 0;
+    if (toggle(mode) == 1 && !seats_on_check(c.e)) {
+        mode = 0;
+        if (special_function_indicator(c.e.state.functions.index) > 0) indicator_back(c);
+    }
     return kFunctionToggled;
 }
 std::int16_t f_seat_change(Call& c) {

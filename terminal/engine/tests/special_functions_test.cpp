@@ -1,10 +1,11 @@
 // The special-function dispatch as one table: the routine each mnemonic reaches with its
 // arguments, the mode it switches and the answer item entry gets.
+#include "terminal/engine/special_functions.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "terminal/engine/special_functions.h"
 #include "terminal/engine/tests/item_fixture.h"
 
 namespace pos::engine {
@@ -58,9 +59,9 @@ TEST(SpecialFunctionTable, FiftyEightMnemonicsFromTheirRowsComparedOverThreeChar
         const char* name;
         int index;
     } cases[] = {
-        {"*Dsc    ", 2}, {"*Ds9    ", 2}, {"*Tx2    ", 4}, {"*Mod    ", 29}, {"*MOD    ", 41},
-        {"*Cmp    ", 42}, {"*CMP    ", 43}, {"*Gif    ", 58}, {"*dsc    ", 0}, {"DSC     ", 0},
-        {"*Zz     ", 0},
+        {"*Dsc    ", 2},  {"*Ds9    ", 2},  {"*Tx2    ", 4},  {"*Mod    ", 29},
+        {"*MOD    ", 41}, {"*Cmp    ", 42}, {"*CMP    ", 43}, {"*Gif    ", 58},
+        {"*dsc    ", 0},  {"DSC     ", 0},  {"*Zz     ", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(find_special_function(c.name), c.index) << c.name;
     // Indicators: 1 toggling, 2 set, 0 none.
@@ -115,7 +116,10 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*MOD", 10, {}, {}, [&] { return e.state.functions.seat_add == 0; }},
         {"*Cmp", 1, {"comp_items"}, {}},
         {"*CMP", 1, {"percent_off_last_item"}, {}},
-        {"*GoK", 1, {"send_order_stream_record"}, {5},
+        {"*GoK",
+         1,
+         {"send_order_stream_record"},
+         {5},
          [&] { return std::string(e.state.functions.order_flags, 2) == "11"; }},
         {"*Cp123", 1, {"find_discount_definition"}, {}},
         {"*CCr", 1, {"refund_card_transaction"}, {}},
@@ -169,6 +173,29 @@ TEST_F(SpecialFunctionTest, TheActivePanelHearsOfTheFunctionsWithAnIndicator) {
         }
         EXPECT_EQ(args, (std::vector<long>{c.kind, 8})) << c.name;
         EXPECT_EQ(engine.seams.log.calls().front().text, (std::string(c.name) + "    ").substr(0, 8));
+    }
+}
+
+TEST_F(SpecialFunctionTest, AnIndicatorIsTakenBackWhenTheModeStaysOff) {
+    struct Case {
+        const char* name;
+        bool line_on_check;
+        int told;  // times the Active panel heard of the key
+    } cases[] = {
+        {"*Add", false, 2},  // no seats: forced off
+        {"*Rvs", false, 2},  // no manager: reversals stay off
+        {"*E86", true, 2},   // lines on the check: the mode stays off
+        {"*E86", false, 1},  // turned on
+        {"*Cha", false, 1},
+    };
+    for (const auto& c : cases) {
+        engine.state.functions = FunctionModes{};
+        engine.state.item.out_of_stock_edit = 0;
+        engine.state.check.line_count = 0;
+        if (c.line_on_check) put_line(1, "11001", "    4.95", '1');
+        engine.seams.log.clear();
+        dispatch(c.name);
+        EXPECT_EQ(engine.seams.log.count("update_active_panel"), c.told) << c.name;
     }
 }
 
