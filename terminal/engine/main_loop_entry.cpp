@@ -243,7 +243,11 @@ State entry_step(Loop& l) {
     if (outcome == kFieldCode) return State::kScanned;
     if (key == kKeyOrder) return State::kOrderKey;
     if (key == kKeyCode) return State::kCodeEntry;
-    if (key >= kFirstPreset && key != kNoKey) return State::kItemEntry;
+    if (key >= kFirstPreset && key != kNoKey) {
+        // What was typed before the key is its quantity or price: item entry reads it there.
+        move_typed_text(l);
+        return State::kItemEntry;
+    }
     if (key == kKeyTender) return State::kTenderOptions;
     return typed_key(l);
 }

@@ -1,11 +1,12 @@
 // The main transaction loop as transcripts through the scripted bridge: a key script runs the
 // loop until the script is read and the window side closes, or until the order-open screen says
 // stop. The order, tender and printing routines are recorders; a test scripts their answers.
+#include "terminal/engine/main_loop.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
-#include "terminal/engine/main_loop.h"
 #include "terminal/engine/tests/item_fixture.h"
 
 namespace pos::engine {
@@ -173,6 +174,41 @@ TEST_F(MainLoopTest, APlainPresetItemCommitsAtOnceAndAGroupPresetGoesThroughTheD
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(columns(2, 31, 35), "11001");
     EXPECT_EQ(columns(2, 70, 77), "    4.95");
+}
+
+TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
+    engine.state.facility.check_service_level = 1;
+    add_item({"11001", "BURGER", 495}, 1);
+    struct Case {
+        std::string keys;
+        int lines;           // check lines after the script
+        const char* amount;  // the line's amount
+        const char* seam;    // a routine the key reaches (nullptr: none)
+    } cases[] = {
+        // A preset key rings its item through the entry step and the commit.
+        {preset(1), 1, "    4.95", "choose_item_discount"},
+        // A quantity typed before the key goes with it.
+        {"2" + preset(1), 1, "    9.90", nullptr},
+        // Key 5 edits the check lines; key 3 runs the line action.
+        {std::string(1, '\x05'), 0, nullptr, "edit_check_lines"},
+        {std::string(1, '\x03'), 0, nullptr, "dispatch_line_action"},
+    };
+    for (const auto& c : cases) {
+        engine.state.check.line_count = 0;
+        engine.state.loop.preset_page_toggle = 1;
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        orders_opened = 0;
+        EXPECT_FALSE(run(c.keys));
+        EXPECT_EQ(line_count(), c.lines) << c.keys;
+        if (c.lines == 1) {
+            EXPECT_EQ(columns(1, 31, 35), "11001") << c.keys;
+            EXPECT_EQ(columns(1, 70, 77), c.amount) << c.keys;
+        }
+        if (c.seam) {
+            EXPECT_GT(seam(c.seam), 0) << c.keys;
+        }
+    }
 }
 
 TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
