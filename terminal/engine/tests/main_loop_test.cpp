@@ -211,6 +211,28 @@ TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
     }
 }
 
+TEST_F(MainLoopTest, DigitsReadDirectlyListByTheFirstTwoThenTheRestOfTheCodeIsTyped) {
+    add_item({"11001", "BURGER", 495});
+    add_item({"12001", "SODA", 100});
+    engine.state.loop.preset_page_toggle = 0;
+    // "0" is not an entry on its own (and the message throws away the keys typed after it).
+    EXPECT_FALSE(run("011"));
+    EXPECT_TRUE(line1_showed("Entry not acceptable"));
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_EQ(bridge.keys_left(), 0u);
+    // "1", "1", then "001" and Enter ring 11001.
+    orders_opened = 0;
+    EXPECT_FALSE(run("11001\r"));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_TRUE(seam_called_with("read_scanner_code", {0}));
+    // A code that does not exist is refused with its message, and nothing is written.
+    orders_opened = 0;
+    bridge.clear_calls();
+    EXPECT_FALSE(run("12999\r"));
+    EXPECT_EQ(line_count(), 1);
+}
+
 TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
     add_item({"11001", "BURGER", 495}, 1);
     order_key_answers[kTotal] = 5;  // the order key asks for the order to be sent
