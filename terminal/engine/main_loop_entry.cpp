@@ -102,8 +102,8 @@ State typed_key(Loop& l) {
     return field_outcome(l);
 }
 
-// Step 8 of direct key reading: the keys with a state of their own. kNoKey-valued state means
-// the key is not one of them.
+// The keys of direct key reading that have a state of their own: true with the next state;
+// false when reading goes on or the key is an other key.
 bool direct_key(Loop& l, State& next) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
@@ -185,7 +185,7 @@ bool direct_key(Loop& l, State& next) {
     return false;
 }
 
-// Steps 9 and 10: a key with no state of its own.
+// A key with no state of its own: a digit of the digit field, or the first digit of an item code.
 bool other_key(Loop& l, State& next) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
