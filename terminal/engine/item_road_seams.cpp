@@ -18,9 +18,6 @@ long cents(double v) { return static_cast<long>(v * 100.0 + (v < 0 ? -0.5 : 0.5)
 }  // namespace
 
 ItemRoadSeams::ItemRoadSeams() {
-    dispatch_special_function = [](Engine& e, std::int16_t mode, double amount_in, double&, std::int16_t&) {
-        e.seams.log.record("dispatch_special_function", {mode, cents(amount_in)});
-    };
     prompt_seat_or_note = [](Engine& e, char*, std::int16_t&) { e.seams.log.record("prompt_seat_or_note", {}); };
     enter_document_number = [](Engine& e, std::int16_t mode, double&, char*, std::int16_t&, std::int16_t&) {
         e.seams.log.record("enter_document_number", {mode});
@@ -69,10 +66,6 @@ ItemRoadSeams::ItemRoadSeams() {
     };
 }
 
-void dispatch_special_function(Engine& e, std::int16_t mode, double amount_in, double& amount_out,
-                               std::int16_t& result) {
-    e.item_seams.dispatch_special_function(e, mode, amount_in, amount_out, result);
-}
 void prompt_seat_or_note(Engine& e, char* note, std::int16_t& length) { e.item_seams.prompt_seat_or_note(e, note, length); }
 void enter_document_number(Engine& e, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                            std::int16_t& status) {

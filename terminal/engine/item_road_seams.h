@@ -1,5 +1,5 @@
-// Engine routines that the item road calls and that other work builds: the special-function
-// dispatch, the modifier and seat loops, combining, discounts, document numbers, the age check,
+// Engine routines that the item road calls and that other work builds: the modifier and seat
+// loops, combining, discounts, document numbers, the age check,
 // the discount groups and member savings, the panel buttons and the preset page check, the line
 // actions, the check line display, the order stream and the printing. As in later_routines.h each is declared with its
 // name and signature and runs through a hook; until a routine is built its hook only records
@@ -17,8 +17,6 @@ struct ItemRoadSeams {
     ItemRoadSeams();
 
     // Item entry.
-    std::function<void(Engine&, std::int16_t mode, double amount_in, double& amount_out, std::int16_t& result)>
-        dispatch_special_function;
     std::function<void(Engine&, char* note, std::int16_t& length)> prompt_seat_or_note;
     std::function<void(Engine&, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                        std::int16_t& status)>
@@ -52,6 +50,7 @@ struct ItemRoadSeams {
     std::function<void(Engine&, std::int16_t mode)> compute_coupon_savings;
 };
 
+// Built in special_functions.cpp.
 void dispatch_special_function(Engine& e, std::int16_t mode, double amount_in, double& amount_out,
                                std::int16_t& result);
 // The note of a note item (24 characters); length 0 when nothing was entered.

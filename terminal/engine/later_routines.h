@@ -31,13 +31,12 @@ class SeamLog {
     std::vector<SeamCall> calls_;
 };
 
-// Routines of later work that program load calls: the main loop, the print templates and the
-// server sign-on. Each records its call until it is built. (The preset loader's silent look-ups
+// Routines of later work that program load calls: the print templates and the server sign-on.
+// Each records its call until it is built. (The main loop is built: main_loop.h.) (The preset loader's silent look-ups
 // run item entry itself, plu_item_entry.h.)
 struct LoadSeams {
     LoadSeams();
 
-    std::function<void(Engine&)> run_main_loop;
     std::function<void(Engine&)> load_print_templates;
     std::function<void(Engine&, std::int16_t mode, std::int16_t& out)> sign_on_server;
 };
@@ -92,7 +91,7 @@ void hide_keyboard(Engine& e);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 
-// Program load's, by their names.
+// Program load's, by their names. run_main_loop is built in main_loop.cpp.
 void run_main_loop(Engine& e);
 void load_print_templates(Engine& e);
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);

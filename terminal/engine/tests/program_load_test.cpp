@@ -41,9 +41,12 @@ class ProgramLoadTest : public EngineTest {
         site.put("001601", "DEMO BISTRO  12 HARBOUR ROAD", 2);
         site.put("17005", "", 3);
         site.put("001602        05", words_at({{204, 0}}), 4);
-        engine.seams.load.run_main_loop = [this](Engine& e) {
-            e.seams.log.record("run_main_loop", {});
+        // The main loop's first step, the order-open screen, ends the engine at once: the load
+        // is what these tests look at.
+        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+            e.seams.log.record("open_order_screen", {mode});
             reached_main_loop = true;
+            stop = 1;
         };
     }
 
