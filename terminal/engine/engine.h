@@ -10,6 +10,7 @@
 #include "terminal/engine/engine_state.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/later_routines.h"
+#include "terminal/engine/order_routines.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 
@@ -24,6 +25,7 @@ struct Engine {
     EngineClock& clock;
     EngineSeams seams;
     ItemRoadSeams item_seams;
+    OrderSeams order_seams;
     EngineState state;
 };
 

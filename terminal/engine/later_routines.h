@@ -31,15 +31,13 @@ class SeamLog {
     std::vector<SeamCall> calls_;
 };
 
-// Routines of later work that program load calls: the main loop, the print templates and the
-// server sign-on. Each records its call until it is built. (The preset loader's silent look-ups
+// Routines of later work that program load calls: the main loop and the print templates. Each records its call until it is built. (The preset loader's silent look-ups
 // run item entry itself, plu_item_entry.h.)
 struct LoadSeams {
     LoadSeams();
 
     std::function<void(Engine&)> run_main_loop;
     std::function<void(Engine&)> load_print_templates;
-    std::function<void(Engine&, std::int16_t mode, std::int16_t& out)> sign_on_server;
 };
 
 struct EngineSeams {
@@ -95,6 +93,6 @@ void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 // Program load's, by their names.
 void run_main_loop(Engine& e);
 void load_print_templates(Engine& e);
-void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
+// sign_on_server: order_routines.h.
 
 }  // namespace pos::engine
