@@ -31,6 +31,7 @@ constexpr std::int16_t kCardAccessRequired = 65;
 constexpr std::int16_t kManagerOptions = 84;
 constexpr std::int16_t kReEnterCard = 72;
 constexpr std::uint8_t kClearKey = 20;
+constexpr std::int16_t kSwipeField = 24;
 
 void list_key(char* key) {
     std::memset(key, ' ', server_record::kKeySize);
@@ -174,17 +175,20 @@ void manager_sign_in(Engine& e) {
         char text[24] = {};
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e, key, 4, 0, kFieldDigitsOrSwipe, text, length, outcome);
-        if (key == kClearKey || outcome == kFieldCleared || (outcome == kFieldEnded && length == 0 &&
-                                                              e.state.keys.card_text_count == 0))
+        // Wide enough for a swipe's employee part; typed digits are refused anyway.
+        input_field(e, key, kSwipeField, 0, kFieldDigitsOrSwipe, text, length, outcome);
+        if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle ||
+            (outcome == kFieldEnded && length == 0))
             return;
-        if (e.state.keys.card_text_count <= 0) {
+        // A swipe arrives as the field's text, its track start first; typing is no approval.
+        if (length <= 0 || text[0] != ';') {
             display_message(e, kCardAccessRequired);
             continue;
         }
         char number[4];
         std::int16_t result = 1;
-        if (take_employee_swipe(e, number)) verify_manager_number(e, number, result);
+        if (employee_number_from_swipe(e, text, length, number)) verify_manager_number(e, number, result);
+        std::memset(text, 0, sizeof text);
         if (result != 0) {
             display_message(e, kReEnterCard);
             continue;

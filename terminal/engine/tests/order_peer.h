@@ -27,6 +27,9 @@ class OrderPeer : public RecordServer {
     int queue_reads = 0;
     std::uint32_t next_record = 10;
 
+    std::string type1_open;  // an order the status query finds open
+    std::string assigned;    // the next number function 8 assigns (none: refused)
+
     // Faults.
     int lost_status_replies = 0;  // status polls whose reply never comes back
     int failing_reads = 0;        // queue reads that fail
@@ -55,6 +58,18 @@ class OrderPeer : public RecordServer {
             }
             reply[0] = static_cast<std::uint8_t>(answer_letter ? answer_letter : status_);
             return answer(head, 1);
+        }
+        if (function == 3 && length == 20 && std::memcmp(d + 6, "STATUS", 6) == 0) {
+            std::memset(reply, ' ', 132);
+            platform::put_u16(reply, 0);
+            platform::put_u16(reply + 2, std::string(d, 6) == type1_open ? 0 : 1);
+            std::memcpy(reply + 4 + 20, d, 6);
+            return answer(head, 132);
+        }
+        if (function == 8) {
+            if (assigned.empty()) return answer(head, 0);
+            std::memcpy(reply, assigned.data(), 6);
+            return answer(head, 6);
         }
         if (function == 11) {
             if (silent_return) return shell::kHostTimedOut;
