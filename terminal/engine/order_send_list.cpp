@@ -29,7 +29,9 @@ bool prepare_line(Engine& e, char* w, const char* send_number, bool resend_voids
             std::memcpy(w + cl::kOperator, op, 4);
         }
     }
-    if (w[cl::kChanged] != '1') return false;
+    // A line sent before goes again only when it changed since; a line never sent is new and
+    // always goes (the item road writes new lines without the changed mark).
+    if (w[cl::kSent] == '1' && w[cl::kChanged] != '1') return false;
     if (w[cl::kSent] != '1') std::memcpy(w + order_header::kSendNumber, send_number, 2);
     if (w[cl::kMark] != 'e' && w[cl::kMark] != 'r' && w[cl::kMark] != 'h') w[cl::kMark] = 's';
     return true;

@@ -96,7 +96,9 @@ TEST_F(OrderSendTest, TheHeaderCountsExactlyTheFramesThatFollow) {
         {"a never-sent void goes with resend-voids", {Line{}, void_never_sent}, true, 2, 2},
         {"a message line is counted and sent", {Line{}, message}, false, 2, 2},
         {"a held line keeps its mark", {held, Line{}}, false, 2, 2},
-        {"a line not marked to send", {Line{'0', '0', '1'}, Line{}}, false, 1, 1},
+        {"a sent line unchanged since", {Line{'1', '0', '1'}, Line{}}, false, 1, 1},
+        {"a new line without the changed mark", {Line{'0', ' ', '1'}}, false, 1, 1},
+        {"a sent line changed since", {Line{'1', '1', '1'}, Line{}}, false, 2, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
