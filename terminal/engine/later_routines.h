@@ -49,8 +49,6 @@ struct EngineSeams {
     std::function<void(Engine&, std::int16_t& key, std::int16_t& status)> next_replay_key;
     std::function<void(Engine&)> show_active_orders;
     std::function<void(Engine&, char* digit)> choose_digit_option;
-    std::function<void(Engine&, std::int16_t mode, const char* order_number, std::int16_t value)>
-        update_server_open_orders;
     // Printing.
     std::function<void(Engine&, std::int16_t code, const char* text)> compose_customer_display_text;
     // Soft keys.
@@ -76,6 +74,8 @@ void poll_order_feed(Engine& e, std::int16_t mode, std::int16_t counter);
 void next_replay_key(Engine& e, std::int16_t& key, std::int16_t& status);
 void show_active_orders(Engine& e);
 void choose_digit_option(Engine& e, char* digit);
+// Built with the order routines (order_open_orders.cpp): mode 1 add, 2 close, 3 re-open the order in
+// its owner's open-order list.
 void update_server_open_orders(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value);
 void compose_customer_display_text(Engine& e, std::int16_t code, const char* text);
 void run_soft_key_menu(Engine& e, std::int16_t kind, std::int16_t& out);

@@ -48,7 +48,9 @@ TEST(OrderNumberCheck, ClassAndTypedEntryGiveTheOrderNumberOrTheRefusal) {
         SCOPED_TRACE(std::to_string(c.order_class) + " [" + c.typed + "]");
         char number[7] = "??????";
         EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number), c.verdict);
-        if (*c.number) EXPECT_EQ(std::string(number, 6), c.number);
+        if (*c.number) {
+            EXPECT_EQ(std::string(number, 6), c.number);
+        }
     }
 }
 
@@ -136,7 +138,9 @@ TEST_F(OrderOpenTest, OneSwipeReadingForEveryEmployeeSwipe) {
         char number[4] = {};
         EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)), number),
                   c.accepted);
-        if (c.accepted) EXPECT_EQ(std::string(number, 4), c.number);
+        if (c.accepted) {
+            EXPECT_EQ(std::string(number, 4), c.number);
+        }
     }
 }
 
@@ -199,7 +203,9 @@ TEST_F(ManagerSignInTest, OnlyAnEmployeeCardOfAManagerSignsIn) {
         manager_sign_in(engine);
         EXPECT_NE(line1_texts().find(c.message), std::string::npos) << line1_texts();
         EXPECT_EQ(engine.state.orders.manager_mode, c.manager ? 9 : 0);
-        if (c.manager) EXPECT_EQ(std::string(engine.state.order.header + 122, 4), "1099");
+        if (c.manager) {
+            EXPECT_EQ(std::string(engine.state.order.header + 122, 4), "1099");
+        }
         EXPECT_EQ(engine.state.keys.card_text_count, 0);
         EXPECT_EQ(bridge.keys_left(), 0u);
     }
