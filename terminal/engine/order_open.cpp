@@ -85,9 +85,11 @@ Pass sign_on_wait(Engine& e) {
             f.pending_mode = 1;
             return Pass::kOpened;
         }
-        if (stop_requested(e)) return Pass::kStop;
         std::uint8_t key = read_key(e);
-        if (key == kNoKey) continue;
+        if (key == kNoKey) {
+            if (stop_requested(e)) return Pass::kStop;
+            continue;
+        }
         if (key >= '0' && key <= '9') {
             if (f.settings.cards_required > 0) {
                 display_message(e, kCardAccessRequired);
@@ -259,7 +261,8 @@ Pass order_entry(Engine& e) {
         std::int16_t outcome = 0;
         f.entry_mode = 0;
         input_field(e, key, 6, 0, kFieldDigitsOrSign, text, length, outcome);
-        if (stop_requested(e)) return Pass::kStop;
+        if (outcome == kFieldIdle && stop_requested(e)) return Pass::kStop;
+        if (outcome == kFieldIdle) continue;
         if (key == kClearKey || outcome == kFieldCleared) {
             if (length > 0) continue;
             return Pass::kRestart;

@@ -213,3 +213,92 @@ TEST_F(ManagerSignInTest, OnlyAnEmployeeCardOfAManagerSignsIn) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+class OrderOpenScreenTest : public EngineTest {
+  protected:
+    OrderOpenScreenTest() {
+        bridge.set_host(&peer);
+        // An empty key queue lets time pass (a waiting field ends idle) and stops the screen.
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
+        };
+        engine.order_seams.stop_requested = [this](Engine&) { return bridge.keys_left() == 0 && stop_when_empty; };
+        set_message(57, "xxxxxx Too Many Ords");
+        set_message(60, "You can not open Ord");
+        set_message(81, "CLOSE Open  ORDERS  ");
+    }
+
+    void employee(int open_orders, char bypass = ' ') {
+        std::string data(234, '\0');
+        data.replace(46 - 22, 6, "SMITH ");
+        data[60 - 22] = bypass;
+        data[74 - 22] = 1;  // class 1
+        data[88 - 22] = static_cast<char>(open_orders);
+        peer.put("191045            0002", data, 5);
+    }
+
+    testing::OrderPeer peer;
+    bool stop_when_empty = true;
+};
+
+TEST_F(OrderOpenScreenTest, TheTwentyFifthOpenOrderIsRefusedUnlessTheOperatorBypassesTheLimit) {
+    struct Case {
+        int open_orders;
+        char bypass;
+        bool opened;
+    };
+    for (const Case& c : std::vector<Case>{{23, ' ', true}, {24, ' ', false}, {24, '1', true}}) {
+        SCOPED_TRACE(std::to_string(c.open_orders) + c.bypass);
+        peer.queue.clear();
+        peer.functions.clear();
+        bridge.clear_calls();
+        employee(c.open_orders, c.bypass);
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(stop, c.opened ? 0 : 1);
+        EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
+        if (c.opened) {
+            EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+            EXPECT_EQ(std::string(engine.state.order.header + 29, 6), "SMITH ");
+            EXPECT_EQ(engine.state.orders.order_class, 1);
+            // The order is in the operator's open-order list: table 12 at 10:00.
+            EXPECT_EQ(platform::get_i16(engine.state.orders.employee + 152), 12);
+            EXPECT_EQ(platform::get_i16(engine.state.orders.employee + 202), 1000);
+        } else {
+            EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[000012 Too Many Ords]");
+            EXPECT_EQ(peer.functions.back(), 11);  // handed back at once
+            EXPECT_EQ(peer.last_header[41], '2');
+        }
+    }
+}
+
+TEST_F(OrderOpenScreenTest, ARefusedNumberShowsItsMessageAndTheEntryStartsOver) {
+    employee(0);
+    set_message(61, "Invalid Order   #   ");
+    bridge.type("1045");
+    bridge.type("1234\r");  // class 1 may not type four digits
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 1);
+    bool shown = false;
+    for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+        shown = shown || c.raw.compare(0, 20, "Invalid Order   #   ") == 0;
+    EXPECT_TRUE(shown);
+    for (auto f : peer.functions) EXPECT_NE(f, 3);  // nothing opened
+}
+
+TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
+    bridge.type("1046");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 1);
+    for (auto f : peer.functions) EXPECT_NE(f, 3);
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -66,6 +66,22 @@ class OrderPeer : public RecordServer {
             std::memcpy(reply + 4 + 20, d, 6);
             return answer(head, 132);
         }
+        if (function == 3 && length >= 10) {
+            // Opening an order: a new order's header at record 2, held for this terminal.
+            std::memset(reply, ' ', 132);
+            platform::put_u16(reply, 2);
+            platform::put_u16(reply + 2, 1);
+            std::string h(128, ' ');
+            h.replace(0, 4, "0002");
+            h[15] = '0';
+            h[8] = '0';
+            h.replace(20, 6, std::string(d, 6));
+            h[41] = '1';
+            h.replace(99, 9, "000000000");
+            if (queue.count(2) == 0) queue[2] = h;
+            std::memcpy(reply + 4, queue[2].data(), 128);
+            return answer(head, 132);
+        }
         if (function == 8) {
             if (assigned.empty()) return answer(head, 0);
             std::memcpy(reply, assigned.data(), 6);

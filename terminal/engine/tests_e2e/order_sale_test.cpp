@@ -19,6 +19,7 @@
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
+#include "terminal/engine/server_records.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
@@ -121,6 +122,17 @@ TEST(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     EXPECT_NE(journal.find(line1.substr(0, 126)), std::string::npos);
     EXPECT_NE(journal.find(line2.substr(0, 126)), std::string::npos);
     EXPECT_NE(read_site_file(pos_dir, "ORDER.INX").find("000012"), std::string::npos);
+
+    // The operator's employee record lists the order (table 12, at the opening time the file
+    // server stamped) as open.
+    char key[22];
+    employee_key("1001", key);
+    std::int16_t out = 1;
+    read_server_record(engine, key, 1, out);
+    ASSERT_EQ(out, 0);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), 12);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 202), std::stoi(header.substr(4, 4)));
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 88), 1);
 
     // Opened again: one more item goes with send 02 after the old last line.
     bridge.type("1001");
