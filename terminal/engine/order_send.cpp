@@ -37,6 +37,14 @@ void restore_before_send(Engine& e) {
     std::memcpy(f.employee, f.pre_send_employee, sizeof f.employee);
 }
 
+bool repeats_last_attempt(const SendAttempt& a, const char* h) {
+    if (!a.carried_lines || a.record != header_record(h)) return false;
+    if (std::memcmp(a.order_number, h + oq::kOrderNumber.at, oq::kOrderNumber.len) != 0) return false;
+    char next[2];
+    put_digits(next, field_digits(h + order_header::kSendNumber, 2) + 1, 2);
+    return std::memcmp(a.send_number, next, 2) == 0;
+}
+
 void fetch_order(Engine& e, std::uint16_t& result) {
     OrderFlow& f = e.state.orders;
     OrderState& o = e.state.order;
@@ -102,11 +110,13 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
     std::memcpy(f.pre_send_employee, f.employee, sizeof f.employee);
     if (h[order_header::kSendState] != '8') e.state.tables.write(Role::kSavedHeaders, kBeforeSendRecord, h);
     reorder_check_items(e);
-    f.last_attempt = SendAttempt{};
+    // A send repeated after "Comm error---Re-SEND" is a repeated attempt too: the last attempt of
+    // this order with the send number this one would carry may have been posted after all.
+    if (!repeats_last_attempt(f.last_attempt, h)) f.last_attempt = SendAttempt{};
     bool sent = false;
     SendList list;
     for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
-        if (attempt > 0) {
+        if (attempt > 0 || f.last_attempt.carried_lines) {
             restore_before_send(e);
             const SendAttempt previous = f.last_attempt;
             if (previous.carried_lines) {

@@ -201,6 +201,25 @@ TEST_F(OrderSendTest, AnUnreadableQueueNeverLeadsToABlindSecondSend) {
     EXPECT_EQ(engine.state.check.line_count, 1);  // kept for a re-send
 }
 
+// After "Comm error---Re-SEND" the set turned out to have arrived: sending again finds it in the
+// queue and sends nothing twice.
+TEST_F(OrderSendTest, ASendRepeatedAfterTheCommErrorFindsThePostingFirst) {
+    add_line(Line{});
+    peer.lost_status_replies = 1000;
+    peer.failing_reads = 1000;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(peer.posted_sets, 1);
+    peer.lost_status_replies = 0;
+    peer.failing_reads = 0;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count(4), 1);
+    EXPECT_EQ(peer.posted_sets, 1);
+    EXPECT_EQ(std::string(engine.state.order.header + 18, 2), "01");
+}
+
 TEST_F(OrderSendTest, FailuresAreNeverReportedAsADoneAttempt) {
     struct Case {
         const char* name;
