@@ -36,7 +36,6 @@ struct OrderSeams {
     // The guest's details.
     std::function<void(Engine&, std::int16_t mode)> enter_customer_name;
     std::function<void(Engine&)> enter_table_number;
-    std::function<void(Engine&, std::int16_t mode)> refresh_out_of_stock_items;
     // The window side's stop bit, seen while the order-open screen waits for keys.
     std::function<bool(Engine&)> stop_requested;
 };
@@ -47,6 +46,9 @@ bool table_service_on(const Engine& e);
 void reset_order_state(Engine& e);
 void start_order_entry(Engine& e);
 void check_pending_order_mode(Engine& e, std::int16_t& result);
+// Mode 1 lists the out-of-stock items only; other modes re-mark the items of table 4 from record
+// "008881" (listing them when the mode is above 0).
+void refresh_out_of_stock_items(Engine& e, std::int16_t mode);
 
 // ---- sending ----
 // mode 'R' fetches the header of the order named by the entered number; any other mode sends
@@ -91,7 +93,6 @@ void update_table_status(Engine& e);
 void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result);
 void enter_customer_name(Engine& e, std::int16_t mode);
 void enter_table_number(Engine& e);
-void refresh_out_of_stock_items(Engine& e, std::int16_t mode);
 bool stop_requested(Engine& e);
 
 }  // namespace pos::engine

@@ -24,9 +24,6 @@ OrderSeams::OrderSeams() {
     };
     enter_customer_name = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_customer_name", {mode}); };
     enter_table_number = [](Engine& e) { e.seams.log.record("enter_table_number", {}); };
-    refresh_out_of_stock_items = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("refresh_out_of_stock_items", {mode});
-    };
     stop_requested = [](Engine&) { return false; };
 }
 
@@ -48,7 +45,6 @@ void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result) {
 }
 void enter_customer_name(Engine& e, std::int16_t mode) { e.order_seams.enter_customer_name(e, mode); }
 void enter_table_number(Engine& e) { e.order_seams.enter_table_number(e); }
-void refresh_out_of_stock_items(Engine& e, std::int16_t mode) { e.order_seams.refresh_out_of_stock_items(e, mode); }
 bool stop_requested(Engine& e) { return e.order_seams.stop_requested(e); }
 
 }  // namespace pos::engine

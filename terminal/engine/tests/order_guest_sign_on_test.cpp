@@ -164,3 +164,57 @@ TEST_F(SignOnListTest, ResetClearsTheOrderAndShowsTheClockTemplate) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+class OutOfStockTest : public EngineTest {
+  protected:
+    OutOfStockTest() {
+        bridge.set_host(&peer);
+        for (const char* code : {"12101", "12201", "12301"}) {
+            char index[16];
+            std::memset(index, ' ', sizeof index);
+            std::memcpy(index, code, 5);
+            std::memcpy(index + 5, "ITEM    ", 8);
+            index[13] = '0';
+            index[14] = 1;
+            index[15] = 0;
+            engine.state.tables.write(Role::kPluIndex, ++engine.state.items.plu_count, index);
+        }
+        std::string data(234, ' ');
+        data.replace(1, 5, "12201");
+        data.replace(7, 5, "99999");  // not in the index
+        peer.put("008881", data, 9);
+    }
+    char stock(int n) {
+        char index[16];
+        engine.state.tables.read(Role::kPluIndex, n, index);
+        return index[13];
+    }
+    testing::OrderPeer peer;
+};
+
+TEST_F(OutOfStockTest, TheListMarksItsItemsAndClearsTheOthers) {
+    char index[16];
+    engine.state.tables.read(Role::kPluIndex, 1, index);
+    index[13] = 1;  // marked before, no longer on the list
+    engine.state.tables.write(Role::kPluIndex, 1, index);
+    refresh_out_of_stock_items(engine, 0);
+    EXPECT_EQ(stock(1), '0');  // codes with digits above '0' in places 2 and 3 are re-marked
+    EXPECT_EQ(stock(2), 1);
+    EXPECT_EQ(stock(3), '0');
+    EXPECT_EQ(bridge.count(shell::REQ_LIST_ADD_LINE), 0);
+    // Written back with the terminal number.
+    EXPECT_EQ(peer.record("008881")[22], engine.state.terminal.number);
+    // Mode 2 lists the marked item; mode 1 only lists, writing nothing.
+    refresh_out_of_stock_items(engine, 2);
+    ASSERT_GE(bridge.count(shell::REQ_LIST_ADD_LINE), 1);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_LIST_ADD_LINE).back().raw.substr(0, 14), "ITEM     12201");
+    const int writes = peer.writes;
+    refresh_out_of_stock_items(engine, 1);
+    EXPECT_EQ(peer.writes, writes);
+}
+
+}  // namespace
+}  // namespace pos::engine
