@@ -279,3 +279,23 @@ TEST_F(OrderSendTest, AViewOnlyCopyIsNeverSent) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+TEST_F(OrderSendTest, AFullCheckNeverOverwritesTheSavedHeaders) {
+    for (int i = 0; i < 790; ++i) add_line(Line{});
+    char before[128];
+    std::memcpy(before, engine.state.order.header, sizeof before);
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(peer.frames.size(), 790u);
+    EXPECT_EQ(peer.last_header.substr(99, 3), "790");
+    char saved[128];
+    engine.state.tables.read(Role::kSavedHeaders, 4, saved);  // the header before the send (799)
+    EXPECT_EQ(std::string(saved, 128), std::string(before, 128));
+}
+
+}  // namespace
+}  // namespace pos::engine
