@@ -34,6 +34,13 @@ constexpr std::size_t kCardWord = 92;
 constexpr int kOpenOrderLimit = 24;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::uint8_t kListKey = 30;
+constexpr std::uint8_t kChooseOrderKey = 19;
+constexpr std::uint8_t kTipKey = '!';
+constexpr std::uint8_t kBackOfficeKey = 28;
+constexpr std::uint8_t kOrderListsKey = 11;
+constexpr std::uint8_t kManagerFunctionsKey = '"';
+constexpr std::uint8_t kTableEntryKey = 29;
+constexpr int kDiscardedAfterHelp = 100;
 constexpr std::int16_t kSignOnPrompt = 62;
 constexpr std::int16_t kOrderPrompt = 63;
 constexpr std::int16_t kCardAccessRequired = 65;
@@ -66,6 +73,26 @@ bool read_employee(Engine& e) {
     return true;
 }
 
+// The help keys of the sign-on wait: 19, 18 and 17 open the main, terminal and recipe help when
+// help is on and none is open; CLEAR closes the one open. True when the key was a help key.
+bool help_key(Engine& e, std::uint8_t key) {
+    OrderFlow& f = e.state.orders;
+    static constexpr shell::RequestCode kShow[] = {shell::REQ_HELP_MAIN_SHOW, shell::REQ_HELP_TERMINAL_SHOW,
+                                                   shell::REQ_HELP_RECIPE_SHOW};
+    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE, shell::REQ_HELP_TERMINAL_CLOSE,
+                                                    shell::REQ_HELP_RECIPE_CLOSE, shell::REQ_HELP_CLOSE_ALL};
+    if (key == kClearKey && f.help_state > 0) {
+        request(e, kClose[f.help_state - 1]);
+        f.help_state = 0;
+        return true;
+    }
+    if (key < 17 || key > 19 || f.settings.help_enabled <= 0 || f.help_state > 0) return false;
+    f.help_state = static_cast<std::int16_t>(20 - key);  // 19 main (1), 18 terminal (2), 17 recipe (3)
+    request(e, kShow[f.help_state - 1]);
+    for (int i = 0; i < kDiscardedAfterHelp; ++i) read_key(e);
+    return true;
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -89,6 +116,11 @@ Pass sign_on_wait(Engine& e) {
         if (key == kNoKey) {
             if (stop_requested(e)) return Pass::kStop;
             continue;
+        }
+        if (help_key(e, key)) continue;
+        if (key == kTableEntryKey) {
+            enter_table_number(e);
+            return Pass::kRestart;
         }
         if (key >= '0' && key <= '9') {
             if (f.settings.cards_required > 0) {
@@ -248,6 +280,44 @@ void refuse(Engine& e, NumberVerdict v, const char* typed) {
     }
 }
 
+enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass };
+
+// The keys of the number entry that are not the order keys': the operator's open orders, the
+// tip declaration, the back-office menu, the order lists and the manager functions.
+EntryKey entry_key(Engine& e, std::uint8_t key) {
+    OrderFlow& f = e.state.orders;
+    switch (key) {
+        case kChooseOrderKey: {
+            std::int16_t chosen = 0;
+            choose_open_order(e, chosen);
+            return chosen > 0 ? EntryKey::kChosen : EntryKey::kPromptAgain;
+        }
+        case kTipKey:
+            run_tip_declaration(e);
+            return EntryKey::kRestartPass;
+        case kBackOfficeKey: {
+            if (f.order_class != 9) return EntryKey::kNone;
+            std::int16_t loaded = 0;
+            run_back_office_menu(e, loaded);
+            return EntryKey::kRestartPass;
+        }
+        case kOrderListsKey: {
+            std::int16_t result = 0;
+            run_order_lists(e, result);
+            return result == 2 ? EntryKey::kRestartPass : EntryKey::kPromptAgain;
+        }
+        case kManagerFunctionsKey: {
+            const std::uint8_t digit = f.employee[kLevel];
+            const std::uint16_t level = digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
+            const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
+            if (choice == 1) request(e, shell::REQ_TRANSFER_DIALOG);
+            return EntryKey::kPromptAgain;
+        }
+        default:
+            return EntryKey::kNone;
+    }
+}
+
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -271,7 +341,12 @@ Pass order_entry(Engine& e) {
         std::memset(typed, ' ', sizeof typed);
         std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
         if (key == kListKey) f.entry_mode = 2;
-        if (length == 0 && key != kListKey) {
+        EntryKey action = entry_key(e, key);
+        if (action == EntryKey::kRestartPass) return Pass::kRestart;
+        if (action == EntryKey::kPromptAgain) continue;
+        if (action == EntryKey::kChosen) {
+            std::memcpy(typed, f.entered, 6);
+        } else if (length == 0 && key != kListKey) {
             handle_order_key(e, 1, key);
             if (e.state.loop.order_key_result != 7) {
                 if (f.pending_mode == 2) f.pending_mode = 1;

@@ -292,6 +292,24 @@ TEST_F(OrderOpenScreenTest, ARefusedNumberShowsItsMessageAndTheEntryStartsOver) 
     for (auto f : peer.functions) EXPECT_NE(f, 3);  // nothing opened
 }
 
+TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
+    employee(0);
+    engine.state.orders.settings.help_enabled = 1;
+    // A help key in the sign-on wait, CLEAR closing it; then the operator, the open-order
+    // chooser (nothing chosen), the order lists, and the tip declaration, which ends the pass.
+    bridge.type("\x13");
+    bridge.type(std::string(100, '\xff'));
+    bridge.type("\x14" "1045" "\x13" "\x0b" "!");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_SHOW), 1);
+    EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_CLOSE), 1);
+    EXPECT_EQ(engine.seams.log.count("choose_open_order"), 1);
+    EXPECT_EQ(engine.seams.log.count("run_order_lists"), 1);
+    EXPECT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
+    EXPECT_EQ(engine.seams.log.count("handle_order_key"), 0);
+}
+
 TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
     bridge.type("1046");
     std::uint16_t stop = 9;
