@@ -11,6 +11,7 @@
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/later_routines.h"
 #include "terminal/engine/loop_seams.h"
+#include "terminal/engine/order_routines.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 
@@ -26,6 +27,7 @@ struct Engine {
     EngineSeams seams;
     ItemRoadSeams item_seams;
     LoopSeams loop_seams;
+    OrderSeams order_seams;
     EngineState state;
 };
 

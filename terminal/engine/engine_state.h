@@ -10,6 +10,7 @@
 #include "terminal/engine/item_state.h"
 #include "terminal/engine/load_state.h"
 #include "terminal/engine/main_loop_state.h"
+#include "terminal/engine/order_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -240,6 +241,8 @@ struct EngineState {
     MainLoopState main_loop;
     FunctionModes functions;
     CheckOptionsState check_options;
+    // Orders.
+    OrderFlow orders;
 };
 
 }  // namespace pos::engine

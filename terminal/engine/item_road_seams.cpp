@@ -48,9 +48,6 @@ ItemRoadSeams::ItemRoadSeams() {
     show_check_line = [](Engine& e, const char* line) {
         e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));
     };
-    send_order_stream_record = [](Engine& e, std::int16_t type) {
-        e.seams.log.record("send_order_stream_record", {type});
-    };
     print_due_check_slips = [](Engine& e) { e.seams.log.record("print_due_check_slips", {}); };
     show_item_on_displays = [](Engine& e, const char* entry) {
         e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
@@ -93,7 +90,6 @@ void dispatch_line_action(Engine& e, std::int16_t action, std::int16_t line, std
     e.item_seams.dispatch_line_action(e, action, line, out);
 }
 void show_check_line(Engine& e, const char* line) { e.item_seams.show_check_line(e, line); }
-void send_order_stream_record(Engine& e, std::int16_t type) { e.item_seams.send_order_stream_record(e, type); }
 void print_due_check_slips(Engine& e) { e.item_seams.print_due_check_slips(e); }
 void show_item_on_displays(Engine& e, const char* entry) { e.item_seams.show_item_on_displays(e, entry); }
 void add_prepay_line(Engine& e) { e.item_seams.add_prepay_line(e); }

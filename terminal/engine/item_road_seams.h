@@ -39,7 +39,6 @@ struct ItemRoadSeams {
     std::function<void(Engine&)> reorder_check_items;
     std::function<void(Engine&, std::int16_t action, std::int16_t line, std::int16_t& out)> dispatch_line_action;
     std::function<void(Engine&, const char* line)> show_check_line;
-    std::function<void(Engine&, std::int16_t type)> send_order_stream_record;
     std::function<void(Engine&)> print_due_check_slips;
     std::function<void(Engine&, const char* entry)> show_item_on_displays;
     std::function<void(Engine&)> add_prepay_line;
@@ -76,7 +75,7 @@ void enter_item_modifiers(Engine& e, std::int16_t mode, std::int16_t& result);
 void reorder_check_items(Engine& e);
 void dispatch_line_action(Engine& e, std::int16_t action, std::int16_t line, std::int16_t& out);
 void show_check_line(Engine& e, const char* line);
-void send_order_stream_record(Engine& e, std::int16_t type);
+// send_order_stream_record: order_routines.h.
 void print_due_check_slips(Engine& e);
 void show_item_on_displays(Engine& e, const char* entry);
 void add_prepay_line(Engine& e);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "terminal/engine/engine.h"
+#include "terminal/engine/order_routines.h"
 
 namespace pos::engine {
 
@@ -20,26 +21,21 @@ long cents(double v) {
 }  // namespace
 
 LoopSeams::LoopSeams() {
-    open_order_screen = [](Engine& e, std::int16_t mode, std::uint16_t&) {
-        e.seams.log.record("open_order_screen", {mode});
+    open_order_screen = [](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+        pos::engine::open_order_screen(e, mode, stop);
     };
     handle_order_key = [](Engine& e, std::int16_t mode, std::int16_t key) {
-        e.seams.log.record("handle_order_key", {mode, key});
+        pos::engine::handle_order_key(e, mode, key);
     };
-    send_order_to_server = [](Engine& e, char mode, std::uint16_t&) {
-        e.seams.log.record("send_order_to_server", {mode});
+    send_order_to_server = [](Engine& e, char mode, std::uint16_t& result) {
+        pos::engine::send_order_to_server(e, mode, result);
     };
-    enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
-    tender_payment = [](Engine& e, std::uint16_t&) { e.seams.log.record("tender_payment", {}); };
-    authorize_card_key = [](Engine& e, std::int16_t call_kind, std::int16_t&) {
-        e.seams.log.record("authorize_card_key", {call_kind});
-    };
+    enter_guest_count = [](Engine& e) { pos::engine::enter_guest_count(e); };
     add_gratuity_line = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_gratuity_line", {mode}); };
     select_order_from_list = [](Engine& e) { e.seams.log.record("select_order_from_list", {}); };
     apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
     redisplay_check_lines = [](Engine& e) { e.seams.log.record("redisplay_check_lines", {}); };
     reorder_last_round = [](Engine& e) { e.seams.log.record("reorder_last_round", {}); };
-    enter_customer_name = [](Engine& e) { e.seams.log.record("enter_customer_name", {}); };
     edit_check_lines = [](Engine& e) { e.seams.log.record("edit_check_lines", {}); };
     edit_sent_check_lines = [](Engine& e) { e.seams.log.record("edit_sent_check_lines", {}); };
     toggle_tender_option = [](Engine& e, std::int16_t&) { e.seams.log.record("toggle_tender_option", {}); };
@@ -49,7 +45,7 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("authorize_fuel_pump", {cents(amount)});
     };
     post_room_charge = [](Engine& e, std::int16_t mode) { e.seams.log.record("post_room_charge", {mode}); };
-    manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+    manager_sign_in = [](Engine& e) { pos::engine::manager_sign_in(e); };
     order_send_hook = [](Engine& e, std::int16_t mode) { e.seams.log.record("order_send_hook", {mode}); };
     enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
     enter_cam_sheet = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_cam_sheet", {mode}); };
@@ -101,24 +97,6 @@ LoopSeams::LoopSeams() {
     };
 }
 
-void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
-    e.loop_seams.open_order_screen(e, mode, stop);
-}
-void handle_order_key(Engine& e, std::int16_t mode, std::int16_t key) {
-    e.loop_seams.handle_order_key(e, mode, key);
-}
-void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
-    e.loop_seams.send_order_to_server(e, mode, result);
-}
-void enter_guest_count(Engine& e) {
-    e.loop_seams.enter_guest_count(e);
-}
-void tender_payment(Engine& e, std::uint16_t& status) {
-    e.loop_seams.tender_payment(e, status);
-}
-void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result) {
-    e.loop_seams.authorize_card_key(e, call_kind, result);
-}
 void add_gratuity_line(Engine& e, std::int16_t mode) {
     e.loop_seams.add_gratuity_line(e, mode);
 }
@@ -133,9 +111,6 @@ void redisplay_check_lines(Engine& e) {
 }
 void reorder_last_round(Engine& e) {
     e.loop_seams.reorder_last_round(e);
-}
-void enter_customer_name(Engine& e) {
-    e.loop_seams.enter_customer_name(e);
 }
 void edit_check_lines(Engine& e) {
     e.loop_seams.edit_check_lines(e);
@@ -157,9 +132,6 @@ void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status) {
 }
 void post_room_charge(Engine& e, std::int16_t mode) {
     e.loop_seams.post_room_charge(e, mode);
-}
-void manager_sign_in(Engine& e) {
-    e.loop_seams.manager_sign_in(e);
 }
 void order_send_hook(Engine& e, std::int16_t mode) {
     e.loop_seams.order_send_hook(e, mode);

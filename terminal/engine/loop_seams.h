@@ -16,19 +16,17 @@ struct Engine;
 struct LoopSeams {
     LoopSeams();
 
-    // Orders and tenders.
+    // Orders and tenders. The first five are built (order_routines.h) and their hooks call them;
+    // the loop reaches them through these hooks so that its own tests can put recorders there.
     std::function<void(Engine&, std::int16_t mode, std::uint16_t& stop)> open_order_screen;
     std::function<void(Engine&, std::int16_t mode, std::int16_t key)> handle_order_key;
     std::function<void(Engine&, char mode, std::uint16_t& result)> send_order_to_server;
     std::function<void(Engine&)> enter_guest_count;
-    std::function<void(Engine&, std::uint16_t& status)> tender_payment;
-    std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> authorize_card_key;
     std::function<void(Engine&, std::int16_t mode)> add_gratuity_line;
     std::function<void(Engine&)> select_order_from_list;
     std::function<void(Engine&)> apply_order_type;
     std::function<void(Engine&)> redisplay_check_lines;
     std::function<void(Engine&)> reorder_last_round;
-    std::function<void(Engine&)> enter_customer_name;
     std::function<void(Engine&)> edit_check_lines;
     std::function<void(Engine&)> edit_sent_check_lines;
     std::function<void(Engine&, std::int16_t& result)> toggle_tender_option;
@@ -74,20 +72,12 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode)> update_customer_history;
 };
 
-// Orders and tenders. open_order_screen: stop 1 ends the engine. handle_order_key leaves its
-// result in the order-key result word. send_order_to_server: result 0 sent, 1 failed.
-void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop);
-void handle_order_key(Engine& e, std::int16_t mode, std::int16_t key);
-void send_order_to_server(Engine& e, char mode, std::uint16_t& result);
-void enter_guest_count(Engine& e);
-void tender_payment(Engine& e, std::uint16_t& status);
-void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result);
+// Orders and tenders (the order routines themselves and their own seams: order_routines.h).
 void add_gratuity_line(Engine& e, std::int16_t mode);
 void select_order_from_list(Engine& e);
 void apply_order_type(Engine& e);
 void redisplay_check_lines(Engine& e);
 void reorder_last_round(Engine& e);
-void enter_customer_name(Engine& e);
 void edit_check_lines(Engine& e);
 void edit_sent_check_lines(Engine& e);
 void toggle_tender_option(Engine& e, std::int16_t& result);
@@ -95,7 +85,6 @@ void show_tender_option_flags(Engine& e);
 void card_tender_entry(Engine& e);
 void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status);
 void post_room_charge(Engine& e, std::int16_t mode);
-void manager_sign_in(Engine& e);
 void order_send_hook(Engine& e, std::int16_t mode);
 void enter_cot_sheet(Engine& e);
 void enter_cam_sheet(Engine& e, std::int16_t mode);

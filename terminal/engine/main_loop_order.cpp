@@ -83,7 +83,7 @@ State stream(Loop& l) {
 
 State order_key(Loop& l) {
     Engine& e = l.e;
-    handle_order_key(e, kOrderKeyMode, l.key);
+    e.loop_seams.handle_order_key(e, kOrderKeyMode, l.key);
     e.state.main_loop.entry_length = 2;
     switch (e.state.loop.order_key_result) {
         case 1:
@@ -131,7 +131,7 @@ State soft_key_result(Loop& l) {
             load_server_order_lines(e);
             return State::kSoftKeys;
         case 4:
-            handle_order_key(e, kOrderKeyMode, kTenderKey);
+            e.loop_seams.handle_order_key(e, kOrderKeyMode, kTenderKey);
             return State::kSendOrder;
         case 5:
             return State::kFinishOrder;
@@ -140,7 +140,7 @@ State soft_key_result(Loop& l) {
             reorder_last_round(e);
             return State::kPrompt;
         case 7:
-            enter_guest_count(e);
+            e.loop_seams.enter_guest_count(e);
             return State::kSoftKeys;
         case 8:
             return stream(l);
@@ -148,7 +148,7 @@ State soft_key_result(Loop& l) {
             return State::kLineFunction;
         case 10:
             if (sending(e)) return in_a_send(l);
-            enter_customer_name(e);
+            enter_customer_name(e, 2);
             return State::kSoftKeys;
         default:
             return in_review(e) ? State::kOrderStart : State::kResume;
@@ -261,7 +261,7 @@ State send_order(Loop& l) {
     Engine& e = l.e;
     show_function_key_menu(e, kMenuSending);
     std::uint16_t result = 0;
-    send_order_to_server(e, 'W', result);
+    e.loop_seams.send_order_to_server(e, 'W', result);
     if (static_cast<std::int16_t>(result) > 0) return State::kResume;
     e.state.functions.previous_order = 1;
     print_host_answer(e);

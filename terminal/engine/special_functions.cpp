@@ -156,7 +156,7 @@ std::int16_t f_duplicate(Call& c) {
 }
 
 std::int16_t f_manager(Call& c) {
-    manager_sign_in(c.e);
+    c.e.loop_seams.manager_sign_in(c.e);
     return kFunctionDone;
 }
 

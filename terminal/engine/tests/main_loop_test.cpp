@@ -36,6 +36,12 @@ class MainLoopTest : public ItemRoadTest {
             e.seams.log.record("open_order_screen", {mode});
             if (++orders_opened > orders) stop = 1;
         };
+        // The order routines behind the loop are built; the loop's transcripts only count their calls.
+        engine.loop_seams.send_order_to_server = [](Engine& e, char mode, std::uint16_t&) {
+            e.seams.log.record("send_order_to_server", {mode});
+        };
+        engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
+        engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
     }
 
     // Runs the loop with the keys; true when it ended by itself (stop 1), false when the window

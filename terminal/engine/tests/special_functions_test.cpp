@@ -21,6 +21,8 @@ class SpecialFunctionTest : public ItemRoadTest {
         key.kind = 3;
         add_item(key);
         engine.state.item.current_entry = 1;
+        // The manager sign-in is built and waits for the manager's number; here only its call counts.
+        engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
     }
 
     // Runs the dispatch for a function item whose short name is `name`.
@@ -116,11 +118,17 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*MOD", 10, {}, {}, [&] { return e.state.functions.seat_add == 0; }},
         {"*Cmp", 1, {"comp_items"}, {}},
         {"*CMP", 1, {"percent_off_last_item"}, {}},
+        // The order stream is on: its record 5 goes to the order host (the first one after the
+        // start is the stream's filler record).
         {"*GoK",
          1,
-         {"send_order_stream_record"},
-         {5},
-         [&] { return std::string(e.state.functions.order_flags, 2) == "11"; }},
+         {},
+         {},
+         [&] {
+             return std::string(e.state.functions.order_flags, 2) == "11" &&
+                    bridge.count(shell::REQ_SEND_FEED_TEXT) == 1 &&
+                    bridge.calls_of(shell::REQ_SEND_FEED_TEXT)[0].text.substr(0, 10) == "9111111111";
+         }},
         {"*Cp123", 1, {"find_discount_definition"}, {}},
         {"*CCr", 1, {"refund_card_transaction"}, {}},
         {"*SKU", 10, {}, {}, [&] { return e.state.functions.sku_edit == 1; }},
@@ -139,6 +147,7 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Xyz", 3, {}, {}},
         {"BURGER", 3, {}, {}},
     };
+    engine.state.facility.order_stream_option = 1;
     for (const auto& c : cases) {
         engine.state.functions = FunctionModes{};
         engine.state.item.double_flag = 0;

@@ -61,9 +61,10 @@ std::uint16_t ScriptedBridge::bios_host_request(std::uint16_t function, const vo
     return host_->request1(function, data, length, reply_header, static_cast<std::uint8_t*>(reply_data));
 }
 
-std::uint16_t ScriptedBridge::bios_host_send_raw(const void*, std::uint16_t, std::uint8_t*, void*) {
+std::uint16_t ScriptedBridge::bios_host_send_raw(const void* data, std::uint16_t length, std::uint8_t*, void*) {
     ++host_requests_;
-    return shell::kHost8NotDone;
+    if (!host_) return shell::kHost8NotDone;
+    return host_->send_raw(data, length);
 }
 
 std::uint16_t ScriptedBridge::bios_host_request8(const std::uint8_t* caller_header, const void* data,
