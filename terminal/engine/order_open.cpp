@@ -237,6 +237,11 @@ bool admit_order(Engine& e, int digits) {
             refused = true;
         }
     }
+    // A pending transfer is marked 'T' at byte 98 (the file server fills 84-89 on other orders too).
+    if (!refused && f.view_only <= 0 && h[oq::kHdrState] == 'T') {
+        std::int16_t done = 0;
+        complete_transfer(e, 0, done);
+    }
     if (refused) {
         h[oq::kHdrPending] = '2';
         ServerLink& s = e.state.server;

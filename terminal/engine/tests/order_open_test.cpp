@@ -310,6 +310,28 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     EXPECT_EQ(engine.seams.log.count("handle_order_key"), 0);
 }
 
+TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
+    for (char state : {' ', 'P', 'T'}) {
+        SCOPED_TRACE(state);
+        employee(0);
+        std::string h(128, ' ');
+        h.replace(0, 4, "0002");
+        h[15] = '0';
+        h[8] = '0';
+        h.replace(20, 6, "000012");
+        h[41] = '1';
+        h.replace(84, 6, "004711");  // the file server fills 84-89 on every 'P' order
+        h[98] = state;
+        peer.queue[2] = h;
+        engine.seams.log.clear();
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(engine.seams.log.count("complete_transfer"), state == 'T' ? 1 : 0);
+    }
+}
+
 TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
     bridge.type("1046");
     std::uint16_t stop = 9;
