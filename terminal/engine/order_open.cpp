@@ -114,7 +114,8 @@ Pass sign_on_wait(Engine& e) {
         }
         std::uint8_t key = read_key(e);
         if (key == kNoKey) {
-            if (stop_requested(e)) return Pass::kStop;
+            // A swipe read meanwhile is taken at the top of the loop.
+            if (e.state.keys.card_text_count <= 0 && stop_requested(e)) return Pass::kStop;
             continue;
         }
         if (help_key(e, key)) continue;
