@@ -114,7 +114,8 @@ Pass sign_on_wait(Engine& e) {
         }
         std::uint8_t key = read_key(e);
         if (key == kNoKey) {
-            if (stop_requested(e)) return Pass::kStop;
+            // A swipe read meanwhile is taken at the top of the loop.
+            if (e.state.keys.card_text_count <= 0 && stop_requested(e)) return Pass::kStop;
             continue;
         }
         if (help_key(e, key)) continue;
@@ -236,6 +237,11 @@ bool admit_order(Engine& e, int digits) {
             box_with_number(e, h + oq::kOrderNumber.at, text);
             refused = true;
         }
+    }
+    // A pending transfer is marked 'T' at byte 98 (the file server fills 84-89 on other orders too).
+    if (!refused && f.view_only <= 0 && h[oq::kHdrState] == 'T') {
+        std::int16_t done = 0;
+        complete_transfer(e, 0, done);
     }
     if (refused) {
         h[oq::kHdrPending] = '2';

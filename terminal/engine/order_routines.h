@@ -17,9 +17,8 @@ struct Engine;
 struct OrderSeams {
     OrderSeams();
 
-    // Card authorization (the card step), the tender screen and the sales history.
+    // Card authorization (the card step) and the sales history.
     std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> authorize_card_key;
-    std::function<void(Engine&, std::uint16_t& status)> tender_payment;
     std::function<void(Engine&)> post_sales_history;
     // The order feed's active list, the order lists and the chooser of open orders.
     std::function<void(Engine&)> close_active_order;
@@ -32,6 +31,7 @@ struct OrderSeams {
     std::function<void(Engine&)> run_tip_declaration;
     // Table service: the table map's status and the order file; transfers.
     std::function<void(Engine&)> update_table_status;
+    // Mode 0 completes the pending transfer of the order just fetched.
     std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> complete_transfer;
     // The guest's details.
     std::function<void(Engine&, std::int16_t mode)> enter_customer_name;
@@ -80,7 +80,6 @@ void collect_order_items(Engine& e);
 
 // ---- seams (built by other work) ----
 void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result);
-void tender_payment(Engine& e, std::uint16_t& status);
 void post_sales_history(Engine& e);
 void close_active_order(Engine& e);
 void build_replay_keys(Engine& e);

@@ -9,7 +9,6 @@ OrderSeams::OrderSeams() {
     authorize_card_key = [](Engine& e, std::int16_t kind, std::int16_t&) {
         e.seams.log.record("authorize_card_key", {kind});
     };
-    tender_payment = [](Engine& e, std::uint16_t& status) { e.seams.log.record("tender_payment", {status}); };
     post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
     close_active_order = [](Engine& e) { e.seams.log.record("close_active_order", {}); };
     build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
@@ -30,7 +29,6 @@ OrderSeams::OrderSeams() {
 void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result) {
     e.order_seams.authorize_card_key(e, call_kind, result);
 }
-void tender_payment(Engine& e, std::uint16_t& status) { e.order_seams.tender_payment(e, status); }
 void post_sales_history(Engine& e) { e.order_seams.post_sales_history(e); }
 void close_active_order(Engine& e) { e.order_seams.close_active_order(e); }
 void build_replay_keys(Engine& e) { e.order_seams.build_replay_keys(e); }

@@ -222,17 +222,30 @@ class OrderOpenScreenTest : public EngineTest {
     OrderOpenScreenTest() {
         bridge.set_host(&peer);
         // An empty key queue lets time pass (a waiting field ends idle) and stops the screen.
+        // Keys typed later arrive once the reader has found the queue empty a while (a card
+        // reader's drain takes what follows a swipe at once).
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
-            if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+            if (!later.empty() && ++empty_polls > 100) {
+                b.type(later.front());
+                later.erase(later.begin());
+                empty_polls = 0;
+                return;
+            }
+            clock.advance_ms(1000);
         };
-        engine.order_seams.stop_requested = [this](Engine&) { return bridge.keys_left() == 0 && stop_when_empty; };
+        engine.order_seams.stop_requested = [this](Engine&) {
+            return bridge.keys_left() == 0 && later.empty() && stop_when_empty;
+        };
         set_message(57, "xxxxxx Too Many Ords");
         set_message(60, "You can not open Ord");
         set_message(81, "CLOSE Open  ORDERS  ");
     }
 
-    void employee(int open_orders, char bypass = ' ') {
+    void employee(int open_orders, char bypass = ' ', int pin = 0) {
         std::string data(234, '\0');
+        data[70 - 22] = static_cast<char>(pin & 0xFF);
+        data[71 - 22] = static_cast<char>(pin >> 8);
         data.replace(46 - 22, 6, "SMITH ");
         data[60 - 22] = bypass;
         data[74 - 22] = 1;  // class 1
@@ -242,6 +255,8 @@ class OrderOpenScreenTest : public EngineTest {
 
     testing::OrderPeer peer;
     bool stop_when_empty = true;
+    std::vector<std::string> later;
+    int empty_polls = 0;
 };
 
 TEST_F(OrderOpenScreenTest, TheTwentyFifthOpenOrderIsRefusedUnlessTheOperatorBypassesTheLimit) {
@@ -308,6 +323,45 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     EXPECT_EQ(engine.seams.log.count("run_order_lists"), 1);
     EXPECT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
     EXPECT_EQ(engine.seams.log.count("handle_order_key"), 0);
+}
+
+TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
+    for (char state : {' ', 'P', 'T'}) {
+        SCOPED_TRACE(state);
+        employee(0);
+        std::string h(128, ' ');
+        h.replace(0, 4, "0002");
+        h[15] = '0';
+        h[8] = '0';
+        h.replace(20, 6, "000012");
+        h[41] = '1';
+        h.replace(84, 6, "004711");  // the file server fills 84-89 on every 'P' order
+        h[98] = state;
+        peer.queue[2] = h;
+        engine.seams.log.clear();
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(engine.seams.log.count("complete_transfer"), state == 'T' ? 1 : 0);
+    }
+}
+
+TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
+    employee(0, ' ', 1234);  // a card signs on without the PIN
+    auto& s = engine.state.orders.settings;
+    s.employee_card_prefix_length = 3;
+    std::memcpy(s.employee_card_prefix, "999", 3);
+    bridge.type(";4111111111111045=2512\r");
+    later = {";9991045=25\r", "12\r"};
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+    EXPECT_EQ(engine.state.keys.card_text_count, 0);
+    int opens = 0;
+    for (auto f : peer.functions) opens += f == 3 ? 1 : 0;
+    EXPECT_EQ(opens, 1);
 }
 
 TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
