@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
         engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
         auto e = std::make_unique<engine::Engine>(bridge, clock);
-        e->seams.load.run_main_loop = [](engine::Engine&) {};
+        e->loop_seams.open_order_screen = [](engine::Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         auto started = platform::monotonic_ms();
         engine::run_engine(*e);
         auto took = platform::monotonic_ms() - started;

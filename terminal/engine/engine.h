@@ -10,6 +10,8 @@
 #include "terminal/engine/engine_state.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/later_routines.h"
+#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/order_routines.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 
@@ -24,6 +26,8 @@ struct Engine {
     EngineClock& clock;
     EngineSeams seams;
     ItemRoadSeams item_seams;
+    LoopSeams loop_seams;
+    OrderSeams order_seams;
     EngineState state;
 };
 

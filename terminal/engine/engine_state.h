@@ -9,6 +9,8 @@
 #include "terminal/engine/facility_parameters.h"
 #include "terminal/engine/item_state.h"
 #include "terminal/engine/load_state.h"
+#include "terminal/engine/main_loop_state.h"
+#include "terminal/engine/order_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -234,6 +236,13 @@ struct EngineState {
     CheckTotalsState check_totals;
     DiscountGroups discount_groups;
     TenderOptions tender_options;
+
+    // The main loop and the special functions.
+    MainLoopState main_loop;
+    FunctionModes functions;
+    CheckOptionsState check_options;
+    // Orders.
+    OrderFlow orders;
 };
 
 }  // namespace pos::engine

@@ -18,9 +18,6 @@ long cents(double v) { return static_cast<long>(v * 100.0 + (v < 0 ? -0.5 : 0.5)
 }  // namespace
 
 ItemRoadSeams::ItemRoadSeams() {
-    dispatch_special_function = [](Engine& e, std::int16_t mode, double amount_in, double&, std::int16_t&) {
-        e.seams.log.record("dispatch_special_function", {mode, cents(amount_in)});
-    };
     prompt_seat_or_note = [](Engine& e, char*, std::int16_t&) { e.seams.log.record("prompt_seat_or_note", {}); };
     enter_document_number = [](Engine& e, std::int16_t mode, double&, char*, std::int16_t&, std::int16_t&) {
         e.seams.log.record("enter_document_number", {mode});
@@ -51,9 +48,6 @@ ItemRoadSeams::ItemRoadSeams() {
     show_check_line = [](Engine& e, const char* line) {
         e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));
     };
-    send_order_stream_record = [](Engine& e, std::int16_t type) {
-        e.seams.log.record("send_order_stream_record", {type});
-    };
     print_due_check_slips = [](Engine& e) { e.seams.log.record("print_due_check_slips", {}); };
     show_item_on_displays = [](Engine& e, const char* entry) {
         e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
@@ -69,10 +63,6 @@ ItemRoadSeams::ItemRoadSeams() {
     };
 }
 
-void dispatch_special_function(Engine& e, std::int16_t mode, double amount_in, double& amount_out,
-                               std::int16_t& result) {
-    e.item_seams.dispatch_special_function(e, mode, amount_in, amount_out, result);
-}
 void prompt_seat_or_note(Engine& e, char* note, std::int16_t& length) { e.item_seams.prompt_seat_or_note(e, note, length); }
 void enter_document_number(Engine& e, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                            std::int16_t& status) {
@@ -100,7 +90,6 @@ void dispatch_line_action(Engine& e, std::int16_t action, std::int16_t line, std
     e.item_seams.dispatch_line_action(e, action, line, out);
 }
 void show_check_line(Engine& e, const char* line) { e.item_seams.show_check_line(e, line); }
-void send_order_stream_record(Engine& e, std::int16_t type) { e.item_seams.send_order_stream_record(e, type); }
 void print_due_check_slips(Engine& e) { e.item_seams.print_due_check_slips(e); }
 void show_item_on_displays(Engine& e, const char* entry) { e.item_seams.show_item_on_displays(e, entry); }
 void add_prepay_line(Engine& e) { e.item_seams.add_prepay_line(e); }

@@ -1,5 +1,5 @@
-// Engine routines that the item road calls and that other work builds: the special-function
-// dispatch, the modifier and seat loops, combining, discounts, document numbers, the age check,
+// Engine routines that the item road calls and that other work builds: the modifier and seat
+// loops, combining, discounts, document numbers, the age check,
 // the discount groups and member savings, the panel buttons and the preset page check, the line
 // actions, the check line display, the order stream and the printing. As in later_routines.h each is declared with its
 // name and signature and runs through a hook; until a routine is built its hook only records
@@ -17,8 +17,6 @@ struct ItemRoadSeams {
     ItemRoadSeams();
 
     // Item entry.
-    std::function<void(Engine&, std::int16_t mode, double amount_in, double& amount_out, std::int16_t& result)>
-        dispatch_special_function;
     std::function<void(Engine&, char* note, std::int16_t& length)> prompt_seat_or_note;
     std::function<void(Engine&, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                        std::int16_t& status)>
@@ -41,7 +39,6 @@ struct ItemRoadSeams {
     std::function<void(Engine&)> reorder_check_items;
     std::function<void(Engine&, std::int16_t action, std::int16_t line, std::int16_t& out)> dispatch_line_action;
     std::function<void(Engine&, const char* line)> show_check_line;
-    std::function<void(Engine&, std::int16_t type)> send_order_stream_record;
     std::function<void(Engine&)> print_due_check_slips;
     std::function<void(Engine&, const char* entry)> show_item_on_displays;
     std::function<void(Engine&)> add_prepay_line;
@@ -52,6 +49,7 @@ struct ItemRoadSeams {
     std::function<void(Engine&, std::int16_t mode)> compute_coupon_savings;
 };
 
+// Built in special_functions.cpp.
 void dispatch_special_function(Engine& e, std::int16_t mode, double amount_in, double& amount_out,
                                std::int16_t& result);
 // The note of a note item (24 characters); length 0 when nothing was entered.
@@ -77,7 +75,7 @@ void enter_item_modifiers(Engine& e, std::int16_t mode, std::int16_t& result);
 void reorder_check_items(Engine& e);
 void dispatch_line_action(Engine& e, std::int16_t action, std::int16_t line, std::int16_t& out);
 void show_check_line(Engine& e, const char* line);
-void send_order_stream_record(Engine& e, std::int16_t type);
+// send_order_stream_record: order_routines.h.
 void print_due_check_slips(Engine& e);
 void show_item_on_displays(Engine& e, const char* entry);
 void add_prepay_line(Engine& e);

@@ -4,15 +4,9 @@
 namespace pos::engine {
 
 LoadSeams::LoadSeams() {
-    run_main_loop = [](Engine& e) { e.seams.log.record("run_main_loop", {}); };
     load_print_templates = [](Engine& e) { e.seams.log.record("load_print_templates", {}); };
-    sign_on_server = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("sign_on_server", {mode});
-    };
 }
 
-void run_main_loop(Engine& e) { e.seams.load.run_main_loop(e); }
 void load_print_templates(Engine& e) { e.seams.load.load_print_templates(e); }
-void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out) { e.seams.load.sign_on_server(e, mode, out); }
 
 }  // namespace pos::engine

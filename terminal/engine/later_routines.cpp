@@ -30,9 +30,6 @@ EngineSeams::EngineSeams() {
     choose_digit_option = [](Engine& e, char* digit) {
         e.seams.log.record("choose_digit_option", {}, text_of(digit, 1));
     };
-    update_server_open_orders = [](Engine& e, std::int16_t mode, const char* order_number, std::int16_t value) {
-        e.seams.log.record("update_server_open_orders", {mode, value}, text_of(order_number, 6));
-    };
     compose_customer_display_text = [](Engine& e, std::int16_t code, const char* text) {
         e.seams.log.record("compose_customer_display_text", {code}, text_of(text, 40));
     };
@@ -65,9 +62,6 @@ void poll_order_feed(Engine& e, std::int16_t mode, std::int16_t counter) { e.sea
 void next_replay_key(Engine& e, std::int16_t& key, std::int16_t& status) { e.seams.next_replay_key(e, key, status); }
 void show_active_orders(Engine& e) { e.seams.show_active_orders(e); }
 void choose_digit_option(Engine& e, char* digit) { e.seams.choose_digit_option(e, digit); }
-void update_server_open_orders(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value) {
-    e.seams.update_server_open_orders(e, mode, order_number, value);
-}
 void compose_customer_display_text(Engine& e, std::int16_t code, const char* text) {
     e.seams.compose_customer_display_text(e, code, text);
 }

@@ -31,15 +31,13 @@ class SeamLog {
     std::vector<SeamCall> calls_;
 };
 
-// Routines of later work that program load calls: the main loop, the print templates and the
-// server sign-on. Each records its call until it is built. (The preset loader's silent look-ups
+// Routines of later work that program load calls: the print templates. Each records its call
+// until it is built. (The main loop is built: main_loop.h; the sign-on: order_routines.h.) (The preset loader's silent look-ups
 // run item entry itself, plu_item_entry.h.)
 struct LoadSeams {
     LoadSeams();
 
-    std::function<void(Engine&)> run_main_loop;
     std::function<void(Engine&)> load_print_templates;
-    std::function<void(Engine&, std::int16_t mode, std::int16_t& out)> sign_on_server;
 };
 
 struct EngineSeams {
@@ -51,8 +49,6 @@ struct EngineSeams {
     std::function<void(Engine&, std::int16_t& key, std::int16_t& status)> next_replay_key;
     std::function<void(Engine&)> show_active_orders;
     std::function<void(Engine&, char* digit)> choose_digit_option;
-    std::function<void(Engine&, std::int16_t mode, const char* order_number, std::int16_t value)>
-        update_server_open_orders;
     // Printing.
     std::function<void(Engine&, std::int16_t code, const char* text)> compose_customer_display_text;
     // Soft keys.
@@ -78,6 +74,8 @@ void poll_order_feed(Engine& e, std::int16_t mode, std::int16_t counter);
 void next_replay_key(Engine& e, std::int16_t& key, std::int16_t& status);
 void show_active_orders(Engine& e);
 void choose_digit_option(Engine& e, char* digit);
+// Built with the order routines (order_open_orders.cpp): mode 1 add, 2 close, 3 re-open the order in
+// its owner's open-order list.
 void update_server_open_orders(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value);
 void compose_customer_display_text(Engine& e, std::int16_t code, const char* text);
 void run_soft_key_menu(Engine& e, std::int16_t kind, std::int16_t& out);
@@ -92,9 +90,9 @@ void hide_keyboard(Engine& e);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 
-// Program load's, by their names.
+// Program load's, by their names. run_main_loop is built in main_loop.cpp.
 void run_main_loop(Engine& e);
 void load_print_templates(Engine& e);
-void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
+// sign_on_server: order_routines.h.
 
 }  // namespace pos::engine

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "fileserver/service/shared/order_queue_layout.h"
 #include "terminal/shell/core/engine_bridge.h"
 
 namespace pos::engine {
@@ -60,14 +61,15 @@ inline constexpr std::size_t kSize = 132;
 }  // namespace open_order_reply
 
 // OrderHeaderRecord: the fields the record and server routines touch (offsets from 0).
-inline constexpr std::size_t kOrderHeaderSize = 128;
+inline constexpr std::size_t kOrderHeaderSize = shared::oq::kRecordBytes;
 namespace order_header {
-inline constexpr std::size_t kOrderNumber = 20;
-inline constexpr std::size_t kOrderNumberSize = 6;
-inline constexpr std::size_t kTableService = 39;  // '1': the order goes back to its server's list
-inline constexpr std::size_t kEntryState = 41;    // '1': new or pending
-inline constexpr std::size_t kOwner = 90;
-inline constexpr std::size_t kOwnerSize = 4;
+// The stored header's layout is the file server's (shared::oq); these name it as the engine reads it.
+inline constexpr std::size_t kOrderNumber = shared::oq::kOrderNumber.at;
+inline constexpr std::size_t kOrderNumberSize = shared::oq::kOrderNumber.len;
+inline constexpr std::size_t kTableService = shared::oq::kHdrClosed;  // '1': the order goes back to its server's list
+inline constexpr std::size_t kEntryState = shared::oq::kHdrPending;   // '1': new or pending
+inline constexpr std::size_t kOwner = shared::oq::kHdrOwner.at;
+inline constexpr std::size_t kOwnerSize = shared::oq::kHdrOwner.len;
 }  // namespace order_header
 
 // Type 1 functions the engine asks for.

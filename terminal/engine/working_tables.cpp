@@ -24,7 +24,7 @@ void WorkingTables::read(Role role, int n, void* buffer) {
     if (!in_role(r, n)) return;
     int record = r.store_first + n - 1;
     if (is_table_store(r.store)) {
-        shell::access_record_table(tables_, shell::kTableRead, record, r.table, buffer);
+        shell::access_record_table(record_tables(), shell::kTableRead, record, r.table, buffer);
         return;
     }
     std::memcpy(buffer, side_record(r.store, record), static_cast<std::size_t>(store_shape(r.store).record_length));
@@ -36,7 +36,7 @@ void WorkingTables::write(Role role, int n, const void* buffer) {
     int record = r.store_first + n - 1;
     if (is_table_store(r.store)) {
         // The table only copies from the buffer on a write.
-        shell::access_record_table(tables_, shell::kTableWrite, record, r.table, const_cast<void*>(buffer));
+        shell::access_record_table(record_tables(), shell::kTableWrite, record, r.table, const_cast<void*>(buffer));
         return;
     }
     std::memcpy(side_record(r.store, record), buffer, static_cast<std::size_t>(store_shape(r.store).record_length));
@@ -73,7 +73,7 @@ void WorkingTables::clear_reals(Role role, int n) {
 }
 
 void WorkingTables::free_all() {
-    shell::access_record_table(tables_, shell::kTableClear, 0, 0, nullptr);
+    shell::access_record_table(record_tables(), shell::kTableClear, 0, 0, nullptr);
     for (auto& memory : side_) memory.clear();
     reals_.clear();
 }

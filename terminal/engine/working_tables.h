@@ -41,13 +41,18 @@ class WorkingTables {
     // Frees everything (the tables' 'C'): the next access finds fresh, zeroed tables.
     void free_all();
 
-    shell::RecordTable& record_tables() { return tables_; }
+    // From now on the ten record tables are the given ones (the program's, which the window side
+    // reads and fills too) instead of the engine's own.
+    void share(shell::RecordTable& tables) { shared_ = &tables; }
+
+    shell::RecordTable& record_tables() { return shared_ ? *shared_ : tables_; }
 
   private:
     std::uint8_t* side_record(Store store, int record);
     static std::uint64_t real_key(Role role, int n, int offset);
 
     shell::RecordTable tables_;
+    shell::RecordTable* shared_ = nullptr;
     std::array<std::vector<std::uint8_t>, kSideStoreCount> side_;
     std::unordered_map<std::uint64_t, double> reals_;
 };

@@ -1,7 +1,6 @@
-// The engine the program's bridge runs. The transaction engine's start routine (its program load
-// and main loop) is built by later work in terminal/engine; until then the engine thread holds
-// this stand-in, which does nothing with the bridge and waits until the program closes, so that
-// the windows stay up and a close finds the thread ready to end.
+// A stand-in engine for the window tests of the program's assembly: it does nothing with the
+// bridge and waits until the program closes, so that the windows stay up and a close finds the
+// thread ready to end. The program itself runs the transaction engine (engine_run.h).
 #pragma once
 
 #include <condition_variable>

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "terminal/program/engine_seam.h"
+#include "terminal/program/engine_run.h"
 #include "terminal/shell/window/pelmora_app.h"
 #include "terminal/shell/window/touch_map_writer.h"
 
@@ -18,10 +18,12 @@ int main(int argc, char** argv) {
         if (i > 1) command_line += ' ';
         command_line += argv[i];
     }
-    pos::shell::EngineNotBuilt engine;
     pos::shell::AppParts parts;
-    parts.run_engine = [&engine](pos::shell::EngineBridge& b, pos::shell::RecordTable& t) { engine.run(b, t); };
-    parts.before_close = [&engine] { engine.wake(); };
+    // The transaction engine: program load, then the main loop until the order-open screen says
+    // stop; a close of the windows stops it at its next request.
+    parts.run_engine = [](pos::shell::EngineBridge& b, pos::shell::RecordTable& t) {
+        pos::shell::run_terminal_engine(b, t);
+    };
     pos::shell::CPelmoraApp pelmora(std::move(parts));
     if (!pelmora.InitInstance(command_line)) return 1;
     return pelmora.Run();

@@ -42,6 +42,7 @@ class CheckLineWriterTest : public ItemRoadTest {
 
 TEST_F(CheckLineWriterTest, TheLineIsTheEntryWithTheWritersFieldsAroundIt) {
     clock.advance_ms(7000);  // 10:00:07 on 03/01/24
+    engine.state.facility.order_stream_option = 1;
     ring(preset(1));
     ASSERT_EQ(line_count(), 1);
     std::string expected = std::string(4, ' ')  // 1-4
@@ -65,7 +66,13 @@ TEST_F(CheckLineWriterTest, TheLineIsTheEntryWithTheWritersFieldsAroundIt) {
     EXPECT_EQ(line_tax_code(engine, 1, 1), 1);
     // Shown in the list once, with the order stream told.
     EXPECT_EQ(engine.seams.log.count("show_check_line"), 1);
-    EXPECT_EQ(engine.seams.log.count("send_order_stream_record"), 1);
+    // The order stream's item record (the first after start: "9111111111" in columns 0-9).
+    ASSERT_EQ(bridge.count(shell::REQ_SEND_FEED_TEXT), 1);
+    const std::string record = bridge.calls_of(shell::REQ_SEND_FEED_TEXT)[0].text;
+    ASSERT_EQ(record.size(), 66u);
+    EXPECT_EQ(record.substr(0, 10), "9111111111");
+    EXPECT_EQ(record.substr(10, 16), "0:00:00040111001");  // minute, terminal, quantity, item
+    EXPECT_EQ(record[65], '<');
 }
 
 TEST_F(CheckLineWriterTest, A791stLineIsRefusedWithTheFullCheckMenu) {

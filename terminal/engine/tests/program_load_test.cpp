@@ -41,9 +41,12 @@ class ProgramLoadTest : public EngineTest {
         site.put("001601", "DEMO BISTRO  12 HARBOUR ROAD", 2);
         site.put("17005", "", 3);
         site.put("001602        05", words_at({{204, 0}}), 4);
-        engine.seams.load.run_main_loop = [this](Engine& e) {
-            e.seams.log.record("run_main_loop", {});
+        // The main loop's first step, the order-open screen, ends the engine at once: the load
+        // is what these tests look at.
+        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+            e.seams.log.record("open_order_screen", {mode});
             reached_main_loop = true;
+            stop = 1;
         };
     }
 
@@ -102,9 +105,10 @@ TEST_F(ProgramLoadTest, StartUpAsksForEverythingInOrder) {
     EXPECT_EQ(std::string(record, 24), "ITEM 5                  ");
     EXPECT_EQ(engine.state.items.group_count, 1);
     EXPECT_EQ(engine.state.items.groups[1].number, 1);
-    // Sign-on with mode 2 and the print templates come from the neighbours.
+    // The print templates come from the neighbours; the sign-on list (sign-on mode 2) is only
+    // given to a terminal that signs on through the dialog, which this one does not.
     EXPECT_EQ(engine.seams.log.count("load_print_templates"), 1);
-    ASSERT_EQ(engine.seams.log.count("sign_on_server"), 1);
+    EXPECT_EQ(bridge.count(shell::REQ_SET_SIGN_ON_LIST), 0);
 }
 
 TEST_F(ProgramLoadTest, ItemFileEndsWhereTheFileServerSaysItDoes) {

@@ -234,19 +234,30 @@ TEST_F(ServerTest, HandingAnOrderBackTakesItOffItsServersList) {
         return shell::kHostDone;
     };
     std::memcpy(engine.state.order.employee_number, "0042", 4);
+    // The operator's open-order list holds table 1234 opened at 09:30 (the header's time).
+    std::uint8_t* image = engine.state.orders.employee;
+    platform::put_i16(image + 152, 1234);
+    platform::put_i16(image + 202, 930);
+    platform::put_i16(image + 88, 1);
     char header[128];
     std::memset(header, ' ', sizeof header);
+    std::memcpy(header + 4, "0930", 4);
     std::memcpy(header + 20, "001234", 6);
     std::memcpy(header + 90, "0042", 4);
     send_server_message(engine, kFunctionReturnOrder, 128, header);
-    EXPECT_EQ(engine.seams.log.count("update_server_open_orders"), 0);
+    EXPECT_EQ(platform::get_i16(image + 152), 1234);  // neither pending nor a table: stays open
     header[41] = '1';
+    std::memcpy(engine.state.order.header, header, sizeof header);
     send_server_message(engine, kFunctionReturnOrder, 128, header);
-    ASSERT_EQ(engine.seams.log.count("update_server_open_orders"), 1);
-    EXPECT_EQ(engine.seams.log.calls().back().text, "001234");
+    EXPECT_EQ(platform::get_i16(image + 152), -1234);
+    EXPECT_EQ(platform::get_i16(image + 202), 0);
+    EXPECT_EQ(platform::get_i16(image + 88), 0);
+    EXPECT_EQ(platform::get_i16(image + 86), 1);
+    // Another operator's order is not taken off this operator's list.
+    platform::put_i16(image + 152, 1234);
     std::memcpy(header + 90, "0043", 4);
     send_server_message(engine, kFunctionReturnOrder, 128, header);
-    EXPECT_EQ(engine.seams.log.count("update_server_open_orders"), 1);
+    EXPECT_EQ(platform::get_i16(image + 152), 1234);
     EXPECT_EQ(host.requests, 3);
 }
 

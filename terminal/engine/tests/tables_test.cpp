@@ -152,5 +152,25 @@ TEST(WorkingTables, FreeingStartsEveryStoreAfresh) {
     EXPECT_EQ(read(t, Role::kCheckLines, 1), record_of(128, 0));
 }
 
+// The program's tables, which the window side fills (file lines, order logs) and reads: once
+// shared, a record the engine writes is in them and one written there is what the engine reads.
+TEST(WorkingTables, SharedTablesAreTheProgramsOwn) {
+    shell::RecordTable program;
+    WorkingTables tables;
+    tables.share(program);
+    std::string line(128, 'L');
+    tables.write(Role::kCheckLines, 3, line.data());
+    char back[128] = {};
+    shell::access_record_table(program, shell::kTableRead, 3, 6, back);
+    EXPECT_EQ(std::string(back, 128), line);
+    char message[20];
+    std::memcpy(message, "Sending  In Process ", 20);
+    shell::access_record_table(program, shell::kTableWrite, 78, 2, message);
+    char read[20] = {};
+    tables.read(Role::kMessages, 78, read);
+    EXPECT_EQ(std::string(read, 20), "Sending  In Process ");
+    EXPECT_EQ(&tables.record_tables(), &program);
+}
+
 }  // namespace
 }  // namespace pos::engine

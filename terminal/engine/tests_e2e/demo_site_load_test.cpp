@@ -68,7 +68,10 @@ TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
     testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
     Engine engine(bridge, clock);
     bool main_loop = false;
-    engine.seams.load.run_main_loop = [&](Engine&) { main_loop = true; };
+    engine.loop_seams.open_order_screen = [&](Engine&, std::int16_t, std::uint16_t& stop) {
+        main_loop = true;
+        stop = 1;
+    };
     run_engine(engine);
     EXPECT_TRUE(main_loop);
     EXPECT_FALSE(engine.state.items.incomplete);

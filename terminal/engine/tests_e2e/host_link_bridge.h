@@ -20,6 +20,10 @@ class HostLinkBridge : public ScriptedBridge {
         int r = link_.FSRequest1(function, length, data, reply_header, reply_data, limit);
         return r >= 0 ? shell::kHostDone : shell::kHostNotDone;
     }
+    std::uint16_t bios_host_send_raw(const void* data, std::uint16_t length, std::uint8_t*, void*) override {
+        ++transactions;
+        return link_.SendRaw(data, length, 0) >= 0 ? shell::kHostDone : shell::kHost8NotDone;
+    }
     std::uint16_t bios_host_request8(const std::uint8_t* caller_header, const void* data, std::uint16_t length,
                                      std::uint8_t* reply_header, void* reply_data) override {
         ++transactions;

@@ -27,6 +27,8 @@ std::uint16_t FakeHost::request8(const std::uint8_t*, const void*, std::uint16_t
     return shell::kHost8NotDone;
 }
 
+std::uint16_t FakeHost::send_raw(const void*, std::uint16_t) { return shell::kHost8NotDone; }
+
 std::uint16_t ScriptHost::request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                                    std::uint8_t* reply) {
     ++requests;

@@ -19,6 +19,8 @@ class FakeHost {
                                    std::uint8_t* head, std::uint8_t* reply) = 0;
     virtual std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t length,
                                    std::uint8_t* reply_header, std::uint8_t* reply);
+    // A whole frame body (an order's transaction message); one reply consumed.
+    virtual std::uint16_t send_raw(const void* data, std::uint16_t length);
 };
 
 // Answers with a function per kind of request (each counted).

@@ -31,7 +31,15 @@ std::uint16_t ScriptedBridge::bios_request(shell::RequestCode code, std::uint16_
     if (recording_) calls_.push_back(call);
     if (on_request) on_request(*this, call);
     if (code == shell::REQ_GET_INPUT_BYTE) {
-        if (keys_.empty()) return 255;
+        if (keys_.empty()) {
+            // The window side closes once the script is read and the engine only waits.
+            if (stop_after_empty_ > 0 && ++empty_reads_ >= stop_after_empty_) {
+                empty_reads_ = 0;
+                throw shell::engine_abort{};
+            }
+            return 255;
+        }
+        empty_reads_ = 0;
         std::uint8_t b = keys_.front();
         keys_.pop_front();
         return b;
@@ -53,9 +61,10 @@ std::uint16_t ScriptedBridge::bios_host_request(std::uint16_t function, const vo
     return host_->request1(function, data, length, reply_header, static_cast<std::uint8_t*>(reply_data));
 }
 
-std::uint16_t ScriptedBridge::bios_host_send_raw(const void*, std::uint16_t, std::uint8_t*, void*) {
+std::uint16_t ScriptedBridge::bios_host_send_raw(const void* data, std::uint16_t length, std::uint8_t*, void*) {
     ++host_requests_;
-    return shell::kHost8NotDone;
+    if (!host_) return shell::kHost8NotDone;
+    return host_->send_raw(data, length);
 }
 
 std::uint16_t ScriptedBridge::bios_host_request8(const std::uint8_t* caller_header, const void* data,

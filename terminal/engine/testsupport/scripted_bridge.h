@@ -36,6 +36,12 @@ class ScriptedBridge : public shell::EngineBridge {
     void type(std::string_view bytes);
     void type_byte(std::uint8_t b) { keys_.push_back(b); }
     std::size_t keys_left() const { return keys_.size(); }
+    // Throws engine_abort (the window side closing) at the n-th read in a row that finds the
+    // key queue empty; 0 never. A key script can so run a loop that only ends when it is stopped.
+    void stop_after_empty_reads(int n) {
+        stop_after_empty_ = n;
+        empty_reads_ = 0;
+    }
 
     // The next request `code` answers `result` (queued); answer_always sets the answer once the
     // queue for the code is used up (0 unless set).
@@ -71,6 +77,8 @@ class ScriptedBridge : public shell::EngineBridge {
     std::vector<BridgeCall> calls_;
     FakeHost* host_ = nullptr;
     bool recording_ = true;
+    int stop_after_empty_ = 0;
+    int empty_reads_ = 0;
     int host_requests_ = 0;
 };
 

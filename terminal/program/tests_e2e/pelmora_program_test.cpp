@@ -83,6 +83,30 @@ TEST_F(PelmoraProgramTest, RunsOffscreenLinkedToItsHostAndHoldsItsSingleInstance
     EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOnePELMORA"));
 }
 
+// The program runs the transaction engine: two seconds after its windows the engine starts its
+// program load, whose first record read (the file header, "001600") comes over the link.
+TEST_F(PelmoraProgramTest, ItsEngineStartsTheProgramLoadOverItsLink) {
+    SpawnedProgram pelmora(5000);
+    start_pelmora(pelmora, "4", {"QT_QPA_PLATFORM=offscreen"});
+    ASSERT_TRUE(poll_for([&] { return link_made(); }, kLimitMs));
+    std::string seen;
+    ASSERT_TRUE(poll_for(
+        [&] {
+            bool readable = false;
+            links.back()->wait(&readable, nullptr, 100);
+            if (readable) {
+                char buf[4096];
+                long n = links.back()->recv(buf, sizeof buf);
+                if (n > 0) seen.append(buf, static_cast<std::size_t>(n));
+            }
+            return seen.find("001600") != std::string::npos;
+        },
+        kLimitMs))
+        << seen.size() << " bytes: " << read_all(site.path() / "pelmora4.out");
+    pelmora.signal(SIGTERM);
+    EXPECT_NE(pelmora.wait_exit(kLimitMs), -1);
+}
+
 // An X server on a display of its own, stopped by its process id.
 class Xvfb {
   public:

@@ -1,0 +1,206 @@
+// order_send_bench [sends]: the time from the send key to the confirmed posting of an order of 5,
+// 20 and 100 lines on the demo site, through the real TKV_TS and TKV_FS on loopback: alone, and
+// while 30 other terminals send 20-line orders without pause.
+//
+// Each terminal is an engine on its own host link (its own terminal address) driven as the tests
+// drive it: the order is opened on the server (fetch mode of the send), its lines are put on the
+// check as the item road leaves new lines, and send_order_to_server runs: the header, the
+// transaction messages, the status polls and the read of the stored header that confirms the
+// posting, then the operator record's write. Figures are the median and the worst of `sends`.
+// Usage: order_send_bench [sends, default 20]   (run from the build folder's bench/)
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/clock.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace fsys = std::filesystem;
+using namespace pos;
+using namespace pos::engine;
+
+namespace {
+
+constexpr int kOthers = 30;
+constexpr int kMeasured = 4;
+constexpr int kFirstOther = 10;
+
+struct Terminal {
+    explicit Terminal(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
+        link.set_address(static_cast<std::uint16_t>(address));
+        bridge.set_recording(false);
+    }
+    shell::CTSock link;
+    testing::HostLinkBridge bridge;
+    testing::FakeEngineClock clock;
+    Engine engine;
+    int number;
+    int order = 0;
+};
+
+bool connect(Terminal& t, std::uint16_t port, bool connected = false) {
+    if (!connected && !t.link.Connect("127.0.0.1", port, 3000)) return false;
+    Engine& e = t.engine;
+    e.state.terminal.number = static_cast<std::uint8_t>(t.number);
+    char op[12];
+    std::snprintf(op, sizeof op, "%04d", 2000 + t.number % 100);
+    std::memcpy(e.state.order.employee_number, op, 4);
+    char key[22];
+    employee_key(op, key);
+    std::memcpy(e.state.orders.employee, key, sizeof key);
+    return true;
+}
+
+// Opens the terminal's next order and puts `lines` new lines on its check.
+bool open_with_lines(Terminal& t, int lines) {
+    Engine& e = t.engine;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d%04d", t.number % 100, ++t.order % 10000);
+    std::memcpy(e.state.orders.entered, number, 6);
+    e.state.orders.entry_mode = 0;
+    std::uint16_t fetched = 1;
+    send_order_to_server(e, 'R', fetched);
+    if (fetched != 0) return false;
+    e.state.check.line_count = 0;
+    for (int n = 1; n <= lines; ++n) {
+        char line[128];
+        std::memset(line, ' ', sizeof line);
+        std::memcpy(line + 4, "1000", 4);
+        line[8] = '1';
+        std::memcpy(line + 30, n % 2 ? "101  " : "102  ", 5);
+        std::memcpy(line + 36, "BURGER  ", 8);
+        std::memcpy(line + 60, "    1.00", 8);
+        std::memcpy(line + 69, "    8.95", 8);
+        line[80] = '0';
+        std::memcpy(line + 126, "\r\n", 2);
+        e.state.tables.write(Role::kCheckLines, n, line);
+        e.state.tables.write(Role::kLineMarks, n, "1");
+    }
+    e.state.check.line_count = static_cast<std::int16_t>(lines);
+    return true;
+}
+
+// Milliseconds from the send key to the confirmed posting; -1 when the send failed.
+long long timed_send(Terminal& t) {
+    auto started = platform::monotonic_ms();
+    std::uint16_t result = 1;
+    send_order_to_server(t.engine, 'S', result);
+    return result == 0 ? static_cast<long long>(platform::monotonic_ms() - started) : -1;
+}
+
+void report(const char* what, int lines, std::vector<long long> ms, int failed) {
+    std::sort(ms.begin(), ms.end());
+    if (ms.empty()) {
+        std::printf("%-28s %3d lines: every send failed\n", what, lines);
+        return;
+    }
+    std::printf("%-28s %3d lines: median %4lld ms, worst %4lld ms (%zu sends, %d failed)\n", what, lines,
+                ms[ms.size() / 2], ms.back(), ms.size(), failed);
+}
+
+void measure(Terminal& t, const char* what, int sends) {
+    for (int lines : {5, 20, 100}) {
+        std::vector<long long> ms;
+        int failed = 0;
+        for (int i = 0; i < sends; ++i) {
+            if (!open_with_lines(t, lines)) {
+                ++failed;
+                continue;
+            }
+            long long took = timed_send(t);
+            if (took < 0)
+                ++failed;
+            else
+                ms.push_back(took);
+        }
+        report(what, lines, ms, failed);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int sends = argc > 1 ? std::atoi(argv[1]) : 20;
+    fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
+    setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
+    testsupport::TempSiteRoot site;
+    const std::string cmd = "BUILD_DIR='" + build.string() + "' bash '" + std::string(POS_SOURCE_DIR) +
+                            "/tools/demosite/make-demo-site.sh' '" + site.path().string() + "' > /dev/null";
+    if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "order_send_bench: the site could not be made\n");
+        return 1;
+    }
+    const std::uint16_t port = testsupport::free_loopback_port();
+    testsupport::SpawnedProgram ts;
+    testsupport::SpawnOptions o;
+    o.cwd = site.path() / "C/Pos";
+    o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.output = site.path() / "ts.out";
+    if (!ts.start(site.path() / "C/Pos/TKV_TS", o)) return 1;
+    Terminal measured(kMeasured);
+    measured.link.set_reply_wait_ms(500);
+    bool ready = testsupport::poll_for([&] { return measured.link.Connect("127.0.0.1", port, 500); }, 30000) &&
+                 testsupport::poll_for([&] {
+                     std::uint8_t request[24];
+                     std::memset(request, ' ', sizeof request);
+                     platform::put_u16(request, 1);
+                     std::memcpy(request + 2, "001600", 6);
+                     std::uint8_t head[5];
+                     std::uint8_t reply[2000];
+                     return measured.link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+                 }, 60000);
+    if (!ready) {
+        std::fprintf(stderr, "order_send_bench: the servers did not answer\n");
+        return 1;
+    }
+    measured.link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+    connect(measured, port, true);
+    std::printf("send key to confirmed posting through TKV_TS and TKV_FS on loopback, %d sends each\n", sends);
+    measure(measured, "alone", sends);
+
+    std::vector<std::unique_ptr<Terminal>> others;
+    for (int i = 0; i < kOthers; ++i) {
+        others.push_back(std::make_unique<Terminal>(kFirstOther + i));
+        if (!connect(*others.back(), port)) {
+            std::fprintf(stderr, "order_send_bench: terminal %d could not connect\n", kFirstOther + i);
+            return 1;
+        }
+    }
+    std::atomic<bool> running{true};
+    std::atomic<long> other_sends{0};
+    std::atomic<long> other_failures{0};
+    std::vector<std::thread> threads;
+    for (auto& t : others) {
+        threads.emplace_back([&, term = t.get()] {
+            while (running) {
+                if (open_with_lines(*term, 20) && timed_send(*term) >= 0)
+                    ++other_sends;
+                else
+                    ++other_failures;
+            }
+        });
+    }
+    measure(measured, "with 30 terminals sending", sends);
+    running = false;
+    for (auto& th : threads) th.join();
+    std::printf("the 30 others: %ld orders sent, %ld failed\n", other_sends.load(), other_failures.load());
+    ts.signal(SIGTERM);
+    ts.wait_exit(40000);
+    return 0;
+}

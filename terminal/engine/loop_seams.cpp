@@ -1,0 +1,230 @@
+#include "terminal/engine/loop_seams.h"
+
+#include <string>
+
+#include "terminal/engine/engine.h"
+#include "terminal/engine/order_routines.h"
+
+namespace pos::engine {
+
+namespace {
+
+std::string text_of(const char* text, int n) {
+    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+// Seams record amounts in cents, so that a test compares whole numbers.
+long cents(double v) {
+    return static_cast<long>(v * 100.0 + (v < 0 ? -0.5 : 0.5));
+}
+
+}  // namespace
+
+LoopSeams::LoopSeams() {
+    open_order_screen = [](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+        pos::engine::open_order_screen(e, mode, stop);
+    };
+    handle_order_key = [](Engine& e, std::int16_t mode, std::int16_t key) {
+        pos::engine::handle_order_key(e, mode, key);
+    };
+    send_order_to_server = [](Engine& e, char mode, std::uint16_t& result) {
+        pos::engine::send_order_to_server(e, mode, result);
+    };
+    enter_guest_count = [](Engine& e) { pos::engine::enter_guest_count(e); };
+    add_gratuity_line = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_gratuity_line", {mode}); };
+    select_order_from_list = [](Engine& e) { e.seams.log.record("select_order_from_list", {}); };
+    apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
+    redisplay_check_lines = [](Engine& e) { e.seams.log.record("redisplay_check_lines", {}); };
+    reorder_last_round = [](Engine& e) { e.seams.log.record("reorder_last_round", {}); };
+    edit_check_lines = [](Engine& e) { e.seams.log.record("edit_check_lines", {}); };
+    edit_sent_check_lines = [](Engine& e) { e.seams.log.record("edit_sent_check_lines", {}); };
+    toggle_tender_option = [](Engine& e, std::int16_t&) { e.seams.log.record("toggle_tender_option", {}); };
+    show_tender_option_flags = [](Engine& e) { e.seams.log.record("show_tender_option_flags", {}); };
+    card_tender_entry = [](Engine& e) { e.seams.log.record("card_tender_entry", {}); };
+    authorize_fuel_pump = [](Engine& e, double& amount, std::int16_t&) {
+        e.seams.log.record("authorize_fuel_pump", {cents(amount)});
+    };
+    post_room_charge = [](Engine& e, std::int16_t mode) { e.seams.log.record("post_room_charge", {mode}); };
+    manager_sign_in = [](Engine& e) { pos::engine::manager_sign_in(e); };
+    order_send_hook = [](Engine& e, std::int16_t mode) { e.seams.log.record("order_send_hook", {mode}); };
+    enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
+    enter_cam_sheet = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_cam_sheet", {mode}); };
+    refund_card_transaction = [](Engine& e) { e.seams.log.record("refund_card_transaction", {}); };
+    loyalty_card_key = [](Engine& e, std::int16_t mode, double&) {
+        e.seams.log.record("loyalty_card_key", {mode});
+    };
+    recall_previous_day_order = [](Engine& e) { e.seams.log.record("recall_previous_day_order", {}); };
+    recall_fuel_order = [](Engine& e) { e.seams.log.record("recall_fuel_order", {}); };
+    gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("gift_card_request", {mode});
+    };
+    reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("reprint_previous_order", {mode});
+    };
+    print_queued_remote_orders = [](Engine& e) { e.seams.log.record("print_queued_remote_orders", {}); };
+    cut_paper_on_key = [](Engine& e) { e.seams.log.record("cut_paper_on_key", {}); };
+    print_folio_check = [](Engine& e) { e.seams.log.record("print_folio_check", {}); };
+    clock_in_out = [](Engine& e) { e.seams.log.record("clock_in_out", {}); };
+    enter_item_lookup_code = [](Engine& e, std::int16_t&) {
+        e.seams.log.record("enter_item_lookup_code", {});
+    };
+    add_items_by_seat = [](Engine& e) { e.seams.log.record("add_items_by_seat", {}); };
+    change_items_by_seat = [](Engine& e) { e.seams.log.record("change_items_by_seat", {}); };
+    discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
+    comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
+    percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
+    find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
+        e.seams.log.record("find_discount_definition", {}, text_of(number, 3));
+    };
+    toggle_tax_exemption = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("toggle_tax_exemption", {mode});
+    };
+    enter_customer_id = [](Engine& e) { e.seams.log.record("enter_customer_id", {}); };
+    run_age_verification = [](Engine& e) { e.seams.log.record("run_age_verification", {}); };
+    run_split_checks_dialog = [](Engine& e) { e.seams.log.record("run_split_checks_dialog", {}); };
+    interpret_scanned_code = [](Engine& e, std::int16_t kind, std::int16_t&) {
+        e.seams.log.record("interpret_scanned_code", {kind});
+    };
+    check_line_edit = [](Engine& e, std::int16_t&) { e.seams.log.record("check_line_edit", {}); };
+    check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
+    print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
+    show_split_check_totals = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("show_split_check_totals", {mode});
+    };
+    load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
+    update_customer_history = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("update_customer_history", {mode});
+    };
+}
+
+void add_gratuity_line(Engine& e, std::int16_t mode) {
+    e.loop_seams.add_gratuity_line(e, mode);
+}
+void select_order_from_list(Engine& e) {
+    e.loop_seams.select_order_from_list(e);
+}
+void apply_order_type(Engine& e) {
+    e.loop_seams.apply_order_type(e);
+}
+void redisplay_check_lines(Engine& e) {
+    e.loop_seams.redisplay_check_lines(e);
+}
+void reorder_last_round(Engine& e) {
+    e.loop_seams.reorder_last_round(e);
+}
+void edit_check_lines(Engine& e) {
+    e.loop_seams.edit_check_lines(e);
+}
+void edit_sent_check_lines(Engine& e) {
+    e.loop_seams.edit_sent_check_lines(e);
+}
+void toggle_tender_option(Engine& e, std::int16_t& result) {
+    e.loop_seams.toggle_tender_option(e, result);
+}
+void show_tender_option_flags(Engine& e) {
+    e.loop_seams.show_tender_option_flags(e);
+}
+void card_tender_entry(Engine& e) {
+    e.loop_seams.card_tender_entry(e);
+}
+void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status) {
+    e.loop_seams.authorize_fuel_pump(e, amount, status);
+}
+void post_room_charge(Engine& e, std::int16_t mode) {
+    e.loop_seams.post_room_charge(e, mode);
+}
+void order_send_hook(Engine& e, std::int16_t mode) {
+    e.loop_seams.order_send_hook(e, mode);
+}
+void enter_cot_sheet(Engine& e) {
+    e.loop_seams.enter_cot_sheet(e);
+}
+void enter_cam_sheet(Engine& e, std::int16_t mode) {
+    e.loop_seams.enter_cam_sheet(e, mode);
+}
+void refund_card_transaction(Engine& e) {
+    e.loop_seams.refund_card_transaction(e);
+}
+void loyalty_card_key(Engine& e, std::int16_t mode, double& amount) {
+    e.loop_seams.loyalty_card_key(e, mode, amount);
+}
+void recall_previous_day_order(Engine& e) {
+    e.loop_seams.recall_previous_day_order(e);
+}
+void recall_fuel_order(Engine& e) {
+    e.loop_seams.recall_fuel_order(e);
+}
+void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
+    e.loop_seams.gift_card_request(e, mode, status);
+}
+void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result) {
+    e.loop_seams.reprint_previous_order(e, mode, result);
+}
+void print_queued_remote_orders(Engine& e) {
+    e.loop_seams.print_queued_remote_orders(e);
+}
+void cut_paper_on_key(Engine& e) {
+    e.loop_seams.cut_paper_on_key(e);
+}
+void print_folio_check(Engine& e) {
+    e.loop_seams.print_folio_check(e);
+}
+void clock_in_out(Engine& e) {
+    e.loop_seams.clock_in_out(e);
+}
+void enter_item_lookup_code(Engine& e, std::int16_t& result) {
+    e.loop_seams.enter_item_lookup_code(e, result);
+}
+void add_items_by_seat(Engine& e) {
+    e.loop_seams.add_items_by_seat(e);
+}
+void change_items_by_seat(Engine& e) {
+    e.loop_seams.change_items_by_seat(e);
+}
+void discount_by_level(Engine& e) {
+    e.loop_seams.discount_by_level(e);
+}
+void comp_items(Engine& e) {
+    e.loop_seams.comp_items(e);
+}
+void percent_off_last_item(Engine& e) {
+    e.loop_seams.percent_off_last_item(e);
+}
+void find_discount_definition(Engine& e, const char* number, std::int16_t& out) {
+    e.loop_seams.find_discount_definition(e, number, out);
+}
+void toggle_tax_exemption(Engine& e, std::int16_t mode) {
+    e.loop_seams.toggle_tax_exemption(e, mode);
+}
+void enter_customer_id(Engine& e) {
+    e.loop_seams.enter_customer_id(e);
+}
+void run_age_verification(Engine& e) {
+    e.loop_seams.run_age_verification(e);
+}
+void run_split_checks_dialog(Engine& e) {
+    e.loop_seams.run_split_checks_dialog(e);
+}
+void interpret_scanned_code(Engine& e, std::int16_t kind, std::int16_t& out) {
+    e.loop_seams.interpret_scanned_code(e, kind, out);
+}
+void check_line_edit(Engine& e, std::int16_t& out) {
+    e.loop_seams.check_line_edit(e, out);
+}
+void check_pending_print(Engine& e, std::int16_t& out) {
+    e.loop_seams.check_pending_print(e, out);
+}
+void print_host_answer(Engine& e) {
+    e.loop_seams.print_host_answer(e);
+}
+void show_split_check_totals(Engine& e, std::int16_t mode) {
+    e.loop_seams.show_split_check_totals(e, mode);
+}
+void load_server_order_lines(Engine& e) {
+    e.loop_seams.load_server_order_lines(e);
+}
+void update_customer_history(Engine& e, std::int16_t mode) {
+    e.loop_seams.update_customer_history(e, mode);
+}
+
+}  // namespace pos::engine

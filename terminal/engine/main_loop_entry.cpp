@@ -1,0 +1,542 @@
+// The main loop's entry states: the entry step on the prompt line, direct key reading, item entry
+// and code entry with their outcomes, the digit prompts of an item and the commit.
+#include <cstring>
+
+#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/entry_step.h"
+#include "terminal/engine/input_field.h"
+#include "terminal/engine/item_road.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/main_loop_steps.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/table_layout.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine::main_loop {
+
+namespace {
+
+constexpr int kFieldWidth = 12;
+constexpr int kCodeLength = 5;
+constexpr int kScannedLength = 11;
+constexpr int kLongestCollection = 7;
+constexpr std::int16_t kEntryPromptStep = 1;
+constexpr std::int16_t kEntryResetStep = 2;
+constexpr std::int16_t kSoftKeyMenu = 2;
+constexpr std::int16_t kScannerPoll = 0;
+constexpr std::int16_t kScannerAfterMenu = 5;
+constexpr std::int16_t kQuickListItem = 1;
+constexpr std::int16_t kQuickListOnce = 3;
+constexpr std::int16_t kHeaderMainLoop = 232;
+constexpr char kVoidCode[] = "80120";
+
+// The highest key character that item entry takes as a digit.
+std::uint8_t last_key_character(const Engine& e) {
+    return static_cast<std::uint8_t>(e.state.item.highest_digit);
+}
+
+void move_typed_text(Loop& l) {
+    KeyEntryState& k = l.e.state.keys;
+    std::memcpy(k.current_entry, l.e.state.text.work_line, kFieldWidth);
+    k.current_entry_length = l.typed < kFieldWidth ? l.typed : kFieldWidth;
+}
+
+void set_code(Engine& e, const char* code) {
+    std::memcpy(e.state.loop.entry_code, code, kCodeLength);
+}
+
+// What the field outcome of an entry step decides.
+State field_outcome(Loop& l) {
+    switch (l.field_outcome) {
+        case kFieldSoftKey:
+            l.soft_result = l.typed;
+            return State::kSoftKeyResult;
+        case kFieldPresetKey:
+            return State::kItemEntry;
+        case kFieldControlKey:
+            return State::kOrderKey;
+        case kFieldCode:
+            return State::kScanned;
+        default:
+            return State::kResetEntry;
+    }
+}
+
+// The keys of an entry step after the typed text went into the entry field.
+State typed_key(Loop& l) {
+    Engine& e = l.e;
+    move_typed_text(l);
+    switch (l.key) {
+        case kKeyTotal:
+            return State::kOrderKey;
+        case kKeyVoidCode:
+            set_code(e, kVoidCode);
+            return State::kTenderOptions;
+        case kKeyEditLines:
+            edit_check_lines(e);
+            return State::kPrompt;
+        case kKeyLineAction:
+            return State::kLineAction;
+        case kKeyClear:
+            show_function_key_menu(e, kMenuPrompt);
+            return State::kNewEntry;
+        case kKeyScan22:
+        case kKeyScan23:
+            return State::kScanned;
+        case kKeyPresetPage:
+        case kKeyPageFlip:
+            return State::kPresetPage;
+        case kKeyBack:
+            return State::kResetModes;
+        case kKeyGroups:
+            l.first_group = true;
+            return State::kGroupKeys;
+        default:
+            break;
+    }
+    e.state.main_loop.entry_length = l.typed < kFieldWidth ? l.typed : kFieldWidth;
+    if (l.key == kKeyEnter && l.typed == 0) return State::kEntryStep;
+    return field_outcome(l);
+}
+
+// The keys of direct key reading that have a state of their own: true with the next state;
+// false when reading goes on or the key is an other key.
+bool direct_key(Loop& l, State& next) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    switch (l.key) {
+        case kKeyTender:
+            next = State::kTenderOptions;
+            return true;
+        case kKeyPresetPage:
+            next = State::kPresetPage;
+            return true;
+        case kKeyCardTender:
+            card_tender_entry(e);
+            next = State::kSoftKeys;
+            return true;
+        case kKeyTotal:
+        case kKeyScan22:
+            next = State::kOrderKey;
+            return true;
+        case kKeyEnter:
+            if (m.digit_length <= 0) {
+                next = State::kResetModes;
+                return true;
+            }
+            m.entry_length = m.digit_length;
+            return false;
+        case kKeyBack:
+            e.state.loop.preset_page_toggle = 0;
+            e.state.loop.order_key_result = 0;
+            {
+                std::int16_t outcome = 0;
+                enter_plu_item(e, kEntryReset, kNoKey, outcome);
+            }
+            next = e.state.keys.entry_step == 1   ? State::kEntryStep
+                   : e.state.keys.entry_step == 2 ? State::kKeyWait
+                                                  : State::kOrderKey;
+            return true;
+        case kKeyReview26:
+            next = State::kPrompt;
+            return true;
+        case kKeyPageFlip:
+            e.state.loop.preset_page_toggle = e.state.loop.preset_page_toggle == 1 ? 2 : 1;
+            m.order_display_state = 3;
+            if (in_review(e)) {
+                l.order_start_mode = 1;
+                next = State::kOrderStart;
+            } else {
+                l.first_group = false;
+                next = e.state.loop.preset_page_toggle == 4 ? State::kGroupKeys : State::kModeCheck;
+            }
+            return true;
+        case kKeyVoidCode:
+            set_code(e, kVoidCode);
+            next = State::kTenderOptions;
+            return true;
+        case kKeyEditLines:
+            edit_check_lines(e);
+            return false;
+        case kKeyLineAction:
+            next = State::kLineAction;
+            return true;
+        case kKeyGroups:
+            l.first_group = true;
+            next = State::kGroupKeys;
+            return true;
+        case kKeyClear:
+            show_function_key_menu(e, kMenuPrompt);
+            next = State::kResetEntry;
+            return true;
+        case kKeyCode:
+            next = State::kCodeEntry;
+            return true;
+        default:
+            break;
+    }
+    if (l.key >= kFirstPreset) {
+        next = State::kItemEntry;
+        return true;
+    }
+    return false;
+}
+
+// A key with no state of its own: a digit of the digit field, or the first digit of an item code.
+bool other_key(Loop& l, State& next) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    std::uint8_t key = l.key;
+    if (m.digit_length >= 0) {
+        if (key < kFirstKeyCharacter || key > last_key_character(e)) return false;
+        if (m.digit_length >= kDigitFieldWidth) {
+            next = State::kResetEntry;
+            return true;
+        }
+        m.digit_field[m.digit_length++] = static_cast<char>(key);
+        display_text(e, m.digit_field, m.digit_length);
+        return false;
+    }
+    if (key == kFirstKeyCharacter || key > last_key_character(e)) {
+        show_function_key_menu(e, kMenuNotAcceptable);
+        return false;
+    }
+    if (key < kFirstKeyCharacter) {
+        next = State::kOrderKey;
+        return true;
+    }
+    if (m.quick_list_state == kQuickListOnce) e.state.facility.quick_list_options[1] = kQuickListItem;
+    std::int16_t outcome = 0;
+    enter_plu_item(e, kEntryFirstDigit, key, outcome);
+    m.entry_counter = 3;
+    m.check_display_mode = kDisplayDirectKeys;
+    l.key = kNoKey;
+    next = State::kQuantity;
+    return true;
+}
+
+}  // namespace
+
+State entry_step(Loop& l) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    prepare_entry_step(e, kEntryPromptStep);
+    e.state.keys.entry_step = 1;
+    e.state.keys.field_input_mode = kFieldDigitsOrScan;
+    e.state.writer.line_edit = 0;
+    m.last_step_direct = false;
+    if (m.scanned_pending) return State::kScannedPending;
+    std::uint8_t key = kNoKey;
+    std::int16_t length = 0;
+    std::int16_t outcome = 0;
+    input_field(e, key, kFieldWidth, kEntryPrompt, kFieldDigitsOrScan, e.state.text.work_line, length,
+                outcome);
+    l.key = key;
+    l.typed = length;
+    l.field_outcome = outcome;
+    if (in_review(e) && key != kKeyReview28 && key != kKeyReview26 && key != kKeyReview25)
+        return State::kOrderStart;
+    if (e.state.keys.selected_line >= 0) return State::kSelectedLine;
+    if (outcome == kFieldCode) return State::kScanned;
+    if (key == kKeyOrder) return State::kOrderKey;
+    if (key == kKeyCode) return State::kCodeEntry;
+    if (key >= kFirstPreset && key != kNoKey) {
+        // What was typed before the key is its quantity or price: item entry reads it there.
+        move_typed_text(l);
+        return State::kItemEntry;
+    }
+    if (key == kKeyTender) return State::kTenderOptions;
+    return typed_key(l);
+}
+
+State scanned_pending(Loop& l) {
+    KeyEntryState& k = l.e.state.keys;
+    l.e.state.main_loop.scanned_pending = 0;
+    std::memcpy(k.current_entry, k.upc_field, kFieldWidth);
+    k.current_entry_length = kScannedLength;
+    return State::kScanned;
+}
+
+State key_wait(Loop& l) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    if (m.check_display_mode < kDisplayDirectKeys && !m.scanned_pending)
+        m.check_display_mode = kDisplayDirectKeys;
+    m.last_step_direct = true;
+    for (;;) {
+        l.key = read_key(e);
+        if (e.state.keys.selected_line >= 0) return State::kSelectedLine;
+        if (m.seat_entry_pending > 0) {
+            add_items_by_seat(e);
+            m.seat_entry_pending = 0;
+            return State::kPrompt;
+        }
+        if (l.key == kNoKey) {
+            std::int16_t scanned = 0;
+            read_scanner_code(e, kScannerPoll, scanned);
+            if (scanned == 1) {
+                std::memcpy(e.state.keys.current_entry, e.state.keys.upc_field, kFieldWidth);
+                e.state.keys.current_entry_length = kFieldWidth;
+                return State::kScanned;
+            }
+            print_queued_remote_orders(e);
+            continue;
+        }
+        if (l.key == kKeyQuery || l.key == kKeyAt) {
+            std::int16_t result = 0;
+            enter_item_lookup_code(e, result);
+            if (result > 0) return State::kResetEntry;
+            prepare_entry_step(e, kEntryResetStep);
+            if (m.digit_length > 0) display_text(e, m.digit_field, m.digit_length);
+            std::memset(e.state.keys.current_entry, ' ', sizeof e.state.keys.current_entry);
+            continue;
+        }
+        if (l.key < kFirstKeyCharacter || l.key > last_key_character(e)) hide_keypad(e);
+        if (l.key == kKeySoftMenu) {
+            std::int16_t result = 0;
+            run_soft_key_menu(e, kSoftKeyMenu, result);
+            m.soft_key_state = result;
+            select_soft_keys(e, 1);
+            if (m.soft_key_state == 1) return State::kSoftKeys;
+            std::int16_t scanned = 0;
+            read_scanner_code(e, kScannerAfterMenu, scanned);
+            l.soft_result = result;
+            return State::kSoftKeyResult;
+        }
+        if (l.key == kKeyIgnored27 || l.key == kKeyReview25) continue;
+        // A check that is full with its pending server lines takes no more entries: the last
+        // line the writer accepts is line 790, so the limit shows as the check reaches it.
+        if (e.state.check.line_count + e.state.check.pending_server_lines >= kMaxCheckLines) {
+            show_function_key_menu(e, kMenuLineLimit);
+            return State::kResume;
+        }
+        State next = State::kKeyWait;
+        if (direct_key(l, next)) return next;
+        if (l.key == kKeyEnter || l.key == kKeyEditLines) continue;
+        if (other_key(l, next)) return next;
+    }
+}
+
+State item_entry(Loop& l) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    std::int16_t outcome = 0;
+    enter_plu_item(e, kEntryLookUp, l.key, outcome);
+    switch (outcome) {
+        case kItemNoCode:
+            display_message(e, kMessageNotInTable);
+            return State::kPrompt;
+        case kItemRefused:
+            end_item_display(l);
+            return State::kClearFields;
+        case kItemTenderCode:
+        case kItemNote:
+            return State::kCommit;
+        case kItemCode801:
+            return State::kTenderOptions;
+        case kItemOverLimit:
+            return State::kSoftKeys;
+        case kItemOutOfStock:
+            return State::kKeyWait;
+        case kItemNothingEntered:
+            return State::kPrompt;
+        case 8:
+            return State::kSendMessage;
+        case 9:
+            display_message(e, kMessageTenderNa);
+            return State::kPrompt;
+        case kItemPrefixTaken:
+            return State::kNewEntry;
+        case kItemPromptText: {
+            std::int16_t out = 0;
+            interpret_scanned_code(e, 0, out);
+            return State::kPrompt;
+        }
+        case 13:
+            return State::kNewEntryScreen;
+        case 14:
+            return State::kSendOrder;
+        case kItemGroupHeader:
+            return State::kPresetPage;
+        case kItemPromptKind1:
+            return State::kCodeEntry;
+        case 17:
+            return State::kEntryScreen;
+        case 18: {
+            std::int16_t out = 0;
+            interpret_scanned_code(e, 1, out);
+            return out == 1 ? State::kClearFields : State::kSoftKeys;
+        }
+        case 19:
+            return State::kFunctionKeys;
+        default:
+            break;
+    }
+    // Outcome 0 or above 19: the item is accepted.
+    if (sending(e)) return State::kSendMessage;
+    e.state.loop.entry_code[2] = static_cast<char>(l.key);
+    e.state.loop.order_key_result = -1;
+    std::int16_t group_mode = e.state.items.preset_group_mode;
+    if (group_mode <= 0) {
+        if (header_word(e, kHeaderMainLoop) != 0) e.state.functions.function_used = 1;
+        return State::kCommit;
+    }
+    if (group_mode == 1) {
+        m.entry_counter = 4;
+        l.key = kNoKey;
+    } else {
+        m.entry_counter = 3;
+        l.key = static_cast<std::uint8_t>(e.state.item.digits[1]);
+    }
+    return State::kQuantity;
+}
+
+State code_entry(Loop& l) {
+    Engine& e = l.e;
+    KeyEntryState& k = e.state.keys;
+    if (k.current_entry_length <= 0) return State::kNewEntry;
+    std::memset(e.state.item.digits, ' ', sizeof e.state.item.digits);
+    std::memcpy(e.state.item.digits, k.current_entry, kCodeLength);
+    if (static_cast<std::uint8_t>(k.current_entry[0]) > '8') {
+        display_message(e, kMessageNotInTable);
+        return State::kPrompt;
+    }
+    return State::kCodeItem;
+}
+
+State code_item(Loop& l) {
+    Engine& e = l.e;
+    KeyEntryState& k = e.state.keys;
+    e.state.main_loop.special_entry = 1;
+    std::memset(k.current_entry, ' ', sizeof k.current_entry);
+    k.current_entry_length = 0;
+    std::int16_t outcome = 0;
+    enter_plu_item(e, kEntryLookUp, static_cast<std::uint8_t>(e.state.item.digits[0]), outcome);
+    switch (outcome) {
+        case kItemNoCode:
+        case kItemRefused:
+        case kItemTenderCode:
+        case 8:
+            display_message(e, kMessageNotInTable);
+            return State::kPrompt;
+        case kItemCode801:
+            return State::kTenderOptions;
+        case kItemOverLimit:
+            return State::kResume;
+        case kItemOutOfStock:
+            return State::kSoftKeys;
+        case kItemNothingEntered:
+            return State::kPrompt;
+        case 9:
+            display_message(e, kMessageTenderNa);
+            return State::kPrompt;
+        case kItemPrefixTaken:
+            return State::kNewEntry;
+        case kItemPromptText: {
+            std::int16_t out = 0;
+            interpret_scanned_code(e, 0, out);
+            return State::kPrompt;
+        }
+        case 13:
+            return State::kNewEntryScreen;
+        case 14:
+            return State::kSendOrder;
+        default:
+            return State::kCommit;
+    }
+}
+
+State commit(Loop& l) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    if (m.quick_list_state == kQuickListOnce) e.state.facility.quick_list_options[1] = 0;
+    commit_item_entry(e);
+    m.pending_step = kPendingNewEntry;
+    return State::kSoftKeys;
+}
+
+// The digit prompts of an item: while the counter is at most 3 it names the digit kind item entry
+// lists by (first, second digit), one key each; then the rest of the code is collected.
+State quantity(Loop& l) {
+    Engine& e = l.e;
+    MainLoopState& m = e.state.main_loop;
+    m.pending_step = kPendingQuantity;
+    for (;;) {
+        if (l.key != kNoKey && m.entry_counter <= 3) {
+            std::int16_t outcome = 0;
+            enter_plu_item(e, m.entry_counter, l.key, outcome);
+            ++m.entry_counter;
+            l.key = kNoKey;
+        }
+        if (m.entry_counter > 3) {
+            m.entry_counter = 8;
+            return State::kCodeCollection;
+        }
+        char text[2];
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        std::uint8_t key = kNoKey;
+        input_field(e, key, 1, 0, kFieldDigitsOrWeight, text, length, outcome);
+        if (key == kKeyClear) {
+            end_item_display(l);
+            return State::kClearTenderField;
+        }
+        if (outcome == kFieldEnded || outcome == 3) return State::kResetEntry;
+        if (outcome == kFieldSoftKey) {
+            l.soft_result = length;
+            return State::kSoftKeyResult;
+        }
+        if (outcome == kFieldPresetKey || outcome == kFieldCode) return State::kSoftKeysFlags;
+        bool improper = outcome == kFieldControlKey || (key == kFirstKeyCharacter && m.entry_counter == 3) ||
+                        key < kFirstKeyCharacter || key > last_key_character(e);
+        if (improper) {
+            show_function_key_menu(e, kMenuImproperEntry);
+            continue;
+        }
+        l.key = key;
+    }
+}
+
+// The rest of the code, typed after the digits item entry has taken, until Enter.
+State code_collection(Loop& l) {
+    Engine& e = l.e;
+    e.state.main_loop.pending_step = kPendingCodeCollection;
+    char typed[kLongestCollection + 1];
+    int count = 0;
+    for (;;) {
+        std::uint8_t key = kNoKey;
+        char text[2];
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        input_field(e, key, 1, 0, kFieldDigitsOrWeight, text, length, outcome);
+        if (key == kKeyBack || key == kKeyPresetPage) continue;
+        if (key >= kFirstPreset && key != kNoKey) {
+            l.key = key;
+            return State::kItemEntry;
+        }
+        if (key == kKeyClear) {
+            end_item_display(l);
+            return State::kClearTenderField;
+        }
+        if (key == kKeyEnter) break;
+        if (outcome == kFieldDone && length == 1) {
+            if (count <= kLongestCollection) typed[count] = text[0];
+            ++count;
+        }
+    }
+    if (count > kLongestCollection) {
+        display_message(e, kMessageImproper);
+        beep_until_clear(e, 0);
+        return State::kClearFields;
+    }
+    char* digits = e.state.item.digits;
+    int at = 0;
+    while (at < kCodeLength && digits[at] != ' ') ++at;
+    for (int i = 0; i < count && at < kCodeLength; ++i) digits[at++] = typed[i];
+    return State::kCodeItem;
+}
+
+}  // namespace pos::engine::main_loop

@@ -1,0 +1,419 @@
+// The order-open screen: the operator signs on, types or chooses an order number, and the order
+// is fetched or opened and handed to item entry.
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/input_field.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/messages.h"
+#include "terminal/engine/order_fields.h"
+#include "terminal/engine/order_list.h"
+#include "terminal/engine/order_number_check.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_swipe.h"
+#include "terminal/engine/server_records.h"
+#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine {
+
+namespace {
+
+constexpr std::size_t kName = 46;
+constexpr std::size_t kSignOnMark = 59;
+constexpr std::size_t kLimitBypass = 60;
+constexpr std::size_t kLevel = 62;
+constexpr std::size_t kPin = 70;
+constexpr std::size_t kPendingAtOpen = 72;
+constexpr std::size_t kClass = 74;
+constexpr std::size_t kLinked = 84;
+constexpr std::size_t kOpenOrders = 88;
+constexpr std::size_t kCardWord = 92;
+constexpr int kOpenOrderLimit = 24;
+constexpr std::uint8_t kClearKey = 20;
+constexpr std::uint8_t kListKey = 30;
+constexpr std::uint8_t kChooseOrderKey = 19;
+constexpr std::uint8_t kTipKey = '!';
+constexpr std::uint8_t kBackOfficeKey = 28;
+constexpr std::uint8_t kOrderListsKey = 11;
+constexpr std::uint8_t kManagerFunctionsKey = '"';
+constexpr std::uint8_t kTableEntryKey = 29;
+constexpr int kDiscardedAfterHelp = 100;
+constexpr std::int16_t kSignOnPrompt = 62;
+constexpr std::int16_t kOrderPrompt = 63;
+constexpr std::int16_t kCardAccessRequired = 65;
+constexpr std::int16_t kInvalidServerMenu = 35;
+constexpr std::int16_t kRefusalMenu = 34;
+constexpr std::int16_t kCannotOpen = 60;
+constexpr std::int16_t kHeldTerminal = 31;
+constexpr std::int16_t kCloseOpenOrders = 81;
+constexpr std::int16_t kOpenOrdersLimit = 57;
+constexpr std::int16_t kOrderMenu = 2;
+
+enum class Pass { kOpened, kRestart, kStop };
+
+void box_with_number(Engine& e, const char* number, const char* literal) {
+    char text[21];
+    std::memcpy(text, literal, 20);
+    std::memcpy(text, number, 6);
+    display_message(e, kCannotOpen);
+    beep_message(e, text);
+}
+
+bool read_employee(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    char key[server_record::kKeySize];
+    employee_key(e.state.order.employee_number, key);
+    std::int16_t out = 1;
+    read_server_record(e, key, 5, out);
+    if (out != 0) return false;
+    std::memcpy(f.employee, e.state.server.record, server_record::kSize);
+    return true;
+}
+
+// The help keys of the sign-on wait: 19, 18 and 17 open the main, terminal and recipe help when
+// help is on and none is open; CLEAR closes the one open. True when the key was a help key.
+bool help_key(Engine& e, std::uint8_t key) {
+    OrderFlow& f = e.state.orders;
+    static constexpr shell::RequestCode kShow[] = {shell::REQ_HELP_MAIN_SHOW, shell::REQ_HELP_TERMINAL_SHOW,
+                                                   shell::REQ_HELP_RECIPE_SHOW};
+    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE, shell::REQ_HELP_TERMINAL_CLOSE,
+                                                    shell::REQ_HELP_RECIPE_CLOSE, shell::REQ_HELP_CLOSE_ALL};
+    if (key == kClearKey && f.help_state > 0) {
+        request(e, kClose[f.help_state - 1]);
+        f.help_state = 0;
+        return true;
+    }
+    if (key < 17 || key > 19 || f.settings.help_enabled <= 0 || f.help_state > 0) return false;
+    f.help_state = static_cast<std::int16_t>(20 - key);  // 19 main (1), 18 terminal (2), 17 recipe (3)
+    request(e, kShow[f.help_state - 1]);
+    for (int i = 0; i < kDiscardedAfterHelp; ++i) read_key(e);
+    return true;
+}
+
+// Step 3: the operator's number by dialog, swipe or four typed digits.
+Pass sign_on_wait(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    show_prompt(e, kSignOnPrompt, 'x', 4);
+    clear_list_view(e);
+    request(e, shell::REQ_CLEAR_PRINT_STATUS);
+    std::int16_t out = 0;
+    sign_on_server(e, 0, out);
+    if (out == 1) return Pass::kOpened;
+    char number[4];
+    int typed = 0;
+    for (;;) {
+        if (out == 2 || e.state.keys.card_text_count > 0) {
+            out = 0;
+            if (!take_employee_swipe(e, number)) return Pass::kRestart;
+            std::memcpy(e.state.order.employee_number, number, 4);
+            f.pending_mode = 1;
+            return Pass::kOpened;
+        }
+        std::uint8_t key = read_key(e);
+        if (key == kNoKey) {
+            // A swipe read meanwhile is taken at the top of the loop.
+            if (e.state.keys.card_text_count <= 0 && stop_requested(e)) return Pass::kStop;
+            continue;
+        }
+        if (help_key(e, key)) continue;
+        if (key == kTableEntryKey) {
+            enter_table_number(e);
+            return Pass::kRestart;
+        }
+        if (key >= '0' && key <= '9') {
+            if (f.settings.cards_required > 0) {
+                display_message(e, kCardAccessRequired);
+                return Pass::kRestart;
+            }
+            number[typed++] = static_cast<char>(key);
+            request(e, shell::REQ_TOP_FIELD_CHAR_3, 'x');
+            if (typed == 4) {
+                std::memcpy(e.state.order.employee_number, number, 4);
+                return Pass::kOpened;
+            }
+            continue;
+        }
+        return Pass::kRestart;
+    }
+}
+
+// Steps 4-6: the employee record, the PIN, an alias's linked number and the class's rules.
+Pass check_operator(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    for (int hop = 0; hop < 2; ++hop) {
+        if (!read_employee(e) ||
+            std::memcmp(f.employee + 2, e.state.order.employee_number, 4) != 0) {
+            f.pending_mode = 0;
+            show_function_key_menu(e, kInvalidServerMenu);
+            return Pass::kRestart;
+        }
+        if (f.employee[kSignOnMark] == '2') {
+            std::int16_t out = 0;
+            sign_on_server(e, 1, out);
+        }
+        const std::int16_t pin = platform::get_i16(f.employee + kPin);
+        if (f.pending_mode == 0 && pin > 0) {
+            show_prompt(e, 92, 'x', 4);
+            std::uint8_t key = 0;
+            char text[24] = {};
+            std::int16_t length = 0;
+            std::int16_t outcome = 0;
+            input_field(e, key, 4, 0, kFieldDigitsOrSign, text, length, outcome);
+            if (key == kClearKey || length == 0 || field_digits(text, length) != pin) return Pass::kRestart;
+        }
+        request(e, shell::REQ_CUSTOMER_DISPLAY_CLOSE);
+        const std::int16_t cls = platform::get_i16(f.employee + kClass);
+        if (cls != 10) break;
+        const std::int16_t linked = platform::get_i16(f.employee + kLinked);
+        if (linked < 1000 || hop == 1) return Pass::kRestart;
+        put_digits(e.state.order.employee_number, linked, 4);
+    }
+    const std::int16_t cls = platform::get_i16(f.employee + kClass);
+    if (cls < 1 || cls > 9) {
+        run_tip_declaration(e);
+        return Pass::kRestart;
+    }
+    if (f.settings.hold_word == 2) {
+        display_message(e, kHeldTerminal);
+        return Pass::kRestart;
+    }
+    if (f.pending_mode == 0 && platform::get_i16(f.employee + kCardWord) == 1) {
+        display_message(e, kCardAccessRequired);
+        return Pass::kRestart;
+    }
+    std::memcpy(f.short_name, f.employee + kName, sizeof f.short_name);
+    f.order_class = cls;
+    if (f.settings.order_mode > 0) f.pending_mode = 2;
+    std::int16_t keep = 0;
+    check_pending_order_mode(e, keep);
+    enter_customer_name(e, 1);
+    show_function_key_menu(e, kOrderMenu);
+    char line2[50];
+    std::memset(line2, ' ', sizeof line2);
+    std::memcpy(line2, e.state.order.employee_number, 4);
+    std::memcpy(line2 + 5, f.short_name, sizeof f.short_name);
+    display_text_line2(e, line2);
+    if (cls == 9) {
+        f.manager_mode = 9;
+        std::memcpy(e.state.order.header + order_header::kManager, e.state.order.employee_number, 4);
+    }
+    return Pass::kOpened;
+}
+
+// Steps 10-11 on the header fetched or opened; false when the order is refused.
+bool admit_order(Engine& e, int digits) {
+    OrderFlow& f = e.state.orders;
+    char* h = e.state.order.header;
+    const char* me = e.state.order.employee_number;
+    if (f.refresh_stock > 0) {
+        refresh_out_of_stock_items(e, 0);
+        f.refresh_stock = 0;
+    }
+    if (f.settings.single_check != ' ' && h[oq::kHdrCheckCount.at] == f.settings.single_check)
+        h[oq::kHdrCheckCount.at] = '1';
+    const char entry = h[oq::kHdrPending];
+    if (entry == '1' && f.settings.asks_guests > 0) enter_guest_count(e);
+    bool refused = false;
+    if (entry == '1' && f.employee[kLimitBypass] != '1' &&
+        platform::get_i16(f.employee + kOpenOrders) >= kOpenOrderLimit) {
+        display_message(e, kCloseOpenOrders);
+        char text[20];
+        get_message_text(e, kOpenOrdersLimit, sizeof text, text);
+        std::memcpy(text, h + oq::kOrderNumber.at, 6);
+        beep_message(e, text);
+        h[oq::kHdrClosed] = '1';
+        refused = true;
+    } else if (entry < '1') {
+        const bool others = !all_blank(h + oq::kHdrOwner.at, 4) && std::memcmp(h + oq::kHdrOwner.at, me, 4) != 0;
+        if (f.order_class == 8 && digits > 3) {
+            box_with_number(e, h + oq::kOrderNumber.at, "xxxxxx InvalidOrder#");
+            refused = true;
+        } else if ((f.order_class == 8 || f.order_class == 4) && others) {
+            char text[21] = "xxxxxx Open  to xxxx";
+            std::memcpy(text + 16, h + oq::kHdrOwner.at, 4);
+            box_with_number(e, h + oq::kOrderNumber.at, text);
+            refused = true;
+        }
+    }
+    // A pending transfer is marked 'T' at byte 98 (the file server fills 84-89 on other orders too).
+    if (!refused && f.view_only <= 0 && h[oq::kHdrState] == 'T') {
+        std::int16_t done = 0;
+        complete_transfer(e, 0, done);
+    }
+    if (refused) {
+        h[oq::kHdrPending] = '2';
+        ServerLink& s = e.state.server;
+        e.bridge.bios_host_request(kFunctionReturnOrder, h, kOrderHeaderSize, s.result, s.reply);
+        return false;
+    }
+    if (all_blank(h + oq::kHdrOwner.at, 4) || h[oq::kHdrTerminal.at] == ' ') {
+        std::memcpy(h + oq::kHdrOwner.at, me, 4);
+        std::memcpy(h + oq::kHdrCustomer.at, f.short_name, 6);
+        std::memcpy(h + oq::kHdrTerminal.at, f.settings.terminal_identity, 2);
+        h[order_header::kOrderClass] = static_cast<char>('0' + f.order_class);
+        const char level = f.employee[kLevel];
+        h[order_header::kLevel] = level >= '1' && level <= '8' ? level : f.settings.level_digit;
+        h[oq::kHdrChanged] = '1';
+        if (f.settings.restrict_opening > 0 && f.order_class != 5 && f.order_class != 9) {
+            show_function_key_menu(e, 36);
+            ServerLink& s = e.state.server;
+            e.bridge.bios_host_request(kFunctionReturnOrder, h, kOrderHeaderSize, s.result, s.reply);
+            return false;
+        }
+    }
+    std::tm t = e.clock.local_time();
+    if (all_blank(h + oq::kHdrOpenTime.at, 4)) put_digits(h + oq::kHdrOpenTime.at, t.tm_hour * 100 + t.tm_min, 4);
+    std::memcpy(h + oq::kHdrDate.at, e.state.clock.month, 2);
+    std::memcpy(h + oq::kHdrDate.at + 2, e.state.clock.day, 2);
+    std::memcpy(h + oq::kHdrDate.at + 4, e.state.clock.year, 2);
+    update_server_open_orders(e, 1, h + oq::kOrderNumber.at, f.opening_time);
+    if (f.order_class == 9) std::memcpy(h + order_header::kManager, me, 4);
+    build_replay_keys(e);
+    e.state.tables.write(Role::kSavedHeaders, 1, h);
+    return true;
+}
+
+void refuse(Engine& e, NumberVerdict v, const char* typed) {
+    switch (v) {
+        case NumberVerdict::kInvalid: box_with_number(e, typed, "xxxxxx InvalidOrder#"); break;
+        case NumberVerdict::kNotIndividual: box_with_number(e, typed, "xxxxxx NotIndividual"); break;
+        case NumberVerdict::kNotTable: box_with_number(e, typed, "xxxxxx Not Table Or#"); break;
+        case NumberVerdict::kRefused60: show_function_key_menu(e, kRefusalMenu + 2); break;
+        default: show_function_key_menu(e, kRefusalMenu + 3); break;
+    }
+}
+
+enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass };
+
+// The keys of the number entry that are not the order keys': the operator's open orders, the
+// tip declaration, the back-office menu, the order lists and the manager functions.
+EntryKey entry_key(Engine& e, std::uint8_t key) {
+    OrderFlow& f = e.state.orders;
+    switch (key) {
+        case kChooseOrderKey: {
+            std::int16_t chosen = 0;
+            choose_open_order(e, chosen);
+            return chosen > 0 ? EntryKey::kChosen : EntryKey::kPromptAgain;
+        }
+        case kTipKey:
+            run_tip_declaration(e);
+            return EntryKey::kRestartPass;
+        case kBackOfficeKey: {
+            if (f.order_class != 9) return EntryKey::kNone;
+            std::int16_t loaded = 0;
+            run_back_office_menu(e, loaded);
+            return EntryKey::kRestartPass;
+        }
+        case kOrderListsKey: {
+            std::int16_t result = 0;
+            run_order_lists(e, result);
+            return result == 2 ? EntryKey::kRestartPass : EntryKey::kPromptAgain;
+        }
+        case kManagerFunctionsKey: {
+            const std::uint8_t digit = f.employee[kLevel];
+            const std::uint16_t level = digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
+            const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
+            if (choice == 1) request(e, shell::REQ_TRANSFER_DIALOG);
+            return EntryKey::kPromptAgain;
+        }
+        default:
+            return EntryKey::kNone;
+    }
+}
+
+// Steps 7-11: the order number typed or made and the order fetched or opened.
+Pass order_entry(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    for (;;) {
+        show_prompt(e, kOrderPrompt, '?', 6);
+        select_soft_keys(e, 4);
+        std::uint8_t key = 0;
+        char text[24];
+        std::memset(text, ' ', sizeof text);
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        f.entry_mode = 0;
+        input_field(e, key, 6, 0, kFieldDigitsOrSign, text, length, outcome);
+        if (outcome == kFieldIdle && stop_requested(e)) return Pass::kStop;
+        if (outcome == kFieldIdle) continue;
+        if (key == kClearKey || outcome == kFieldCleared) {
+            if (length > 0) continue;
+            return Pass::kRestart;
+        }
+        char typed[6];
+        std::memset(typed, ' ', sizeof typed);
+        std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
+        if (key == kListKey) f.entry_mode = 2;
+        EntryKey action = entry_key(e, key);
+        if (action == EntryKey::kRestartPass) return Pass::kRestart;
+        if (action == EntryKey::kPromptAgain) continue;
+        if (action == EntryKey::kChosen) {
+            std::memcpy(typed, f.entered, 6);
+        } else if (length == 0 && key != kListKey) {
+            handle_order_key(e, 1, key);
+            if (e.state.loop.order_key_result != 7) {
+                if (f.pending_mode == 2) f.pending_mode = 1;
+                return Pass::kRestart;
+            }
+            std::memcpy(typed, f.entered, 6);
+        }
+        char number[6];
+        NumberVerdict v = check_order_number(f.order_class, e.state.order.employee_number, typed, number);
+        if (v != NumberVerdict::kAsTyped && v != NumberVerdict::kPrefixed) {
+            refuse(e, v, typed);
+            continue;
+        }
+        std::memcpy(f.entered, number, 6);
+        std::memcpy(e.state.order.header + oq::kOrderNumber.at, number, 6);
+        std::tm t = e.clock.local_time();
+        f.opening_time = static_cast<std::int16_t>(t.tm_hour * 100 + t.tm_min);
+        if (derive_table_number(e) < 1) {
+            show_function_key_menu(e, kRefusalMenu + 3);
+            continue;
+        }
+        f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
+        std::uint16_t fetched = 1;
+        send_order_to_server(e, 'R', fetched);
+        if (fetched != 0) continue;
+        if (admit_order(e, f.digits)) return Pass::kOpened;
+    }
+}
+
+}  // namespace
+
+void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
+    OrderFlow& f = e.state.orders;
+    stop = 0;
+    for (;;) {
+        reset_order_state(e);
+        focus_key_screen(e);
+        f.order_class = 0;
+        if (mode == 1) {
+            std::int16_t loaded = 0;
+            run_transaction_review(e, loaded);
+        }
+        Pass p = Pass::kOpened;
+        if (f.pending_mode == 0) p = sign_on_wait(e);
+        if (p == Pass::kStop) {
+            stop = 1;
+            return;
+        }
+        if (p == Pass::kRestart) continue;
+        if (check_operator(e) != Pass::kOpened) continue;
+        p = order_entry(e);
+        if (p == Pass::kStop) {
+            stop = 1;
+            return;
+        }
+        if (p == Pass::kRestart) continue;
+        clear_list_view(e);
+        platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
+        start_order_entry(e);
+        return;
+    }
+}
+
+}  // namespace pos::engine

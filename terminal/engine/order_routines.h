@@ -1,0 +1,97 @@
+// The order routines: the order state, sending an order, the order-open screen and order numbers,
+// the new-order-number key, the order stream's records, operator sign-on and manager sign-in,
+// and the guest count. Routines that other work builds and that these call are seams: a free
+// function by its own name that calls a hook of OrderSeams, which records the call until the
+// routine is built.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace pos::engine {
+
+struct Engine;
+
+struct OrderSeams {
+    OrderSeams();
+
+    // Card authorization (the card step) and the sales history.
+    std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> authorize_card_key;
+    std::function<void(Engine&)> post_sales_history;
+    // The order feed's active list, the order lists and the chooser of open orders.
+    std::function<void(Engine&)> close_active_order;
+    std::function<void(Engine&)> build_replay_keys;
+    std::function<void(Engine&, std::int16_t& result)> run_order_lists;
+    std::function<void(Engine&, std::int16_t& chosen)> choose_open_order;
+    // Transaction review, the back-office menu, the tip declaration and the manager functions.
+    std::function<void(Engine&, std::int16_t& loaded)> run_transaction_review;
+    std::function<void(Engine&, std::int16_t& loaded)> run_back_office_menu;
+    std::function<void(Engine&)> run_tip_declaration;
+    // Table service: the table map's status and the order file; transfers.
+    std::function<void(Engine&)> update_table_status;
+    // Mode 0 completes the pending transfer of the order just fetched.
+    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> complete_transfer;
+    // The guest's details.
+    std::function<void(Engine&, std::int16_t mode)> enter_customer_name;
+    std::function<void(Engine&)> enter_table_number;
+    // The window side's stop bit, seen while the order-open screen waits for keys.
+    std::function<bool(Engine&)> stop_requested;
+};
+
+// ---- order state ----
+// The terminal options' table service (1 = on).
+bool table_service_on(const Engine& e);
+void reset_order_state(Engine& e);
+void start_order_entry(Engine& e);
+void check_pending_order_mode(Engine& e, std::int16_t& result);
+// Mode 1 lists the out-of-stock items only; other modes re-mark the items of table 4 from record
+// "008881" (listing them when the mode is above 0).
+void refresh_out_of_stock_items(Engine& e, std::int16_t mode);
+
+// ---- sending ----
+// mode 'R' fetches the header of the order named by the entered number; any other mode sends
+// the current order. result 0 done, 1 failed.
+void send_order_to_server(Engine& e, char mode, std::uint16_t& result);
+// One attempt: 0 sent and confirmed (or nothing to do), 1 failed.
+void send_order_records(Engine& e, std::uint16_t& result);
+
+// ---- order-open screen and numbers ----
+void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop);
+std::int16_t count_order_digits(const char* order_number);
+std::int16_t find_non_digit(const char* field);
+std::int16_t derive_table_number(Engine& e);
+void handle_order_key(Engine& e, std::int16_t mode, std::int16_t key);
+
+// ---- sign-on and managers ----
+// The 22-character key of an employee's record: "19" + number + 12 blanks + "0002".
+void employee_key(const char* number, char* key);
+void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
+void verify_manager_number(Engine& e, const char* number, std::int16_t& result);
+void manager_sign_in(Engine& e);
+
+// ---- guest count ----
+void enter_guest_count(Engine& e);
+
+// ---- order stream ----
+void send_order_stream_record(Engine& e, std::int16_t type);
+void collect_order_items(Engine& e);
+
+// ---- seams (built by other work) ----
+void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result);
+void post_sales_history(Engine& e);
+void close_active_order(Engine& e);
+void build_replay_keys(Engine& e);
+void run_order_lists(Engine& e, std::int16_t& result);
+void choose_open_order(Engine& e, std::int16_t& chosen);
+void run_transaction_review(Engine& e, std::int16_t& loaded);
+void run_back_office_menu(Engine& e, std::int16_t& loaded);
+void run_tip_declaration(Engine& e);
+void update_table_status(Engine& e);
+void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result);
+void enter_customer_name(Engine& e, std::int16_t mode);
+void enter_table_number(Engine& e);
+bool stop_requested(Engine& e);
+
+}  // namespace pos::engine

@@ -1,0 +1,48 @@
+// The hooks of the routines that other work builds: each records its call and leaves its out
+// arguments as the caller set them.
+#include "terminal/engine/engine.h"
+#include "terminal/engine/order_routines.h"
+
+namespace pos::engine {
+
+OrderSeams::OrderSeams() {
+    authorize_card_key = [](Engine& e, std::int16_t kind, std::int16_t&) {
+        e.seams.log.record("authorize_card_key", {kind});
+    };
+    post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
+    close_active_order = [](Engine& e) { e.seams.log.record("close_active_order", {}); };
+    build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
+    run_order_lists = [](Engine& e, std::int16_t&) { e.seams.log.record("run_order_lists", {}); };
+    choose_open_order = [](Engine& e, std::int16_t&) { e.seams.log.record("choose_open_order", {}); };
+    run_transaction_review = [](Engine& e, std::int16_t&) { e.seams.log.record("run_transaction_review", {}); };
+    run_back_office_menu = [](Engine& e, std::int16_t&) { e.seams.log.record("run_back_office_menu", {}); };
+    run_tip_declaration = [](Engine& e) { e.seams.log.record("run_tip_declaration", {}); };
+    update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
+    complete_transfer = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("complete_transfer", {mode});
+    };
+    enter_customer_name = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_customer_name", {mode}); };
+    enter_table_number = [](Engine& e) { e.seams.log.record("enter_table_number", {}); };
+    stop_requested = [](Engine&) { return false; };
+}
+
+void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result) {
+    e.order_seams.authorize_card_key(e, call_kind, result);
+}
+void post_sales_history(Engine& e) { e.order_seams.post_sales_history(e); }
+void close_active_order(Engine& e) { e.order_seams.close_active_order(e); }
+void build_replay_keys(Engine& e) { e.order_seams.build_replay_keys(e); }
+void run_order_lists(Engine& e, std::int16_t& result) { e.order_seams.run_order_lists(e, result); }
+void choose_open_order(Engine& e, std::int16_t& chosen) { e.order_seams.choose_open_order(e, chosen); }
+void run_transaction_review(Engine& e, std::int16_t& loaded) { e.order_seams.run_transaction_review(e, loaded); }
+void run_back_office_menu(Engine& e, std::int16_t& loaded) { e.order_seams.run_back_office_menu(e, loaded); }
+void run_tip_declaration(Engine& e) { e.order_seams.run_tip_declaration(e); }
+void update_table_status(Engine& e) { e.order_seams.update_table_status(e); }
+void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result) {
+    e.order_seams.complete_transfer(e, mode, result);
+}
+void enter_customer_name(Engine& e, std::int16_t mode) { e.order_seams.enter_customer_name(e, mode); }
+void enter_table_number(Engine& e) { e.order_seams.enter_table_number(e); }
+bool stop_requested(Engine& e) { return e.order_seams.stop_requested(e); }
+
+}  // namespace pos::engine

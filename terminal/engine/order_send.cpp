@@ -1,0 +1,156 @@
+// Sending an order: the attempts with their one deadline each, the check before a repeated
+// attempt whether the last one was posted after all, and the failure message. Fetching an
+// order's header (mode 'R') shares the entry point.
+#include <cstring>
+
+#include "terminal/engine/engine.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/order_confirm.h"
+#include "terminal/engine/order_fields.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_send_attempt.h"
+#include "terminal/engine/server_requests.h"
+#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine {
+
+namespace {
+
+constexpr int kSendAttempts = 11;
+constexpr int kFetchAttempts = 3;
+constexpr int kDownPauseMs = 1000;
+constexpr std::int16_t kCommErrorMenu = 56;
+constexpr std::int16_t kConcurrentActivity = 55;
+constexpr int kBeforeSendRecord = 4;  // saved header 799
+constexpr char kCommError[] = "Comm error---Re-SEND";
+static_assert(sizeof kCommError == 21);
+
+void show_comm_error(Engine& e) {
+    show_function_key_menu(e, kCommErrorMenu);
+    beep_message(e, kCommError);
+}
+
+void restore_before_send(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    std::memcpy(e.state.order.header, f.pre_send_header, kOrderHeaderSize);
+    std::memcpy(f.employee, f.pre_send_employee, sizeof f.employee);
+}
+
+bool repeats_last_attempt(const SendAttempt& a, const char* h) {
+    if (!a.carried_lines || a.record != header_record(h)) return false;
+    if (std::memcmp(a.order_number, h + oq::kOrderNumber.at, oq::kOrderNumber.len) != 0) return false;
+    char next[2];
+    put_digits(next, field_digits(h + order_header::kSendNumber, 2) + 1, 2);
+    return std::memcmp(a.send_number, next, 2) == 0;
+}
+
+void fetch_order(Engine& e, std::uint16_t& result) {
+    OrderFlow& f = e.state.orders;
+    OrderState& o = e.state.order;
+    result = 1;
+    char data[12];
+    std::uint16_t length = 10;
+    std::memcpy(data, f.entered, 6);
+    if (f.entry_mode == 2) {
+        std::memcpy(data + 6, f.list_entry, 6);
+        length = 12;
+    } else {
+        std::memcpy(data + 6, o.employee_number, 4);
+    }
+    bool done = false;
+    for (int attempt = 0; attempt < kFetchAttempts && !done; ++attempt) {
+        std::int16_t out = 0;
+        done = send_server_request(e, kFunctionOpenOrder, data, length, out) == 1;
+        if (!done && o.lead_words[1] == 2) {
+            show_message_box(e, kConcurrentActivity);
+            f.pending_mode = 0;
+            return;
+        }
+    }
+    if (!done) {
+        show_comm_error(e);
+        return;
+    }
+    const char* h = o.header;
+    if (h[order_header::kEntryState] == '1') std::memcpy(f.pending_header, h, kOrderHeaderSize);
+    if (o.lead_words[1] <= 1) {
+        if (f.settings.card_on_file > 0 && h[order_header::kEntryState] == '1')
+            o.header[order_header::kCardOnFile] = '1';
+        std::int16_t card = 0;
+        authorize_card_key(e, 3, card);
+        f.order_pending = 0;
+        result = 0;
+    } else if (o.lead_words[1] == 2) {
+        show_message_box(e, kConcurrentActivity);
+    }
+}
+
+}  // namespace
+
+void send_order_records(Engine& e, std::uint16_t& result) {
+    SendList list;
+    AttemptOutcome outcome = transmit_order(e, e.clock.monotonic_ms() + kAttemptDeadlineMs, list);
+    if (outcome == AttemptOutcome::kSent) finish_send(e, list);
+    result = outcome == AttemptOutcome::kSent ? 0 : 1;
+}
+
+void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
+    if (mode == 'R') {
+        fetch_order(e, result);
+        return;
+    }
+    OrderFlow& f = e.state.orders;
+    char* h = e.state.order.header;
+    result = 1;
+    e.state.order.lead_words[1] = 0;
+    // This send's own copy: a header that must not be saved over record 799 ('8') still needs
+    // one to restore from.
+    std::memcpy(f.pre_send_header, h, kOrderHeaderSize);
+    std::memcpy(f.pre_send_employee, f.employee, sizeof f.employee);
+    if (h[order_header::kSendState] != '8') e.state.tables.write(Role::kSavedHeaders, kBeforeSendRecord, h);
+    reorder_check_items(e);
+    // A send repeated after "Comm error---Re-SEND" is a repeated attempt too: the last attempt of
+    // this order with the send number this one would carry may have been posted after all.
+    if (!repeats_last_attempt(f.last_attempt, h)) f.last_attempt = SendAttempt{};
+    bool sent = false;
+    SendList list;
+    for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
+        if (attempt > 0 || f.last_attempt.carried_lines) {
+            restore_before_send(e);
+            const SendAttempt previous = f.last_attempt;
+            if (previous.carried_lines) {
+                // A repeated attempt never posts the order twice: it goes only when the last
+                // one is known not to have arrived.
+                PostedCheck check = check_posted(e, previous);
+                if (check == PostedCheck::kPosted) {
+                    std::memcpy(h, previous.header, kOrderHeaderSize);
+                    sent = true;
+                    break;
+                }
+                if (check == PostedCheck::kUnknown) {
+                    e.clock.sleep_ms(kDownPauseMs);
+                    continue;
+                }
+            }
+        }
+        AttemptOutcome outcome = transmit_order(e, e.clock.monotonic_ms() + kAttemptDeadlineMs, list);
+        if (outcome == AttemptOutcome::kSent) sent = true;
+        else if (outcome == AttemptOutcome::kLinkDown) e.clock.sleep_ms(kDownPauseMs);
+    }
+    if (!sent) {
+        restore_before_send(e);
+        // The lines stay on the check for a re-send.
+        show_comm_error(e);
+        return;
+    }
+    finish_send(e, list);
+    post_sales_history(e);
+    close_active_order(e);
+    result = 0;
+    std::int16_t card = 0;
+    authorize_card_key(e, 3, card);
+    f.order_pending = 0;
+}
+
+}  // namespace pos::engine

@@ -1,0 +1,344 @@
+// The main transaction loop as transcripts through the scripted bridge: a key script runs the
+// loop until the script is read and the window side closes, or until the order-open screen says
+// stop. The order, tender and printing routines are recorders; a test scripts their answers.
+#include "terminal/engine/main_loop.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/tests/item_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+constexpr std::uint8_t kTotal = 18;
+constexpr std::uint8_t kSoftMenu = 2;
+constexpr std::uint8_t kClearKey = 20;
+
+class MainLoopTest : public ItemRoadTest {
+  protected:
+    MainLoopTest() {
+        engine.state.facility.check_service_level = 0;
+        // A few empty reads in a row: the operator is done and the window side closes.
+        bridge.stop_after_empty_reads(4);
+        set_message(34, "Improper data entry ");
+        set_message(79, "Trns Limit--Tender  ");
+        set_message(78, "Sending  In Process ");
+        // The order keys answer what the test gives per key (0 for the rest).
+        engine.loop_seams.handle_order_key = [this](Engine& e, std::int16_t mode, std::int16_t key) {
+            e.seams.log.record("handle_order_key", {mode, key});
+            auto it = order_key_answers.find(key);
+            e.state.loop.order_key_result = it == order_key_answers.end() ? 0 : it->second;
+        };
+        // The order-open screen: every call after the first `orders` ends the engine.
+        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+            e.seams.log.record("open_order_screen", {mode});
+            if (++orders_opened > orders) stop = 1;
+        };
+        // The order routines behind the loop are built; the loop's transcripts only count their calls.
+        engine.loop_seams.send_order_to_server = [](Engine& e, char mode, std::uint16_t&) {
+            e.seams.log.record("send_order_to_server", {mode});
+        };
+        engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
+        engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+    }
+
+    // Runs the loop with the keys; true when it ended by itself (stop 1), false when the window
+    // side closed it.
+    bool run(const std::string& keys) {
+        bridge.type(keys);
+        try {
+            run_main_loop(engine);
+            return true;
+        } catch (const shell::engine_abort&) {
+            return false;
+        }
+    }
+
+    int seam(const std::string& name) const { return engine.seams.log.count(name); }
+    std::vector<long> seam_args(const std::string& name) const {
+        for (const auto& c : engine.seams.log.calls())
+            if (c.name == name) return c.args;
+        return {};
+    }
+    bool seam_called_with(const std::string& name, std::vector<long> args) const {
+        for (const auto& c : engine.seams.log.calls())
+            if (c.name == name && c.args == args) return true;
+        return false;
+    }
+    std::vector<std::string> line1_texts() {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) out.push_back(c.raw.substr(0, 20));
+        return out;
+    }
+    bool line1_showed(const std::string& text) {
+        for (const auto& t : line1_texts())
+            if (t == text) return true;
+        return false;
+    }
+
+    std::map<int, std::int16_t> order_key_answers;
+    int orders = 1;
+    int orders_opened = 0;
+};
+
+TEST_F(MainLoopTest, TheCheckServiceLevelChoosesDirectKeysOrTheEntryStep) {
+    struct Case {
+        std::int16_t level;
+        std::int16_t display_mode;
+        bool entry_step;  // the prompt-line entry (keypad prompt 14) rather than direct key reading
+    } cases[] = {{0, 4, false}, {-1, 4, false}, {1, 0, true}};
+    for (const auto& c : cases) {
+        engine.seams.log.clear();
+        orders_opened = 0;
+        engine.state.facility.check_service_level = c.level;
+        EXPECT_FALSE(run(""));
+        EXPECT_EQ(engine.state.main_loop.check_display_mode, c.display_mode) << c.level;
+        EXPECT_EQ(seam_called_with("set_keypad_prompt", {1, kEntryPrompt}), c.entry_step) << c.level;
+        // Direct key reading polls the scanner and runs the idle work between keys.
+        EXPECT_EQ(seam("print_queued_remote_orders") > 0, !c.entry_step) << c.level;
+        // The order was opened once, with mode 0, and the order-opened key handed to the orders.
+        EXPECT_EQ(seam_args("open_order_screen"), std::vector<long>{0});
+        EXPECT_TRUE(seam_called_with("handle_order_key", {2, 30}));
+        EXPECT_TRUE(seam_called_with("read_scanner_code", {3}));
+    }
+}
+
+TEST_F(MainLoopTest, KeyTwoWithTheSoftKeyStateOneOnlyRefreshesTheSoftKeys) {
+    struct Case {
+        std::int16_t menu_result;
+        bool refreshed_only;
+    } cases[] = {{1, true}, {7, false}};
+    for (const auto& c : cases) {
+        engine.seams.log.clear();
+        orders_opened = 0;
+        engine.seams.run_soft_key_menu = [&](Engine& e, std::int16_t kind, std::int16_t& out) {
+            e.seams.log.record("run_soft_key_menu", {kind});
+            out = c.menu_result;
+        };
+        EXPECT_FALSE(run(std::string(1, static_cast<char>(kSoftMenu))));
+        EXPECT_EQ(engine.state.main_loop.soft_key_state, c.menu_result);
+        EXPECT_EQ(seam("run_soft_key_menu"), 1);
+        // Result 7 is the guest count of the soft-key results; state 1 goes to the soft keys only.
+        EXPECT_EQ(seam("enter_guest_count"), c.refreshed_only ? 0 : 1);
+        EXPECT_EQ(seam_called_with("read_scanner_code", {5}), !c.refreshed_only);
+        // Both come back through the soft keys' tax-exemption step: once at the order's start,
+        // once after the key.
+        EXPECT_EQ(seam("toggle_tax_exemption"), 2);
+        EXPECT_EQ(seam("show_tender_option_flags"), 2);
+        EXPECT_EQ(seam("tender_payment"), 0);
+    }
+}
+
+TEST_F(MainLoopTest, AnEmptyCheckWithOrderKeyResultTwoAndEntryStyleZeroShowsTheBox) {
+    order_key_answers[kTotal] = 2;
+    struct Case {
+        std::int16_t entry_style;
+        bool line_on_check;
+        bool box;
+    } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}};
+    for (const auto& c : cases) {
+        bridge.clear_calls();
+        engine.seams.log.clear();
+        orders_opened = 0;
+        engine.state.check.line_count = 0;
+        if (c.line_on_check) put_line(1, "11001", "    4.95", '1');
+        engine.state.facility.loaded.entry_style = c.entry_style;
+        EXPECT_FALSE(run(std::string(1, static_cast<char>(kTotal))));
+        EXPECT_TRUE(seam_called_with("handle_order_key", {2, kTotal}));
+        EXPECT_EQ(boxes(), c.box ? std::vector<std::string>{")"} : std::vector<std::string>{})
+            << c.entry_style << c.line_on_check;
+        // Result 2 never tenders; the loop goes on at the soft keys.
+        EXPECT_EQ(seam("tender_payment"), 0);
+        EXPECT_EQ(seam("toggle_tax_exemption"), 2);
+    }
+}
+
+TEST_F(MainLoopTest, APlainPresetItemCommitsAtOnceAndAGroupPresetGoesThroughTheDigitPrompts) {
+    add_item({"11001", "BURGER", 495}, 1);
+    add_item({"110", "BURGERS", 0}, 2);
+    // The plain item: its preset key writes the line at once.
+    EXPECT_FALSE(run(preset(1)));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(1, 70, 77), "    4.95");
+    EXPECT_TRUE(seam_called_with("add_delivery_charge", {1}));
+
+    // Presets that name a group by its first three digits: the group's key is followed by the
+    // rest of the code, typed, and Enter; only then is the line written.
+    engine.state.items.preset_group_mode = 1;
+    engine.state.loop.preset_page_toggle = 1;
+    orders_opened = 0;
+    // The script stops before Enter: nothing is written yet.
+    EXPECT_FALSE(run(preset(2) + "0"));
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(engine.state.main_loop.entry_counter, 8);
+    engine.state.loop.preset_page_toggle = 1;
+    orders_opened = 0;
+    EXPECT_FALSE(run(preset(2) + "01\r"));
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(2, 31, 35), "11001");
+    EXPECT_EQ(columns(2, 70, 77), "    4.95");
+}
+
+TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
+    engine.state.facility.check_service_level = 1;
+    add_item({"11001", "BURGER", 495}, 1);
+    struct Case {
+        std::string keys;
+        int lines;           // check lines after the script
+        const char* amount;  // the line's amount
+        const char* seam;    // a routine the key reaches (nullptr: none)
+    } cases[] = {
+        // A preset key rings its item through the entry step and the commit.
+        {preset(1), 1, "    4.95", "choose_item_discount"},
+        // A quantity typed before the key goes with it.
+        {"2" + preset(1), 1, "    9.90", nullptr},
+        // Key 5 edits the check lines; key 3 runs the line action.
+        {std::string(1, '\x05'), 0, nullptr, "edit_check_lines"},
+        {std::string(1, '\x03'), 0, nullptr, "dispatch_line_action"},
+    };
+    for (const auto& c : cases) {
+        engine.state.check.line_count = 0;
+        engine.state.loop.preset_page_toggle = 1;
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        orders_opened = 0;
+        EXPECT_FALSE(run(c.keys));
+        EXPECT_EQ(line_count(), c.lines) << c.keys;
+        if (c.lines == 1) {
+            EXPECT_EQ(columns(1, 31, 35), "11001") << c.keys;
+            EXPECT_EQ(columns(1, 70, 77), c.amount) << c.keys;
+        }
+        if (c.seam) {
+            EXPECT_GT(seam(c.seam), 0) << c.keys;
+        }
+    }
+}
+
+TEST_F(MainLoopTest, DigitsReadDirectlyListByTheFirstTwoThenTheRestOfTheCodeIsTyped) {
+    add_item({"11001", "BURGER", 495});
+    add_item({"12001", "SODA", 100});
+    engine.state.loop.preset_page_toggle = 0;
+    // "0" is not an entry on its own (and the message throws away the keys typed after it).
+    EXPECT_FALSE(run("011"));
+    EXPECT_TRUE(line1_showed("Entry not acceptable"));
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_EQ(bridge.keys_left(), 0u);
+    // "1", "1", then "001" and Enter ring 11001.
+    orders_opened = 0;
+    EXPECT_FALSE(run("11001\r"));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_TRUE(seam_called_with("read_scanner_code", {0}));
+    // A code that does not exist is refused with its message, and nothing is written.
+    orders_opened = 0;
+    bridge.clear_calls();
+    EXPECT_FALSE(run("12999\r"));
+    EXPECT_EQ(line_count(), 1);
+}
+
+TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
+    add_item({"11001", "BURGER", 495}, 1);
+    order_key_answers[kTotal] = 5;  // the order key asks for the order to be sent
+    struct Case {
+        std::uint16_t send_result;
+        int orders_opened;
+        bool ended;
+    } cases[] = {
+        // Sent: the order-open screen comes again; its stop ends the engine.
+        {0, 2, true},
+        // Not sent: the order stays open in the entry cycle.
+        {1, 1, false},
+    };
+    for (const auto& c : cases) {
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        orders_opened = 0;
+        engine.state.loop.preset_page_toggle = 1;
+        engine.loop_seams.send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
+            e.seams.log.record("send_order_to_server", {mode});
+            result = c.send_result;
+        };
+        EXPECT_EQ(run(preset(1) + std::string(1, static_cast<char>(kTotal))), c.ended);
+        EXPECT_EQ(orders_opened, c.orders_opened);
+        EXPECT_EQ(seam_args("send_order_to_server"), std::vector<long>{'W'});
+        EXPECT_TRUE(line1_showed("Sending  In Process "));
+        EXPECT_EQ(seam("print_host_answer"), c.send_result == 0 ? 1 : 0);
+    }
+}
+
+TEST_F(MainLoopTest, TheTaxLevelKeySetsItsLevelAndTheSameKeyAgainClearsIt) {
+    TestItem tax{"85001", "*Tx2", 0};
+    tax.function = 4;
+    add_item(tax, 3);
+    add_item({"11001", "BURGER", 495}, 1);
+    EXPECT_FALSE(run(preset(3)));
+    EXPECT_EQ(engine.state.item.tax_level, '2');
+    EXPECT_EQ(line_count(), 0);
+    // An item now goes out at tax code 2 instead of its own 1.
+    orders_opened = 0;
+    engine.state.loop.preset_page_toggle = 1;
+    EXPECT_FALSE(run(preset(1)));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 78, 78), "2");
+    orders_opened = 0;
+    engine.state.loop.preset_page_toggle = 1;
+    EXPECT_FALSE(run(preset(3) + preset(1)));
+    EXPECT_NE(engine.state.item.tax_level, '2');
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(2, 78, 78), "1");
+    // The Active panel was told twice: on, then off.
+    auto calls = engine.seams.log.calls();
+    int panel = 0;
+    for (const auto& c : calls) panel += c.name == "update_active_panel" && c.text == "*Tx2    ";
+    EXPECT_EQ(panel, 2);
+}
+
+TEST_F(MainLoopTest, AFullCheckWithItsPendingLinesShowsTheLimitMessage) {
+    add_item({"11001", "BURGER", 495}, 1);
+    struct Case {
+        std::int16_t lines;
+        std::int16_t pending;
+        bool limit;
+    } cases[] = {{785, 6, true}, {784, 6, true}, {783, 6, false}, {790, 0, true}};
+    for (const auto& c : cases) {
+        bridge.clear_calls();
+        engine.seams.log.clear();
+        orders_opened = 0;
+        engine.state.loop.preset_page_toggle = 1;
+        engine.state.check.line_count = c.lines;
+        engine.state.check.pending_server_lines = c.pending;
+        EXPECT_FALSE(run(preset(1)));
+        EXPECT_EQ(line1_showed("Trns Limit--Tender  "), c.limit) << c.lines << "+" << c.pending;
+        // At the limit the key is not an entry: no item is looked up or written.
+        EXPECT_EQ(engine.state.check.line_count, c.limit ? c.lines : c.lines + 1) << c.lines;
+    }
+}
+
+TEST_F(MainLoopTest, TheOrderOpenScreensStopEndsTheLoopAndClosedOrderReviewKeysGoBackToIt) {
+    orders = 0;
+    EXPECT_TRUE(run(""));
+    EXPECT_EQ(orders_opened, 1);
+    EXPECT_EQ(seam("handle_order_key"), 0);
+
+    // Review of a closed order on the prompt line: keys other than 28, 26 and 25 open the order
+    // screen again.
+    engine.state.facility.check_service_level = 1;
+    engine.state.main_loop.closed_review = 1;
+    struct Case {
+        std::uint8_t key;
+        int orders_opened;
+    } cases[] = {{kClearKey, 2}, {7, 2}, {kTotal, 2}, {28, 1}, {26, 1}, {25, 1}};
+    for (const auto& c : cases) {
+        orders = 1;
+        orders_opened = 0;
+        engine.seams.log.clear();
+        run(std::string(1, static_cast<char>(c.key)));
+        EXPECT_EQ(orders_opened, c.orders_opened) << int{c.key};
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine

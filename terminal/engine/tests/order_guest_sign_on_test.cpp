@@ -1,0 +1,220 @@
+// The guest count and number of checks at an order's opening, the sign-on list and dialog, and
+// clearing the order state.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/order_peer.h"
+
+namespace pos::engine {
+namespace {
+
+class GuestCountTest : public EngineTest {
+  protected:
+    GuestCountTest() {
+        bridge.set_host(&peer);
+        std::memset(engine.state.order.header, ' ', 128);
+        std::memcpy(engine.state.order.header + 99, "004000004", 9);
+        engine.state.order.header[26] = '2';
+        engine.state.orders.order_class = 1;
+        engine.state.orders.settings.check_mode = 2;  // no checks asked unless a test says so
+        set_message(64, "Enter Guests & Chks ");
+        set_message(612, "GUESTS              ");
+        set_message(613, "CHECKS              ");
+    }
+    testing::OrderPeer peer;
+};
+
+TEST_F(GuestCountTest, TheCountGoesToTheHeaderAndTheServerHoldsTheOrder) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        std::vector<std::uint16_t> answers;  // to "Excessive guestCOUNT"
+        const char* guests;
+    };
+    const std::vector<Case> cases = {
+        {"four guests", "4\r", {}, " 4"},
+        {"twelve after Yes", "12", {6}, "12"},  // a full field needs no Enter
+        {"twelve refused, then three", "123\r", {7}, " 3"},
+        {"nothing entered", "\r", {}, " 1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer.functions.clear();
+        std::memcpy(engine.state.order.header + 27, "  ", 2);
+        bridge.type(c.keys);
+        for (auto a : c.answers) bridge.answer(shell::REQ_ASK_YES_NO, a);
+        enter_guest_count(engine);
+        EXPECT_EQ(std::string(engine.state.order.header + 27, 2), c.guests);
+        // One header-only function 4: held ('R') and announcing no lines ("000"), so the
+        // terminal server hands it on; the header itself keeps its counts and no hold.
+        ASSERT_EQ(peer.functions.size(), 1u);
+        EXPECT_EQ(peer.functions[0], 4);
+        EXPECT_EQ(peer.last_header[121], 'R');
+        EXPECT_EQ(peer.last_header.substr(99, 3), "000");
+        EXPECT_EQ(std::string(engine.state.order.header + 99, 3), "004");
+        EXPECT_EQ(engine.state.order.header[121], ' ');
+        EXPECT_EQ(bridge.keys_left(), 0u);
+    }
+}
+
+TEST_F(GuestCountTest, OnlyAManagerLowersTheChecks) {
+    engine.state.orders.settings.check_mode = 0;
+    engine.seams.choose_digit_option = [](Engine&, char* digit) { *digit = '1'; };
+    bridge.type("2\r");
+    enter_guest_count(engine);
+    EXPECT_EQ(engine.state.order.header[26], '2');
+    engine.state.orders.order_class = 9;
+    bridge.type("2\r");
+    enter_guest_count(engine);
+    EXPECT_EQ(engine.state.order.header[26], '1');
+}
+
+TEST_F(GuestCountTest, SplitChecksAndStreamClassFiveAskNothing) {
+    engine.state.orders.split_mode = 1;
+    enter_guest_count(engine);
+    EXPECT_TRUE(peer.functions.empty());
+    engine.state.orders.split_mode = 0;
+    engine.state.facility.order_stream_option = 1;
+    engine.state.orders.order_class = 5;
+    enter_guest_count(engine);
+    EXPECT_EQ(std::string(engine.state.order.header + 27, 2), "01");
+    EXPECT_TRUE(peer.functions.empty());
+}
+
+class SignOnListTest : public EngineTest {
+  protected:
+    SignOnListTest() {
+        bridge.set_host(&peer);
+        engine.state.orders.settings.sign_on_dialog = 1;
+    }
+    std::string list() const { return peer.has("009999") ? std::string(reinterpret_cast<const char*>(peer.record("009999").data()) + 22, 200) : ""; }
+    void sign_on(const char* number, const char* name) {
+        std::memcpy(engine.state.order.employee_number, number, 4);
+        std::memset(engine.state.orders.employee, 0, sizeof engine.state.orders.employee);
+        std::memcpy(engine.state.orders.employee + 46, name, 12);
+        std::int16_t out = 0;
+        sign_on_server(engine, 1, out);
+    }
+    testing::OrderPeer peer;
+};
+
+TEST_F(SignOnListTest, TheDialogTakesNumbersFrom1000To9999AndSwipes) {
+    struct Case {
+        const char* answer;
+        std::int16_t out;
+    };
+    for (const Case& c : std::vector<Case>{{"0999", 0}, {"1000", 1}, {"9999", 1}, {"12ab", 0}, {";9991001=25", 2}}) {
+        SCOPED_TRACE(c.answer);
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code == shell::REQ_GET_SIGN_ON_RESULT) b.put_bridge_text(c.answer, std::strlen(c.answer));
+        };
+        std::int16_t out = -1;
+        sign_on_server(engine, 0, out);
+        EXPECT_EQ(out, c.out);
+        if (c.out == 1) {
+            EXPECT_EQ(std::string(engine.state.order.employee_number, 4), c.answer);
+        }
+        if (c.out == 2) {
+            EXPECT_EQ(engine.state.keys.card_text_count, 40);
+        }
+    }
+}
+
+TEST_F(SignOnListTest, TenOperatorsFillTheListAndLeavingMovesTheOthersUp) {
+    for (int i = 0; i < 11; ++i) {
+        char number[5];
+        std::snprintf(number, sizeof number, "%04d", 1001 + i);
+        sign_on(number, "NAME        ");
+    }
+    std::string l = list();
+    ASSERT_EQ(l.size(), 200u);
+    EXPECT_EQ(l.substr(0, 16), "1001NAME        ");  // number and name, then the date
+    EXPECT_EQ(l.substr(180, 4), "1010");
+    for (int i = 0; i < 10; ++i) EXPECT_NE(l.substr(20 * static_cast<std::size_t>(i), 4), "1011");  // the eleventh is not recorded
+    // 1003 signs on again: same entry; then leaves.
+    sign_on("1003", "NAME        ");
+    std::memcpy(engine.state.order.employee_number, "1003", 4);
+    std::int16_t out = 0;
+    sign_on_server(engine, 3, out);
+    l = list();
+    EXPECT_EQ(l.substr(40, 4), "1004");
+    EXPECT_EQ(l.substr(180, 20), std::string(20, ' '));
+    EXPECT_EQ(texts_of(shell::REQ_SET_SIGN_ON_LIST).size() > 0, true);
+    // Without the dialog nothing is done.
+    engine.state.orders.settings.sign_on_dialog = 0;
+    peer.functions.clear();
+    sign_on("1012", "NAME        ");
+    EXPECT_TRUE(peer.functions.empty());
+}
+
+TEST_F(SignOnListTest, ResetClearsTheOrderAndShowsTheClockTemplate) {
+    engine.state.check.line_count = 5;
+    engine.state.orders.view_only = 1;
+    engine.state.orders.order_changed = 1;
+    reset_order_state(engine);
+    EXPECT_EQ(engine.state.check.line_count, 0);
+    EXPECT_EQ(engine.state.orders.view_only, 0);
+    EXPECT_EQ(engine.state.orders.timing_word, 5000);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_2).substr(1, 50), ".... ______ ......  MM/DD/YY d TIME  HH:MM:SS  tt ");
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+class OutOfStockTest : public EngineTest {
+  protected:
+    OutOfStockTest() {
+        bridge.set_host(&peer);
+        for (const char* code : {"12101", "12201", "12301"}) {
+            char index[16];
+            std::memset(index, ' ', sizeof index);
+            std::memcpy(index, code, 5);
+            std::memcpy(index + 5, "ITEM    ", 8);
+            index[13] = '0';
+            index[14] = 1;
+            index[15] = 0;
+            engine.state.tables.write(Role::kPluIndex, ++engine.state.items.plu_count, index);
+        }
+        std::string data(234, ' ');
+        data.replace(1, 5, "12201");
+        data.replace(7, 5, "99999");  // not in the index
+        peer.put("008881", data, 9);
+    }
+    char stock(int n) {
+        char index[16];
+        engine.state.tables.read(Role::kPluIndex, n, index);
+        return index[13];
+    }
+    testing::OrderPeer peer;
+};
+
+TEST_F(OutOfStockTest, TheListMarksItsItemsAndClearsTheOthers) {
+    char index[16];
+    engine.state.tables.read(Role::kPluIndex, 1, index);
+    index[13] = 1;  // marked before, no longer on the list
+    engine.state.tables.write(Role::kPluIndex, 1, index);
+    refresh_out_of_stock_items(engine, 0);
+    EXPECT_EQ(stock(1), '0');  // codes with digits above '0' in places 2 and 3 are re-marked
+    EXPECT_EQ(stock(2), 1);
+    EXPECT_EQ(stock(3), '0');
+    EXPECT_EQ(bridge.count(shell::REQ_LIST_ADD_LINE), 0);
+    // Written back with the terminal number.
+    EXPECT_EQ(peer.record("008881")[22], engine.state.terminal.number);
+    // Mode 2 lists the marked item; mode 1 only lists, writing nothing.
+    refresh_out_of_stock_items(engine, 2);
+    ASSERT_GE(bridge.count(shell::REQ_LIST_ADD_LINE), 1);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_LIST_ADD_LINE).back().raw.substr(0, 14), "ITEM     12201");
+    const int writes = peer.writes;
+    refresh_out_of_stock_items(engine, 1);
+    EXPECT_EQ(peer.writes, writes);
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,376 @@
+// The order-open screen's rules: order numbers by class, table numbers, the open-orders limit,
+// the new-order-number key, and sign-on and manager swipes.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/order_number_check.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_swipe.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/order_peer.h"
+
+namespace pos::engine {
+namespace {
+
+TEST(OrderNumberCheck, ClassAndTypedEntryGiveTheOrderNumberOrTheRefusal) {
+    using V = NumberVerdict;
+    struct Case {
+        int order_class;
+        const char* typed;
+        V verdict;
+        const char* number;
+    };
+    const std::vector<Case> cases = {
+        {1, "12    ", V::kAsTyped, "000012"},
+        {2, "12    ", V::kPrefixed, "104512"},
+        {1, "912   ", V::kPrefixed, "104512"},
+        {6, "12    ", V::kRefused60, ""},
+        {8, "912   ", V::kRefused60, ""},
+        {9, "912   ", V::kPrefixed, "104512"},
+        {1, "1234  ", V::kRefused61, ""},
+        {5, "1234  ", V::kAsTyped, "001234"},
+        {8, "1234  ", V::kNotTable, ""},
+        {8, "123456", V::kNotTable, ""},
+        {7, "123456", V::kAsTyped, "123456"},
+        {3, "12345 ", V::kRefused61, ""},
+        {9, "      ", V::kInvalid, ""},
+        {9, "12A   ", V::kInvalid, ""},
+        {9, "-12   ", V::kRefused61, ""},
+        {4, "12    ", V::kPrefixed, "104512"},
+        {4, "1234  ", V::kAsTyped, "001234"},
+        {4, "104512", V::kAsTyped, "104512"},
+        {4, "234512", V::kNotIndividual, ""},
+        {4, "12345 ", V::kNotIndividual, ""},
+        {5, "912   ", V::kPrefixed, "104512"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.order_class) + " [" + c.typed + "]");
+        char number[7] = "??????";
+        EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number), c.verdict);
+        if (*c.number) {
+            EXPECT_EQ(std::string(number, 6), c.number);
+        }
+    }
+}
+
+class OrderOpenTest : public EngineTest {
+  protected:
+    OrderOpenTest() {
+        bridge.set_host(&peer);
+        std::memcpy(engine.state.order.employee_number, "1045", 4);
+    }
+    testing::OrderPeer peer;
+};
+
+TEST_F(OrderOpenTest, TheTableNumberComesFromTheOrderNumber) {
+    struct Case {
+        const char* number;
+        int numbering;
+        int table;
+    };
+    for (const Case& c : std::vector<Case>{{"001234", 0, 1234}, {"104512", 0, 912}, {"104512", 1, 4512}}) {
+        std::memcpy(engine.state.order.header + 20, c.number, 6);
+        engine.state.orders.settings.table_numbering = static_cast<std::int16_t>(c.numbering);
+        EXPECT_EQ(derive_table_number(engine), c.table) << c.number;
+    }
+    EXPECT_EQ(count_order_digits("000000"), 7);
+    EXPECT_EQ(count_order_digits("000120"), 4);
+    EXPECT_EQ(find_non_digit("12 4x6"), 5);
+    EXPECT_EQ(find_non_digit("  1234"), 0);
+}
+
+TEST_F(OrderOpenTest, KeyThirtyOneNumbersLocallySkippingOpenOrders) {
+    engine.state.orders.order_class = 9;
+    engine.state.orders.settings.local_order_base = 100;
+    engine.state.orders.last_local_number = 199;
+    handle_order_key(engine, 1, 31);
+    EXPECT_EQ(engine.state.loop.order_key_result, 7);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000101");
+    // 102 is open on the server: the status query says so, and 103 is taken.
+    peer.type1_open = "000102";
+    handle_order_key(engine, 1, 31);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000103");
+    // Classes 1-3 get no new number; 7 and 8 their class less 7.
+    for (int c : {1, 7, 8}) {
+        engine.state.orders.order_class = static_cast<std::int16_t>(c);
+        handle_order_key(engine, 1, 31);
+        EXPECT_EQ(engine.state.loop.order_key_result, c <= 3 ? 1 : c - 7);
+    }
+    // Other order keys are recorded for the work that builds them.
+    handle_order_key(engine, 2, 19);
+    EXPECT_EQ(engine.seams.log.count("handle_order_key"), 1);
+}
+
+TEST_F(OrderOpenTest, KeyThirtyOneAsksTheServerWithoutALocalBase) {
+    engine.state.orders.order_class = 9;
+    peer.assigned = "004711";
+    handle_order_key(engine, 1, 31);
+    EXPECT_EQ(engine.state.loop.order_key_result, 7);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "004711");
+    peer.assigned.clear();
+    handle_order_key(engine, 1, 31);
+    EXPECT_EQ(engine.state.loop.order_key_result, 0);  // 18 failures
+}
+
+struct SwipeCase {
+    const char* name;
+    const char* prefix;
+    const char* swipe;
+    bool accepted;
+    const char* number;
+};
+
+TEST_F(OrderOpenTest, OneSwipeReadingForEveryEmployeeSwipe) {
+    const std::vector<SwipeCase> cases = {
+        {"employee card with the prefix", "999", ";9991045=?", true, "1045"},
+        {"employee card without the prefix", "999", ";1231045=?", false, ""},
+        {"no prefix, short card", "", ";1045=?", true, "1045"},
+        {"no prefix, a bank card ending in a manager's number", "", ";4111111111119999=2512?", false, ""},
+        {"leading zero becomes one", "", ";0045=?", true, "1045"},
+        {"no '=': characters 2-5", "", ";9999", true, "9999"},
+    };
+    for (const SwipeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto& s = engine.state.orders.settings;
+        s.employee_card_prefix_length = static_cast<std::int16_t>(std::strlen(c.prefix));
+        std::memcpy(s.employee_card_prefix, c.prefix, std::strlen(c.prefix));
+        char number[4] = {};
+        EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)), number),
+                  c.accepted);
+        if (c.accepted) {
+            EXPECT_EQ(std::string(number, 4), c.number);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+class ManagerSignInTest : public EngineTest {
+  protected:
+    ManagerSignInTest() {
+        bridge.set_host(&peer);
+        std::string manager(234, '\0');
+        manager[74 - 22] = 9;
+        peer.put("191099            0002", manager, 3);
+        std::string server(234, '\0');
+        server[74 - 22] = 1;
+        peer.put("191045            0002", server, 5);
+        set_message(65, "Card access required");
+        set_message(72, "RE-ENTER  Card      ");
+        set_message(84, "MANAGER Options     ");
+        set_message(207, "Enter Manager Card  ");
+        // An empty key queue lets time pass, so a field that waits ends idle.
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
+        };
+        auto& s = engine.state.orders.settings;
+        s.employee_card_prefix_length = 3;
+        std::memcpy(s.employee_card_prefix, "999", 3);
+    }
+
+    std::string line1_texts() const {
+        std::string out;
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) out += "[" + c.raw.substr(0, 20) + "]";
+        return out;
+    }
+
+    testing::OrderPeer peer;
+};
+
+TEST_F(ManagerSignInTest, OnlyAnEmployeeCardOfAManagerSignsIn) {
+    struct Case {
+        const char* name;
+        const char* keys;
+        const char* message;  // on line 1 before the entry ends
+        bool manager;
+    };
+    const std::vector<Case> cases = {
+        {"employee card of a manager", ";9991099=25\r", "MANAGER Options     ", true},
+        {"bank track ending in a manager's number", ";4111111111111099=2512\r\x14", "RE-ENTER  Card      ", false},
+        {"a typed manager number", "1099\r\x14", "Card access required", false},
+        {"employee card of a server", ";9991045=25\r\x14", "RE-ENTER  Card      ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bridge.clear_calls();
+        engine.state.orders.manager_mode = 0;
+        bridge.type(c.keys);
+        manager_sign_in(engine);
+        EXPECT_NE(line1_texts().find(c.message), std::string::npos) << line1_texts();
+        EXPECT_EQ(engine.state.orders.manager_mode, c.manager ? 9 : 0);
+        if (c.manager) {
+            EXPECT_EQ(std::string(engine.state.order.header + 122, 4), "1099");
+        }
+        EXPECT_EQ(engine.state.keys.card_text_count, 0);
+        EXPECT_EQ(bridge.keys_left(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+class OrderOpenScreenTest : public EngineTest {
+  protected:
+    OrderOpenScreenTest() {
+        bridge.set_host(&peer);
+        // An empty key queue lets time pass (a waiting field ends idle) and stops the screen.
+        // Keys typed later arrive once the reader has found the queue empty a while (a card
+        // reader's drain takes what follows a swipe at once).
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+            if (!later.empty() && ++empty_polls > 100) {
+                b.type(later.front());
+                later.erase(later.begin());
+                empty_polls = 0;
+                return;
+            }
+            clock.advance_ms(1000);
+        };
+        engine.order_seams.stop_requested = [this](Engine&) {
+            return bridge.keys_left() == 0 && later.empty() && stop_when_empty;
+        };
+        set_message(57, "xxxxxx Too Many Ords");
+        set_message(60, "You can not open Ord");
+        set_message(81, "CLOSE Open  ORDERS  ");
+    }
+
+    void employee(int open_orders, char bypass = ' ', int pin = 0) {
+        std::string data(234, '\0');
+        data[70 - 22] = static_cast<char>(pin & 0xFF);
+        data[71 - 22] = static_cast<char>(pin >> 8);
+        data.replace(46 - 22, 6, "SMITH ");
+        data[60 - 22] = bypass;
+        data[74 - 22] = 1;  // class 1
+        data[88 - 22] = static_cast<char>(open_orders);
+        peer.put("191045            0002", data, 5);
+    }
+
+    testing::OrderPeer peer;
+    bool stop_when_empty = true;
+    std::vector<std::string> later;
+    int empty_polls = 0;
+};
+
+TEST_F(OrderOpenScreenTest, TheTwentyFifthOpenOrderIsRefusedUnlessTheOperatorBypassesTheLimit) {
+    struct Case {
+        int open_orders;
+        char bypass;
+        bool opened;
+    };
+    for (const Case& c : std::vector<Case>{{23, ' ', true}, {24, ' ', false}, {24, '1', true}}) {
+        SCOPED_TRACE(std::to_string(c.open_orders) + c.bypass);
+        peer.queue.clear();
+        peer.functions.clear();
+        bridge.clear_calls();
+        employee(c.open_orders, c.bypass);
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(stop, c.opened ? 0 : 1);
+        EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
+        if (c.opened) {
+            EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+            EXPECT_EQ(std::string(engine.state.order.header + 29, 6), "SMITH ");
+            EXPECT_EQ(engine.state.orders.order_class, 1);
+            // The order is in the operator's open-order list: table 12 at 10:00.
+            EXPECT_EQ(platform::get_i16(engine.state.orders.employee + 152), 12);
+            EXPECT_EQ(platform::get_i16(engine.state.orders.employee + 202), 1000);
+        } else {
+            EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[000012 Too Many Ords]");
+            EXPECT_EQ(peer.functions.back(), 11);  // handed back at once
+            EXPECT_EQ(peer.last_header[41], '2');
+        }
+    }
+}
+
+TEST_F(OrderOpenScreenTest, ARefusedNumberShowsItsMessageAndTheEntryStartsOver) {
+    employee(0);
+    set_message(61, "Invalid Order   #   ");
+    bridge.type("1045");
+    bridge.type("1234\r");  // class 1 may not type four digits
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 1);
+    bool shown = false;
+    for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+        shown = shown || c.raw.compare(0, 20, "Invalid Order   #   ") == 0;
+    EXPECT_TRUE(shown);
+    for (auto f : peer.functions) EXPECT_NE(f, 3);  // nothing opened
+}
+
+TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
+    employee(0);
+    engine.state.orders.settings.help_enabled = 1;
+    // A help key in the sign-on wait, CLEAR closing it; then the operator, the open-order
+    // chooser (nothing chosen), the order lists, and the tip declaration, which ends the pass.
+    bridge.type("\x13");
+    bridge.type(std::string(100, '\xff'));
+    bridge.type("\x14" "1045" "\x13" "\x0b" "!");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_SHOW), 1);
+    EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_CLOSE), 1);
+    EXPECT_EQ(engine.seams.log.count("choose_open_order"), 1);
+    EXPECT_EQ(engine.seams.log.count("run_order_lists"), 1);
+    EXPECT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
+    EXPECT_EQ(engine.seams.log.count("handle_order_key"), 0);
+}
+
+TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
+    for (char state : {' ', 'P', 'T'}) {
+        SCOPED_TRACE(state);
+        employee(0);
+        std::string h(128, ' ');
+        h.replace(0, 4, "0002");
+        h[15] = '0';
+        h[8] = '0';
+        h.replace(20, 6, "000012");
+        h[41] = '1';
+        h.replace(84, 6, "004711");  // the file server fills 84-89 on every 'P' order
+        h[98] = state;
+        peer.queue[2] = h;
+        engine.seams.log.clear();
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(engine.seams.log.count("complete_transfer"), state == 'T' ? 1 : 0);
+    }
+}
+
+TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
+    employee(0, ' ', 1234);  // a card signs on without the PIN
+    auto& s = engine.state.orders.settings;
+    s.employee_card_prefix_length = 3;
+    std::memcpy(s.employee_card_prefix, "999", 3);
+    bridge.type(";4111111111111045=2512\r");
+    later = {";9991045=25\r", "12\r"};
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+    EXPECT_EQ(engine.state.keys.card_text_count, 0);
+    int opens = 0;
+    for (auto f : peer.functions) opens += f == 3 ? 1 : 0;
+    EXPECT_EQ(opens, 1);
+}
+
+TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
+    bridge.type("1046");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 1);
+    for (auto f : peer.functions) EXPECT_NE(f, 3);
+}
+
+}  // namespace
+}  // namespace pos::engine

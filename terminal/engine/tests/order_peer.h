@@ -1,0 +1,158 @@
+// A scripted order server for the send tests: it takes an order's header (function 4), its
+// transaction messages and status polls (function 14) as the terminal server and file server do
+// together, keeps ORDER.QUE as records (the header at its record, lines after it), answers
+// queue record reads (Type 2 function 20) and handed-back headers (function 11), and keyed
+// records as RecordServer. Faults are switched on per test.
+#pragma once
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/shell/core/engine_bridge.h"
+
+namespace pos::engine::testing {
+
+class OrderPeer : public RecordServer {
+  public:
+    std::map<std::uint32_t, std::string> queue;  // ORDER.QUE by record number
+    std::vector<std::string> frames;             // every transaction message received (134 bytes)
+    std::vector<std::uint16_t> functions;        // every Type 1 function asked
+    std::string last_header;                     // the last header received with function 4
+    int posted_sets = 0;
+    int status_polls = 0;
+    int queue_reads = 0;
+    std::uint32_t next_record = 10;
+
+    std::string type1_open;  // an order the status query finds open
+    std::string assigned;    // the next number function 8 assigns (none: refused)
+
+    // Faults.
+    int lost_status_replies = 0;  // status polls whose reply never comes back
+    int failing_reads = 0;        // queue reads that fail
+    char answer_letter = 0;       // answer every poll with this letter
+    bool silent_return = false;   // function 11 gets no reply
+    bool start_times_out = false; // function 4 gets no reply in time
+    int dropped_postings = 0;     // sets whose lines arrive but that are not posted
+
+    std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
+                           std::uint8_t* reply) override {
+        functions.push_back(function);
+        const char* d = static_cast<const char*>(data);
+        if (function == 4) {
+            if (start_times_out) return shell::kHostTimedOut;
+            last_header.assign(d, 128);
+            expected_ = digits(d + 99, 3);
+            arrived_ = 0;
+            status_ = expected_ == 0 ? 'G' : 'X';
+            return answer(head, 0);
+        }
+        if (function == 14) {
+            ++status_polls;
+            if (lost_status_replies > 0) {
+                --lost_status_replies;
+                return shell::kHostNotDone;
+            }
+            reply[0] = static_cast<std::uint8_t>(answer_letter ? answer_letter : status_);
+            return answer(head, 1);
+        }
+        if (function == 3 && length == 20 && std::memcmp(d + 6, "STATUS", 6) == 0) {
+            std::memset(reply, ' ', 132);
+            platform::put_u16(reply, 0);
+            platform::put_u16(reply + 2, std::string(d, 6) == type1_open ? 0 : 1);
+            std::memcpy(reply + 4 + 20, d, 6);
+            return answer(head, 132);
+        }
+        if (function == 3 && length >= 10) {
+            // Opening an order: a new order's header at record 2, held for this terminal.
+            std::memset(reply, ' ', 132);
+            platform::put_u16(reply, 2);
+            platform::put_u16(reply + 2, 1);
+            std::string h(128, ' ');
+            h.replace(0, 4, "0002");
+            h[15] = '0';
+            h[8] = '0';
+            h.replace(20, 6, std::string(d, 6));
+            h[41] = '1';
+            h.replace(99, 9, "000000000");
+            if (queue.count(2) == 0) queue[2] = h;
+            std::memcpy(reply + 4, queue[2].data(), 128);
+            return answer(head, 132);
+        }
+        if (function == 8) {
+            if (assigned.empty()) return answer(head, 0);
+            std::memcpy(reply, assigned.data(), 6);
+            return answer(head, 6);
+        }
+        if (function == 11) {
+            if (silent_return) return shell::kHostTimedOut;
+            last_header.assign(d, 128);
+            return answer(head, 0);
+        }
+        return RecordServer::request1(function, data, length, head, reply);
+    }
+
+    std::uint16_t send_raw(const void* data, std::uint16_t length) override {
+        frames.emplace_back(static_cast<const char*>(data), length);
+        if (++arrived_ == expected_) {
+            if (dropped_postings > 0)
+                --dropped_postings;
+            else
+                post();
+        }
+        return shell::kHostDone;
+    }
+
+    std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t, std::uint8_t* reply_header,
+                           std::uint8_t* reply) override {
+        if (header[2] != 20) return shell::kHost8NotDone;
+        ++queue_reads;
+        if (failing_reads > 0) {
+            --failing_reads;
+            return shell::kHost8NotDone;
+        }
+        std::uint32_t n = platform::get_u32(static_cast<const std::uint8_t*>(data));
+        std::memcpy(reply_header, header, 8);
+        auto it = queue.find(n);
+        if (it == queue.end())
+            std::memset(reply, 0x1A, 128);
+        else
+            std::memcpy(reply, it->second.data(), 128);
+        return shell::kHostDone;
+    }
+
+    // The header as the file server keeps it at its record.
+    static std::uint32_t record_of(const std::string& h) {
+        return static_cast<std::uint32_t>((h[15] - '0') * 10000 + digits(h.data(), 4));
+    }
+    static int digits(const char* p, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i) v = v * 10 + (p[i] >= '0' && p[i] <= '9' ? p[i] - '0' : 0);
+        return v;
+    }
+
+  private:
+    std::uint16_t answer(std::uint8_t* head, std::uint16_t length) {
+        head[0] = 3;
+        platform::put_u16(head + 1, 1);
+        platform::put_u16(head + 3, length);
+        return shell::kHostDone;
+    }
+
+    void post() {
+        ++posted_sets;
+        status_ = 'G';
+        queue[record_of(last_header)] = last_header;
+        for (std::size_t i = frames.size() - static_cast<std::size_t>(expected_); i < frames.size(); ++i)
+            queue[next_record++] = frames[i].substr(5, 128);
+    }
+
+    int expected_ = 0;
+    int arrived_ = 0;
+    char status_ = 'G';
+};
+
+}  // namespace pos::engine::testing

@@ -1,0 +1,301 @@
+// Sending an order: what a send carries (the counts, position flags and sequence numbers of one
+// list), a send done only when the server's queue shows it, a repeated attempt that never posts
+// twice, and failures that stay failures.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_send_attempt.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/order_peer.h"
+
+namespace pos::engine {
+namespace {
+
+struct Line {
+    char sent = '0';     // offset 80
+    char to_send = '1';  // offset 81
+    char mark = '1';     // line-status byte of table 1
+    char kind = '1';     // offset 8: '4' a message line
+    char void_mark = ' ';
+    char status = ' ';   // offset 27
+    std::string amount = "    4.95";
+};
+
+class OrderSendTest : public EngineTest {
+  protected:
+    OrderSendTest() {
+        bridge.set_host(&peer);
+        std::string h(128, ' ');
+        h.replace(0, 4, "0002");
+        h[15] = '0';
+        h[8] = '0';
+        h.replace(18, 2, "00");
+        h.replace(20, 6, "000777");
+        h[41] = '1';
+        h[44] = '1';
+        h.replace(99, 9, "000000000");
+        std::memcpy(engine.state.order.header, h.data(), 128);
+        peer.queue[2] = h;
+        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        std::string employee(234, '\0');  // binary fields zero, as the data base holds them
+        employee.replace(46 - 22, 10, "SMITH     ");
+        peer.put("191001            0002", employee, 7);
+        const auto& rec = peer.record("191001            0002");
+        std::memcpy(engine.state.orders.employee, rec.data(), rec.size());
+        set_message(35, "Entry not acceptable");
+    }
+
+    void add_line(const Line& l) {
+        std::string t(128, ' ');
+        t.replace(4, 4, "1000");
+        t[8] = l.kind;
+        t[27] = l.status;
+        t[29] = l.void_mark;
+        t.replace(30, 5, "10001");
+        t.replace(69, 8, l.amount);
+        t[80] = l.sent;
+        t[81] = l.to_send;
+        t.replace(126, 2, "\r\n");
+        std::int16_t n = ++engine.state.check.line_count;
+        engine.state.tables.write(Role::kCheckLines, n, t.data());
+        engine.state.tables.write(Role::kLineMarks, n, &l.mark);
+    }
+
+    std::string header_field(int at, int n) const { return std::string(engine.state.order.header + at, n); }
+    int frames_with_position(std::size_t i) const { return static_cast<std::uint8_t>(peer.frames[i][0]); }
+    int sequence(std::size_t i) const { return platform::get_u16(reinterpret_cast<const std::uint8_t*>(peer.frames[i].data()) + 1); }
+
+    int count(std::uint16_t function) const {
+        int n = 0;
+        for (auto f : peer.functions) n += f == function ? 1 : 0;
+        return n;
+    }
+
+    testing::OrderPeer peer;
+};
+
+TEST_F(OrderSendTest, TheHeaderCountsExactlyTheFramesThatFollow) {
+    struct Case {
+        const char* name;
+        std::vector<Line> lines;
+        bool resend_voids;
+        int frames;
+        int first_time;
+    };
+    Line sent_before{'1', '1', ' '};
+    Line void_never_sent{'0', '1', '1', '1', 'V'};
+    Line message{'0', '0', '3', '4'};
+    Line held{'0', '1', '1', '1', ' ', 'h'};
+    const std::vector<Case> cases = {
+        {"three new items", {Line{}, Line{}, Line{}}, false, 3, 3},
+        {"one new line after sent ones", {sent_before, sent_before, Line{}}, false, 1, 1},
+        {"a never-sent void is not sent", {Line{}, void_never_sent}, false, 1, 1},
+        {"a never-sent void goes with resend-voids", {Line{}, void_never_sent}, true, 2, 2},
+        {"a message line is counted and sent", {Line{}, message}, false, 2, 2},
+        {"a held line keeps its mark", {held, Line{}}, false, 2, 2},
+        {"a sent line unchanged since", {Line{'1', '0', '1'}, Line{}}, false, 1, 1},
+        {"a new line without the changed mark", {Line{'0', ' ', '1'}}, false, 1, 1},
+        {"a sent line changed since", {Line{'1', '1', '1'}, Line{}}, false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        peer.frames.clear();
+        peer.posted_sets = 0;
+        peer.queue[2].replace(18, 2, "00");
+        engine.state.order.header[18] = '0';
+        engine.state.order.header[19] = '0';
+        engine.state.orders.settings.resend_voids = c.resend_voids ? 1 : 0;
+        for (const Line& l : c.lines) add_line(l);
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        EXPECT_EQ(result, 0);
+        ASSERT_EQ(static_cast<int>(peer.frames.size()), c.frames);
+        EXPECT_EQ(peer.last_header.substr(99, 3) + peer.last_header.substr(105, 3), std::to_string(1000 + c.frames).substr(1) + std::to_string(1000 + c.first_time).substr(1));
+        for (int i = 0; i < c.frames; ++i) {
+            int expected = c.frames == 1 ? 1 : (i == 0 ? 2 : (i == c.frames - 1 ? 1 : 0));
+            EXPECT_EQ(frames_with_position(static_cast<std::size_t>(i)), expected);
+            EXPECT_EQ(sequence(static_cast<std::size_t>(i)), i + 1);
+            EXPECT_EQ(platform::get_u16(reinterpret_cast<const std::uint8_t*>(peer.frames[i].data()) + 3), 134);
+            EXPECT_EQ(peer.frames[i].substr(5 + 20, 6), "000777");  // every line names its order
+        }
+        EXPECT_EQ(peer.last_header.substr(18, 2), "01");
+        EXPECT_EQ(peer.last_header[121], ' ');
+        EXPECT_EQ(peer.posted_sets, 1);
+    }
+}
+
+TEST_F(OrderSendTest, ANeverSentVoidIsStampedAndAHeldLineKeepsItsStatus) {
+    engine.state.orders.settings.resend_voids = 1;
+    add_line(Line{'0', '1', '1', '1', 'V'});
+    add_line(Line{'0', '1', '1', '1', ' ', 'h'});
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(peer.frames.size(), 2u);
+    const std::string void_line = peer.frames[0].substr(5, 128);
+    EXPECT_EQ(void_line.substr(94, 4), "1001");   // the operator who voided it
+    EXPECT_EQ(void_line.substr(122, 4), "1001");  // marked to send: the signed-on operator
+    EXPECT_EQ(void_line.substr(18, 2), "01");     // first sent with send 01
+    EXPECT_EQ(void_line[27], 's');
+    EXPECT_EQ(peer.frames[1][5 + 27], 'h');
+}
+
+TEST_F(OrderSendTest, NothingChangedSendsOnlyTheHeaderWithFunction11) {
+    add_line(Line{'1', '1', ' '});
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(peer.frames.empty());
+    EXPECT_EQ(count(4), 0);
+    EXPECT_EQ(count(11), 1);
+    EXPECT_EQ(count(14), 0);
+    // Counts 0: the order is closed as it goes back.
+    EXPECT_EQ(peer.last_header[39], '1');
+    EXPECT_EQ(peer.last_header[43], '1');
+}
+
+// The set is posted, the status reply lost; the read of the stored header shows this send.
+TEST_F(OrderSendTest, APostedSendWhoseAnswerWasLostIsDoneWithoutASecondSet) {
+    add_line(Line{});
+    add_line(Line{});
+    peer.lost_status_replies = 1;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(peer.posted_sets, 1);
+    EXPECT_EQ(count(4), 1);
+    EXPECT_EQ(peer.frames.size(), 2u);
+    EXPECT_EQ(bridge.count(shell::REQ_MESSAGE_BOX), 0);
+}
+
+// The lines arrived but were not posted: the stored header still shows the previous send
+// number, so the order goes again, and once.
+TEST_F(OrderSendTest, ASendNotInTheQueueIsSentAgainOnce) {
+    add_line(Line{});
+    add_line(Line{});
+    peer.lost_status_replies = 1;
+    peer.dropped_postings = 1;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count(4), 2);
+    EXPECT_EQ(peer.frames.size(), 4u);
+    EXPECT_EQ(peer.posted_sets, 1);
+    EXPECT_EQ(peer.queue[2].substr(18, 2), "01");  // both attempts carried the same send number
+}
+
+TEST_F(OrderSendTest, AnUnreadableQueueNeverLeadsToABlindSecondSend) {
+    add_line(Line{});
+    peer.lost_status_replies = 1;
+    peer.dropped_postings = 1000;
+    peer.failing_reads = 1000;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(count(4), 1);  // one set only: every later attempt found the check inconclusive
+    EXPECT_EQ(peer.frames.size(), 1u);
+    EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[Comm error---Re-SEND]");
+    EXPECT_EQ(engine.state.check.line_count, 1);  // kept for a re-send
+}
+
+// After "Comm error---Re-SEND" the set turned out to have arrived: sending again finds it in the
+// queue and sends nothing twice.
+TEST_F(OrderSendTest, ASendRepeatedAfterTheCommErrorFindsThePostingFirst) {
+    add_line(Line{});
+    peer.lost_status_replies = 1000;
+    peer.failing_reads = 1000;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(peer.posted_sets, 1);
+    peer.lost_status_replies = 0;
+    peer.failing_reads = 0;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(count(4), 1);
+    EXPECT_EQ(peer.posted_sets, 1);
+    EXPECT_EQ(std::string(engine.state.order.header + 18, 2), "01");
+}
+
+TEST_F(OrderSendTest, FailuresAreNeverReportedAsADoneAttempt) {
+    struct Case {
+        const char* name;
+        void (*fault)(testing::OrderPeer&);
+        bool with_lines;
+    };
+    const std::vector<Case> cases = {
+        {"the first poll fails", [](testing::OrderPeer& p) { p.lost_status_replies = 1000; p.dropped_postings = 1000; }, true},
+        {"fifty other replies", [](testing::OrderPeer& p) { p.answer_letter = 'Q'; p.dropped_postings = 1000; }, true},
+        {"function 11 unanswered", [](testing::OrderPeer& p) { p.silent_return = true; }, false},
+        {"function 4 times out", [](testing::OrderPeer& p) { p.start_times_out = true; }, true},
+        {"'G' without the order in the queue", [](testing::OrderPeer& p) { p.dropped_postings = 1000; p.answer_letter = 'G'; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::OrderPeer fresh;
+        fresh.queue = peer.queue;
+        bridge.set_host(&fresh);
+        engine.state.check.line_count = 0;
+        engine.state.orders.status_reply_seen = false;
+        add_line(c.with_lines ? Line{} : Line{'1', '1', ' '});
+        c.fault(fresh);
+        std::uint16_t one = 9;
+        send_order_records(engine, one);
+        EXPECT_EQ(one, 1);
+        // Eleven attempts end in the message, within the attempts' deadlines.
+        bridge.clear_calls();
+        const std::int64_t start = clock.monotonic_ms();
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[Comm error---Re-SEND]");
+        EXPECT_LE(clock.monotonic_ms() - start, 11 * (kAttemptDeadlineMs + 1000));
+        EXPECT_EQ(fresh.posted_sets, 0);
+    }
+}
+
+TEST_F(OrderSendTest, ARetryRestoresTheEmployeeImageSoTheAmountIsAddedOnce) {
+    add_line(Line{});  // 4.95 never sent
+    peer.lost_status_replies = 1;  // first attempt fails after posting; the check finds it posted
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0);
+    EXPECT_EQ(platform::get_i32(engine.state.orders.employee + 146), 495);
+    const auto& stored = peer.record("191001            0002");
+    EXPECT_EQ(platform::get_i32(stored.data() + 146), 495);
+}
+
+TEST_F(OrderSendTest, AViewOnlyCopyIsNeverSent) {
+    add_line(Line{});
+    engine.state.orders.view_only = 1;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(peer.functions.empty());
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+TEST_F(OrderSendTest, AFullCheckNeverOverwritesTheSavedHeaders) {
+    for (int i = 0; i < 790; ++i) add_line(Line{});
+    char before[128];
+    std::memcpy(before, engine.state.order.header, sizeof before);
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(peer.frames.size(), 790u);
+    EXPECT_EQ(peer.last_header.substr(99, 3), "790");
+    char saved[128];
+    engine.state.tables.read(Role::kSavedHeaders, 4, saved);  // the header before the send (799)
+    EXPECT_EQ(std::string(saved, 128), std::string(before, 128));
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,341 @@
+// A sale on the demo site with the real TKV_TS and TKV_FS: an operator signs on and opens an
+// order at the order-open screen, two preset keys ring items, and the send posts the order into
+// ORDER.QUE, OrderQ.Seq and ORDER.INX; the order opened again takes one more item with send 02.
+// The routines are called from the test in the order the main loop calls them.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <signal.h>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/item_road.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/program_load.h"
+#include "terminal/engine/server_records.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace pos::engine {
+namespace {
+
+namespace fsys = std::filesystem;
+
+// A file of the site by its name in any case, as the programs' path resolver finds it.
+std::string read_site_file(const fsys::path& dir, const std::string& name) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const auto& entry : fsys::directory_iterator(dir))
+        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
+    return {};
+}
+
+std::string record_of(const std::string& file, int n) { return file.substr(static_cast<std::size_t>(n - 1) * 128, 128); }
+
+// The file server that the terminal server started: its child named TKV_FS.
+pid_t file_server_of(pid_t ts) {
+    std::ifstream children("/proc/" + std::to_string(ts) + "/task/" + std::to_string(ts) + "/children");
+    pid_t child = 0;
+    while (children >> child) {
+        std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+        std::string name;
+        if (comm >> name && name == "TKV_FS") return child;
+    }
+    return 0;
+}
+
+// The bridge of the sale: before an order's last line goes out the test may act (stop the file
+// server).
+class SaleBridge : public testing::HostLinkBridge {
+  public:
+    using HostLinkBridge::HostLinkBridge;
+    std::function<void()> before_last_line;
+    std::uint16_t bios_host_send_raw(const void* data, std::uint16_t length, std::uint8_t* h, void* r) override {
+        if (before_last_line && static_cast<const std::uint8_t*>(data)[0] == 1) {
+            auto act = std::move(before_last_line);
+            before_last_line = nullptr;
+            act();
+        }
+        return HostLinkBridge::bios_host_send_raw(data, length, h, r);
+    }
+};
+
+class OrderSaleE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+        const std::string cmd = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        testsupport::SpawnOptions o;
+        o.cwd = pos_dir;
+        o.env_extra = {"POS_PORT=" + std::to_string(port)};
+        o.output = site.path() / "ts.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+        link.set_address(4);
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(file_server_ready()) << testsupport::read_file(site.path() / "ts.out");
+        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
+        // Load only: the order-open screen ends the loop at once; the test opens orders itself.
+        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        run_engine(engine);
+        engine.state.loop.preset_page_toggle = 1;
+    }
+
+    void TearDown() override {
+        ts.signal(SIGTERM);
+        EXPECT_EQ(ts.wait_exit(40000), 0);
+    }
+
+    // Ready once the file server answers a record read.
+    bool file_server_ready() {
+        link.set_reply_wait_ms(500);
+        bool ready = testsupport::poll_for([&] {
+            std::uint8_t request[24];
+            std::memset(request, ' ', sizeof request);
+            platform::put_u16(request, 1);
+            std::memcpy(request + 2, "001600", 6);
+            std::uint8_t head[5] = {};
+            std::uint8_t reply[2000];
+            return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+        }, 30000);
+        link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+        return ready;
+    }
+
+    void open_order(const char* keys) {
+        bridge.type("1001");
+        bridge.type(keys);
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+    }
+
+    int header_record_number() const {
+        return (engine.state.order.header[15] - '0') * 10000 + std::stoi(std::string(engine.state.order.header, 4));
+    }
+
+    testsupport::TempSiteRoot site;
+    fsys::path pos_dir = site.path() / "C" / "Pos";
+    std::uint16_t port = 0;
+    testsupport::SpawnedProgram ts;
+    shell::CTSock link;
+    SaleBridge bridge{link};
+    testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
+    Engine engine{bridge, clock};
+};
+
+TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
+    // Sign on as 1001 and open order 12.
+    bridge.type("1001");
+    bridge.type("12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1001");
+    ASSERT_TRUE(ring_up_key(engine, 245).committed);
+    ASSERT_TRUE(ring_up_key(engine, 244).committed);
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
+    ASSERT_TRUE(engine.state.orders.last_attempt.carried_lines) << std::string(engine.state.order.header, 128);
+
+    const int header_at = (engine.state.order.header[15] - '0') * 10000 +
+                          std::stoi(std::string(engine.state.order.header, 4));
+    std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    ASSERT_GE(static_cast<int>(queue.size()), header_at * 128);
+    std::string header = record_of(queue, header_at);
+    EXPECT_EQ(header[8], '0');
+    EXPECT_EQ(header.substr(20, 6), "000012");
+    EXPECT_EQ(header.substr(18, 2), "01");
+    EXPECT_EQ(header.substr(99, 3), "002");
+    const int first = std::stoi(header.substr(111, 5));
+    const int last = std::stoi(header.substr(116, 5));
+    std::string line1 = record_of(queue, first);
+    std::string line2 = record_of(queue, last);
+    EXPECT_EQ(line1.substr(30, 5), "101  ");  // classic burger
+    EXPECT_EQ(line2.substr(30, 5), "102  ");  // cheeseburger
+    EXPECT_EQ(std::stoi(line2.substr(111, 5)), first);  // chained to the line before
+    EXPECT_EQ(std::stoi(line1.substr(116, 5)), header_at);
+    EXPECT_EQ(std::stoi(line2.substr(116, 5)), header_at);
+    // Exactly one set: two lines of the order in the queue.
+    int lines = 0;
+    for (std::size_t at = 0; at + 128 <= queue.size(); at += 128)
+        if (queue[at + 8] == '1' && queue.compare(at + 20, 6, "000012") == 0) ++lines;
+    EXPECT_EQ(lines, 2);
+    const std::string journal = read_site_file(pos_dir, "OrderQ.Seq");
+    EXPECT_NE(journal.find(line1.substr(0, 126)), std::string::npos);
+    EXPECT_NE(journal.find(line2.substr(0, 126)), std::string::npos);
+    EXPECT_NE(read_site_file(pos_dir, "ORDER.INX").find("000012"), std::string::npos);
+
+    // The operator's employee record lists the order (table 12, at the opening time the file
+    // server stamped) as open.
+    char key[22];
+    employee_key("1001", key);
+    std::int16_t out = 1;
+    read_server_record(engine, key, 1, out);
+    ASSERT_EQ(out, 0);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), 12);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 202), std::stoi(header.substr(4, 4)));
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 88), 1);
+
+    // Opened again: one more item goes with send 02 after the old last line.
+    bridge.type("1001");
+    bridge.type("12\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    ASSERT_TRUE(ring_up_key(engine, 245).committed);
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0);
+    queue = read_site_file(pos_dir, "ORDER.QUE");
+    header = record_of(queue, header_at);
+    EXPECT_EQ(header.substr(18, 2), "02");
+    const std::string line3 = record_of(queue, std::stoi(header.substr(116, 5)));
+    EXPECT_EQ(line3.substr(18, 2), "02");
+    EXPECT_EQ(std::stoi(line3.substr(111, 5)), last);
+
+}
+
+// What the count and frame table of the send tests shows with a scripted peer, with the real
+// servers: each row's order holds exactly the lines sent, chained to its header.
+TEST_F(OrderSaleE2E, EachRowOfTheFrameTablePostsExactlyItsLines) {
+    struct LineSpec {
+        char sent;
+        char mark;
+        char kind;
+        char void_mark;
+        char status;
+    };
+    struct Row {
+        const char* name;
+        std::vector<LineSpec> lines;
+        bool resend_voids;
+        int posted;
+    };
+    const LineSpec fresh{'0', '1', '1', ' ', ' '};
+    const std::vector<Row> rows = {
+        {"new items", {fresh, fresh, fresh}, false, 3},
+        {"one new line", {{'1', ' ', '1', ' ', 's'}, fresh}, false, 1},
+        {"a never-sent void", {fresh, {'0', '1', '1', 'V', ' '}}, false, 1},
+        {"a never-sent void with resend-voids", {fresh, {'0', '1', '1', 'V', ' '}}, true, 2},
+        {"a message line", {fresh, {'0', '3', '4', ' ', ' '}}, false, 2},
+        {"a held line", {{'0', '1', '1', ' ', 'h'}, fresh}, false, 2},
+        {"nothing changed", {{'1', ' ', '1', ' ', 's'}}, false, 0},
+    };
+    int order = 20;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        char typed[16];
+        std::snprintf(typed, sizeof typed, "%d\r", ++order);
+        open_order(typed);
+        engine.state.orders.settings.resend_voids = row.resend_voids ? 1 : 0;
+        engine.state.check.line_count = 0;
+        for (const LineSpec& l : row.lines) {
+            std::string t(128, ' ');
+            t.replace(4, 4, "1000");
+            t[8] = l.kind;
+            t[27] = l.status;
+            t[29] = l.void_mark;
+            t.replace(30, 5, "101  ");
+            t.replace(36, 8, "CLASSIC ");
+            t.replace(60, 8, "    1.00");
+            t.replace(69, 8, "    8.95");
+            t[80] = l.sent;
+            t.replace(126, 2, "\r\n");
+            std::int16_t n = ++engine.state.check.line_count;
+            engine.state.tables.write(Role::kCheckLines, n, t.data());
+            engine.state.tables.write(Role::kLineMarks, n, &l.mark);
+        }
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+        const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+        const std::string header = record_of(queue, header_record_number());
+        char number[16];
+        std::snprintf(number, sizeof number, "%06d", order % 1000000);
+        ASSERT_EQ(header.substr(20, 6), number);
+        if (row.posted == 0) {
+            EXPECT_EQ(header[39], '1');  // closed as it went back
+            continue;
+        }
+        char count[8];
+        std::snprintf(count, sizeof count, "%03d", row.posted);
+        EXPECT_EQ(header.substr(99, 3), count);
+        // Walk the chain back from the last line to the first.
+        int at = std::stoi(header.substr(116, 5));
+        int walked = 0;
+        while (at > 0 && walked <= row.posted) {
+            const std::string line = record_of(queue, at);
+            EXPECT_EQ(line.substr(20, 6), number);
+            EXPECT_EQ(std::stoi(line.substr(116, 5)), header_record_number());
+            ++walked;
+            if (at == std::stoi(header.substr(111, 5))) break;
+            at = std::stoi(line.substr(111, 5));
+        }
+        EXPECT_EQ(walked, row.posted);
+        int lines = 0;
+        for (std::size_t p = 0; p + 128 <= queue.size(); p += 128)
+            if ((queue[p + 8] == '1' || queue[p + 8] == '4') && queue.compare(p + 20, 6, number) == 0) ++lines;
+        EXPECT_EQ(lines, row.posted);
+    }
+}
+
+// The file server stops after the header went and before the last line; the terminal server
+// starts it again; the send repeated after that leaves one header and one set of lines.
+TEST_F(OrderSaleE2E, AFileServerStoppedInTheMiddleOfASendLeavesOneSetAfterTheRepeat) {
+    open_order("13\r");
+    ASSERT_TRUE(ring_up_key(engine, 245).committed);
+    ASSERT_TRUE(ring_up_key(engine, 244).committed);
+    pid_t stopped = 0;
+    bridge.before_last_line = [&] {
+        stopped = file_server_of(ts.pid());
+        ASSERT_GT(stopped, 0);
+        ::kill(stopped, SIGTERM);
+        ASSERT_TRUE(testsupport::poll_for([&] { return ::kill(stopped, 0) != 0 || file_server_of(ts.pid()) != stopped; }, 30000));
+    };
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_GT(stopped, 0);
+    // Started again by the terminal server; then the operator sends again if it failed.
+    ASSERT_TRUE(testsupport::poll_for([&] { pid_t p = file_server_of(ts.pid()); return p > 0 && p != stopped; }, 60000));
+    ASSERT_TRUE(file_server_ready());
+    if (result != 0) {
+        ASSERT_TRUE(testsupport::poll_for([&] {
+            send_order_to_server(engine, 'S', result);
+            return result == 0;
+        }, 60000));
+    }
+    const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    int headers = 0;
+    int lines = 0;
+    for (std::size_t at = 0; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000013") != 0) continue;
+        headers += queue[at + 8] == '0' ? 1 : 0;
+        lines += queue[at + 8] == '1' ? 1 : 0;
+    }
+    EXPECT_EQ(headers, 1);
+    EXPECT_EQ(lines, 2);
+    const std::string header = record_of(queue, header_record_number());
+    EXPECT_EQ(header.substr(18, 2), "01");
+    EXPECT_EQ(header.substr(99, 3), "002");
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,17 @@
+// The engine thread's body in the program: the transaction engine on the program's bridge and
+// on the record tables that the window side shares. It loads the program and runs the main loop;
+// it returns when the order-open screen says stop (the program then closes) and leaves by
+// engine_abort when the window side closes first.
+#pragma once
+
+#include "terminal/engine/engine_clock.h"
+#include "terminal/shell/core/engine_bridge.h"
+#include "terminal/shell/core/record_table.h"
+
+namespace pos::shell {
+
+void run_terminal_engine(EngineBridge& bridge, RecordTable& tables, engine::EngineClock& clock);
+// With the system's clock.
+void run_terminal_engine(EngineBridge& bridge, RecordTable& tables);
+
+}  // namespace pos::shell

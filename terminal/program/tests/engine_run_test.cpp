@@ -1,0 +1,56 @@
+// The engine as the program runs it on its engine thread: program load on the program's shared
+// record tables, then the main loop, which reads keys until the window side closes.
+#include "terminal/program/engine_run.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/testsupport/scripted_bridge.h"
+
+namespace pos::shell {
+namespace {
+
+TEST(TerminalEngine, LoadsOnTheProgramsTablesThenRunsTheMainLoopUntilTheWindowSideCloses) {
+    engine::testing::ScriptedBridge bridge;
+    engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
+    RecordTable tables;
+    bridge.answer_always(REQ_GET_TERMINAL_NUMBER, 5);
+    // Without a server every record is missing; the operator goes on past each box.
+    bridge.answer_always(REQ_ASK_OK_CANCEL, 1);
+    // Keys for the main loop: a key it ignores, then nothing until the windows close. (The load
+    // polls keys too, for CLEAR while a document read fails.)
+    bridge.on_request = [](engine::testing::ScriptedBridge& b, const engine::testing::BridgeCall& call) {
+        if (call.code == REQ_RELEASE_CONCURRENCY) {
+            b.type(std::string(1, '\x1b'));
+            b.stop_after_empty_reads(5);
+        }
+    };
+    EXPECT_THROW(run_terminal_engine(bridge, tables, clock), engine_abort);
+
+    // Program load ran to its end, and the main loop read the keys after it.
+    int released = -1;
+    int first_key_after = -1;
+    const auto& calls = bridge.calls();
+    for (int i = 0; i < static_cast<int>(calls.size()); ++i) {
+        if (calls[static_cast<std::size_t>(i)].code == REQ_RELEASE_CONCURRENCY) released = i;
+        if (released >= 0 && first_key_after < 0 &&
+            calls[static_cast<std::size_t>(i)].code == REQ_GET_INPUT_BYTE)
+            first_key_after = i;
+    }
+    ASSERT_GE(released, 0);
+    EXPECT_GT(first_key_after, released);
+    EXPECT_EQ(bridge.keys_left(), 0u);
+    // The loop's prompt went to line 1 after the load.
+    EXPECT_GT(bridge.count(REQ_TOP_FIELD_TEXT_1), 0);
+
+    // The messages the load stored are in the program's tables, where the window side reads them.
+    char message[20] = {};
+    access_record_table(tables, kTableRead, 79, kMessageTable, message);
+    EXPECT_EQ(std::string(message, 18), "Trns Limit--Tender");
+}
+
+}  // namespace
+}  // namespace pos::shell
