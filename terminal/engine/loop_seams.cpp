@@ -31,6 +31,7 @@ LoopSeams::LoopSeams() {
         pos::engine::send_order_to_server(e, mode, result);
     };
     enter_guest_count = [](Engine& e) { pos::engine::enter_guest_count(e); };
+    tender_payment = [](Engine& e, std::uint16_t& status) { e.seams.log.record("tender_payment", {status}); };
     add_gratuity_line = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_gratuity_line", {mode}); };
     select_order_from_list = [](Engine& e) { e.seams.log.record("select_order_from_list", {}); };
     apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
@@ -97,6 +98,9 @@ LoopSeams::LoopSeams() {
     };
 }
 
+void tender_payment(Engine& e, std::uint16_t& status) {
+    e.loop_seams.tender_payment(e, status);
+}
 void add_gratuity_line(Engine& e, std::int16_t mode) {
     e.loop_seams.add_gratuity_line(e, mode);
 }

@@ -22,6 +22,7 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode, std::int16_t key)> handle_order_key;
     std::function<void(Engine&, char mode, std::uint16_t& result)> send_order_to_server;
     std::function<void(Engine&)> enter_guest_count;
+    std::function<void(Engine&, std::uint16_t& status)> tender_payment;
     std::function<void(Engine&, std::int16_t mode)> add_gratuity_line;
     std::function<void(Engine&)> select_order_from_list;
     std::function<void(Engine&)> apply_order_type;
@@ -73,6 +74,8 @@ struct LoopSeams {
 };
 
 // Orders and tenders (the order routines themselves and their own seams: order_routines.h).
+// tender_payment: the total and tender screen; status 0 left open, 2 closed.
+void tender_payment(Engine& e, std::uint16_t& status);
 void add_gratuity_line(Engine& e, std::int16_t mode);
 void select_order_from_list(Engine& e);
 void apply_order_type(Engine& e);

@@ -4,6 +4,9 @@
 
 #include <signal.h>
 
+#include <functional>
+#include <optional>
+
 #include "platform/testsupport/poll.h"
 #include "terminal/shell/window/model/pad_keys.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
@@ -28,9 +31,38 @@ bool frame_shown(const TouchMap& m) {
     return keys >= kKeyScreenKeys && fields == kTopViewFields && lists == 1;
 }
 
+// The engine has loaded and waits for an operator: the top view asks for the sign-on.
+bool sign_on_shown(const TouchMap& m) {
+    if (!frame_shown(m)) return false;
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "field" && t.caption.find("SIGN ON") != std::string::npos) return true;
+    return false;
+}
+
+// A box that asks only for OK, over the frame: without a receipt printer the terminal says so
+// ("Printer Not Ready !!") at the start of its program load.
+bool ok_box_shown(const TouchMap& m) {
+    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
+}
+
+// The key screen as the operator finds it once the program has loaded: each OK box on the way is acknowledged with a touch,
+// as a person at the terminal would, after its picture is kept.
+std::optional<TouchMap> key_screen(TouchDriver& driver, const std::function<void(int)>& keep_box) {
+    constexpr int kBoxesAtMost = 6;
+    for (int box = 0; box < kBoxesAtMost; ++box) {
+        auto m = driver.wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
+        if (!m || sign_on_shown(*m)) return m;
+        keep_box(box);
+        if (!driver.touch(*m->button("OK"))) return std::nullopt;
+        if (!driver.wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) {
     start_pelmora();
-    const auto map = driver->wait_for(frame_shown);
+    const auto map = key_screen(*driver, [this](int box) { keep_screenshot("pelmora_x_start_box_" + std::to_string(box)); });
     ASSERT_TRUE(map) << diagnostics();
     const QRect screen(0, 0, XDisplay::kWidth, XDisplay::kHeight);
     for (const MapTarget& t : map->targets) {
@@ -38,12 +70,29 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
     }
     // The order line list spans the screen's width.
     EXPECT_EQ(map->first("list")->rect.width(), XDisplay::kWidth);
-    const QImage shot = keep_screenshot("pelmora_x_first_screen");
-    // Each key is drawn on the X server's screen where the map says it is: inside its rectangle
-    // is its face, just beside it the key screen's background.
+    // The engine fills its panels while it starts: the picture is compared with a map that was
+    // still the newest after the picture was taken.
+    QImage shot;
+    std::optional<TouchMap> still;
+    for (int tries = 0; tries < 20; ++tries) {
+        const auto before = driver->wait_for(frame_shown);
+        ASSERT_TRUE(before) << diagnostics();
+        shot = keep_screenshot("pelmora_x_first_screen");
+        const auto after = driver->wait_for(frame_shown);
+        ASSERT_TRUE(after) << diagnostics();
+        if (after->generation == before->generation) {
+            still = after;
+            break;
+        }
+    }
+    ASSERT_TRUE(still) << "the touch map kept changing";
+    // Each key of the key screen (below the order line list) is drawn on the X server's screen
+    // where the map says it is: inside its rectangle is its face, just beside it the key screen's
+    // background.
+    const int key_screen_top = still->first("list")->rect.bottom();
     int keys = 0;
-    for (const MapTarget& t : map->targets) {
-        if (t.window != kFrame || t.kind != "button") continue;
+    for (const MapTarget& t : still->targets) {
+        if (t.window != kFrame || t.kind != "button" || t.rect.top() < key_screen_top) continue;
         ++keys;
         const QPoint inside(t.rect.left() + 8, t.rect.top() + 8);
         const QPoint beside = t.rect.left() >= 2 ? QPoint(t.rect.left() - 2, inside.y())
@@ -55,7 +104,7 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
 
 TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCancelClosesIt) {
     start_pelmora();
-    const auto frame = driver->wait_for(frame_shown);
+    const auto frame = key_screen(*driver, [](int) {});
     ASSERT_TRUE(frame) << diagnostics();
     ASSERT_TRUE(driver->touch(*frame->first("list"), 3));
     const auto sheet = driver->wait_for([](const TouchMap& m) {
@@ -70,11 +119,11 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
 }
 
 // The whole sale, touched as a person touches it: sign-on on the keypad, an order opened, three
-// preset keys, send; then the order read back from ORDER.QUE. It needs the terminal's engine to
-// run in Pelmora (its start, main loop, sign-on, order opening and sending) and the demo site's
-// sale data; until those are in, Pelmora's engine thread only waits, no sign-on keypad comes up,
-// and the test is disabled. To enable it, `sale` takes the demo site's employee code and the
-// captions of its open-order, preset and send keys.
+// preset keys, send; then the order read back from ORDER.QUE. Pelmora's engine now loads and waits
+// for the sign-on, and the engine signs on, opens, rings and sends an order (its own end-to-end
+// test drives those routines), but no key on the screen reaches the send yet: the order keys
+// other than the new-order number are later work. Until then the test stays disabled; `sale`
+// takes the demo site's employee code and the captions of its open-order, preset and send keys.
 TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
     const SaleScript sale{"42", shell::pad_id::kEnter, "NEW ORDER", {"CLASSIC", "CHEESE", "MARGHER"}, "SEND"};
     start_pelmora();
