@@ -22,6 +22,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/clock.h"
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
@@ -140,9 +141,7 @@ int main(int argc, char** argv) {
     fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
     setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
     testsupport::TempSiteRoot site;
-    const std::string cmd = "BUILD_DIR='" + build.string() + "' bash '" + std::string(POS_SOURCE_DIR) +
-                            "/tools/demosite/make-demo-site.sh' '" + site.path().string() + "' > /dev/null";
-    if (std::system(cmd.c_str()) != 0) {
+    if (!testsupport::make_demo_site(site.path(), build)) {
         std::fprintf(stderr, "order_send_bench: the site could not be made\n");
         return 1;
     }

@@ -25,6 +25,7 @@
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/spawned_program.h"
 #include "terminal/shell/pelmora_shell.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
@@ -163,11 +164,7 @@ void pause_baseline_phase(int seconds) {
 
 // The demo site with an item file of kItemBlocks blocks that the terminal server answers itself.
 bool make_site(const fs::path& root) {
-    const std::string cmd = std::string("BUILD_DIR='") + POS_BUILD_DIR + "' bash '" + POS_SOURCE_DIR +
-                            "/tools/demosite/make-demo-site.sh' '" + root.string() + "' > '" +
-                            (root / "make.out").string() + "' 2>&1";
-    fs::create_directories(root);
-    if (std::system(cmd.c_str()) != 0) return false;
+    if (!pos::testsupport::make_demo_site(root, POS_BUILD_DIR)) return false;
     std::ofstream plu(root / "C" / "TDRIVE" / "PLUFILE.DAT", std::ios::binary);
     const std::size_t bytes = 650 + 445 * ((kItemBlocks - 2 + 3) / 4 + 1);
     std::string data(bytes, ' ');

@@ -16,6 +16,7 @@
 #include "fileserver/business/tests/biz_test_db.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
@@ -153,11 +154,7 @@ class DemoSiteTest : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
-                                "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         pos_dir = site.path() / "C" / "Pos";
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);

@@ -8,6 +8,7 @@
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "platform/registry.h"
 #include "tools/printersim/mux_simulator.h"
+#include "platform/testsupport/demo_site.h"
 #include "tools/printersim/printer_decoder.h"
 
 namespace pos::fs::e2e {
@@ -17,11 +18,7 @@ class KitchenOnTheDemoSite : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fsys::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
-                                "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);
         // The demo's printers: a multiplexer on COM1 (grill on channel 1, pizza on channel 2),

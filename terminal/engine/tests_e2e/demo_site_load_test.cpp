@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/byte_order.h"
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
@@ -25,10 +26,7 @@ namespace fsys = std::filesystem;
 class DemoSiteLoadTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);
     }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
@@ -21,11 +22,7 @@ class DemoSiteShellTest : public ::testing::Test {
   protected:
     void SetUp() override {
         if (!fs::exists(built_path("termserver/program/TKV_TS"))) GTEST_SKIP() << "TKV_TS is not built";
-        const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-        const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                                site.path().string() + "' > '" + (site.path() / "make.out").string() +
-                                "' 2>&1";
-        ASSERT_EQ(std::system(cmd.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);
         ::setenv("POS_PORT", std::to_string(port).c_str(), 1);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
 
@@ -36,10 +37,7 @@ void PelmoraOnDemoSite::SetUp() {
     ::unsetenv("QT_QPA_PLATFORM");
     ::unsetenv("POS_TOUCH_MAP");
 
-    const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-    const std::string cmd = "BUILD_DIR='" + built_path("").string() + "' bash '" + script + "' '" +
-                            site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << read_file(site.path() / "make.out");
+    ASSERT_TRUE(testsupport::make_demo_site(site.path())) << read_file(site.path() / "make.out");
     pos_dir = site.path() / "C" / "Pos";
     touch_map = site.path() / "touch.map";
     port = testsupport::free_loopback_port();
