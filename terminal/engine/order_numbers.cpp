@@ -1,5 +1,5 @@
-// Order numbers: their significant digits, the table number they give, and the new-order-number
-// key of the order-open screen.
+// Order numbers: their significant digits, the table number they give, and the new number that
+// the order-open screen's new-order-number key asks for.
 #include <cstring>
 
 #include "platform/byte_order.h"
@@ -11,8 +11,6 @@ namespace pos::engine {
 
 namespace {
 
-constexpr std::int16_t kNewNumberKey = 31;
-constexpr std::int16_t kOpenScreen = 1;
 constexpr std::int16_t kNewNumberSet = 7;
 constexpr int kLocalRange = 99;
 constexpr int kAssignTries = 18;
@@ -95,25 +93,12 @@ std::int16_t derive_table_number(Engine& e) {
     return table;
 }
 
-void handle_order_key(Engine& e, std::int16_t mode, std::int16_t key) {
-    std::int16_t& outcome = e.state.loop.order_key_result;
-    if (key != kNewNumberKey || mode != kOpenScreen) {
-        // The other order keys are other work's.
-        e.seams.log.record("handle_order_key", {mode, key});
-        return;
-    }
+std::int16_t new_order_number(Engine& e) {
     const std::int16_t c = e.state.orders.order_class;
-    if (c >= 1 && c <= 3) {
-        outcome = 1;
-        return;
-    }
-    if (c == 7 || c == 8) {
-        outcome = static_cast<std::int16_t>(c - 7);
-        return;
-    }
-    outcome = kNewNumberSet;
+    if (c >= 1 && c <= 3) return 1;
+    if (c == 7 || c == 8) return static_cast<std::int16_t>(c - 7);
     const bool got = e.state.orders.settings.local_order_base > 0 ? next_local_number(e) : server_number(e);
-    if (!got) outcome = 0;
+    return got ? kNewNumberSet : 0;
 }
 
 }  // namespace pos::engine

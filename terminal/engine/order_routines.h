@@ -38,6 +38,12 @@ struct OrderSeams {
     std::function<void(Engine&)> enter_table_number;
     // The window side's stop bit, seen while the order-open screen waits for keys.
     std::function<bool(Engine&)> stop_requested;
+    // The order keys': the managers' host functions menu (kind 0 lists the menu), the re-open of
+    // a recalled closed order, and the selection of a charge account (mode 1 from the tender
+    // screen; result 0 charged, 1 nothing done).
+    std::function<void(Engine&, std::int16_t kind)> host_functions_menu;
+    std::function<void(Engine&)> reopen_order;
+    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> select_charge_account;
 };
 
 // ---- order state ----
@@ -62,7 +68,14 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop);
 std::int16_t count_order_digits(const char* order_number);
 std::int16_t find_non_digit(const char* field);
 std::int16_t derive_table_number(Engine& e);
+// The order keys. mode 1 the order-open screen, 2 the tender screen, others the order screen; what
+// happened is left in the loop's order-key result (0 nothing, 1 pending lines loaded, 2 charge
+// account, 3 tender, 4 the operator's entry key, 5 cash drawer opened, 6 close, 7 new order number
+// set, 9 look-up).
 void handle_order_key(Engine& e, std::int16_t mode, std::int16_t key);
+// The new-order-number key of the order-open screen: 1 for classes 1-3 (no new number), class - 7
+// for classes 7 and 8, else 7 with a new number in the header, or 0 when none could be had.
+std::int16_t new_order_number(Engine& e);
 
 // ---- sign-on and managers ----
 // The 22-character key of an employee's record: "19" + number + 12 blanks + "0002".
@@ -93,5 +106,8 @@ void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result);
 void enter_customer_name(Engine& e, std::int16_t mode);
 void enter_table_number(Engine& e);
 bool stop_requested(Engine& e);
+void host_functions_menu(Engine& e, std::int16_t kind);
+void reopen_order(Engine& e);
+void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result);
 
 }  // namespace pos::engine

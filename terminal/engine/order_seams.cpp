@@ -24,6 +24,11 @@ OrderSeams::OrderSeams() {
     enter_customer_name = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_customer_name", {mode}); };
     enter_table_number = [](Engine& e) { e.seams.log.record("enter_table_number", {}); };
     stop_requested = [](Engine&) { return false; };
+    host_functions_menu = [](Engine& e, std::int16_t kind) { e.seams.log.record("host_functions_menu", {kind}); };
+    reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
+    select_charge_account = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("select_charge_account", {mode});
+    };
 }
 
 void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result) {
@@ -44,5 +49,10 @@ void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result) {
 void enter_customer_name(Engine& e, std::int16_t mode) { e.order_seams.enter_customer_name(e, mode); }
 void enter_table_number(Engine& e) { e.order_seams.enter_table_number(e); }
 bool stop_requested(Engine& e) { return e.order_seams.stop_requested(e); }
+void host_functions_menu(Engine& e, std::int16_t kind) { e.order_seams.host_functions_menu(e, kind); }
+void reopen_order(Engine& e) { e.order_seams.reopen_order(e); }
+void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result) {
+    e.order_seams.select_charge_account(e, mode, result);
+}
 
 }  // namespace pos::engine

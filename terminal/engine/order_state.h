@@ -28,6 +28,7 @@ struct OrderSettings {
     std::int16_t card_on_file = 0;
     std::int16_t restrict_opening = 0;   // 1: only classes 5 and 9 open new orders
     std::int16_t split_checks = 0;       // split checks are active
+    std::int16_t check_print = 0;        // 1: the check key prints nothing more (order key 7)
     char single_check = ' ';             // the facility's single-check character
     char terminal_identity[2] = {' ', ' '};
     char level_digit = ' ';              // the terminal's level digit (header byte 110)
@@ -74,6 +75,9 @@ struct OrderFlow {
     std::int16_t order_counter = 0;  // sends 1-9; at 10 the out-of-stock list is refreshed
     std::int16_t refresh_stock = 0;
     std::int16_t help_state = 0;
+    std::int16_t operator_entry_flag = 0;  // set by the order key 28 for operators whose record asks it
+    // 0 none, 2 a recalled closed order may be re-opened, 3 a re-open is in progress.
+    std::int16_t reopen_state = 0;
 
     // The number entry of the order-open screen.
     char entered[6] = {' ', ' ', ' ', ' ', ' ', ' '};

@@ -97,9 +97,11 @@ TEST_F(OrderOpenTest, KeyThirtyOneNumbersLocallySkippingOpenOrders) {
         handle_order_key(engine, 1, 31);
         EXPECT_EQ(engine.state.loop.order_key_result, c <= 3 ? 1 : c - 7);
     }
-    // Other order keys are recorded for the work that builds them.
-    handle_order_key(engine, 2, 19);
-    EXPECT_EQ(engine.seams.log.count("handle_order_key"), 1);
+    // The other order keys are their own (order_keys_test.cpp): none of them asks for a number.
+    const int asked = bridge.host_requests();
+    handle_order_key(engine, 3, 31);
+    EXPECT_EQ(engine.state.loop.order_key_result, 2);
+    EXPECT_EQ(bridge.host_requests(), asked);
 }
 
 TEST_F(OrderOpenTest, KeyThirtyOneAsksTheServerWithoutALocalBase) {

@@ -118,12 +118,38 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
         << diagnostics();
 }
 
-// The whole sale, touched as a person touches it: sign-on on the keypad, an order opened, three
-// preset keys, send; then the order read back from ORDER.QUE. Pelmora's engine now loads and waits
-// for the sign-on, and the engine signs on, opens, rings and sends an order (its own end-to-end
-// test drives those routines), but no key on the screen reaches the send yet: the order keys
-// other than the new-order number are later work. Until then the test stays disabled; `sale`
-// takes the demo site's employee code and the captions of its open-order, preset and send keys.
+// Whether a top-view field shows this text.
+bool field_shows(const TouchMap& m, const std::string& text) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "field" && t.caption.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The first steps of a sale as a person makes them: the sign-on wait takes the demo server's
+// employee number typed on the keyboard (four digits sign on without Enter) and asks for the order
+// number; a server's order number is typed and taken with the Enter key, and the order entry
+// screen asks for items with the order screen's keys.
+TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber) {
+    start_pelmora();
+    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    keep_screenshot("pelmora_x_sign_on");
+    ASSERT_TRUE(driver->type("1001"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); })) << diagnostics();
+    ASSERT_TRUE(driver->type("12"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "12????"); })) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Enter"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Item Entry") && m.button("TOTAL") != nullptr && !field_shows(m, "Order #");
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_order_open");
+}
+
+// The whole sale, touched as a person touches it: sign-on, an order opened, three preset keys,
+// send; then the order read back from ORDER.QUE. The sign-on and the order number are typed (the
+// test above); the order keys now close and send an order. What still keeps this test disabled:
+// once the order is open the preset panel stands empty (no keys in the touch map, none on the
+// screen), so no item can be touched; the script below still names a keypad and guessed captions
+// ("Send" is the order screen's key that should send, with a leading blank in its caption).
 TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
     const SaleScript sale{"42", shell::pad_id::kEnter, "NEW ORDER", {"CLASSIC", "CHEESE", "MARGHER"}, "SEND"};
     start_pelmora();

@@ -29,6 +29,8 @@ class TouchDriver {
     // false when it never showed or the touch could not be made.
     bool touch_button(std::string_view caption, std::string_view window = {});
     bool touch(const MapTarget& t, int button = 1) { return x_.touch(t.rect, button); }
+    // Digits typed on the keyboard, as a person at a terminal with a keyboard enters them.
+    bool type(const std::string& text) { return x_.type(text); }
     // The last whole map, for failure messages.
     std::string describe_map() const;
 

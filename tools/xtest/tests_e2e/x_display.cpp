@@ -94,6 +94,10 @@ bool XDisplay::touch(const QRect& r, int button) {
                .first == 0;
 }
 
+bool XDisplay::type(const std::string& text) {
+    return xdotool({"type", "--delay", "60", text}).first == 0;
+}
+
 bool XDisplay::screenshot(const fsys::path& png) {
     SpawnedProgram shot;
     SpawnOptions o;

@@ -35,6 +35,8 @@ class XDisplay {
     // A finger's touch at the centre of `r`: the pointer moves there, then the button goes down
     // and up (button 3 is the mouse's right button).
     bool touch(const QRect& r, int button = 1);
+    // Keys typed on the keyboard, one key event each, into the window under the pointer.
+    bool type(const std::string& text);
     // The whole screen as a PNG (xshot); false when no picture was written.
     bool screenshot(const std::filesystem::path& png);
 
