@@ -43,18 +43,21 @@ trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
 
 echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS; Ctrl-C stops everything."
 echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log"
-(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@") &
+console_log="$POS_ROOT/console.log"
+: >"$console_log"
+# The status lines go to the console and to a file the start of Pelmora waits on.
+(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log")) &
 ts_pid=$!
 
-# Pelmora connects once the terminal server listens (it would otherwise ask to retry).
-listening() { (: <>"/dev/tcp/127.0.0.1/$POS_PORT") 2>/dev/null; }
+# Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a
+# terminal that came earlier would find its records missing).
 for _ in $(seq 600); do
-    listening && break
+    grep -q "TKV_FS linked" "$console_log" && break
     kill -0 "$ts_pid" 2>/dev/null || break
     sleep 0.1
 done
-if ! listening; then
-    echo "TKV_TS is not listening on port $POS_PORT." >&2
+if ! grep -q "TKV_FS linked" "$console_log"; then
+    echo "TKV_TS has not linked TKV_FS on port $POS_PORT." >&2
     stop_all
     exit 1
 fi
