@@ -23,14 +23,9 @@ TEST_F(DemoSiteTest, TheServersTellTheConsoleTheSiteIsUpATerminalCameAndItsOrder
     Link terminal;
     ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
     frames::CTermMsg m;
-    terminal.send(5, type1(8, {}));
-    ASSERT_TRUE(reply(terminal, 3, 6, &m));
-    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
-    std::vector<std::uint8_t> open(order.begin(), order.end());
-    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
-    terminal.send(5, type1(3, open));
-    ASSERT_TRUE(reply(terminal, 3, 132, &m));
-    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
     std::memcpy(header.data() + 99, "002000002", 9);
     terminal.send(5, type1(4, header));
     terminal.send(5, transaction(2, 1, order_line(order, "101", "CLASSIC ", "    8.95")));

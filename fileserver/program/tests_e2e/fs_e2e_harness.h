@@ -148,6 +148,35 @@ protected:
     std::uint16_t port = 0;
 };
 
+// Waits for the reply of the given shape (Type 1 reply marker and data length); the other
+// frames (acknowledgements) are passed over.
+inline bool await_reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
+                        int limit_ms = 10000) {
+    const auto deadline = platform::monotonic_ms() + limit_ms;
+    for (;;) {
+        auto left = deadline - platform::monotonic_ms();
+        if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
+        if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length) {
+            return true;
+        }
+    }
+}
+
+// A terminal (address 5) takes an order number and opens the order for table 0042: the number
+// and the 128-byte header the file server answers with.
+inline bool open_order(Link& terminal, std::string& order, std::vector<std::uint8_t>& header) {
+    frames::CTermMsg m;
+    terminal.send(5, type1(8, {}));
+    if (!await_reply(terminal, 3, 6, &m)) return false;
+    order.assign(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+    std::vector<std::uint8_t> open(order.begin(), order.end());
+    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
+    terminal.send(5, type1(3, open));
+    if (!await_reply(terminal, 3, 132, &m)) return false;
+    header.assign(m.m_mesg + 9, m.m_mesg + 137);
+    return true;
+}
+
 // The demo site of tools/demosite under a temporary root, and a free port for TKV_TS (which
 // starts TKV_FS from the site's C:\Pos).
 class DemoSiteTest : public ::testing::Test {
@@ -166,18 +195,9 @@ protected:
     }
     std::string ts_out() const { return testsupport::read_file(site.path() / "ts.out"); }
 
-    // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
-    // frames (acknowledgements) are passed over.
     static bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
                       int limit_ms = 10000) {
-        const auto deadline = platform::monotonic_ms() + limit_ms;
-        for (;;) {
-            auto left = deadline - platform::monotonic_ms();
-            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
-            if (out->m_length >= 5 && out->m_mesg[0] == marker && frames::get_u16(out->m_mesg + 3) == data_length) {
-                return true;
-            }
-        }
+        return await_reply(link, marker, data_length, out, limit_ms);
     }
 
     testsupport::TempSiteRoot site;

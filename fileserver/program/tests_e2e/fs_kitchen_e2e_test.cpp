@@ -48,14 +48,7 @@ class KitchenOnTheDemoSite : public ::testing::Test {
 
     bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
                int limit_ms = 10000) {
-        const auto deadline = platform::monotonic_ms() + limit_ms;
-        for (;;) {
-            auto left = deadline - platform::monotonic_ms();
-            if (left <= 0 || !link.answer(*out, static_cast<int>(left))) return false;
-            if (out->m_length >= 5 && out->m_mesg[0] == marker &&
-                frames::get_u16(out->m_mesg + 3) == data_length)
-                return true;
-        }
+        return await_reply(link, marker, data_length, out, limit_ms);
     }
 
     testsupport::TempSiteRoot site;
@@ -110,14 +103,9 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
         30000))
         << testsupport::read_file(site.path() / "ts.out");
 
-    terminal.send(5, type1(8, {}));
-    ASSERT_TRUE(reply(terminal, 3, 6, &m));
-    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
-    std::vector<std::uint8_t> open(order.begin(), order.end());
-    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
-    terminal.send(5, type1(3, open));
-    ASSERT_TRUE(reply(terminal, 3, 132, &m));
-    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
     std::memcpy(header.data() + 26, "102", 3);
     std::memcpy(header.data() + 45, "   36.80    2.94", 16);
     std::memcpy(header.data() + 99, "006000006", 9);

@@ -19,14 +19,9 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     }, 30000)) << testsupport::read_file(site.path() / "ts.out");
 
     // A number, the order opened, then its closed header and two lines through the spool.
-    terminal.send(5, type1(8, {}));
-    ASSERT_TRUE(reply(terminal, 3, 6, &m));
-    const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
-    std::vector<std::uint8_t> open = {order.begin(), order.end()};
-    for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
-    terminal.send(5, type1(3, open));
-    ASSERT_TRUE(reply(terminal, 3, 132, &m));
-    std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
     std::memcpy(header.data() + 26, "102", 3);  // one check, two guests
     header[39] = '1';                            // closed
     std::memcpy(header.data() + 45, "   19.95    1.60", 16);
