@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/engine.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/shell/core/fixed_field.h"
@@ -16,7 +17,6 @@ constexpr int kName = 6;
 // Listing kinds from 13 up list the quick list.
 constexpr std::int16_t kQuickListing = 13;
 constexpr std::int16_t kTopLevel = 1;
-constexpr std::int16_t kPanelButton = 1;
 
 // Past the cash key and the other "91" media the list keeps blank places, so that the media keys
 // line up on the tender screen.
@@ -50,7 +50,11 @@ void add_item_to_key_list(Engine& e, const char* key_entry) {
     ItemEntryState& s = e.state.item;
     if (e.state.loop.order_key_result == kLookUpMode) return;
     ItemKeyList& k = e.state.item_keys;
-    if (k.count == 0) reset_item_key_list(e, 0);
+    if (k.count == 0) {
+        // A new listing starts the panel afresh: its buttons are the list's entries.
+        reset_item_key_list(e, 0);
+        panels::clear_preset_table(e);
+    }
     if (k.count >= kItemKeyListSize) return;
     int n = ++k.count;
     char* code = k.codes[n - 1];
@@ -64,7 +68,7 @@ void add_item_to_key_list(Engine& e, const char* key_entry) {
         std::memcpy(caption, key_entry + kName, 8);
         // The button's text is the key entry's first 14 characters, code and short name, as a
         // preset page's key text is the index entry's.
-        add_panel_button(e, kPanelButton, panel_key_byte(n), key_entry, 0);
+        add_panel_button(e, panels::kListButton, panel_key_byte(n), key_entry, 0);
     }
     if (tender) {
         preset_map(e)[n - 1] = s.found_entry;

@@ -186,6 +186,8 @@ struct ButtonPanelEntry {
     static constexpr int kKeyCode = 0;
     static constexpr int kCaption = 1;  // 8 characters
     static constexpr int kCount = 9;    // 2 characters
+    static constexpr int kFaceColour = 11;  // 0x00BBGGRR, little-endian
+    static constexpr int kTextColour = 15;
 };
 static_assert(ButtonPanelEntry::kPanel == 950);
 

@@ -134,6 +134,7 @@ struct PanelState {
     std::vector<std::array<std::uint8_t, kPresetTableSize>> page_cache;  // filled as pages are built
     std::array<std::int16_t, kPageCache> page_index{};
     std::int16_t current_page = 0;
+    std::int16_t next_place = 0;  // the preset table's first free place (0-50)
     std::array<std::uint8_t, kActiveButtons * kActiveEntrySize> active{};
     std::array<std::int8_t, kActiveButtons> active_kinds{};
     std::array<std::array<char, 20>, 3> sale_captions{};

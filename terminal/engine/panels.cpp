@@ -1,10 +1,13 @@
 #include "terminal/engine/panels.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "platform/byte_order.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/item_layouts.h"
 #include "terminal/engine/messages.h"
 #include "terminal/engine/parameter_records.h"
 #include "terminal/engine/top_display.h"
@@ -179,6 +182,74 @@ void show_sale_panel(Engine& e) {
 void redisplay_sale_panel(Engine& e) { request(e, shell::REQ_SALE_PANEL_SHOW); }
 void hide_sale_panel(Engine& e) { request(e, shell::REQ_SALE_PANEL_HIDE); }
 
+namespace {
+
+using pb = ButtonPanelEntry;
+
+constexpr int kPresetCaption = 8;
+constexpr int kIndexName = 5;      // a PLU index entry's short name
+constexpr int kListName = 6;       // a key list entry's short name, after the code and a blank
+constexpr int kIndexStock = 13;    // binary 1: out of stock
+constexpr char kModifierMark = '+';
+
+// The button's colours (text, face) by the panel kind and the item: an item out of stock is
+// white on red; preset keys white on blue, group keys black on cyan, list and modifier keys
+// black on yellow.
+std::pair<int, int> button_colours(std::int16_t kind, bool modifier, const char* text) {
+    if (kind != kListButton && !modifier && static_cast<std::uint8_t>(text[kIndexStock]) == 1) return {kWhite, kRed};
+    if (modifier || kind == kListButton) return {kBlack, kYellow};
+    if (kind == kGroupButton) return {kBlack, kCyan};
+    return {kWhite, kBlue};
+}
+
+}  // namespace
+
+void clear_preset_table(Engine& e) {
+    PanelState& p = e.state.panels;
+    for (int b = 0; b < pb::kButtons; ++b) {
+        std::uint8_t* button = p.preset_table.data() + b * pb::kSize;
+        std::memset(button, 0, pb::kSize);
+        button[pb::kKeyCode] = kEmptyKeyCode;
+        std::memset(button + pb::kCaption, ' ', kPresetCaption);
+        std::memset(button + pb::kCount, ' ', 2);
+    }
+    p.next_place = 0;
+}
+
+void add_panel_button(Engine& e, std::int16_t kind, std::uint8_t key_code, const char* text, std::int16_t count) {
+    if (e.state.keys.prompt_suppression == kSuppressed) return;
+    PanelState& p = e.state.panels;
+    if (p.next_place < 0 || p.next_place >= pb::kButtons) return;
+    std::uint8_t* button = p.preset_table.data() + p.next_place++ * pb::kSize;
+    const bool modifier = text[0] == kModifierMark;
+    button[pb::kKeyCode] = key_code;
+    // The caption, left-justified: leading blanks of the name field are dropped.
+    const char* name = text + (modifier || kind == kListButton ? kListName : kIndexName);
+    int skip = 0;
+    while (skip < kPresetCaption && name[skip] == ' ') ++skip;
+    std::memset(button + pb::kCaption, ' ', kPresetCaption);
+    std::memcpy(button + pb::kCaption, name + skip, static_cast<std::size_t>(kPresetCaption - skip));
+    // The window reads a non-blank count field as the key's picture number, so a count of 0
+    // leaves it blank.
+    std::memset(button + pb::kCount, ' ', 2);
+    if ((modifier || kind == kListButton) && count > 0) {
+        char digits[3];
+        std::snprintf(digits, sizeof digits, "%02d", std::min<int>(count, 99));
+        std::memcpy(button + pb::kCount, digits, 2);
+    }
+    auto [text_colour, face] = button_colours(kind, modifier, text);
+    platform::put_u32(button + pb::kFaceColour, colour(e, face));
+    platform::put_u32(button + pb::kTextColour, colour(e, text_colour));
+}
+
+void show_button_panel(Engine& e) {
+    // A tender screen that lists its media keeps the panel to itself.
+    if (suppressed(e) || e.state.order.tender_mode == 1) return;
+    panels::hide_keypad(e);
+    request_text(e, shell::REQ_LOAD_PRESET_BUTTONS, e.state.panels.preset_table.data(), pb::kPanel);
+    panels::show_preset_panel(e);
+}
+
 void show_preset_panel(Engine& e) { e.state.panels.last_result = request(e, shell::REQ_PRESET_PANEL_SHOW); }
 void hide_preset_panel(Engine& e) { request(e, shell::REQ_PRESET_PANEL_HIDE); }
 
@@ -261,6 +332,9 @@ void install_panel_routines(Engine& e) {
         panels::update_active_panel(en, kind, text, length);
     };
     s.show_preset_panel = [](Engine& en) { panels::show_preset_panel(en); };
+    e.item_seams.add_panel_button = [](Engine& en, std::int16_t kind, std::uint8_t key, const char* text,
+                                       std::int16_t count) { panels::add_panel_button(en, kind, key, text, count); };
+    e.item_seams.show_button_panel = [](Engine& en) { panels::show_button_panel(en); };
     s.hide_preset_panel = [](Engine& en) { panels::hide_preset_panel(en); };
     s.open_cash_drawer = [](Engine& en, std::int16_t kind, std::int16_t& out) { panels::open_cash_drawer(en, kind, out); };
     s.run_housekeeping = [](Engine& en) { panels::run_housekeeping(en); };

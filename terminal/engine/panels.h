@@ -35,6 +35,21 @@ void show_sale_panel(Engine& e);
 void redisplay_sale_panel(Engine& e);
 void hide_sale_panel(Engine& e);
 
+// Empties the preset table's 50 places (key 255, blank caption and count); the next button
+// goes to place 0.
+void clear_preset_table(Engine& e);
+// Kinds of the buttons that add_panel_button places.
+inline constexpr std::int16_t kListButton = 1;    // an entry of the item key list
+inline constexpr std::int16_t kGroupButton = 2;   // an item group's key
+inline constexpr std::int16_t kPresetButton = 3;  // a key of a preset page
+// One button at the next free place of the preset table (nothing once all 50 are taken). The
+// text is 14 characters: a PLU index entry (code, short name, stock byte) for group and preset
+// keys, a key list entry (code, blank, short name) for list keys; a leading '+' marks a
+// modifier page, whose caption is the text's second field (characters 7-14).
+void add_panel_button(Engine& e, std::int16_t kind, std::uint8_t key_code, const char* text, std::int16_t count);
+// Sends the preset table (request 51) and shows the grid (request 92), keypad hidden first;
+// nothing while the panel is suppressed.
+void show_button_panel(Engine& e);
 void show_preset_panel(Engine& e);
 void hide_preset_panel(Engine& e);
 // Kind 0 or below saves the preset table, kind 5 restores it.

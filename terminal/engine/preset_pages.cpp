@@ -15,8 +15,6 @@ namespace {
 
 using pb = ButtonPanelEntry;
 
-constexpr std::int16_t kGroupButton = 2;
-constexpr std::int16_t kPresetButton = 3;
 constexpr std::uint8_t kEmptyKey = 255;
 constexpr int kColumns = 5;
 constexpr int kRows = 10;
@@ -25,19 +23,9 @@ constexpr int kEntryField = 6;
 constexpr std::int16_t kRestorePage = 1;
 constexpr std::int16_t kStorePage = 0;
 
-void clear_panel(PanelState& p) {
-    for (int b = 0; b < pb::kButtons; ++b) {
-        std::uint8_t* button = p.preset_table.data() + b * pb::kSize;
-        std::memset(button, 0, pb::kSize);
-        button[pb::kKeyCode] = kEmptyKey;
-        std::memset(button + pb::kCaption, ' ', 8);
-        std::memset(button + pb::kCount, ' ', 2);
-    }
-}
-
 // Entry p = c + 10 r of the layout is the key byte 246 - p; an empty entry a blank key.
 void build_page(Engine& e, int first_column) {
-    clear_panel(e.state.panels);
+    panels::clear_preset_table(e);
     for (int c = first_column; c < first_column + kColumns; ++c) {
         for (int r = 0; r < kRows; ++r) {
             int entry = c + 10 * r;
@@ -49,7 +37,7 @@ void build_page(Engine& e, int first_column) {
                 read_plu_index(e, record, text);
                 key = panel_key_byte(entry);
             }
-            add_panel_button(e, kPresetButton, key, text, 0);
+            add_panel_button(e, panels::kPresetButton, key, text, 0);
         }
     }
 }
@@ -97,14 +85,14 @@ void show_item_group_keys(Engine& e, std::int16_t mode, std::int16_t& shown) {
     }
     int position = p.group_position;
     if (position < 1 || position > kSpecialItems) return;
-    clear_panel(e.state.panels);
+    panels::clear_preset_table(e);
     const SpecialItem& group = e.state.items.special[static_cast<std::size_t>(position - 1)];
     for (int k = 1; k <= kSpecialItemKeys; ++k) {
         std::int16_t record = group.keys[static_cast<std::size_t>(k - 1)];
         if (record <= 0) continue;
         char text[PluIndexEntry::kSize];
         read_plu_index(e, record, text);
-        add_panel_button(e, kGroupButton, panel_key_byte(k), text, 0);
+        add_panel_button(e, panels::kGroupButton, panel_key_byte(k), text, 0);
     }
     reset_item_key_list(e, 0);
     show_button_panel(e);

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "terminal/engine/item_layouts.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/tests/item_fixture.h"
 
@@ -152,6 +154,152 @@ TEST_F(PresetPagesTest, AnItemGroupsKeysReplaceThePanel) {
     show_item_group_keys(engine, 1, shown);
     EXPECT_EQ(shown, 1);
     EXPECT_TRUE(buttons().empty());
+}
+
+
+// The panel service itself: the buttons land in the table that goes to the window.
+class PanelServiceTest : public PresetPagesTest {
+  protected:
+    PanelServiceTest() {
+        install_panel_routines(engine);
+        // Palette entry n (from 1) reads 0x100 + n, so a colour names its entry.
+        for (std::size_t i = 0; i < engine.state.startup.palette.size(); ++i)
+            engine.state.startup.palette[i] = static_cast<std::uint32_t>(0x101 + i);
+    }
+
+    struct Unit {
+        int key;
+        std::string caption;
+        std::string count;
+        std::uint32_t face;
+        std::uint32_t text;
+    };
+    static Unit unit(const std::string& table, int u) {
+        const auto* p = reinterpret_cast<const std::uint8_t*>(table.data()) + u * ButtonPanelEntry::kSize;
+        return {p[0], std::string(reinterpret_cast<const char*>(p) + 1, 8), std::string(reinterpret_cast<const char*>(p) + 9, 2),
+                platform::get_u32(p + 11), platform::get_u32(p + 15)};
+    }
+    // The table as the last load request carried it (the bridge keeps the request's first
+    // bytes; they must be the table's).
+    std::string last_sent() {
+        auto sent = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS);
+        EXPECT_FALSE(sent.empty());
+        const auto& t = engine.state.panels.preset_table;
+        std::string table(reinterpret_cast<const char*>(t.data()), t.size());
+        if (!sent.empty()) EXPECT_EQ(sent.back().raw, table.substr(0, sent.back().raw.size()));
+        return table;
+    }
+};
+
+constexpr std::uint32_t kWhite = 0x102, kBlack = 0x103, kYellow = 0x106, kRed = 0x108, kBlue = 0x10A, kCyan = 0x10C;
+
+TEST_F(PanelServiceTest, APresetPageGoesToTheWindowWithCaptionsKeysAndColours) {
+    add_item({"11004", "COLA", 150}, 2);
+    TestItem out{"11005", "PIE", 300};
+    out.stock = 1;
+    add_item(out, 3);
+    engine.state.presets.half = kFirstHalf;
+    show_preset_key_page(engine);
+    std::string table = last_sent();
+    ASSERT_EQ(table.size(), 950u);
+    struct Case {
+        int place;
+        int key;
+        const char* caption;
+        std::uint32_t face, text;
+    } cases[] = {
+        {0, 245, "BURGER  ", kBlue, kWhite},   // entry 1
+        {1, 255, "        ", 0, 0},            // entry 11: empty
+        {10, 244, "COLA    ", kBlue, kWhite},  // entry 2 heads the second row
+        {20, 243, "PIE     ", kRed, kWhite},   // entry 3, out of stock
+    };
+    for (const auto& c : cases) {
+        Unit u = unit(table, c.place);
+        EXPECT_EQ(u.key, c.key) << c.place;
+        EXPECT_EQ(u.caption, c.caption) << c.place;
+        EXPECT_EQ(u.count, "  ") << c.place;  // a count would read as a picture number
+        if (c.key == 255) continue;
+        EXPECT_EQ(u.face, c.face) << c.place;
+        EXPECT_EQ(u.text, c.text) << c.place;
+    }
+    EXPECT_EQ(bridge.count(shell::REQ_PRESET_PANEL_SHOW), 1);
+    // The second half starts its table afresh: entry 6 at place 0.
+    engine.state.presets.half = kSecondHalf;
+    show_preset_key_page(engine);
+    table = last_sent();
+    EXPECT_EQ(unit(table, 0).key, 240);
+    EXPECT_EQ(unit(table, 0).caption, "FRIES   ");
+    EXPECT_EQ(unit(table, 49).caption, "SHAKE   ");
+}
+
+TEST_F(PanelServiceTest, GroupKeysAreCompactedAndShownWithTheKeypadHidden) {
+    ItemTables& t = engine.state.items;
+    t.special[0].group = 7;
+    t.special[0].keys[1] = 2;  // slot 2: FRIES
+    t.special[0].keys[4] = 1;  // slot 5: BURGER
+    engine.state.panels.keypad_open = 1;
+    std::memcpy(engine.state.loop.entry_code, "     7", 6);
+    std::int16_t shown = -1;
+    show_item_group_keys(engine, 1, shown);
+    EXPECT_EQ(shown, 0);
+    std::string table = last_sent();
+    EXPECT_EQ(unit(table, 0).key, 244);
+    EXPECT_EQ(unit(table, 0).caption, "FRIES   ");
+    EXPECT_EQ(unit(table, 0).face, kCyan);
+    EXPECT_EQ(unit(table, 0).text, kBlack);
+    EXPECT_EQ(unit(table, 1).key, 241);
+    EXPECT_EQ(unit(table, 2).key, 255);
+    // Keypad away first, then the table, then the grid shown.
+    std::vector<std::uint16_t> order;
+    for (const auto& c : bridge.calls())
+        if (c.code == shell::REQ_KEYPAD_HIDE || c.code == shell::REQ_LOAD_PRESET_BUTTONS ||
+            c.code == shell::REQ_PRESET_PANEL_SHOW)
+            order.push_back(c.code);
+    EXPECT_EQ(order, (std::vector<std::uint16_t>{shell::REQ_KEYPAD_HIDE, shell::REQ_LOAD_PRESET_BUTTONS,
+                                                 shell::REQ_PRESET_PANEL_SHOW}));
+}
+
+TEST_F(PanelServiceTest, ListButtonsTakeTheEntrysNameAndCountAndStopAtFifty) {
+    panels::clear_preset_table(engine);
+    char entry[27];
+    std::memset(entry, ' ', sizeof entry);
+    std::memcpy(entry, "11001 BURGER", 12);
+    panels::add_panel_button(engine, panels::kListButton, 245, entry, 3);
+    char modifier[14];
+    std::memcpy(modifier, "+0047 NO SALT ", 14);
+    panels::add_panel_button(engine, panels::kGroupButton, 244, modifier, 0);
+    for (int n = 3; n <= 51; ++n) panels::add_panel_button(engine, panels::kListButton, 200, entry, 0);
+    panels::show_button_panel(engine);
+    std::string table = last_sent();
+    EXPECT_EQ(unit(table, 0).caption, "BURGER  ");
+    EXPECT_EQ(unit(table, 0).count, "03");
+    EXPECT_EQ(unit(table, 0).face, kYellow);
+    EXPECT_EQ(unit(table, 0).text, kBlack);
+    EXPECT_EQ(unit(table, 1).caption, "NO SALT ");
+    EXPECT_EQ(unit(table, 1).face, kYellow);
+    EXPECT_EQ(unit(table, 2).count, "  ");
+    EXPECT_EQ(unit(table, 49).key, 200);
+    EXPECT_EQ(engine.state.panels.next_place, 50);
+}
+
+TEST_F(PanelServiceTest, ASuppressedPanelPlacesAndSendsNothing) {
+    struct Case {
+        const char* what;
+        std::int16_t suppression, review, tender;
+    } cases[] = {{"prompt suppression", 1, 0, 0}, {"reviewing", 0, 1, 0}, {"tender screen", 0, 0, 1}};
+    for (const auto& c : cases) {
+        panels::clear_preset_table(engine);
+        bridge.clear_calls();
+        engine.state.keys.prompt_suppression = c.suppression;
+        engine.state.order.review_flag = c.review;
+        engine.state.order.tender_mode = c.tender;
+        char text[14];
+        std::memcpy(text, "11001BURGER  0", 14);
+        panels::add_panel_button(engine, panels::kPresetButton, 245, text, 0);
+        panels::show_button_panel(engine);
+        EXPECT_EQ(bridge.count(shell::REQ_LOAD_PRESET_BUTTONS), 0) << c.what;
+        EXPECT_EQ(engine.state.panels.next_place, c.suppression == 1 ? 0 : 1) << c.what;
+    }
 }
 
 }  // namespace

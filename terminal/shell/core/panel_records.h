@@ -4,8 +4,8 @@
 // Programmable key (request 50): key code (1), caption (10).
 // Panel button (requests 52 and 76): key code (1), caption (10), caption colour (4), face colour
 // (4); colours are 0x00BBGGRR, little-endian.
-// Preset button (request 51): as a panel button, its caption being 8 characters and a picture
-// number of two characters (two blanks for a key without picture).
+// Preset button (request 51): key code (1), caption (8), picture number (2 characters; two
+// blanks for a key without picture), face colour (4), caption colour (4): the face comes first.
 // Sale button (request 66): key code (1), caption (20), caption colour (4), face colour (4).
 #pragma once
 
@@ -26,6 +26,8 @@ inline constexpr std::size_t kColours = kButtonSize - kTextColour;       // 8
 inline constexpr std::size_t kPresetCaptionSize = 8;
 inline constexpr std::size_t kPresetPicture = kCaption + kPresetCaptionSize;  // 9
 inline constexpr std::size_t kPresetPictureSize = 2;
+inline constexpr std::size_t kPresetFaceColour = kPresetPicture + kPresetPictureSize;  // 11
+inline constexpr std::size_t kPresetTextColour = kPresetFaceColour + 4;               // 15
 
 inline constexpr std::size_t kSaleCaptionSize = 20;
 inline constexpr std::size_t kSaleTextColour = kCaption + kSaleCaptionSize;  // 21

@@ -69,8 +69,8 @@ PresetUnit read_preset_unit(std::span<const std::uint8_t> record, int unit) {
     }
     const std::uint8_t* p = record.data() + at;
     return {chars(record, at + kCaption, kPresetCaptionSize),
-            chars(record, at + kPresetPicture, kPresetPictureSize), platform::get_u32(p + kTextColour),
-            platform::get_u32(p + kFaceColour)};
+            chars(record, at + kPresetPicture, kPresetPictureSize), platform::get_u32(p + kPresetTextColour),
+            platform::get_u32(p + kPresetFaceColour)};
 }
 
 PanelColours placeholder_colours(int row) {

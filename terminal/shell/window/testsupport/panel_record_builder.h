@@ -51,7 +51,8 @@ class ButtonRecordBuilder {
     std::vector<std::uint8_t> bytes_;
 };
 
-// The preset grid's 50 units: an 8-character caption and two picture characters.
+// The preset grid's 50 units: an 8-character caption and two picture characters; their face
+// colour comes before the caption colour.
 class PresetRecordBuilder : public ButtonRecordBuilder {
   public:
     PresetRecordBuilder() : ButtonRecordBuilder(50, 10) {}
@@ -60,7 +61,7 @@ class PresetRecordBuilder : public ButtonRecordBuilder {
         return *this;
     }
     PresetRecordBuilder& colours(int row, int column, ColourBytes text, ColourBytes face) {
-        ButtonRecordBuilder::colours(row * 10 + column, text, face);
+        ButtonRecordBuilder::colours(row * 10 + column, face, text);
         return *this;
     }
 

@@ -46,14 +46,15 @@ TEST(PanelButtonsTest, TwentyNineByteUnitsOfTheSalePanel) {
     EXPECT_EQ(buttons[1].face, 0x0000FFu);
 }
 
-TEST(PanelButtonsTest, PresetUnits) {
+TEST(PanelButtonsTest, PresetUnitsCarryTheFaceColourFirst) {
+    // Per unit: code, caption, picture number, face colour, caption colour.
     const auto record =
         bytes({{0x07}, text("BURGER  "), text("07"), {0x01, 0x02, 0x03, 0x00}, {0x04, 0x05, 0x06, 0x00}});
     const PresetUnit u = read_preset_unit(record, 0);
     EXPECT_EQ(u.caption, "BURGER  ");
     EXPECT_EQ(u.picture, "07");
-    EXPECT_EQ(u.text, 0x030201u);
-    EXPECT_EQ(u.face, 0x060504u);
+    EXPECT_EQ(u.face, 0x030201u);
+    EXPECT_EQ(u.text, 0x060504u);
     // A unit past the end reads blank.
     const PresetUnit missing = read_preset_unit(record, 1);
     EXPECT_TRUE(missing.blank_caption());
