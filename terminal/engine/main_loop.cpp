@@ -78,6 +78,9 @@ void show_entry_screen(Loop& l) {
         std::int16_t outcome = 0;
         enter_plu_item(e, kEntryReset, kNoKey, outcome);
     } else if (kind == kScreenPresetPage) {
+        // The page is on the screen, so its keys must come to the loop as preset keys: a
+        // toggle of 0 would have the key reader type their codes as digits instead.
+        if (e.state.loop.preset_page_toggle == 0) e.state.loop.preset_page_toggle = 1;
         show_preset_key_page(e);
     } else {
         std::int16_t shown = 0;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_line_display.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/message_boxes.h"
@@ -119,6 +120,7 @@ void run_engine(Engine& e) {
         return;
     }
     install_panel_routines(e);
+    install_check_line_display(e);
     create_panels(e);
     load_program(e);
 }

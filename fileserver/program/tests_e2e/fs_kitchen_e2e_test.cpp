@@ -97,7 +97,7 @@ TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     frames::CTermMsg m;
     ASSERT_TRUE(poll_for(
         [&] {
-            terminal.send(5, read_request("18101"));
+            terminal.send(5, read_request("1811001"));
             return reply(terminal, 2, 263, &m, 500);
         },
         30000))

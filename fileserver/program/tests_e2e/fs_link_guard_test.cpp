@@ -22,7 +22,7 @@ class LinkGuardE2eTest : public DemoSiteTest {
     bool served(Link& terminal, std::string* name = nullptr) {
         return poll_for(
             [&] {
-                terminal.send(5, read_request("18101"));
+                terminal.send(5, read_request("1811001"));
                 frames::CTermMsg m;
                 if (!terminal.answer(m, 500)) return false;
                 if (m.m_length != 263 || m.m_mesg[0] != 2) return false;

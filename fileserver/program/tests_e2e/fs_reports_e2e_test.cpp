@@ -14,7 +14,7 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
     frames::CTermMsg m;
     ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, read_request("18101"));
+        terminal.send(5, read_request("1811001"));
         return reply(terminal, 2, 263, &m, 500);
     }, 30000)) << testsupport::read_file(site.path() / "ts.out");
 

@@ -19,7 +19,7 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     frames::CTermMsg m;
     const auto started = platform::monotonic_ms();
     ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, read_request("18101"));
+        terminal.send(5, read_request("1811001"));
         return reply(terminal, 2, 263, &m, 500);
     }, 30000)) << testsupport::read_file(site.path() / "ts.out");
     std::cout << "file server answering " << platform::monotonic_ms() - started << " ms after the start\n";

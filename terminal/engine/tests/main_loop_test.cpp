@@ -182,6 +182,21 @@ TEST_F(MainLoopTest, APlainPresetItemCommitsAtOnceAndAGroupPresetGoesThroughTheD
     EXPECT_EQ(columns(2, 70, 77), "    4.95");
 }
 
+// A terminal with a preset set of its own shows the preset page as its entry screen: the keys
+// of that page come to the loop as preset keys from the first one on, with no page key pressed.
+TEST_F(MainLoopTest, ThePresetPageShownAsTheEntryScreenTakesItsKeysAsPresets) {
+    add_item({"11001", "BURGER", 495}, 1);
+    add_item({"11002", "FRIES", 195}, 2);
+    engine.state.facility.loaded.own_preset_set = 1;
+    engine.state.loop.preset_page_toggle = 0;
+    orders = 1;
+    EXPECT_FALSE(run(preset(1) + preset(2)));
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(2, 31, 35), "11002");
+    EXPECT_EQ(columns(2, 70, 77), "    1.95");
+}
+
 TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
     engine.state.facility.check_service_level = 1;
     add_item({"11001", "BURGER", 495}, 1);

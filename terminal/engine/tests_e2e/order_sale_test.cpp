@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <signal.h>
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +23,8 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_road.h"
+#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
@@ -168,8 +171,8 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     const int last = std::stoi(header.substr(116, 5));
     std::string line1 = record_of(queue, first);
     std::string line2 = record_of(queue, last);
-    EXPECT_EQ(line1.substr(30, 5), "101  ");  // classic burger
-    EXPECT_EQ(line2.substr(30, 5), "102  ");  // cheeseburger
+    EXPECT_EQ(line1.substr(30, 5), "11001");  // classic burger
+    EXPECT_EQ(line2.substr(30, 5), "11002");  // cheeseburger
     EXPECT_EQ(std::stoi(line2.substr(111, 5)), first);  // chained to the line before
     EXPECT_EQ(std::stoi(line1.substr(116, 5)), header_at);
     EXPECT_EQ(std::stoi(line2.substr(116, 5)), header_at);
@@ -251,7 +254,7 @@ TEST_F(OrderSaleE2E, EachRowOfTheFrameTablePostsExactlyItsLines) {
             t[8] = l.kind;
             t[27] = l.status;
             t[29] = l.void_mark;
-            t.replace(30, 5, "101  ");
+            t.replace(30, 5, "11001");
             t.replace(36, 8, "CLASSIC ");
             t.replace(60, 8, "    1.00");
             t.replace(69, 8, "    8.95");
@@ -333,6 +336,70 @@ TEST_F(OrderSaleE2E, AFileServerStoppedInTheMiddleOfASendLeavesOneSetAfterTheRep
     const std::string header = record_of(queue, header_record_number());
     EXPECT_EQ(header.substr(18, 2), "01");
     EXPECT_EQ(header.substr(99, 3), "002");
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The sale as the program runs it: the main loop from the order-open screen, each key typed only
+// once the engine waits for keys with nothing queued (as a person touches the next key after the
+// screen has answered the last one): the sign-on, the order number and Enter, three keys of the
+// preset page that the order entry screen shows, and the send key. The order posts with its
+// three lines, named and priced from the demo menu, and the terminal is back at the sign-on.
+TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
+    engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+    engine.state.loop.preset_page_toggle = 0;
+    const std::vector<std::string> steps = {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x08"};
+    std::size_t next = 0;
+    int idle_reads = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+        if (++idle_reads < 5) return;
+        idle_reads = 0;
+        b.type(steps[next++]);
+    };
+    bridge.stop_after_empty_reads(200);
+    EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+    ASSERT_EQ(next, steps.size());
+
+    std::vector<std::string> shown;
+    for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) shown.push_back(c.text);
+    auto showed = [&](const std::string& text) {
+        return std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(showed("TOTAL     8.95"));
+    EXPECT_TRUE(showed("TOTAL    28.95"));
+    EXPECT_FALSE(showed("not in table"));
+    // Each line went to the order line list as it was rung.
+    std::string listed;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) listed += c.text.substr(2, 8) + "|";
+    EXPECT_EQ(listed, "CLASSIC |CHEESE  |BACON   |");
+    const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);
+
+    const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    std::string header;
+    std::vector<std::string> lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000012") != 0) continue;
+        if (queue[at + 8] == '0') header = queue.substr(at, 128);
+        if (queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    }
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header.substr(99, 3), "003");
+    ASSERT_EQ(lines.size(), 3u);
+    const char* expected[][3] = {{"11001", "CLASSIC ", "    8.95"}, {"11002", "CHEESE  ", "    9.50"},
+                                 {"11003", "BACON   ", "   10.50"}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].substr(30, 5), expected[i][0]);
+        EXPECT_EQ(lines[i].substr(36, 8), expected[i][1]);
+        EXPECT_EQ(lines[i].substr(82, 8), expected[i][2]);
+    }
 }
 
 }  // namespace

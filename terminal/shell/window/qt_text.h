@@ -1,5 +1,7 @@
 // The system's single-byte text at the screen: Windows-1252 everywhere, CP437 where a window uses
-// the OEM font (the order line list). Colours from their 0x00BBGGRR values.
+// the OEM font (the order line list). A window's text ends at its first NUL byte, as the
+// engine's fixed fields pad with NULs as often as with blanks. Colours from their 0x00BBGGRR
+// values.
 #pragma once
 
 #include <QColor>
@@ -14,7 +16,7 @@
 namespace pos::shell {
 
 inline QString screen_text(std::string_view bytes, platform::CodePage page = platform::CodePage::kWindows1252) {
-    return QString::fromStdString(platform::to_utf8(page, bytes));
+    return QString::fromStdString(platform::to_utf8(page, bytes.substr(0, bytes.find('\0'))));
 }
 
 inline QString oem_text(std::string_view bytes) { return screen_text(bytes, platform::CodePage::kCp437); }

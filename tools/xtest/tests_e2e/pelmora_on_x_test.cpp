@@ -4,11 +4,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
 #include "platform/testsupport/poll.h"
-#include "terminal/shell/window/model/pad_keys.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -118,13 +118,6 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
         << diagnostics();
 }
 
-// Whether a top-view field shows this text.
-bool field_shows(const TouchMap& m, const std::string& text) {
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "field" && t.caption.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // The first steps of a sale as a person makes them: the sign-on wait takes the demo server's
 // employee number typed on the keyboard (four digits sign on without Enter) and asks for the order
 // number; a server's order number is typed and taken with the Enter key, and the order entry
@@ -144,24 +137,29 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber)
     keep_screenshot("pelmora_x_order_open");
 }
 
-// The whole sale, touched as a person touches it: sign-on, an order opened, three preset keys,
-// send; then the order read back from ORDER.QUE. The sign-on and the order number are typed (the
-// test above); the order keys now close and send an order. What still keeps this test disabled:
-// once the order is open the preset panel stands empty (no keys in the touch map, none on the
-// screen), so no item can be touched; the script below still names a keypad and guessed captions
-// ("Send" is the order screen's key that should send, with a leading blank in its caption).
-TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
-    const SaleScript sale{"42", shell::pad_id::kEnter, "NEW ORDER", {"CLASSIC", "CHEESE", "MARGHER"}, "SEND"};
+// The whole sale as a person makes it: the server's code typed at the sign-on wait, the order
+// number typed and Enter touched, three preset keys touched, Send touched; then the order is read
+// back from ORDER.QUE with its three lines, and the servers' console said so.
+TEST_F(PelmoraOnDemoSite, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
+    const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     start_pelmora();
-    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return m.button_with_id(sale.keypad_enter_id) != nullptr; }))
-        << diagnostics();
-    keep_screenshot("pelmora_x_sign_on");
+    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    keep_screenshot("pelmora_x_sale_sign_on");
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
-    keep_screenshot("pelmora_x_three_lines");
+    const auto rung = driver->wait_for([](const TouchMap& m) { return order_list_lines(m).size() >= 3; });
+    ASSERT_TRUE(rung) << diagnostics();
+    keep_screenshot("pelmora_x_sale_three_lines");
+    const std::vector<std::string> shown = order_list_lines(*rung);
+    for (std::size_t i = 0; i < sale.items.size(); ++i) {
+        const bool listed = std::any_of(shown.begin(), shown.end(), [&](const std::string& l) {
+            return l.find(sale.items[i]) != std::string::npos;
+        });
+        EXPECT_TRUE(listed) << sale.items[i] << " is not in the order line list";
+    }
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
-    keep_screenshot("pelmora_x_top_view");
+    keep_screenshot("pelmora_x_sale_top_view");
 
     EXPECT_NE(console().find("TKV_TS: terminal 4 connected from 127.0.0.1\n"), std::string::npos) << console();
     ASSERT_TRUE(testsupport::poll_for([&] { return console().find(", 3 lines\n") != std::string::npos; },
@@ -173,8 +171,8 @@ TEST_F(PelmoraOnDemoSite, DISABLED_ASaleOfThreeItemsTouchedInTheWindowIsPostedTo
               std::string::npos)
         << console();
     ASSERT_EQ(orders[0].lines.size(), 3u);
-    const char* names[] = {"CLASSIC", "CHEESE", "MARGHER"};  // in the short name and the description
-    for (int i = 0; i < 3; ++i) EXPECT_NE(orders[0].lines[static_cast<std::size_t>(i)].find(names[i]), std::string::npos);
+    for (std::size_t i = 0; i < sale.items.size(); ++i)
+        EXPECT_NE(orders[0].lines[i].find(sale.items[i]), std::string::npos) << orders[0].lines[i];
 }
 
 }  // namespace

@@ -32,25 +32,30 @@ std::vector<std::string> order_list_lines(const TouchMap& map) {
     return lines;
 }
 
+bool field_shows(const TouchMap& m, const std::string& text) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "field" && t.caption.find(text) != std::string::npos) return true;
+    return false;
+}
+
 bool sign_on(TouchDriver& d, const SaleScript& s) {
-    for (char digit : s.employee_code) {
-        if (!d.touch_button(std::string(1, digit))) return false;
-    }
-    const auto pad = d.wait_for([&](const TouchMap& m) { return m.button_with_id(s.keypad_enter_id) != nullptr; });
-    if (!pad || !d.touch(*pad->button_with_id(s.keypad_enter_id))) return false;
-    const std::string digit(1, s.employee_code.front());
-    return d.wait_for([&](const TouchMap& m) { return m.button(digit) == nullptr; }).has_value();
+    if (!d.type(s.employee_code)) return false;
+    return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
 }
 
 bool open_order(TouchDriver& d, const SaleScript& s) {
-    if (!d.touch_button(s.open_order)) return false;
-    return d.wait_for([&](const TouchMap& m) { return m.button(s.items.front()) != nullptr; }).has_value();
+    if (!d.type(s.order_number)) return false;
+    if (!d.wait_for([&](const TouchMap& m) { return field_shows(m, s.order_number + "????"); })) return false;
+    if (!d.touch_button("Enter")) return false;
+    return d.wait_for([&](const TouchMap& m) {
+                return field_shows(m, "Item Entry") && m.key(s.items.front()) != nullptr;
+            }).has_value();
 }
 
 bool ring_items(TouchDriver& d, const SaleScript& s) {
     for (const std::string& item : s.items) {
-        const auto before = d.wait_for([&](const TouchMap& m) { return m.button(item) != nullptr; });
-        if (!before || !d.touch(*before->button(item))) return false;
+        const auto before = d.wait_for([&](const TouchMap& m) { return m.key(item) != nullptr; });
+        if (!before || !d.touch(*before->key(item))) return false;
         const std::size_t lines = list_size(*before);
         if (!d.wait_for([&](const TouchMap& m) { return list_size(m) > lines; })) return false;
     }
@@ -58,8 +63,11 @@ bool ring_items(TouchDriver& d, const SaleScript& s) {
 }
 
 bool send_order(TouchDriver& d, const SaleScript& s) {
-    if (!d.touch_button(s.send)) return false;
-    return d.wait_for([&](const TouchMap& m) { return m.button(s.items.front()) == nullptr; }).has_value();
+    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(s.send) != nullptr; });
+    if (!screen || !d.touch(*screen->key(s.send))) return false;
+    return d.wait_for([&](const TouchMap& m) {
+                return m.key(s.items.front()) == nullptr && field_shows(m, "SIGN ON");
+            }).has_value();
 }
 
 std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file) {

@@ -1,5 +1,5 @@
-// The steps of a sale as a person makes it on terminal 4 of the demo site, by touching keys in
-// Pelmora's window, and the order read back from the file server's ORDER.QUE. Each step waits
+// The steps of a sale as a person makes it on terminal 4 of the demo site, by typing and touching
+// keys in Pelmora's window, and the order read back from the file server's ORDER.QUE. Each step waits
 // until the screen shows that it was taken. The captions are the demo site's and live in the
 // test's SaleScript, so that a change of the site's keys is a change of one table.
 #pragma once
@@ -13,21 +13,23 @@
 namespace pos::xtest {
 
 struct SaleScript {
-    std::string employee_code;       // touched digit by digit on the sign-on keypad
-    int keypad_enter_id = 0;         // the keypad's key that takes the code (its caption, "Enter",
-                                     // is the key screen's Enter key's too)
-    std::string open_order;          // the key that opens a new order
-    std::vector<std::string> items;  // preset keys, a line each
-    std::string send;                // the key that sends the order
+    std::string employee_code;       // typed at the sign-on wait (four digits sign on)
+    std::string order_number;        // typed at the order prompt, then the Enter key touched
+    std::vector<std::string> items;  // preset keys by caption, a line each
+    std::string send;                // the order screen's key that sends the order
 };
 
-// The keypad's digits of the code, then its enter key; true once the keypad's digits have gone.
+// True when a top-view field shows the text.
+bool field_shows(const TouchMap& m, const std::string& text);
+
+// The employee code typed; true once the terminal asks for the order number.
 bool sign_on(TouchDriver& d, const SaleScript& s);
-// The open-order key; true once the preset grid shows the first item's key.
+// The order number typed and the Enter key touched; true once the order entry screen shows the
+// preset grid with the first item's key.
 bool open_order(TouchDriver& d, const SaleScript& s);
 // Each item's preset key in turn; true once the order line list has a line more for each.
 bool ring_items(TouchDriver& d, const SaleScript& s);
-// The send key; true once the preset grid is gone (the terminal is back at its order-open screen).
+// The send key; true once the item keys are gone and the terminal waits at its sign-on again.
 bool send_order(TouchDriver& d, const SaleScript& s);
 
 // The lines the order line list shows, as its map target tells them.

@@ -1,5 +1,6 @@
 #include "tools/xtest/tests_e2e/touch_map_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <sstream>
 
@@ -47,6 +48,17 @@ bool parse_target(const std::string& line, MapTarget* t) {
 const MapTarget* TouchMap::button(std::string_view caption, std::string_view window) const {
     for (const MapTarget& t : targets) {
         if (t.kind == "button" && t.enabled && t.caption == caption && (window.empty() || t.window == window)) return &t;
+    }
+    return nullptr;
+}
+
+const MapTarget* TouchMap::key(std::string_view key) const {
+    for (const MapTarget& t : targets) {
+        if (t.kind != "button" || !t.enabled) continue;
+        std::string_view c = t.caption;
+        c.remove_prefix(std::min(c.find_first_not_of(' '), c.size()));
+        c.remove_suffix(c.size() - std::min(c.find_last_not_of(' ') + 1, c.size()));
+        if (c == key) return &t;
     }
     return nullptr;
 }

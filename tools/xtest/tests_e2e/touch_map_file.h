@@ -29,6 +29,9 @@ struct TouchMap {
 
     // The first enabled button with this caption (on `window` when one is given); null if none.
     const MapTarget* button(std::string_view caption, std::string_view window = {}) const;
+    // The first enabled button whose caption, without its leading and trailing blanks, is `key`
+    // (the engine pads the keys it captions to their field's width); null if none.
+    const MapTarget* key(std::string_view key) const;
     // The enabled button of this control id; null if none (for keys whose caption another key
     // shares, such as a keypad's "Enter" beside the key screen's).
     const MapTarget* button_with_id(int id) const;

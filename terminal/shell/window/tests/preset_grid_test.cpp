@@ -84,6 +84,15 @@ TEST_F(PresetGridTest, CreatedAtTheTopRightWithPlaceholdersAndItsKeysHidden) {
     EXPECT_GT(cell_rect(2, 7).top(), cell_rect(2, 6).top());
 }
 
+// The engine's names are padded with NULs as often as with blanks: a caption ends at its first.
+TEST_F(PresetGridTest, ACaptionEndsAtItsFirstNul) {
+    PresetRecordBuilder r = preset_record();
+    r.set(0, 0, std::string("BACON\0\0\0", 8).c_str());
+    r.colours(0, 0, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xBC, 0x00});
+    create_and_load(r);
+    EXPECT_EQ(grid()->button(0, 0)->text(), QStringLiteral("BACON"));
+}
+
 // The merge example: one key over rows 0-1 and columns 0-2, and the key of cell (1, 2), laid out
 // after it, drawn over it and touched there.
 TEST_F(PresetGridTest, MergedKeysAndTheKeyDrawnOnTop) {

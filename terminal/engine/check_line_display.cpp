@@ -1,0 +1,128 @@
+#include "terminal/engine/check_line_display.h"
+
+#include <cstring>
+
+#include "terminal/engine/engine.h"
+#include "terminal/engine/order_list.h"
+
+namespace pos::engine {
+
+namespace {
+
+// Check line offsets (0-based).
+constexpr int kTime = 4;
+constexpr int kCheck = 26;
+constexpr int kStatus = 27;
+constexpr int kVoidMark = 29;
+constexpr int kItem = 30;
+constexpr int kShortText = 36;
+constexpr int kLongMark = 44;
+constexpr int kLongText = 45;
+constexpr int kQuantity = 61;
+constexpr int kAmount = 69;
+constexpr int kAmountPoint = 74;
+constexpr int kLineType = 79;
+constexpr int kOperator = 94;
+constexpr int kUnitCount = 98;
+
+constexpr int kSpecialLine = 40;
+
+void put(std::string& out, int column, const char* from, int n) { out.replace(static_cast<std::size_t>(column), static_cast<std::size_t>(n), from, static_cast<std::size_t>(n)); }
+
+bool blank(const char* text, int n) {
+    for (int i = 0; i < n; ++i)
+        if (text[i] != ' ' && text[i] != '\0') return false;
+    return true;
+}
+
+// The unit count of columns 98-101 when it is a single digit 2-9 (blanks and zeros before it).
+bool counted_units(const char* line) {
+    int value = 0;
+    for (int i = 0; i < 4; ++i) {
+        char c = line[kUnitCount + i];
+        if (c == ' ') continue;
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return value >= 2 && value <= 9;
+}
+
+// The engine's text fields are padded with NULs as often as with blanks; the list shows blanks.
+std::string& without_nuls(std::string& out) {
+    for (char& c : out)
+        if (c == '\0') c = ' ';
+    return out;
+}
+
+std::string list_line(const char* line) {
+    const char type = line[kLineType];
+    const bool special = line[kItem] == '9';
+    const bool void_line = line[kVoidMark] == 'V';
+    if (special && line[kAmountPoint] == '.') {
+        std::string out(kSpecialLine, ' ');
+        put(out, 2, line + kLongText, 25);
+        put(out, 28, line + kAmount, 8);
+        if (void_line) put(out, 15, "*VOID*  ", 8);
+        return out;
+    }
+    std::string out(kListLine, ' ');
+    if (type == 'm') {
+        if (line[kShortText] == '*')
+            put(out, 6, line + kShortText, 24);
+        else
+            put(out, 6, line + kLongText, 24);
+        if (!blank(line + kAmount, 8)) put(out, 22, line + kAmount, 8);
+        if (void_line) out[70] = 'V';
+        return out;
+    }
+    if (line[kCheck] != '1') out[0] = line[kCheck];
+    if (type == 'T' || type == 't' || type == 'G')
+        put(out, 2, line + kShortText, 12);
+    else if (type == 'S')
+        put(out, 2, line + kLongText, 20);
+    else
+        put(out, 2, line + kShortText, 8);
+    put(out, 15, line + kQuantity, 6);
+    if (counted_units(line)) out[21] = 'q';
+    put(out, 22, line + kAmount, 8);
+    out[31] = line[kStatus];
+    out[32] = line[kVoidMark];
+    put(out, 33, line + kItem, 5);
+    if (line[kStatus] == 's') {
+        put(out, 40, line + kTime, 2);
+        out[42] = ':';
+        put(out, 43, line + kTime + 2, 2);
+        put(out, 46, line + kOperator, 4);
+    }
+    if (special) {
+        put(out, 51, line + kLongText, 16);
+        put(out, 67, line + kQuantity, 6);
+    } else if (type == 'G') {
+        put(out, 52, line + kLongText, 12);
+    } else if (line[kLongMark] == 'U') {
+        put(out, 52, line + kLongText, 24);
+    } else if (line[kLongMark] == 'T') {
+        put(out, 52, line + kLongText, 14);
+    } else if (type == 'w') {
+        put(out, 52, line + kLongText, 8);
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string format_list_line(const char* line) {
+    std::string out = list_line(line);
+    return without_nuls(out);
+}
+
+void show_check_line_in_list(Engine& e, const char* line) {
+    const std::string text = format_list_line(line);
+    add_list_line(e, text.data(), static_cast<std::int16_t>(text.size()));
+}
+
+void install_check_line_display(Engine& e) {
+    e.item_seams.show_check_line = [](Engine& en, const char* line) { show_check_line_in_list(en, line); };
+}
+
+}  // namespace pos::engine
