@@ -3,26 +3,28 @@
 #include <cstring>
 
 #include "terminal/engine/engine.h"
+#include "terminal/engine/item_layouts.h"
 #include "terminal/engine/order_list.h"
 
 namespace pos::engine {
 
 namespace {
 
-// Check line offsets (0-based).
-constexpr int kTime = 4;
-constexpr int kCheck = 26;
-constexpr int kStatus = 27;
-constexpr int kVoidMark = 29;
-constexpr int kItem = 30;
+using cl = CheckLine;
+// Check line offsets that the list reads beside CheckLine's.
+constexpr int kTime = cl::kTime;
+constexpr int kCheck = cl::kSplit;  // the split check, '1'-'9'
+constexpr int kStatus = cl::kMark;  // 's' settled
+constexpr int kVoidMark = 29;       // 'V' void, 'H' held
+constexpr int kItem = cl::kItem;
 constexpr int kShortText = 36;
-constexpr int kLongMark = 44;
+constexpr int kLongMark = 44;  // 'U', 'T'
 constexpr int kLongText = 45;
 constexpr int kQuantity = 61;
-constexpr int kAmount = 69;
+constexpr int kAmount = cl::kAmount;
 constexpr int kAmountPoint = 74;
-constexpr int kLineType = 79;
-constexpr int kOperator = 94;
+constexpr int kLineType = cl::kLineType;
+constexpr int kOperator = cl::kOperator;
 constexpr int kUnitCount = 98;
 
 constexpr int kSpecialLine = 40;
