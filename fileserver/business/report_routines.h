@@ -10,6 +10,7 @@
 
 #include "fileserver/business/biz_shared.h"
 #include "fileserver/business/business_totals.h"
+#include "fileserver/business/data_base_backups.h"
 #include "fileserver/business/dept_totals.h"
 #include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/lan_statistics.h"
@@ -37,10 +38,10 @@ public:
     void update_dept_que(int mode, const std::uint8_t* record) override { dept_.update_dept_que(mode, record); }
     void journal_employee_shift(const std::uint8_t* record) override;
     void flsram() override;
+    void copy_pos_r_to_pos_b() override { backups_.copy_pos_r_to_pos_b(); }
+    void copy_sku_r_to_sku_b() override { backups_.copy_sku_r_to_sku_b(); }
 
     // ---- later work ----
-    void copy_pos_r_to_pos_b() override { pending_.copy_pos_r_to_pos_b(); }
-    void copy_sku_r_to_sku_b() override { pending_.copy_sku_r_to_sku_b(); }
     bool closing() override { return pending_.closing(); }
     void load_printer_routing() override { pending_.load_printer_routing(); }
     void start_routing_worker() override { pending_.start_routing_worker(); }
@@ -80,6 +81,7 @@ private:
     ReportLines lines_;
     DeptTotals dept_;
     LanStatistics lan_;
+    DataBaseBackups backups_{ctx_};
     int decimal_setting_ = 0;
     KitchenPrinting* kitchen_ = nullptr;
 };

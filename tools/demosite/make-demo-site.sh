@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lays out the demo restaurant site under ROOT: the server's C: drive with its Pos folder, the
-# keyed data base POS-R built from restaurant.txt (kept when it exists, unless --fresh), and the
+# keyed data base POS-R built from restaurant.txt (kept when it exists, unless --fresh or the
+# description has changed since it was built), and the
 # built server programs linked into the Pos folder, where the terminal server starts them.
 # Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build)
 set -euo pipefail
@@ -16,15 +17,22 @@ mkdir -p "$pos" "$root/C/TDRIVE" "$root/registry" "$root/run"
 
 posdb=$build/tools/dbtool/posdb
 [ -x "$posdb" ] || { echo "make-demo-site: $posdb is not built" >&2; exit 1; }
+# The description the data base was built from, so that a changed menu is not kept stale.
+stamp=$pos/POS-R.source
+source_sum=$(cat "$here/restaurant.txt" "$here/restaurant-to-posdb.awk" | sha256sum | cut -d' ' -f1)
 if [ "$fresh" = "--fresh" ]; then
+    rm -f "$pos/POS-R" "$pos/POS-R.XXX"
+elif [ -e "$pos/POS-R" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$source_sum" ]; then
+    echo "make-demo-site: the demo description has changed; its data base is built again"
     rm -f "$pos/POS-R" "$pos/POS-R.XXX"
 fi
 if [ ! -e "$pos/POS-R" ] || [ ! -e "$pos/POS-R.XXX" ]; then
-    rm -f "$pos/POS-R" "$pos/POS-R.XXX"
+    rm -f "$pos/POS-R" "$pos/POS-R.XXX" "$stamp"
     text=$(mktemp)
     trap 'rm -f "$text"' EXIT
     LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" "$here/restaurant.txt" > "$text"
     "$posdb" load "$text" "$pos/POS-R" "$pos/POS-R.XXX"
+    echo "$source_sum" > "$stamp.tmp" && mv "$stamp.tmp" "$stamp"
     echo "make-demo-site: data base built in $pos"
 fi
 

@@ -64,5 +64,38 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
+// The command a terminal sends before it fetches the data base (function 12, number 98, sub-code
+// 0): the running file server copies POS-R and its index to POS-B and POS-B.XXX, and serves
+// record reads from POS-R again afterwards.
+TEST_F(DemoSiteTest, TheBackupCommandCopiesTheDataBaseAndReadsGoOn) {
+    Spawned ts;
+    start_ts(ts);
+    Link terminal;
+    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+    frames::CTermMsg m;
+    ASSERT_TRUE(poll_for([&] {
+        terminal.send(5, read_request("1811001"));
+        return reply(terminal, 2, 263, &m, 500);
+    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    const fsys::path pos = site.path() / "C" / "Pos";
+    ASSERT_FALSE(fsys::exists(pos / "POS-B"));
+    terminal.send(5, type1(12, {98, 0, 0, 0}));
+    ASSERT_TRUE(poll_for([&] { return fsys::exists(pos / "POS-B.XXX"); }, 30000));
+    // Answers to the reads of the start-up poll may still be on their way: the one wanted carries
+    // its key.
+    terminal.send(5, read_request("1811002"));
+    ASSERT_TRUE(poll_for([&] {
+        return reply(terminal, 2, 263, &m, 500) && std::string(reinterpret_cast<char*>(m.m_mesg + 5), 7) == "1811002";
+    }, 30000));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 22), 12), "CHEESEBURGER");
+
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+    // With the file server gone the data base stands closed, as it did for the copy.
+    EXPECT_EQ(testsupport::read_file(pos / "POS-B"), testsupport::read_file(pos / "POS-R"));
+    EXPECT_EQ(testsupport::read_file(pos / "POS-B.XXX"), testsupport::read_file(pos / "POS-R.XXX"));
+}
+
 }  // namespace
 }  // namespace pos::fs::e2e

@@ -93,9 +93,11 @@ TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFe
     EXPECT_EQ(local.substr(0, server.size()), server);
     EXPECT_NE(local.find(order.order), std::string::npos);
     EXPECT_TRUE(fs::exists(site.path() / "C/RunDir/ORDERQ.SEQ"));
-    // No backup data base comes from this server yet: the terminal says so and keeps none.
-    EXPECT_TRUE(trace.contains("POS\\POS-B did not come from the server"));
-    EXPECT_FALSE(fs::exists(site.path() / "C/RunDir/POS-R"));
+    // The server's backup data base (its "POS-R => POS-B" command) is the terminal's local copy.
+    EXPECT_FALSE(trace.contains("POS\\POS-B did not come from the server"));
+    ASSERT_TRUE(fs::exists(pos_dir() / "POS-B"));
+    EXPECT_EQ(testsupport::read_file(site.path() / "C/RunDir/POS-R"), testsupport::read_file(pos_dir() / "POS-B"));
+    EXPECT_EQ(testsupport::read_file(site.path() / "C/RunDir/POS-R.XXX"), testsupport::read_file(pos_dir() / "POS-B.XXX"));
     for (const auto& e : fs::directory_iterator(site.path() / "C/RunDir")) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
     }

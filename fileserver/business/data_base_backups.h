@@ -1,0 +1,29 @@
+// The data base's backup copies on the server's share: POS-R and its index copied whole to POS-B
+// and POS-B.XXX (the SKU data base, when one is open, to SKU-B), with the data base closed for the
+// copy and opened again after it. Terminals fetch the copies as their local data base.
+#pragma once
+
+#include "fileserver/service/queues/posting_context.h"
+
+namespace pos::biz {
+
+class DataBaseBackups {
+public:
+    explicit DataBaseBackups(queues::ServerContext& ctx) : ctx_(ctx) {}
+
+    // Command "POS-R => POS-B".
+    void copy_pos_r_to_pos_b();
+    // Command "SKU-R => SKU-B": nothing unless the SKU data base is open beside POS-R.
+    void copy_sku_r_to_sku_b();
+
+private:
+    // Copies the file of one 11-character fixed name (8 + 3, blank padded) over another. The copy
+    // is written under a temporary name and renamed over the old one, so that a terminal never
+    // fetches half a backup and a failed copy keeps the previous one.
+    bool copy_fixed_name_file(const char* from11, const char* to11);
+    void reopen_pos_r();
+
+    queues::ServerContext& ctx_;
+};
+
+}  // namespace pos::biz
