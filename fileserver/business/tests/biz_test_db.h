@@ -10,6 +10,7 @@
 
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/posting_context.h"
 #include "platform/paths.h"
 #include "platform/testsupport/temp_site.h"
 
@@ -87,6 +88,17 @@ inline std::map<std::string, std::uint16_t> make_data_base(const std::vector<Rec
     kf.cclfx(1, &status);
     kf.cclfd(fcb, &status);
     return numbers;
+}
+
+// Opens the data base that make_data_base left in C:\Pos for the server context, as the file
+// server holds it: POS-R in the data file table, its index in slot 1.
+inline void open_data_base(kdb::KeyedFiles& keyed, queues::ServerContext& ctx) {
+    keyed.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
+    int status = 1;
+    keyed.copfd(0, "POS-R      ", ctx.pos_r_fcb, &status);
+    keyed.copfx(1, 0, "POS-R   XXX", &status);
+    ctx.keyed = &keyed;
+    ctx.db_mode = 1;
 }
 
 }  // namespace pos::biz::testing

@@ -18,12 +18,7 @@ struct Site {
     Site() {
         site.mkdir("C/Pos");
         testing::make_data_base({Rec("001600"), Rec("1811001").text(22, "CLASSIC BURGER")});
-        keyed.set_resolver([this](const char* name) { return ctx.resolve(name); });
-        int status = 1;
-        keyed.copfd(0, "POS-R      ", ctx.pos_r_fcb, &status);
-        keyed.copfx(1, 0, "POS-R   XXX", &status);
-        ctx.keyed = &keyed;
-        ctx.db_mode = 1;
+        testing::open_data_base(keyed, ctx);
         queues::create_order_index(ctx);
         queues::open_order_index(ctx);
     }

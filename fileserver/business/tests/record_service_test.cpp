@@ -31,12 +31,7 @@ struct Service {
     explicit Service(const std::vector<Rec>& records) {
         site.mkdir("C/Pos");
         numbers = testing::make_data_base(records);
-        keyed.set_resolver([this](const char* name) { return ctx.resolve(name); });
-        int status = 1;
-        keyed.copfd(0, "POS-R      ", ctx.pos_r_fcb, &status);
-        keyed.copfx(1, 0, "POS-R   XXX", &status);
-        ctx.keyed = &keyed;
-        ctx.db_mode = 1;
+        testing::open_data_base(keyed, ctx);
         ctx.transport = &sent;
         ctx.requesting_address = 5;
     }

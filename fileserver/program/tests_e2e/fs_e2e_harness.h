@@ -195,6 +195,17 @@ protected:
     }
     std::string ts_out() const { return testsupport::read_file(site.path() / "ts.out"); }
 
+    // Connects a terminal (address 5) and waits until the file server answers its read of the
+    // menu's first item (TKV_FS links a few seconds after TKV_TS starts); true once it has. Answers
+    // to earlier tries may still arrive after it.
+    bool link_terminal(Link& terminal, frames::CTermMsg* m) {
+        if (!poll_for([&] { return terminal.connect(port); })) return false;
+        return poll_for([&] {
+            terminal.send(5, read_request("1811001"));
+            return reply(terminal, 2, 263, m, 500);
+        }, 30000);
+    }
+
     static bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
                       int limit_ms = 10000) {
         return await_reply(link, marker, data_length, out, limit_ms);

@@ -11,12 +11,8 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     Spawned ts;
     start_ts(ts);
     Link terminal;
-    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
     frames::CTermMsg m;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, read_request("1811001"));
-        return reply(terminal, 2, 263, &m, 500);
-    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    ASSERT_TRUE(link_terminal(terminal, &m)) << ts_out();
 
     // A number, the order opened, then its closed header and two lines through the spool.
     std::string order;
@@ -71,12 +67,8 @@ TEST_F(DemoSiteTest, TheBackupCommandCopiesTheDataBaseAndReadsGoOn) {
     Spawned ts;
     start_ts(ts);
     Link terminal;
-    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
     frames::CTermMsg m;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, read_request("1811001"));
-        return reply(terminal, 2, 263, &m, 500);
-    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    ASSERT_TRUE(link_terminal(terminal, &m)) << ts_out();
     const fsys::path pos = site.path() / "C" / "Pos";
     ASSERT_FALSE(fsys::exists(pos / "POS-B"));
     terminal.send(5, type1(12, {98, 0, 0, 0}));
