@@ -85,7 +85,7 @@ echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Po
 
 # The kitchen printers of the demo's description, on the simulator. Its commands come through a
 # pipe that this script writes what is typed into (a program in the background may not read the
-# terminal).
+# terminal); the other programs are started without it.
 wiring=$(LC_ALL=C awk -f tools/demosite/printer-wiring.awk tools/demosite/restaurant.txt)
 if [ -z "$wiring" ]; then
     echo "The demo site has no kitchen printer on a serial port: no printer simulator."
@@ -104,7 +104,7 @@ else
 fi
 
 # The status lines go to the console and to the log, which the start of Pelmora waits on.
-(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log") 2>&1) &
+(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log") 2>&1 8>&-) &
 ts_pid=$!
 
 # Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a
@@ -128,7 +128,7 @@ pelmora_env=()
 if [ -z "${DISPLAY:-}" ]; then
     # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
     number_file=$(mktemp)
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 &
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 8>&- &
     xvfb_pid=$!
     for _ in $(seq 300); do
         [ -s "$number_file" ] && break
@@ -149,7 +149,7 @@ if [ -z "${DISPLAY:-}" ]; then
     fi
 fi
 echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log)"
-env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 &
+env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
 pelmora_pid=$!
 
 # Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile goes to the
