@@ -152,8 +152,9 @@ void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spo
                          static_cast<short>(doc.m_nTermIndex), static_cast<char>(st.status)));
     if (taken > 0) {
         doc.status().display_terminal_line(addr, 0, 18, status_text("[%u]%3d", kLabelTr2, taken));
-        doc.console_status(status_text("order %6.6s posted from terminal %d, %d lines",
-                                       reinterpret_cast<const char*>(header(doc) + oq::kOrderNumber.at), addr, taken));
+        doc.console_status(status_text("order %6.6s posted from terminal %d, %d line%s",
+                                       reinterpret_cast<const char*>(header(doc) + oq::kOrderNumber.at), addr, taken,
+                                       taken == 1 ? "" : "s"));
     } else {
         doc.status().display_terminal_line(addr, 0, 18, status_text("[%u]", kLabelEr));
         if (taken < 0) doc.later.count_intake_error(addr);

@@ -37,7 +37,12 @@ struct RoutingOutputs {
     std::function<void(std::string_view line)> log;
     // Monotonic milliseconds.
     std::function<std::int64_t()> now_ms;
+    // A line for a person at the program's console, as soon as the set of printer locations that
+    // are off changes: the "PR OFF:" line, or kPrintersReadyLine once none is off.
+    std::function<void(std::string_view line)> console;
 };
+
+inline constexpr char kPrintersReadyLine[] = "remote printers ready again";
 
 // What the routing worker's reader took out.
 enum class SpoolRead { kChar, kNothing, kTextEnd };
