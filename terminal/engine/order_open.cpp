@@ -51,6 +51,8 @@ constexpr std::int16_t kHeldTerminal = 31;
 constexpr std::int16_t kCloseOpenOrders = 81;
 constexpr std::int16_t kOpenOrdersLimit = 57;
 constexpr std::int16_t kOrderMenu = 2;
+// The sign-on wait's function keys: the help keys (17-19), CLEAR and the bussed table's key.
+constexpr std::int16_t kSignOnKeys = 3;
 
 enum class Pass { kOpened, kRestart, kStop };
 
@@ -99,6 +101,8 @@ Pass sign_on_wait(Engine& e) {
     show_prompt(e, kSignOnPrompt, 'x', 4);
     clear_list_view(e);
     request(e, shell::REQ_CLEAR_PRINT_STATUS);
+    // Keys left from the order screen would show captions of functions this wait has not.
+    select_soft_keys(e, kSignOnKeys);
     std::int16_t out = 0;
     sign_on_server(e, 0, out);
     if (out == 1) return Pass::kOpened;

@@ -6,6 +6,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/parameter_records.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {
@@ -60,6 +61,9 @@ void start_order_entry(Engine& e) {
     e.state.check.line_count = 0;
     for (int n = 1; n <= kClearedLineMarks; ++n) e.state.tables.write(Role::kLineMarks, n, " ");
     e.state.check.current_check = 1;
+    // The order starts on the terminal's own preset page, whatever group the last one ended on.
+    e.state.item.current_group = 0;
+    if (e.state.items.layout_group != e.state.items.groups[0].number) take_own_preset_set(e);
     std::int16_t card = 0;
     authorize_card_key(e, 0, card);
     discard_keys(e);
