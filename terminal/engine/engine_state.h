@@ -148,6 +148,11 @@ struct DisplayState {
     std::uint8_t list_work[140] = {};
     std::int16_t pending_list_row = 0;
     std::int16_t banner_open = 0;
+    // A routine that the operator's key asked for is not built yet: the prompt line says so
+    // (unbuilt_notice.h) in place of the next prompt's message; the count of such calls tells
+    // the loops that a key found one.
+    std::int16_t unbuilt_notice = 0;
+    std::uint32_t unbuilt_posts = 0;
     // Results of the last requests, for callers that test them.
     std::uint16_t line1_result = 0;
     std::uint16_t prompt_result = 0;

@@ -4,6 +4,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/messages.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -54,7 +55,13 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
         d.prompt_length = static_cast<std::int16_t>(length);
         std::memset(d.prompt, ' ', kPromptLine);
         std::memset(d.prompt, static_cast<unsigned char>(mask), static_cast<std::size_t>(w));
-        if (length > 0) get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
+        if (d.unbuilt_notice > 0) {
+            // The operator's last key found its routine not built: this prompt says so once.
+            place_unbuilt_notice(d.prompt, start - 1);
+            d.unbuilt_notice = 0;
+        } else if (length > 0) {
+            get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
+        }
     }
     d.prompt_result = request_text(e, shell::REQ_TOP_FIELD_TEXT_3, d.prompt, kPromptLine);
     return d.prompt_result;
