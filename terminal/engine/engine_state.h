@@ -144,6 +144,8 @@ struct DisplayState {
     char saved_prompt[30] = {};
     std::int16_t prompt_start = 0;
     std::int16_t prompt_length = 0;
+    // Line 2: the operator's number and short name, and the clock line (top_display.h).
+    char line2[50] = {};
     char line4[50] = {};
     std::uint8_t list_work[140] = {};
     std::int16_t pending_list_row = 0;
@@ -188,9 +190,12 @@ struct ClockState {
     std::int16_t weekday = 1;
     std::int16_t entered_weekday = 0;
     char entered_year[2] = {' ', ' '};
+    // The clock line as last composed; what line 2 shows of it is the line last shown.
     char clock_line[29] = {};
-    char shown_line[29] = {};
     std::int16_t force_redraw = 1;
+    // 1 while the main loop runs an order's entry cycle: the message window over the order is
+    // not the sign-on's, so the clock leaves it alone.
+    std::int16_t order_screen = 0;
 };
 
 struct NumberState {

@@ -398,6 +398,7 @@ void run_main_loop(Engine& e) {
     const auto& table = steps();
     while (state != State::kEnd) {
         const std::uint32_t posted = unbuilt_notice_count(e);
+        e.state.clock.order_screen = state == State::kOrderStart ? 0 : 1;
         State next = table.at(state)(loop);
         if (state == State::kOrderStart) on_key = false;
         if (reads_keys(state)) {

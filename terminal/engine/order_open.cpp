@@ -53,6 +53,7 @@ constexpr std::int16_t kHeldTerminal = 31;
 constexpr std::int16_t kCloseOpenOrders = 81;
 constexpr std::int16_t kOpenOrdersLimit = 57;
 constexpr std::int16_t kOrderMenu = 2;
+constexpr std::int16_t kSignOnKeys = 3;  // the help keys, the table key, the arrows and CLEAR
 
 enum class Pass { kOpened, kRestart, kStop };
 
@@ -101,6 +102,7 @@ Pass sign_on_wait(Engine& e) {
     show_prompt(e, kSignOnPrompt, 'x', 4);
     clear_list_view(e);
     request(e, shell::REQ_CLEAR_PRINT_STATUS);
+    select_function_keys(e, kSignOnKeys);
     std::int16_t out = 0;
     sign_on_server(e, 0, out);
     if (out == 1) return Pass::kOpened;

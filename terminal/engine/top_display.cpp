@@ -31,7 +31,9 @@ std::uint16_t display_text(Engine& e, const char* text, std::int16_t n) {
 }
 
 std::uint16_t display_text_line2(Engine& e, const char* text) {
-    return request_text(e, shell::REQ_TOP_FIELD_TEXT_2, text, kLine2);
+    DisplayState& d = e.state.display;
+    std::memmove(d.line2, text, kLine2);
+    return request_text(e, shell::REQ_TOP_FIELD_TEXT_2, d.line2, kLine2);
 }
 
 std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
@@ -42,7 +44,9 @@ std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
 }
 
 std::uint16_t clear_display_line4(Engine& e) {
-    return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, e.state.text.blank_field, kLine4);
+    DisplayState& d = e.state.display;
+    std::memcpy(d.line4, e.state.text.blank_field, kLine4);
+    return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, d.line4, kLine4);
 }
 
 std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_t width) {

@@ -266,12 +266,23 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
     }
 }
 
-TEST_F(OrderNumberKeysTest, ClearOnAnEmptyEntrySignsOff) {
+TEST_F(OrderNumberKeysTest, ClearOnAnEmptyEntrySignsOffAndTheSignOnShowsItsKeys) {
+    // The order screen's keys stand when the screen comes up.
+    select_soft_keys(engine, 1);
+    bridge.clear_calls();
     bridge.type("1045" + key(20));
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(stop, 1);
     EXPECT_EQ(prompts_starting("xxxx Start-SIGN ON"), 2);
+    // Each sign-on wait has its keys: the help keys, the arrows and CLEAR, no order keys.
+    const auto sets = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+    ASSERT_FALSE(sets.empty());
+    const std::string first = sets.front().raw.substr(0, kSoftKeyBlockSize);
+    EXPECT_NE(first.find("HelpManual"), std::string::npos);
+    EXPECT_NE(first.find(" <<<----  "), std::string::npos);
+    EXPECT_EQ(first.find("TOTAL"), std::string::npos);
+    EXPECT_EQ(first.find("Send"), std::string::npos);
 }
 
 // A line touched on the order list (a press that a closing box let through) ends the number's
