@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "terminal/engine/clock_service.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/later_routines.h"
@@ -108,7 +107,6 @@ bool take_code(Engine& e, Field& f) {
 void empty_poll(Engine& e, Field& f, std::int64_t started) {
     KeyEntryState& k = e.state.keys;
     const OrderState& o = e.state.order;
-    clock_service(e, 0, k.clock_ticks);
     if (f.mode == kFieldDigitsOrScan) {
         std::int16_t scanned = 0;
         read_scanner_code(e, 0, scanned);

@@ -12,6 +12,7 @@
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -360,14 +361,60 @@ const std::map<State, Step>& steps() {
     return table;
 }
 
+// The states that wait for the operator's keys.
+bool reads_keys(State s) {
+    return s == State::kKeyWait || s == State::kEntryStep || s == State::kQuantity ||
+           s == State::kCodeCollection;
+}
+
+// Back to the state that read a key whose routine is not built yet, the notice on its prompt:
+// direct key reading through RESET ENTRY and the entry step by itself, whose prompts show it;
+// the digit prompts of an item as they stood, the notice shown over their prompt line.
+State back_to_key(main_loop::Loop& l, State key_state) {
+    switch (key_state) {
+        case State::kKeyWait:
+            hold_unbuilt_notice(l.e);
+            return State::kResetEntry;
+        case State::kEntryStep:
+            hold_unbuilt_notice(l.e);
+            return State::kEntryStep;
+        default:
+            show_unbuilt_notice(l.e);
+            l.key = main_loop::kNoKey;
+            return key_state;
+    }
+}
+
 }  // namespace
 
 void run_main_loop(Engine& e) {
     main_loop::enter_loop(e);
     main_loop::Loop loop{e};
     State state = State::kOrderStart;
+    State key_state = State::kKeyWait;
+    // Whether the states run for a key the operator gave: from a key state's key until the next
+    // order starts. What the order start and the loop's own steps find unbuilt is no key's.
+    bool on_key = false;
     const auto& table = steps();
-    while (state != State::kEnd) state = table.at(state)(loop);
+    while (state != State::kEnd) {
+        const std::uint32_t posted = unbuilt_notice_count(e);
+        e.state.clock.order_screen = state == State::kOrderStart ? 0 : 1;
+        State next = table.at(state)(loop);
+        if (state == State::kOrderStart) on_key = false;
+        if (reads_keys(state)) {
+            on_key = true;
+            key_state = state;
+        }
+        if (unbuilt_notice_count(e) != posted) {
+            // Whatever road the key's state took next (a tender, a send, the order screen) the
+            // routine did not run: the order stays as it was.
+            if (on_key)
+                next = back_to_key(loop, key_state);
+            else
+                drop_unbuilt_notice(e);
+        }
+        state = next;
+    }
 }
 
 void always_succeed(std::int16_t& result) {

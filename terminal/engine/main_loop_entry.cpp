@@ -14,6 +14,7 @@
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/table_layout.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine::main_loop {
 
@@ -267,6 +268,7 @@ State key_wait(Loop& l) {
         m.check_display_mode = kDisplayDirectKeys;
     m.last_step_direct = true;
     for (;;) {
+        const std::uint32_t posted = unbuilt_notice_count(e);
         l.key = read_key(e);
         if (e.state.keys.selected_line >= 0) return State::kSelectedLine;
         if (m.seat_entry_pending > 0) {
@@ -315,6 +317,8 @@ State key_wait(Loop& l) {
         }
         State next = State::kKeyWait;
         if (direct_key(l, next)) return next;
+        // A key whose routine is not built yet: the loop shows so and comes back here.
+        if (unbuilt_notice_count(e) != posted) return State::kKeyWait;
         if (l.key == kKeyEnter || l.key == kKeyEditLines) continue;
         if (other_key(l, next)) return next;
     }

@@ -13,9 +13,11 @@
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -51,7 +53,7 @@ constexpr std::int16_t kHeldTerminal = 31;
 constexpr std::int16_t kCloseOpenOrders = 81;
 constexpr std::int16_t kOpenOrdersLimit = 57;
 constexpr std::int16_t kOrderMenu = 2;
-// The sign-on wait's function keys: the help keys (17-19), CLEAR and the bussed table's key.
+// The sign-on wait's function keys: the help keys (17-19), the table key, the arrows and CLEAR.
 constexpr std::int16_t kSignOnKeys = 3;
 
 enum class Pass { kOpened, kRestart, kStop };
@@ -328,6 +330,15 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
     }
 }
 
+// A key whose routine is not built yet leaves the operator at the prompt, which says so, with the
+// message window that the key's entry closed shown again (the clock keeps it up over this prompt
+// while the banner is closed). True when the key was such a key.
+bool found_unbuilt(Engine& e, std::uint32_t posted) {
+    if (unbuilt_notice_count(e) == posted) return false;
+    if (e.state.display.banner_open <= 0) panels::show_keypad(e);
+    return true;
+}
+
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -341,6 +352,12 @@ Pass order_entry(Engine& e) {
         std::int16_t outcome = 0;
         f.entry_mode = 0;
         input_field(e, key, 6, 0, kFieldDigitsOrSign, text, length, outcome);
+        // A line touched on the order list ends the entry, and there is no order to take from it
+        // here: the touch is dropped and the entry starts again (kept, it would end every entry).
+        if (e.state.keys.selected_line >= 0) {
+            e.state.keys.selected_line = -1;
+            continue;
+        }
         if (outcome == kFieldIdle && stop_requested(e)) return Pass::kStop;
         if (outcome == kFieldIdle) continue;
         if (key == kClearKey || outcome == kFieldCleared) {
@@ -351,7 +368,9 @@ Pass order_entry(Engine& e) {
         std::memset(typed, ' ', sizeof typed);
         std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
         if (key == kListKey) f.entry_mode = 2;
+        const std::uint32_t posted = unbuilt_notice_count(e);
         EntryKey action = entry_key(e, key);
+        if (found_unbuilt(e, posted)) continue;
         if (action == EntryKey::kRestartPass) return Pass::kRestart;
         if (action == EntryKey::kPromptAgain) continue;
         if (action == EntryKey::kChosen) {
@@ -359,8 +378,11 @@ Pass order_entry(Engine& e) {
         } else if (length == 0 && key != kListKey) {
             handle_order_key(e, 1, key);
             if (e.state.loop.order_key_result != 7) {
+                // An order key that opens no order leaves the operator signed on at the prompt:
+                // CLEAR on an empty entry is the sign-off.
                 if (f.pending_mode == 2) f.pending_mode = 1;
-                return Pass::kRestart;
+                found_unbuilt(e, posted);
+                continue;
             }
             std::memcpy(typed, f.entered, 6);
         }

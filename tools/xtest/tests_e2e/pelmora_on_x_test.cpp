@@ -18,6 +18,10 @@ namespace {
 constexpr char kFrame[] = "PELMORA";
 constexpr int kKeyScreenKeys = 14;
 constexpr int kTopViewFields = 4;
+// The top view's four fields by control id (the message window over the key screen, which the
+// clock shows at the sign-on wait, has a field of its own).
+constexpr int kFirstTopViewField = 1516;
+constexpr int kLastTopViewField = 1519;
 
 // The frame as it stands up: titled, with its key screen, top view and order line list.
 bool frame_shown(const TouchMap& m) {
@@ -25,7 +29,7 @@ bool frame_shown(const TouchMap& m) {
     for (const MapTarget& t : m.targets) {
         if (t.window != kFrame) continue;
         keys += t.kind == "button";
-        fields += t.kind == "field";
+        fields += t.kind == "field" && t.id >= kFirstTopViewField && t.id <= kLastTopViewField;
         lists += t.kind == "list";
     }
     return keys >= kKeyScreenKeys && fields == kTopViewFields && lists == 1;
