@@ -243,6 +243,7 @@ State reset_entry(Loop& l) {
     k.field_input_mode = 0;
     m.digit_length = -1;
     m.entry_length = 0;
+    l.quantity_length = 0;
     k.current_entry_length = 0;
     k.long_entry_length = 0;
     k.selected_line = -1;
@@ -259,6 +260,7 @@ State reset_entry(Loop& l) {
 
 State clear_fields(Loop& l) {
     KeyEntryState& k = l.e.state.keys;
+    l.quantity_length = 0;
     blank(k.current_entry);
     blank(k.long_entry);
     k.current_entry_length = 0;

@@ -91,6 +91,9 @@ inline constexpr std::uint8_t kKeyStream = '8';
 inline constexpr std::uint8_t kFirstPreset = 128;
 inline constexpr std::uint8_t kFirstKeyCharacter = '0';
 
+// A quantity typed before an item: at most as long as one part of the long entry field.
+inline constexpr int kQuantityPart = 10;
+
 // Messages and menus.
 inline constexpr std::int16_t kMenuStandard = 1;
 inline constexpr std::int16_t kMenuImproperEntry = 10;  // message 34
@@ -116,6 +119,12 @@ struct Loop {
     std::int16_t order_start_mode = 0;
     std::int16_t soft_result = 0;  // the menu result SOFT-KEY RESULT acts on
     bool first_group = true;       // GROUP KEYS from group 1 ("+") or the next group
+    // A code typed a key at a time: the item entry digits field from this column on was typed
+    // (before it, a preset's group code).
+    int code_typed_from = 0;
+    // A quantity typed before the at sign, waiting for its item (a preset key or a typed code).
+    char quantity[kQuantityPart] = {};
+    int quantity_length = 0;
 };
 
 using Step = State (*)(Loop&);
