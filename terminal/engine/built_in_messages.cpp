@@ -51,6 +51,7 @@ constexpr BuiltInText kTexts[] = {
     {56, "Data Being collected"},
     {57, "PLUs  Now loading"},
     {58, "ERROR In PLU loading"},
+    {59, "Invalid Server #"},
     {60, "You can not open Ord"},
     {61, "Invalid Order   #   "},
     {62, "Start-SIGN ON entry "},
