@@ -295,6 +295,7 @@ State entry_step(Loop& l) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
     prepare_entry_step(e, kEntryPromptStep);
+    show_refusal_again(l);
     e.state.keys.entry_step = 1;
     e.state.keys.field_input_mode = kFieldDigitsOrScan;
     e.state.writer.line_edit = 0;
@@ -399,7 +400,7 @@ State item_entry(Loop& l) {
     enter_plu_item(e, kEntryLookUp, l.key, outcome);
     switch (outcome) {
         case kItemNoCode:
-            display_message(e, kMessageNotInTable);
+            refuse_code(l);
             return State::kPrompt;
         case kItemRefused:
             end_item_display(l);
@@ -475,7 +476,7 @@ State code_entry(Loop& l) {
     std::memset(e.state.item.digits, ' ', sizeof e.state.item.digits);
     std::memcpy(e.state.item.digits, k.current_entry, kCodeLength);
     if (static_cast<std::uint8_t>(k.current_entry[0]) > '8') {
-        display_message(e, kMessageNotInTable);
+        refuse_code(l);
         return State::kPrompt;
     }
     return State::kCodeItem;
@@ -495,7 +496,7 @@ State code_item(Loop& l) {
         case kItemRefused:
         case kItemTenderCode:
         case 8:
-            display_message(e, kMessageNotInTable);
+            refuse_code(l);
             return State::kPrompt;
         case kItemCode801:
             return State::kTenderOptions;
@@ -634,7 +635,7 @@ State code_collection(Loop& l) {
         return State::kClearFields;
     }
     if (taken + count > kCodeLength) {
-        display_message(e, kMessageNotInTable);
+        refuse_code(l);
         return State::kPrompt;
     }
     return State::kCodeItem;

@@ -59,11 +59,6 @@ class DirectKeyEntryTest : public ItemRoadTest {
         for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3)) out.push_back(c.raw.substr(0, 30));
         return out;
     }
-    bool line1_showed(const std::string& text) {
-        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
-            if (c.raw.compare(0, text.size(), text) == 0) return true;
-        return false;
-    }
     std::string quantity(int n) { return columns(n, 61, 68); }
     std::string amount(int n) { return columns(n, 70, 77); }
 
@@ -106,7 +101,10 @@ TEST_F(DirectKeyEntryTest, CodesOfFourAndSixDigitsRingNoOtherItem) {
         SCOPED_TRACE(typed);
         run(preset(4) + typed + (typed.back() == '\r' ? "" : "\r"));
         EXPECT_EQ(line_codes(), std::vector<std::string>{"61008"});
-        EXPECT_TRUE(line1_showed("PLUcode not in table"));
+        // The refusal stays on line 1 while the next entry is read.
+        const auto line1 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
+        ASSERT_FALSE(line1.empty());
+        EXPECT_EQ(line1.back().raw.substr(0, 20), "PLUcode not in table");
     }
 }
 
