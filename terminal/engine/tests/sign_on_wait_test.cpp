@@ -25,7 +25,9 @@ class SignOnWaitTest : public EngineTest {
             }
             clock.advance_ms(1000);
         };
-        engine.order_seams.stop_requested = [this](Engine&) { return bridge.keys_left() == 0 && later.empty() && stop(); };
+        engine.order_seams.stop_requested = [this](Engine&) {
+            return bridge.keys_left() == 0 && later.empty() && stop();
+        };
         set_message(62, "Start-SIGN ON entry ");
         set_message(63, "Enter  Order #      ");
         std::string data(234, '\0');
@@ -86,7 +88,7 @@ TEST_F(SignOnWaitTest, AnOrderNumberPromptLeftAloneSignsOffAndSaysWhy) {
     // again after the second sign-on.
     std::vector<std::string> prompts;
     for (const std::string& p : shown(shell::REQ_TOP_FIELD_TEXT_3, 30)) {
-        const std::string kind = p.find("SIGN ON") != std::string::npos ? "sign on"
+        const std::string kind = p.find("SIGN ON") != std::string::npos   ? "sign on"
                                  : p.find("Order #") != std::string::npos ? "order #"
                                                                           : "";
         if (!kind.empty() && (prompts.empty() || prompts.back() != kind)) prompts.push_back(kind);

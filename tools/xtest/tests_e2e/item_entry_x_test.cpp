@@ -36,9 +36,13 @@ bool prompt_shows(const TouchMap& m, const std::string& text) {
     return field_text(m, kPromptField).find(text) != std::string::npos;
 }
 
-bool sign_on_shown(const TouchMap& m) { return m.shows_window(kFrame) && prompt_shows(m, kSignOnPrompt); }
+bool sign_on_shown(const TouchMap& m) {
+    return m.shows_window(kFrame) && prompt_shows(m, kSignOnPrompt);
+}
 
-bool ok_box_shown(const TouchMap& m) { return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame); }
+bool ok_box_shown(const TouchMap& m) {
+    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
+}
 
 class ItemEntryOnX : public PelmoraOnDemoSite {
   protected:
@@ -46,7 +50,8 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
     bool at_sign_on() {
         start_pelmora();
         for (int box = 0; box < 6; ++box) {
-            const auto m = driver->wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
+            const auto m =
+                driver->wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
             if (!m) return false;
             if (sign_on_shown(*m)) return true;
             if (!driver->touch(*m->button("OK"))) return false;
@@ -69,8 +74,10 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
     bool type_code(const std::string& code) {
         for (std::size_t n = 1; n <= code.size(); ++n) {
             if (!driver->type(code.substr(n - 1, 1))) return false;
-            const std::string shown = n <= 5 ? code.substr(0, n) + std::string(5 - n, 'x') : code.substr(0, n);
-            if (!driver->wait_for([&](const TouchMap& m) { return field_text(m, kPromptField).rfind(shown, 0) == 0; }))
+            const std::string shown =
+                n <= 5 ? code.substr(0, n) + std::string(5 - n, 'x') : code.substr(0, n);
+            if (!driver->wait_for(
+                    [&](const TouchMap& m) { return field_text(m, kPromptField).rfind(shown, 0) == 0; }))
                 return false;
         }
         return true;
@@ -83,7 +90,8 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
 
     // The order line list once it has more than `before` lines; its last line.
     std::optional<std::string> next_line(std::size_t before) {
-        const auto m = driver->wait_for([&](const TouchMap& x) { return order_list_lines(x).size() > before; });
+        const auto m =
+            driver->wait_for([&](const TouchMap& x) { return order_list_lines(x).size() > before; });
         if (!m) return std::nullopt;
         return order_list_lines(*m).back();
     }
@@ -93,7 +101,8 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
         const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
         if (!send_order(*driver, s)) return {};
         const std::string posted = ", " + std::to_string(lines) + " lines\n";
-        if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; }, kScreenLimitMs))
+        if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; },
+                                   kScreenLimitMs))
             return {};
         const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
         return orders.size() == 1 ? orders[0].lines : std::vector<std::string>{};
@@ -146,7 +155,8 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
     }
     const std::vector<std::string> posted = send_and_read_back(std::size(rows) + 2);
     ASSERT_EQ(posted.size(), std::size(rows) + 2) << console();
-    for (std::size_t i = 0; i < std::size(rows); ++i) EXPECT_EQ(posted[i].substr(30, 5), rows[i].code) << posted[i];
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(posted[i].substr(30, 5), rows[i].code) << posted[i];
     EXPECT_EQ(posted[std::size(rows)].substr(30, 5), "11001");
 }
 
@@ -166,7 +176,8 @@ TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
     ASSERT_TRUE(type_code("3"));
     const auto at = driver->wait_for([](const TouchMap& m) { return m.key("@") != nullptr; });
     ASSERT_TRUE(at && driver->touch(*at->key("@")));
-    const auto kept = driver->wait_for([](const TouchMap& m) { return field_text(m, kLine1Field).rfind("3 @", 0) == 0; });
+    const auto kept =
+        driver->wait_for([](const TouchMap& m) { return field_text(m, kLine1Field).rfind("3 @", 0) == 0; });
     ASSERT_TRUE(kept) << diagnostics();
     keep_screenshot("pelmora_x_keys_quantity_at");
     ASSERT_TRUE(driver->touch(*kept->key("CHICKEN")));
@@ -205,7 +216,8 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
         ASSERT_TRUE(m) << diagnostics();
         if (!ok_box_shown(*m)) break;
         ASSERT_TRUE(driver->touch(*m->button("OK")));
-        ASSERT_TRUE(driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }));
+        ASSERT_TRUE(
+            driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }));
     }
     keep_screenshot("pelmora_x_keys_signed_on_from_load");
 
@@ -216,7 +228,8 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     std::this_thread::sleep_for(std::chrono::seconds(30));
     ASSERT_TRUE(driver->wait_for(sign_on_shown)) << diagnostics();
     ASSERT_TRUE(driver->type("1001"));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_shows(m, kOrderPrompt); })) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_shows(m, kOrderPrompt); }))
+        << diagnostics();
     const auto prompted = std::chrono::steady_clock::now();
     keep_screenshot("pelmora_x_keys_order_prompt_after_idle");
 
@@ -229,8 +242,10 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
         if (m && m->shows_window(kFrame)) {
             last = field_text(*m, kLine1Field) + " / " + field_text(*m, kPromptField);
             if (!prompt_shows(*m, kOrderPrompt) && prompt_shows(*m, kSignOnPrompt) && !back_after) {
-                back_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - prompted).count();
-                EXPECT_EQ(field_text(*m, kLine1Field), kIdleSignOff) << "back at the sign-on without a reason";
+                back_after =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - prompted).count();
+                EXPECT_EQ(field_text(*m, kLine1Field), kIdleSignOff)
+                    << "back at the sign-on without a reason";
                 keep_screenshot("pelmora_x_keys_order_prompt_ended");
             }
         }
