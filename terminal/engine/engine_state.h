@@ -70,6 +70,9 @@ struct KeyEntryState {
     std::int16_t last_raw_status = 0;  // what the last raw read took (raw_key_read.h)
     std::int16_t clock_ticks = 0;
     std::int16_t prompt_suppression = 0;  // 1: prompt updates suppressed
+    // Where the next field's typed text shows on the prompt line: after the digits of a code
+    // typed a key at a time, which stay in view. input_field takes it and sets it back to 0.
+    std::int16_t field_echo_column = 0;
     std::int16_t keypad_wait = 0;
     std::int16_t pick_mode = 0;
     std::int16_t pick_count = 0;

@@ -97,6 +97,18 @@ void end_item_display(Loop& l) {
     compose_customer_display_text(e, 1, e.state.text.work_line);
 }
 
+void refuse_code(Loop& l) {
+    display_message(l.e, kMessageNotInTable);
+    std::memcpy(l.line1_again, l.e.state.display.line1, sizeof l.line1_again);
+    l.line1_pending = true;
+}
+
+void show_refusal_again(Loop& l) {
+    if (!l.line1_pending) return;
+    l.line1_pending = false;
+    display_text(l.e, l.line1_again, static_cast<std::int16_t>(sizeof l.line1_again));
+}
+
 // Loop entry, once.
 void enter_loop(Engine& e) {
     MainLoopState& m = e.state.main_loop;
@@ -244,6 +256,7 @@ State reset_entry(Loop& l) {
     k.field_input_mode = 0;
     m.digit_length = -1;
     m.entry_length = 0;
+    l.quantity_length = 0;
     k.current_entry_length = 0;
     k.long_entry_length = 0;
     k.selected_line = -1;
@@ -254,12 +267,14 @@ State reset_entry(Loop& l) {
         blank(k.long_entry);
     }
     prepare_entry_step(e, kEntryPromptStep);
+    show_refusal_again(l);
     k.entry_step = 2;
     return State::kKeyWait;
 }
 
 State clear_fields(Loop& l) {
     KeyEntryState& k = l.e.state.keys;
+    l.quantity_length = 0;
     blank(k.current_entry);
     blank(k.long_entry);
     k.current_entry_length = 0;

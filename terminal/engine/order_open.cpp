@@ -55,6 +55,11 @@ constexpr std::int16_t kOpenOrdersLimit = 57;
 constexpr std::int16_t kOrderMenu = 2;
 // The sign-on wait's function keys: the help keys (17-19), the table key, the arrows and CLEAR.
 constexpr std::int16_t kSignOnKeys = 3;
+constexpr int kOperatorDigits = 4;
+constexpr char kTypedMark = '*';
+// Line 1 when the order number prompt waited in vain and the operator is signed off.
+constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
+static_assert(sizeof kOrderNumberIdle - 1 <= kLine1);
 
 enum class Pass { kOpened, kRestart, kStop };
 
@@ -97,6 +102,15 @@ bool help_key(Engine& e, std::uint8_t key) {
     return true;
 }
 
+// The operator number's mask on the prompt line, a mark for each digit typed. The prompt is
+// shown whole each time: a character added to the end of the line would push the prompt's
+// start out of its 30 characters.
+void show_typed_digits(Engine& e, int typed) {
+    char shown[kOperatorDigits];
+    for (int i = 0; i < kOperatorDigits; ++i) shown[i] = i < typed ? kTypedMark : 'x';
+    show_prompt_text(e, shown, kOperatorDigits);
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -135,8 +149,8 @@ Pass sign_on_wait(Engine& e) {
                 return Pass::kRestart;
             }
             number[typed++] = static_cast<char>(key);
-            request(e, shell::REQ_TOP_FIELD_CHAR_3, 'x');
-            if (typed == 4) {
+            show_typed_digits(e, typed);
+            if (typed == kOperatorDigits) {
                 std::memcpy(e.state.order.employee_number, number, 4);
                 return Pass::kOpened;
             }
@@ -342,6 +356,10 @@ bool found_unbuilt(Engine& e, std::uint32_t posted) {
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
     OrderFlow& f = e.state.orders;
+    if (f.idle_sign_off > 0) {
+        display_message(e, 0);
+        f.idle_sign_off = 0;
+    }
     for (;;) {
         show_prompt(e, kOrderPrompt, '?', 6);
         select_soft_keys(e, 4);
@@ -359,7 +377,17 @@ Pass order_entry(Engine& e) {
             continue;
         }
         if (outcome == kFieldIdle && stop_requested(e)) return Pass::kStop;
-        if (outcome == kFieldIdle) continue;
+        if (outcome == kFieldIdle) {
+            // No order number within the field's wait: the order keys open nothing on no key, so
+            // the pass restarts, at the sign-on wait unless a pending mode keeps the operator;
+            // line 1 says why the operator must sign on again.
+            if (f.pending_mode == 2) f.pending_mode = 1;
+            if (f.pending_mode == 0) {
+                display_text(e, kOrderNumberIdle, static_cast<std::int16_t>(sizeof kOrderNumberIdle - 1));
+                f.idle_sign_off = 1;
+            }
+            return Pass::kRestart;
+        }
         if (key == kClearKey || outcome == kFieldCleared) {
             if (length > 0) continue;
             return Pass::kRestart;

@@ -77,6 +77,7 @@ struct OrderFlow {
     std::int16_t order_counter = 0;  // sends 1-9; at 10 the out-of-stock list is refreshed
     std::int16_t refresh_stock = 0;
     std::int16_t help_state = 0;
+    std::int16_t idle_sign_off = 0;  // line 1 says the order number prompt waited in vain
     std::int16_t operator_entry_flag = 0;  // set by the order key 28 for operators whose record asks it
     // 0 none, 2 a recalled closed order may be re-opened, 3 a re-open is in progress.
     std::int16_t reopen_state = 0;
