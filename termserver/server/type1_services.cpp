@@ -131,6 +131,8 @@ int CVORKDoc::start_order(CTermMsg& msg, CTerminalSocket* socket) {
 }
 
 int CVORKDoc::command(CTermMsg& msg, CTerminalSocket* socket) {
+    // Without its number word a command names nothing to run here; the file server refuses it.
+    if (msg.m_length < type1::kPayload + 2) return 0;
     const std::uint16_t w1 = type1_word(msg, 1);
     const std::uint16_t w2 = type1_word(msg, 2);
     const std::string addr = std::to_string(msg.m_addr);
