@@ -155,6 +155,11 @@ int CVORKDoc::command(CTermMsg& msg, CTerminalSocket* socket) {
         return 1;
     }
     if (w1 == kCommandShutdown) {
+        if (!may_control(socket, "Command 100 (shut-down)")) {
+            // Refused as a request that cannot be served: two NUL bytes, and the site stays up.
+            SendMsg(socket, make_no_file_server_answer(msg.m_addr));
+            return 1;
+        }
         request_shutdown();
         to_command_answer(msg, false);
         reply(socket, msg);

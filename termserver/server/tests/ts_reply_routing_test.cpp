@@ -32,9 +32,11 @@ class ReplyRoutingTest : public DocTest {
         CTermMsg m;
         return !p.poll_frame(m);
     }
-    void close_and_wait(Peer& p, std::uint16_t port) {
+    // The terminal's connection closes; it goes at once, and the file server hears of it.
+    void close_and_wait(Peer& fs, Peer& p, std::uint16_t port) {
         p.close();
-        EXPECT_TRUE(pump_until([&] { return accepted(port)->closed(); }));
+        EXPECT_TRUE(pump_until([&] { return accepted(port) == nullptr; }));
+        EXPECT_EQ(body_of(expect_frame(fs)), std::string("::::") + words({12, 6, 98, 3, 5}));
     }
 };
 
@@ -45,7 +47,7 @@ TEST_F(ReplyRoutingTest, ALateReplyNeverReachesTheTerminalsNewConnection) {
     old5->send(record_read(5, "18101"));
     EXPECT_EQ(expect_frame(*fs).m_addr, 5);
     // The terminal gives up on the stalled connection and connects again.
-    close_and_wait(*old5, old_port);
+    close_and_wait(*fs, *old5, old_port);
     auto new5 = terminal(5);
     const CTermMsg number = t1req(5, LCODE_ASSIGN_ORDER_NUMBER, "");
     new5->send(number);
@@ -119,7 +121,7 @@ TEST_F(ReplyRoutingTest, AnOrderHandedOverBehindABarrierIsSpooledAndSentOnce) {
     const std::uint16_t old_port = old5->socket().local_port();
     old5->send(record_read(5, "OLD"));
     expect_frame(*fs);
-    close_and_wait(*old5, old_port);
+    close_and_wait(*fs, *old5, old_port);
     auto new5 = terminal(5);
     std::string header(128, 'h');
     header.replace(99, 3, "001");
