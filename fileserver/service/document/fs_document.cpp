@@ -214,6 +214,9 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
         if (slot.state == static_cast<std::uint8_t>(m_nTermIndex + 1)) release_concurrency(m_nTermIndex);
     }
     if (!SvMesg1()) SvMesg2();
+    // What the request printed goes to the printers only now that it is done: a server that ends
+    // inside a request leaves nothing printed that its next start prints again.
+    later.release_tickets();
 }
 
 void CDrovik32Doc::release_concurrency(int slot) {
