@@ -302,6 +302,12 @@ int OrderPosting::run() {
     ctx_.clock.refresh();
     if (!identify()) return -1;
     number_lines();
+    // A full queue takes no record of the order: it would take the records that fit, refuse the
+    // rest and leave the order half in the queue.
+    if (ctx_.queue.next_free - 1 > static_cast<long>(oq::kMaxRecord)) {
+        undo();
+        return kPostingQueueFull;
+    }
     if (!write_note() || !write_records()) {
         undo();
         return -1;
