@@ -305,6 +305,9 @@ int OrderPosting::run() {
     // A full queue takes no record of the order: it would take the records that fit, refuse the
     // rest and leave the order half in the queue.
     if (ctx_.queue.next_free - 1 > static_cast<long>(oq::kMaxRecord)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Transaction limit exceeded: %8ld", static_cast<long>(oq::kMaxRecord) + 1);
+        ctx_.show_error(text);
         undo();
         return kPostingQueueFull;
     }
