@@ -3,10 +3,9 @@
 // (once a logon has given one), or a program the terminal server started itself, seen by the
 // kernel's view of the connection (the file server 3, the credit program 2). A peer outside the
 // site's terminal network is closed as it connects, and so is a connection whose first frame names
-// any other address, one that sends a frame no site program sends, and one that has not named
-// itself within kIntroduceMs. Connections are bounded in all and per peer address; when a bound is
-// reached the oldest connection that has not yet named itself makes room, so that idle or junk
-// connections never keep a terminal out.
+// any other address, and one that sends a frame no site program sends. Connections are bounded in
+// all and per peer address; when a bound is reached the oldest connection that has not yet named
+// itself makes room, so that idle or junk connections never keep a terminal out.
 //
 // The refusals are logged (the terminal server's log and its standard error); a flood of them is
 // logged kRefusalsLogged at a time, with the count of the rest.
@@ -121,17 +120,6 @@ bool CVORKDoc::claim_credit_link(CTerminalSocket* socket) {
     if (refusal) return refuse(socket, refusal);
     credit_links_.insert(socket);
     return true;
-}
-
-void CVORKDoc::drop_silent_connections() {
-    const std::int64_t t = now();
-    std::vector<CTerminalSocket*> silent;
-    for (const auto& s : sockets_) {
-        if (s.get() != fs_link_ && s->terminal_address() == 0 && !s->closed() && t - s->accepted_ms >= kIntroduceMs)
-            silent.push_back(s.get());
-    }
-    for (CTerminalSocket* s : silent)
-        if (listed(s)) refuse(s, "no whole first frame in time");
 }
 
 bool CVORKDoc::may_control(const CTerminalSocket* socket, const char* what) {

@@ -164,7 +164,6 @@ bool CVORKDoc::Tick() {
         return false;
     }
     WatchFileServer();
-    drop_silent_connections();
     if (++clock_counter_ > kTicksPerSweep) {
         clock_counter_ = 0;
         ShowClock();

@@ -60,13 +60,13 @@ inline constexpr const char* kCreditProgram = "C:\\Pos\\TKV_CR.EXE";
 
 // What connections may hold, so that a flood of them (or one peer sending without pause) takes a
 // bounded share of the machine: connections in all and from one peer address (a terminal PC has
-// one, the server itself its own programs and any terminals run on it), the time a connection has
-// to name itself with a whole first frame, the frames of one connection waiting to be routed and
-// the bytes it may have read ahead. A connection at either of the last two bounds is not read
-// until it is below them again; the peer's sends then wait in the kernel.
+// one, the server itself its own programs and any terminals run on it), the frames of one
+// connection waiting to be routed and the bytes it may have read ahead. A connection at either
+// of the last two bounds is not read until it is below them again; the peer's sends then wait in
+// the kernel. A connection that has not yet sent a whole frame is not closed for its silence (a
+// terminal that has linked again may have nothing to ask for a long while), only to make room.
 inline constexpr std::size_t kMaxConnections = 128;
 inline constexpr std::size_t kMaxConnectionsPerPeer = 48;
-inline constexpr std::int64_t kIntroduceMs = 10000;
 inline constexpr int kMaxQueuedFrames = 64;
 inline constexpr std::size_t kMaxReadAhead = 64 * 1024;
 // Refusals are logged, at most this many in a window; the rest are counted and the count logged.
@@ -185,7 +185,6 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     bool still_admitted(frames::CTerminalSocket* socket);
     bool claim_credit_link(frames::CTerminalSocket* socket);
     bool refuse(frames::CTerminalSocket* socket, const std::string& why);
-    void drop_silent_connections();
     // Whether the sender may stop the site or store and delete files (`what` names the request
     // in the refusal's log line).
     bool may_control(const frames::CTerminalSocket* socket, const char* what);

@@ -144,7 +144,9 @@ TEST_F(SiteAccessTest, OnlyControlTerminalsAndTheStartedProgramsStopTheSiteOrCha
         const bool stops = c.request == Request::kCommand100 || c.request == Request::kShutdownFunction;
         EXPECT_EQ(doc->shutdown_requested(), stops && c.served);
         EXPECT_EQ(noted(host, "refused from terminal 5 (127.0.0.1 Port: "), !c.served) << ::testing::PrintToString(host.notices);
-        if (!c.served) EXPECT_TRUE(noted(host, "not a control terminal of the site"));
+        if (!c.served) {
+            EXPECT_TRUE(noted(host, "not a control terminal of the site"));
+        }
         // The site is up: the terminal is still served.
         if (terminal_peer) expect_nothing_before_echo(*terminal_peer, addr);
     }
@@ -256,10 +258,10 @@ TEST_F(SiteAccessTest, OnceTheMapIsKnownOnlyItsTerminalsAreServed) {
     EXPECT_EQ(expect_frame(*fs).m_addr, 5);
 }
 
-// A flood of connections that never name themselves: each peer address has a bounded share, the
-// oldest silent one makes room for a new one, and one silent for too long goes by itself; a
-// terminal always gets in.
-TEST_F(SiteAccessTest, SilentConnectionsMakeRoomAndGoAfterTheirTime) {
+// A flood of connections that never name themselves: each peer address has a bounded share, and
+// the oldest silent one makes room for a new one, so that a terminal always gets in. The
+// refusals are logged a few at a time, with the count of the rest.
+TEST_F(SiteAccessTest, SilentConnectionsMakeRoomForNewOnes) {
     auto fs = file_server();
     std::vector<std::unique_ptr<Peer>> silent;
     for (std::size_t i = 0; i + 1 < kMaxConnectionsPerPeer; ++i) silent.push_back(connect());
@@ -268,18 +270,21 @@ TEST_F(SiteAccessTest, SilentConnectionsMakeRoomAndGoAfterTheirTime) {
     EXPECT_TRUE(gone(*silent.front()));
     EXPECT_EQ(doc->sockets().size(), kMaxConnectionsPerPeer);
     EXPECT_TRUE(host.traced("refused: silent, making room for a new connection"));
-    clock_ms += kIntroduceMs;
-    ticks(1);
-    EXPECT_EQ(doc->sockets().size(), 2u);  // the file server and the terminal
+    // As many again: each takes the place of an older silent one, never the terminal's.
+    for (std::size_t i = 0; i + 1 < kMaxConnectionsPerPeer; ++i) silent.push_back(connect());
+    EXPECT_EQ(doc->sockets().size(), kMaxConnectionsPerPeer);
     expect_nothing_before_echo(*t5, 5);
-    // The refusals of a flood are logged a few at a time, with the count of the rest.
-    const auto timed_out = std::count_if(host.notices.begin(), host.notices.end(), [](const std::string& n) {
-        return n.find("refused: no whole first frame in time") != std::string::npos;
+    const auto made_room = std::count_if(host.notices.begin(), host.notices.end(), [](const std::string& n) {
+        return n.find("refused: silent, making room for a new connection") != std::string::npos;
     });
-    EXPECT_EQ(timed_out, kRefusalsLogged);
+    EXPECT_EQ(made_room, kRefusalsLogged);
     ticks(kTicksPerSweep + 1);
-    const int rest = static_cast<int>(kMaxConnectionsPerPeer) - 2 - kRefusalsLogged;
+    const int rest = static_cast<int>(kMaxConnectionsPerPeer) - kRefusalsLogged;
     EXPECT_TRUE(noted(host, std::to_string(rest) + " more refusals not shown")) << ::testing::PrintToString(host.notices);
+    // Silent for as long as it likes, a connection stays while nobody needs its room.
+    clock_ms += 3600 * 1000;
+    ticks(kTicksPerSweep + 1);
+    EXPECT_EQ(doc->sockets().size(), kMaxConnectionsPerPeer);
 }
 
 // One connection that sends without waiting for its answers never has more than its share
