@@ -32,8 +32,9 @@ void show_comm_error(Engine& e) {
     beep_message(e, kCommError);
 }
 
+// No communication failed: the communication error's key menu ("Communications Delay") is not
+// shown.
 void show_queue_full(Engine& e) {
-    show_function_key_menu(e, kCommErrorMenu);
     show_long_text_box(e, kQueueFull, static_cast<std::int16_t>(sizeof kQueueFull - 1));
 }
 
