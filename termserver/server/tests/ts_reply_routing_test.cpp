@@ -150,11 +150,9 @@ TEST_F(ReplyRoutingTest, ALostFileServerLinkReleasesWhatWaitedBehindItsBarrier) 
     auto new5 = terminal(5);
     new5->send(record_read(5, "NEW"));
     expect_barrier(expect_frame(*fs));
-    const CTerminalSocket* link = doc->file_server_link();
     fs->close();
-    EXPECT_TRUE(pump_until([&] { return link->closed(); }));
-    ticks(1);  // the sweep drops the link: nothing sent on it will be answered
-    EXPECT_EQ(doc->file_server_link(), nullptr);
+    // The link goes as it closes: nothing sent on it will be answered.
+    EXPECT_TRUE(pump_until([&] { return doc->file_server_link() == nullptr; }));
     EXPECT_TRUE(doc->barriers().empty());
     EXPECT_EQ(body_of(expect_frame(*new5)), std::string("\0\0", 2));
     // A new link starts without owners: the file server's frames go by address again.
