@@ -57,20 +57,19 @@ CColorButton2* CButtonGridDlg::extra_button(int row, int column) const {
     return extras_[cell(row, column)];
 }
 
-void CButtonGridDlg::CreatePanel(const KeyScreenArea& area) {
+void CButtonGridDlg::CreatePanel(const PixelRect& place) {
     editor_ = nullptr;
     layout_ = ButtonGridLayout();
     for (CColorButton2* b : buttons_) b->SetVisible(false);
-    Place(grid_form::panel_rect(area));
+    Place(place);
     EnginePanel::ShowPanel();
 }
 
 void CButtonGridDlg::LayOutKeys() {
     const Size panel{width(), height()};
-    const int down = layout_.columns_used();
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
-            const PixelRect place = grid_form::cell_rect(r, c, panel, down);
+            const PixelRect place = grid_form::cell_rect(r, c, panel);
             buttons_[cell(r, c)]->Reposition(place);
             if (CColorButton2* extra = extras_[cell(r, c)]) extra->Reposition(place);
         }

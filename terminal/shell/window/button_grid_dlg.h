@@ -1,8 +1,8 @@
 // CButtonGridDlg: the preset grid (form 101), 5 rows of 10 colour keys laid out from the engine's
-// preset record (ButtonGridLayout) over the key screen's free area: the five rows side by side,
-// and down each only as many keys as the page reaches, so that its keys are as large as the area
-// allows. A touch on a key sends the code of its origin cell; while the preset editor runs with
-// the grid as its canvas, the editor gets the touched cell instead.
+// preset record (ButtonGridLayout): a tall panel at the screen's right, the five rows side by side
+// and the ten keys of each top down, each key at its cell's place whatever the page holds. A
+// touch on a key sends the code of its origin cell; while the preset editor runs with the grid as
+// its canvas, the editor gets the touched cell instead.
 #pragma once
 
 #include <QFont>
@@ -17,7 +17,7 @@
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/model/button_grid_layout.h"
-#include "terminal/shell/window/model/key_screen_area.h"
+#include "terminal/shell/window/model/screen_geometry.h"
 
 namespace pos::shell {
 
@@ -42,9 +42,9 @@ class CButtonGridDlg : public EnginePanel {
     CButtonGridDlg(ScreenSize screen, QWidget* parent, std::function<void(int row, int column)> queue_key,
                    const KeyPictures& pictures);
 
-    // Every key back to one hidden cell, edit mode off; the grid placed over the key screen's
-    // free area, and shown.
-    void CreatePanel(const KeyScreenArea& area);
+    // Every key back to one hidden cell, edit mode off; the grid placed at `place`
+    // (grid_form::panel_rect), and shown.
+    void CreatePanel(const PixelRect& place);
     void LoadButtons(std::span<const std::uint8_t> record);
     // Shown with the normal show command, the 50 keys redrawn.
     void ShowPanel();
@@ -63,8 +63,7 @@ class CButtonGridDlg : public EnginePanel {
     const ButtonGridLayout& layout() const { return layout_; }
 
   protected:
-    // Each cell's key (and extra key) at its cell for the columns the page reaches, one cell in
-    // size.
+    // Each cell's key (and extra key) at its cell, one cell in size.
     void LayOutKeys() override;
 
   private:

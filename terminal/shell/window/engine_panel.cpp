@@ -26,6 +26,12 @@ void EnginePanel::ShowPanel() {
     show();
 }
 
+void EnginePanel::setVisible(bool visible) {
+    const bool was = !isHidden();
+    QWidget::setVisible(visible);
+    if (was != visible && on_shown_or_hidden) on_shown_or_hidden();
+}
+
 void EnginePanel::ShowAndFocus() {
     ShowPanel();
     setFocus(Qt::OtherFocusReason);

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 #include "terminal/shell/window/model/colour_ref.h"
 #include "terminal/shell/window/model/screen_geometry.h"
 
@@ -21,6 +23,10 @@ class EnginePanel : public QWidget {
     void ShowPanel();
     void HidePanel() { hide(); }
     void ShowAndFocus();
+
+    // Shown or hidden, however it came about: the key view then makes room for the panel.
+    void setVisible(bool visible) override;
+    std::function<void()> on_shown_or_hidden;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

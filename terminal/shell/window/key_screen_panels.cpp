@@ -1,18 +1,64 @@
 #include "terminal/shell/window/key_screen_panels.h"
 
+#include <initializer_list>
+#include <vector>
+
 #include "terminal/shell/window/model/panel_buttons.h"
+#include "terminal/shell/window/model/panel_forms.h"
 
 namespace pos::shell {
 
 KeyScreenPanels::KeyScreenPanels(ScreenSize screen, CMainFrame& frame, PutKeyFunction put_key)
     : screen_(screen), frame_(frame), put_key_(std::move(put_key)) {}
 
-// The panels go before the frame whose children they are.
-KeyScreenPanels::~KeyScreenPanels() = default;
+// The panels go before the frame whose children they are; none reports its going.
+KeyScreenPanels::~KeyScreenPanels() {
+    for (EnginePanel* p :
+         std::initializer_list<EnginePanel*>{grid_.get(), edits_.get(), keypad_.get(), keyboard_.get()}) {
+        if (p) p->on_shown_or_hidden = nullptr;
+    }
+}
+
+namespace {
+
+PixelRect pixel_rect(const QRect& g) {
+    return {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+bool shown_on(const QWidget* panel, const QWidget& frame) {
+    return panel && panel->isVisibleTo(&frame);
+}
+
+}  // namespace
 
 KeyScreenArea KeyScreenPanels::area() const {
-    const QRect g = frame_.key_view().geometry();
-    return key_screen_area(screen_, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
+    return key_screen_area(screen_, pixel_rect(frame_.key_view().geometry()));
+}
+
+PixelRect KeyScreenPanels::grid_place() const {
+    return grid_form::panel_rect(area(), frame_.list_row().top, screen_scale(screen_));
+}
+
+KeyScreenArea KeyScreenPanels::room() const {
+    if (!shown_on(grid_.get(), frame_)) return area();
+    return beside_grid(area(), pixel_rect(grid_->geometry()));
+}
+
+void KeyScreenPanels::arrange() {
+    const KeyScreenArea a = room();
+    if (keypad_) keypad_->Place(keypad_form::panel_rect(a));
+    if (edits_) edits_->Place(edits_form::panel_rect(a));
+    if (keyboard_) keyboard_->Place(keyboard_form::panel_rect(a));
+    std::vector<PixelRect> over_list;
+    for (const QWidget* p :
+         std::initializer_list<const QWidget*>{grid_.get(), keypad_.get(), edits_.get(), keyboard_.get()}) {
+        if (shown_on(p, frame_)) over_list.push_back(pixel_rect(p->geometry()));
+    }
+    frame_.KeepListClearOf(std::move(over_list));
+}
+
+void KeyScreenPanels::watch(EnginePanel& panel) {
+    panel.on_shown_or_hidden = [this] { arrange(); };
 }
 
 void KeyScreenPanels::focus_key_view() { frame_.key_view().setFocus(Qt::OtherFocusReason); }
@@ -40,8 +86,9 @@ int KeyScreenPanels::grid_command(PanelCommand command) {
                     if (doc_) doc_->QueuePresetKey(row, column);
                 },
                 pictures_);
+            watch(*grid_);
         }
-        grid_->CreatePanel(area());
+        grid_->CreatePanel(grid_place());
         for (int r = 0; r < CButtonGridDlg::kRows; ++r) {
             const PanelColours c = placeholder_colours(r);
             for (int col = 0; col < CButtonGridDlg::kColumns; ++col) {
@@ -68,7 +115,8 @@ int KeyScreenPanels::edits_command(PanelCommand command) {
             edits_->on_touch = [this](int row, int column) {
                 if (doc_) doc_->QueueEditsKey(row, column);
             };
-            edits_->CreatePanel(area());
+            watch(*edits_);
+            edits_->CreatePanel(room());
         }
         for (int r = 0; r < edits_->rows(); ++r) {
             const PanelColours c = placeholder_colours(r);
@@ -139,8 +187,11 @@ int KeyScreenPanels::action_command(PanelCommand command) {
 
 int KeyScreenPanels::keypad_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
-        if (!keypad_) keypad_ = std::make_unique<CKeypadDlg>(&frame_, put_key_);
-        return keypad_->CreatePanel(area());
+        if (!keypad_) {
+            keypad_ = std::make_unique<CKeypadDlg>(&frame_, put_key_);
+            watch(*keypad_);
+        }
+        return keypad_->CreatePanel(room());
     }
     if (!keypad_) return 0;
     if (command == PanelCommand::kHide) keypad_->HidePanel();
@@ -150,8 +201,11 @@ int KeyScreenPanels::keypad_command(PanelCommand command) {
 
 int KeyScreenPanels::keyboard_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
-        if (!keyboard_) keyboard_ = std::make_unique<CKeyboardDlg>(&frame_, put_key_);
-        keyboard_->CreatePanel(area());
+        if (!keyboard_) {
+            keyboard_ = std::make_unique<CKeyboardDlg>(&frame_, put_key_);
+            watch(*keyboard_);
+        }
+        keyboard_->CreatePanel(room());
         return 0;
     }
     if (!keyboard_) return 0;

@@ -1,10 +1,13 @@
 // The key view's panels, pads and banners as the engine's requests reach them: each is built on
 // the first request that needs it and kept (the banners until their close), shown, hidden and
 // loaded on later requests; a request for a panel not yet built does nothing. They float over the
-// frame's key screen as the frame's children, placed in what its keys leave (key_screen_area.h),
-// so that none covers the order line list or the top view. Touches on the button panels hand the touched cell to the
-// document, which queues the code it kept from the engine's last load; the pads type through the
-// document's PutKey like the key screen's own keys.
+// frame as the frame's children, placed in what the key screen's keys leave (key_screen_area.h),
+// so that none covers the top view or a line of the order line list: the preset grid stands at
+// the screen's right beside a narrowed list, and while it is shown the keypad, the edits panel
+// and the keyboard stand clear of it (the engine shows the keypad during item entry without
+// hiding the grid), the list ending above the keypad or the edits panel. Touches on the button
+// panels hand the touched cell to the document, which queues the code it kept from the engine's
+// last load; the pads type through the document's PutKey like the key screen's own keys.
 //
 // The panels of the terminal dialogs (inventory item, table map, SKU editor, card status, fuel
 // pump, order display, loyalty, swipe) are not here: CommandPanel leaves them to the caller.
@@ -77,6 +80,15 @@ class KeyScreenPanels {
     int message_banner_command(PanelCommand command);
     // Where the panels may go on the key screen as the frame now lays it out.
     KeyScreenArea area() const;
+    // The grid's place: at the screen's right, from the list's top down to the free area's bottom.
+    PixelRect grid_place() const;
+    // The area for the other panels: the key screen's, or the room beside the grid while it shows.
+    KeyScreenArea room() const;
+    // Called whenever a panel is shown or hidden: the keypad, the edits panel and the keyboard
+    // go where room() says, and the list keeps clear of the panels shown over its row.
+    void arrange();
+    // The panel reports its showing and hiding to arrange().
+    void watch(EnginePanel& panel);
     void focus_key_view();
 
     ScreenSize screen_;

@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
@@ -29,11 +30,22 @@ FrameRows CMainFrame::rows() const {
     return FrameLayout::rows(height(), top_->layout_rect().height(), keys_->layout_rect().height());
 }
 
+PixelRect CMainFrame::list_row() const {
+    const FrameRows r = rows();
+    return {0, r.top, width(), r.top + r.list};
+}
+
+void CMainFrame::KeepListClearOf(std::vector<PixelRect> panels) {
+    over_list_ = std::move(panels);
+    RecalcLayout();
+}
+
 void CMainFrame::RecalcLayout() {
     const FrameRows r = rows();
     const int w = width();
     top_->setGeometry(0, 0, w, r.top);
-    list_->setGeometry(0, r.top, w, r.list);
+    const PixelRect list = order_list_room(list_row(), over_list_);
+    list_->setGeometry(list.left, list.top, list.width(), list.height());
     list_->setVisible(r.list > 0);
     keys_->setGeometry(0, r.top + r.list, w, r.keys);
 }

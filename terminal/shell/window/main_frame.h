@@ -1,12 +1,15 @@
 // CMainFrame: the borderless full-screen window of the terminal, in three fixed rows: the top
 // view, the order line list and the key screen. The rows cannot be dragged; their heights come
-// from the views' layout rectangles (FrameLayout).
+// from the views' layout rectangles (FrameLayout). The list gives room to the panels that stand
+// over its row (the preset grid at its right, a panel beside the grid at its foot), so that none
+// covers one of its lines.
 #pragma once
 
 #include <QWidget>
 
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "terminal/shell/window/button_view.h"
 #include "terminal/shell/window/model/frame_layout.h"
@@ -24,6 +27,11 @@ class CMainFrame : public QWidget {
     CVListView& list_view() { return *list_; }
     CButtonView& key_view() { return *keys_; }
     FrameRows rows() const;
+    // The list's row, whole, in the frame.
+    PixelRect list_row() const;
+    // The panels now shown over the list's row (in the frame): the list keeps clear of them
+    // (order_list_room), and takes its row whole again when none is left.
+    void KeepListClearOf(std::vector<PixelRect> panels);
     // The frame's title, in the system's code page.
     void SetTitle(std::string_view title);
 
@@ -42,6 +50,7 @@ class CMainFrame : public QWidget {
     CTopView* top_;
     CVListView* list_;
     CButtonView* keys_;
+    std::vector<PixelRect> over_list_;
 };
 
 // The screen the program lays its windows out for: the primary screen in logical pixels.

@@ -105,9 +105,19 @@ void CVListView::update_scroll_range() {
     verticalScrollBar()->setPageStep(viewport()->height());
 }
 
+// A list made shorter keeps the focused line, or else the last one, in sight: the line the
+// operator was working on does not slip under the panel that took the room.
 bool CVListView::viewportEvent(QEvent* e) {
-    if (e->type() == QEvent::Resize) update_scroll_range();
+    if (e->type() == QEvent::Resize) {
+        update_scroll_range();
+        const int index = list_.focused_index() >= 0 ? list_.focused_index() : list_.item_count() - 1;
+        if (index >= 0) ensure_visible(index);
+    }
     return QAbstractScrollArea::viewportEvent(e);
+}
+
+int CVListView::line_width() const {
+    return std::min(OrderLineList::kColumnWidth, viewport()->width());
 }
 
 int CVListView::first_visible() const { return verticalScrollBar()->value() / OrderLineList::kLineHeight; }
@@ -124,7 +134,7 @@ void CVListView::ensure_visible(int index) {
 }
 
 int CVListView::hit_test(const QPoint& p) const {
-    if (p.x() < 0 || p.x() >= OrderLineList::kColumnWidth || p.y() < 0) return -1;
+    if (p.x() < 0 || p.x() >= line_width() || p.y() < 0) return -1;
     const int index = (p.y() + verticalScrollBar()->value()) / OrderLineList::kLineHeight;
     return index < list_.item_count() ? index : -1;
 }
@@ -165,7 +175,7 @@ void CVListView::paintEvent(QPaintEvent*) {
     const int h = OrderLineList::kLineHeight;
     const int offset = verticalScrollBar()->value();
     for (int i = first_visible(); i < list_.item_count(); ++i) {
-        const QRect r(0, i * h - offset, OrderLineList::kColumnWidth, h);
+        const QRect r(0, i * h - offset, line_width(), h);
         if (r.top() >= viewport()->height()) break;
         paint_line(p, i, r);
     }

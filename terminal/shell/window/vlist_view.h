@@ -1,7 +1,9 @@
 // CVListView: the frame's middle row, the current order's lines as the engine shows them, drawn
 // by the view: each line's text from the list's store in the OEM font (CP437), its colours from
 // the marker characters and the colour mark. A touch makes a line the document's selected line;
-// the arrow keys go to the engine as input bytes; the wheel never scrolls the list.
+// the arrow keys go to the engine as input bytes; the wheel never scrolls the list. While a panel
+// stands over part of its row the list is narrower or shorter: its lines are then as wide as the
+// list (cut at their end), and the line the operator works on stays in sight.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -54,6 +56,8 @@ class CVListView : public QAbstractScrollArea {
     int hit_test(const QPoint& p) const;
     int first_visible() const;
     void ensure_visible(int index);
+    // A line's width: its column, or the list's width when that is narrower.
+    int line_width() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;

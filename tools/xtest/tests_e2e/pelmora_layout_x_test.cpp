@@ -94,7 +94,13 @@ class PelmoraLayoutTest : public PelmoraOnDemoSite, public ::testing::WithParamI
         const std::vector<const MapTarget*> fields = top_view_fields(m);
         ASSERT_EQ(static_cast<int>(fields.size()), kTopViewFields) << "a top-view field is covered\n"
                                                                    << diagnostics();
-        EXPECT_EQ(list->rect.width(), screen_size.width());
+        // The list spans the screen, or, while the preset grid shows, ends left of its keys.
+        if (const MapTarget* preset = m.key("CLASSIC")) {
+            EXPECT_EQ(list->rect.left(), 0);
+            EXPECT_LT(list->rect.right(), preset->rect.left());
+        } else {
+            EXPECT_EQ(list->rect.width(), screen_size.width());
+        }
         int fields_right = 0;
         for (const MapTarget* f : fields) fields_right = std::max(fields_right, f->rect.right());
         EXPECT_GE(fields_right, screen_size.width() - static_cast<int>(16 * scale()))
@@ -154,11 +160,18 @@ TEST_P(PelmoraLayoutTest, SignOnKeypadAndAnOrderOfThreeItemsHideNothing) {
     ASSERT_TRUE(rung) << diagnostics();
     keep_screenshot(shot_name("three_items"));
     expect_nothing_hidden(*rung, "the order with three items");
-    // The preset keys are there to be touched, each of a touch key's size.
-    for (const char* item : {"CLASSIC", "CHEESE", "BACON", "DOUBLE", "CHICKEN"}) {
-        const MapTarget* k = rung->key(item);
-        ASSERT_NE(k, nullptr) << item << " is not on the screen\n" << diagnostics();
-        EXPECT_GE(std::min(k->rect.width(), k->rect.height()), least) << item;
+    // The page's keys, the ten burgers and the six group keys, are there to be touched: a full
+    // page's keys (they keep their places whatever the page holds) at least 40 pixels high and
+    // 70 across at 800 x 600, as much more as the screen is larger, beside the list.
+    const MapTarget* list = rung->first("list");
+    ASSERT_NE(list, nullptr);
+    for (const char* key : {"CLASSIC", "CHEESE", "BACON", "DOUBLE", "CHICKEN", "VEGGIE", "MUSHROOM", "BBQ",
+                            "FISH", "KIDS", "&Burgers", "&Pizza", "&Salads", "&Sides", "&Drinks", "&Dessert"}) {
+        const MapTarget* k = rung->key(key);
+        ASSERT_NE(k, nullptr) << key << " is not on the screen\n" << diagnostics();
+        EXPECT_GE(k->rect.height(), static_cast<int>(40 * scale())) << key;
+        EXPECT_GE(k->rect.width(), 70 * screen_size.width() / 800) << key;
+        EXPECT_LT(list->rect.right(), k->rect.left()) << key;
     }
 }
 

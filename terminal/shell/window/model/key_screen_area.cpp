@@ -4,6 +4,14 @@
 
 namespace pos::shell {
 
+namespace {
+
+bool overlap(const PixelRect& a, const PixelRect& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+}  // namespace
+
 PixelRect key_rect(const KeyDef& key, ScreenScale s) {
     const PixelRect form = map_dialog_rect(key.place);
     return {scale_trunc(form.left, s.sx), scale_trunc(form.top, s.sy), scale_trunc(form.right, s.sx),
@@ -58,6 +66,28 @@ KeyScreenArea key_screen_area(ScreenSize screen, const PixelRect& view) {
     const int below_top = std::min(view.height(), keys_bottom + kPanelGap);
     a.below = {view.left, view.top + below_top, view.right, view.bottom};
     return a;
+}
+
+KeyScreenArea beside_grid(const KeyScreenArea& area, const PixelRect& grid) {
+    KeyScreenArea b = area;
+    const int right = std::clamp(grid.left - kPanelGap, area.view.left, area.view.right);
+    b.view.right = right;
+    const int bottom = area.view.top - kPanelGap;
+    b.free = {area.view.left, std::max(grid.top, bottom - area.free.height()), right, bottom};
+    return b;
+}
+
+PixelRect order_list_room(const PixelRect& row, std::span<const PixelRect> panels) {
+    PixelRect r = row;
+    for (const PixelRect& p : panels) {
+        if (!overlap(p, r)) continue;
+        if (p.top <= r.top) {
+            r.right = std::max(r.left, std::min(r.right, p.left - kPanelGap));
+        } else {
+            r.bottom = std::max(r.top, std::min(r.bottom, p.top - kPanelGap));
+        }
+    }
+    return r;
 }
 
 }  // namespace pos::shell

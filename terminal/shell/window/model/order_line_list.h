@@ -62,6 +62,7 @@ class OrderLineList {
     std::size_t store_size() const { return store_.size(); }
     bool selected(int index) const;
     bool focused(int index) const { return index >= 0 && index == focused_; }
+    int focused_index() const { return focused_; }  // -1 when no item has the focus
     // The text an item draws: its store entry, at most kDrawMax characters.
     std::string draw_text(int index) const;
 

@@ -18,6 +18,8 @@ constexpr int kGridIds[grid_form::kRows][grid_form::kColumns] = {
 // Over columns 0, 2, 4, 6 and 8 of rows 0 and 3.
 constexpr int kExtraIds[2][5] = {{1059, 1064, 1065, 1067, 1060}, {1063, 1061, 1066, 1068, 1062}};
 
+// The grid's margin and the gap between its keys.
+constexpr int kCellGap = 1;
 // The Active and the sale panels: their forms' width, and how far in from the screen's edge.
 constexpr int kStripFormWidth = 250;
 constexpr int kStripInset = 5;
@@ -67,12 +69,18 @@ int extra_id(int row, int column) {
     return kExtraIds[row == 0 ? 0 : 1][column / 2];
 }
 
-PixelRect panel_rect(const KeyScreenArea& area) { return area.free; }
+PixelRect panel_rect(const KeyScreenArea& area, int top, ScreenScale scale) {
+    const PixelRect& free = area.free;
+    const int width = panel_place({0, 0, scale_trunc(kFormWidth, scale.sx), 0}).width();
+    const int left = std::max(free.left, free.right - width);
+    return {left, std::min(top, free.top), free.right, free.bottom};
+}
 
-// A grid row is a column of keys on the screen: the board's rows are the grid's columns.
-PixelRect cell_rect(int row, int column, Size panel, int columns_down) {
-    const int down = std::clamp(columns_down, 1, kColumns);
-    return board_cell(column, row, down, kRows, panel, 3, 3);
+// A grid row is a column of keys on the screen: the board's rows are the grid's columns. A pixel
+// at the edges and between the keys, whose own bevels part them: at 800 x 600 the ten keys down
+// share the 412 pixels between the top view and the key screen's bottom row of keys.
+PixelRect cell_rect(int row, int column, Size panel) {
+    return board_cell(column, row, kColumns, kRows, panel, kCellGap, kCellGap);
 }
 
 }  // namespace grid_form

@@ -1,8 +1,9 @@
 // The forms of the key screen's panels: their ids, their sizes and where each panel goes on the
-// screen. The panels stay inside the key screen (key_screen_area.h): the preset grid, the numeric
-// keypad and the edits panel fill its free area at the top right, the Active panel and the sale
-// panel stand in the strip under its keys, the on-screen keyboard covers it whole. Their keys are
-// spread evenly over the room they get, so that they grow with the screen.
+// screen (key_screen_area.h): the numeric keypad and the edits panel fill the key screen's free
+// area at the top right, the Active panel and the sale panel stand in the strip under its keys,
+// the on-screen keyboard covers it whole; the preset grid stands at the screen's right, from the
+// order line list's top down to the free area's bottom, and the list gives it room. Their keys
+// are spread evenly over the room they get, so that they grow with the screen.
 //
 // The forms that still keep their own size (the banners, the dialogs' entry keypad) are in the
 // dialogs' font, whose base units are pinned at 6 x 13 pixels (the key screen's and the top view's
@@ -37,12 +38,17 @@ inline constexpr int kColumns = 10;
 // (0 for the other cells).
 int control_id(int row, int column);
 int extra_id(int row, int column);
-// The grid fills the key screen's free area.
-PixelRect panel_rect(const KeyScreenArea& area);
-// The cell of a grid of `panel` pixels that shows `columns_down` of its columns (the keys down a
-// row): the five rows side by side across the panel, the columns shown top down over its height.
-// A column beyond them lies below the panel, out of sight.
-PixelRect cell_rect(int row, int column, Size panel, int columns_down);
+// The form's width in the panels' dialog units (368 pixels at 800 x 600).
+inline constexpr int kFormWidth = 245;
+// The grid keeps its form's tall shape: its width scaled by the screen (at most the free area's),
+// its right edge on the screen's, from `top` (the order line list's top, just below the top view)
+// down to the bottom of the key screen's free area, so that it covers neither a field of the top
+// view nor a key of the key screen.
+PixelRect panel_rect(const KeyScreenArea& area, int top, ScreenScale scale);
+// The cell of a grid of `panel` pixels: the five rows side by side across the panel, the ten
+// columns top down over its height, whatever the page holds, so that a key keeps its place from
+// page to page.
+PixelRect cell_rect(int row, int column, Size panel);
 }  // namespace grid_form
 
 namespace sale_form {

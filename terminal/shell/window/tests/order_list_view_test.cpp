@@ -1,6 +1,7 @@
 // The order line list as the engine fills it and the operator touches it.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -134,6 +135,67 @@ TEST_F(OrderListViewTest, ArrowKeysGoToTheEngineAndTheWheelScrollsNothing) {
     EXPECT_GT(list().verticalScrollBar()->value(), before);
     // The program's scroll bars are 40 pixels wide.
     EXPECT_EQ(list().verticalScrollBar()->sizeHint().width(), 40);
+}
+
+// An item line as the engine lays it out: the short name from column 2, the quantity from 15,
+// the price from 22, the item's code from 33, then the time, the operator and the long name.
+std::string item_line(const std::string& name, const std::string& code) {
+    std::string line(75, ' ');
+    auto put = [&line](std::size_t at, const std::string& text) { line.replace(at, text.size(), text); };
+    put(2, name);
+    put(15, "   1.0");
+    put(22, "    8.95");
+    put(33, code);
+    put(40, "12:30");
+    put(46, "1001");
+    put(52, name + " BURGER");
+    return line;
+}
+
+// Beside the preset grid (800 x 600: 430 pixels less the scroll bar) the lines are as wide as the
+// list and cut at their end: the name, the quantity, the price and the code still show, and a
+// touch anywhere on a line selects it.
+TEST_F(OrderListViewTest, BesideThePresetGridTheLinesKeepTheirFirstColumns) {
+    for (int i = 0; i < 14; ++i)
+        run(REQ_LIST_ADD_LINE, 0, 0, item_line("CLASSIC", std::to_string(11001 + i)));
+    run(REQ_PRESET_PANEL_CREATE);
+    ASSERT_EQ(list().width(), 430);
+    const int width = list().line_width();
+    EXPECT_EQ(width, list().viewport()->width());
+    EXPECT_LT(width, OrderLineList::kColumnWidth);
+    const QString shown = list().fitted_text(13, width);
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString(item_line("CLASSIC", "11014").substr(0, 38))))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("...")));
+    EXPECT_LE(QFontMetrics(list().list_font()).horizontalAdvance(shown), width - 4);
+    const int last_row = list().viewport()->height() - OrderLineList::kLineHeight / 2;
+    EXPECT_EQ(list().hit_test(QPoint(width - 1, last_row)), 13);
+    EXPECT_EQ(list().hit_test(QPoint(width, last_row)), -1);
+    testing::click(list().viewport(), QPoint(width - 20, last_row));
+    EXPECT_EQ(doc.selected_line(), 13);
+    testing::save_screenshot(window.frame(), "order_line_list_beside_the_grid");
+}
+
+// A list made shorter (a keypad beside the grid) keeps the focused line in sight, or else the
+// last one.
+TEST_F(OrderListViewTest, AShortenedListKeepsTheFocusedLineInSight) {
+    for (int i = 0; i < 14; ++i) run(REQ_LIST_ADD_LINE, 0, 0, item_line("CHEESE", std::to_string(11001 + i)));
+    run(REQ_PRESET_PANEL_CREATE);
+    auto in_sight = [&](int index) {
+        const int top = index * OrderLineList::kLineHeight - list().verticalScrollBar()->value();
+        return top >= 0 && top + OrderLineList::kLineHeight <= list().viewport()->height();
+    };
+    ASSERT_TRUE(in_sight(13));
+    run(REQ_KEYPAD_CREATE);
+    EXPECT_LT(list().height(), 309);
+    EXPECT_TRUE(in_sight(13));
+    run(REQ_KEYPAD_HIDE);
+    list().verticalScrollBar()->setValue(list().verticalScrollBar()->maximum());
+    run(REQ_LIST_HIGHLIGHT_LINE, 0, 0, "004");
+    ASSERT_TRUE(list().list().focused(3));
+    ASSERT_FALSE(in_sight(3));
+    run(REQ_KEYPAD_SHOW);
+    EXPECT_TRUE(in_sight(3));
 }
 
 TEST_F(OrderListViewTest, TheRightButtonOpensTheSettingsSheet) {

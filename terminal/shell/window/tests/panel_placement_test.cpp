@@ -1,10 +1,15 @@
 // The engine's panels on the frame at the two screens the terminals have, 800 x 600 and
-// 1024 x 768, as a person sees them: none over the order line list or a field of the top view;
-// the preset grid and the keypad over the key screen's free area, beside its keys; the frame's
-// rows across the whole screen; every caption inside its key.
+// 1024 x 768, as a person sees them: none over a line of the order line list or a field of the
+// top view; the preset grid tall at the screen's right with the list narrowed beside it, the
+// keypad in the key screen's free area, or beside the grid while the grid shows; the frame's rows
+// across the whole screen; every caption inside its key.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFontMetrics>
+#include <QScrollBar>
+
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -18,8 +23,47 @@ namespace {
 using testing::PresetRecordBuilder;
 using testing::save_screenshot;
 
-// The demo site's burgers page: one key at the top of each of the grid's five rows.
-const std::array<const char*, 5> kBurgers{"CLASSIC ", "CHEESE  ", "BACON   ", "DOUBLE  ", "CHICKEN "};
+// Terminal 4's page on the demo site: the ten burgers in the first two lines (columns 0 and 1 of
+// the grid's upright rows), the six group keys in lines 9 and 10; lines 3 to 8 are empty.
+struct PageKey {
+    int row;
+    int column;
+    const char* caption;
+};
+// clang-format off
+const std::array<PageKey, 16> kDemoPage{{
+    {0, 0, "CLASSIC "}, {1, 0, "CHEESE  "}, {2, 0, "BACON   "}, {3, 0, "DOUBLE  "}, {4, 0, "CHICKEN "},
+    {0, 1, "VEGGIE  "}, {1, 1, "MUSHROOM"}, {2, 1, "BBQ     "}, {3, 1, "FISH    "}, {4, 1, "KIDS    "},
+    {0, 8, "&Burgers"}, {1, 8, "&Pizza  "}, {2, 8, "&Salads "},
+    {0, 9, "&Sides  "}, {1, 9, "&Drinks "}, {2, 9, "&Dessert"},
+}};
+// clang-format on
+
+PresetRecordBuilder demo_page() {
+    PresetRecordBuilder page;
+    for (const PageKey& k : kDemoPage) {
+        page.set(k.row, k.column, k.caption);
+        page.colours(k.row, k.column, {0xFF, 0xFF, 0xFF, 0x00}, {0xFF, 0x00, 0x00, 0x00});
+    }
+    return page;
+}
+
+// Fifty keys, each of its own caption, white on blue.
+PresetRecordBuilder full_page() {
+    PresetRecordBuilder page;
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            page.set(row, column, ("CHICKN" + std::to_string(row) + std::to_string(column)).c_str());
+            page.colours(row, column, {0xFF, 0xFF, 0xFF, 0x00}, {0x00, 0x00, 0xFF, 0x00});
+        }
+    }
+    return page;
+}
+
+QRect in_frame(const QWidget* w, QWidget& frame) {
+    return QRect(w->mapTo(&frame, QPoint(0, 0)), w->size());
+}
+
 // The demo site's captions of the programmable keys on its order screen and its sign-on screen.
 const std::array<std::string, kProgramKeys> kOrderKeys{" Send",  "<<<----", "---->>>",    "Corrct",
                                                        "PRINT",  " Edit",   "TOTAL",      "Function",
@@ -37,21 +81,72 @@ class PanelPlacementTest : public testing::QtDispatcherTest,
     std::string name(const std::string& what) const { return what + "_" + std::to_string(screen_size.width); }
 
     // Every panel the engine opens on the key screen, as it opens them at its start, with the
-    // burgers page on the grid and a prompt on the keypad.
+    // demo's page on the grid and a prompt on the keypad, which the engine shows during item
+    // entry without hiding the grid.
     void open_every_panel() {
         run(REQ_PRESET_PANEL_CREATE);
-        PresetRecordBuilder page;
-        for (int row = 0; row < 5; ++row) {
-            page.set(row, 0, kBurgers[static_cast<std::size_t>(row)]);
-            page.colours(row, 0, {0xFF, 0xFF, 0xFF, 0x00}, {0xFF, 0x00, 0x00, 0x00});
-        }
-        run_bytes(REQ_LOAD_PRESET_BUTTONS, page.bytes());
+        run_bytes(REQ_LOAD_PRESET_BUTTONS, demo_page().bytes());
         run(REQ_PRESET_PANEL_SHOW);
         run(REQ_ACTIVE_PANEL_CREATE);
         run(REQ_SALE_PANEL_CREATE);
         run(REQ_EDITS_PANEL_CREATE);
         run(REQ_KEYPAD_CREATE);
         run(REQ_KEYPAD_SET_MODE, 6, 0, "To  Sign-On   (Swipe card or Enter ID #)");
+    }
+
+    // An order longer than the list shows, as the engine adds its lines: the name from column 2,
+    // the quantity from 15, the price from 22, the code from 33.
+    void add_order_lines(int count) {
+        for (int i = 0; i < count; ++i) {
+            std::string line(80, ' ');
+            line.replace(0, 38, "  CLASSIC         1.0    8.95    " + std::to_string(11001 + i));
+            run(REQ_LIST_ADD_LINE, 0, 0, line);
+        }
+    }
+
+    // Line i of the list in the frame, whole, where the list now draws it.
+    QRect line_rect(int i) {
+        CVListView& list = frame().list_view();
+        const QRect sight = in_frame(list.viewport(), frame());
+        const int h = OrderLineList::kLineHeight;
+        return QRect(sight.left(), sight.top() + i * h - list.verticalScrollBar()->value(), list.line_width(),
+                     h);
+    }
+
+    // The list's lines in sight (the parts of them), in the frame.
+    std::vector<QRect> list_lines_in_sight() {
+        const QRect sight = in_frame(frame().list_view().viewport(), frame());
+        std::vector<QRect> lines;
+        for (int i = 0; i < frame().list_view().list().item_count(); ++i) {
+            const QRect line = line_rect(i).intersected(sight);
+            if (!line.isEmpty()) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Every key a finger can touch on the frame: the keys of the panels and of the key screen.
+    std::vector<std::pair<std::string, QRect>> shown_keys() {
+        std::vector<std::pair<std::string, QRect>> keys;
+        for (QAbstractButton* b : frame().findChildren<QAbstractButton*>()) {
+            if (b->isVisible()) keys.emplace_back(b->text().toStdString(), in_frame(b, frame()));
+        }
+        return keys;
+    }
+
+    // No shown key over a line of the list in sight or a field of the top view; the list's
+    // lines, `at_least` of them, in sight.
+    void expect_no_key_over_the_list_or_top_view(const std::string& step, std::size_t at_least) {
+        SCOPED_TRACE(step);
+        const std::vector<QRect> lines = list_lines_in_sight();
+        EXPECT_GE(lines.size(), at_least);
+        for (const auto& [caption, key] : shown_keys()) {
+            for (const QRect& line : lines)
+                EXPECT_FALSE(key.intersects(line)) << "key \"" << caption << "\" over a line at " << line.y();
+            for (int f = 1; f <= TopViewFields::kFields; ++f) {
+                EXPECT_FALSE(key.intersects(in_frame(frame().top_view().control(f), frame())))
+                    << "key \"" << caption << "\" over top-view field " << f;
+            }
+        }
     }
 
     std::vector<std::pair<std::string, QWidget*>> panels() {
@@ -83,48 +178,129 @@ TEST_P(PanelPlacementTest, NoPanelCoversTheOrderListOrTheTopView) {
         ASSERT_NE(panel, nullptr) << what;
         const QRect r = panel->geometry();
         EXPECT_FALSE(r.intersects(list))
-            << what << " at " << r.y() << " over the list " << list.y() << "-" << list.bottom();
+            << what << " at " << r.x() << "," << r.y() << " over the list " << list.x() << "," << list.y()
+            << " " << list.width() << "x" << list.height();
         for (int f = 1; f <= TopViewFields::kFields; ++f) {
-            const CBtnEnh* field = frame().top_view().control(f);
-            EXPECT_FALSE(r.intersects(QRect(field->mapTo(&frame(), QPoint(0, 0)), field->size())))
+            EXPECT_FALSE(r.intersects(in_frame(frame().top_view().control(f), frame())))
                 << what << " over top-view field " << f;
         }
         EXPECT_TRUE(frame().rect().contains(r)) << what;
-    }
-    // The grid, the keypad and the strip's panels beside the key screen's keys, not over them.
-    for (auto& [what, panel] : panels()) {
-        if (panel == window.panels().edits()) continue;  // it stands in for the grid, over the same area
         for (const QRect& key : key_screen_keys()) {
-            EXPECT_FALSE(panel->geometry().intersects(key))
-                << what << " over the key at " << key.x() << "," << key.y();
+            EXPECT_FALSE(r.intersects(key)) << what << " over the key at " << key.x() << "," << key.y();
         }
     }
-    // The keyboard covers the key screen, and only it.
+    // None of the others over the grid while it shows.
+    const QRect grid = window.panels().grid()->geometry();
+    for (auto& [what, panel] : panels()) {
+        if (panel != window.panels().grid()) {
+            EXPECT_FALSE(panel->geometry().intersects(grid)) << what;
+        }
+    }
+    // The keyboard keeps the key screen left of the grid while the grid shows, and covers the key
+    // screen whole when it does not.
     run(REQ_KEYBOARD_CREATE);
-    EXPECT_EQ(window.panels().keyboard()->geometry(), frame().key_view().geometry());
+    const QRect keys = frame().key_view().geometry();
+    EXPECT_EQ(window.panels().keyboard()->geometry(),
+              QRect(keys.left(), keys.top(), grid.left() - 2, keys.height()));
+    run(REQ_PRESET_PANEL_HIDE);
+    EXPECT_EQ(window.panels().keyboard()->geometry(), keys);
     run(REQ_KEYBOARD_HIDE);
+    run(REQ_PRESET_PANEL_SHOW);
     run(REQ_EDITS_PANEL_HIDE);
     save_screenshot(frame(), name("panels_placed"));
 }
 
-// The grid's five burgers fill the free area: five keys side by side, each as high as the area.
-TEST_P(PanelPlacementTest, ThePagesKeysFillTheKeyScreensFreeArea) {
+// The grid stands tall at the right, from just below the top view down to the free area's bottom,
+// and the list narrows to the room at its left; a keypad shown with the grid up stands left of the
+// grid at the list's foot, and the list ends above it. Hidden again, each gives its room back: the
+// keypad returns to the free area and the list takes its row whole. At no step is a key over a
+// line of the list in sight or a field of the top view.
+TEST_P(PanelPlacementTest, TheListMakesRoomForTheGridAndTheKeypadBesideIt) {
+    const ScreenScale s = screen_scale(screen_size);
+    add_order_lines(14);
+    run(REQ_PRESET_PANEL_CREATE);
+    run_bytes(REQ_LOAD_PRESET_BUTTONS, demo_page().bytes());
+    run(REQ_PRESET_PANEL_SHOW);
+    const QRect row(0, frame().rows().top, screen_size.width, frame().rows().list);
+    const QRect keys = frame().key_view().geometry();
+    const QRect grid = window.panels().grid()->geometry();
+    const int form_width = scale_trunc(245, s.sx) * 6 / 4;
+    EXPECT_NEAR(grid.width(), form_width, 1);
+    EXPECT_EQ(grid.right(), screen_size.width - 1);
+    EXPECT_EQ(grid.top(), row.top());
+    // 2 pixels above the key screen's bottom row of keys, the row below the grid.
+    int bottom_row = keys.bottom();
+    for (const QRect& key : key_screen_keys()) {
+        if (key.right() >= grid.left()) bottom_row = std::min(bottom_row, key.top());
+    }
+    EXPECT_EQ(grid.bottom(), bottom_row - 3);
+    EXPECT_EQ(frame().list_view().geometry(), QRect(0, row.top(), grid.left() - 2, row.height()));
+    expect_no_key_over_the_list_or_top_view("the grid", 10);
+    save_screenshot(frame(), name("grid_beside_the_list"));
+
+    run(REQ_KEYPAD_CREATE);
+    run(REQ_KEYPAD_SET_MODE, 6, 0, "Quantity");
+    const QRect pad = window.panels().keypad()->geometry();
+    EXPECT_FALSE(pad.intersects(grid));
+    EXPECT_EQ(pad.right(), grid.left() - 3);
+    EXPECT_EQ(pad.bottom(), keys.top() - 3);
+    const QRect shortened = frame().list_view().geometry();
+    EXPECT_EQ(shortened, QRect(0, row.top(), grid.left() - 2, pad.top() - 2 - row.top()));
+    expect_no_key_over_the_list_or_top_view("the grid and the keypad", 6);
+    // The last line added stays in sight above the keypad.
+    EXPECT_TRUE(in_frame(frame().list_view().viewport(), frame()).contains(line_rect(13)));
+    save_screenshot(frame(), name("keypad_beside_the_grid"));
+
+    run(REQ_PRESET_PANEL_HIDE);
+    EXPECT_TRUE(keys.contains(window.panels().keypad()->geometry()));
+    EXPECT_EQ(window.panels().keypad()->geometry().top(), keys.top());
+    EXPECT_EQ(frame().list_view().geometry(), row);
+    expect_no_key_over_the_list_or_top_view("the keypad alone", 10);
+    run(REQ_KEYPAD_HIDE);
+    EXPECT_EQ(frame().list_view().geometry(), row);
+    run(REQ_PRESET_PANEL_SHOW);
+    run(REQ_KEYPAD_SET_MODE, 6, 0, "Quantity");
+    EXPECT_EQ(frame().list_view().geometry(), shortened);
+    run(REQ_KEYPAD_HIDE);
+    EXPECT_EQ(frame().list_view().geometry(), QRect(0, row.top(), grid.left() - 2, row.height()));
+}
+
+// The demo's page and a full page: fifty keys in the same places whatever the page holds (the
+// demo's empty lines 3-8 keep their room), at least 40 pixels high and 70 across at 800 x 600 and
+// as much more as the screen is larger, inside the grid, clear of the top view and the keys.
+TEST_P(PanelPlacementTest, AFullPagesKeysAreTouchKeysAndKeepTheirPlaces) {
+    const ScreenScale s = screen_scale(screen_size);
     open_every_panel();
     run(REQ_KEYPAD_HIDE);
     run(REQ_EDITS_PANEL_HIDE);
-    const CButtonGridDlg* grid = window.panels().grid();
-    const int least = scale_trunc(50, screen_scale(screen_size).sy);
-    int right = 0;
-    for (int row = 0; row < 5; ++row) {
-        const CColorButton2* b = grid->button(row, 0);
-        ASSERT_TRUE(b->isVisible()) << row;
-        EXPECT_GE(b->height(), grid->height() - 8) << row;
-        EXPECT_GE(b->width(), least) << row;
-        EXPECT_GT(b->x(), right) << row;
-        right = b->geometry().right();
+    CButtonGridDlg* grid = window.panels().grid();
+    std::array<QRect, 50> demo_places{};
+    for (const PageKey& k : kDemoPage) {
+        const CColorButton2* b = grid->button(k.row, k.column);
+        ASSERT_TRUE(b->isVisible()) << k.caption;
+        demo_places[static_cast<std::size_t>(k.row * 10 + k.column)] = b->geometry();
     }
-    EXPECT_GE(right, grid->width() - 4);
-    save_screenshot(frame(), name("order_screen_grid"));
+    save_screenshot(frame(), name("demo_page"));
+    run_bytes(REQ_LOAD_PRESET_BUTTONS, full_page().bytes());
+    const int least_height = scale_trunc(40, s.sy);
+    const int least_width = scale_trunc(70, s.sx);
+    for (int row = 0; row < 5; ++row) {
+        for (int column = 0; column < 10; ++column) {
+            const CColorButton2* b = grid->button(row, column);
+            ASSERT_TRUE(b->isVisible()) << row << "," << column;
+            EXPECT_GE(b->height(), least_height) << row << "," << column;
+            EXPECT_GE(b->width(), least_width) << row << "," << column;
+            EXPECT_TRUE(grid->rect().contains(b->geometry())) << row << "," << column;
+            const QRect demo = demo_places[static_cast<std::size_t>(row * 10 + column)];
+            if (!demo.isNull()) {
+                EXPECT_EQ(b->geometry(), demo) << row << "," << column;
+            }
+        }
+    }
+    // The group keys stand in the grid's two lowest lines, below the empty lines' room.
+    EXPECT_GE(grid->button(0, 8)->y(), 8 * least_height);
+    expect_no_key_over_the_list_or_top_view("a full page", 0);
+    save_screenshot(frame(), name("full_page"));
 }
 
 // The top view's fields and the list reach across the whole screen, as the key screen's keys do.
@@ -138,8 +314,8 @@ TEST_P(PanelPlacementTest, TheFrameFillsTheScreen) {
 }
 
 // What the caption is drawn in is never wider than the room inside its key's bevel, and never
-// smaller than the smallest readable size: on the grid (the burgers page, and a page of ten keys
-// down each row), on the key screen's keys and on the button panels.
+// smaller than the smallest readable size: on the grid (the demo's page, and a full page), on the
+// key screen's keys and on the button panels.
 TEST_P(PanelPlacementTest, EveryCaptionFitsItsKey) {
     open_every_panel();
     run(REQ_KEYPAD_HIDE);
@@ -153,10 +329,10 @@ TEST_P(PanelPlacementTest, EveryCaptionFitsItsKey) {
         }
     };
     CButtonGridDlg* grid = window.panels().grid();
-    for (int row = 0; row < 5; ++row) {
-        const CColorButton2* b = grid->button(row, 0);
-        fits(kBurgers[static_cast<std::size_t>(row)], b->fitted_caption(), b->size(), b->edge_depth());
-        EXPECT_FALSE(b->fitted_caption().fit.elided) << row;
+    for (const PageKey& k : kDemoPage) {
+        const CColorButton2* b = grid->button(k.row, k.column);
+        fits(k.caption, b->fitted_caption(), b->size(), b->edge_depth());
+        EXPECT_FALSE(b->fitted_caption().fit.elided) << k.caption;
     }
     for (const auto* keys : {&kOrderKeys, &kSignOnKeys}) {
         frame().key_view().SetProgramKeyCaptions(*keys);
@@ -175,23 +351,17 @@ TEST_P(PanelPlacementTest, EveryCaptionFitsItsKey) {
         const CColorButton* b = window.panels().sale()->button(0, c);
         fits("sale " + std::to_string(c), b->fitted_caption(), b->size(), b->edge_depth());
     }
-    // Ten keys down each row at the smallest: the font stops at the smallest size and what still
-    // does not fit is cut at its end, never at both edges.
-    PresetRecordBuilder crowded;
-    for (int row = 0; row < 5; ++row) {
-        for (int column = 0; column < 10; ++column) {
-            crowded.set(row, column, ("CHICKN" + std::to_string(row) + std::to_string(column)).c_str());
-        }
-    }
-    run_bytes(REQ_LOAD_PRESET_BUTTONS, crowded.bytes());
+    // A full page: eight characters on every key, none cut.
+    run_bytes(REQ_LOAD_PRESET_BUTTONS, full_page().bytes());
     for (int row = 0; row < 5; ++row) {
         for (int column = 0; column < 10; ++column) {
             const CColorButton2* b = grid->button(row, column);
-            fits("crowded " + std::to_string(row) + "," + std::to_string(column), b->fitted_caption(),
-                 b->size(), b->edge_depth());
+            const std::string what = "full page " + std::to_string(row) + "," + std::to_string(column);
+            fits(what, b->fitted_caption(), b->size(), b->edge_depth());
+            EXPECT_FALSE(b->fitted_caption().fit.elided) << what;
         }
     }
-    save_screenshot(*grid, name("preset_grid_crowded"));
+    save_screenshot(*grid, name("preset_grid_full_page"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, PanelPlacementTest,

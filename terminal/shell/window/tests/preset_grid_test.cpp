@@ -46,11 +46,9 @@ PresetRecordBuilder merge_example() {
 class PresetGridTest : public QtDispatcherTest {
   protected:
     CButtonGridDlg* grid() { return window.panels().grid(); }
-    // The cell's place in the grid as it is laid out now: its size and the columns the page
-    // reaches.
+    // The cell's place in the grid as it is laid out now.
     QRect cell_rect(int row, int column) {
-        return qrect(grid_form::cell_rect(row, column, {grid()->width(), grid()->height()},
-                                          grid()->layout().columns_used()));
+        return qrect(grid_form::cell_rect(row, column, {grid()->width(), grid()->height()}));
     }
     // A touch at the middle of a cell; the codes it queued.
     Bytes touch_cell(int row, int column) {
@@ -65,17 +63,18 @@ class PresetGridTest : public QtDispatcherTest {
     }
 };
 
-// The grid takes the key screen's free area: right of its block of programmable keys, above its
-// bottom row (800 x 600: x 300 to 800, y 399 to 502), clear of the order line list above.
-TEST_F(PresetGridTest, CreatedOverTheKeyScreensFreeAreaWithPlaceholdersAndItsKeysHidden) {
+// The grid stands tall at the screen's right, its form's width (800 x 600: x 432 to 800), from
+// just below the top view down to the key screen's free area's bottom (y 90 to 502); the order
+// line list narrows to the room at its left, and takes its row whole again when the grid hides.
+TEST_F(PresetGridTest, CreatedTallAtTheScreensRightWithPlaceholdersAndItsKeysHidden) {
     EXPECT_EQ(grid(), nullptr);
     run(REQ_PRESET_PANEL_SHOW);  // nothing before it is created
     EXPECT_EQ(grid(), nullptr);
     EXPECT_EQ(run(REQ_PRESET_PANEL_CREATE).result, 0);
     ASSERT_NE(grid(), nullptr);
     EXPECT_TRUE(grid()->isVisible());
-    EXPECT_EQ(grid()->geometry(), QRect(300, 399, 500, 103));
-    EXPECT_GE(grid()->geometry().top(), window.frame().list_view().geometry().bottom());
+    EXPECT_EQ(grid()->geometry(), QRect(432, 90, 368, 412));
+    EXPECT_EQ(window.frame().list_view().geometry(), QRect(0, 90, 430, 309));
     EXPECT_EQ(window.frame().focusWidget(), grid());
     CColorButton2* b = grid()->button(2, 7);
     EXPECT_EQ(b->text(), QStringLiteral("Preset:2,7"));
@@ -86,6 +85,10 @@ TEST_F(PresetGridTest, CreatedOverTheKeyScreensFreeAreaWithPlaceholdersAndItsKey
     EXPECT_EQ(b->geometry(), cell_rect(2, 7));
     EXPECT_GT(cell_rect(2, 7).left(), cell_rect(1, 7).left());
     EXPECT_GT(cell_rect(2, 7).top(), cell_rect(2, 6).top());
+    run(REQ_PRESET_PANEL_HIDE);
+    EXPECT_EQ(window.frame().list_view().geometry(), QRect(0, 90, 800, 309));
+    run(REQ_PRESET_PANEL_SHOW);
+    EXPECT_EQ(window.frame().list_view().geometry(), QRect(0, 90, 430, 309));
 }
 
 // The engine's names are padded with NULs as often as with blanks: a caption ends at its first.

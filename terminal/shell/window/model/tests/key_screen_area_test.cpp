@@ -55,6 +55,62 @@ TEST(KeyScreenAreaTest, TheFreeAreaAndTheStripUnderTheKeysAtBothScreens) {
     }
 }
 
+// While the grid stands at the right (800 x 600: x 432 to 800 from the list's top at 90 down to
+// 502; 1024 x 768: x 554 to 1024 down to 658), the keyboard keeps the key screen left of it and
+// the free area's panels get a room as high as the free area (103, 132) left of it, 2 pixels above
+// the key screen: over the foot of the list's row, clear of the grid, the keys and the top view.
+TEST(KeyScreenAreaTest, TheRoomBesideTheGrid) {
+    struct Case {
+        ScreenSize screen;
+        PixelRect grid;
+        PixelRect view;
+        PixelRect free;
+    } cases[] = {
+        {{800, 600}, {432, 90, 800, 502}, {0, 399, 430, 600}, {0, 294, 430, 397}},
+        {{1024, 768}, {554, 90, 1024, 658}, {0, 526, 552, 768}, {0, 392, 552, 524}},
+    };
+    for (const Case& c : cases) {
+        const KeyScreenArea a = key_screen_area(c.screen, key_view_of(c.screen));
+        const KeyScreenArea b = beside_grid(a, c.grid);
+        EXPECT_EQ(b.view, c.view) << c.screen.width;
+        EXPECT_EQ(b.free, c.free) << c.screen.width;
+        EXPECT_EQ(b.below, a.below) << c.screen.width;
+        for (const PixelRect& r : {b.view, b.free}) EXPECT_FALSE(overlap(r, c.grid)) << c.screen.width;
+        EXPECT_GE(b.free.top, FrameLayout::rows(c.screen, c.screen.height).top) << c.screen.width;
+        for (const PixelRect& k : shown_key_rects(c.screen)) {
+            EXPECT_FALSE(overlap(moved(k, a.view.left, a.view.top), b.free)) << c.screen.width;
+        }
+    }
+}
+
+// The list's room in its row (800 x 600: x 0 to 800, y 90 to 399): the grid, which reaches the
+// row's top, narrows it to the grid's left less 2 pixels; a panel beside the grid ends it 2 pixels
+// above that panel, whichever of the two comes first; a panel that misses the row, or one that
+// the narrowed list no longer meets, changes nothing.
+TEST(KeyScreenAreaTest, TheListsRoomClearOfThePanelsOverItsRow) {
+    const PixelRect row{0, 90, 800, 399};
+    const PixelRect grid{432, 90, 800, 502};
+    const PixelRect keypad{0, 294, 430, 397};
+    const PixelRect strip_panel{5, 562, 380, 600};
+    const PixelRect right_of_list{432, 300, 800, 397};
+    struct Case {
+        const char* what;
+        std::vector<PixelRect> panels;
+        PixelRect list;
+    } cases[] = {
+        {"no panel", {}, row},
+        {"the grid", {grid}, {0, 90, 430, 399}},
+        {"the grid and the keypad beside it", {grid, keypad}, {0, 90, 430, 292}},
+        {"the keypad, then the grid", {keypad, grid}, {0, 90, 430, 292}},
+        {"a panel under the keys", {strip_panel}, row},
+        {"the grid, and a panel beside the list's room", {grid, right_of_list}, {0, 90, 430, 399}},
+        {"a panel over the whole row", {{0, 90, 800, 399}}, {0, 90, 0, 399}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(order_list_room(row, c.panels), c.list) << c.what;
+    }
+}
+
 // The largest rectangle at the top right corner, whatever the keys; a view that its keys fill
 // leaves none.
 TEST(KeyScreenAreaTest, TheLargestRectangleAtTheTopRightCorner) {

@@ -40,8 +40,8 @@ TEST(PanelFormsTest, GridButtonIds) {
     EXPECT_EQ(grid_form::extra_id(1, 0), 0);
 }
 
-// Every panel of the key screen stays on it, below the top view and the order line list: the
-// grid, the keypad and the edits panel over the free area, the Active panel and the sale panel
+// Every panel of the key screen but the grid stays on it, below the top view and the order line
+// list: the keypad and the edits panel over the free area, the Active panel and the sale panel
 // side by side under the keys (their forms' 250 units scaled by the screen), the keyboard over
 // all of it.
 TEST(PanelFormsTest, EveryPanelStaysOnTheKeyScreen) {
@@ -56,7 +56,6 @@ TEST(PanelFormsTest, EveryPanelStaysOnTheKeyScreen) {
     for (const Case& c : cases) {
         const KeyScreenArea a = area_of(c.screen);
         const ScreenScale s = screen_scale(c.screen);
-        EXPECT_EQ(grid_form::panel_rect(a), a.free) << c.screen.width;
         EXPECT_EQ(keypad_form::panel_rect(a), a.free) << c.screen.width;
         EXPECT_EQ(edits_form::panel_rect(a), a.free) << c.screen.width;
         EXPECT_EQ(keyboard_form::panel_rect(a), a.view) << c.screen.width;
@@ -68,33 +67,71 @@ TEST(PanelFormsTest, EveryPanelStaysOnTheKeyScreen) {
     }
 }
 
-// The grid shows its five rows side by side over the panel's width and, down each, the columns
-// the page reaches; a column beyond them lies below the panel.
-TEST(PanelFormsTest, GridCellsShareThePanelAmongTheColumnsShown) {
-    const Size panel{500, 103};
-    for (int down : {1, 2, 10}) {
-        std::vector<PixelRect> cells;
-        for (int r = 0; r < grid_form::kRows; ++r) {
-            for (int c = 0; c < down; ++c) cells.push_back(grid_form::cell_rect(r, c, panel, down));
-        }
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            EXPECT_TRUE(inside(cells[i], {0, 0, panel.width, panel.height})) << down << " cell " << i;
-            for (std::size_t j = i + 1; j < cells.size(); ++j) EXPECT_FALSE(overlap(cells[i], cells[j])) << down;
-        }
-        // The rows fill the width; the columns shown fill the height.
-        EXPECT_EQ(grid_form::cell_rect(0, 0, panel, down).left, 3);
-        EXPECT_EQ(grid_form::cell_rect(4, 0, panel, down).right, panel.width - 3);
-        EXPECT_EQ(grid_form::cell_rect(0, down - 1, panel, down).bottom, panel.height - 3);
-        if (down < grid_form::kColumns) {
-            EXPECT_GE(grid_form::cell_rect(0, down, panel, down).top, panel.height);
+// The grid keeps its form's tall shape at the screen's right: its form's 245 units across (368
+// pixels at 800 x 600, 470 at 1024 x 768), from the list's top (the top view's row is 90 high)
+// down to the free area's bottom (2 pixels above the key screen's bottom row of keys), so that it
+// covers no field of the top view and no key of the key screen.
+TEST(PanelFormsTest, TheGridStandsTallAtTheScreensRight) {
+    struct Case {
+        ScreenSize screen;
+        PixelRect grid;
+    } cases[] = {
+        {{800, 600}, {432, 90, 800, 502}},
+        {{1024, 768}, {554, 90, 1024, 658}},
+    };
+    for (const Case& c : cases) {
+        const FrameRows rows = FrameLayout::rows(c.screen, c.screen.height);
+        const KeyScreenArea a = area_of(c.screen);
+        const PixelRect grid = grid_form::panel_rect(a, rows.top, screen_scale(c.screen));
+        EXPECT_EQ(grid, c.grid) << c.screen.width;
+        EXPECT_GE(grid.top, top_view_layout(c.screen).bottom) << c.screen.width;
+        for (const PixelRect& k : shown_key_rects(c.screen)) {
+            const PixelRect key{k.left, k.top + a.view.top, k.right, k.bottom + a.view.top};
+            EXPECT_FALSE(overlap(grid, key)) << c.screen.width << " key at " << key.left << "," << key.top;
         }
     }
-    // One key down a row: keys as high as the panel; rows are columns of keys from the left.
-    const PixelRect first = grid_form::cell_rect(0, 0, panel, 1);
-    EXPECT_EQ(first.height(), 97);
-    EXPECT_GT(grid_form::cell_rect(1, 0, panel, 1).left, first.right);
-    EXPECT_EQ(grid_form::cell_rect(1, 0, panel, 1).top, first.top);
-    EXPECT_GT(grid_form::cell_rect(0, 1, panel, 2).top, grid_form::cell_rect(0, 0, panel, 2).bottom);
+    // A free area narrower than the form: the grid takes it and no more.
+    KeyScreenArea narrow = area_of({800, 600});
+    narrow.free.left = 600;
+    EXPECT_EQ(grid_form::panel_rect(narrow, 90, screen_scale({800, 600})), (PixelRect{600, 90, 800, 502}));
+}
+
+// The five rows stand side by side across the grid and the ten columns top down over its height,
+// whatever the page holds: a full page's keys at 800 x 600 are 72 or 73 pixels across and 40 or
+// 41 down (41 and 40 pixels apart), at 1024 x 768 at least 92 by 55.
+TEST(PanelFormsTest, GridCellsShareTheGridWhateverThePage) {
+    struct Case {
+        Size panel;
+        int least_width;
+        int least_height;
+    } cases[] = {{{368, 412}, 72, 40}, {{470, 568}, 92, 55}};
+    for (const Case& c : cases) {
+        std::vector<PixelRect> cells;
+        for (int r = 0; r < grid_form::kRows; ++r) {
+            for (int col = 0; col < grid_form::kColumns; ++col) {
+                const PixelRect cell = grid_form::cell_rect(r, col, c.panel);
+                EXPECT_GE(cell.width(), c.least_width) << c.panel.width << " cell " << r << "," << col;
+                EXPECT_GE(cell.height(), c.least_height) << c.panel.width << " cell " << r << "," << col;
+                cells.push_back(cell);
+            }
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_TRUE(inside(cells[i], {0, 0, c.panel.width, c.panel.height}))
+                << c.panel.width << " cell " << i;
+            for (std::size_t j = i + 1; j < cells.size(); ++j)
+                EXPECT_FALSE(overlap(cells[i], cells[j])) << c.panel.width << " cells " << i << " " << j;
+        }
+        // The rows fill the width, the columns the height, a pixel in from the edges.
+        EXPECT_EQ(grid_form::cell_rect(0, 0, c.panel).left, 1);
+        EXPECT_EQ(grid_form::cell_rect(0, 0, c.panel).top, 1);
+        EXPECT_EQ(grid_form::cell_rect(4, 0, c.panel).right, c.panel.width - 1);
+        EXPECT_EQ(grid_form::cell_rect(0, 9, c.panel).bottom, c.panel.height - 1);
+    }
+    // Row 2 is the third column of keys from the left, column 7 the eighth key down.
+    const Size panel{368, 412};
+    EXPECT_EQ(grid_form::cell_rect(2, 7, panel), (PixelRect{147, 288, 220, 328}));
+    EXPECT_EQ(grid_form::cell_rect(2, 7, panel).top, grid_form::cell_rect(0, 7, panel).top);
+    EXPECT_EQ(grid_form::cell_rect(2, 7, panel).left, grid_form::cell_rect(2, 0, panel).left);
 }
 
 // The keypad in the free area: keys at least as large as the key screen's keys are high (50
@@ -134,6 +171,19 @@ TEST(PanelFormsTest, TheKeypadsKeysAreTouchKeysAtBothScreens) {
         EXPECT_EQ(enter.top, one.top);
         EXPECT_EQ(enter.bottom, six.bottom);
         EXPECT_GT(enter.left, l.key(pad_id::kBack).right);
+    }
+    // Beside the grid (left of it, as high as the free area) the keys stay touch keys: 45 x 50 at
+    // 800 x 600.
+    for (ScreenSize screen : {ScreenSize{800, 600}, ScreenSize{1024, 768}}) {
+        const KeyScreenArea a = area_of(screen);
+        const PixelRect grid =
+            grid_form::panel_rect(a, FrameLayout::rows(screen, screen.height).top, screen_scale(screen));
+        const keypad_form::Layout l =
+            keypad_form::layout(size_of(keypad_form::panel_rect(beside_grid(a, grid))));
+        const int least = scale_trunc(40, screen_scale(screen).sy);
+        EXPECT_GE(l.key_width, least) << screen.width;
+        EXPECT_GE(l.key_height, least) << screen.width;
+        EXPECT_GE(l.prompt.width(), 2 * l.key_width) << screen.width;
     }
     // A pad too narrow for square keys narrows them and keeps the prompt's column.
     const keypad_form::Layout narrow = keypad_form::layout({300, 100});
