@@ -19,7 +19,7 @@ TEST_F(KitchenTicketTest, ATicketHasItsPrefixHeaderLineFeedAndCut) {
     k.post({item("50100", "COLA    ")});
     std::string want = "\\\x22\x22\x22";                                       // COM2 channel 2, three times
     want += "\r" + std::string(38, ' ') + "\r\n";                              // (type 22 has no wide print)
-    want += kEsc + "!\x10" + "001042 TBL07  0042 " + kEsc + "!\x01" + "\r\n";  // order, table, owner
+    want += kEsc + "!\x10" + "001042 TBL07   0042" + kEsc + "!\x01" + "\r\n";  // order, table, owner
     want += "12s 03g 12:30 06-15 05   04 t 001" + kEsc + "!\x01";              // server, guests, time, date
     want += "\n\n" + kEsc + "!\x10" + "  COLA    " + kEsc + "!\x01" + "\r";    // quantity 1, the name
     want += "\r" + std::string(20, '\n');                                      // feed count 20
@@ -38,7 +38,7 @@ TEST_F(KitchenTicketTest, AnOrderSplitAcrossTwoPrintersPrintsEachLineOnceOnEach)
     // BURGER reaches printer 3 through categories 10 and 30: printed there once.
     EXPECT_EQ(occurrences(grill, "\\"), 1);
     EXPECT_EQ(grill.rfind("\\\x13\x13\x13", 0), 0u);
-    EXPECT_EQ(occurrences(grill, "001042 TBL07  0042"), 1);
+    EXPECT_EQ(occurrences(grill, "001042 TBL07   0042"), 1);
     EXPECT_EQ(occurrences(grill, "2 BURGER  "), 1);
     EXPECT_EQ(occurrences(grill, "FRIES"), 1);
     EXPECT_EQ(occurrences(grill, "DISCOUNT") + occurrences(grill, "FUEL"), 0);
@@ -161,6 +161,40 @@ TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTic
     EXPECT_EQ(bad.spooled(5), "");
     ASSERT_FALSE(bad.shown.lines.empty());
     EXPECT_EQ(bad.shown.lines.back(), "2:Bad Remote Printer Location 17");
+}
+
+// A group's other printers only give the prefix its further locations: one whose location is
+// outside 1-5 or whose channel is above 15 is shown and logged and gives location byte 0, and the
+// line still prints on the group's own printer.
+TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsAlertedAndGivesNoLocation) {
+    struct Case {
+        const char* name;
+        int location, channel;  // of printer 7
+        int second, third;      // the group's words 3 and 4 (the bar's group: category 20)
+        std::string prefix;
+        std::string alert;
+    };
+    const Case cases[] = {
+        {"a location outside 1-5", 7, 4, 7, 0, std::string("\\\x22") + std::string(2, '\0'),
+         "Bad Remote Printer Location 4"},
+        {"a channel above 15", 2, 16, 5, 7, std::string("\\\x22\x22") + '\0', "Bad Remote Printer Location 16"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto records = kitchen_records();
+        records[2].u16(94 + 12, 22).u16(134 + 12, static_cast<std::uint16_t>(c.location))
+            .u16(174 + 12, static_cast<std::uint16_t>(c.channel));
+        records.back().u16(186, static_cast<std::uint16_t>(c.second)).u16(188, static_cast<std::uint16_t>(c.third));
+        KitchenSite site(records);
+        site.post({item("50100", "COLA    ")});
+        const std::string bar = site.spooled(5);
+        EXPECT_EQ(bar.substr(0, 4), c.prefix);
+        EXPECT_EQ(occurrences(bar, "COLA"), 1);
+        EXPECT_EQ(site.routed, 1);
+        ASSERT_FALSE(site.shown.lines.empty());
+        EXPECT_EQ(site.shown.lines.back(), "2:" + c.alert);
+        EXPECT_EQ(occurrences(site.trace.empty() ? "" : site.trace.back(), c.alert), 1);
+    }
 }
 
 }  // namespace
