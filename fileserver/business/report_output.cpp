@@ -18,7 +18,8 @@ namespace {
 std::string file_text(const char* line40) {
     const std::size_t first_nul = ::strnlen(line40, rf::kLineWidth);
     bool text_after = false;
-    for (std::size_t i = first_nul; i < rf::kLineWidth; ++i) text_after = text_after || (line40[i] != '\0' && line40[i] != ' ');
+    for (std::size_t i = first_nul; i < rf::kLineWidth; ++i)
+        text_after = text_after || (line40[i] != '\0' && line40[i] != ' ');
     if (!text_after) return std::string(line40, first_nul);
     std::size_t n = rf::kLineWidth;
     while (line40[n - 1] == '\0') --n;

@@ -61,7 +61,8 @@ ItemBlock request_item_block(Engine& e, std::uint16_t block) {
     std::uint8_t payload[2];
     platform::put_u16(payload, block);
     for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
-        std::uint16_t r = e.bridge.bios_host_request(kFunctionItemFile, payload, sizeof payload, s.result, s.reply);
+        std::uint16_t r =
+            e.bridge.bios_host_request(kFunctionItemFile, payload, sizeof payload, s.result, s.reply);
         if (!host_succeeded(r)) continue;
         const std::uint16_t named = platform::get_u16(s.result + result_block::kStatus);
         if (named == block) return ItemBlock::kTaken;

@@ -120,7 +120,9 @@ TEST(JournalPrint, TheAddressIsTheLocationTimesSixteenPlusTheChannel) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.location) + "/" + std::to_string(c.channel));
         auto records = kitchen_records();
-        records[2].u16(134, static_cast<std::uint16_t>(c.location)).u16(174, static_cast<std::uint16_t>(c.channel));
+        records[2]
+            .u16(134, static_cast<std::uint16_t>(c.location))
+            .u16(174, static_cast<std::uint16_t>(c.channel));
         KitchenSite k(records);
         k.kitchen.journal_print_record(header_record().b);
         const std::string spooled = k.spooled(1);

@@ -177,14 +177,19 @@ TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsAlertedAndGivesNoLocati
     const Case cases[] = {
         {"a location outside 1-5", 7, 4, 7, 0, std::string("\\\x22") + std::string(2, '\0'),
          "Bad Remote Printer Location 4"},
-        {"a channel above 15", 2, 16, 5, 7, std::string("\\\x22\x22") + '\0', "Bad Remote Printer Location 16"},
+        {"a channel above 15", 2, 16, 5, 7, std::string("\\\x22\x22") + '\0',
+         "Bad Remote Printer Location 16"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto records = kitchen_records();
-        records[2].u16(94 + 12, 22).u16(134 + 12, static_cast<std::uint16_t>(c.location))
+        records[2]
+            .u16(94 + 12, 22)
+            .u16(134 + 12, static_cast<std::uint16_t>(c.location))
             .u16(174 + 12, static_cast<std::uint16_t>(c.channel));
-        records.back().u16(186, static_cast<std::uint16_t>(c.second)).u16(188, static_cast<std::uint16_t>(c.third));
+        records.back()
+            .u16(186, static_cast<std::uint16_t>(c.second))
+            .u16(188, static_cast<std::uint16_t>(c.third));
         KitchenSite site(records);
         site.post({item("50100", "COLA    ")});
         const std::string bar = site.spooled(5);

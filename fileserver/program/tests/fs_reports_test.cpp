@@ -490,7 +490,8 @@ TEST(FsFlashTotals, AGroupTitlePaddedWithNulsKeepsItsAmountsInTheReportFile) {
     testsupport::PinnedClock clock(2004, 1, 5, 12, 30, 0);
     auto records = ProgramHarness::default_records();
     // Sales group 1's first category: items from 101, titled "DRINKS" and four NULs.
-    records.push_back(biz::testing::Rec("0016011", '\0').text(22, std::string("DRINKS\0\0\0\0", 10)).u32(142, 101));
+    records.push_back(
+        biz::testing::Rec("0016011", '\0').text(22, std::string("DRINKS\0\0\0\0", 10)).u32(142, 101));
     ProgramHarness h(records);
     std::string drink = line("001001", "1005", '1', "   11.50");
     drink.replace(30, 5, "10100");

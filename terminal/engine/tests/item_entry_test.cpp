@@ -19,10 +19,10 @@ class ItemEntryTest : public ItemRoadTest {
 
     // Groups "10", "11" and "12" under "1", "21" under "2", as the second-level list.
     void add_second_level_groups() {
-        for (const TestItem& item :
-             {TestItem{"1    ", "&FOOD", 0}, TestItem{"10   ", "&MISC", 0}, TestItem{"11   ", "&BURGERS", 0},
-              TestItem{"11001", "BURGER", 495}, TestItem{"12   ", "&SIDES", 0}, TestItem{"12001", "FRIES", 195},
-              TestItem{"2    ", "&DRINKS", 0}, TestItem{"21   ", "&SODAS", 0}})
+        for (const TestItem& item : {TestItem{"1    ", "&FOOD", 0}, TestItem{"10   ", "&MISC", 0},
+                                     TestItem{"11   ", "&BURGERS", 0}, TestItem{"11001", "BURGER", 495},
+                                     TestItem{"12   ", "&SIDES", 0}, TestItem{"12001", "FRIES", 195},
+                                     TestItem{"2    ", "&DRINKS", 0}, TestItem{"21   ", "&SODAS", 0}})
             add_item(item);
         ItemTables& t = engine.state.items;
         t.second_level[0] = 2;

@@ -229,7 +229,8 @@ TEST_F(OrderSendTest, ASendRepeatedAfterTheCommErrorFindsThePostingFirst) {
     EXPECT_EQ(platform::get_i32(peer.record("191001            0002").data() + 146), 495);
     // The order stream's type-4 record of the closed order.
     int sent_records = 0;
-    for (const auto& c : bridge.calls_of(shell::REQ_SEND_FEED_TEXT)) sent_records += c.text.rfind("1C000777", 0) == 0;
+    for (const auto& c : bridge.calls_of(shell::REQ_SEND_FEED_TEXT))
+        sent_records += c.text.rfind("1C000777", 0) == 0;
     EXPECT_EQ(sent_records, 1);
     // The header saved after the lines and the table's order file.
     const auto files = bridge.calls_of(shell::REQ_WRITE_ORDER_FILE);
