@@ -175,23 +175,23 @@ TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTic
                                    "channel 17, none of 0 to 15"}));
 }
 
-// A group's other printers only give the prefix its further locations: one whose location is
-// outside 1-5 or whose channel is above 15 is shown and logged and gives location byte 0, and the
-// line still prints on the group's own printer.
-TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsAlertedAndGivesNoLocation) {
+// A group's other printers only give the prefix its further locations. One whose location is
+// outside 1-5 or whose channel is above 15 is told when the routing is loaded and taken as no
+// backup: the location before it stands, and the line still prints on the group's own printer
+// without a further alert. (The group's own printer being such drops the line with "Bad Remote
+// Printer Location %d" and the order's alert: see the test above and the dues tests.)
+TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsToldAndGivesNoLocationOfItsOwn) {
     struct Case {
         const char* name;
         int location, channel;  // of printer 7
         int second, third;      // the group's words 3 and 4 (the bar's group: category 20)
         std::string prefix;
-        std::string alert;
     };
     const Case cases[] = {
-        {"a location outside 1-5", 7, 4, 7, 0, std::string("\\\x22") + std::string(2, '\0'),
-         "Bad Remote Printer Location 4"},
-        {"a channel above 15", 2, 16, 5, 7, std::string("\\\x22\x22") + '\0',
-         "Bad Remote Printer Location 16"},
+        {"a location outside 1-5", 7, 4, 7, 0, "\\\x22\x22\x22"},
+        {"a channel above 15", 2, 16, 3, 7, "\\\x22\x13\x13"},
     };
+    const std::string told = "3:Terminal 4 group 2: backup printer 7 has no location, taken as no backup";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto records = kitchen_records();
@@ -203,14 +203,14 @@ TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsAlertedAndGivesNoLocati
             .u16(186, static_cast<std::uint16_t>(c.second))
             .u16(188, static_cast<std::uint16_t>(c.third));
         KitchenSite site(records);
+        EXPECT_NE(std::find(site.shown.lines.begin(), site.shown.lines.end(), told), site.shown.lines.end());
+        site.shown.lines.clear();
         site.post({item("50100", "COLA    ")});
         const std::string bar = site.spooled(5);
         EXPECT_EQ(bar.substr(0, 4), c.prefix);
         EXPECT_EQ(occurrences(bar, "COLA"), 1);
         EXPECT_EQ(site.routed, 1);
-        ASSERT_FALSE(site.shown.lines.empty());
-        EXPECT_EQ(site.shown.lines.back(), "2:" + c.alert);
-        EXPECT_EQ(occurrences(site.trace.empty() ? "" : site.trace.back(), c.alert), 1);
+        EXPECT_EQ(site.shown.lines, std::vector<std::string>{});
     }
 }
 

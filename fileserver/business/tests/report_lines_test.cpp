@@ -192,7 +192,7 @@ TEST(ReportDispatchArea, TheServerNumberIsTheStatementsAndZeroForReportFiftyFive
     }
 }
 
-// ---- the titles ----// ---- the titles ----
+// ---- the titles ----
 
 struct TitlerCase {
     const char* name;
