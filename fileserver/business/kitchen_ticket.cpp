@@ -34,6 +34,9 @@ inline constexpr std::size_t kRecharge = 121;
 }  // namespace at
 
 constexpr std::size_t kCustomerLine = 24;
+// The title: order number 0-5, the saved header text 7-12, the server number 15-18.
+constexpr std::size_t kTitleWidth = 19;
+constexpr std::size_t kTitleServer = 15;
 
 bool blank(const std::uint8_t* p, std::size_t n) {
     for (std::size_t i = 0; i < n; ++i)
@@ -169,10 +172,10 @@ void KitchenTicket::header(const std::uint8_t* m, int p, int type) {
     spool_text(p, std::string(kTicketWidth, ' '));
     spool_bytes(p, "\r\n");
 
-    std::string title(19, ' ');
+    std::string title(kTitleWidth, ' ');
     title.replace(0, 6, reinterpret_cast<const char*>(m + at::kOrderNumber), 6);
     title.replace(7, 6, reinterpret_cast<const char*>(saved_ + 2), 6);  // bytes 111-116
-    title.replace(14, 4, reinterpret_cast<const char*>(m + at::kOwner), 4);
+    title.replace(kTitleServer, 4, reinterpret_cast<const char*>(m + at::kOwner), 4);
     spool_bytes(p, cmd.size_on);
     spool_bytes(p, height_command(type, true));
     spool_text(p, title);

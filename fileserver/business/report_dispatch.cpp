@@ -77,7 +77,8 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(30, Action::kLater, 29, true);
     for (int n : {31, 32, 51, 52, 53, 57, 58}) set(n, Action::kSilent, n, false);
     for (int n : {50, 56, 60, 61}) set(n, Action::kLater, n, false);
-    set(55, Action::kPrinterSpool, 55, false, true);
+    // The listing gets its printer as an argument; the report area's server number stays 0.
+    set(55, Action::kPrinterSpool, 55, false);
     set(64, Action::kTables, 64, true);
     set(65, Action::kTablesChanged, 65, true);
     set(66, Action::kBus, 66, false);

@@ -1,12 +1,35 @@
 #include "fileserver/business/report_output.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/byte_order.h"
 
 namespace pos::biz {
 
 namespace rf = report_frame;
+
+namespace {
+
+// The line as the report file's text. A line ends at its first NUL when only NULs and blanks
+// follow it (a short line); a line with text after a NUL (a title padded with NULs ahead of its
+// amounts) keeps that text, as the screen shows it: its NULs become blanks, up to its last
+// character that is not NUL.
+std::string file_text(const char* line40) {
+    const std::size_t first_nul = ::strnlen(line40, rf::kLineWidth);
+    bool text_after = false;
+    for (std::size_t i = first_nul; i < rf::kLineWidth; ++i)
+        text_after = text_after || (line40[i] != '\0' && line40[i] != ' ');
+    if (!text_after) return std::string(line40, first_nul);
+    std::size_t n = rf::kLineWidth;
+    while (line40[n - 1] == '\0') --n;
+    std::string text(line40, n);
+    for (char& c : text)
+        if (c == '\0') c = ' ';
+    return text;
+}
+
+}  // namespace
 
 void ReportOutput::report_line_out(int mode, int address, const char* line40) {
     switch (mode) {
@@ -49,9 +72,10 @@ void ReportOutput::start() {
 
 void ReportOutput::add(int address, const char* line40) {
     if (to_file_) {
-        // The file's text line ends at the line's first NUL; the end frame shows the last line.
+        // The end frame shows the last line as it came.
         std::memcpy(frame_.data() + rf::kLines, line40, rf::kLineWidth);
-        file_.append(line40, ::strnlen(line40, rf::kLineWidth));
+        const std::string text = file_text(line40);
+        file_.append(text.data(), text.size());
         file_.append("\r\n", 2);
         return;
     }

@@ -32,11 +32,6 @@ double field_amount(Engine& e, const char* f, int n) {
     return v;
 }
 
-// What one pass books beyond the accumulators.
-struct Pass {
-    bool counted_items = false;
-};
-
 int tax_class(Engine& e, const char* w, int kind, int n) {
     const CheckTotalsState& t = e.state.check_totals;
     int code = w[cl::kTaxCode] - '0';
@@ -48,7 +43,13 @@ int tax_class(Engine& e, const char* w, int kind, int n) {
     return code > 5 || code < 0 ? 1 : code + 1;
 }
 
-void book_item(Engine& e, const char* w, int kind, int split, int cls, double amount, Pass& pass) {
+void show_item_count(Engine& e) {
+    char text[kItemCountText];
+    shell::int_to_field(e.state.check_totals.ItemCount, text, kItemCountText);
+    update_active_panel(e, kItemCountPanel, text, kItemCountText);
+}
+
+void book_item(Engine& e, const char* w, int kind, int split, int cls, double amount) {
     CheckTotalsState& t = e.state.check_totals;
     CheckTotals& s = t.totals;
     char type = w[cl::kLineType];
@@ -79,7 +80,7 @@ void book_item(Engine& e, const char* w, int kind, int split, int cls, double am
     if (q > 0) t.ItemCount = static_cast<std::int16_t>(t.ItemCount + q);
     if (w[cl::kItemClass] == 'b') t.small_b_count = static_cast<std::int16_t>(t.small_b_count + q);
     if (w[cl::kItemClass] == 'B') t.big_b_count = static_cast<std::int16_t>(t.big_b_count + q);
-    pass.counted_items = true;
+    show_item_count(e);
 }
 
 void book_deduction(Engine& e, const char* w, int split, int cls, int code, double amount) {
@@ -124,7 +125,7 @@ void book_deduction(Engine& e, const char* w, int split, int cls, int code, doub
 }
 
 // Step 4 for line n. Returns false for a modifier line (an incremental pass ends there).
-bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line, Pass& pass) {
+bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line) {
     CheckTotalsState& t = e.state.check_totals;
     char* w = e.state.check.working_line;
     e.state.tables.read(Role::kCheckLines, n, w);
@@ -150,7 +151,7 @@ bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line, Pass& pass) 
     int cls = tax_class(e, w, kind, n);
     int code = cls - 1;
     if (kind > 0 && e.state.facility.totals.member_savings > 0) accumulate_member_savings(e, n, amount);
-    if (kind >= 1 && kind <= 8) book_item(e, w, kind, split, cls, amount, pass);
+    if (kind >= 1 && kind <= 8) book_item(e, w, kind, split, cls, amount);
     if (kind == kDeductionKind) book_deduction(e, w, split, cls, code, amount);
     return !modifier;
 }
@@ -268,12 +269,6 @@ void show_totals_line(Engine& e) {
     if (e.state.display.kept_line1_flag <= 0 && s.AmountDue != 0) display_text(e, line + 30, 20);
 }
 
-void show_item_count(Engine& e) {
-    char text[kItemCountText];
-    shell::int_to_field(e.state.check_totals.ItemCount, text, kItemCountText);
-    update_active_panel(e, kItemCountPanel, text, kItemCountText);
-}
-
 // Steps 5 to 14, after the line loop.
 void finish_pass(Engine& e, std::int16_t line) {
     CheckTotalsState& t = e.state.check_totals;
@@ -303,19 +298,16 @@ void recalculate_check_totals(Engine& e, std::int16_t line) {
     bool incremental = line > 1;
     if (line < 0) t.member_account[0] = '0';
     if (!incremental) clear_accumulators(e);
-    Pass pass;
     bool finish = true;
     if (c.line_count > 0) {
         std::int16_t first = line > 0 ? line : 1;
         std::int16_t last = line > 0 ? line : c.line_count;
         if (last > c.line_count) last = c.line_count;
         for (std::int16_t n = first; n <= last; ++n) {
-            bool item = book_line(e, n, line, pass);
+            bool item = book_line(e, n, line);
             if (line > 0 && !item) finish = false;
         }
     }
-    // The item count goes to the Active panel once per pass: only the last count is ever seen.
-    if (pass.counted_items) show_item_count(e);
     if (finish) finish_pass(e, line);
     e.state.tables.write_bytes(Role::kAgeCheckFlags, 0, 1, &id_seen);
     DisplayTotals& d = t.display;

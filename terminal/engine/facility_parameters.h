@@ -87,7 +87,9 @@ struct FacilityParameters {
     // a record have no place among the parameter records and keep the values shown.
     std::int16_t time_pricing = 0;  // location 200: 1 = the price level from the time schedules
     // Terminal 94: nine rows (price level, start, end; times as HHMM); the first is the default
-    // row. Terminal extension 82: four schedules of seven such rows.
+    // row. Terminal extension 82: four schedules of seven such rows. Item entry prices by the
+    // first eight rows and copies a scheduled item's schedule over rows 2-8, which keep it until
+    // the next scheduled item or the next load of the terminal record.
     std::int16_t time_rows[9][3] = {};
     std::int16_t time_schedules[4][7][3] = {};
     std::int16_t time_schedules_present = 0;  // 1 once the terminal extension was read

@@ -32,6 +32,8 @@ constexpr std::uint8_t kEnter = 13;
 constexpr std::uint8_t kAt = '@';
 constexpr int kLineTemplate = 23;
 constexpr std::int64_t kLineCeiling = 9999999;
+constexpr std::int16_t kScannedMode = 2;
+constexpr int kScannedKeyChars = 3;
 
 struct Request {
     std::uint8_t rec[qr::kSize];
@@ -240,8 +242,13 @@ int find_deal(Engine& e, const Request& r, const Values& v) {
         char u[4];
         std::snprintf(u, sizeof u, "%02d", static_cast<int>(v.u) % 100);
         std::memcpy(key, u, 2);
-        std::memcpy(key + dr::kCode, r.rec + qr::kCode, r.mode == 2 ? 3 : 5);
     }
+    // A scanned entry's deal is its scanned number's (three characters of it, whatever the
+    // function number); an item with a function number keys its deal by its code.
+    if (r.mode == kScannedMode)
+        std::memcpy(key + dr::kCode, r.rec + qr::kCode, kScannedKeyChars);
+    else if (r.function > 0)
+        std::memcpy(key + dr::kCode, r.rec + qr::kCode, 5);
     WorkingTables& t = e.state.tables;
     for (int n = 1; n <= kDealSlots; ++n) {
         std::uint8_t deal[dr::kSize];

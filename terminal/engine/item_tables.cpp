@@ -52,6 +52,25 @@ bool request_block(Engine& e, std::uint16_t block) {
     return out == 0;
 }
 
+enum class ItemBlock { kTaken, kEndOfFile, kFailed };
+
+// An item block: the checked request's attempts until the reply names the block asked for. A
+// reply that names block 0 is the file server saying the file has no more.
+ItemBlock request_item_block(Engine& e, std::uint16_t block) {
+    ServerLink& s = e.state.server;
+    std::uint8_t payload[2];
+    platform::put_u16(payload, block);
+    for (int attempt = 0; attempt < kRequestAttempts; ++attempt) {
+        std::uint16_t r =
+            e.bridge.bios_host_request(kFunctionItemFile, payload, sizeof payload, s.result, s.reply);
+        if (!host_succeeded(r)) continue;
+        const std::uint16_t named = platform::get_u16(s.result + result_block::kStatus);
+        if (named == block) return ItemBlock::kTaken;
+        if (named == 0) return ItemBlock::kEndOfFile;
+    }
+    return ItemBlock::kFailed;
+}
+
 std::uint16_t reply_word(Engine& e, std::size_t offset) { return platform::get_u16(e.state.server.reply + offset); }
 
 // n words of a level list from the reply, from its entry `from` on.
@@ -158,7 +177,9 @@ bool load_item_blocks(Engine& e, int total) {
     for (;;) {
         if (n > total) return true;
         if (e.clock.monotonic_ms() > deadline) return false;
-        if (!request_block(e, static_cast<std::uint16_t>(n))) {
+        const ItemBlock got = request_item_block(e, static_cast<std::uint16_t>(n));
+        if (got == ItemBlock::kEndOfFile) return true;
+        if (got == ItemBlock::kFailed) {
             show_function_key_menu(e, kLoadErrorMenu);
             if (++failures >= kItemFileFailures) return false;
             continue;

@@ -20,6 +20,9 @@ namespace {
 constexpr int kSendAttempts = 11;
 constexpr int kFetchAttempts = 3;
 constexpr int kDownPauseMs = 1000;
+// The short busy wait (count 2000) after the comm error: well under a millisecond on the
+// machines it was counted for, so the least pause the clock gives.
+constexpr int kCommErrorPauseMs = 1;
 constexpr std::int16_t kCommErrorMenu = 56;
 constexpr std::int16_t kConcurrentActivity = 55;
 constexpr int kBeforeSendRecord = 4;  // saved header 799
@@ -27,9 +30,11 @@ constexpr char kCommError[] = "Comm error---Re-SEND";
 static_assert(sizeof kCommError == 21);
 constexpr char kQueueFull[] = "order queue full: close the day";
 
+// The end of a send or fetch that failed every attempt.
 void show_comm_error(Engine& e) {
     show_function_key_menu(e, kCommErrorMenu);
     beep_message(e, kCommError);
+    e.clock.sleep_ms(kCommErrorPauseMs);
 }
 
 // No communication failed: the communication error's key menu ("Communications Delay") is not
@@ -132,7 +137,10 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
                 // one is known not to have arrived.
                 PostedCheck check = check_posted(e, previous);
                 if (check == PostedCheck::kPosted) {
+                    // Posted by an attempt of this send or of one before the comm error: either
+                    // way the lines that attempt carried are the ones this send finishes.
                     std::memcpy(h, previous.header, kOrderHeaderSize);
+                    list = previous.list;
                     sent = true;
                     break;
                 }

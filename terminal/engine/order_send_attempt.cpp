@@ -31,10 +31,11 @@ bool expired(Engine& e, std::int64_t deadline) { return e.clock.monotonic_ms() >
 
 bool link_down(std::uint16_t r) { return r == shell::kHostTimedOut || r == shell::kHostNotDone || r == shell::kHost8NotDone; }
 
-void record_attempt(Engine& e, bool carried_lines) {
+void record_attempt(Engine& e, const SendList* list) {
     const char* h = e.state.order.header;
     SendAttempt& a = e.state.orders.last_attempt;
-    a.carried_lines = carried_lines;
+    a.carried_lines = list != nullptr;
+    a.list = list ? *list : SendList{};
     std::memcpy(a.send_number, h + order_header::kSendNumber, 2);
     std::memcpy(a.counts, h + oq::kHdrCounts.at, oq::kHdrCounts.len);
     std::memcpy(a.order_number, h + oq::kOrderNumber.at, oq::kOrderNumber.len);
@@ -105,7 +106,7 @@ AttemptOutcome await_posting(Engine& e, std::int64_t deadline) {
 // Function 11 once; done only when its reply comes.
 AttemptOutcome return_header(Engine& e) {
     ServerLink& s = e.state.server;
-    record_attempt(e, false);
+    record_attempt(e, nullptr);
     std::uint16_t r =
         e.bridge.bios_host_request(kFunctionReturnOrder, e.state.order.header, kOrderHeaderSize, s.result, s.reply);
     if (table_service_on(e)) update_table_status(e);
@@ -198,7 +199,7 @@ AttemptOutcome transmit_order(Engine& e, std::int64_t deadline, SendList& list) 
                 std::memcpy(h + order_header::kSendNumber, next, 2);
                 h[oq::kHdrPending] = '0';
                 h[oq::kHdrHold] = ' ';
-                record_attempt(e, true);
+                record_attempt(e, &list);
                 AttemptOutcome o = send_start_order(e, deadline);
                 if (o != AttemptOutcome::kSent) return o;
                 o = send_lines(e, list, deadline);

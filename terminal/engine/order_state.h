@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/order_send_list.h"
 #include "terminal/engine/server_layouts.h"
 
 namespace pos::engine {
@@ -47,6 +48,9 @@ struct SendAttempt {
     char order_number[6] = {};
     std::uint32_t record = 0;    // the order's header record in ORDER.QUE
     char header[kOrderHeaderSize] = {};  // the header as this attempt sent it
+    // What the attempt carried: a repeated send that finds it posted finishes with these lines
+    // (the operator's amount, the order stream, the table's order file).
+    SendList list;
 };
 
 struct OrderFlow {

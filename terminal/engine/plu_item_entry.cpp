@@ -25,13 +25,15 @@ int digit_of(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 // Offers one found entry: its key part right-aligned in columns 1-5 of the key entry, the code
 // character at the current level as the highest next digit, the short name in columns 7-14.
+// With the mode word above 0 or a key macro running nothing is offered, but the highest next
+// digit still follows what was found.
 void offer(Engine& e, const char* record, int from, int length, int level) {
     ItemEntryState& s = e.state.item;
     std::memset(s.key_entry, ' ', sizeof s.key_entry);
     std::memcpy(s.key_entry + 5 - length, record + from, static_cast<std::size_t>(length));
+    s.highest_digit = record[level];
     bool macro = e.state.keys.macro_position >= 1 && e.state.order.tender_mode != 1;
     if (e.state.loop.order_key_result > 0 || macro) return;
-    s.highest_digit = record[level];
     std::memcpy(s.key_entry + kKeyEntryName, record + PluIndexEntry::kShortName, PluIndexEntry::kShortNameLength);
     add_item_to_key_list(e, s.key_entry);
 }

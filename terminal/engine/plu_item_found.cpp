@@ -49,12 +49,15 @@ bool code_is(const char* code, const char* three) { return std::memcmp(code, thr
 
 int digit_of(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
+constexpr int kTimeOfDayRows = 8;
+
 End finish_amount(Engine& e, Found& f, double line, std::int16_t& outcome);
 
-// The price level from the time-of-day rows: the terminal's default row, then seven rows of the
-// day's schedule for the code's first digit when time pricing is on, else the terminal's own.
+// The price level from the time-of-day table: the terminal's default row, then seven rows that
+// the day's schedule for the code's first digit fills when time pricing is on. An item without a
+// schedule finds the rows as the last scheduled item left them (the terminal's own until then).
 int time_of_day_level(Engine& e, const Found& f) {
-    const FacilityParameters& p = e.state.facility;
+    FacilityParameters& p = e.state.facility;
     std::int16_t ticks = 0;
     clock_service(e, kClockRead, ticks);
     const ClockState& c = e.state.clock;
@@ -64,8 +67,9 @@ int time_of_day_level(Engine& e, const Found& f) {
     int weekday = c.weekday;
     int schedule = d >= 1 && d <= 8 && weekday >= 1 && weekday <= 7 ? e.state.items.day_schedules[d - 1][weekday - 1] : 0;
     bool scheduled = p.time_pricing == 1 && schedule >= 1 && schedule <= 4 && p.time_schedules_present > 0;
-    for (int row = 0; row < 8; ++row) {
-        const std::int16_t* r = row == 0 || !scheduled ? p.time_rows[row] : p.time_schedules[schedule - 1][row - 1];
+    if (scheduled) std::memcpy(p.time_rows[1], p.time_schedules[schedule - 1], sizeof p.time_schedules[0]);
+    for (int row = 0; row < kTimeOfDayRows; ++row) {
+        const std::int16_t* r = p.time_rows[row];
         if (r[1] <= now && r[2] > now) return r[0];
     }
     return 1;

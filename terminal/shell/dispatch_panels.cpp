@@ -167,9 +167,10 @@ DispatchOutcome swipe_panel_read(DispatchContext& c, PostedRequest& r) {
     return {};
 }
 
-// The bridge keeps the banners' open marks, so a second open or close does nothing.
+// The bridge keeps the banners' open marks for text and close. Every open shows the picture
+// banner again (its own Hide key only hid it), reusing the banner that exists.
 DispatchOutcome logo_open(DispatchContext& c, PostedRequest&) {
-    if (!c.state.picture_banner_open) c.window.panel_command(Panel::kPictureBanner, PanelCommand::kCreate);
+    c.window.panel_command(Panel::kPictureBanner, PanelCommand::kCreate);
     c.state.picture_banner_open = true;
     return {};
 }

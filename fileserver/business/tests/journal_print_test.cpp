@@ -102,6 +102,39 @@ TEST(JournalPrint, ThePrintModeChoosesTheRecords) {
     }
 }
 
+// The journal printer's address is its location x 16 + its channel, three times: the location
+// alone would print on whatever channel the multiplexer last selected.
+TEST(JournalPrint, TheAddressIsTheLocationTimesSixteenPlusTheChannel) {
+    struct Case {
+        int location, channel;
+        std::string prefix;  // empty: no journal
+    };
+    const Case cases[] = {
+        {1, 1, "\\\x11\x11\x11"},
+        {3, 7, "\\\x37\x37\x37"},
+        {2, 15, "\\\x2F\x2F\x2F"},
+        {4, 0, "\\\x40\x40\x40"},
+        {6, 1, ""},   // no port
+        {1, 16, ""},  // the channel would spill into the port
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.location) + "/" + std::to_string(c.channel));
+        auto records = kitchen_records();
+        records[2]
+            .u16(134, static_cast<std::uint16_t>(c.location))
+            .u16(174, static_cast<std::uint16_t>(c.channel));
+        KitchenSite k(records);
+        k.kitchen.journal_print_record(header_record().b);
+        const std::string spooled = k.spooled(1);
+        if (c.prefix.empty()) {
+            EXPECT_EQ(spooled, "");
+        } else {
+            EXPECT_EQ(spooled.substr(0, 4), c.prefix);
+            EXPECT_EQ(occurrences(spooled, "H#001042-0017"), 1);
+        }
+    }
+}
+
 TEST(JournalPrint, TheAddressGoesInWheneverTheLastPrefixWasAnother) {
     auto records = kitchen_records();
     // Printer 1 prints the journal and the bar's category 20 too (group 20 -> printer 1, 5).

@@ -66,7 +66,7 @@ TEST_F(KitchenOnPrinters, AnOrderSplitAcrossTwoPrintersComesOutOnEachAsOneTicket
               1);
     EXPECT_EQ(occurrences(sim.port("COM2")->received(2), feed + "\r\n\x1DVB\x08"), 1);
     EXPECT_EQ(sim.port("COM1")->text(3),
-              "001042 TBL07  0042\n"
+              "001042 TBL07   0042\n"
               "12s 03g 12:30 06-15 03   04 t 001\n"
               "\n"
               "2 BURGER\n"
@@ -74,7 +74,7 @@ TEST_F(KitchenOnPrinters, AnOrderSplitAcrossTwoPrintersComesOutOnEachAsOneTicket
               "  FRIES\n"
               "-------- cut --------\n");
     EXPECT_EQ(sim.port("COM2")->text(2),
-              "001042 TBL07  0042\n"
+              "001042 TBL07   0042\n"
               "12s 03g 12:30 06-15 05   04 t 001\n"
               "\n"
               "  COLA\n"

@@ -19,7 +19,7 @@ TEST_F(KitchenTicketTest, ATicketHasItsPrefixHeaderLineFeedAndCut) {
     k.post({item("50100", "COLA    ")});
     std::string want = "\\\x22\x22\x22";                                       // COM2 channel 2, three times
     want += "\r" + std::string(38, ' ') + "\r\n";                              // (type 22 has no wide print)
-    want += kEsc + "!\x10" + "001042 TBL07  0042 " + kEsc + "!\x01" + "\r\n";  // order, table, owner
+    want += kEsc + "!\x10" + "001042 TBL07   0042" + kEsc + "!\x01" + "\r\n";  // order, table, owner
     want += "12s 03g 12:30 06-15 05   04 t 001" + kEsc + "!\x01";              // server, guests, time, date
     want += "\n\n" + kEsc + "!\x10" + "  COLA    " + kEsc + "!\x01" + "\r";    // quantity 1, the name
     want += "\r" + std::string(20, '\n');                                      // feed count 20
@@ -38,7 +38,7 @@ TEST_F(KitchenTicketTest, AnOrderSplitAcrossTwoPrintersPrintsEachLineOnceOnEach)
     // BURGER reaches printer 3 through categories 10 and 30: printed there once.
     EXPECT_EQ(occurrences(grill, "\\"), 1);
     EXPECT_EQ(grill.rfind("\\\x13\x13\x13", 0), 0u);
-    EXPECT_EQ(occurrences(grill, "001042 TBL07  0042"), 1);
+    EXPECT_EQ(occurrences(grill, "001042 TBL07   0042"), 1);
     EXPECT_EQ(occurrences(grill, "2 BURGER  "), 1);
     EXPECT_EQ(occurrences(grill, "FRIES"), 1);
     EXPECT_EQ(occurrences(grill, "DISCOUNT") + occurrences(grill, "FUEL"), 0);
@@ -173,6 +173,45 @@ TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTic
                                    "2:Bad Remote Printer Location 17",
                                    "3:Order 001042: a line is not printed on the kitchen printers: printer 5 has "
                                    "channel 17, none of 0 to 15"}));
+}
+
+// A group's other printers only give the prefix its further locations. One whose location is
+// outside 1-5 or whose channel is above 15 is told when the routing is loaded and taken as no
+// backup: the location before it stands, and the line still prints on the group's own printer
+// without a further alert. (The group's own printer being such drops the line with "Bad Remote
+// Printer Location %d" and the order's alert: see the test above and the dues tests.)
+TEST_F(KitchenTicketTest, ABadPrinterBehindTheGroupsOwnIsToldAndGivesNoLocationOfItsOwn) {
+    struct Case {
+        const char* name;
+        int location, channel;  // of printer 7
+        int second, third;      // the group's words 3 and 4 (the bar's group: category 20)
+        std::string prefix;
+    };
+    const Case cases[] = {
+        {"a location outside 1-5", 7, 4, 7, 0, "\\\x22\x22\x22"},
+        {"a channel above 15", 2, 16, 3, 7, "\\\x22\x13\x13"},
+    };
+    const std::string told = "3:Terminal 4 group 2: backup printer 7 has no location, taken as no backup";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto records = kitchen_records();
+        records[2]
+            .u16(94 + 12, 22)
+            .u16(134 + 12, static_cast<std::uint16_t>(c.location))
+            .u16(174 + 12, static_cast<std::uint16_t>(c.channel));
+        records.back()
+            .u16(186, static_cast<std::uint16_t>(c.second))
+            .u16(188, static_cast<std::uint16_t>(c.third));
+        KitchenSite site(records);
+        EXPECT_NE(std::find(site.shown.lines.begin(), site.shown.lines.end(), told), site.shown.lines.end());
+        site.shown.lines.clear();
+        site.post({item("50100", "COLA    ")});
+        const std::string bar = site.spooled(5);
+        EXPECT_EQ(bar.substr(0, 4), c.prefix);
+        EXPECT_EQ(occurrences(bar, "COLA"), 1);
+        EXPECT_EQ(site.routed, 1);
+        EXPECT_EQ(site.shown.lines, std::vector<std::string>{});
+    }
 }
 
 }  // namespace

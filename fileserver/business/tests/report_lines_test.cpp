@@ -159,6 +159,39 @@ TEST(ReportOutputFile, ATerminatedLineIsCutInTheFileOnly) {
     EXPECT_EQ(frames[0].substr(5, 40), "short" + std::string(35, '\0'));
 }
 
+// A line with text after a NUL (a title padded with NULs ahead of its amounts) keeps that text
+// in the file, its NULs as blanks; a line that ends with NULs and blanks still ends at its NUL.
+TEST(ReportOutputFile, TextAfterANulIsKeptWithTheNulsAsBlanks) {
+    ReportSite site;
+    site.create_db();
+    ReportArea& area = site.routines->area();
+    area.number = 10;
+    area.to_file = true;
+    std::string padded = "FOOD" + std::string(16, '\0') + "    12     1234.50";
+    padded += std::string(40 - padded.size(), '\0');
+    const std::string short_then_blanks = std::string("DRINKS") + '\0' + std::string(33, ' ');
+    ReportOutput& out = site.routines->output();
+    out.report_line_out(0, 5, nullptr);
+    out.report_line_out(1, 5, padded.data());
+    out.report_line_out(1, 5, short_then_blanks.data());
+    out.report_line_out(2, 5, nullptr);
+    EXPECT_EQ(site.file("RP100314"), "FOOD" + std::string(16, ' ') + "    12     1234.50\r\nDRINKS\r\n");
+}
+
+// The report area's server number: the request's for the performance statements, 0 for the
+// reports that take none; report 55 gets its printer as an argument only.
+TEST(ReportDispatchArea, TheServerNumberIsTheStatementsAndZeroForReportFiftyFive) {
+    ReportSite site;
+    site.create_db();
+    const std::pair<int, int> cases[] = {{5, 7}, {16, 7}, {55, 0}, {68, 0}, {1, 0}, {45, 0}};
+    for (auto [number, kept] : cases) {
+        SCOPED_TRACE(number);
+        site.routines->area().server = -1;
+        site.request(5, number, 7);
+        EXPECT_EQ(site.routines->area().server, kept);
+    }
+}
+
 // ---- the titles ----
 
 struct TitlerCase {

@@ -484,5 +484,25 @@ TEST(FsFlashTotals, APostedOrderShowsInTheFacilityStatement) {
     EXPECT_EQ(lines[6], customers);
 }
 
+// A sales group whose title the data base pads with NULs: its statement line keeps its units and
+// amount in the report file as on the terminal's screen.
+TEST(FsFlashTotals, AGroupTitlePaddedWithNulsKeepsItsAmountsInTheReportFile) {
+    testsupport::PinnedClock clock(2004, 1, 5, 12, 30, 0);
+    auto records = ProgramHarness::default_records();
+    // Sales group 1's first category: items from 101, titled "DRINKS" and four NULs.
+    records.push_back(
+        biz::testing::Rec("0016011", '\0').text(22, std::string("DRINKS\0\0\0\0", 10)).u32(142, 101));
+    ProgramHarness h(records);
+    std::string drink = line("001001", "1005", '1', "   11.50");
+    drink.replace(30, 5, "10100");
+    send_order(h, closed_header("001001"), {drink});
+    h.report(5, 15);
+    h.replies(5);
+    const std::string file = h.site.read("C/Pos/RP050105");
+    const std::string drinks = blanks(3) + "DRINKS" + blanks(4) + "    1" + "    11.50";
+    EXPECT_NE(file.find("\r\n" + drinks), std::string::npos) << file;
+    EXPECT_EQ(file.find('\0'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pos::fs::testing

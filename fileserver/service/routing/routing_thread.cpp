@@ -284,8 +284,9 @@ CRoutingThread::Outcome CRoutingThread::send_held(int printer, std::uint8_t c) {
         if (loc.port == kPortDiscard) return throw_away(printer, "port 0");
         if (loc.port == kPortForward) {
             const int to = loc.channel;
-            // Printers 16 to 20 cannot be named: their location byte would end the prefix.
-            if (to < 1 || to > 15 || to == printer) {
+            // The channel names one of the printers in service. Printers 16 to 20 cannot be
+            // named (their location byte would end the prefix), nor the printer itself.
+            if (to < 1 || to > in_service_ || to > 15 || to == printer) {
                 show_limited(&last_bad_location_alert_, format("Bad Remote Printer Location %d", to));
                 return Outcome::kWait;
             }

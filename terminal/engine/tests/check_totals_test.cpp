@@ -175,6 +175,30 @@ TEST_F(CheckTotalsTest, TheCheckLimitWarnsOnLineOne) {
     EXPECT_EQ(line1.back().raw.substr(0, 30), std::string("Check LIMIT Exceeded") + std::string(10, ' '));
 }
 
+// Every booked item line shows the count so far on the Active panel; coupons, deductions and
+// voided lines show nothing.
+TEST_F(CheckTotalsTest, EachBookedItemLineShowsTheItemCountOnTheActivePanel) {
+    put_line(1, "11001", "    1.00", '1');
+    put_line(2, "11002", "    3.00", '1');
+    std::string two = check_line(2);
+    two.replace(60, 6, "    2.");  // quantity 2
+    engine.state.tables.write(Role::kCheckLines, 2, two.data());
+    put_line(3, "11003", "    -.50", '1', 'c');  // a coupon line
+    put_line(4, "91001", "     .25", '0');       // a deduction
+    put_line(5, "11004", "    2.00", '1');
+    std::string voided = check_line(5);
+    voided[29] = 'V';
+    engine.state.tables.write(Role::kCheckLines, 5, voided.data());
+    put_line(6, "11005", "    1.50", '1');
+    engine.seams.log.clear();
+    refresh_check_totals(engine, 0);
+    std::vector<std::string> shown;
+    for (const auto& c : engine.seams.log.calls())
+        if (c.name == "update_active_panel" && !c.args.empty() && c.args[0] == 50) shown.push_back(c.text);
+    EXPECT_EQ(shown, (std::vector<std::string>{"   1", "   3", "   4"}));
+    EXPECT_EQ(engine.state.check_totals.ItemCount, 4);
+}
+
 TEST_F(CheckTotalsTest, LinesNotSentAndLinesChangedAreCounted) {
     add_item({"11001", "COFFEE", 100}, 1);
     for (int n = 1; n <= 3; ++n) ring(preset(1));

@@ -16,6 +16,23 @@ class ItemEntryTest : public ItemRoadTest {
   protected:
     std::string amount(int n) { return columns(n, 70, 77); }
     int seam_calls(const std::string& name) const { return engine.seams.log.count(name); }
+
+    // Groups "10", "11" and "12" under "1", "21" under "2", as the second-level list.
+    void add_second_level_groups() {
+        for (const TestItem& item : {TestItem{"1    ", "&FOOD", 0}, TestItem{"10   ", "&MISC", 0},
+                                     TestItem{"11   ", "&BURGERS", 0}, TestItem{"11001", "BURGER", 495},
+                                     TestItem{"12   ", "&SIDES", 0}, TestItem{"12001", "FRIES", 195},
+                                     TestItem{"2    ", "&DRINKS", 0}, TestItem{"21   ", "&SODAS", 0}})
+            add_item(item);
+        ItemTables& t = engine.state.items;
+        t.second_level[0] = 2;
+        t.second_level[1] = 3;
+        t.second_level[2] = 5;
+        t.second_level[3] = 8;
+        t.second_level_count = 4;
+        t.second_level_start[1] = 1;
+        t.second_level_start[2] = 4;
+    }
 };
 
 TEST_F(ItemEntryTest, ThePriceLimitRefusesAmountsBeyondItEitherWay) {
@@ -146,22 +163,7 @@ TEST_F(ItemEntryTest, DuringAReviewNothingIsEnteredAndNoLineIsWritten) {
 }
 
 TEST_F(ItemEntryTest, TheFirstDigitListsTheSecondLevelGroupsThatContinueIt) {
-    add_item({"1    ", "&FOOD", 0});
-    add_item({"10   ", "&MISC", 0});
-    add_item({"11   ", "&BURGERS", 0});
-    add_item({"11001", "BURGER", 495});
-    add_item({"12   ", "&SIDES", 0});
-    add_item({"12001", "FRIES", 195});
-    add_item({"2    ", "&DRINKS", 0});
-    add_item({"21   ", "&SODAS", 0});
-    ItemTables& t = engine.state.items;
-    t.second_level[0] = 2;
-    t.second_level[1] = 3;
-    t.second_level[2] = 5;
-    t.second_level[3] = 8;
-    t.second_level_count = 4;
-    t.second_level_start[1] = 1;
-    t.second_level_start[2] = 4;
+    add_second_level_groups();
     std::int16_t outcome = -1;
     enter_plu_item(engine, kEntryFirstDigit, '1', outcome);
     EXPECT_EQ(outcome, kItemDone);
@@ -176,6 +178,36 @@ TEST_F(ItemEntryTest, TheFirstDigitListsTheSecondLevelGroupsThatContinueIt) {
     EXPECT_EQ(seam_calls("show_button_panel"), 1);
     EXPECT_EQ(std::string(engine.state.item_keys.codes[1], 5), "    2");
     EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_3).substr(1, 1), "1");
+}
+
+// With offering suppressed nothing is offered, but the highest next digit still follows the
+// entries found, so the main loop takes no digit that continues no code.
+TEST_F(ItemEntryTest, OfferingSuppressedStillSetsTheHighestNextDigit) {
+    add_second_level_groups();
+    struct Case {
+        const char* name;
+        std::int16_t mode_word;
+        std::int16_t macro;
+        std::int16_t tender;
+        int buttons;
+    };
+    const Case cases[] = {
+        {"the mode word above 0", 2, 0, 0, 0},
+        {"a key macro running", 0, 1, 0, 0},
+        {"a key macro in tender mode offers", 0, 1, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.seams.log.clear();
+        engine.state.loop.order_key_result = c.mode_word;
+        engine.state.keys.macro_position = c.macro;
+        engine.state.order.tender_mode = c.tender;
+        std::int16_t outcome = -1;
+        enter_plu_item(engine, kEntryFirstDigit, '1', outcome);
+        EXPECT_EQ(outcome, kItemDone);
+        EXPECT_EQ(seam_calls("add_panel_button"), c.buttons);
+        EXPECT_EQ(engine.state.item.highest_digit, '2');
+    }
 }
 
 TEST_F(ItemEntryTest, TheSortedIndexEndsASearchAtTheFirstHigherCode) {
@@ -249,8 +281,12 @@ TEST_F(ItemEntryTest, TheTimeOfDayChoosesThePriceLevel) {
         {"no rows", {0, 0, 0}, 0, 0, "    1.00"},
         {"the default row from 09:00 to 11:00", {2, 900, 1100}, 0, 0, "     .80"},
         {"a default row that ended at 10:00", {2, 900, 1000}, 0, 0, "    1.00"},
-        {"Friday's schedule for codes from 1", {0, 0, 0}, 1, 1, "     .60"},
         {"a schedule while time pricing is off", {0, 0, 0}, 0, 1, "    1.00"},
+        {"Friday's schedule for codes from 1", {0, 0, 0}, 1, 1, "     .60"},
+        // The table keeps the schedule's rows after a scheduled item.
+        {"then time pricing off", {0, 0, 0}, 0, 1, "     .60"},
+        {"then no schedule for the day", {0, 0, 0}, 1, 0, "     .60"},
+        {"and the default row first", {2, 900, 1100}, 0, 0, "     .80"},
     };
     f.time_schedules_present = 1;
     f.time_schedules[0][0][0] = 3;

@@ -202,22 +202,71 @@ TEST_F(OrderSendTest, AnUnreadableQueueNeverLeadsToABlindSecondSend) {
 }
 
 // After "Comm error---Re-SEND" the set turned out to have arrived: sending again finds it in the
-// queue and sends nothing twice.
+// queue, sends nothing twice, and finishes the send with the lines that set carried.
 TEST_F(OrderSendTest, ASendRepeatedAfterTheCommErrorFindsThePostingFirst) {
-    add_line(Line{});
+    engine.state.facility.order_stream_option = 1;
+    engine.state.orders.stream_started = true;
+    engine.state.order.header[39] = '1';  // table service
+    add_line(Line{});                     // 4.95, never sent
     peer.lost_status_replies = 1000;
     peer.failing_reads = 1000;
     std::uint16_t result = 9;
     send_order_to_server(engine, 'S', result);
     ASSERT_EQ(result, 1);
     ASSERT_EQ(peer.posted_sets, 1);
+    ASSERT_EQ(platform::get_i32(engine.state.orders.employee + 146), 0);
+    ASSERT_EQ(bridge.count(shell::REQ_WRITE_ORDER_FILE), 0);
     peer.lost_status_replies = 0;
     peer.failing_reads = 0;
+    bridge.clear_calls();
     send_order_to_server(engine, 'S', result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(count(4), 1);
     EXPECT_EQ(peer.posted_sets, 1);
     EXPECT_EQ(std::string(engine.state.order.header + 18, 2), "01");
+    // The operator's amount, in the image and on the server.
+    EXPECT_EQ(platform::get_i32(engine.state.orders.employee + 146), 495);
+    EXPECT_EQ(platform::get_i32(peer.record("191001            0002").data() + 146), 495);
+    // The order stream's type-4 record of the closed order.
+    int sent_records = 0;
+    for (const auto& c : bridge.calls_of(shell::REQ_SEND_FEED_TEXT))
+        sent_records += c.text.rfind("1C000777", 0) == 0;
+    EXPECT_EQ(sent_records, 1);
+    // The header saved after the lines and the table's order file.
+    const auto files = bridge.calls_of(shell::REQ_WRITE_ORDER_FILE);
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].count, 1);
+    char saved[128];
+    engine.state.tables.read(Role::kCheckLines, 2, saved);
+    EXPECT_EQ(std::string(saved, 128), peer.last_header);
+}
+
+// Every attempt failed: the message, then the short pause, whether sending or fetching.
+TEST_F(OrderSendTest, TheCommErrorIsFollowedByTheShortPause) {
+    struct Case {
+        const char* name;
+        char mode;
+    };
+    for (const Case c : {Case{"send", 'S'}, Case{"fetch", 'R'}}) {
+        SCOPED_TRACE(c.name);
+        bridge.set_host(nullptr);  // no main link: every request fails
+        engine.state.check.line_count = 0;
+        add_line(Line{});
+        int sleeps_at_box = -1;
+        std::int64_t slept_at_box = -1;
+        bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_MESSAGE_BOX) return;
+            sleeps_at_box = clock.sleeps();
+            slept_at_box = clock.slept_ms();
+        };
+        bridge.clear_calls();
+        std::uint16_t result = 9;
+        send_order_to_server(engine, c.mode, result);
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[Comm error---Re-SEND]");
+        EXPECT_EQ(clock.sleeps(), sleeps_at_box + 1);
+        EXPECT_EQ(clock.slept_ms() - slept_at_box, 1);
+    }
 }
 
 TEST_F(OrderSendTest, FailuresAreNeverReportedAsADoneAttempt) {

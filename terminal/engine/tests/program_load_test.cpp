@@ -137,6 +137,20 @@ TEST_F(ProgramLoadTest, ItemFileEndsWhereTheFileServerSaysItDoes) {
     }
 }
 
+// A reply naming block 0 is the end of the file: asked once, not a failure, the items before it
+// kept and the load complete.
+TEST_F(ProgramLoadTest, AReplyNamingBlockZeroEndsTheItemLoad) {
+    serve_items(numbered_items(12));
+    platform::put_u16(site.item_file.data() + 650 + 445 * 2 + 1, 0);  // the block of items 9-12
+    load_messages_1_300(engine);
+    load_item_tables(engine, kFullLoad);
+    EXPECT_EQ(item_requests(), (std::vector<std::string>{"item -1", "item 1", "item 5", "item 9"}));
+    EXPECT_EQ(engine.state.items.count, 8);
+    EXPECT_FALSE(engine.state.items.incomplete);
+    EXPECT_EQ(index_record(9).substr(0, 5), std::string(5, '\0'));
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("ERROR In PLU loading"), std::string::npos);
+}
+
 TEST_F(ProgramLoadTest, ASecondHeaderBlockCarriesTheRestOfTheThirdList) {
     std::vector<SiteItem> items;
     for (int i = 0; i < 121; ++i) items.push_back({std::to_string(100 + i), "THREE", "", 1});

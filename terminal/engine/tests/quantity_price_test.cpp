@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "terminal/engine/quantity_price.h"
@@ -114,6 +115,31 @@ TEST_F(QuantityPriceTest, DealsPastTheThirtiethKeepRecordsOfTheirOwnUpToTheFifti
     char record[40];
     engine.state.tables.read(Role::kDeals, 50, record);
     EXPECT_EQ(std::string(record, 11), "     104   ");
+}
+
+// A scanned entry (mode 2) keys its deal by three characters of the scanned number: the same
+// number shares its deal, another number at the same deal price has a deal of its own.
+TEST_F(QuantityPriceTest, AScannedEntrysDealIsKeyedByItsScannedNumber) {
+    auto scan = [&](const char* number) {
+        KeyEntryState& k = engine.state.keys;
+        std::memcpy(k.upc_field, number, sizeof k.upc_field);
+        std::memcpy(k.long_entry, "3       ", 8);       // u
+        std::memcpy(k.long_entry + 10, "1       ", 8);  // q
+        std::memcpy(k.current_entry, "1       ", 8);    // not used: the price is the item's
+        double value = 0;
+        char text[8];
+        std::int16_t outcome = -1;
+        enter_item_price(engine, 2, 0, 0, 1000, value, text, outcome);  // 1.00 in tenths of cents
+        return value;
+    };
+    EXPECT_DOUBLE_EQ(scan("012345678905"), 0.33);
+    EXPECT_DOUBLE_EQ(scan("049000028911"), 0.33);  // one deal for both would charge .34 here
+    EXPECT_DOUBLE_EQ(scan("012345678905"), 0.34);
+    char record[40];
+    engine.state.tables.read(Role::kDeals, 1, record);
+    EXPECT_EQ(std::string(record, 11), "     100012");
+    engine.state.tables.read(Role::kDeals, 2, record);
+    EXPECT_EQ(std::string(record, 11), "     100049");
 }
 
 TEST_F(QuantityPriceTest, ANewCheckClearsTheDealRecords) {

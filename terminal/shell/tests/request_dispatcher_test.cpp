@@ -422,6 +422,7 @@ TEST_F(DispatcherTest, PromptFetchReturnsFortyCharactersAndMakesTheBanner) {
     EXPECT_EQ(text_of(run(REQ_GET_PROMPT_TEXT, 895)), "ENTER Quantity" + std::string(26, ' '));
 }
 
+// Text and close follow the bridge's open mark; every open creates (shows) the banner.
 TEST_F(DispatcherTest, PictureBannerRequestsFollowTheBridgesOpenMark) {
     run(REQ_LOGO_TEXT, 0, 0, "NOT OPEN");
     run(REQ_LOGO_CLOSE);
@@ -430,8 +431,9 @@ TEST_F(DispatcherTest, PictureBannerRequestsFollowTheBridgesOpenMark) {
     run(REQ_LOGO_OPEN);
     run(REQ_LOGO_TEXT, 0, 0, "12:00");
     run(REQ_LOGO_CLOSE);
-    EXPECT_EQ(window.names(), (std::vector<std::string>{"picture_banner.create", "set_picture_banner_text",
-                                                        "picture_banner.close"}));
+    run(REQ_LOGO_CLOSE);
+    EXPECT_EQ(window.names(), (std::vector<std::string>{"picture_banner.create", "picture_banner.create",
+                                                        "set_picture_banner_text", "picture_banner.close"}));
 }
 
 TEST_F(DispatcherTest, CardStatusTextTakesLineCodesOneToNineAndCutsTrailingBlanks) {

@@ -215,6 +215,48 @@ TEST_F(RoutingThreadTest, Port5TextStaysForItsReaderAndForwardingAsksAPrinterUpT
     EXPECT_TRUE(spool.has_work(6));
 }
 
+// A port-5 location names one of the printers in service (ten here): printer 10 takes the text,
+// printer 11 is no printer of the site and the text stays with the alert.
+TEST_F(RoutingThreadTest, AForwardNamesOnlyThePrintersInService) {
+    ASSERT_EQ(worker.printers_in_service(), 10);
+    com(1).set_ready(3, false);
+    put(4, prefix({0x13, 0x5B, 0x5B}) + "HELD");
+    put(6, prefix({0x13, 0x5A, 0x5A}) + "TO TEN");
+    pass_at(1);
+    pass_at(21);
+    pass_at(22);
+    std::string got;
+    for (std::uint16_t c; (c = spool.get_port5_char(10)) != kSpoolNothing;) got += static_cast<char>(c);
+    EXPECT_EQ(got, "TO TEN");
+    EXPECT_FALSE(spool.has_work(6));
+    EXPECT_TRUE(spool.has_work(4));
+    EXPECT_EQ(spool.get_port5_char(11), kSpoolNothing);
+    EXPECT_TRUE(was_shown("2:Bad Remote Printer Location 11"));
+}
+
+// A write that fails with CTS on is tried again on the printer's own channel: the multiplexer
+// goes home and is switched back before each new try.
+TEST_F(RoutingThreadTest, AFailedWriteSelectsTheChannelAgainAfterHomeBeforeItsNextTry) {
+    std::vector<int> channel_at_pause;
+    worker.set_pause([&](int ms) {
+        if (ms == 1) channel_at_pause.push_back(com(1).selected_channel());
+    });
+    put(1, kThreeLocations + "A");
+    pass_at(0);
+    ASSERT_EQ(com(1).received(3), "A");
+    com(1).hang_up();
+    com(1).clear_pulses();
+    put(1, "B");
+    pass_at(1);
+    EXPECT_EQ(logged_with("Error Sending Char to Port: 1, Channel: 3"), kSendTries);
+    // Home after each failed try but the last, then three more pulses back to channel 3: a
+    // full turn of the four channels to see home, and two on.
+    ASSERT_EQ(channel_at_pause.size(), static_cast<std::size_t>(kSendTries - 1));
+    for (int channel : channel_at_pause) EXPECT_EQ(channel, 1);
+    EXPECT_EQ(com(1).selected_channel(), 3);
+    EXPECT_EQ(com(1).pulses(), (kSendTries - 1) * (2 + 4 + 2));
+}
+
 TEST_F(RoutingThreadTest, TheWorkerPrintsOnItsOwnAndStops) {
     worker.set_outputs({});  // the real clock
     worker.set_stop_wait_ms(20000);

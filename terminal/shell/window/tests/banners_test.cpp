@@ -69,12 +69,19 @@ TEST_F(PictureBannerTest, CoversTheScreenWithPicturesNinetyNineAndNinetyEight) {
     run(REQ_LOGO_TEXT, 0, 0, "FRIDAY 12:45 PM  OPEN UNTIL MIDNIGHT");
     EXPECT_EQ(logo()->caption()->GetCaption(), "FRIDAY 12:45 PM  OPEN UNTIL M");
     save_screenshot(window.frame(), "picture_banner_frame");
-    // Hide ends the banner with 2; the bridge still has it open, so only a close removes it.
+    // Hide ends the banner with 2; the next open shows the same banner again, and only a close
+    // removes it.
     click(logo()->hide_key());
     EXPECT_FALSE(logo()->isVisible());
     EXPECT_EQ(logo()->result(), 2);
+    CLogoDlg* const hidden = logo();
     run(REQ_LOGO_OPEN);
-    EXPECT_FALSE(logo()->isVisible());
+    EXPECT_EQ(logo(), hidden);
+    EXPECT_TRUE(logo()->isVisible());
+    EXPECT_EQ(logo()->result(), 0);
+    EXPECT_EQ(logo()->geometry(), QRect(1, 1, 799, 599));
+    EXPECT_EQ(logo()->caption()->GetCaption(), "FRIDAY 12:45 PM  OPEN UNTIL M");
+    save_screenshot(window.frame(), "picture_banner_open_after_hide");
     run(REQ_LOGO_CLOSE);
     EXPECT_EQ(logo(), nullptr);
     run(REQ_LOGO_OPEN);
