@@ -81,10 +81,11 @@ bool shift_swallows(Engine& e, std::uint8_t b) {
 
 bool returned_as_read(Engine& e, std::uint8_t b) {
     const LoopState& loop = e.state.loop;
+    const std::int16_t page_toggle = e.state.presets.half;
     if (b < 128) return true;
     if (loop.seat_or_modifier_loop == 1) return b < kShiftKey;
     bool tender_group = e.state.order.tender_mode == 1 && e.state.keys.tender_group_present;
-    return (loop.preset_page_toggle == 1 || loop.preset_page_toggle == 2 || loop.check_edit) && !tender_group;
+    return (page_toggle == 1 || page_toggle == 2 || loop.check_edit) && !tender_group;
 }
 
 std::uint8_t preset_key(Engine& e, std::uint8_t b) {

@@ -16,7 +16,7 @@ class DirectKeyEntryTest : public ItemRoadTest {
     DirectKeyEntryTest() {
         engine.state.facility.check_service_level = 0;
         engine.state.facility.loaded.own_preset_set = 1;
-        engine.state.loop.preset_page_toggle = 0;
+        engine.state.presets.half = 0;
         bridge.stop_after_empty_reads(4);
         set_message(34, "Improper data entry ");
         engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {

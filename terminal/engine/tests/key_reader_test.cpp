@@ -58,10 +58,10 @@ TEST_F(KeyReaderTest, TenderGroupPresetsTakeTheirCodeFromThePluIndex) {
 
 TEST_F(KeyReaderTest, PresetBytesComeAsReadOnPresetPagesAndInTheSeatLoop) {
     set_preset(1, "12345");
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     bridge.type_byte(245);
     EXPECT_EQ(read_key(engine), 245);
-    engine.state.loop.preset_page_toggle = 0;
+    engine.state.presets.half = 0;
     engine.state.loop.seat_or_modifier_loop = 1;
     bridge.type_byte(140);
     EXPECT_EQ(read_key(engine), 140);
