@@ -295,6 +295,15 @@ bool other_key(Loop& l, State& next) {
     return true;
 }
 
+// CLEAR on the digits of an item ends the entry: the prompt comes again without them. (Going on
+// by the pending step of the digits themselves, the same digits were asked for once more, and
+// CLEAR never cleared them.)
+State clear_entry(Loop& l) {
+    end_item_display(l);
+    l.e.state.main_loop.pending_step = kPendingNewEntry;
+    return State::kClearTenderField;
+}
+
 }  // namespace
 
 State entry_step(Loop& l) {
@@ -579,10 +588,7 @@ State quantity(Loop& l) {
         std::int16_t outcome = 0;
         std::uint8_t key = kNoKey;
         read_code_key(e, code_length(e), key, text, length, outcome);
-        if (key == kKeyClear) {
-            end_item_display(l);
-            return State::kClearTenderField;
-        }
+        if (key == kKeyClear) return clear_entry(l);
         if (key == kKeyAt && keep_quantity_for_item(l)) return State::kKeyWait;
         if (outcome == kFieldEnded && key != kKeyAt) return State::kResetEntry;
         if (outcome == kFieldSoftKey) {
@@ -630,10 +636,7 @@ State code_collection(Loop& l) {
             l.key = key;
             return State::kItemEntry;
         }
-        if (key == kKeyClear) {
-            end_item_display(l);
-            return State::kClearTenderField;
-        }
+        if (key == kKeyClear) return clear_entry(l);
         if (key == kKeyAt) {
             if (keep_quantity_for_item(l)) return State::kKeyWait;
             continue;
