@@ -1,6 +1,7 @@
 // Keys whose routines later work builds: the seam records the call, the prompt line says "Not
 // available yet", and the operator finds the screen as it was: the order open with its check,
 // or still signed on at the order-number prompt. Keys whose routines are built go their ways.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -169,6 +170,13 @@ TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheLookUpAndLeavesNoWindowUp) {
         EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SET_MODE), 1);
         EXPECT_EQ(engine.state.panels.keypad_open, 0);
         EXPECT_EQ(bridge.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u);
+        // The keyboard goes back to the key screen once the window is hidden.
+        const auto& calls = bridge.calls();
+        const auto hidden = std::find_if(calls.begin(), calls.end(),
+                                         [](const auto& c) { return c.code == shell::REQ_KEYPAD_HIDE; });
+        EXPECT_NE(std::find_if(hidden, calls.end(),
+                               [](const auto& c) { return c.code == shell::REQ_FOCUS_BUTTON_VIEW; }),
+                  calls.end());
     }
 }
 
