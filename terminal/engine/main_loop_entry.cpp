@@ -208,6 +208,10 @@ bool direct_key(Loop& l, State& next) {
                 std::int16_t outcome = 0;
                 enter_plu_item(e, kEntryReset, kNoKey, outcome);
             }
+            // Where the preset page is the entry screen it stays up: it goes back to its first
+            // half. Left on the half it showed with no half set, its keys were read as the first
+            // half's codes, and a group's key typed digits.
+            if (m.entry_screen_kind == kScreenPresetPage) show_preset_key_page(e);
             next = e.state.keys.entry_step == 1   ? State::kEntryStep
                    : e.state.keys.entry_step == 2 ? State::kKeyWait
                                                   : State::kOrderKey;

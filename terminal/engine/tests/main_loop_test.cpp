@@ -244,6 +244,36 @@ TEST_F(MainLoopTest, ThePageKeyTurnsThePresetPageBetweenItsHalves) {
     EXPECT_EQ(engine.state.presets.half, kFirstHalf);
 }
 
+// The back arrow (" <<<----  ", key 21) leaves the preset page's second half: the page, still the
+// entry screen, shows its first half again and its keys ring that half's items (left showing the
+// second half with no half set, the keys were read as codes and a touch rang nothing).
+TEST_F(MainLoopTest, TheBackArrowTurnsThePresetPageBackToItsFirstHalf) {
+    install_panel_routines(engine);
+    const std::int16_t burger = add_item({"11001", "BURGER", 495});
+    const std::int16_t fries = add_item({"11002", "FRIES", 195});
+    ItemTables& t = engine.state.items;
+    t.groups[0].number = 1;
+    t.groups[0].keys[0] = burger;
+    t.groups[0].keys[5] = fries;
+    t.group_count = 1;
+    t.layout_group = 0;
+    take_own_preset_set(engine);
+    engine.state.presets.half = 0;
+    const std::string page_key(1, '\x06');
+    const std::string back(1, '\x15');
+
+    EXPECT_FALSE(run(page_key + back + preset(1)));
+    std::vector<std::string> pages;
+    for (const auto& c : bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS)) {
+        const std::string first = c.raw.substr(ButtonPanelEntry::kCaption, 8);
+        if (pages.empty() || pages.back() != first) pages.push_back(first);
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"BURGER  ", "FRIES   ", "BURGER  "}));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(engine.state.presets.half, kFirstHalf);
+}
+
 TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
     engine.state.facility.check_service_level = 1;
     add_item({"11001", "BURGER", 495}, 1);

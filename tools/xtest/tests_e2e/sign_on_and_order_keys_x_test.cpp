@@ -25,7 +25,9 @@ constexpr int kLine1 = 1519;
 constexpr int kLine2 = 1517;
 constexpr int kPromptLine = 1516;
 constexpr int kWindowPrompt = 1312;
-// The key screen's third program key: the order screen's " ---->>>  " (shown as an arrow).
+// The key screen's second and third program keys: the order screen's " <<<----  " and
+// " ---->>>  " (shown as arrows).
+constexpr int kSecondProgramKey = 1019;
 constexpr int kThirdProgramKey = 1020;
 constexpr char kOrderPrompt[] = "Enter  Order #";
 constexpr char kNotice[] = "Not available yet";
@@ -87,18 +89,23 @@ class SignOnAndOrderKeysOnX : public PelmoraOnDemoSite {
         return driver->wait_for_change(before->generation, after);
     }
 
-    // The page key: the third program key on the left of the key screen (the preset grid's keys
-    // carry control ids of their own, some the same number).
-    std::optional<TouchMap> touch_page_key(const std::function<bool(const TouchMap&)>& after) {
+    // A program key on the left of the key screen by its control id (the preset grid's keys carry
+    // control ids of their own, some the same number).
+    std::optional<TouchMap> touch_program_key(int id, const std::function<bool(const TouchMap&)>& after) {
         const auto before = driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr; });
         if (!before) return std::nullopt;
-        const MapTarget* page_key = nullptr;
+        const MapTarget* program_key = nullptr;
         for (const MapTarget& t : before->targets)
-            if (t.kind == "button" && t.id == kThirdProgramKey && t.enabled &&
-                (!page_key || t.rect.left() < page_key->rect.left()))
-                page_key = &t;
-        if (!page_key || !driver->touch(*page_key)) return std::nullopt;
+            if (t.kind == "button" && t.id == id && t.enabled &&
+                (!program_key || t.rect.left() < program_key->rect.left()))
+                program_key = &t;
+        if (!program_key || !driver->touch(*program_key)) return std::nullopt;
         return driver->wait_for_change(before->generation, after);
+    }
+
+    // The page key, " ---->>>  ".
+    std::optional<TouchMap> touch_page_key(const std::function<bool(const TouchMap&)>& after) {
+        return touch_program_key(kThirdProgramKey, after);
     }
 };
 
@@ -202,8 +209,9 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
 }
 
 // The page key turns the preset page to its other half (columns 6-10 of the group's layout; the
-// demo puts only the group keys there) and back; a group's key touched on the second half opens
-// that group's page on its first half.
+// demo puts only the group keys there) and back; the back arrow brings the first half back, and
+// its keys ring their items; a group's key touched on the second half opens that group's page on
+// its first half.
 TEST_F(SignOnAndOrderKeysOnX, ThePageKeyTurnsThePresetPageToItsOtherHalf) {
     ASSERT_TRUE(order_open()) << diagnostics();
     keep_screenshot("pelmora_x_order_page_first_half");
@@ -214,10 +222,18 @@ TEST_F(SignOnAndOrderKeysOnX, ThePageKeyTurnsThePresetPageToItsOtherHalf) {
     ASSERT_TRUE(first) << diagnostics();
     ASSERT_TRUE(touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); }))
         << diagnostics();
+    const auto back = touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
+    ASSERT_TRUE(back) << "the back arrow left the second half up\n" << diagnostics();
+    keep_screenshot("pelmora_x_order_page_back_to_first_half");
+    const auto classic = touch_and_wait("CLASSIC", [](const TouchMap& m) { return !order_list_lines(m).empty(); });
+    ASSERT_TRUE(classic) << diagnostics();
+    EXPECT_NE(order_list_lines(*classic).back().find("11001"), std::string::npos) << order_list_lines(*classic).back();
+    ASSERT_TRUE(touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); }))
+        << diagnostics();
     const auto pizza = touch_and_wait("&Pizza", [](const TouchMap& m) { return m.key("MARGHER") != nullptr; });
     ASSERT_TRUE(pizza) << diagnostics();
     keep_screenshot("pelmora_x_order_page_pizza_first_half");
-    const auto rung = touch_and_wait("MARGHER", [](const TouchMap& m) { return !order_list_lines(m).empty(); });
+    const auto rung = touch_and_wait("MARGHER", [](const TouchMap& m) { return order_list_lines(m).size() > 1; });
     ASSERT_TRUE(rung) << diagnostics();
     EXPECT_NE(order_list_lines(*rung).back().find("21001"), std::string::npos) << order_list_lines(*rung).back();
 }
