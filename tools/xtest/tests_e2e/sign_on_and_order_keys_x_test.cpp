@@ -65,7 +65,8 @@ class SignOnAndOrderKeysOnX : public PelmoraOnDemoSite {
     bool at_sign_on_dialog() {
         start_pelmora();
         for (int box = 0; box < 6; ++box) {
-            const auto m = driver->wait_for([](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); });
+            const auto m = driver->wait_for(
+                [](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); });
             if (!m) return false;
             if (sign_on_dialog_shown(*m)) return true;
             if (!driver->touch(*m->button("OK"))) return false;
@@ -83,7 +84,8 @@ class SignOnAndOrderKeysOnX : public PelmoraOnDemoSite {
 
     // Touches the key of the caption, then waits for a map written after the touch that `after`
     // holds for.
-    std::optional<TouchMap> touch_and_wait(const std::string& caption, const std::function<bool(const TouchMap&)>& after) {
+    std::optional<TouchMap> touch_and_wait(const std::string& caption,
+                                           const std::function<bool(const TouchMap&)>& after) {
         const auto before = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
         if (!before || !driver->touch(*before->key(caption))) return std::nullopt;
         return driver->wait_for_change(before->generation, after);
@@ -121,7 +123,8 @@ TEST_F(SignOnAndOrderKeysOnX, TheOrderNumbersWindowKeepsWhatWasTouchedWhileTheCl
     ASSERT_TRUE(wait) << diagnostics();
     EXPECT_EQ(field_text(*wait, kLine1).find("Printer"), std::string::npos) << field_text(*wait, kLine1);
     EXPECT_FALSE(clock_of(*wait).empty()) << field_text(*wait, kLine2);
-    for (const char* key : {"HelpTermnl", "HelpManual", "HelpRecipe"}) EXPECT_EQ(wait->key(key), nullptr) << key;
+    for (const char* key : {"HelpTermnl", "HelpManual", "HelpRecipe"})
+        EXPECT_EQ(wait->key(key), nullptr) << key;
     EXPECT_NE(wait->key("CLEAR"), nullptr);
     keep_screenshot("pelmora_x_signon_wait");
 
@@ -132,7 +135,8 @@ TEST_F(SignOnAndOrderKeysOnX, TheOrderNumbersWindowKeepsWhatWasTouchedWhileTheCl
                field_text(m, kWindowPrompt).find("Open ORDER") != std::string::npos;
     });
     ASSERT_TRUE(prompt) << diagnostics();
-    EXPECT_EQ(field_text(*prompt, kLine1).find_first_not_of(' '), std::string::npos) << field_text(*prompt, kLine1);
+    EXPECT_EQ(field_text(*prompt, kLine1).find_first_not_of(' '), std::string::npos)
+        << field_text(*prompt, kLine1);
 
     ASSERT_TRUE(driver->touch_button("1", kFrame));
     const auto typed = driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "1????? "); });
@@ -140,7 +144,8 @@ TEST_F(SignOnAndOrderKeysOnX, TheOrderNumbersWindowKeepsWhatWasTouchedWhileTheCl
     // The clock shows a new time twice (every ten seconds): the window stays as it was meanwhile.
     std::string shown = clock_of(*typed);
     for (int change = 0; change < 2; ++change) {
-        const auto later = driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty() && clock_of(m) != shown; });
+        const auto later =
+            driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty() && clock_of(m) != shown; });
         ASSERT_TRUE(later) << "the clock stayed at " << shown << "\n" << diagnostics();
         shown = clock_of(*later);
         EXPECT_TRUE(prompt_starts(*later, "1????? ")) << field_text(*later, kPromptLine);
@@ -149,16 +154,20 @@ TEST_F(SignOnAndOrderKeysOnX, TheOrderNumbersWindowKeepsWhatWasTouchedWhileTheCl
     keep_screenshot("pelmora_x_signon_order_number_kept");
     const auto back_key = driver->wait_for([](const TouchMap& m) { return m.key("BACK") != nullptr; });
     ASSERT_TRUE(back_key && driver->touch(*back_key->key("BACK")));
-    const auto back = driver->wait_for([](const TouchMap& m) { return prompt_starts(m, std::string("?????? ") + kOrderPrompt); });
+    const auto back = driver->wait_for(
+        [](const TouchMap& m) { return prompt_starts(m, std::string("?????? ") + kOrderPrompt); });
     ASSERT_TRUE(back) << "BACK took nothing back\n" << diagnostics();
     // The emptied field waits its full time again: the number touched now opens the order.
     ASSERT_TRUE(driver->touch_button("1", kFrame));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "1????? "); })) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "1????? "); }))
+        << diagnostics();
     ASSERT_TRUE(driver->touch_button("2", kFrame));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "12???? "); })) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "12???? "); }))
+        << diagnostics();
     const auto enter = driver->wait_for([](const TouchMap& m) { return m.key("Enter") != nullptr; });
     ASSERT_TRUE(enter && driver->touch(*enter->key("Enter")));
-    const auto opened = driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "xxxxx Item Entry") && m.key("CLASSIC"); });
+    const auto opened = driver->wait_for(
+        [](const TouchMap& m) { return prompt_starts(m, "xxxxx Item Entry") && m.key("CLASSIC"); });
     ASSERT_TRUE(opened) << diagnostics();
     keep_screenshot("pelmora_x_signon_order_opened");
 }
@@ -179,7 +188,8 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
             ASSERT_TRUE(touch_and_wait(s.group, [&](const TouchMap& m) { return m.key(s.item) != nullptr; }))
                 << diagnostics();
         }
-        const auto rung = touch_and_wait(s.item, [&](const TouchMap& m) { return order_list_lines(m).size() > lines; });
+        const auto rung =
+            touch_and_wait(s.item, [&](const TouchMap& m) { return order_list_lines(m).size() > lines; });
         ASSERT_TRUE(rung) << diagnostics();
         lines = order_list_lines(*rung).size();
         const std::string line = order_list_lines(*rung).back();
@@ -189,7 +199,8 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
     }
     keep_screenshot("pelmora_x_order_plain_quantities");
 
-    const auto at = touch_and_wait("@", [](const TouchMap& m) { return field_text(m, kPromptLine).find(kNotice) != std::string::npos; });
+    const auto at = touch_and_wait(
+        "@", [](const TouchMap& m) { return field_text(m, kPromptLine).find(kNotice) != std::string::npos; });
     ASSERT_TRUE(at) << diagnostics();
     EXPECT_FALSE(has_field(*at, kWindowPrompt)) << "a message window is up";
     EXPECT_EQ(at->key("BACK"), nullptr);
@@ -198,10 +209,13 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
 
     // A digit, CLEAR, and the item: it is rung once.
     ASSERT_TRUE(driver->type("2"));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "2xxxx"); })) << diagnostics();
-    ASSERT_TRUE(touch_and_wait("CLEAR", [](const TouchMap& m) { return prompt_starts(m, "xxxxx Item Entry"); }))
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "2xxxx"); }))
         << diagnostics();
-    const auto cola = touch_and_wait("COLA", [&](const TouchMap& m) { return order_list_lines(m).size() > lines; });
+    ASSERT_TRUE(touch_and_wait("CLEAR", [](const TouchMap& m) {
+        return prompt_starts(m, "xxxxx Item Entry");
+    })) << diagnostics();
+    const auto cola =
+        touch_and_wait("COLA", [&](const TouchMap& m) { return order_list_lines(m).size() > lines; });
     ASSERT_TRUE(cola) << diagnostics();
     const std::string line = order_list_lines(*cola).back();
     EXPECT_NE(line.find(" 1.00 "), std::string::npos) << line;
@@ -215,27 +229,36 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
 TEST_F(SignOnAndOrderKeysOnX, ThePageKeyTurnsThePresetPageToItsOtherHalf) {
     ASSERT_TRUE(order_open()) << diagnostics();
     keep_screenshot("pelmora_x_order_page_first_half");
-    const auto second = touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); });
+    const auto second =
+        touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); });
     ASSERT_TRUE(second) << diagnostics();
     keep_screenshot("pelmora_x_order_page_second_half");
     const auto first = touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
     ASSERT_TRUE(first) << diagnostics();
-    ASSERT_TRUE(touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); }))
-        << diagnostics();
-    const auto back = touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
+    ASSERT_TRUE(touch_page_key([](const TouchMap& m) {
+        return m.key("CLASSIC") == nullptr && m.key("&Pizza");
+    })) << diagnostics();
+    const auto back =
+        touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
     ASSERT_TRUE(back) << "the back arrow left the second half up\n" << diagnostics();
     keep_screenshot("pelmora_x_order_page_back_to_first_half");
-    const auto classic = touch_and_wait("CLASSIC", [](const TouchMap& m) { return !order_list_lines(m).empty(); });
+    const auto classic =
+        touch_and_wait("CLASSIC", [](const TouchMap& m) { return !order_list_lines(m).empty(); });
     ASSERT_TRUE(classic) << diagnostics();
-    EXPECT_NE(order_list_lines(*classic).back().find("11001"), std::string::npos) << order_list_lines(*classic).back();
-    ASSERT_TRUE(touch_page_key([](const TouchMap& m) { return m.key("CLASSIC") == nullptr && m.key("&Pizza"); }))
-        << diagnostics();
-    const auto pizza = touch_and_wait("&Pizza", [](const TouchMap& m) { return m.key("MARGHER") != nullptr; });
+    EXPECT_NE(order_list_lines(*classic).back().find("11001"), std::string::npos)
+        << order_list_lines(*classic).back();
+    ASSERT_TRUE(touch_page_key([](const TouchMap& m) {
+        return m.key("CLASSIC") == nullptr && m.key("&Pizza");
+    })) << diagnostics();
+    const auto pizza =
+        touch_and_wait("&Pizza", [](const TouchMap& m) { return m.key("MARGHER") != nullptr; });
     ASSERT_TRUE(pizza) << diagnostics();
     keep_screenshot("pelmora_x_order_page_pizza_first_half");
-    const auto rung = touch_and_wait("MARGHER", [](const TouchMap& m) { return order_list_lines(m).size() > 1; });
+    const auto rung =
+        touch_and_wait("MARGHER", [](const TouchMap& m) { return order_list_lines(m).size() > 1; });
     ASSERT_TRUE(rung) << diagnostics();
-    EXPECT_NE(order_list_lines(*rung).back().find("21001"), std::string::npos) << order_list_lines(*rung).back();
+    EXPECT_NE(order_list_lines(*rung).back().find("21001"), std::string::npos)
+        << order_list_lines(*rung).back();
 }
 
 }  // namespace
