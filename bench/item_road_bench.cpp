@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
     f.check_service_level = 1;
     f.key_reader_option = 1;
     f.totals.TaxRates[0] = 825;
-    e.state.loop.preset_page_toggle = 1;
+    e.state.presets.half = 1;
     set_message(e, 490, "Sales");
     set_message(e, 491, "Tx");
     set_message(e, 600, "TOTAL");

@@ -20,12 +20,17 @@ constexpr int kItem = cl::kItem;
 constexpr int kShortText = 36;
 constexpr int kLongMark = 44;  // 'U', 'T'
 constexpr int kLongText = 45;
-constexpr int kQuantity = 61;
+constexpr int kQuantityField = 61;  // a special line's quantity field
+// An item's quantity "qqqqq.qq": the list shows it as "qqq.qq".
+constexpr int kItemQuantity = cl::kQuantity + 2;
+constexpr int kItemQuantityPoint = cl::kQuantityPoint;
 constexpr int kAmount = cl::kAmount;
 constexpr int kAmountPoint = 74;
 constexpr int kLineType = cl::kLineType;
 constexpr int kOperator = cl::kOperator;
-constexpr int kUnitCount = 98;
+// The line's unit count digit. Columns 98-101 are no count: the writer keeps the item's group
+// there, and items of groups 2 to 9 were all marked as counted.
+constexpr int kUnitCount = cl::kCount;
 
 constexpr int kSpecialLine = 40;
 
@@ -37,17 +42,8 @@ bool blank(const char* text, int n) {
     return true;
 }
 
-// The unit count of columns 98-101 when it is a single digit 2-9 (blanks and zeros before it).
-bool counted_units(const char* line) {
-    int value = 0;
-    for (int i = 0; i < 4; ++i) {
-        char c = line[kUnitCount + i];
-        if (c == ' ') continue;
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return value >= 2 && value <= 9;
-}
+// A line that counts several units of its item (a unit count of 2-9); a plain item counts 1.
+bool counted_units(const char* line) { return line[kUnitCount] >= '2' && line[kUnitCount] <= '9'; }
 
 // The engine's text fields are padded with NULs as often as with blanks; the list shows blanks.
 std::string& without_nuls(std::string& out) {
@@ -84,7 +80,10 @@ std::string list_line(const char* line) {
         put(out, 2, line + kLongText, 20);
     else
         put(out, 2, line + kShortText, 8);
-    put(out, 15, line + kQuantity, 6);
+    if (line[kItemQuantityPoint] == '.')
+        put(out, 15, line + kItemQuantity, 6);
+    else
+        put(out, 15, line + kQuantityField, 6);
     if (counted_units(line)) out[21] = 'q';
     put(out, 22, line + kAmount, 8);
     out[31] = line[kStatus];
@@ -98,7 +97,7 @@ std::string list_line(const char* line) {
     }
     if (special) {
         put(out, 51, line + kLongText, 16);
-        put(out, 67, line + kQuantity, 6);
+        put(out, 67, line + kQuantityField, 6);
     } else if (type == 'G') {
         put(out, 52, line + kLongText, 12);
     } else if (line[kLongMark] == 'U') {

@@ -101,7 +101,10 @@ void show_clock(Engine& e) {
     display_text_line2(e, d.line2);
     request_text(e, shell::REQ_LOGO_TEXT, line, clock_line::kSize);
     c.force_redraw = 0;
-    if (d.banner_open <= 0 && c.order_screen <= 0)
+    // Shown again over itself, the window would lose the digits typed into it.
+    const PanelState& p = e.state.panels;
+    const bool up = p.keypad_open > 0 && p.keypad_message == kClockKeypadMessage;
+    if (d.banner_open <= 0 && c.sign_on_wait > 0 && !up)
         set_keypad_prompt(e, kClockKeypadMode, kClockKeypadMessage);
     focus_key_screen(e);
 }

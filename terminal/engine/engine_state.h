@@ -87,8 +87,9 @@ struct KeyEntryState {
 };
 
 // Words of the main loop, the seat and modifier loops and the preset pages that the services read.
+// The main loop's preset page toggle is the preset panel's half (PresetPageState::half): the page
+// keys turn the half that the panel shows.
 struct LoopState {
-    std::int16_t preset_page_toggle = 0;
     std::int16_t check_edit = 0;
     std::int16_t seat_or_modifier_loop = 0;  // 1 while a seat or modifier loop reads keys
     std::int16_t seat_loop_state = 0;
@@ -196,9 +197,10 @@ struct ClockState {
     // The clock line as last composed; what line 2 shows of it is the line last shown.
     char clock_line[29] = {};
     std::int16_t force_redraw = 1;
-    // 1 while the main loop runs an order's entry cycle: the message window over the order is
-    // not the sign-on's, so the clock leaves it alone.
-    std::int16_t order_screen = 0;
+    // 1 while the order-open screen waits for an operator to sign on: the message window with
+    // the sign-on prompt is that wait's alone (another prompt's window, the order number's, keeps
+    // its own prompt and what was typed into it).
+    std::int16_t sign_on_wait = 0;
 };
 
 struct NumberState {

@@ -34,6 +34,9 @@ constexpr int kShortestCode = 5;
 constexpr int kLongestPart = 10;
 constexpr int kLongEntryPart = 10;
 constexpr int kListLine = 80;
+// A read of the queue that took longer held the engine on work of its own (the first
+// housekeeping copies the server's files): keys touched meanwhile wait in the queue.
+constexpr std::int64_t kBusyReadMs = 2000;
 constexpr std::int16_t kStreamOrderType = 5;
 constexpr std::int16_t kOpenOrderType = 4;
 constexpr std::int16_t kTableOrderType = 9;
@@ -204,10 +207,14 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
         request(e, shell::REQ_MSR_ENABLE);
     if (prompt > 0) set_keypad_prompt(e, kKeypadMode, prompt);
     length = 0;
+    // The idle wait runs from the last key: a field emptied again (BACK) waits its full time.
     std::int64_t started = e.clock.monotonic_ms();
     std::uint8_t last = kEmpty;
     while (f.outcome < 0) {
+        const std::int64_t before = e.clock.monotonic_ms();
         last = read_key(e);
+        const std::int64_t after = e.clock.monotonic_ms();
+        if (last != kEmpty) started = after;
         if (k.selected_line >= 0) {
             std::int16_t picked = 1;
             std::int16_t picked_length = 0;
@@ -234,7 +241,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
                 f.outcome = kFieldDone;
                 break;
             }
-            empty_poll(e, f, started);
+            // The queue is read again before a busy read's empty answer can end the wait.
+            if (after - before <= kBusyReadMs) empty_poll(e, f, started);
             continue;
         }
         if (e.state.loop.inventory_edit > 0 && last >= 128 && last < kEmpty && f.typed < f.width) {

@@ -92,7 +92,9 @@ struct ItemEntryState {
 // What the preset panel shows; the panel table and the built pages are the panels' (PanelState).
 struct PresetPageState {
     std::int16_t page_set = 1;
-    std::int16_t half = 0;  // 1 columns 1-5, 2 columns 6-10, 3 type-ahead keys, 4 an item group
+    // 1 columns 1-5, 2 columns 6-10, 3 type-ahead keys, 4 an item group; 0 none shown. It is also
+    // the main loop's preset page toggle, which the page keys flip between 1 and 2.
+    std::int16_t half = 0;
     std::int16_t group_position = 0;  // the item group shown last (1-60)
 };
 

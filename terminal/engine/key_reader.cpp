@@ -4,7 +4,9 @@
 
 #include "terminal/engine/clock_service.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/item_layouts.h"
 #include "terminal/engine/later_routines.h"
+#include "terminal/engine/plu_index.h"
 #include "terminal/engine/pole_display.h"
 #include "terminal/engine/raw_key_read.h"
 #include "terminal/shell/core/fixed_field.h"
@@ -81,10 +83,29 @@ bool shift_swallows(Engine& e, std::uint8_t b) {
 
 bool returned_as_read(Engine& e, std::uint8_t b) {
     const LoopState& loop = e.state.loop;
+    const std::int16_t page_toggle = e.state.presets.half;
     if (b < 128) return true;
     if (loop.seat_or_modifier_loop == 1) return b < kShiftKey;
     bool tender_group = e.state.order.tender_mode == 1 && e.state.keys.tender_group_present;
-    return (loop.preset_page_toggle == 1 || loop.preset_page_toggle == 2 || loop.check_edit) && !tender_group;
+    return (page_toggle == 1 || page_toggle == 2 || loop.check_edit) && !tender_group;
+}
+
+// The code of entry n of the page the panel shows: the terminal's own set by the codes its load
+// read (kept also where no item answered them); another group's page, once its key was touched,
+// by the items of its layout. The own set's codes under another group's keys typed the codes of
+// other items (MARGHERITA's key typed the classic burger's code).
+void page_code(Engine& e, int n, char* code) {
+    const ItemTables& t = e.state.items;
+    if (t.layout_group == t.groups[0].number) {
+        std::memcpy(code, e.state.keys.preset_codes[n - 1], kCode);
+        return;
+    }
+    std::memset(code, ' ', kCode);
+    const std::int16_t record = t.layout[static_cast<std::size_t>(n - 1)];
+    if (record <= 0) return;
+    char index[PluIndexEntry::kSize];
+    read_plu_index(e, record, index);
+    std::memcpy(code, index + PluIndexEntry::kCode, kCode);
 }
 
 std::uint8_t preset_key(Engine& e, std::uint8_t b) {
@@ -101,7 +122,7 @@ std::uint8_t preset_key(Engine& e, std::uint8_t b) {
     } else {
         int n = 256 - b - 10;
         if (n < 1 || n > kPresetCodes) return b;
-        std::memcpy(k.entered_code, k.preset_codes[n - 1], kCode);
+        page_code(e, n, k.entered_code);
         // The digits the operator already typed are not repeated.
         for (int i = 0; i < kCode; ++i)
             if (k.entered_code[i] == k.current_entry[i]) k.entered_code[i] = ' ';

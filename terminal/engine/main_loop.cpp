@@ -81,7 +81,7 @@ void show_entry_screen(Loop& l) {
     } else if (kind == kScreenPresetPage) {
         // The page is on the screen, so its keys must come to the loop as preset keys: a
         // toggle of 0 would have the key reader type their codes as digits instead.
-        if (e.state.loop.preset_page_toggle == 0) e.state.loop.preset_page_toggle = 1;
+        if (e.state.presets.half == 0) e.state.presets.half = 1;
         show_preset_key_page(e);
     } else {
         std::int16_t shown = 0;
@@ -92,7 +92,7 @@ void show_entry_screen(Loop& l) {
 void end_item_display(Loop& l) {
     Engine& e = l.e;
     e.state.main_loop.check_display_mode = service_level(e) > 0 ? kDisplayPromptEntry : kDisplayDirectKeys;
-    e.state.loop.preset_page_toggle = 0;
+    e.state.presets.half = 0;
     show_pole_display(e, 1, e.state.text.work_line);
     compose_customer_display_text(e, 1, e.state.text.work_line);
 }
@@ -300,7 +300,7 @@ State resume(Loop& l) {
     MainLoopState& m = e.state.main_loop;
     if (m.pending_message > 0) show_function_key_menu(e, m.pending_message);
     m.pending_message = 0;
-    e.state.loop.preset_page_toggle = 0;
+    e.state.presets.half = 0;
     e.state.writer.line_edit = 0;
     switch (m.pending_step) {
         case kPendingNewEntry:
@@ -413,7 +413,6 @@ void run_main_loop(Engine& e) {
     const auto& table = steps();
     while (state != State::kEnd) {
         const std::uint32_t posted = unbuilt_notice_count(e);
-        e.state.clock.order_screen = state == State::kOrderStart ? 0 : 1;
         State next = table.at(state)(loop);
         if (state == State::kOrderStart) on_key = false;
         if (reads_keys(state)) {

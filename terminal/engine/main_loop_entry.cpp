@@ -11,6 +11,7 @@
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/table_layout.h"
 #include "terminal/engine/top_display.h"
@@ -201,12 +202,16 @@ bool direct_key(Loop& l, State& next) {
             m.entry_length = m.digit_length;
             return false;
         case kKeyBack:
-            e.state.loop.preset_page_toggle = 0;
+            e.state.presets.half = 0;
             e.state.loop.order_key_result = 0;
             {
                 std::int16_t outcome = 0;
                 enter_plu_item(e, kEntryReset, kNoKey, outcome);
             }
+            // Where the preset page is the entry screen it stays up: it goes back to its first
+            // half. Left on the half it showed with no half set, its keys were read as the first
+            // half's codes, and a group's key typed digits.
+            if (m.entry_screen_kind == kScreenPresetPage) show_preset_key_page(e);
             next = e.state.keys.entry_step == 1   ? State::kEntryStep
                    : e.state.keys.entry_step == 2 ? State::kKeyWait
                                                   : State::kOrderKey;
@@ -214,17 +219,21 @@ bool direct_key(Loop& l, State& next) {
         case kKeyReview26:
             next = State::kPrompt;
             return true;
-        case kKeyPageFlip:
-            e.state.loop.preset_page_toggle = e.state.loop.preset_page_toggle == 1 ? 2 : 1;
+        case kKeyPageFlip: {
+            // Between the halves of a preset page; an item group's keys stay, to go on to the
+            // next group.
+            std::int16_t& toggle = e.state.presets.half;
+            if (toggle != kItemGroupHalf) toggle = toggle == kFirstHalf ? kSecondHalf : kFirstHalf;
             m.order_display_state = 3;
             if (in_review(e)) {
                 l.order_start_mode = 1;
                 next = State::kOrderStart;
             } else {
                 l.first_group = false;
-                next = e.state.loop.preset_page_toggle == 4 ? State::kGroupKeys : State::kModeCheck;
+                next = toggle == kItemGroupHalf ? State::kGroupKeys : State::kModeCheck;
             }
             return true;
+        }
         case kKeyVoidCode:
             set_code(e, kVoidCode);
             next = State::kTenderOptions;
@@ -290,6 +299,15 @@ bool other_key(Loop& l, State& next) {
     return true;
 }
 
+// CLEAR on the digits of an item ends the entry: the prompt comes again without them. (Going on
+// by the pending step of the digits themselves, the same digits were asked for once more, and
+// CLEAR never cleared them.)
+State clear_entry(Loop& l) {
+    end_item_display(l);
+    l.e.state.main_loop.pending_step = kPendingNewEntry;
+    return State::kClearTenderField;
+}
+
 }  // namespace
 
 State entry_step(Loop& l) {
@@ -339,6 +357,9 @@ State key_wait(Loop& l) {
     if (m.check_display_mode < kDisplayDirectKeys && !m.scanned_pending)
         m.check_display_mode = kDisplayDirectKeys;
     m.last_step_direct = true;
+    // The wait after a field's entry swallows the Enter and at sign that come with its end; keys
+    // read directly are no field's, and the at sign asks for its look-up here.
+    e.state.keys.keypad_wait = 0;
     for (;;) {
         const std::uint32_t posted = unbuilt_notice_count(e);
         l.key = read_key(e);
@@ -362,6 +383,15 @@ State key_wait(Loop& l) {
         if (l.key == kKeyQuery || l.key == kKeyAt) {
             std::int16_t result = 0;
             enter_item_lookup_code(e, result);
+            // No look-up yet: the message window that the at sign opened for it goes again, and
+            // the loop comes back here with the notice on the prompt. The window took the
+            // keyboard with it: the key screen gets it back, or typed digits went nowhere until
+            // the clock's next show.
+            if (unbuilt_notice_count(e) != posted) {
+                hide_keypad(e);
+                focus_key_screen(e);
+                return State::kKeyWait;
+            }
             if (result > 0) return State::kResetEntry;
             prepare_entry_step(e, kEntryResetStep);
             if (m.digit_length > 0) display_text(e, m.digit_field, m.digit_length);
@@ -437,6 +467,9 @@ State item_entry(Loop& l) {
         case 14:
             return State::kSendOrder;
         case kItemGroupHeader:
+            // A group's key opens the group's page on its first half, whichever half was shown;
+            // the page keys turn the halves.
+            e.state.presets.half = 0;
             return State::kPresetPage;
         case kItemPromptKind1:
             return State::kCodeEntry;
@@ -562,10 +595,7 @@ State quantity(Loop& l) {
         std::int16_t outcome = 0;
         std::uint8_t key = kNoKey;
         read_code_key(e, code_length(e), key, text, length, outcome);
-        if (key == kKeyClear) {
-            end_item_display(l);
-            return State::kClearTenderField;
-        }
+        if (key == kKeyClear) return clear_entry(l);
         if (key == kKeyAt && keep_quantity_for_item(l)) return State::kKeyWait;
         if (outcome == kFieldEnded && key != kKeyAt) return State::kResetEntry;
         if (outcome == kFieldSoftKey) {
@@ -613,10 +643,7 @@ State code_collection(Loop& l) {
             l.key = key;
             return State::kItemEntry;
         }
-        if (key == kKeyClear) {
-            end_item_display(l);
-            return State::kClearTenderField;
-        }
+        if (key == kKeyClear) return clear_entry(l);
         if (key == kKeyAt) {
             if (keep_quantity_for_item(l)) return State::kKeyWait;
             continue;

@@ -311,9 +311,10 @@ State scanned(Loop& l) {
 State preset_page(Loop& l) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
-    std::int16_t& toggle = e.state.loop.preset_page_toggle;
+    // The toggle is the half of the page that the panel shows: the page keys turn the page.
+    std::int16_t& toggle = e.state.presets.half;
     e.state.loop.order_key_result = 0;
-    toggle = toggle == 1 ? 2 : 1;
+    toggle = toggle == kFirstHalf ? kSecondHalf : kFirstHalf;
     if (m.entry_screen_kind <= kScreenPluEntry) toggle = 0;
     m.entry_screen_kind = kScreenPresetPage;
     show_preset_key_page(e);

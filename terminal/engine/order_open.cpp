@@ -3,9 +3,11 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/clock_service.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/input_field.h"
 #include "terminal/engine/key_reader.h"
+#include "terminal/engine/later_routines.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/messages.h"
 #include "terminal/engine/order_fields.h"
@@ -13,7 +15,6 @@
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
-#include "terminal/engine/panels.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
@@ -56,6 +57,7 @@ constexpr std::int16_t kOrderMenu = 2;
 // The sign-on wait's function keys: the help keys (17-19), the table key, the arrows and CLEAR.
 constexpr std::int16_t kSignOnKeys = 3;
 constexpr int kOperatorDigits = 4;
+constexpr int kOrderNumberDigits = 6;
 constexpr char kTypedMark = '*';
 // Line 1 when the order number prompt waited in vain and the operator is signed off.
 constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
@@ -111,9 +113,29 @@ void show_typed_digits(Engine& e, int typed) {
     show_prompt_text(e, shown, kOperatorDigits);
 }
 
+// Set while the sign-on wait lasts, however it ends: the clock keeps that wait's message window up.
+class SignOnWaitWord {
+  public:
+    explicit SignOnWaitWord(Engine& e) : word_(e.state.clock.sign_on_wait) { word_ = 1; }
+    ~SignOnWaitWord() { word_ = 0; }
+    SignOnWaitWord(const SignOnWaitWord&) = delete;
+    SignOnWaitWord& operator=(const SignOnWaitWord&) = delete;
+
+  private:
+    std::int16_t& word_;
+};
+
+// The message window of a number's entry: its prompt, and as many digits as the number has
+// before the window starts its display afresh. Not while a help page is open over the screen.
+void open_message_window(Engine& e, int digits, std::int16_t prompt) {
+    if (e.state.orders.help_state > 0) return;
+    set_keypad_prompt(e, static_cast<std::int16_t>(digits), prompt);
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
+    SignOnWaitWord waiting(e);
     show_prompt(e, kSignOnPrompt, 'x', 4);
     clear_list_view(e);
     request(e, shell::REQ_CLEAR_PRINT_STATUS);
@@ -122,6 +144,9 @@ Pass sign_on_wait(Engine& e) {
     std::int16_t out = 0;
     sign_on_server(e, 0, out);
     if (out == 1) return Pass::kOpened;
+    // The dialog, where the terminal has one, came first: the window is for the number typed
+    // without it.
+    if (out == 0) open_message_window(e, kOperatorDigits, kSignOnPrompt);
     char number[4];
     int typed = 0;
     for (;;) {
@@ -344,14 +369,9 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
     }
 }
 
-// A key whose routine is not built yet leaves the operator at the prompt, which says so, with the
-// message window that the key's entry closed shown again (the clock keeps it up over this prompt
-// while the banner is closed). True when the key was such a key.
-bool found_unbuilt(Engine& e, std::uint32_t posted) {
-    if (unbuilt_notice_count(e) == posted) return false;
-    if (e.state.display.banner_open <= 0) panels::show_keypad(e);
-    return true;
-}
+// A key whose routine is not built yet leaves the operator at the prompt, which says so (the
+// prompt and its message window are shown again). True when the key was such a key.
+bool found_unbuilt(Engine& e, std::uint32_t posted) { return unbuilt_notice_count(e) != posted; }
 
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
@@ -361,15 +381,16 @@ Pass order_entry(Engine& e) {
         f.idle_sign_off = 0;
     }
     for (;;) {
-        show_prompt(e, kOrderPrompt, '?', 6);
+        show_prompt(e, kOrderPrompt, '?', kOrderNumberDigits);
         select_soft_keys(e, 4);
+        open_message_window(e, kOrderNumberDigits, kOrderPrompt);
         std::uint8_t key = 0;
         char text[24];
         std::memset(text, ' ', sizeof text);
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         f.entry_mode = 0;
-        input_field(e, key, 6, 0, kFieldDigitsOrSign, text, length, outcome);
+        input_field(e, key, kOrderNumberDigits, 0, kFieldDigitsOrSign, text, length, outcome);
         // A line touched on the order list ends the entry, and there is no order to take from it
         // here: the touch is dropped and the entry starts again (kept, it would end every entry).
         if (e.state.keys.selected_line >= 0) {
@@ -441,9 +462,17 @@ Pass order_entry(Engine& e) {
 void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
     OrderFlow& f = e.state.orders;
     stop = 0;
+    // Line 1 belongs to what came before (the load's printer, the order that went): the screen
+    // shows only a text kept for it. What a pass says on its way back to the sign-on stays.
+    display_message(e, 0);
     for (;;) {
         reset_order_state(e);
         focus_key_screen(e);
+        // The date and time over the reset's template at once: the sign-on dialog holds the engine
+        // until an operator comes, and no key read ticks the clock meanwhile.
+        std::int16_t ticks = 0;
+        clock_service(e, kClockRead, ticks);
+        clock_service(e, kClockShow, ticks);
         f.order_class = 0;
         if (mode == 1) {
             std::int16_t loaded = 0;

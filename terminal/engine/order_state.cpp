@@ -67,9 +67,11 @@ void start_order_entry(Engine& e) {
     e.state.check.line_count = 0;
     for (int n = 1; n <= kClearedLineMarks; ++n) e.state.tables.write(Role::kLineMarks, n, " ");
     e.state.check.current_check = 1;
-    // The order starts on the terminal's own preset page, whatever group the last one ended on.
+    // The order starts on the terminal's own preset page, whatever group or half the last one
+    // ended on.
     e.state.item.current_group = 0;
     if (e.state.items.layout_group != e.state.items.groups[0].number) take_own_preset_set(e);
+    e.state.presets.half = 0;
     std::int16_t card = 0;
     authorize_card_key(e, 0, card);
     discard_keys(e);

@@ -52,12 +52,15 @@ int group_position(const Engine& e, int number) {
 }
 
 // A group's keys become the layout; its pages get the group's own page ids, so that a page built
-// for one group is never taken from the cache for another.
+// for one group is never taken from the cache for another. Another group's page opens on its
+// first half.
 void take_layout(Engine& e, const PresetGroup& g) {
     ItemTables& t = e.state.items;
+    PresetPageState& p = e.state.presets;
+    if (t.layout_group != g.number && p.half == kSecondHalf) p.half = kFirstHalf;
     t.layout = g.keys;
     t.layout_group = g.number;
-    e.state.presets.page_set = static_cast<std::int16_t>(g.number >= 1 && g.number <= kLastPageSet ? g.number : 1);
+    p.page_set = static_cast<std::int16_t>(g.number >= 1 && g.number <= kLastPageSet ? g.number : 1);
 }
 
 }  // namespace

@@ -129,6 +129,14 @@ void send_block(Engine& e) {
     request_text(e, shell::REQ_LOAD_PROGRAM_KEYS, e.state.soft_keys.block.data(), kSoftKeyBlockSize);
 }
 
+// The help keys of the screens that offer them, only where help is on: elsewhere they would do
+// nothing, and keys 10-12 stay unused rather than carry the order screen's preset keys.
+void help_keys(Engine& e, std::int16_t& help, std::int16_t& tenth) {
+    const bool on = e.state.orders.settings.help_enabled > 0;
+    help = on ? kHelpKeys : kNoFixedKeys;
+    tenth = on ? kHelpTenthKey : kNoFixedKeys;
+}
+
 std::array<std::int16_t, 9> function_set(Engine& e, std::int16_t screen, std::int16_t& help, std::int16_t& tenth) {
     const auto& f = e.state.facility;
     bool level = f.check_service_level > 0;
@@ -142,8 +150,7 @@ std::array<std::int16_t, 9> function_set(Engine& e, std::int16_t screen, std::in
             tenth = f.loaded.entry_style == 1 ? 0 : 10;
             return {10, 0, 3, 14, 21, 4, 15, static_cast<std::int16_t>(level ? 0 : 11), 1};
         case 3:
-            help = 30;
-            tenth = 31;
+            help_keys(e, help, tenth);
             return {0, 0, static_cast<std::int16_t>(option_word(e, parameter_record::kOptionTableService) == 1 ? 9 : 0),
                     14, 0, 0, 15, 0, 1};
         case 4:
@@ -154,8 +161,7 @@ std::array<std::int16_t, 9> function_set(Engine& e, std::int16_t screen, std::in
         case 11: return {2, 2, 2, 2, 2, 2, 2, 2, 2};
         case 13: return {0, 0, 0, 0, 21, 0, 0, 0, 1};
         case 14:
-            help = 30;
-            tenth = 31;
+            help_keys(e, help, tenth);
             return {0, 0, 0, 14, 0, 7, 15, 0, 1};
         default: return {0, 0, 0, 14, 19, 0, 15, 20, 1};  // 6, 7, 9 and 12
     }
@@ -192,13 +198,16 @@ void FunctionKeyCaptions(Engine& e, std::int16_t, const std::array<std::int16_t,
     if (tenth_selector == 10) {
         caption_text(e, kFunctionCaptions[5], false, caption);
         put_key(block, 10, 17, caption);
-    } else if (tenth_selector == 31) {
+    } else if (tenth_selector == kHelpTenthKey) {
         put_key(block, 10, 17, "HelpRecipe");
-    } else {
+    } else if (tenth_selector != kNoFixedKeys) {
         put_key(block, 10, 10, "Down Arrow");
     }
-    put_key(block, 11, tenth_selector == 31 ? 18 : 27, tenth_selector == 31 ? "HelpTermnl" : "ShowPreset");
-    put_key(block, 12, help_selector == 30 ? 19 : 25, help_selector == 30 ? "HelpManual" : "HidePreset");
+    if (tenth_selector != kNoFixedKeys)
+        put_key(block, 11, tenth_selector == kHelpTenthKey ? 18 : 27,
+                tenth_selector == kHelpTenthKey ? "HelpTermnl" : "ShowPreset");
+    if (help_selector != kNoFixedKeys)
+        put_key(block, 12, help_selector == kHelpKeys ? 19 : 25, help_selector == kHelpKeys ? "HelpManual" : "HidePreset");
     send_block(e);
     e.state.soft_keys.caption_numbers = captions;
 }

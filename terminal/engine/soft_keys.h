@@ -13,6 +13,13 @@ struct Engine;
 inline constexpr std::uint8_t kEmptyKey = 255;
 inline constexpr int kFunctionKeyMenuLine = 120;
 
+// Selectors of keys 10-12: the help keys (help 30, tenth 31), the tenth key's message 598 (10);
+// kNoFixedKeys leaves the keys unused; any other value gives "Down Arrow", "ShowPreset" and
+// "HidePreset".
+inline constexpr std::int16_t kHelpKeys = 30;
+inline constexpr std::int16_t kHelpTenthKey = 31;
+inline constexpr std::int16_t kNoFixedKeys = -1;
+
 // The nine caption numbers in slot order, with the help-key and tenth-key selectors: the block
 // of the function-key caption table.
 void FunctionKeyCaptions(Engine& e, std::int16_t unused, const std::array<std::int16_t, 9>& captions,

@@ -6,6 +6,7 @@
 #include "terminal/engine/clock_service.h"
 #include "terminal/engine/date_time.h"
 #include "terminal/engine/key_reader.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/tests/engine_fixture.h"
 #include "terminal/engine/top_display.h"
 
@@ -51,6 +52,7 @@ TEST_F(ClockTest, ReadFillsTheDateAndTimeFields) {
 }
 
 TEST_F(ClockTest, TheClockLineIsShownWhenItChanges) {
+    engine.state.clock.sign_on_wait = 1;
     engine.state.terminal.number_text[0] = '0';
     engine.state.terminal.number_text[1] = '0';
     engine.state.terminal.number_text[2] = '5';
@@ -80,6 +82,35 @@ TEST_F(ClockTest, TheClockLineIsShownWhenItChanges) {
     clock_service(engine, kClockShow, ticks);
     EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 2);
     EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
+}
+
+// The message window with the sign-on prompt is the sign-on wait's: the clock shows it while an
+// operator is awaited and it is not up, never over the window of another prompt (the order
+// number's), and never again over itself, which would empty what was typed into it.
+TEST_F(ClockTest, TheClockKeepsTheSignOnWindowUpOnlyWhileTheSignOnWaits) {
+    install_panel_routines(engine);
+    auto shown_again = [&] {
+        bridge.clear_calls();
+        engine.state.clock.force_redraw = 1;
+        std::int16_t ticks = 0;
+        clock_service(engine, kClockShow, ticks);
+        const auto windows = bridge.calls_of(shell::REQ_KEYPAD_SET_MODE);
+        return windows.empty() ? std::string("none")
+                               : std::to_string(windows.back().count) + "/" + std::to_string(windows.back().value);
+    };
+    // The order number's window is up: the clock leaves it, the digits typed into it with it.
+    panels::set_keypad_prompt(engine, 6, 63);
+    EXPECT_EQ(shown_again(), "none");
+    // The sign-on wait: its window comes up once, for four digits.
+    engine.state.clock.sign_on_wait = 1;
+    EXPECT_EQ(shown_again(), "4/62");
+    EXPECT_EQ(shown_again(), "none");
+    // Closed (an Enter, a field that ended), it comes back at the next show.
+    panels::hide_keypad(engine);
+    EXPECT_EQ(shown_again(), "4/62");
+    engine.state.clock.sign_on_wait = 0;
+    panels::hide_keypad(engine);
+    EXPECT_EQ(shown_again(), "none");
 }
 
 // The order's reset puts the template on line 2 and the sign-on the operator's number and name

@@ -2,6 +2,7 @@
 // service), as the demo site's terminal 4 runs: item codes typed digit by digit and Enter, and a
 // quantity typed before an item's preset key, with and without the at sign. The main loop runs
 // on key scripts through the scripted bridge; the order-open screen ends it after one order.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ class DirectKeyEntryTest : public ItemRoadTest {
     DirectKeyEntryTest() {
         engine.state.facility.check_service_level = 0;
         engine.state.facility.loaded.own_preset_set = 1;
-        engine.state.loop.preset_page_toggle = 0;
+        engine.state.presets.half = 0;
         bridge.stop_after_empty_reads(4);
         set_message(34, "Improper data entry ");
         engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {
@@ -137,6 +138,26 @@ TEST_F(DirectKeyEntryTest, AQuantityTypedBeforeAnItemRingsThatQuantity) {
     run("2" + preset(1) + preset(2));
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(quantity(2), "    1.00");
+}
+
+// CLEAR takes back the digits typed of an item: the prompt comes again without them, and the item
+// touched next is rung once, not with the digits as its quantity. CLEAR used to bring the same
+// digits back, so that they could not be cleared at all.
+TEST_F(DirectKeyEntryTest, ClearTakesBackTheDigitsTyped) {
+    for (const std::string typed : {"2", "21"}) {
+        SCOPED_TRACE(typed);
+        run(typed + "\x14" + preset(1));
+        ASSERT_EQ(line_count(), 1);
+        EXPECT_EQ(columns(1, 31, 35), "11001");
+        EXPECT_EQ(quantity(1), "    1.00");
+        const std::vector<std::string> shown = prompts();
+        const auto digits = std::find_if(shown.begin(), shown.end(),
+                                         [&](const std::string& p) { return p.rfind(typed, 0) == 0; });
+        ASSERT_NE(digits, shown.end());
+        EXPECT_NE(std::find_if(digits, shown.end(),
+                               [](const std::string& p) { return p.rfind("xxxxx Item Entry", 0) == 0; }),
+                  shown.end());
+    }
 }
 
 }  // namespace

@@ -119,6 +119,7 @@ TEST_F(DocumentsTest, SeatScreenSendsItsKeysInRecordOrder) {
 }
 
 TEST_F(DocumentsTest, FunctionKeysAndSoftKeysShareTheCurrentSet) {
+    engine.state.orders.settings.help_enabled = 1;
     select_soft_keys(engine, 3);
     select_soft_keys(engine, 1);
     select_soft_keys(engine, 3);
@@ -132,7 +133,8 @@ TEST_F(DocumentsTest, FunctionKeysAndSoftKeysShareTheCurrentSet) {
 }
 
 // Without a message document the program's own texts caption every key that does something on
-// the sign-on wait (3), the order-open screen (4, a manager signed on) and order entry (1).
+// the sign-on wait (3: the arrows and CLEAR, help being off), the order-open screen (4, a manager
+// signed on) and order entry (1).
 TEST_F(DocumentsTest, EveryKeyOfTheSignOnAndOrderScreensThatDoesSomethingHasACaption) {
     engine.state.order.employee_level = 9;
     for (std::int16_t screen : {3, 4, 1}) {
@@ -148,7 +150,43 @@ TEST_F(DocumentsTest, EveryKeyOfTheSignOnAndOrderScreensThatDoesSomethingHasACap
             EXPECT_NE(caption, std::string(10, ' ')) << "screen " << screen << " key " << k + 1;
             ++captioned;
         }
-        EXPECT_GE(captioned, 6) << screen;
+        EXPECT_GE(captioned, screen == 3 ? 3 : 6) << screen;
+    }
+}
+
+// The help keys of the sign-on wait open the help pages only where help is on; elsewhere they
+// would only start the wait again, so keys 10 to 12 carry no caption and no key code at all (and
+// not the order screen's preset keys either, which do nothing there).
+TEST_F(DocumentsTest, TheSignOnWaitOffersItsHelpKeysOnlyWhereHelpIsOn) {
+    struct Case {
+        int help_enabled;
+        std::string keys_10_to_12;  // key code and caption of each, where help is on
+    } cases[] = {
+        {1, std::string(1, '\x11') + "HelpRecipe" + std::string(1, '\x12') + "HelpTermnl" + std::string(1, '\x13') +
+                "HelpManual"},
+        {0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.help_enabled);
+        engine.state.orders.settings.help_enabled = static_cast<std::int16_t>(c.help_enabled);
+        for (std::int16_t screen : {3, 14}) {
+            bridge.clear_calls();
+            engine.state.soft_keys.current_set = 0;
+            select_soft_keys(engine, screen);
+            const auto sent = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+            ASSERT_EQ(sent.size(), 1u);
+            const std::string keys = sent[0].raw.substr(99, 33);
+            if (c.help_enabled) {
+                EXPECT_EQ(keys, c.keys_10_to_12) << screen;
+            } else {
+                for (int k = 0; k < 3; ++k) {
+                    EXPECT_EQ(static_cast<std::uint8_t>(keys[11 * k]), kEmptyKey) << screen << " key " << 10 + k;
+                    EXPECT_EQ(keys.substr(11 * k + 1, 10), std::string(10, ' ')) << screen << " key " << 10 + k;
+                }
+            }
+            // CLEAR stays in key 9 and the arrows in keys 2 and 3 either way.
+            EXPECT_EQ(sent[0].raw.substr(88, 11), std::string(1, '\x14') + " CLEAR    ") << screen;
+        }
     }
 }
 

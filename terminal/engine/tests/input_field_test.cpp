@@ -120,6 +120,43 @@ TEST_F(InputFieldTest, NoKeyForFifteenSecondsEndsTheField) {
     EXPECT_LE(bridge.count(shell::REQ_GET_INPUT_BYTE), 152);
 }
 
+// The fifteen seconds run from the last key: a number typed and taken back again with BACK waits
+// its full time from there (the order number prompt signed the operator off at once when the
+// field had been open longer).
+TEST_F(InputFieldTest, TheIdleWaitRunsFromTheLastKey) {
+    int polls = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+        clock.advance_ms(100);
+        ++polls;
+        if (polls == 10) b.type("1");
+        if (polls == 140) b.type("\x15");  // BACK, 13 s later
+    };
+    const std::int64_t started = clock.monotonic_ms();
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldIdle);
+    EXPECT_EQ(r.length, 0);
+    // 14 s to BACK, then the full 15 s.
+    EXPECT_GE(clock.monotonic_ms() - started, 14000 + kFieldIdleMs);
+}
+
+// A read of the queue that kept the engine on its own work (the first housekeeping, which copies
+// the server's files) leaves the keys touched meanwhile in the queue: the field takes them
+// rather than ending idle on that read's empty answer.
+TEST_F(InputFieldTest, KeysTouchedWhileTheEngineWasBusyAreTaken) {
+    bool busy_once = true;
+    engine.seams.run_housekeeping = [&](Engine&) {
+        if (!busy_once) return;
+        busy_once = false;
+        clock.advance_ms(20000);
+        bridge.type("12\r");
+    };
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldEnded);
+    EXPECT_EQ(r.text.substr(0, 2), "12");
+    EXPECT_EQ(r.length, 2);
+}
+
 TEST_F(InputFieldTest, OpenOrdersAndTheOrderStreamWaitForTheOperator) {
     int polls = 0;
     bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {

@@ -48,7 +48,7 @@ class ItemRoadTest : public EngineTest {
         f.decimal_quantities = 1;
         f.totals.TaxRates[0] = 825;
         // A page of presets is shown, so preset bytes reach the entry as keys.
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         engine.state.terminal.number = 4;
         std::memcpy(engine.state.terminal.number_text, "004", 3);
         std::memcpy(engine.state.order.employee_number, "0123", 4);

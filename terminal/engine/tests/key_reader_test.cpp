@@ -40,6 +40,33 @@ TEST_F(KeyReaderTest, DigitsAlreadyTypedAreNotRepeated) {
     EXPECT_EQ(keys_until_empty(), "345");
 }
 
+// Off a preset page (the toggle 0, after " <<<---- ") a preset key types its code. On another
+// group's page, opened by the group's key, that is the code of the item on the key, not the code
+// of the own set's key in the same place.
+TEST_F(KeyReaderTest, APresetKeyTypesTheCodeOfThePageShown) {
+    set_preset(1, "11001");
+    char pizza[16];
+    std::memcpy(pizza, "21001MARGHER 0\x02\x00", 16);
+    engine.state.tables.write(Role::kPluIndex, 12, pizza);
+    ItemTables& t = engine.state.items;
+    t.groups[0].number = 1;
+    t.groups[1].number = 2;
+    t.groups[1].keys[0] = 12;
+    struct Case {
+        int layout_group;
+        const char* typed;
+    } cases[] = {{1, "11001"}, {2, "21001"}};
+    for (const auto& c : cases) {
+        t.layout_group = static_cast<std::int16_t>(c.layout_group);
+        t.layout = t.groups[static_cast<std::size_t>(c.layout_group - 1)].keys;
+        bridge.type_byte(245);
+        EXPECT_EQ(keys_until_empty(), c.typed) << c.layout_group;
+    }
+    // A place of the page without an item types nothing.
+    bridge.type_byte(244);
+    EXPECT_EQ(keys_until_empty(), "");
+}
+
 TEST_F(KeyReaderTest, PresetNumbersOutsideTheTableAreReturnedAsRead) {
     bridge.type_byte(250);  // 256 - 250 - 10 = -4
     EXPECT_EQ(read_key(engine), 250);
@@ -58,10 +85,10 @@ TEST_F(KeyReaderTest, TenderGroupPresetsTakeTheirCodeFromThePluIndex) {
 
 TEST_F(KeyReaderTest, PresetBytesComeAsReadOnPresetPagesAndInTheSeatLoop) {
     set_preset(1, "12345");
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     bridge.type_byte(245);
     EXPECT_EQ(read_key(engine), 245);
-    engine.state.loop.preset_page_toggle = 0;
+    engine.state.presets.half = 0;
     engine.state.loop.seat_or_modifier_loop = 1;
     bridge.type_byte(140);
     EXPECT_EQ(read_key(engine), 140);

@@ -70,7 +70,7 @@ class LoadThenRingTest : public EngineTest {
         engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
         // The main loop shows a preset page, so preset bytes reach the entry as keys.
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         bridge.clear_calls();
     }
 

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/panels.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/tests/item_fixture.h"
 
 namespace pos::engine {
@@ -20,6 +23,8 @@ class MainLoopTest : public ItemRoadTest {
   protected:
     MainLoopTest() {
         engine.state.facility.check_service_level = 0;
+        // The terminal's own preset page is its entry screen: its keys are preset keys.
+        engine.state.facility.loaded.own_preset_set = 1;
         // A few empty reads in a row: the operator is done and the window side closes.
         bridge.stop_after_empty_reads(4);
         set_message(34, "Improper data entry ");
@@ -168,13 +173,13 @@ TEST_F(MainLoopTest, APlainPresetItemCommitsAtOnceAndAGroupPresetGoesThroughTheD
     // Presets that name a group by its first three digits: the group's key is followed by the
     // rest of the code, typed, and Enter; only then is the line written.
     engine.state.items.preset_group_mode = 1;
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     orders_opened = 0;
     // The script stops before Enter: nothing is written yet.
     EXPECT_FALSE(run(preset(2) + "0"));
     EXPECT_EQ(line_count(), 1);
     EXPECT_EQ(engine.state.main_loop.entry_counter, 8);
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     orders_opened = 0;
     EXPECT_FALSE(run(preset(2) + "01\r"));
     ASSERT_EQ(line_count(), 2);
@@ -188,13 +193,85 @@ TEST_F(MainLoopTest, ThePresetPageShownAsTheEntryScreenTakesItsKeysAsPresets) {
     add_item({"11001", "BURGER", 495}, 1);
     add_item({"11002", "FRIES", 195}, 2);
     engine.state.facility.loaded.own_preset_set = 1;
-    engine.state.loop.preset_page_toggle = 0;
+    engine.state.presets.half = 0;
     orders = 1;
     EXPECT_FALSE(run(preset(1) + preset(2)));
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(columns(1, 31, 35), "11001");
     EXPECT_EQ(columns(2, 31, 35), "11002");
     EXPECT_EQ(columns(2, 70, 77), "    1.95");
+}
+
+// The page key (" ---->>>  ", key 6) turns the preset page between its halves, columns 1-5 and
+// 6-10 of the layout; a group's key opens that group's page on its first half, whichever half it
+// was touched on. What the panel shows is what it was sent: each page's first key tells the half.
+TEST_F(MainLoopTest, ThePageKeyTurnsThePresetPageBetweenItsHalves) {
+    install_panel_routines(engine);
+    const std::int16_t burger = add_item({"11001", "BURGER", 495});
+    const std::int16_t fries = add_item({"11002", "FRIES", 195});
+    TestItem salads{"300", "&Salads", 0};
+    salads.group = 3;
+    const std::int16_t header = add_item(salads);
+    TestItem caesar{"31001", "CAESAR", 850};
+    caesar.group = 3;
+    const std::int16_t salad = add_item(caesar);
+    // The own set (group 1): BURGER in column 1, FRIES and the salads' key in columns 6 and 7 of
+    // the first row; group 3 has CAESAR in column 1.
+    ItemTables& t = engine.state.items;
+    t.groups[0].number = 1;
+    t.groups[0].keys[0] = burger;
+    t.groups[0].keys[5] = fries;
+    t.groups[0].keys[6] = header;
+    t.groups[1] = t.groups[0];
+    t.groups[2].number = 3;
+    t.groups[2].keys[0] = salad;
+    t.group_count = 2;
+    t.layout_group = 0;
+    take_own_preset_set(engine);
+    engine.state.presets.half = 0;
+    const std::string page_key(1, '\x06');
+
+    EXPECT_FALSE(run(page_key + preset(6) + page_key + page_key + preset(7) + preset(1)));
+    std::vector<std::string> pages;
+    for (const auto& c : bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS)) {
+        const std::string first = c.raw.substr(ButtonPanelEntry::kCaption, 8);
+        if (pages.empty() || pages.back() != first) pages.push_back(first);
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"BURGER  ", "FRIES   ", "BURGER  ", "FRIES   ", "CAESAR  "}));
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(1, 31, 35), "11002");
+    EXPECT_EQ(columns(2, 31, 35), "31001");
+    EXPECT_EQ(engine.state.presets.half, kFirstHalf);
+}
+
+// The back arrow (" <<<----  ", key 21) leaves the preset page's second half: the page, still the
+// entry screen, shows its first half again and its keys ring that half's items (left showing the
+// second half with no half set, the keys were read as codes and a touch rang nothing).
+TEST_F(MainLoopTest, TheBackArrowTurnsThePresetPageBackToItsFirstHalf) {
+    install_panel_routines(engine);
+    const std::int16_t burger = add_item({"11001", "BURGER", 495});
+    const std::int16_t fries = add_item({"11002", "FRIES", 195});
+    ItemTables& t = engine.state.items;
+    t.groups[0].number = 1;
+    t.groups[0].keys[0] = burger;
+    t.groups[0].keys[5] = fries;
+    t.group_count = 1;
+    t.layout_group = 0;
+    take_own_preset_set(engine);
+    engine.state.presets.half = 0;
+    const std::string page_key(1, '\x06');
+    const std::string back(1, '\x15');
+
+    EXPECT_FALSE(run(page_key + back + preset(1)));
+    std::vector<std::string> pages;
+    for (const auto& c : bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS)) {
+        const std::string first = c.raw.substr(ButtonPanelEntry::kCaption, 8);
+        if (pages.empty() || pages.back() != first) pages.push_back(first);
+    }
+    EXPECT_EQ(pages, (std::vector<std::string>{"BURGER  ", "FRIES   ", "BURGER  "}));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(engine.state.presets.half, kFirstHalf);
 }
 
 TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
@@ -216,7 +293,7 @@ TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
     };
     for (const auto& c : cases) {
         engine.state.check.line_count = 0;
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         engine.seams.log.clear();
         bridge.clear_calls();
         orders_opened = 0;
@@ -235,7 +312,7 @@ TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
 TEST_F(MainLoopTest, DigitsReadDirectlyListByTheFirstTwoThenTheRestOfTheCodeIsTyped) {
     add_item({"11001", "BURGER", 495});
     add_item({"12001", "SODA", 100});
-    engine.state.loop.preset_page_toggle = 0;
+    engine.state.presets.half = 0;
     // "0" is not an entry on its own (and the message throws away the keys typed after it).
     EXPECT_FALSE(run("011"));
     EXPECT_TRUE(line1_showed("Entry not acceptable"));
@@ -271,7 +348,7 @@ TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
         engine.seams.log.clear();
         bridge.clear_calls();
         orders_opened = 0;
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         engine.loop_seams.send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
             e.seams.log.record("send_order_to_server", {mode});
             result = c.send_result;
@@ -294,12 +371,12 @@ TEST_F(MainLoopTest, TheTaxLevelKeySetsItsLevelAndTheSameKeyAgainClearsIt) {
     EXPECT_EQ(line_count(), 0);
     // An item now goes out at tax code 2 instead of its own 1.
     orders_opened = 0;
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     EXPECT_FALSE(run(preset(1)));
     ASSERT_EQ(line_count(), 1);
     EXPECT_EQ(columns(1, 78, 78), "2");
     orders_opened = 0;
-    engine.state.loop.preset_page_toggle = 1;
+    engine.state.presets.half = 1;
     EXPECT_FALSE(run(preset(3) + preset(1)));
     EXPECT_NE(engine.state.item.tax_level, '2');
     ASSERT_EQ(line_count(), 2);
@@ -322,7 +399,7 @@ TEST_F(MainLoopTest, AFullCheckWithItsPendingLinesShowsTheLimitMessage) {
         bridge.clear_calls();
         engine.seams.log.clear();
         orders_opened = 0;
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         engine.state.check.line_count = c.lines;
         engine.state.check.pending_server_lines = c.pending;
         EXPECT_FALSE(run(preset(1)));

@@ -88,11 +88,12 @@ TEST_F(NewScreenTest, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     ASSERT_GE(counts.size(), 2u);
     EXPECT_EQ(counts[counts.size() - 2], "   1");
     EXPECT_EQ(counts.back(), "");
-    // The keys are the sign-on wait's, not the order screen's.
+    // The keys are the sign-on wait's (the arrows and CLEAR; help is off), not the order screen's.
     const auto keys = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
     ASSERT_FALSE(keys.empty());
     const std::string last = keys.back().raw.substr(0, kSoftKeyBlockSize);
-    EXPECT_NE(last.find("HelpManual"), std::string::npos);
+    EXPECT_NE(last.find(" <<<----  "), std::string::npos);
+    EXPECT_EQ(last.find("Help"), std::string::npos);
     EXPECT_EQ(last.find("TOTAL"), std::string::npos);
 }
 
@@ -120,8 +121,8 @@ TEST_F(NewScreenTest, AnOrderOpenedAgainStartsWithAnEmptyTotalsLine) {
     EXPECT_EQ(line1.back(), std::string(kLine1, ' '));
 }
 
-// The clock goes on while the order screen waits for keys; the sign-on's message window, which
-// the clock shows at the order-open screen, does not come over the order.
+// The clock goes on while the order screen waits for keys; the message windows are the sign-on
+// wait's (four digits) and the order number's (six), and none comes over the order.
 TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     engine.seams.set_keypad_prompt = [](Engine& en, std::int16_t mode, std::int16_t number) {
         panels::set_keypad_prompt(en, mode, number);
@@ -134,7 +135,10 @@ TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     const auto line2 = texts(shell::REQ_TOP_FIELD_TEXT_2, kLine2);
     ASSERT_FALSE(line2.empty());
     EXPECT_EQ(line2.back(), "1045 SMITH          03/01/24 5 TIME  10:00:00  04 ");
-    EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SET_MODE), 0);
+    std::vector<std::string> windows;
+    for (const auto& c : bridge.calls_of(shell::REQ_KEYPAD_SET_MODE))
+        windows.push_back(std::to_string(c.count) + "/" + std::to_string(c.value));
+    EXPECT_EQ(windows, (std::vector<std::string>{"4/62", "6/63"}));
 }
 
 }  // namespace

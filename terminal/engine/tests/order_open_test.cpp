@@ -394,14 +394,13 @@ TEST_F(OrderOpenScreenTest, TheSignOnWaitShowsItsOwnKeysEachWithItsCaption) {
         EXPECT_NE(caption, std::string(10, ' ')) << "key " << k + 1 << " does something and says nothing";
         keys.push_back({code, caption});
     }
-    // The help keys of the wait, CLEAR and the two arrows; no order screen key is left.
+    // CLEAR and the two arrows; no order screen key is left, and no help key where help is off.
     for (auto [code, caption] : std::vector<std::pair<int, std::string>>{
-             {21, " <<<----  "}, {6, " ---->>>  "}, {20, " CLEAR    "}, {17, "HelpRecipe"}, {18, "HelpTermnl"},
-             {19, "HelpManual"}}) {
+             {21, " <<<----  "}, {6, " ---->>>  "}, {20, " CLEAR    "}}) {
         EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair<int, std::string>{code, caption}), keys.end())
             << caption;
     }
-    EXPECT_EQ(keys.size(), 6u);
+    EXPECT_EQ(keys.size(), 3u);
 }
 
 TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {

@@ -1,10 +1,13 @@
 // The sign-on wait and the order number prompt of the order-open screen as the operator sees
 // them on the prompt line and line 1: the typed number's echo, and the prompt that waited in vain.
 // The screen runs on a scripted bridge whose empty key queue lets a second pass per poll.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/panels.h"
+#include "terminal/engine/top_display.h"
 #include "terminal/engine/tests/engine_fixture.h"
 #include "terminal/engine/tests/order_peer.h"
 
@@ -17,7 +20,7 @@ class SignOnWaitTest : public EngineTest {
         bridge.set_host(&peer);
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
             if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
-            if (!later.empty() && ++empty_polls > 20) {
+            if (!later.empty() && ++empty_polls > waiting) {
                 b.type(later.front());
                 later.erase(later.begin());
                 empty_polls = 0;
@@ -49,6 +52,7 @@ class SignOnWaitTest : public EngineTest {
 
     testing::OrderPeer peer;
     std::vector<std::string> later;
+    int waiting = 20;  // empty polls (a second each) before the next part of `later` is typed
     int empty_polls = 0;
     std::function<bool()> stop = [] { return true; };
 };
@@ -99,6 +103,66 @@ TEST_F(SignOnWaitTest, AnOrderNumberPromptLeftAloneSignsOffAndSaysWhy) {
     const std::vector<std::string> line1 = shown(shell::REQ_TOP_FIELD_TEXT_1, 30);
     ASSERT_FALSE(line1.empty());
     EXPECT_EQ(line1.back(), std::string(30, ' '));
+}
+
+// The sign-on dialog holds the engine until an operator comes, so the top view must be right
+// before it opens: the date and time in place of the reset's template, and line 1 without what
+// the load or the last order left there (the load's "Printer Not Ready !!"). Without the dialog's
+// operator, the message window asks for the number typed instead.
+TEST_F(SignOnWaitTest, TheSignOnDialogOpensOverTheClockAndALineOneOfItsOwn) {
+    install_panel_routines(engine);
+    engine.state.orders.settings.sign_on_dialog = 1;
+    set_message(635, "Printer Not Ready !!");
+    display_message(engine, 635);
+    std::string line1_at_dialog;
+    std::string line2_at_dialog;
+    auto polls = bridge.on_request;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_SIGN_ON_DIALOG && line2_at_dialog.empty()) {
+            line1_at_dialog = shown(shell::REQ_TOP_FIELD_TEXT_1, 30).back();
+            line2_at_dialog = shown(shell::REQ_TOP_FIELD_TEXT_2, 50).back();
+        }
+        polls(b, c);
+    };
+    std::uint16_t stop_out = 0;
+    open_order_screen(engine, 0, stop_out);
+    EXPECT_EQ(stop_out, 1);
+    ASSERT_EQ(bridge.count(shell::REQ_SIGN_ON_DIALOG), 1);
+    EXPECT_EQ(line1_at_dialog, std::string(30, ' '));
+    EXPECT_EQ(line2_at_dialog.substr(20, 29), "03/01/24 5 TIME  10:00:00  00");
+    // The message window of the sign-on comes once the dialog has gone without an operator.
+    const auto& calls = bridge.calls();
+    const auto dialog = std::find_if(calls.begin(), calls.end(),
+                                     [](const auto& c) { return c.code == shell::REQ_SIGN_ON_DIALOG; });
+    const auto window = std::find_if(calls.begin(), calls.end(),
+                                     [](const auto& c) { return c.code == shell::REQ_KEYPAD_SET_MODE; });
+    ASSERT_NE(window, calls.end());
+    EXPECT_GT(window, dialog);
+    EXPECT_EQ(window->count, 4);
+    EXPECT_EQ(window->value, 62);
+}
+
+// The order number's message window asks for the order number, for six digits, and keeps what
+// was typed into it while the clock goes on: the clock's sign-on window is the sign-on wait's
+// alone. Shown again every ten seconds over the order number's, it emptied the digits typed.
+TEST_F(SignOnWaitTest, TheOrderNumbersWindowAsksForItAndKeepsWhatWasTyped) {
+    install_panel_routines(engine);
+    waiting = 120;
+    bridge.type("1045"
+                "1");
+    later = {"2\r"};
+    std::uint16_t stop_out = 9;
+    open_order_screen(engine, 0, stop_out);
+    EXPECT_EQ(stop_out, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
+    std::vector<std::string> windows;
+    for (const auto& c : bridge.calls_of(shell::REQ_KEYPAD_SET_MODE))
+        windows.push_back(std::to_string(c.count) + "/" + std::to_string(c.value));
+    EXPECT_EQ(windows, (std::vector<std::string>{"4/62", "6/63"}));
+    // The clock went on meanwhile.
+    const auto line2 = shown(shell::REQ_TOP_FIELD_TEXT_2, 50);
+    ASSERT_FALSE(line2.empty());
+    EXPECT_EQ(line2.back().find("10:00:00"), std::string::npos) << line2.back();
 }
 
 }  // namespace

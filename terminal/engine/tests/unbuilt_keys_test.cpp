@@ -1,6 +1,7 @@
 // Keys whose routines later work builds: the seam records the call, the prompt line says "Not
 // available yet", and the operator finds the screen as it was: the order open with its check,
 // or still signed on at the order-number prompt. Keys whose routines are built go their ways.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -77,6 +78,8 @@ class UnbuiltKeysTest : public ItemRoadTest {
   protected:
     UnbuiltKeysTest() {
         engine.state.facility.check_service_level = 0;
+        // The terminal's own preset page is its entry screen: its keys are preset keys.
+        engine.state.facility.loaded.own_preset_set = 1;
         bridge.stop_after_empty_reads(4);
         set_message(78, "Sending  In Process ");
         // The order-open screen opens one order; when it comes again, the engine ends.
@@ -99,7 +102,7 @@ class UnbuiltKeysTest : public ItemRoadTest {
         orders_opened = 0;
         engine.seams.log.clear();
         bridge.clear_calls();
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
         bridge.type(keys);
         try {
             run_main_loop(engine);
@@ -147,6 +150,33 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
         EXPECT_EQ(lines.back(), padded("xxxxx Not available yet"));
         // Back at direct key reading: the last key read found the queue empty.
         EXPECT_EQ(bridge.keys_left(), 0u);
+    }
+}
+
+// The at sign with nothing typed asks for the code look-up, also after a field's entry ended
+// (whose wait swallows an Enter or at sign that comes with the end): the look-up is not built, so
+// the prompt says so and the message window that the at sign opened for it does not stay up.
+TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheLookUpAndLeavesNoWindowUp) {
+    install_panel_routines(engine);
+    for (std::int16_t after_a_field : {0, 1}) {
+        SCOPED_TRACE(after_a_field);
+        engine.state.check.line_count = 0;
+        engine.state.keys.keypad_wait = after_a_field;
+        EXPECT_TRUE(closed_by_window(preset(1) + "@"));
+        EXPECT_EQ(seam("enter_item_lookup_code"), 1);
+        EXPECT_EQ(line_count(), 1);
+        EXPECT_EQ(orders_opened, 1);
+        EXPECT_EQ(prompt_lines(bridge).back(), padded("xxxxx Not available yet"));
+        EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SET_MODE), 1);
+        EXPECT_EQ(engine.state.panels.keypad_open, 0);
+        EXPECT_EQ(bridge.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u);
+        // The keyboard goes back to the key screen once the window is hidden.
+        const auto& calls = bridge.calls();
+        const auto hidden = std::find_if(calls.begin(), calls.end(),
+                                         [](const auto& c) { return c.code == shell::REQ_KEYPAD_HIDE; });
+        EXPECT_NE(std::find_if(hidden, calls.end(),
+                               [](const auto& c) { return c.code == shell::REQ_FOCUS_BUTTON_VIEW; }),
+                  calls.end());
     }
 }
 
@@ -256,13 +286,16 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
             EXPECT_EQ(engine.seams.log.count(c.routine), 1);
             EXPECT_EQ(prompts_starting("?????? Not available yet"), 1);
             EXPECT_EQ(prompts_starting("?????? Enter  Order #"), 1);
-            // The message window that the key's entry closed is shown again.
-            EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SHOW), 1);
         } else {
             EXPECT_EQ(prompts_showing("Not available yet"), 0);
             EXPECT_EQ(prompts_starting("?????? Enter  Order #"), 2);
-            EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SHOW), 0);
         }
+        // The message window that the key's entry closed comes again with the prompt: the order
+        // number's, for its six digits.
+        std::vector<std::vector<long>> windows;
+        for (const auto& call : engine.seams.log.calls())
+            if (call.name == "set_keypad_prompt") windows.push_back(call.args);
+        EXPECT_EQ(windows, (std::vector<std::vector<long>>{{4, 62}, {6, 63}, {6, 63}}));
     }
 }
 
@@ -275,11 +308,11 @@ TEST_F(OrderNumberKeysTest, ClearOnAnEmptyEntrySignsOffAndTheSignOnShowsItsKeys)
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(stop, 1);
     EXPECT_EQ(prompts_starting("xxxx Start-SIGN ON"), 2);
-    // Each sign-on wait has its keys: the help keys, the arrows and CLEAR, no order keys.
+    // Each sign-on wait has its keys: the arrows and CLEAR (help is off), no order keys.
     const auto sets = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
     ASSERT_FALSE(sets.empty());
     const std::string first = sets.front().raw.substr(0, kSoftKeyBlockSize);
-    EXPECT_NE(first.find("HelpManual"), std::string::npos);
+    EXPECT_EQ(first.find("Help"), std::string::npos);
     EXPECT_NE(first.find(" <<<----  "), std::string::npos);
     EXPECT_EQ(first.find("TOTAL"), std::string::npos);
     EXPECT_EQ(first.find("Send"), std::string::npos);

@@ -161,9 +161,13 @@ TEST_F(DemoSiteLoadTest, Terminal4SignsOnByTheDialogAndItsPagesCarryEveryItemAnd
         const int entry = i % 5 + 1 + 10 * (i / 5);
         EXPECT_EQ(code_of_entry(entry), "110" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)) << entry;
     }
-    const int group_keys[] = {81, 82, 83, 91, 92, 93};
-    for (int g = 0; g < 6; ++g)
-        EXPECT_EQ(code_of_entry(group_keys[g]), std::to_string(g + 1) + "00  ") << group_keys[g];
+    // The group keys in both halves of the page, so that the page key never leaves the operator
+    // without them.
+    for (int first : {81, 86}) {
+        const int group_keys[] = {first, first + 1, first + 2, first + 10, first + 11, first + 12};
+        for (int g = 0; g < 6; ++g)
+            EXPECT_EQ(code_of_entry(group_keys[g]), std::to_string(g + 1) + "00  ") << group_keys[g];
+    }
 
     // A group key's group becomes the page: the drinks' twelve on the first three rows.
     install_panel_routines(engine);

@@ -95,7 +95,7 @@ class OrderSaleE2E : public ::testing::Test {
         // Load only: the order-open screen ends the loop at once; the test opens orders itself.
         engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
-        engine.state.loop.preset_page_toggle = 1;
+        engine.state.presets.half = 1;
     }
 
     void TearDown() override {
@@ -351,7 +351,7 @@ namespace {
 // three lines, named and priced from the demo menu, and the terminal is back at the sign-on.
 TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
-    engine.state.loop.preset_page_toggle = 0;
+    engine.state.presets.half = 0;
     const std::vector<std::string> steps = {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x08"};
     std::size_t next = 0;
     int idle_reads = 0;

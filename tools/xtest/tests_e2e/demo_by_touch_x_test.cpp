@@ -154,8 +154,9 @@ TEST_F(PelmoraOnDemoSite, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTer
     const auto waiting = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(waiting) << diagnostics();
     keep_screenshot("pelmora_x_touch_sign_on_keys");
-    for (const char* key : {"HelpRecipe", "HelpTermnl", "HelpManual", "CLEAR"})
-        EXPECT_NE(waiting->key(key), nullptr) << key;
+    EXPECT_NE(waiting->key("CLEAR"), nullptr);
+    // Help is off on the demo's terminals: no help key that would do nothing.
+    for (const char* key : {"HelpRecipe", "HelpTermnl", "HelpManual"}) EXPECT_EQ(waiting->key(key), nullptr) << key;
     for (const char* key : {"Send", "CASH", "Corrct", "TOTAL", "HidePreset"})
         EXPECT_EQ(waiting->key(key), nullptr) << key << " is left from the order screen";
     // CLEAR starts the wait again, with the dialog.

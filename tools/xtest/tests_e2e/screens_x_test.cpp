@@ -147,7 +147,7 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
     const auto after = driver->wait_for([](const TouchMap& m) {
-        return signing_on(m) && m.key("HelpManual") != nullptr && field(m, kLine4) != nullptr;
+        return signing_on(m) && m.key("CLEAR") != nullptr && field(m, kLine4) != nullptr;
     });
     ASSERT_TRUE(after) << diagnostics();
     keep_screenshot("pelmora_x_screens_sign_on_after_send");
@@ -156,7 +156,7 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
         << field_text(*after, kLine4);
     // 8.95 + 9.50 + 10.50, the order's total.
     EXPECT_FALSE(field_shows(*after, "28.95"));
-    // The sign-on wait's keys: the help keys, the arrows, CLEAR; none of the order screen's.
+    // The sign-on wait's keys: the arrows and CLEAR (help is off); none of the order screen's.
     EXPECT_NE(after->key("CLEAR"), nullptr);
     for (const char* key : {"TOTAL", "Send", "PRINT", " CASH"}) EXPECT_EQ(after->key(key), nullptr) << key;
 
