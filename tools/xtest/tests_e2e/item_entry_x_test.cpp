@@ -24,6 +24,20 @@ using top_view::kPromptLine;
 constexpr char kOrderPrompt[] = "Enter  Order #";
 constexpr char kIdleSignOff[] = "No Order # in 15 s: signed off";
 
+// The sign-on dialog's field of the typed code: how many characters it shows, each a mask; -1
+// when it shows a digit or is not there.
+int code_masks_shown(const TouchMap& m) {
+    constexpr int kTypedCodeField = 1262;
+    const MapTarget* f = m.field_with_id(kTypedCodeField);
+    if (!f || f->window != kSignOnDialog) return -1;
+    int shown = 0;
+    for (char c : f->caption) {
+        if (c >= '0' && c <= '9') return -1;
+        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // a character's first byte in UTF-8
+    }
+    return shown;
+}
+
 bool prompt_shows(const TouchMap& m, const std::string& text) {
     return field_caption(m, kPromptLine).find(text) != std::string::npos;
 }
@@ -175,9 +189,10 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     keep_screenshot("pelmora_x_keys_typed_in_load");
     ASSERT_TRUE(driver->touch(*box->button("OK")));
     // More boxes of the load may come first (each acknowledged); the number typed is kept through
-    // them and waits in the dialog: OK alone signs on.
+    // them and waits in the dialog's code field, four masks: OK alone signs on.
     ASSERT_TRUE(after_load(*driver)) << diagnostics();
-    const auto dialog = driver->wait_for(sign_on_dialog_shown);
+    const auto dialog = driver->wait_for(
+        [](const TouchMap& m) { return sign_on_dialog_shown(m) && code_masks_shown(m) == 4; });
     ASSERT_TRUE(dialog) << diagnostics();
     keep_screenshot("pelmora_x_keys_dialog_with_typed_number");
     ASSERT_TRUE(driver->touch(*dialog->button("OK", kSignOnDialog)));
