@@ -84,13 +84,17 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     });
     ASSERT_TRUE(open_order_key) << diagnostics();
     keep_screenshot("pelmora_x_screens_open_order_not_available");
-    for (const char* key : {"Delivery", "Order#"}) {
-        SCOPED_TRACE(key);
-        const auto again = touch_and_wait(
-            *driver, key, [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
-        ASSERT_TRUE(again) << diagnostics();
-        EXPECT_FALSE(sign_on_prompt_shown(*again));
-    }
+    // Delivery puts the prompt back in place of the notice.
+    const auto again = touch_and_wait(*driver, "Delivery",
+                                      [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
+    ASSERT_TRUE(again) << diagnostics();
+    EXPECT_FALSE(sign_on_prompt_shown(*again));
+    // Order# leaves the prompt as it was: nothing on the screen tells it was taken but the order
+    // number typed straight after it, which the terminal reads only once the key is done. (Waiting
+    // for the screen to change would wait for the clock's next ten seconds, and the prompt left
+    // alone for 15 s signs the operator off.)
+    const auto order_key = driver->wait_for([](const TouchMap& m) { return m.key("Order#") != nullptr; });
+    ASSERT_TRUE(order_key && driver->touch(*order_key->key("Order#"))) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
     keep_screenshot("pelmora_x_screens_order_after_keys");
 }
@@ -155,13 +159,17 @@ TEST_F(ScreensOnTerminal4, TheClockGoesOnWhileTheTerminalWaits) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    // The order number's first digit typed: the prompt left alone signs the operator off after
+    // 15 s, sooner than the clock's ten seconds may come under load; a number begun holds it.
+    ASSERT_TRUE(driver->type(sale.order_number.substr(0, 1)));
     const auto at_prompt = driver->wait_for([&](const TouchMap& m) {
-        return field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0 && !clock_of(m).empty();
+        return field_shows(m, sale.order_number.substr(0, 1) + "?????") && field_shows(m, "Enter  Order #") &&
+               field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0 && !clock_of(m).empty();
     });
     ASSERT_TRUE(at_prompt) << diagnostics();
     const std::string at_sign_on = clock_of(*at_prompt);
     ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
-        return !clock_of(m).empty() && clock_of(m) != at_sign_on;
+        return field_shows(m, "Enter  Order #") && !clock_of(m).empty() && clock_of(m) != at_sign_on;
     })) << diagnostics();
     keep_screenshot("pelmora_x_screens_clock_order_prompt");
 }
