@@ -183,14 +183,17 @@ TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
 // saying why.
 TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     start_pelmora();
-    const auto box = driver->wait_for(load_box_shown);
-    ASSERT_TRUE(box) << diagnostics();
-    ASSERT_TRUE(driver->type("1001"));
-    keep_screenshot("pelmora_x_keys_typed_in_load");
-    ASSERT_TRUE(driver->touch(*box->button("OK")));
-    // More boxes of the load may come first (each acknowledged); the number typed is kept through
+    // The number typed while the load's first box waits, then the box acknowledged as every box of
+    // the load is (its OK touched once, and its going waited for: touched again, the dialog that
+    // opens under the finger would take the touch). More boxes may come; the number is kept through
     // them and waits in the dialog's code field, four masks: OK alone signs on.
-    ASSERT_TRUE(after_load(*driver)) << diagnostics();
+    bool typed = false;
+    ASSERT_TRUE(after_load(*driver, [&](int box) {
+        if (box != 0) return;
+        typed = driver->type("1001");
+        keep_screenshot("pelmora_x_keys_typed_in_load");
+    })) << diagnostics();
+    ASSERT_TRUE(typed) << "no box of the load to type at";
     const auto dialog = driver->wait_for(
         [](const TouchMap& m) { return sign_on_dialog_shown(m) && code_masks_shown(m) == 4; });
     ASSERT_TRUE(dialog) << diagnostics();

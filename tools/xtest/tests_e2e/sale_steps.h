@@ -52,7 +52,8 @@ bool waits_for_sign_on(const TouchMap& m);
 
 // The start-up as a person at the terminal walks it once the program load runs: each OK box of
 // the load acknowledged with a touch (`keep_box`, when given, is called with the box's number
-// first, to keep its picture); then the map once the terminal waits for a sign-on
+// first, while the box waits: to keep its picture, or to type at it); then the map once the
+// terminal waits for a sign-on
 // (waits_for_sign_on). nullopt when that did not come. The frame's prompt shows a moment before
 // the dialog opens over it: a step that needs the dialog waits for it.
 std::optional<TouchMap> after_load(TouchDriver& d, const std::function<void(int box)>& keep_box = {});
