@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "platform/process.h"
 #include "platform/socket.h"
 #include "platform/tests/helpers/helper_launch.h"
@@ -59,14 +62,27 @@ TEST(SocketPeer, BothEndsInOneProcessAndNoPeerAtAll) {
     EXPECT_FALSE(process_holds_socket(0, b.inode));
 }
 
+// The child is handed on to init when its parent ends, out of the test's reach: it writes its id
+// first, and the test ends it if it has not answered, so that a failure never leaves a process
+// holding the test run's output. The helper gives up after two minutes; the test waits longer.
 TEST(ProcessParent, AProgramIsToldWhenItsParentEnds) {
+    constexpr std::int64_t kGenerousMs = 180000;
     POS_REQUIRE_HELPER();
     testsupport::TempSiteRoot site;
     install_helper(site, helper::kHelperFile);
     const auto result = site.path() / "result";
     Process parent = start_helper({"leave-child", result.string(), (site.path() / "ready").string()});
-    EXPECT_EQ(finish(parent), 0);
-    ASSERT_TRUE(file_appears(result));
+    EXPECT_EQ(finish(parent, kGenerousMs), 0);
+    const pid_t child = static_cast<pid_t>(std::atoi(site.read("ready").c_str()));
+    ASSERT_GT(child, 0) << "the child never said it was ready";
+    struct EndUnanswered {
+        std::filesystem::path result;
+        pid_t child;
+        ~EndUnanswered() {
+            if (!std::filesystem::exists(result)) kill_process(child);
+        }
+    } end_unanswered{result, child};
+    ASSERT_TRUE(file_appears(result, kGenerousMs));
     EXPECT_EQ(site.read("result"), "terminated handed-on");
 }
 

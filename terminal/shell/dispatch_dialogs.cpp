@@ -106,10 +106,14 @@ DispatchOutcome age_verify(DispatchContext& c, PostedRequest&) {
     return {};
 }
 
+// Digits typed before the dialog opened (while the program load ran, even at its message boxes,
+// which pass digits on to the queue) are the operator's number: the dialog takes them off the
+// queue, or OK would sign on without them and the order number prompt would read them next.
 DispatchOutcome sign_on(DispatchContext& c, PostedRequest&) {
     const auto& entries = c.key_view.sign_on_entries;
-    c.key_view.sign_on_answer =
-        c.window.run_sign_on_dialog(std::span<const SignOnEntry>(entries.data(), KeyViewState::kSignOnOffered));
+    const std::string typed = c.doc.input().TakeDigits(KeyViewState::kSignOnAnswerBytes - 1);
+    c.key_view.sign_on_answer = c.window.run_sign_on_dialog(
+        std::span<const SignOnEntry>(entries.data(), KeyViewState::kSignOnOffered), typed);
     return {};
 }
 

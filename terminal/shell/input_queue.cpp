@@ -34,4 +34,13 @@ std::uint8_t InputQueue::GetKey() {
     return b;
 }
 
+std::string InputQueue::TakeDigits(std::size_t most) {
+    std::string digits;
+    while (digits.size() < most && !bytes_.empty() && bytes_.front() >= '0' && bytes_.front() <= '9') {
+        digits += static_cast<char>(bytes_.front());
+        bytes_.pop_front();
+    }
+    return digits;
+}
+
 }  // namespace pos::shell

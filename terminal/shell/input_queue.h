@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 namespace pos::shell {
 
@@ -25,6 +26,10 @@ class InputQueue {
     void PushInput(std::uint8_t b) { bytes_.push_back(b); }
     // The first byte, taken off; 255 when the queue is empty.
     std::uint8_t GetKey();
+    // The digits at the head of the queue, at most `most` of them, taken off; what follows the
+    // first other byte stays. An operator types his number before the sign-on dialog opens
+    // (while the program load runs, or as the last order goes): the dialog takes those digits.
+    std::string TakeDigits(std::size_t most);
     void clear() { bytes_.clear(); }
     std::size_t size() const { return bytes_.size(); }
     bool empty() const { return bytes_.empty(); }

@@ -139,8 +139,9 @@ class DialogService {
     virtual int run_fuel_select_dialog(int count) = 0;
     virtual PanelAnswer run_swipe_card_dialog() = 0;
     virtual void run_age_verify_dialog() = 0;
-    // Offered the first six entries; the answer text.
-    virtual std::string run_sign_on_dialog(std::span<const SignOnEntry> entries) = 0;
+    // Offered the first six entries; the answer text. `typed` holds the digits the operator typed
+    // before the dialog opened: the dialog starts with them in its code field.
+    virtual std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) = 0;
     virtual void run_closed_orders_dialog(BridgeText& buffer) = 0;
     virtual int run_drive_up_orders_dialog(int count) = 0;
     virtual int run_open_orders_dialog(int count, std::string_view text, int value) = 0;

@@ -162,8 +162,9 @@ PanelAnswer WindowSideFunnel::run_swipe_card_dialog() {
     return {r.result, r.answered && r.text ? *r.text : std::string()};
 }
 void WindowSideFunnel::run_age_verify_dialog() { call("run_age_verify_dialog"); }
-std::string WindowSideFunnel::run_sign_on_dialog(std::span<const SignOnEntry> entries) {
-    SeamReply r = call("run_sign_on_dialog", {static_cast<long>(entries.size())});
+std::string WindowSideFunnel::run_sign_on_dialog(std::span<const SignOnEntry> entries,
+                                                 std::string_view typed) {
+    SeamReply r = call("run_sign_on_dialog", {static_cast<long>(entries.size())}, typed);
     return r.answered && r.text ? *r.text : std::string();
 }
 void WindowSideFunnel::run_closed_orders_dialog(BridgeText& buffer) { fill(buffer, call("run_closed_orders_dialog")); }

@@ -82,7 +82,7 @@ class WindowSideFunnel : public WindowSide {
     int run_fuel_select_dialog(int count) override;
     PanelAnswer run_swipe_card_dialog() override;
     void run_age_verify_dialog() override;
-    std::string run_sign_on_dialog(std::span<const SignOnEntry> entries) override;
+    std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) override;
     void run_closed_orders_dialog(BridgeText& buffer) override;
     int run_drive_up_orders_dialog(int count) override;
     int run_open_orders_dialog(int count, std::string_view text, int value) override;

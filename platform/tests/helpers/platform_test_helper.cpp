@@ -16,9 +16,10 @@
 //                                    is 1), writes "created" or "existed" to RESULT, sleeps for good
 //   connect PORT READY               connects to 127.0.0.1:PORT, makes READY, sleeps for good
 //   leave-child RESULT READY         starts "end-with-parent RESULT READY", waits for READY, ends
-//   end-with-parent RESULT READY     asks to be told of its parent's end, makes READY, waits for
-//                                    SIGTERM and writes "terminated", plus " handed-on" when its
-//                                    parent has ended by then
+//   end-with-parent RESULT READY     asks to be told of its parent's end, writes its process id to
+//                                    READY, waits for SIGTERM and writes "terminated", plus
+//                                    " handed-on" when its parent has ended by then; "not told"
+//                                    (and ends with 1) when no SIGTERM came within two minutes
 //
 // A helper dies with the test that started it, so a failed test leaves no lock holder behind.
 #include <dirent.h>
@@ -27,6 +28,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -74,20 +76,28 @@ std::string open_descriptors() {
     return out;
 }
 
-volatile sig_atomic_t g_terminated = 0;
-
-void on_term(int) {
-    g_terminated = 1;
-}
+// SIGTERM stays blocked from before it is asked for until sigtimedwait takes it. A handler that
+// sets a flag which is checked before pause() loses the signal that comes between the check and
+// the pause: the helper then slept for good, an orphan holding the test's output pipe, and the
+// test run waited for that pipe until its time-out. The ceiling ends a helper that is never told.
+constexpr time_t kToldWithinSeconds = 120;
 
 int end_with_parent(const std::string& result, const std::string& ready) {
-    struct sigaction sa {};
-    sa.sa_handler = on_term;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
+    sigset_t term;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    sigprocmask(SIG_BLOCK, &term, nullptr);
     const pid_t parent = pos::platform::end_with_parent(SIGTERM);
-    write_whole(ready, "ready");
-    while (!g_terminated) pause();
+    write_whole(ready, std::to_string(::getpid()));
+    const timespec ceiling{kToldWithinSeconds, 0};
+    int got;
+    do {
+        got = sigtimedwait(&term, nullptr, &ceiling);
+    } while (got < 0 && errno == EINTR);
+    if (got != SIGTERM) {
+        write_whole(result, "not told");
+        return 1;
+    }
     const bool handed_on = pos::platform::parent_has_ended(parent);
     write_whole(result, std::string("terminated") + (handed_on ? " handed-on" : ""));
     return 0;

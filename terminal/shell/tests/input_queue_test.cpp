@@ -52,5 +52,32 @@ TEST(InputQueue, PushedBytesSkipTheRulesAndAnEmptyQueueGives255) {
     EXPECT_EQ(drain(q), (std::vector<int>{'x', 250}));
 }
 
+// The digits typed ahead of the sign-on dialog go to it; what is not a digit, and everything
+// after it, stays for the engine to read.
+TEST(InputQueue, TheDigitsAtItsHeadAreTakenOffUpToALimit) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> keys;
+        std::size_t most;
+        std::string taken;
+        std::vector<int> left;
+    };
+    const std::vector<Case> cases = {
+        {"an operator's number", {'1', '0', '0', '1'}, 100, "1001", {}},
+        {"an empty queue", {}, 100, "", {}},
+        {"up to the limit", {'1', '2', '3', '4', '5'}, 3, "123", {'4', '5'}},
+        {"a key before the digits keeps them all", {20, '1', '0'}, 100, "", {20, '1', '0'}},
+        {"digits after another key stay", {'4', '2', 13, '7'}, 100, "42", {13, '7'}},
+        {"a scanner sequence is no digit", {0x11, '9', 13}, 100, "", {0x11, '9', 13}},
+    };
+    for (const auto& c : cases) {
+        InputQueue q;
+        q.set_accept(true);
+        for (auto k : c.keys) q.PutKey(k);
+        EXPECT_EQ(q.TakeDigits(c.most), c.taken) << c.what;
+        EXPECT_EQ(drain(q), c.left) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace pos::shell

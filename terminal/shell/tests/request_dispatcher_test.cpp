@@ -469,10 +469,23 @@ TEST_F(DispatcherTest, SignOnEntriesGoToTheDialogAndItsAnswerComesBack) {
     window.answer("run_sign_on_dialog", 0, std::string("0042"));
     run(REQ_SIGN_ON_DIALOG);
     EXPECT_EQ(window.last("run_sign_on_dialog")->args, (std::vector<long>{6}));
+    EXPECT_EQ(window.last("run_sign_on_dialog")->text, "");
     PostedRequest r = run(REQ_GET_SIGN_ON_RESULT, 0, 0, std::string(150, 'z'));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r.text.bytes().data()), 6), std::string("0042\0\0", 6));
     EXPECT_EQ(r.text.bytes()[99], 0);
     EXPECT_EQ(r.text.bytes()[100], 'z');
+}
+
+// Digits queued before the dialog opens (typed while the program load ran) go to the dialog and
+// leave the queue; the first key that is no digit, and all after it, stay for the engine.
+TEST_F(DispatcherTest, DigitsQueuedBeforeTheSignOnDialogGoToIt) {
+    for (std::uint8_t k : std::vector<std::uint8_t>{'1', '0', '0', '4', 20, '7'}) doc.PutKey(k);
+    window.answer("run_sign_on_dialog", 0, std::string("1004"));
+    run(REQ_SIGN_ON_DIALOG);
+    EXPECT_EQ(window.last("run_sign_on_dialog")->text, "1004");
+    EXPECT_EQ(doc.GetKey(), 20);
+    EXPECT_EQ(doc.GetKey(), '7');
+    EXPECT_EQ(doc.GetKey(), kQueueEmpty);
 }
 
 TEST_F(DispatcherTest, TheOrderQueueTaskActsOnlyOnceEnabled) {

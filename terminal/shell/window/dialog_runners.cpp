@@ -148,11 +148,11 @@ void QtWindowSide::run_manager_editor(int choice, int level) {
 
 // ---- sign-on, reconnect, settings ----
 
-std::string QtWindowSide::run_sign_on_dialog(std::span<const SignOnEntry> entries) {
+std::string QtWindowSide::run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) {
     std::array<SignOnRow, SignOnForm::kRows> rows;
     for (std::size_t i = 0; i < rows.size() && i < entries.size(); ++i)
         rows[i] = sign_on_row(entries[i].bytes);
-    CSignOnDlg dialog(dialog_owner(), std::move(rows));
+    CSignOnDlg dialog(dialog_owner(), std::move(rows), typed);
     const int result = run_modal(dialog);
     return dialog.answer_for(result);
 }

@@ -44,7 +44,7 @@ CBtnEnh* make_button(QWidget* parent, int id, const char* caption) {
 
 }  // namespace
 
-CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows)
+CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows, std::string_view typed)
     : FormDialog(parent, kFormId, "CSignOnDlg", kCaption), form_(std::move(rows)) {
     setFont(program_message_font());
     QPalette p = palette();
@@ -83,6 +83,7 @@ CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows>
     typed_->setMaxLength(SignOnForm::kTypedChars);
     // A card swiped here arrives as its tracks: the field shows none of it.
     typed_->setEchoMode(QLineEdit::Password);
+    typed_->setText(screen_text(typed));
     typed_->setFixedHeight(kRowHeight);
     grid->addWidget(typed_, SignOnForm::kRows, 1, 1, 2);
 
@@ -138,6 +139,13 @@ void CSignOnDlg::press_pad(int id) {
         case SignOnForm::PadPress::kTyped: typed_->setText(screen_text(typed)); break;
         case SignOnForm::PadPress::kEnter: accept(); break;
     }
+}
+
+// Showing a dialog focuses its field as a tab would, and a line edit focused so selects all it
+// holds: the next digit would replace a code typed before the dialog opened instead of going on.
+void CSignOnDlg::setVisible(bool visible) {
+    FormDialog::setVisible(visible);
+    if (visible) typed_->end(false);
 }
 
 void CSignOnDlg::accept() {

@@ -7,6 +7,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "terminal/shell/window/modal_run.h"
 #include "terminal/shell/window/model/colour_ref.h"
@@ -42,7 +43,8 @@ class CSignOnDlg : public FormDialog {
         {1167, 1172, 1019},
     }};
 
-    CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows);
+    // `typed`: the code typed before the dialog opened, which its code field starts with.
+    CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows, std::string_view typed = {});
 
     // What the key view keeps after the dialog ended with `result`.
     std::string answer_for(int result) const { return form_.answer_for(result); }
@@ -57,6 +59,7 @@ class CSignOnDlg : public FormDialog {
     QAbstractButton* pad_key(int id) const;
 
     void accept() override;
+    void setVisible(bool visible) override;
 
   private:
     void press_pad(int id);

@@ -2,8 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLineEdit>
 #include <QWidget>
-
 #include <algorithm>
 #include <tuple>
 
@@ -56,6 +56,12 @@ bool describe(QWidget* w, TouchTarget* t) {
         // are display fields.
         t->kind = field->on_click ? "button" : "field";
         t->caption = screen_text(field->GetCaption()).toStdString();
+        return true;
+    }
+    if (auto* edit = dynamic_cast<QLineEdit*>(w)) {
+        // What the field shows: a code field's masks, never the code it holds.
+        t->kind = "field";
+        t->caption = edit->displayText().toStdString();
         return true;
     }
     if (auto* list = dynamic_cast<CVListView*>(w)) {

@@ -15,28 +15,9 @@
 namespace pos::xtest {
 namespace {
 
-constexpr char kFrame[] = "PELMORA";
 constexpr int kKeypadEnter = 1050;  // the numeric keypad's Enter (the key screen's is 1009)
 constexpr std::size_t kOwner = 90;  // order header: the operator who owns the order, 4 digits
 constexpr std::size_t kItemCode = 30;  // order line: the item's code, 5 characters
-
-// The sign-on dialog once the program has loaded, each OK box on the way acknowledged by touch
-// (without a receipt printer the load says "Printer Not Ready !!").
-bool sign_on_dialog_after_load(TouchDriver& d) {
-    constexpr int kBoxesAtMost = 6;
-    for (int box = 0; box < kBoxesAtMost; ++box) {
-        const auto m = d.wait_for([](const TouchMap& x) {
-            return sign_on_dialog_shown(x) || (x.button("OK") && !x.button("Cancel") && !x.shows_window(kFrame));
-        });
-        if (!m) return false;
-        if (sign_on_dialog_shown(*m)) return true;
-        const std::uint64_t generation = m->generation;
-        if (!d.touch(*m->button("OK"))) return false;
-        if (!d.wait_for_change(generation, [](const TouchMap& x) { return !x.button("OK") || x.button("Cancel"); }))
-            return false;
-    }
-    return false;
-}
 
 std::size_t lines_listed(const TouchMap& m) { return order_list_lines(m).size(); }
 
@@ -46,7 +27,7 @@ std::size_t lines_listed(const TouchMap& m) { return order_list_lines(m).size();
 bool open_order_by_keypad(TouchDriver& d, const std::string& number, const std::string& first_key) {
     std::string shown;
     for (char digit : number) {
-        if (!d.touch_button(std::string(1, digit), kFrame)) {
+        if (!d.touch_button(std::string(1, digit), kFrameWindow)) {
             ADD_FAILURE() << "no keypad key " << digit;
             return false;
         }
@@ -95,8 +76,7 @@ std::vector<std::string> item_codes(const QueuedOrder& o) {
 }
 
 TEST_F(PelmoraOnDemoSite, AServerSignsOnByTouchAndRingsItemsOfThreeGroupsByTheirGroupKeys) {
-    start_pelmora();
-    ASSERT_TRUE(sign_on_dialog_after_load(*driver)) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_touch_sign_on_dialog");
     ASSERT_TRUE(sign_on_by_touch(*driver, "1002")) << diagnostics();
     ASSERT_TRUE(open_order_by_keypad(*driver, "12", "CLASSIC")) << diagnostics();
@@ -121,19 +101,15 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTouchAndRingsItemsOfThreeGroupsByTheir
     keep_screenshot("pelmora_x_touch_three_groups");
     ASSERT_TRUE(send(*driver)) << diagnostics();
 
-    ASSERT_TRUE(testsupport::poll_for([&] { return console().find(", 3 lines\n") != std::string::npos; },
-                                      kScreenLimitMs))
-        << console();
-    const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
-    ASSERT_EQ(orders.size(), 1u);
+    const std::vector<QueuedOrder> orders = orders_once_posted(", 3 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
     EXPECT_EQ(item_codes(orders[0]), (std::vector<std::string>{"11006", "21001", "51001"}));
     ASSERT_GE(orders[0].header.size(), kOwner + 4);
     EXPECT_EQ(orders[0].header.substr(kOwner, 4), "1002") << "signed on by the pad";
 }
 
 TEST_F(PelmoraOnDemoSite, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTerminalsOwnPage) {
-    start_pelmora();
-    ASSERT_TRUE(sign_on_dialog_after_load(*driver)) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     // The demo's sign-on list offers the four servers in its first rows: the third is 1003.
     auto touch_row = [&](std::size_t row) {
         const auto dialog = driver->wait_for(sign_on_dialog_shown);
@@ -160,7 +136,7 @@ TEST_F(PelmoraOnDemoSite, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTer
     for (const char* key : {"Send", "CASH", "Corrct", "TOTAL", "HidePreset"})
         EXPECT_EQ(waiting->key(key), nullptr) << key << " is left from the order screen";
     // CLEAR starts the wait again, with the dialog.
-    ASSERT_TRUE(driver->touch(*waiting->key("CLEAR")));
+    ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(touch_row(2)) << diagnostics();
     // The next order opens on the burgers, not on the desserts the last one ended with.
     ASSERT_TRUE(open_order_by_keypad(*driver, "23", "CLASSIC")) << diagnostics();

@@ -12,59 +12,42 @@
 #include <thread>
 #include <vector>
 
-#include "platform/testsupport/poll.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
 namespace pos::xtest {
 namespace {
 
-constexpr char kFrame[] = "PELMORA";
-constexpr int kLine1Field = 1519;
-constexpr int kPromptField = 1516;
-constexpr char kSignOnPrompt[] = "Start-SIGN ON entry";
+using top_view::kLine1;
+using top_view::kLine2;
+using top_view::kPromptLine;
 constexpr char kOrderPrompt[] = "Enter  Order #";
 constexpr char kIdleSignOff[] = "No Order # in 15 s: signed off";
 
-std::string field_text(const TouchMap& m, int id) {
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "field" && t.id == id) return t.caption;
-    return {};
+// The sign-on dialog's field of the typed code: how many characters it shows, each a mask; -1
+// when it shows a digit or is not there.
+int code_masks_shown(const TouchMap& m) {
+    constexpr int kTypedCodeField = 1262;
+    const MapTarget* f = m.field_with_id(kTypedCodeField);
+    if (!f || f->window != kSignOnDialog) return -1;
+    int shown = 0;
+    for (char c : f->caption) {
+        if (c >= '0' && c <= '9') return -1;
+        shown += (static_cast<unsigned char>(c) & 0xC0) != 0x80;  // a character's first byte in UTF-8
+    }
+    return shown;
 }
 
 bool prompt_shows(const TouchMap& m, const std::string& text) {
-    return field_text(m, kPromptField).find(text) != std::string::npos;
-}
-
-bool sign_on_shown(const TouchMap& m) {
-    return m.shows_window(kFrame) && prompt_shows(m, kSignOnPrompt);
-}
-
-bool ok_box_shown(const TouchMap& m) {
-    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
+    return field_caption(m, kPromptLine).find(text) != std::string::npos;
 }
 
 class ItemEntryOnX : public PelmoraOnDemoSite {
   protected:
-    // Pelmora started and its start-up boxes acknowledged with a touch: the sign-on wait.
-    bool at_sign_on() {
-        start_pelmora();
-        for (int box = 0; box < 6; ++box) {
-            const auto m =
-                driver->wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
-            if (!m) return false;
-            if (sign_on_shown(*m)) return true;
-            if (!driver->touch(*m->button("OK"))) return false;
-            if (!driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
-                return false;
-        }
-        return false;
-    }
-
-    // Signed on as 1001 with order 12 open: the preset page shows.
+    // Signed on as 1001 through the sign-on dialog, with order 12 open: the preset page shows.
     bool order_open() {
         const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
-        return at_sign_on() && sign_on(*driver, s) && open_order(*driver, s);
+        return start_order(s);
     }
 
     bool enter() { return x.xdotool({"key", "Return"}).first == 0; }
@@ -77,7 +60,7 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
             const std::string shown =
                 n <= 5 ? code.substr(0, n) + std::string(5 - n, 'x') : code.substr(0, n);
             if (!driver->wait_for(
-                    [&](const TouchMap& m) { return field_text(m, kPromptField).rfind(shown, 0) == 0; }))
+                    [&](const TouchMap& m) { return field_caption(m, kPromptLine).rfind(shown, 0) == 0; }))
                 return false;
         }
         return true;
@@ -100,11 +83,7 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
     std::vector<std::string> send_and_read_back(std::size_t lines) {
         const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
         if (!send_order(*driver, s)) return {};
-        const std::string posted = ", " + std::to_string(lines) + " lines\n";
-        if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; },
-                                   kScreenLimitMs))
-            return {};
-        const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
+        const std::vector<QueuedOrder> orders = orders_once_posted(", " + std::to_string(lines) + " lines\n");
         return orders.size() == 1 ? orders[0].lines : std::vector<std::string>{};
     }
 };
@@ -142,7 +121,7 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         ASSERT_TRUE(type_code(typed)) << diagnostics();
         ASSERT_TRUE(enter());
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-            return field_text(m, kLine1Field).find("PLUcode not in table") != std::string::npos;
+            return field_caption(m, kLine1).find("PLUcode not in table") != std::string::npos;
         })) << diagnostics();
         keep_screenshot("pelmora_x_keys_refused_" + typed);
         EXPECT_EQ(lines_now(), before);
@@ -150,7 +129,7 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         ASSERT_TRUE(enter());
         ASSERT_TRUE(next_line(before)) << diagnostics();
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-            return field_text(m, kLine1Field).find("PLUcode not in table") == std::string::npos;
+            return field_caption(m, kLine1).find("PLUcode not in table") == std::string::npos;
         })) << diagnostics();
     }
     const std::vector<std::string> posted = send_and_read_back(std::size(rows) + 2);
@@ -177,7 +156,7 @@ TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
     const auto at = driver->wait_for([](const TouchMap& m) { return m.key("@") != nullptr; });
     ASSERT_TRUE(at && driver->touch(*at->key("@")));
     const auto kept =
-        driver->wait_for([](const TouchMap& m) { return field_text(m, kLine1Field).rfind("3 @", 0) == 0; });
+        driver->wait_for([](const TouchMap& m) { return field_caption(m, kLine1).rfind("3 @", 0) == 0; });
     ASSERT_TRUE(kept) << diagnostics();
     keep_screenshot("pelmora_x_keys_quantity_at");
     ASSERT_TRUE(driver->touch(*kept->key("CHICKEN")));
@@ -197,62 +176,75 @@ TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
 }
 
 // The first sign-on after a start: a number typed while the program load still asks to
-// acknowledge its printer is kept and signs on; after a sign-on wait left alone for 30 s, four
-// digits sign on, and the order number prompt then stays until its own wait ends, when the
-// sign-on prompt comes back with line 1 saying why.
+// acknowledge its printer is kept: the sign-on dialog opens with it in its code field (unseen),
+// OK signs on with it, and nothing of it reaches the order number prompt. After the key screen's
+// sign-on wait (the dialog cancelled) is left alone for 30 s, four digits sign on, and the order
+// number prompt then stays until its own wait ends, when the sign-on comes back with line 1
+// saying why.
 TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     start_pelmora();
-    const auto box = driver->wait_for(ok_box_shown);
-    ASSERT_TRUE(box) << diagnostics();
-    ASSERT_TRUE(driver->type("1001"));
-    keep_screenshot("pelmora_x_keys_typed_in_load");
-    ASSERT_TRUE(driver->touch(*box->button("OK")));
-    // More boxes of the load may come first (each acknowledged); the number typed is kept through
-    // them and signs on once the load is done.
-    for (;;) {
-        const auto m = driver->wait_for([](const TouchMap& x) {
-            return ok_box_shown(x) || (x.shows_window(kFrame) && prompt_shows(x, kOrderPrompt));
-        });
-        ASSERT_TRUE(m) << diagnostics();
-        if (!ok_box_shown(*m)) break;
-        ASSERT_TRUE(driver->touch(*m->button("OK")));
-        ASSERT_TRUE(
-            driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }));
-    }
+    // The number typed while the load's first box waits, then the box acknowledged as every box of
+    // the load is (its OK touched once, and its going waited for: touched again, the dialog that
+    // opens under the finger would take the touch). More boxes may come; the number is kept through
+    // them and waits in the dialog's code field, four masks: OK alone signs on.
+    bool typed = false;
+    ASSERT_TRUE(after_load(*driver, [&](int box) {
+        if (box != 0) return;
+        typed = driver->type("1001");
+        keep_screenshot("pelmora_x_keys_typed_in_load");
+    })) << diagnostics();
+    ASSERT_TRUE(typed) << "no box of the load to type at";
+    const auto dialog = driver->wait_for(
+        [](const TouchMap& m) { return sign_on_dialog_shown(m) && code_masks_shown(m) == 4; });
+    ASSERT_TRUE(dialog) << diagnostics();
+    keep_screenshot("pelmora_x_keys_dialog_with_typed_number");
+    ASSERT_TRUE(driver->touch(*dialog->button("OK", kSignOnDialog)));
+    const auto signed_on = driver->wait_for([](const TouchMap& m) {
+        return m.shows_window(kFrameWindow) && prompt_shows(m, kOrderPrompt) &&
+               field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0;
+    });
+    ASSERT_TRUE(signed_on) << diagnostics();
     keep_screenshot("pelmora_x_keys_signed_on_from_load");
+    EXPECT_TRUE(prompt_shows(*signed_on, std::string("?????? ") + kOrderPrompt))
+        << field_caption(*signed_on, kPromptLine);
 
-    // CLEAR on the empty order number signs off; the sign-on wait is then left alone.
+    // CLEAR on the empty order number signs off; the sign-on dialog is cancelled and the key
+    // screen's sign-on wait is then left alone.
     const auto clear = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
     ASSERT_TRUE(clear && driver->touch(*clear->key("CLEAR")));
-    ASSERT_TRUE(driver->wait_for(sign_on_shown)) << diagnostics();
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_prompt_shown)) << diagnostics();
     std::this_thread::sleep_for(std::chrono::seconds(30));
-    ASSERT_TRUE(driver->wait_for(sign_on_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_prompt_shown)) << diagnostics();
     ASSERT_TRUE(driver->type("1001"));
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_shows(m, kOrderPrompt); }))
         << diagnostics();
     const auto prompted = std::chrono::steady_clock::now();
     keep_screenshot("pelmora_x_keys_order_prompt_after_idle");
 
-    // For 30 s: the order number prompt, or the sign-on prompt with its reason on line 1, and
-    // not before the prompt's 15 s are up.
+    // For 30 s: the order number prompt, or the sign-on (the dialog, or the key screen's prompt
+    // a moment before it opens), and not before the prompt's 15 s are up.
     std::optional<double> back_after;
     std::string last;
     while (std::chrono::steady_clock::now() - prompted < std::chrono::seconds(30)) {
         const auto m = read_touch_map(touch_map);
-        if (m && m->shows_window(kFrame)) {
-            last = field_text(*m, kLine1Field) + " / " + field_text(*m, kPromptField);
-            if (!prompt_shows(*m, kOrderPrompt) && prompt_shows(*m, kSignOnPrompt) && !back_after) {
-                back_after =
-                    std::chrono::duration<double>(std::chrono::steady_clock::now() - prompted).count();
-                EXPECT_EQ(field_text(*m, kLine1Field), kIdleSignOff)
-                    << "back at the sign-on without a reason";
-                keep_screenshot("pelmora_x_keys_order_prompt_ended");
-            }
+        if (m && m->shows_window(kFrameWindow)) {
+            last = field_caption(*m, kLine1) + " / " + field_caption(*m, kPromptLine);
+        }
+        const bool back =
+            m && (sign_on_dialog_shown(*m) || (sign_on_prompt_shown(*m) && !prompt_shows(*m, kOrderPrompt)));
+        if (back && !back_after) {
+            back_after = std::chrono::duration<double>(std::chrono::steady_clock::now() - prompted).count();
+            keep_screenshot("pelmora_x_keys_order_prompt_ended");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     ASSERT_TRUE(back_after) << "the order number prompt never ended: " << last;
     EXPECT_GE(*back_after, 14.0) << "the order number prompt ended early";
+    // Line 1 says why, on the key screen behind the dialog.
+    const auto behind = dismiss_sign_on_dialog(*driver);
+    ASSERT_TRUE(behind) << diagnostics();
+    EXPECT_EQ(field_caption(*behind, kLine1), kIdleSignOff) << "back at the sign-on without a reason";
 }
 
 }  // namespace

@@ -21,38 +21,16 @@ std::size_t count(const std::string& text, const std::string& part) {
     return n;
 }
 
-// The sign-on wait, each OK box on the way (the receipt printer is not built) acknowledged.
-bool at_sign_on(TouchDriver& driver) {
-    for (int box = 0; box < 6; ++box) {
-        auto m = driver.wait_for([](const TouchMap& x) {
-            return field_shows(x, "SIGN ON") ||
-                   (x.button("OK") && !x.button("Cancel") && !x.shows_window("PELMORA"));
-        });
-        if (!m) return false;
-        if (field_shows(*m, "SIGN ON") && m->shows_window("PELMORA")) return true;
-        if (!m->button("OK") || !driver.touch(*m->button("OK"))) return false;
-        if (!driver.wait_for_change(m->generation, [](const TouchMap& x) { return !x.button("OK"); }))
-            return false;
-    }
-    return false;
-}
-
 TEST_F(PelmoraOnDemoSite, ABurgerSoldWhileThePrinterIsDownIsPrintedOnceWhenThePrinterComes) {
     const SaleScript sale{"1001", "21", {"CLASSIC"}, "Send"};
-    start_pelmora();
-    ASSERT_TRUE(at_sign_on(*driver)) << diagnostics();
-    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
-    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     keep_screenshot("pelmora_x_kitchen_burger_rung");
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
     keep_screenshot("pelmora_x_kitchen_burger_sent");
 
-    ASSERT_TRUE(testsupport::poll_for([&] { return console().find(", 1 line\n") != std::string::npos; },
-                                      kScreenLimitMs))
-        << console();
-    const auto orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
-    ASSERT_EQ(orders.size(), 1u);
+    const auto orders = orders_once_posted(", 1 line\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
     const std::string number = orders[0].number;
     EXPECT_NE(console().find("TKV_FS: order " + number + " posted from terminal 4, 1 line\n"),
               std::string::npos)

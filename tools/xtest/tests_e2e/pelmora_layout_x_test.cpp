@@ -1,11 +1,12 @@
 // Nothing a person needs is hidden on Pelmora's screen, at 800 x 600 and at 1024 x 768: the demo
-// site's terminal 4 is taken through its sign-on screen, its order-number prompt with the numeric
-// keypad up, and an order with three items rung, by typing and touching as a person does. At
-// each step no key of the touch map lies over the order line list or a field of the top view,
-// the frame fills the screen, every target lies on it, and the keypad's keys are touch keys.
+// site's terminal 4 is taken through its sign-on dialog and the sign-on screen behind it, its
+// order-number prompt with the numeric keypad up, and an order with three items rung, by typing
+// and touching as a person does. At each step of the frame no key of the touch map lies over the
+// order line list or a field of the top view, the frame fills the screen, every target lies on
+// it, and the keypad's keys are touch keys; the dialog's keys lie on the screen too.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -15,7 +16,6 @@
 namespace pos::xtest {
 namespace {
 
-constexpr char kFrame[] = "PELMORA";
 constexpr int kTopViewFields = 4;
 constexpr int kKeyScreenEnter = 1009;
 // The numeric keypad's shown keys: "1" to "9", "0", "00", Enter and BACK.
@@ -28,7 +28,7 @@ std::vector<const MapTarget*> top_view_fields(const TouchMap& m) {
     std::vector<const MapTarget*> fields;
     const MapTarget* list = m.first("list");
     for (const MapTarget& t : m.targets) {
-        if (t.window == kFrame && t.kind == "field" && list && t.rect.bottom() < list->rect.top())
+        if (t.window == kFrameWindow && t.kind == "field" && list && t.rect.bottom() < list->rect.top())
             fields.push_back(&t);
     }
     return fields;
@@ -38,18 +38,10 @@ bool frame_up(const TouchMap& m) {
     return m.first("list") && static_cast<int>(top_view_fields(m).size()) == kTopViewFields;
 }
 
-bool sign_on_shown(const TouchMap& m) {
-    return frame_up(m) && field_shows(m, "SIGN ON");
-}
-
-bool ok_box_shown(const TouchMap& m) {
-    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
-}
-
 std::vector<const MapTarget*> keypad_keys(const TouchMap& m) {
     std::vector<const MapTarget*> keys;
     for (const MapTarget& t : m.targets) {
-        if (t.window == kFrame && t.kind == "button" && kKeypadIds.count(t.id) &&
+        if (t.window == kFrameWindow && t.kind == "button" && kKeypadIds.count(t.id) &&
             kKeypadCaptions.count(t.caption))
             keys.push_back(&t);
     }
@@ -68,20 +60,6 @@ class PelmoraLayoutTest : public PelmoraOnDemoSite, public ::testing::WithParamI
         return "pelmora_x_layout_" + std::to_string(screen_size.width()) + "_" + step;
     }
     double scale() const { return screen_size.height() / 600.0; }
-
-    // The sign-on screen as the operator finds it once the program has loaded, each OK box on the
-    // way acknowledged with a touch.
-    std::optional<TouchMap> sign_on_screen() {
-        constexpr int kBoxesAtMost = 6;
-        for (int box = 0; box < kBoxesAtMost; ++box) {
-            auto m = driver->wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
-            if (!m || sign_on_shown(*m)) return m;
-            if (!driver->touch(*m->button("OK"))) return std::nullopt;
-            if (!driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
-                return std::nullopt;
-        }
-        return std::nullopt;
-    }
 
     // What every step must show: the frame across the screen, its list and its four top-view
     // fields in sight, no key over any of them, every target on the screen and of a size.
@@ -125,14 +103,28 @@ class PelmoraLayoutTest : public PelmoraOnDemoSite, public ::testing::WithParamI
 
 TEST_P(PelmoraLayoutTest, SignOnKeypadAndAnOrderOfThreeItemsHideNothing) {
     const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
-    start_pelmora();
-    const auto signed_off = sign_on_screen();
+    // The sign-on dialog once the program has loaded: its keys on the screen, of a touch's size.
+    const auto dialog = start_to_sign_on();
+    ASSERT_TRUE(dialog) << diagnostics();
+    keep_screenshot(shot_name("sign_on_dialog"));
+    const QRect screen(QPoint(0, 0), screen_size);
+    for (const MapTarget& t : dialog->targets) {
+        EXPECT_TRUE(screen.contains(t.rect))
+            << "dialog key " << t.id << " \"" << t.caption << "\" off the screen";
+        EXPECT_GE(std::min(t.rect.width(), t.rect.height()), 20) << t.id << " \"" << t.caption << "\"";
+    }
+    // The sign-on screen behind it, once the dialog is cancelled.
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
+    const auto signed_off =
+        driver->wait_for([](const TouchMap& m) { return frame_up(m) && sign_on_prompt_shown(m); });
     ASSERT_TRUE(signed_off) << diagnostics();
     keep_screenshot(shot_name("sign_on"));
     expect_nothing_hidden(*signed_off, "the sign-on screen");
 
-    // The employee's code typed: the order number is asked for, with the numeric keypad up.
-    ASSERT_TRUE(driver->type(sale.employee_code));
+    // The employee's code typed into the dialog, which CLEAR brings back: the order number is
+    // asked for, with the numeric keypad up.
+    ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     const auto prompt = driver->wait_for(
         [](const TouchMap& m) { return frame_up(m) && field_shows(m, "Enter  Order #") && keypad_shown(m); });
     ASSERT_TRUE(prompt) << diagnostics();

@@ -1,7 +1,6 @@
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 
 #include <QSet>
-
 #include <cstdlib>
 
 #include "platform/testsupport/demo_site.h"
@@ -68,6 +67,26 @@ void PelmoraOnDemoSite::start_pelmora() {
     o.output = site.path() / "pelmora.out";
     o.capture = SpawnOptions::Capture::kStdoutAndStderr;
     ASSERT_TRUE(pelmora.start(POS_PELMORA, o));
+}
+
+std::optional<TouchMap> PelmoraOnDemoSite::start_to_sign_on(const std::string& box_shots) {
+    start_pelmora();
+    if (HasFatalFailure()) return std::nullopt;
+    std::function<void(int)> keep_box;
+    if (!box_shots.empty())
+        keep_box = [&](int box) { keep_screenshot(box_shots + "_" + std::to_string(box)); };
+    if (!after_load(*driver, keep_box)) return std::nullopt;
+    return driver->wait_for(sign_on_dialog_shown);
+}
+
+bool PelmoraOnDemoSite::start_order(const SaleScript& s) {
+    return start_to_sign_on() && sign_on(*driver, s) && open_order(*driver, s);
+}
+
+std::vector<QueuedOrder> PelmoraOnDemoSite::orders_once_posted(const std::string& posted) {
+    if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; }, kScreenLimitMs))
+        return {};
+    return read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
 }
 
 QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {

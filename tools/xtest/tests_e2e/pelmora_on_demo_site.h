@@ -9,14 +9,17 @@
 
 #include <QImage>
 #include <QSize>
-
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
 #include "tools/xtest/tests_e2e/touch_driver.h"
 #include "tools/xtest/tests_e2e/x_display.h"
 
@@ -29,6 +32,16 @@ class PelmoraOnDemoSite : public ::testing::Test {
     void SetUp() override;
     // Pelmora as terminal 4 on the display, against this site's TKV_TS.
     void start_pelmora();
+    // Pelmora started and its load walked through (after_load; the picture of each OK box on the
+    // way kept as `box_shots`_N when a name is given): the map once the sign-on dialog, through
+    // which the demo site's terminals sign on, is up; nullopt when it did not come.
+    std::optional<TouchMap> start_to_sign_on(const std::string& box_shots = {});
+    // Pelmora started, signed on through the dialog with the sale's employee code, and the sale's
+    // order opened (start_to_sign_on, sign_on, open_order): true once its preset page is up.
+    bool start_order(const SaleScript& s);
+    // The orders of the site's ORDER.QUE once the console says `posted` (", 3 lines\n" ends the
+    // line of an order of three lines posted); none when it never said so.
+    std::vector<QueuedOrder> orders_once_posted(const std::string& posted);
 
     // test-artifacts/screenshots/NAME.png under the build folder: the X server's whole screen.
     // The picture is checked to be of the screen's size and to show more than a blank screen.

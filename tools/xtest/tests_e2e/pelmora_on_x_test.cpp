@@ -1,79 +1,40 @@
 // Pelmora as terminal 4 on the demo site, on an X server of its own, touched with real input
 // events where its touch map says its keys are; pictures of the screen are kept as artifacts.
 #include <gtest/gtest.h>
-
 #include <signal.h>
 
 #include <algorithm>
-#include <functional>
 #include <optional>
 
-#include "platform/testsupport/poll.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
 namespace pos::xtest {
 namespace {
 
-constexpr char kFrame[] = "PELMORA";
 constexpr int kKeyScreenKeys = 14;
 constexpr int kTopViewFields = 4;
-// The top view's four fields by control id (the message window over the key screen, which the
-// clock shows at the sign-on wait, has a field of its own).
-constexpr int kFirstTopViewField = 1516;
-constexpr int kLastTopViewField = 1519;
 
 // The frame as it stands up: titled, with its key screen, top view and order line list.
 bool frame_shown(const TouchMap& m) {
     int keys = 0, fields = 0, lists = 0;
     for (const MapTarget& t : m.targets) {
-        if (t.window != kFrame) continue;
+        if (t.window != kFrameWindow) continue;
         keys += t.kind == "button";
-        fields += t.kind == "field" && t.id >= kFirstTopViewField && t.id <= kLastTopViewField;
+        fields += t.kind == "field" && t.id >= top_view::kPromptLine && t.id <= top_view::kLine1;
         lists += t.kind == "list";
     }
     return keys >= kKeyScreenKeys && fields == kTopViewFields && lists == 1;
 }
 
-// The engine has loaded and waits for an operator: the top view asks for the sign-on.
-bool sign_on_shown(const TouchMap& m) {
-    if (!frame_shown(m)) return false;
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "field" && t.caption.find("SIGN ON") != std::string::npos) return true;
-    return false;
-}
-
-// A box that asks only for OK, over the frame: without a receipt printer the terminal says so
-// ("Printer Not Ready !!") at the start of its program load.
-bool ok_box_shown(const TouchMap& m) {
-    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
-}
-
-// The screen as the operator finds it once the program has loaded, the sign-on dialog up (or the
-// key screen's sign-on prompt): each OK box on the way is acknowledged with a touch, as a person
-// at the terminal would, after its picture is kept.
-std::optional<TouchMap> key_screen(TouchDriver& driver, const std::function<void(int)>& keep_box) {
-    constexpr int kBoxesAtMost = 6;
-    for (int box = 0; box < kBoxesAtMost; ++box) {
-        auto m = driver.wait_for([](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); });
-        if (!m || sign_on_dialog_shown(*m)) return m;
-        keep_box(box);
-        if (!driver.touch(*m->button("OK"))) return std::nullopt;
-        if (!driver.wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) {
-    start_pelmora();
-    ASSERT_TRUE(key_screen(*driver, [this](int box) { keep_screenshot("pelmora_x_start_box_" + std::to_string(box)); }))
-        << diagnostics();
+    // Each OK box of the load is acknowledged after its picture is kept.
+    ASSERT_TRUE(start_to_sign_on("pelmora_x_start_box")) << diagnostics();
     keep_screenshot("pelmora_x_sign_on_dialog");
     // The key screen behind the sign-on dialog, once the dialog is cancelled.
     const auto map = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(map) << diagnostics();
-    EXPECT_TRUE(sign_on_shown(*map));
+    EXPECT_TRUE(frame_shown(*map) && sign_on_prompt_shown(*map));
     const QRect screen(0, 0, XDisplay::kWidth, XDisplay::kHeight);
     for (const MapTarget& t : map->targets) {
         EXPECT_TRUE(screen.contains(t.rect)) << t.caption << " lies off the screen";
@@ -102,7 +63,7 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
     const int key_screen_top = still->first("list")->rect.bottom();
     int keys = 0;
     for (const MapTarget& t : still->targets) {
-        if (t.window != kFrame || t.kind != "button" || t.rect.top() < key_screen_top) continue;
+        if (t.window != kFrameWindow || t.kind != "button" || t.rect.top() < key_screen_top) continue;
         ++keys;
         const QPoint inside(t.rect.left() + 8, t.rect.top() + 8);
         const QPoint beside = t.rect.left() >= 2 ? QPoint(t.rect.left() - 2, inside.y())
@@ -113,13 +74,12 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
 }
 
 TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCancelClosesIt) {
-    start_pelmora();
-    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     const auto frame = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(frame) << diagnostics();
     ASSERT_TRUE(driver->touch(*frame->first("list"), 3));
     const auto sheet = driver->wait_for([](const TouchMap& m) {
-        return m.button("OK") && m.button("Cancel") && !m.shows_window(kFrame);
+        return m.button("OK") && m.button("Cancel") && !m.shows_window(kFrameWindow);
     });
     ASSERT_TRUE(sheet) << diagnostics();
     keep_screenshot("pelmora_x_settings_sheet");
@@ -134,8 +94,7 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
 // number; a server's order number is typed and taken with the Enter key, and the order entry
 // screen asks for items with the order screen's keys.
 TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber) {
-    start_pelmora();
-    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_sign_on");
     ASSERT_TRUE(sign_on(*driver, SaleScript{"1001", "12", {}, ""})) << diagnostics();
     ASSERT_TRUE(driver->type("12"));
@@ -152,8 +111,7 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber)
 // back from ORDER.QUE with its three lines, and the servers' console said so.
 TEST_F(PelmoraOnDemoSite, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
     const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
-    start_pelmora();
-    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_sale_sign_on");
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
@@ -172,11 +130,8 @@ TEST_F(PelmoraOnDemoSite, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue)
     keep_screenshot("pelmora_x_sale_top_view");
 
     EXPECT_NE(console().find("TKV_TS: terminal 4 connected from 127.0.0.1\n"), std::string::npos) << console();
-    ASSERT_TRUE(testsupport::poll_for([&] { return console().find(", 3 lines\n") != std::string::npos; },
-                                      kScreenLimitMs))
-        << console();
-    const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
-    ASSERT_EQ(orders.size(), 1u);
+    const std::vector<QueuedOrder> orders = orders_once_posted(", 3 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
     EXPECT_NE(console().find("TKV_FS: order " + orders[0].number + " posted from terminal 4, 3 lines\n"),
               std::string::npos)
         << console();

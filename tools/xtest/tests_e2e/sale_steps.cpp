@@ -38,6 +38,40 @@ bool field_shows(const TouchMap& m, const std::string& text) {
     return false;
 }
 
+std::string field_caption(const TouchMap& m, int id) {
+    const MapTarget* f = m.field_with_id(id);
+    return f ? f->caption : std::string();
+}
+
+bool sign_on_prompt_shown(const TouchMap& m) {
+    return m.shows_window(kFrameWindow) &&
+           field_caption(m, top_view::kPromptLine).find("SIGN ON") != std::string::npos;
+}
+
+bool load_box_shown(const TouchMap& m) {
+    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrameWindow);
+}
+
+std::optional<TouchMap> after_load(TouchDriver& d, const std::function<void(int box)>& keep_box) {
+    constexpr int kBoxesAtMost = 6;
+    for (int box = 0; box < kBoxesAtMost; ++box) {
+        auto m = d.wait_for([](const TouchMap& x) { return load_box_shown(x) || waits_for_sign_on(x); });
+        if (!m || !load_box_shown(*m)) return m;
+        if (keep_box) keep_box(box);
+        if (!d.touch(*m->button("OK"))) return std::nullopt;
+        if (!d.wait_for_change(m->generation, [](const TouchMap& x) { return !load_box_shown(x); }))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<TouchMap> sign_on_dialog_again(TouchDriver& d) {
+    const auto waiting =
+        d.wait_for([](const TouchMap& m) { return field_shows(m, "SIGN ON") && m.key("CLEAR") != nullptr; });
+    if (!waiting || !d.touch(*waiting->key("CLEAR"))) return std::nullopt;
+    return d.wait_for(sign_on_dialog_shown);
+}
+
 bool sign_on_dialog_shown(const TouchMap& m) {
     return m.button("OK", kSignOnDialog) != nullptr && m.button("Cancel", kSignOnDialog) != nullptr;
 }

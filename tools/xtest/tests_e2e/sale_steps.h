@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,6 +23,24 @@ struct SaleScript {
 
 // True when a top-view field shows the text.
 bool field_shows(const TouchMap& m, const std::string& text);
+// The text of the field of this control id; empty when the map has none.
+std::string field_caption(const TouchMap& m, int id);
+
+// The frame's window title: the top view, the order line list and the key screen.
+inline constexpr char kFrameWindow[] = "PELMORA";
+// The top view's four fields by control id (the message window over the key screen, which the
+// clock shows at the sign-on wait, has a field of its own).
+namespace top_view {
+inline constexpr int kPromptLine = 1516;
+inline constexpr int kLine2 = 1517;  // the operator and the clock
+inline constexpr int kLine4 = 1518;  // the totals line
+inline constexpr int kLine1 = 1519;  // messages
+}  // namespace top_view
+// The key screen's sign-on prompt, with no dialog over it.
+bool sign_on_prompt_shown(const TouchMap& m);
+// A box that asks only for OK, over the frame: the terminal's receipt printer is not built, so
+// the program load says "Printer Not Ready !!".
+bool load_box_shown(const TouchMap& m);
 
 // The sign-on dialog's window title (the demo's terminals sign on through it).
 inline constexpr char kSignOnDialog[] = "Sign On";
@@ -30,6 +49,17 @@ bool sign_on_dialog_shown(const TouchMap& m);
 // The terminal waits for a sign-on: the sign-on dialog, or the frame's prompt "SIGN ON" when no
 // dialog is up.
 bool waits_for_sign_on(const TouchMap& m);
+
+// The start-up as a person at the terminal walks it once the program load runs: each OK box of
+// the load acknowledged with a touch (`keep_box`, when given, is called with the box's number
+// first, while the box waits: to keep its picture, or to type at it); then the map once the
+// terminal waits for a sign-on
+// (waits_for_sign_on). nullopt when that did not come. The frame's prompt shows a moment before
+// the dialog opens over it: a step that needs the dialog waits for it.
+std::optional<TouchMap> after_load(TouchDriver& d, const std::function<void(int box)>& keep_box = {});
+// CLEAR touched at the key screen's sign-on prompt: the wait starts again, with the dialog. The
+// dialog's map; nullopt when it did not come.
+std::optional<TouchMap> sign_on_dialog_again(TouchDriver& d);
 
 // The employee code typed into the sign-on dialog (the demo's terminals sign on through it) and
 // the Enter key, the dialog's OK; true once the terminal asks for the order number. (On the key

@@ -15,48 +15,11 @@
 namespace pos::xtest {
 namespace {
 
-constexpr char kFrame[] = "PELMORA";
 constexpr char kNotice[] = "Not available yet";
-// The top view's fields by control: line 1 (messages), line 2 (operator and clock), the prompt
-// line, line 4 (the totals line).
-constexpr int kLine1 = 1519;
-constexpr int kLine2 = 1517;
-constexpr int kPromptLine = 1516;
-constexpr int kLine4 = 1518;
-
-const MapTarget* field(const TouchMap& m, int id) {
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "field" && t.id == id) return &t;
-    return nullptr;
-}
-
-std::string field_text(const TouchMap& m, int id) {
-    const MapTarget* f = field(m, id);
-    return f ? f->caption : std::string();
-}
-
-bool signing_on(const TouchMap& m) {
-    return field_text(m, kPromptLine).find("SIGN ON") != std::string::npos;
-}
-
-// A box that asks only for OK, over the frame.
-bool ok_box_shown(const TouchMap& m) {
-    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
-}
-
-// The sign-on wait once the program has loaded; the start-up's OK boxes ("Printer Not Ready !!")
-// are acknowledged as a person would.
-std::optional<TouchMap> sign_on_wait(TouchDriver& d) {
-    constexpr int kBoxesAtMost = 6;
-    for (int box = 0; box < kBoxesAtMost; ++box) {
-        auto m = d.wait_for([](const TouchMap& x) { return signing_on(x) || ok_box_shown(x); });
-        if (!m || signing_on(*m)) return m;
-        if (!d.touch(*m->button("OK"))) return std::nullopt;
-        if (!d.wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
-            return std::nullopt;
-    }
-    return std::nullopt;
-}
+using top_view::kLine1;
+using top_view::kLine2;
+using top_view::kLine4;
+using top_view::kPromptLine;
 
 // Touches the key of the caption and waits for the screen that `after` describes.
 std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& caption,
@@ -73,17 +36,14 @@ class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
 // next item is rung on it.
 TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
-    start_pelmora();
-    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
-    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
-    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     const std::vector<std::string> keys = {"TOTAL", "PRINT", "Edit", "Function"};
     const std::vector<std::string> items = {"CHEESE", "BACON", "DOUBLE", "CHICKEN"};
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(keys[i]);
         const auto shown = touch_and_wait(*driver, keys[i], [](const TouchMap& m) {
-            return field_text(m, kPromptLine).find(kNotice) != std::string::npos;
+            return field_caption(m, kPromptLine).find(kNotice) != std::string::npos;
         });
         ASSERT_TRUE(shown) << diagnostics();
         if (i == 0) keep_screenshot("pelmora_x_screens_total_not_available");
@@ -91,7 +51,7 @@ TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
         EXPECT_EQ(order_list_lines(*shown).size(), i + 1);
         EXPECT_NE(shown->key("CLASSIC"), nullptr);
         EXPECT_NE(shown->key("Send"), nullptr);
-        EXPECT_FALSE(signing_on(*shown));
+        EXPECT_FALSE(sign_on_prompt_shown(*shown));
         // The next item goes on the same check, and the prompt is its own again.
         const auto rung = touch_and_wait(*driver, items[i], [&](const TouchMap& m) {
             return order_list_lines(m).size() == i + 2 && field_shows(m, "Item Entry");
@@ -106,11 +66,10 @@ TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
 // the operator off: the number typed next opens the order.
 TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
-    start_pelmora();
-    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     const auto reports = touch_and_wait(*driver, "Reports", [](const TouchMap& m) {
-        return field_text(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos;
+        return field_caption(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos;
     });
     ASSERT_TRUE(reports) << diagnostics();
     keep_screenshot("pelmora_x_screens_reports_not_available");
@@ -120,46 +79,51 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.key("BACK") != nullptr; }))
         << diagnostics();
     const auto open_order_key = touch_and_wait(*driver, "Open~Order", [](const TouchMap& m) {
-        return field_text(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos &&
+        return field_caption(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos &&
                m.key("BACK") != nullptr;
     });
     ASSERT_TRUE(open_order_key) << diagnostics();
     keep_screenshot("pelmora_x_screens_open_order_not_available");
-    for (const char* key : {"Delivery", "Order#"}) {
-        SCOPED_TRACE(key);
-        const auto again = touch_and_wait(
-            *driver, key, [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
-        ASSERT_TRUE(again) << diagnostics();
-        EXPECT_FALSE(signing_on(*again));
-    }
+    // Delivery puts the prompt back in place of the notice.
+    const auto again = touch_and_wait(*driver, "Delivery",
+                                      [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
+    ASSERT_TRUE(again) << diagnostics();
+    EXPECT_FALSE(sign_on_prompt_shown(*again));
+    // Order# leaves the prompt as it was: nothing on the screen tells it was taken but the order
+    // number typed straight after it, which the terminal reads only once the key is done. (Waiting
+    // for the screen to change would wait for the clock's next ten seconds, and the prompt left
+    // alone for 15 s signs the operator off.)
+    const auto order_key = driver->wait_for([](const TouchMap& m) { return m.key("Order#") != nullptr; });
+    ASSERT_TRUE(order_key && driver->touch(*order_key->key("Order#"))) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
     keep_screenshot("pelmora_x_screens_order_after_keys");
 }
 
 // After a send the sign-on wait has its own keys and nothing of the order: not "Sending In
-// Process", not its total, not its count. The order opened again starts with an empty totals line.
+// Process", not its total, not its count (the key screen as it stands behind the sign-on dialog,
+// once the dialog is cancelled). The order opened again starts with an empty totals line.
 TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
-    start_pelmora();
-    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
-    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
-    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
     const auto after = driver->wait_for([](const TouchMap& m) {
-        return signing_on(m) && m.key("CLEAR") != nullptr && field(m, kLine4) != nullptr;
+        return sign_on_prompt_shown(m) && m.key("CLEAR") != nullptr && m.field_with_id(kLine4) != nullptr;
     });
     ASSERT_TRUE(after) << diagnostics();
     keep_screenshot("pelmora_x_screens_sign_on_after_send");
-    EXPECT_EQ(field_text(*after, kLine1).find("Sending"), std::string::npos) << field_text(*after, kLine1);
-    EXPECT_EQ(field_text(*after, kLine4).find_first_not_of(' '), std::string::npos)
-        << field_text(*after, kLine4);
+    EXPECT_EQ(field_caption(*after, kLine1).find("Sending"), std::string::npos)
+        << field_caption(*after, kLine1);
+    EXPECT_EQ(field_caption(*after, kLine4).find_first_not_of(' '), std::string::npos)
+        << field_caption(*after, kLine4);
     // 8.95 + 9.50 + 10.50, the order's total.
     EXPECT_FALSE(field_shows(*after, "28.95"));
     // The sign-on wait's keys: the arrows and CLEAR (help is off); none of the order screen's.
     EXPECT_NE(after->key("CLEAR"), nullptr);
     for (const char* key : {"TOTAL", "Send", "PRINT", " CASH"}) EXPECT_EQ(after->key(key), nullptr) << key;
 
+    ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
     const auto reopened = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Item Entry"); });
@@ -170,20 +134,21 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
 }
 
 // The clock on line 2 (from its 21st column, after the operator's place) goes on while the
-// terminal waits: at the sign-on wait and at the order-number prompt.
+// terminal waits: at the sign-on wait (its key screen, once the sign-on dialog is cancelled) and
+// at the order-number prompt.
 TEST_F(ScreensOnTerminal4, TheClockGoesOnWhileTheTerminalWaits) {
     const std::regex clock(R"(\d\d/\d\d/\d\d \d TIME  (\d\d:\d\d:\d\d)  04)");
     auto clock_of = [&](const TouchMap& m) {
         std::smatch match;
-        const std::string text = field_text(m, kLine2);
+        const std::string text = field_caption(m, kLine2);
         return text.size() > 20 && std::regex_search(text, match, clock) ? match[1].str() : std::string();
     };
-    start_pelmora();
-    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
     const auto first = driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty(); });
     ASSERT_TRUE(first) << diagnostics();
     const std::string shown = clock_of(*first);
-    EXPECT_EQ(field_text(*first, kLine2).substr(0, 20), ".... ______ ......  ");
+    EXPECT_EQ(field_caption(*first, kLine2).substr(0, 20), ".... ______ ......  ");
     keep_screenshot("pelmora_x_screens_clock_first");
     const auto later =
         driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty() && clock_of(m) != shown; });
@@ -191,14 +156,19 @@ TEST_F(ScreensOnTerminal4, TheClockGoesOnWhileTheTerminalWaits) {
     keep_screenshot("pelmora_x_screens_clock_later");
 
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    // The order number's first digit typed: the prompt left alone signs the operator off after
+    // 15 s, sooner than the clock's ten seconds may come under load; a number begun holds it.
+    ASSERT_TRUE(driver->type(sale.order_number.substr(0, 1)));
     const auto at_prompt = driver->wait_for([&](const TouchMap& m) {
-        return field_text(m, kLine2).rfind("1001 SMITH", 0) == 0 && !clock_of(m).empty();
+        return field_shows(m, sale.order_number.substr(0, 1) + "?????") && field_shows(m, "Enter  Order #") &&
+               field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0 && !clock_of(m).empty();
     });
     ASSERT_TRUE(at_prompt) << diagnostics();
     const std::string at_sign_on = clock_of(*at_prompt);
     ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
-        return !clock_of(m).empty() && clock_of(m) != at_sign_on;
+        return field_shows(m, "Enter  Order #") && !clock_of(m).empty() && clock_of(m) != at_sign_on;
     })) << diagnostics();
     keep_screenshot("pelmora_x_screens_clock_order_prompt");
 }

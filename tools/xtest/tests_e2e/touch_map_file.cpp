@@ -70,6 +70,13 @@ const MapTarget* TouchMap::button_with_id(int id) const {
     return nullptr;
 }
 
+const MapTarget* TouchMap::field_with_id(int id) const {
+    for (const MapTarget& t : targets) {
+        if (t.kind == "field" && t.id == id) return &t;
+    }
+    return nullptr;
+}
+
 const MapTarget* TouchMap::first(std::string_view kind) const {
     for (const MapTarget& t : targets) {
         if (t.kind == kind) return &t;

@@ -35,6 +35,8 @@ struct TouchMap {
     // The enabled button of this control id; null if none (for keys whose caption another key
     // shares, such as a keypad's "Enter" beside the key screen's).
     const MapTarget* button_with_id(int id) const;
+    // The field of this control id (a display field of the top view); null if none.
+    const MapTarget* field_with_id(int id) const;
     // The first target of this kind; null if none.
     const MapTarget* first(std::string_view kind) const;
     bool shows_window(std::string_view window) const;

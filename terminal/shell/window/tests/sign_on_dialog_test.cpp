@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/list_box_panel_dlg.h"
+#include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/reconnect_dlg.h"
 #include "terminal/shell/window/settings_sheet.h"
 #include "terminal/shell/window/sign_on_dlg.h"
@@ -155,6 +157,61 @@ TEST_F(SignOnDialogTest, TouchesOnThePadTypeTheCodeUnseenAndEnterOrOkSignsOn) {
         });
         run(REQ_SIGN_ON_DIALOG);
         EXPECT_EQ(sign_on_result(), padded(c.answer)) << c.what;
+    }
+}
+
+// An operator's number typed while the program load runs, even at its "Printer Not Ready !!" box
+// (which passes digits on to the key screen's queue), waits in the sign-on dialog's code field,
+// unseen, and OK signs on with it; nothing of it is left for the order number prompt to read.
+// Digits typed in the dialog go on after it; a key that is no digit stays queued for the engine.
+TEST_F(SignOnDialogTest, ANumberTypedBeforeTheDialogOpensWaitsInItsCodeFieldUnseen) {
+    load_operators();
+    struct Case {
+        const char* what;
+        QString at_box;                  // typed while the load's box waits
+        std::vector<std::uint8_t> keys;  // keys of the key screen after it
+        QString in_dialog;               // typed into the dialog, then Enter; none: OK touched
+        std::string field;               // the code field as the dialog opens
+        std::string answer;
+        std::vector<std::uint8_t> left;  // what the engine reads next
+    };
+    const Case cases[] = {
+        {"the whole number, then OK", "1001", {}, "", "1001", "1001", {}},
+        {"its last digit typed in the dialog", "100", {}, "3", "100", "1003", {}},
+        {"the key screen's CLEAR after two digits", "10", {20}, "04", "10", "1004", {20}},
+        {"nothing typed", "", {}, "1002", "", "1002", {}},
+    };
+    for (const auto& c : cases) {
+        set_message_box_answerer({});
+        const QString typed = c.at_box;
+        QTimer::singleShot(0, [typed] {
+            QWidget* box = QApplication::activeModalWidget();
+            ASSERT_NE(box, nullptr);
+            QWidget* at = box->focusWidget() ? box->focusWidget() : box;
+            for (QChar ch : typed) testing::key(at, Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+            testing::key(at, Qt::Key_Return);
+        });
+        EXPECT_EQ(window.message_box("Printer Not Ready !!", MessageBoxStyle::kOk), 1) << c.what;
+        for (std::uint8_t k : c.keys) doc.PutKey(k);
+        driver.when<CSignOnDlg>("CSignOnDlg", [&](CSignOnDlg& d) {
+            EXPECT_EQ(d.typed_code()->text().toStdString(), c.field) << c.what;
+            EXPECT_EQ(d.typed_code()->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(d.typed_code()->displayText().indexOf(QStringLiteral("1")), -1) << "shown: " << c.what;
+            EXPECT_EQ(d.focusWidget(), d.typed_code());
+            EXPECT_FALSE(d.typed_code()->hasSelectedText()) << c.what;
+            if (c.field == "1001") testing::save_screenshot(d, "sign_on_dialog_typed_ahead");
+            if (c.in_dialog.isEmpty()) {
+                testing::click(find_control<QPushButton>(&d, kIdOk));
+                return;
+            }
+            for (QChar ch : c.in_dialog)
+                testing::key(d.typed_code(), Qt::Key_0 + ch.digitValue(), Qt::NoModifier, QString(ch));
+            testing::key(d.typed_code(), Qt::Key_Return);
+        });
+        run(REQ_SIGN_ON_DIALOG);
+        EXPECT_EQ(sign_on_result(), padded(c.answer)) << c.what;
+        EXPECT_EQ(queued(), c.left) << c.what;
+        doc.input().clear();
     }
 }
 

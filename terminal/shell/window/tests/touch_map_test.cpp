@@ -3,19 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWindow>
-
 #include <filesystem>
 #include <string>
 
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/colour_button2.h"
+#include "terminal/shell/window/testsupport/qt_test_support.h"
 #include "terminal/shell/window/touch_map_writer.h"
 #include "terminal/shell/window/touch_targets.h"
 #include "terminal/shell/window/vlist_view.h"
-#include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
 namespace {
@@ -93,6 +93,29 @@ TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
     box.hide();
     ASSERT_TRUE(process_until([] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(visible_touch_targets().size(), 5u);
+}
+
+// A line edit is a field whose caption is what it shows: a code field's masks, never its code.
+TEST_F(TouchMapTest, ALineEditIsAFieldAndACodeFieldShowsOnlyItsMasks) {
+    QDialog box(&frame);
+    box.setWindowTitle("Sign On");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(100, 100, 200, 100);
+    auto* name = new QLineEdit("SMITH", &box);
+    name->setGeometry(10, 10, 180, 30);
+    auto* code = new QLineEdit("1001", &box);
+    code->setEchoMode(QLineEdit::Password);
+    code->setGeometry(10, 50, 180, 30);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    EXPECT_EQ(format_touch_map(1, visible_touch_targets()),
+              "# touch targets 1\n"
+              "Sign On\tfield\t0\t110\t110\t180\t30\t1\tSMITH\n"
+              "Sign On\tfield\t0\t110\t150\t180\t30\t1\t" +
+                  code->displayText().toStdString() + "\n");
+    EXPECT_EQ(code->displayText().size(), 4);
+    EXPECT_EQ(code->displayText().indexOf(QStringLiteral("1")), -1);
 }
 
 TEST_F(TouchMapTest, TheMapFileIsRewrittenWholeWhenACaptionChangesAndOnlyThen) {
