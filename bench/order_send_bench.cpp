@@ -8,6 +8,7 @@
 // transaction messages, the status polls and the read of the stored header that confirms the
 // posting, then the operator record's write. Figures are the median and the worst of `sends`.
 // Usage: order_send_bench [sends, default 20]   (run from the build folder's bench/)
+// Exits 1 when a send fails.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -115,7 +116,9 @@ void report(const char* what, int lines, std::vector<long long> ms, int failed) 
                 ms[ms.size() / 2], ms.back(), ms.size(), failed);
 }
 
-void measure(Terminal& t, const char* what, int sends) {
+// The figures of one terminal's sends; the number of sends that failed.
+int measure(Terminal& t, const char* what, int sends) {
+    int failures = 0;
     for (int lines : {5, 20, 100}) {
         std::vector<long long> ms;
         int failed = 0;
@@ -131,13 +134,15 @@ void measure(Terminal& t, const char* what, int sends) {
                 ms.push_back(took);
         }
         report(what, lines, ms, failed);
+        failures += failed;
     }
+    return failures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int sends = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int sends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
     setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
     testsupport::TempSiteRoot site;
@@ -171,7 +176,7 @@ int main(int argc, char** argv) {
     measured.link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
     connect(measured, port, true);
     std::printf("send key to confirmed posting through TKV_TS and TKV_FS on loopback, %d sends each\n", sends);
-    measure(measured, "alone", sends);
+    int failures = measure(measured, "alone", sends);
 
     std::vector<std::unique_ptr<Terminal>> others;
     for (int i = 0; i < kOthers; ++i) {
@@ -195,11 +200,11 @@ int main(int argc, char** argv) {
             }
         });
     }
-    measure(measured, "with 30 terminals sending", sends);
+    failures += measure(measured, "with 30 terminals sending", sends);
     running = false;
     for (auto& th : threads) th.join();
     std::printf("the 30 others: %ld orders sent, %ld failed\n", other_sends.load(), other_failures.load());
     ts.signal(SIGTERM);
     ts.wait_exit(40000);
-    return 0;
+    return failures || other_failures ? 1 : 0;
 }
