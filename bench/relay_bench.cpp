@@ -115,25 +115,39 @@ bool file_server_linked(std::uint16_t port) {
 }
 
 struct Samples {
-    std::vector<double> added_us, round_us;
+    std::vector<double> added_us, round_us, wake_us;
     long requests = 0, late = 0;
-    bool broken = false;  // the link failed before the run ended
+    std::atomic<bool> broken{false};  // the link failed before the run ended
 };
 
-// One terminal. period_ns 0: a closed loop; else a request every period_ns from first_ns on, the
-// round trip then counted from the slot, so that a late send shows in it.
-void terminal(std::uint16_t port, int addr, std::int64_t first_ns, std::int64_t period_ns,
+// The start of a run, shared by its terminals: each connects and has one answer (TKV_TS takes a
+// few connections at a time, and a refused one is tried again only a second later), then waits
+// for the common start.
+struct Start {
+    std::atomic<int> ready{0};
+    std::atomic<std::int64_t> at_ns{0};  // 0 until every terminal is ready
+};
+
+// One terminal. period_ns 0: a closed loop; else a request every period_ns from the start plus
+// phase_ns on, the round trip then counted from the slot, so that a late send shows in it.
+void terminal(std::uint16_t port, int addr, std::int64_t phase_ns, std::int64_t period_ns, Start& start,
               std::atomic<bool>& measuring, std::atomic<bool>& stop, Samples& out) {
     platform::TcpSocket s;
-    if (!s.connect("127.0.0.1", port, 2000)) {
+    frames::FrameReader reader;
+    frames::CTermMsg req = record_read(addr);
+    frames::CTermMsg answer;
+    if (!s.connect("127.0.0.1", port, 5000)) {
         out.broken = true;
         return;
     }
     no_delay(s);
-    frames::FrameReader reader;
-    frames::CTermMsg req = record_read(addr);
-    frames::CTermMsg answer;
-    std::int64_t slot = first_ns;
+    if (!send_frame(s, req) || !receive_frame(s, reader, answer)) {
+        out.broken = true;
+        return;
+    }
+    ++start.ready;
+    while (start.at_ns == 0 && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::int64_t slot = start.at_ns + phase_ns;
     while (!stop) {
         bool late = false;
         if (period_ns) {
@@ -156,6 +170,7 @@ void terminal(std::uint16_t port, int addr, std::int64_t first_ns, std::int64_t 
         const std::int64_t fs_out = get_i64(answer.m_mesg + kFsStampsAt + 8);
         out.added_us.push_back(((fs_in - sent) + (got - fs_out)) / 1000.0);
         out.round_us.push_back((got - from) / 1000.0);
+        if (period_ns && !late) out.wake_us.push_back((sent - from) / 1000.0);
         ++out.requests;
         if (late) ++out.late;
     }
@@ -169,7 +184,7 @@ double percentile(std::vector<double>& v, double p) {
 }
 
 struct Result {
-    double rps, p50_added, p99_added, max_added, p50_round, p99_round, worst_terminal_p99;
+    double rps, p50_added, p99_added, max_added, p50_round, p99_round, worst_terminal_p99, p99_wake;
     long requests, late;
     int broken;  // terminals whose link failed during the run
 };
@@ -187,14 +202,20 @@ Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled)
     }
     const std::int64_t period = open ? 1000000000 / kOpenLoopRate : 0;
     std::mt19937_64 rng(stalled ? 2 : 1);
-    const std::int64_t first = now_ns() + 50000000;  // time for every terminal to connect
+    Start begin;
     std::vector<Samples> samples(kTerminals);
     std::vector<std::thread> terms;
     for (int i = 0; i < kTerminals; ++i) {
         const std::int64_t phase = period ? static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(period)) : 0;
-        terms.emplace_back(terminal, port, 4 + i, first + phase, period, std::ref(measuring), std::ref(stop),
+        terms.emplace_back(terminal, port, 4 + i, phase, period, std::ref(begin), std::ref(measuring), std::ref(stop),
                            std::ref(samples[i]));
     }
+    const auto ready_by = platform::monotonic_ms() + 30000;
+    while (begin.ready < kTerminals && platform::monotonic_ms() < ready_by &&
+           std::none_of(samples.begin(), samples.end(), [](const Samples& s) { return s.broken.load(); })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    begin.at_ns = now_ns();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm-up
     measuring = true;
     const auto start = Clock::now();
@@ -205,7 +226,7 @@ Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled)
     for (auto& t : terms) t.join();
     staller.close();
     Result r{};
-    std::vector<double> added, round;
+    std::vector<double> added, round, wake;
     for (auto& s : samples) {
         r.requests += s.requests;
         r.late += s.late;
@@ -213,7 +234,9 @@ Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled)
         r.worst_terminal_p99 = std::max(r.worst_terminal_p99, percentile(s.added_us, 0.99));
         added.insert(added.end(), s.added_us.begin(), s.added_us.end());
         round.insert(round.end(), s.round_us.begin(), s.round_us.end());
+        wake.insert(wake.end(), s.wake_us.begin(), s.wake_us.end());
     }
+    r.p99_wake = percentile(wake, 0.99);
     r.rps = r.requests / elapsed;
     r.p50_added = percentile(added, 0.50);
     r.p99_added = percentile(added, 0.99);
@@ -289,8 +312,8 @@ int run(int argc, char** argv) {
     }
 
     std::printf("relay_bench: %d terminals sending Type 1 function 2; times in microseconds\n", kTerminals);
-    std::printf("%-42s %8s %10s %9s %9s %9s %9s %9s %10s %6s\n", "run", "seconds", "requests/s", "p50 added",
-                "p99 added", "max added", "p50 rtt", "p99 rtt", "worst term", "late");
+    std::printf("%-42s %8s %10s %9s %9s %9s %9s %9s %10s %6s %9s\n", "run", "seconds", "requests/s", "p50 added",
+                "p99 added", "max added", "p50 rtt", "p99 rtt", "worst term", "late", "p99 wake");
     bool failed = false;
     for (bool open : {false, true}) {
         if (only != "" && open != (only == "open")) continue;
@@ -300,9 +323,9 @@ int run(int argc, char** argv) {
             char name[64];
             std::snprintf(name, sizeof name, "%s, %s", open ? "open loop 10/s each" : "closed loop",
                           stalled ? "one terminal stalled" : "no stall");
-            std::printf("%-42s %8.1f %10.0f %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f %6ld\n", name, run_seconds, r.rps,
-                        r.p50_added, r.p99_added, r.max_added, r.p50_round, r.p99_round, r.worst_terminal_p99,
-                        r.late);
+            std::printf("%-42s %8.1f %10.0f %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f %6ld %9.1f\n", name, run_seconds,
+                        r.rps, r.p50_added, r.p99_added, r.max_added, r.p50_round, r.p99_round, r.worst_terminal_p99,
+                        r.late, r.p99_wake);
             if (r.broken || r.requests == 0) {
                 std::printf("    %d terminal(s) lost their link, %ld requests answered!\n", r.broken, r.requests);
                 failed = true;
@@ -311,7 +334,8 @@ int run(int argc, char** argv) {
     }
     std::printf("added: the relay's share of a round trip (both loopback hops and TKV_TS); rtt: the whole round\n"
                 "trip, in the open loop from the request's slot; worst term: the worst terminal's p99 added;\n"
-                "late: open-loop requests whose slot came before the last answer\n");
+                "late: open-loop requests whose slot came before the last answer; p99 wake: how late the\n"
+                "terminals' own threads woke for their slots (the machine's scheduling, not the relay's)\n");
     stop_server();
     return failed ? 1 : 0;
 }
