@@ -380,10 +380,13 @@ void in_process_figures(long records, int runs) {
     kf.cclfd(ctx.pos_r_fcb, &status);
 }
 
-// Terminal 5 reads in a closed loop while terminal 4 runs report 01 again and again.
+// Terminal 5 reads in a closed loop while terminal 4 runs report 01 again and again: `runs`
+// times, and on until the reader has had an answer (a small queue's report is over before the
+// reader's first read is).
 void reads_during_reports(std::uint16_t port, long records, int runs) {
     std::atomic<bool> stop{false};
     std::atomic<int> failed{0};
+    std::atomic<long> reads{0};
     std::vector<double> waits;
     std::thread reader([&] {
         Terminal t;
@@ -400,12 +403,14 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
                 return;
             }
             waits.push_back(ms_between(start, Clock::now()));
+            ++reads;
         }
     });
     Terminal t;
     std::vector<double> reports;
     if (t.connect(port)) {
-        for (int r = 0; r < runs; ++r) {
+        const auto until = monotonic_ms() + 60000;
+        for (int r = 0; r < runs || (reads == 0 && failed == 0 && monotonic_ms() < until); ++r) {
             int frames = 0;
             double v = run_report(t, 1, &frames);
             if (v >= 0) reports.push_back(v);
