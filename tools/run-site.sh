@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
-# Builds the suite, lays out the demo restaurant under ./site (POS_ROOT) and runs it: the terminal
-# server, which starts the file server, and Pelmora as terminal 4. With a display (DISPLAY set)
-# Pelmora opens on the desktop; without one it runs on a virtual X server of its own (Xvfb) and
-# one line tells how to look at it and touch it. The servers print a line when the site is up, a
-# terminal connects and an order is posted. Ctrl-C stops Pelmora, then the servers, then Xvfb.
+# Builds the suite, lays out the demo restaurant under ./site (POS_ROOT) and runs it: the kitchen
+# printer simulator, the terminal server, which starts the file server, and Pelmora as terminal 4.
+# With a display (DISPLAY set) Pelmora opens on the desktop; without one it runs on a virtual X
+# server of its own (Xvfb) and one line tells how to look at it and touch it. The servers print a
+# line when the site is up, a terminal connects, an order is posted and kitchen printers go off or
+# come back; the simulator prints each kitchen ticket as it is cut and keeps each printer's paper
+# in POS_ROOT/printers. All of it also goes to POS_ROOT/console.log, appended run after run.
+# Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
+# Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
 # Usage: tools/run-site.sh [-TEST]  (-TEST: the terminal server's test mode, with trace logs)
 #   POS_PORT          the port (700 as root, else 7000)
 #   POS_ROOT          the site root (./site)
@@ -13,21 +17,49 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/dev/ensure-packages.sh
 build=${BUILD_DIR:-build}
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb Pelmora xshot
+# The build type is chosen when the build folder is made; a folder made another way keeps its own.
+type_arg=()
+[ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
+cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
+cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim Pelmora xshot
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
+mkdir -p "$POS_ROOT"
+POS_ROOT=$(cd "$POS_ROOT" && pwd)
 if [ -z "${POS_PORT:-}" ]; then
     if [ "$(id -u)" = 0 ]; then POS_PORT=700; else POS_PORT=7000; fi
 fi
 export POS_PORT
 terminal=${PELMORA_TERMINAL:-4}
+
+# True while a program of the site holds its single-instance lock (POS_ROOT/run/OnlyOneNAME.lock),
+# asked the way the programs ask it: without taking the lock.
+holds_lock() {
+    python3 - "$POS_ROOT/run/OnlyOne$1.lock" <<'EOF'
+import fcntl, os, struct, sys
+try:
+    fd = os.open(sys.argv[1], os.O_RDONLY)
+except OSError:
+    sys.exit(1)
+layout = "hhqqi4x"  # struct flock: type, whence, start, length, pid
+answer = fcntl.fcntl(fd, fcntl.F_OFD_GETLK, struct.pack(layout, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
+sys.exit(0 if struct.unpack(layout, answer)[0] != fcntl.F_UNLCK else 1)
+EOF
+}
+# Before the site is laid out again: its data base may be rebuilt, which a running file server
+# must never see.
+if holds_lock TKV_TS; then
+    echo "TKV_TS is already running for the site $POS_ROOT (an earlier run of the site?): stop it" \
+         "first (Ctrl-C where it runs)." >&2
+    exit 1
+fi
 BUILD_DIR=$build bash tools/demosite/make-demo-site.sh "$POS_ROOT"
 
 # Every program runs in a process group of its own, so that Ctrl-C reaches this script alone and
-# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS), then Xvfb.
+# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS), then the printer
+# simulator (once nothing prints any more) and Xvfb.
 set -m
-ts_pid='' pelmora_pid='' xvfb_pid=''
+ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid=''
 stop_one() {
     [ -n "$1" ] || return 0
     kill -TERM "$1" 2>/dev/null || true
@@ -37,27 +69,57 @@ stop_all() {
     trap - INT TERM
     stop_one "$pelmora_pid"
     stop_one "$ts_pid"
+    stop_one "$sim_pid"
     stop_one "$xvfb_pid"
 }
 trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
 
+console_log="$POS_ROOT/console.log"
+touch "$console_log"
+run_start=$(($(stat -c %s "$console_log") + 1))
+# What this run has written to the console log so far.
+this_run() { tail -c +"$run_start" "$console_log"; }
+echo "==== site run started $(date '+%Y-%m-%d %H:%M:%S'), port $POS_PORT ====" | tee -a "$console_log"
 echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS; Ctrl-C stops everything."
 echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log"
-console_log="$POS_ROOT/console.log"
-: >"$console_log"
-# The status lines go to the console and to a file the start of Pelmora waits on.
-(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log")) &
+
+# The kitchen printers of the demo's description, on the simulator. Its commands come through a
+# pipe that this script writes what is typed into (a program in the background may not read the
+# terminal); the other programs are started without it.
+wiring=$(LC_ALL=C awk -f tools/demosite/printer-wiring.awk tools/demosite/restaurant.txt)
+if [ -z "$wiring" ]; then
+    echo "The demo site has no kitchen printer on a serial port: no printer simulator."
+elif holds_lock printersim; then
+    echo "A printer simulator already runs for the site: the tickets are printed there."
+else
+    commands="$POS_ROOT/run/printersim.commands"
+    rm -f "$commands"
+    mkfifo "$commands"
+    exec 8<>"$commands"
+    echo "Kitchen printers: printersim $wiring (each printer's paper in $POS_ROOT/printers)"
+    # shellcheck disable=SC2086  # the wiring is a list of arguments
+    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring \
+        <"$commands" > >(tee -a "$console_log") 2>&1 &
+    sim_pid=$!
+fi
+
+# The status lines go to the console and to the log, which the start of Pelmora waits on.
+(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log") 2>&1 8>&-) &
 ts_pid=$!
 
 # Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a
 # terminal that came earlier would find its records missing).
 for _ in $(seq 600); do
-    grep -q "TKV_FS linked" "$console_log" && break
+    this_run | grep -q "TKV_FS linked" && break
     kill -0 "$ts_pid" 2>/dev/null || break
     sleep 0.1
 done
-if ! grep -q "TKV_FS linked" "$console_log"; then
-    echo "TKV_TS has not linked TKV_FS on port $POS_PORT." >&2
+if ! this_run | grep -q "TKV_FS linked"; then
+    if this_run | grep -q "TKV_TS is already Running"; then
+        echo "TKV_TS is already running for the site $POS_ROOT: stop it first." >&2
+    else
+        echo "TKV_TS has not linked TKV_FS on port $POS_PORT (see $console_log)." >&2
+    fi
     stop_all
     exit 1
 fi
@@ -66,7 +128,7 @@ pelmora_env=()
 if [ -z "${DISPLAY:-}" ]; then
     # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
     number_file=$(mktemp)
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 &
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 8>&- &
     xvfb_pid=$!
     for _ in $(seq 300); do
         [ -s "$number_file" ] && break
@@ -87,11 +149,22 @@ if [ -z "${DISPLAY:-}" ]; then
     fi
 fi
 echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log)"
-env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 &
+env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
 pelmora_pid=$!
 
-# Until Ctrl-C, or until the terminal server ends by itself.
+# Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile goes to the
+# printer simulator.
 rc=0
+if [ -n "$sim_pid" ] && [ -t 0 ]; then
+    echo "Printer simulator commands may be typed here: off COM1 1, on COM1 1, show."
+    while kill -0 "$ts_pid" 2>/dev/null; do
+        if read -r -t 1 line; then
+            printf '%s\n' "$line" >&8
+        elif [ $? -le 128 ]; then
+            break  # the end of the input; a time-out is above 128
+        fi
+    done
+fi
 wait "$ts_pid" || rc=$?
 ts_pid=''
 stop_all

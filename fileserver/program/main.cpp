@@ -74,9 +74,10 @@ int main(int argc, char** argv) {
         log.set_document_exists(false);
         return 1;
     }
-    // The routing worker's status lines reach the view through the server's thread.
+    // The routing worker's status lines reach the view through the server's thread; the console
+    // hears at once when printers go off or come back.
     business.kitchen.set_outputs({[&doc](int kind, std::string_view text) { doc.status().post_from_worker(kind, text); },
-                         trace, nullptr});
+                                  trace, nullptr, [&doc](std::string_view line) { doc.console_status(line); }});
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
     install_stop_signals();

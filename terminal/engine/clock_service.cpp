@@ -12,8 +12,9 @@ namespace pos::engine {
 
 namespace {
 
-// The clock line: "MM/DD/YY W       HH:MM:SS  TT".
+// The clock line, as the order's line-2 template lays it out: "MM/DD/YY d TIME  HH:MM:SS  tt".
 namespace clock_line {
+constexpr char kPattern[] = "  /  /     TIME    :  :      ";
 constexpr int kMonth = 0;
 constexpr int kDay = 3;
 constexpr int kYear = 6;
@@ -23,11 +24,11 @@ constexpr int kMinute = 20;
 constexpr int kSecond = 23;
 constexpr int kTerminal = 27;
 constexpr int kSize = 29;
-// Compared with the line last shown: the seconds count, the terminal does not.
+static_assert(sizeof kPattern - 1 == kSize && kSize == kClockLine);
+// Compared with the line last shown: the tens of the seconds count, the rest does not.
 constexpr int kCompared = 24;
 }  // namespace clock_line
 
-constexpr int kLine2 = 50;
 constexpr std::int16_t kClockKeypadMode = 4;
 constexpr std::int16_t kClockKeypadMessage = 62;
 
@@ -79,33 +80,30 @@ void read_clock(Engine& e) {
     c.weekday = static_cast<std::int16_t>(weekday >= 2 && weekday <= 7 ? weekday : 1);
 }
 
+// The clock line is part of line 2: what line 2 shows there is the line last shown, so a line 2
+// written by somebody else (the operator's name at sign-on) gets its clock back at the next tick.
 void show_clock(Engine& e) {
     ClockState& c = e.state.clock;
     char* line = c.clock_line;
-    std::memset(line, ' ', clock_line::kSize);
+    std::memcpy(line, clock_line::kPattern, clock_line::kSize);
     std::memcpy(line + clock_line::kMonth, c.month, 2);
-    line[clock_line::kMonth + 2] = '/';
     std::memcpy(line + clock_line::kDay, c.day, 2);
-    line[clock_line::kDay + 2] = '/';
     std::memcpy(line + clock_line::kYear, c.year, 2);
     line[clock_line::kWeekday] = static_cast<char>('0' + c.weekday % 10);
     std::memcpy(line + clock_line::kHour, c.hour, 2);
-    line[clock_line::kHour + 2] = ':';
     std::memcpy(line + clock_line::kMinute, c.minute, 2);
-    line[clock_line::kMinute + 2] = ':';
     std::memcpy(line + clock_line::kSecond, c.second, 2);
     std::memcpy(line + clock_line::kTerminal, e.state.terminal.number_text + 1, 2);
-    if (c.force_redraw == 1 || std::memcmp(line, c.shown_line, clock_line::kCompared) != 0) {
-        char line2[kLine2];
-        std::memset(line2, ' ', sizeof line2);
-        std::memcpy(line2, line, clock_line::kSize);
-        display_text_line2(e, line2);
-        request_text(e, shell::REQ_LOGO_TEXT, line, clock_line::kSize);
-        c.force_redraw = 0;
-        if (e.state.display.banner_open <= 0) set_keypad_prompt(e, kClockKeypadMode, kClockKeypadMessage);
-        focus_key_screen(e);
-    }
-    std::memcpy(c.shown_line, line, clock_line::kSize);
+    DisplayState& d = e.state.display;
+    char* shown = d.line2 + kLine2Clock;
+    if (c.force_redraw != 1 && std::memcmp(line, shown, clock_line::kCompared) == 0) return;
+    std::memcpy(shown, line, clock_line::kSize);
+    display_text_line2(e, d.line2);
+    request_text(e, shell::REQ_LOGO_TEXT, line, clock_line::kSize);
+    c.force_redraw = 0;
+    if (d.banner_open <= 0 && c.order_screen <= 0)
+        set_keypad_prompt(e, kClockKeypadMode, kClockKeypadMessage);
+    focus_key_screen(e);
 }
 
 }  // namespace

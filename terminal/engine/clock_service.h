@@ -8,6 +8,7 @@ namespace pos::engine {
 
 struct Engine;
 
+inline constexpr std::int16_t kClockTick = 0;
 inline constexpr std::int16_t kClockNothing = 1;
 inline constexpr std::int16_t kClockSet = 3;
 inline constexpr std::int16_t kClockRead = 4;

@@ -38,6 +38,7 @@ EngineState::EngineState() {
     blank(display.kept_line1);
     blank(display.prompt);
     blank(display.saved_prompt);
+    blank(display.line2);
     blank(display.line4);
     blank(keys.history);
     blank(keys.card_text);
@@ -52,7 +53,6 @@ EngineState::EngineState() {
     pole.buffer[sizeof pole.buffer - 1] = '\0';
     blank(pole.customer_line2);
     blank(clock.clock_line);
-    blank(clock.shown_line);
     blank(messages.line);
     blank(order.header);
 }

@@ -70,6 +70,9 @@ struct KeyEntryState {
     std::int16_t last_raw_status = 0;  // what the last raw read took (raw_key_read.h)
     std::int16_t clock_ticks = 0;
     std::int16_t prompt_suppression = 0;  // 1: prompt updates suppressed
+    // Where the next field's typed text shows on the prompt line: after the digits of a code
+    // typed a key at a time, which stay in view. input_field takes it and sets it back to 0.
+    std::int16_t field_echo_column = 0;
     std::int16_t keypad_wait = 0;
     std::int16_t pick_mode = 0;
     std::int16_t pick_count = 0;
@@ -144,10 +147,17 @@ struct DisplayState {
     char saved_prompt[30] = {};
     std::int16_t prompt_start = 0;
     std::int16_t prompt_length = 0;
+    // Line 2: the operator's number and short name, and the clock line (top_display.h).
+    char line2[50] = {};
     char line4[50] = {};
     std::uint8_t list_work[140] = {};
     std::int16_t pending_list_row = 0;
     std::int16_t banner_open = 0;
+    // A routine that the operator's key asked for is not built yet: the prompt line says so
+    // (unbuilt_notice.h) in place of the next prompt's message; the count of such calls tells
+    // the loops that a key found one.
+    std::int16_t unbuilt_notice = 0;
+    std::uint32_t unbuilt_posts = 0;
     // Results of the last requests, for callers that test them.
     std::uint16_t line1_result = 0;
     std::uint16_t prompt_result = 0;
@@ -183,9 +193,12 @@ struct ClockState {
     std::int16_t weekday = 1;
     std::int16_t entered_weekday = 0;
     char entered_year[2] = {' ', ' '};
+    // The clock line as last composed; what line 2 shows of it is the line last shown.
     char clock_line[29] = {};
-    char shown_line[29] = {};
     std::int16_t force_redraw = 1;
+    // 1 while the main loop runs an order's entry cycle: the message window over the order is
+    // not the sign-on's, so the clock leaves it alone.
+    std::int16_t order_screen = 0;
 };
 
 struct NumberState {

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "terminal/engine/clock_service.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/later_routines.h"
@@ -45,6 +44,7 @@ struct Field {
     char* text = nullptr;
     int width = 1;
     int typed = 0;
+    int echo_at = 0;  // the prompt line's column of the first typed character
     std::int16_t mode = 0;
     std::int16_t outcome = -1;
     char prompt_line[kPromptLine];
@@ -67,12 +67,14 @@ bool takes(const Field& f, std::uint8_t k) {
     }
 }
 
-// The typed characters over the start of the prompt line.
+// The typed characters over the prompt line, from its start or from the echo column.
 void show_field(Engine& e, const Field& f) {
     char line[kPromptLine];
     std::memcpy(line, f.prompt_line, sizeof line);
-    std::memcpy(line, f.text, static_cast<std::size_t>(f.typed < kPromptLine ? f.typed : kPromptLine));
-    show_prompt_text(e, line, static_cast<std::int16_t>(f.width < kPromptLine ? f.width : kPromptLine));
+    const int room = kPromptLine - f.echo_at;
+    std::memcpy(line + f.echo_at, f.text, static_cast<std::size_t>(f.typed < room ? f.typed : room));
+    const int shown = f.echo_at + f.width;
+    show_prompt_text(e, line, static_cast<std::int16_t>(shown < kPromptLine ? shown : kPromptLine));
 }
 
 // Mode 5's Enter or at sign after 1-10 characters while the entry step word is 1: the typed
@@ -108,7 +110,6 @@ bool take_code(Engine& e, Field& f) {
 void empty_poll(Engine& e, Field& f, std::int64_t started) {
     KeyEntryState& k = e.state.keys;
     const OrderState& o = e.state.order;
-    clock_service(e, 0, k.clock_ticks);
     if (f.mode == kFieldDigitsOrScan) {
         std::int16_t scanned = 0;
         read_scanner_code(e, 0, scanned);
@@ -183,6 +184,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     f.text = text;
     f.width = width < 1 ? 1 : (width > kMostWidth ? kMostWidth : width);
     f.mode = mode;
+    f.echo_at = k.field_echo_column >= 0 && k.field_echo_column < kPromptLine ? k.field_echo_column : 0;
+    k.field_echo_column = 0;
     std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
     std::memset(text, ' ', static_cast<std::size_t>(f.width));
     std::memset(k.long_entry, ' ', sizeof k.long_entry);

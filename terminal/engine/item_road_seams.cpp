@@ -5,6 +5,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_layouts.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -37,13 +38,19 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("toggle_item_code_list_entry", {});
     };
     enter_items_by_seat = [](Engine& e) { e.seams.log.record("enter_items_by_seat", {}); };
-    choose_item_discount = [](Engine& e, std::int16_t mode) { e.seams.log.record("choose_item_discount", {mode}); };
+    // Mode 1 is a step of every commit; mode 2 the discount of a line the operator touched.
+    choose_item_discount = [](Engine& e, std::int16_t mode) {
+        if (mode == 1)
+            e.seams.log.record("choose_item_discount", {mode});
+        else
+            record_unbuilt(e, "choose_item_discount", {mode});
+    };
     enter_item_modifiers = [](Engine& e, std::int16_t mode, std::int16_t&) {
         e.seams.log.record("enter_item_modifiers", {mode});
     };
     reorder_check_items = [](Engine& e) { e.seams.log.record("reorder_check_items", {}); };
     dispatch_line_action = [](Engine& e, std::int16_t action, std::int16_t line, std::int16_t&) {
-        e.seams.log.record("dispatch_line_action", {action, line});
+        record_unbuilt(e, "dispatch_line_action", {action, line});
     };
     show_check_line = [](Engine& e, const char* line) {
         e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));

@@ -3,7 +3,8 @@
 // the discount groups and member savings, the panel buttons and the preset page check, the line
 // actions, the check line display, the order stream and the printing. As in later_routines.h each is declared with its
 // name and signature and runs through a hook; until a routine is built its hook only records
-// the call in the seam log and leaves every out argument as the caller set it.
+// the call in the seam log and leaves every out argument as the caller set it (a key's routine
+// also posts the operator's notice, unbuilt_notice.h).
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/parameter_records.h"
 #include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
@@ -297,6 +298,7 @@ void move_presets_to_memory(Engine& e) {
         }
     }
     request(e, shell::REQ_PROGRESS_TEXT, 100);
+    take_own_preset_set(e);
 }
 
 void resolve_preset_items(Engine& e) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "terminal/engine/clock_service.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/later_routines.h"
 #include "terminal/engine/pole_display.h"
@@ -125,6 +126,9 @@ std::uint8_t queue_key(Engine& e) {
         k.empty_read_counter = 0;
     }
     if (!real) {
+        // Every wait for a key keeps the top view's clock going, the sign-on wait and direct
+        // key reading as much as a field on the prompt line.
+        clock_service(e, kClockTick, k.clock_ticks);
         run_housekeeping(e);
         return kEmpty;
     }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "terminal/engine/engine.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -34,7 +35,7 @@ EngineSeams::EngineSeams() {
         e.seams.log.record("compose_customer_display_text", {code}, text_of(text, 40));
     };
     run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t&) {
-        e.seams.log.record("run_soft_key_menu", {kind});
+        record_unbuilt(e, "run_soft_key_menu", {kind});
     };
     play_key_macro = [](Engine& e, std::int16_t kind, std::int16_t&, std::int16_t&) {
         e.seams.log.record("play_key_macro", {kind});

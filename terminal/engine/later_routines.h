@@ -2,7 +2,8 @@
 // macros, panels and housekeeping) and that the services here already call. Each is declared
 // with its name and signature and runs through a hook of the engine's seams; until a routine is
 // built its hook only records the call in the seam log and leaves every out argument as the
-// caller set it.
+// caller set it; a routine that a person asks for with a key also posts the operator's notice
+// (record_unbuilt, unbuilt_notice.h).
 #pragma once
 
 #include <cstdint>

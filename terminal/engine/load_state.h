@@ -85,10 +85,14 @@ struct ItemTables {
     std::int16_t tender_preset_layout[kPresetEntries] = {};
     // The load stopped short (silent server, failures, capacity): kept until a full load.
     bool incomplete = false;
+    // The current preset layout, the PLU index number of preset number p at p - 1 (0 or less
+    // none): the terminal's own set after a load, another loaded group's keys once an item group
+    // header was touched; and the number of the group whose keys it holds.
+    std::array<std::int16_t, kPresetEntries> layout{};
+    std::int16_t layout_group = 0;
 
-    // The current preset layout: the PLU index number of preset number p at p - 1 (0 or less none).
-    std::array<std::int16_t, kPresetEntries>& preset_layout() { return groups[0].keys; }
-    const std::array<std::int16_t, kPresetEntries>& preset_layout() const { return groups[0].keys; }
+    std::array<std::int16_t, kPresetEntries>& preset_layout() { return layout; }
+    const std::array<std::int16_t, kPresetEntries>& preset_layout() const { return layout; }
 };
 
 struct DocumentState {

@@ -4,6 +4,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -31,60 +32,64 @@ LoopSeams::LoopSeams() {
         pos::engine::send_order_to_server(e, mode, result);
     };
     enter_guest_count = [](Engine& e) { pos::engine::enter_guest_count(e); };
-    tender_payment = [](Engine& e, std::uint16_t& status) { e.seams.log.record("tender_payment", {status}); };
+    tender_payment = [](Engine& e, std::uint16_t& status) { record_unbuilt(e, "tender_payment", {status}); };
     add_gratuity_line = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_gratuity_line", {mode}); };
-    select_order_from_list = [](Engine& e) { e.seams.log.record("select_order_from_list", {}); };
+    select_order_from_list = [](Engine& e) { record_unbuilt(e, "select_order_from_list", {}); };
     apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
     redisplay_check_lines = [](Engine& e) { e.seams.log.record("redisplay_check_lines", {}); };
-    reorder_last_round = [](Engine& e) { e.seams.log.record("reorder_last_round", {}); };
-    edit_check_lines = [](Engine& e) { e.seams.log.record("edit_check_lines", {}); };
-    edit_sent_check_lines = [](Engine& e) { e.seams.log.record("edit_sent_check_lines", {}); };
-    toggle_tender_option = [](Engine& e, std::int16_t&) { e.seams.log.record("toggle_tender_option", {}); };
+    reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
+    edit_check_lines = [](Engine& e) { record_unbuilt(e, "edit_check_lines", {}); };
+    edit_sent_check_lines = [](Engine& e) { record_unbuilt(e, "edit_sent_check_lines", {}); };
+    toggle_tender_option = [](Engine& e, std::int16_t&) { record_unbuilt(e, "toggle_tender_option", {}); };
     show_tender_option_flags = [](Engine& e) { e.seams.log.record("show_tender_option_flags", {}); };
-    card_tender_entry = [](Engine& e) { e.seams.log.record("card_tender_entry", {}); };
+    card_tender_entry = [](Engine& e) { record_unbuilt(e, "card_tender_entry", {}); };
     authorize_fuel_pump = [](Engine& e, double& amount, std::int16_t&) {
-        e.seams.log.record("authorize_fuel_pump", {cents(amount)});
+        record_unbuilt(e, "authorize_fuel_pump", {cents(amount)});
     };
-    post_room_charge = [](Engine& e, std::int16_t mode) { e.seams.log.record("post_room_charge", {mode}); };
+    post_room_charge = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "post_room_charge", {mode}); };
     manager_sign_in = [](Engine& e) { pos::engine::manager_sign_in(e); };
     order_send_hook = [](Engine& e, std::int16_t mode) { e.seams.log.record("order_send_hook", {mode}); };
-    enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
-    enter_cam_sheet = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_cam_sheet", {mode}); };
-    refund_card_transaction = [](Engine& e) { e.seams.log.record("refund_card_transaction", {}); };
+    enter_cot_sheet = [](Engine& e) { record_unbuilt(e, "enter_cot_sheet", {}); };
+    enter_cam_sheet = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "enter_cam_sheet", {mode}); };
+    refund_card_transaction = [](Engine& e) { record_unbuilt(e, "refund_card_transaction", {}); };
     loyalty_card_key = [](Engine& e, std::int16_t mode, double&) {
-        e.seams.log.record("loyalty_card_key", {mode});
+        record_unbuilt(e, "loyalty_card_key", {mode});
     };
-    recall_previous_day_order = [](Engine& e) { e.seams.log.record("recall_previous_day_order", {}); };
-    recall_fuel_order = [](Engine& e) { e.seams.log.record("recall_fuel_order", {}); };
+    recall_previous_day_order = [](Engine& e) { record_unbuilt(e, "recall_previous_day_order", {}); };
+    recall_fuel_order = [](Engine& e) { record_unbuilt(e, "recall_fuel_order", {}); };
     gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("gift_card_request", {mode});
+        record_unbuilt(e, "gift_card_request", {mode});
     };
     reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("reprint_previous_order", {mode});
+        record_unbuilt(e, "reprint_previous_order", {mode});
     };
     print_queued_remote_orders = [](Engine& e) { e.seams.log.record("print_queued_remote_orders", {}); };
-    cut_paper_on_key = [](Engine& e) { e.seams.log.record("cut_paper_on_key", {}); };
-    print_folio_check = [](Engine& e) { e.seams.log.record("print_folio_check", {}); };
-    clock_in_out = [](Engine& e) { e.seams.log.record("clock_in_out", {}); };
+    cut_paper_on_key = [](Engine& e) { record_unbuilt(e, "cut_paper_on_key", {}); };
+    print_folio_check = [](Engine& e) { record_unbuilt(e, "print_folio_check", {}); };
+    clock_in_out = [](Engine& e) { record_unbuilt(e, "clock_in_out", {}); };
     enter_item_lookup_code = [](Engine& e, std::int16_t&) {
-        e.seams.log.record("enter_item_lookup_code", {});
+        record_unbuilt(e, "enter_item_lookup_code", {});
     };
-    add_items_by_seat = [](Engine& e) { e.seams.log.record("add_items_by_seat", {}); };
-    change_items_by_seat = [](Engine& e) { e.seams.log.record("change_items_by_seat", {}); };
-    discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
-    comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
-    percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
+    add_items_by_seat = [](Engine& e) { record_unbuilt(e, "add_items_by_seat", {}); };
+    change_items_by_seat = [](Engine& e) { record_unbuilt(e, "change_items_by_seat", {}); };
+    discount_by_level = [](Engine& e) { record_unbuilt(e, "discount_by_level", {}); };
+    comp_items = [](Engine& e) { record_unbuilt(e, "comp_items", {}); };
+    percent_off_last_item = [](Engine& e) { record_unbuilt(e, "percent_off_last_item", {}); };
     find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
-        e.seams.log.record("find_discount_definition", {}, text_of(number, 3));
+        record_unbuilt(e, "find_discount_definition", {}, text_of(number, 3));
     };
+    // Mode 0 is the soft keys' refresh of the exemption's state, not a key of the operator's.
     toggle_tax_exemption = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("toggle_tax_exemption", {mode});
+        if (mode == 0)
+            e.seams.log.record("toggle_tax_exemption", {mode});
+        else
+            record_unbuilt(e, "toggle_tax_exemption", {mode});
     };
-    enter_customer_id = [](Engine& e) { e.seams.log.record("enter_customer_id", {}); };
-    run_age_verification = [](Engine& e) { e.seams.log.record("run_age_verification", {}); };
-    run_split_checks_dialog = [](Engine& e) { e.seams.log.record("run_split_checks_dialog", {}); };
+    enter_customer_id = [](Engine& e) { record_unbuilt(e, "enter_customer_id", {}); };
+    run_age_verification = [](Engine& e) { record_unbuilt(e, "run_age_verification", {}); };
+    run_split_checks_dialog = [](Engine& e) { record_unbuilt(e, "run_split_checks_dialog", {}); };
     interpret_scanned_code = [](Engine& e, std::int16_t kind, std::int16_t&) {
-        e.seams.log.record("interpret_scanned_code", {kind});
+        record_unbuilt(e, "interpret_scanned_code", {kind});
     };
     check_line_edit = [](Engine& e, std::int16_t&) { e.seams.log.record("check_line_edit", {}); };
     check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
@@ -92,7 +97,7 @@ LoopSeams::LoopSeams() {
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
     };
-    load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
+    load_server_order_lines = [](Engine& e) { record_unbuilt(e, "load_server_order_lines", {}); };
     update_customer_history = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("update_customer_history", {mode});
     };

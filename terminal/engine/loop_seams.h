@@ -3,7 +3,9 @@
 // routines, the look-up, seat, discount, tax-exemption and scanned-code routines, and the check
 // summaries that come with the orders. As in later_routines.h each is declared with its name and
 // signature and runs through a hook of the engine's loop seams; until a routine is built its hook
-// only records the call in the seam log and leaves every out argument as the caller set it.
+// only records the call in the seam log and leaves every out argument as the caller set it. The
+// hook of a routine that a person asks for with a key also posts the operator's notice that it is
+// not available yet (record_unbuilt, unbuilt_notice.h).
 #pragma once
 
 #include <cstdint>

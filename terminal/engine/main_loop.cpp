@@ -12,6 +12,7 @@
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -94,6 +95,18 @@ void end_item_display(Loop& l) {
     e.state.loop.preset_page_toggle = 0;
     show_pole_display(e, 1, e.state.text.work_line);
     compose_customer_display_text(e, 1, e.state.text.work_line);
+}
+
+void refuse_code(Loop& l) {
+    display_message(l.e, kMessageNotInTable);
+    std::memcpy(l.line1_again, l.e.state.display.line1, sizeof l.line1_again);
+    l.line1_pending = true;
+}
+
+void show_refusal_again(Loop& l) {
+    if (!l.line1_pending) return;
+    l.line1_pending = false;
+    display_text(l.e, l.line1_again, static_cast<std::int16_t>(sizeof l.line1_again));
 }
 
 // Loop entry, once.
@@ -243,6 +256,7 @@ State reset_entry(Loop& l) {
     k.field_input_mode = 0;
     m.digit_length = -1;
     m.entry_length = 0;
+    l.quantity_length = 0;
     k.current_entry_length = 0;
     k.long_entry_length = 0;
     k.selected_line = -1;
@@ -253,12 +267,14 @@ State reset_entry(Loop& l) {
         blank(k.long_entry);
     }
     prepare_entry_step(e, kEntryPromptStep);
+    show_refusal_again(l);
     k.entry_step = 2;
     return State::kKeyWait;
 }
 
 State clear_fields(Loop& l) {
     KeyEntryState& k = l.e.state.keys;
+    l.quantity_length = 0;
     blank(k.current_entry);
     blank(k.long_entry);
     k.current_entry_length = 0;
@@ -360,14 +376,60 @@ const std::map<State, Step>& steps() {
     return table;
 }
 
+// The states that wait for the operator's keys.
+bool reads_keys(State s) {
+    return s == State::kKeyWait || s == State::kEntryStep || s == State::kQuantity ||
+           s == State::kCodeCollection;
+}
+
+// Back to the state that read a key whose routine is not built yet, the notice on its prompt:
+// direct key reading through RESET ENTRY and the entry step by itself, whose prompts show it;
+// the digit prompts of an item as they stood, the notice shown over their prompt line.
+State back_to_key(main_loop::Loop& l, State key_state) {
+    switch (key_state) {
+        case State::kKeyWait:
+            hold_unbuilt_notice(l.e);
+            return State::kResetEntry;
+        case State::kEntryStep:
+            hold_unbuilt_notice(l.e);
+            return State::kEntryStep;
+        default:
+            show_unbuilt_notice(l.e);
+            l.key = main_loop::kNoKey;
+            return key_state;
+    }
+}
+
 }  // namespace
 
 void run_main_loop(Engine& e) {
     main_loop::enter_loop(e);
     main_loop::Loop loop{e};
     State state = State::kOrderStart;
+    State key_state = State::kKeyWait;
+    // Whether the states run for a key the operator gave: from a key state's key until the next
+    // order starts. What the order start and the loop's own steps find unbuilt is no key's.
+    bool on_key = false;
     const auto& table = steps();
-    while (state != State::kEnd) state = table.at(state)(loop);
+    while (state != State::kEnd) {
+        const std::uint32_t posted = unbuilt_notice_count(e);
+        e.state.clock.order_screen = state == State::kOrderStart ? 0 : 1;
+        State next = table.at(state)(loop);
+        if (state == State::kOrderStart) on_key = false;
+        if (reads_keys(state)) {
+            on_key = true;
+            key_state = state;
+        }
+        if (unbuilt_notice_count(e) != posted) {
+            // Whatever road the key's state took next (a tender, a send, the order screen) the
+            // routine did not run: the order stays as it was.
+            if (on_key)
+                next = back_to_key(loop, key_state);
+            else
+                drop_unbuilt_notice(e);
+        }
+        state = next;
+    }
 }
 
 void always_succeed(std::int16_t& result) {

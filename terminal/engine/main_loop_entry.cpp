@@ -14,6 +14,7 @@
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/table_layout.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine::main_loop {
 
@@ -46,6 +47,76 @@ void move_typed_text(Loop& l) {
 
 void set_code(Engine& e, const char* code) {
     std::memcpy(e.state.loop.entry_code, code, kCodeLength);
+}
+
+// The code in item entry's digits field: its characters up to the first blank.
+int code_length(const Engine& e) {
+    const char* digits = e.state.item.digits;
+    int n = 0;
+    while (n < kDigitsField && digits[n] != ' ') ++n;
+    return n;
+}
+
+// One key of a code typed a key at a time. The field's own echo goes after the digits typed so
+// far, which stay on the prompt line; the at sign ends the field (entry mode 0), so that the
+// digits typed before it can be taken as a quantity.
+void read_code_key(Engine& e, int typed, std::uint8_t& key, char* text, std::int16_t& length,
+                   std::int16_t& outcome) {
+    e.state.keys.field_echo_column = static_cast<std::int16_t>(typed < kPromptLine ? typed : 0);
+    input_field(e, key, 1, 0, kFieldDigitsOrSign, text, length, outcome);
+}
+
+// The digits the operator typed of the code (after a preset's group code, if one began it).
+int typed_digits(const Loop& l, const char*& from) {
+    const int end = code_length(l.e);
+    const int start = l.code_typed_from < end ? l.code_typed_from : end;
+    from = l.e.state.item.digits + start;
+    return end - start;
+}
+
+// Digits typed before a preset key are no code: they are the item's quantity, the newest typed
+// value that quantity entry reads.
+void typed_digits_as_quantity(Loop& l) {
+    KeyEntryState& k = l.e.state.keys;
+    const char* from = nullptr;
+    int n = typed_digits(l, from);
+    if (n > kFieldWidth) n = kFieldWidth;
+    std::memset(k.current_entry, ' ', sizeof k.current_entry);
+    std::memcpy(k.current_entry, from, static_cast<std::size_t>(n));
+    k.current_entry_length = static_cast<std::int16_t>(n);
+}
+
+// The at sign after typed digits: they are the quantity of the item that follows, shown on line
+// 1 while the item is read directly again. False when no digit was typed.
+bool keep_quantity_for_item(Loop& l) {
+    const char* from = nullptr;
+    int n = typed_digits(l, from);
+    if (n <= 0) return false;
+    if (n > kQuantityPart) n = kQuantityPart;
+    std::memset(l.quantity, ' ', sizeof l.quantity);
+    std::memcpy(l.quantity, from, static_cast<std::size_t>(n));
+    l.quantity_length = n;
+    std::memset(l.e.state.item.digits, ' ', kDigitsField);
+    prepare_entry_step(l.e, kEntryResetStep);
+    char shown[kQuantityPart + 2];
+    std::memcpy(shown, l.quantity, static_cast<std::size_t>(n));
+    shown[n] = ' ';
+    shown[n + 1] = static_cast<char>(kKeyAt);
+    display_text(l.e, shown, static_cast<std::int16_t>(n + 2));
+    return true;
+}
+
+// A quantity kept before the at sign goes to the older part of the long entry field, where
+// quantity entry reads it with whatever was typed since (input_field blanks that field, so it is
+// put there only once the item is known).
+void hand_over_quantity(Loop& l) {
+    if (l.quantity_length <= 0) return;
+    KeyEntryState& k = l.e.state.keys;
+    std::memset(k.long_entry, ' ', sizeof k.long_entry);
+    std::memcpy(k.long_entry, l.quantity, static_cast<std::size_t>(l.quantity_length));
+    k.long_entry_part = 1;
+    k.long_entry_length = kQuantityPart;
+    l.quantity_length = 0;
 }
 
 // What the field outcome of an entry step decides.
@@ -211,6 +282,7 @@ bool other_key(Loop& l, State& next) {
     if (m.quick_list_state == kQuickListOnce) e.state.facility.quick_list_options[1] = kQuickListItem;
     std::int16_t outcome = 0;
     enter_plu_item(e, kEntryFirstDigit, key, outcome);
+    l.code_typed_from = 0;
     m.entry_counter = 3;
     m.check_display_mode = kDisplayDirectKeys;
     l.key = kNoKey;
@@ -224,6 +296,7 @@ State entry_step(Loop& l) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
     prepare_entry_step(e, kEntryPromptStep);
+    show_refusal_again(l);
     e.state.keys.entry_step = 1;
     e.state.keys.field_input_mode = kFieldDigitsOrScan;
     e.state.writer.line_edit = 0;
@@ -267,6 +340,7 @@ State key_wait(Loop& l) {
         m.check_display_mode = kDisplayDirectKeys;
     m.last_step_direct = true;
     for (;;) {
+        const std::uint32_t posted = unbuilt_notice_count(e);
         l.key = read_key(e);
         if (e.state.keys.selected_line >= 0) return State::kSelectedLine;
         if (m.seat_entry_pending > 0) {
@@ -315,6 +389,8 @@ State key_wait(Loop& l) {
         }
         State next = State::kKeyWait;
         if (direct_key(l, next)) return next;
+        // A key whose routine is not built yet: the loop shows so and comes back here.
+        if (unbuilt_notice_count(e) != posted) return State::kKeyWait;
         if (l.key == kKeyEnter || l.key == kKeyEditLines) continue;
         if (other_key(l, next)) return next;
     }
@@ -323,11 +399,12 @@ State key_wait(Loop& l) {
 State item_entry(Loop& l) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
+    hand_over_quantity(l);
     std::int16_t outcome = 0;
     enter_plu_item(e, kEntryLookUp, l.key, outcome);
     switch (outcome) {
         case kItemNoCode:
-            display_message(e, kMessageNotInTable);
+            refuse_code(l);
             return State::kPrompt;
         case kItemRefused:
             end_item_display(l);
@@ -380,6 +457,8 @@ State item_entry(Loop& l) {
     e.state.loop.entry_code[2] = static_cast<char>(l.key);
     e.state.loop.order_key_result = -1;
     std::int16_t group_mode = e.state.items.preset_group_mode;
+    // The rest of the group's code is typed after the code the preset gave.
+    l.code_typed_from = code_length(e);
     if (group_mode <= 0) {
         if (header_word(e, kHeaderMainLoop) != 0) e.state.functions.function_used = 1;
         return State::kCommit;
@@ -401,7 +480,7 @@ State code_entry(Loop& l) {
     std::memset(e.state.item.digits, ' ', sizeof e.state.item.digits);
     std::memcpy(e.state.item.digits, k.current_entry, kCodeLength);
     if (static_cast<std::uint8_t>(k.current_entry[0]) > '8') {
-        display_message(e, kMessageNotInTable);
+        refuse_code(l);
         return State::kPrompt;
     }
     return State::kCodeItem;
@@ -410,6 +489,7 @@ State code_entry(Loop& l) {
 State code_item(Loop& l) {
     Engine& e = l.e;
     KeyEntryState& k = e.state.keys;
+    hand_over_quantity(l);
     e.state.main_loop.special_entry = 1;
     std::memset(k.current_entry, ' ', sizeof k.current_entry);
     k.current_entry_length = 0;
@@ -420,7 +500,7 @@ State code_item(Loop& l) {
         case kItemRefused:
         case kItemTenderCode:
         case 8:
-            display_message(e, kMessageNotInTable);
+            refuse_code(l);
             return State::kPrompt;
         case kItemCode801:
             return State::kTenderOptions;
@@ -475,24 +555,35 @@ State quantity(Loop& l) {
             m.entry_counter = 8;
             return State::kCodeCollection;
         }
+        char before[kPromptLine];
+        std::memcpy(before, e.state.display.prompt, sizeof before);
         char text[2];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         std::uint8_t key = kNoKey;
-        input_field(e, key, 1, 0, kFieldDigitsOrWeight, text, length, outcome);
+        read_code_key(e, code_length(e), key, text, length, outcome);
         if (key == kKeyClear) {
             end_item_display(l);
             return State::kClearTenderField;
         }
-        if (outcome == kFieldEnded || outcome == 3) return State::kResetEntry;
+        if (key == kKeyAt && keep_quantity_for_item(l)) return State::kKeyWait;
+        if (outcome == kFieldEnded && key != kKeyAt) return State::kResetEntry;
         if (outcome == kFieldSoftKey) {
             l.soft_result = length;
             return State::kSoftKeyResult;
+        }
+        // A preset key after digits rings its item with them as its quantity: the digits typed
+        // so far were no code.
+        if (outcome == kFieldPresetKey && key >= kFirstPreset && key != kNoKey) {
+            typed_digits_as_quantity(l);
+            l.key = key;
+            return State::kItemEntry;
         }
         if (outcome == kFieldPresetKey || outcome == kFieldCode) return State::kSoftKeysFlags;
         bool improper = outcome == kFieldControlKey || (key == kFirstKeyCharacter && m.entry_counter == 3) ||
                         key < kFirstKeyCharacter || key > last_key_character(e);
         if (improper) {
+            show_prompt_text(e, before, kPromptLine);
             show_function_key_menu(e, kMenuImproperEntry);
             continue;
         }
@@ -500,20 +591,25 @@ State quantity(Loop& l) {
     }
 }
 
-// The rest of the code, typed after the digits item entry has taken, until Enter.
+// The rest of the code, typed after the digits item entry has taken, until Enter. A code is five
+// characters: a longer one names no item, and is never cut to the item its first five name.
 State code_collection(Loop& l) {
     Engine& e = l.e;
     e.state.main_loop.pending_step = kPendingCodeCollection;
-    char typed[kLongestCollection + 1];
+    char* digits = e.state.item.digits;
+    const int taken = code_length(e);
     int count = 0;
     for (;;) {
         std::uint8_t key = kNoKey;
         char text[2];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e, key, 1, 0, kFieldDigitsOrWeight, text, length, outcome);
+        char before[kPromptLine];
+        std::memcpy(before, e.state.display.prompt, sizeof before);
+        read_code_key(e, taken + count, key, text, length, outcome);
         if (key == kKeyBack || key == kKeyPresetPage) continue;
         if (key >= kFirstPreset && key != kNoKey) {
+            typed_digits_as_quantity(l);
             l.key = key;
             return State::kItemEntry;
         }
@@ -521,21 +617,31 @@ State code_collection(Loop& l) {
             end_item_display(l);
             return State::kClearTenderField;
         }
-        if (key == kKeyEnter) break;
-        if (outcome == kFieldDone && length == 1) {
-            if (count <= kLongestCollection) typed[count] = text[0];
-            ++count;
+        if (key == kKeyAt) {
+            if (keep_quantity_for_item(l)) return State::kKeyWait;
+            continue;
         }
+        if (key == kKeyEnter) break;
+        if (outcome != kFieldDone || length != 1) continue;
+        if (text[0] < kFirstKeyCharacter || text[0] > '9') {
+            show_prompt_text(e, before, kPromptLine);
+            show_function_key_menu(e, kMenuImproperEntry);
+            continue;
+        }
+        if (taken + count < kDigitsField) digits[taken + count] = text[0];
+        ++count;
+        const int shown = taken + count < kDigitsField ? taken + count : kDigitsField;
+        show_prompt_text(e, digits, static_cast<std::int16_t>(shown));
     }
     if (count > kLongestCollection) {
         display_message(e, kMessageImproper);
         beep_until_clear(e, 0);
         return State::kClearFields;
     }
-    char* digits = e.state.item.digits;
-    int at = 0;
-    while (at < kCodeLength && digits[at] != ' ') ++at;
-    for (int i = 0; i < count && at < kCodeLength; ++i) digits[at++] = typed[i];
+    if (taken + count > kCodeLength) {
+        refuse_code(l);
+        return State::kPrompt;
+    }
     return State::kCodeItem;
 }
 

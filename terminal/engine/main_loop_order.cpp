@@ -265,6 +265,8 @@ State send_order(Loop& l) {
     if (static_cast<std::int16_t>(result) > 0) return State::kResume;
     e.state.functions.previous_order = 1;
     print_host_answer(e);
+    // The send is done: "Sending In Process" does not stay for the next operator to read.
+    show_function_key_menu(e, kMenuPrompt);
     return State::kOrderStart;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "terminal/engine/top_display.h"
+
 namespace pos::engine {
 
 struct Engine;
@@ -91,6 +93,9 @@ inline constexpr std::uint8_t kKeyStream = '8';
 inline constexpr std::uint8_t kFirstPreset = 128;
 inline constexpr std::uint8_t kFirstKeyCharacter = '0';
 
+// A quantity typed before an item: at most as long as one part of the long entry field.
+inline constexpr int kQuantityPart = 10;
+
 // Messages and menus.
 inline constexpr std::int16_t kMenuStandard = 1;
 inline constexpr std::int16_t kMenuImproperEntry = 10;  // message 34
@@ -116,6 +121,15 @@ struct Loop {
     std::int16_t order_start_mode = 0;
     std::int16_t soft_result = 0;  // the menu result SOFT-KEY RESULT acts on
     bool first_group = true;       // GROUP KEYS from group 1 ("+") or the next group
+    // A code typed a key at a time: the item entry digits field from this column on was typed
+    // (before it, a preset's group code).
+    int code_typed_from = 0;
+    // A quantity typed before the at sign, waiting for its item (a preset key or a typed code).
+    char quantity[kQuantityPart] = {};
+    int quantity_length = 0;
+    // Line 1 as a refusal left it, shown again once the next entry step has rebuilt line 1.
+    char line1_again[kLine1] = {};
+    bool line1_pending = false;
 };
 
 using Step = State (*)(Loop&);
@@ -170,6 +184,11 @@ void show_entry_screen(Loop& l);
 // Check display mode back (4, or 0 with a check service level), preset page toggle 0, the
 // entered text to the pole and customer displays.
 void end_item_display(Loop& l);
+// Message 36 for a code that names no item, kept on line 1 past the next entry step's rebuild of
+// the line (which would otherwise wipe it at once).
+void refuse_code(Loop& l);
+// After an entry step is prepared: line 1 as the last refusal left it.
+void show_refusal_again(Loop& l);
 bool empty_check(const Engine& e);
 bool in_review(const Engine& e);
 bool sending(const Engine& e);

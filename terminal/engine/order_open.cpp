@@ -13,9 +13,11 @@
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -51,6 +53,13 @@ constexpr std::int16_t kHeldTerminal = 31;
 constexpr std::int16_t kCloseOpenOrders = 81;
 constexpr std::int16_t kOpenOrdersLimit = 57;
 constexpr std::int16_t kOrderMenu = 2;
+// The sign-on wait's function keys: the help keys (17-19), the table key, the arrows and CLEAR.
+constexpr std::int16_t kSignOnKeys = 3;
+constexpr int kOperatorDigits = 4;
+constexpr char kTypedMark = '*';
+// Line 1 when the order number prompt waited in vain and the operator is signed off.
+constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
+static_assert(sizeof kOrderNumberIdle - 1 <= kLine1);
 
 enum class Pass { kOpened, kRestart, kStop };
 
@@ -93,12 +102,23 @@ bool help_key(Engine& e, std::uint8_t key) {
     return true;
 }
 
+// The operator number's mask on the prompt line, a mark for each digit typed. The prompt is
+// shown whole each time: a character added to the end of the line would push the prompt's
+// start out of its 30 characters.
+void show_typed_digits(Engine& e, int typed) {
+    char shown[kOperatorDigits];
+    for (int i = 0; i < kOperatorDigits; ++i) shown[i] = i < typed ? kTypedMark : 'x';
+    show_prompt_text(e, shown, kOperatorDigits);
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
     show_prompt(e, kSignOnPrompt, 'x', 4);
     clear_list_view(e);
     request(e, shell::REQ_CLEAR_PRINT_STATUS);
+    // Keys left from the order screen would show captions of functions this wait has not.
+    select_soft_keys(e, kSignOnKeys);
     std::int16_t out = 0;
     sign_on_server(e, 0, out);
     if (out == 1) return Pass::kOpened;
@@ -129,8 +149,8 @@ Pass sign_on_wait(Engine& e) {
                 return Pass::kRestart;
             }
             number[typed++] = static_cast<char>(key);
-            request(e, shell::REQ_TOP_FIELD_CHAR_3, 'x');
-            if (typed == 4) {
+            show_typed_digits(e, typed);
+            if (typed == kOperatorDigits) {
                 std::memcpy(e.state.order.employee_number, number, 4);
                 return Pass::kOpened;
             }
@@ -324,9 +344,22 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
     }
 }
 
+// A key whose routine is not built yet leaves the operator at the prompt, which says so, with the
+// message window that the key's entry closed shown again (the clock keeps it up over this prompt
+// while the banner is closed). True when the key was such a key.
+bool found_unbuilt(Engine& e, std::uint32_t posted) {
+    if (unbuilt_notice_count(e) == posted) return false;
+    if (e.state.display.banner_open <= 0) panels::show_keypad(e);
+    return true;
+}
+
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
     OrderFlow& f = e.state.orders;
+    if (f.idle_sign_off > 0) {
+        display_message(e, 0);
+        f.idle_sign_off = 0;
+    }
     for (;;) {
         show_prompt(e, kOrderPrompt, '?', 6);
         select_soft_keys(e, 4);
@@ -337,8 +370,24 @@ Pass order_entry(Engine& e) {
         std::int16_t outcome = 0;
         f.entry_mode = 0;
         input_field(e, key, 6, 0, kFieldDigitsOrSign, text, length, outcome);
+        // A line touched on the order list ends the entry, and there is no order to take from it
+        // here: the touch is dropped and the entry starts again (kept, it would end every entry).
+        if (e.state.keys.selected_line >= 0) {
+            e.state.keys.selected_line = -1;
+            continue;
+        }
         if (outcome == kFieldIdle && stop_requested(e)) return Pass::kStop;
-        if (outcome == kFieldIdle) continue;
+        if (outcome == kFieldIdle) {
+            // No order number within the field's wait: the order keys open nothing on no key, so
+            // the pass restarts, at the sign-on wait unless a pending mode keeps the operator;
+            // line 1 says why the operator must sign on again.
+            if (f.pending_mode == 2) f.pending_mode = 1;
+            if (f.pending_mode == 0) {
+                display_text(e, kOrderNumberIdle, static_cast<std::int16_t>(sizeof kOrderNumberIdle - 1));
+                f.idle_sign_off = 1;
+            }
+            return Pass::kRestart;
+        }
         if (key == kClearKey || outcome == kFieldCleared) {
             if (length > 0) continue;
             return Pass::kRestart;
@@ -347,7 +396,9 @@ Pass order_entry(Engine& e) {
         std::memset(typed, ' ', sizeof typed);
         std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
         if (key == kListKey) f.entry_mode = 2;
+        const std::uint32_t posted = unbuilt_notice_count(e);
         EntryKey action = entry_key(e, key);
+        if (found_unbuilt(e, posted)) continue;
         if (action == EntryKey::kRestartPass) return Pass::kRestart;
         if (action == EntryKey::kPromptAgain) continue;
         if (action == EntryKey::kChosen) {
@@ -355,8 +406,11 @@ Pass order_entry(Engine& e) {
         } else if (length == 0 && key != kListKey) {
             handle_order_key(e, 1, key);
             if (e.state.loop.order_key_result != 7) {
+                // An order key that opens no order leaves the operator signed on at the prompt:
+                // CLEAR on an empty entry is the sign-off.
                 if (f.pending_mode == 2) f.pending_mode = 1;
-                return Pass::kRestart;
+                found_unbuilt(e, posted);
+                continue;
             }
             std::memcpy(typed, f.entered, 6);
         }

@@ -2,7 +2,8 @@
 // the new-order-number key, the order stream's records, operator sign-on and manager sign-in,
 // and the guest count. Routines that other work builds and that these call are seams: a free
 // function by its own name that calls a hook of OrderSeams, which records the call until the
-// routine is built.
+// routine is built (and, for a routine a key asks for, posts the operator's notice,
+// unbuilt_notice.h).
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,8 @@
 // The hooks of the routines that other work builds: each records its call and leaves its out
-// arguments as the caller set them.
+// arguments as the caller set them; those a key asks for also post the operator's notice.
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -12,22 +13,28 @@ OrderSeams::OrderSeams() {
     post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
     close_active_order = [](Engine& e) { e.seams.log.record("close_active_order", {}); };
     build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
-    run_order_lists = [](Engine& e, std::int16_t&) { e.seams.log.record("run_order_lists", {}); };
-    choose_open_order = [](Engine& e, std::int16_t&) { e.seams.log.record("choose_open_order", {}); };
-    run_transaction_review = [](Engine& e, std::int16_t&) { e.seams.log.record("run_transaction_review", {}); };
-    run_back_office_menu = [](Engine& e, std::int16_t&) { e.seams.log.record("run_back_office_menu", {}); };
-    run_tip_declaration = [](Engine& e) { e.seams.log.record("run_tip_declaration", {}); };
+    run_order_lists = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_order_lists", {}); };
+    choose_open_order = [](Engine& e, std::int16_t&) { record_unbuilt(e, "choose_open_order", {}); };
+    run_transaction_review = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_transaction_review", {}); };
+    run_back_office_menu = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_back_office_menu", {}); };
+    run_tip_declaration = [](Engine& e) { record_unbuilt(e, "run_tip_declaration", {}); };
     update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
     complete_transfer = [](Engine& e, std::int16_t mode, std::int16_t&) {
         e.seams.log.record("complete_transfer", {mode});
     };
-    enter_customer_name = [](Engine& e, std::int16_t mode) { e.seams.log.record("enter_customer_name", {mode}); };
-    enter_table_number = [](Engine& e) { e.seams.log.record("enter_table_number", {}); };
+    // Mode 1 is the sign-on's question for the order types that ask for a name; mode 2 the key.
+    enter_customer_name = [](Engine& e, std::int16_t mode) {
+        if (mode == 1)
+            e.seams.log.record("enter_customer_name", {mode});
+        else
+            record_unbuilt(e, "enter_customer_name", {mode});
+    };
+    enter_table_number = [](Engine& e) { record_unbuilt(e, "enter_table_number", {}); };
     stop_requested = [](Engine&) { return false; };
-    host_functions_menu = [](Engine& e, std::int16_t kind) { e.seams.log.record("host_functions_menu", {kind}); };
-    reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
+    host_functions_menu = [](Engine& e, std::int16_t kind) { record_unbuilt(e, "host_functions_menu", {kind}); };
+    reopen_order = [](Engine& e) { record_unbuilt(e, "reopen_order", {}); };
     select_charge_account = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("select_charge_account", {mode});
+        record_unbuilt(e, "select_charge_account", {mode});
     };
 }
 

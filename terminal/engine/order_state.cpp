@@ -6,6 +6,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/parameter_records.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {
@@ -15,6 +16,7 @@ namespace {
 constexpr char kClockTemplate[] = ".... ______ ......  MM/DD/YY d TIME  HH:MM:SS  tt ";
 static_assert(sizeof kClockTemplate == 51);
 constexpr int kDiscardedKeys = 100;
+constexpr std::int16_t kItemCountPanel = 50;
 constexpr int kClearedLineMarks = 10;
 constexpr int kClassesKeepingPending[] = {4, 5};
 
@@ -45,9 +47,14 @@ void reset_order_state(Engine& e) {
     f.digits = 0;
     f.table_number = 0;
     hide_preset_panel(e);
+    // The status line (the totals line) and the Active panel's item count belong to the order
+    // that ended: a new pass shows neither, unless a text must stay.
+    if (f.pending_text_flag <= 0) {
+        clear_display_line4(e);
+        update_active_panel(e, kItemCountPanel, nullptr, 0);
+    }
     display_text_line2(e, kClockTemplate);
     e.state.clock.force_redraw = 1;
-    std::memset(e.state.clock.shown_line, ' ', sizeof e.state.clock.shown_line);
     if (f.settings.hold_word > 0) {
         for (int i = 0; i < kDiscardedKeys; ++i) read_key(e);
         focus_key_screen(e);
@@ -60,6 +67,9 @@ void start_order_entry(Engine& e) {
     e.state.check.line_count = 0;
     for (int n = 1; n <= kClearedLineMarks; ++n) e.state.tables.write(Role::kLineMarks, n, " ");
     e.state.check.current_check = 1;
+    // The order starts on the terminal's own preset page, whatever group the last one ended on.
+    e.state.item.current_group = 0;
+    if (e.state.items.layout_group != e.state.items.groups[0].number) take_own_preset_set(e);
     std::int16_t card = 0;
     authorize_card_key(e, 0, card);
     discard_keys(e);

@@ -11,9 +11,10 @@
 
 namespace pos::engine {
 
-// Terminal and facility settings of the order routines. They have no place among the parameter
-// records the load reads yet; until one is given they keep the values shown (a counter terminal
-// without table service, sign-on dialog or local order numbers).
+// Terminal and facility settings of the order routines. Program load fills the two that have a
+// place among the parameter records: the sign-on dialog (terminal options 208) and the employee
+// card prefix (the site code at location 252). The others have none; they keep the values shown
+// (a counter terminal without table numbering, help or local order numbers).
 struct OrderSettings {
     std::int16_t resend_voids = 0;       // voids of lines never sent go to the server too
     std::int16_t table_numbering = 0;    // 1: every order number's digits 3-6 are its table number
@@ -32,7 +33,8 @@ struct OrderSettings {
     char single_check = ' ';             // the facility's single-check character
     char terminal_identity[2] = {' ', ' '};
     char level_digit = ' ';              // the terminal's level digit (header byte 110)
-    // An employee card's leading characters (up to 8; none configured: length 0).
+    // An employee card's leading characters: the location's 3-digit site code (none configured:
+    // length 0).
     char employee_card_prefix[8] = {};
     std::int16_t employee_card_prefix_length = 0;
 };
@@ -75,6 +77,7 @@ struct OrderFlow {
     std::int16_t order_counter = 0;  // sends 1-9; at 10 the out-of-stock list is refreshed
     std::int16_t refresh_stock = 0;
     std::int16_t help_state = 0;
+    std::int16_t idle_sign_off = 0;  // line 1 says the order number prompt waited in vain
     std::int16_t operator_entry_flag = 0;  // set by the order key 28 for operators whose record asks it
     // 0 none, 2 a recalled closed order may be re-opened, 3 a re-open is in progress.
     std::int16_t reopen_state = 0;

@@ -10,6 +10,7 @@
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/messages.h"
 #include "terminal/engine/parameter_records.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {
@@ -335,6 +336,7 @@ void install_panel_routines(Engine& e) {
     e.item_seams.add_panel_button = [](Engine& en, std::int16_t kind, std::uint8_t key, const char* text,
                                        std::int16_t count) { panels::add_panel_button(en, kind, key, text, count); };
     e.item_seams.show_button_panel = [](Engine& en) { panels::show_button_panel(en); };
+    e.item_seams.check_preset_page = [](Engine& en, std::int16_t& out) { panels::check_preset_page(en, out); };
     s.hide_preset_panel = [](Engine& en) { panels::hide_preset_panel(en); };
     s.open_cash_drawer = [](Engine& en, std::int16_t kind, std::int16_t& out) { panels::open_cash_drawer(en, kind, out); };
     s.run_housekeeping = [](Engine& en) { panels::run_housekeeping(en); };

@@ -21,6 +21,8 @@ constexpr int kCardFormatName = 12;
 constexpr int kMediaNames = 6;
 constexpr std::int16_t kFirstMediaMessage = 176;
 constexpr std::int16_t kFirstReceiptMessage = 274;
+constexpr int kSiteCodeDigits = 3;
+constexpr std::int16_t kLastSiteCode = 999;
 
 std::int16_t word(const std::uint8_t* r, std::size_t offset) { return platform::get_i16(r + offset); }
 
@@ -57,6 +59,17 @@ void unpack_location_words(Engine& e, const std::uint8_t* r) {
     p.currency_divisor = platform::get_u32(r + pr::kCurrencyDivisor);
 }
 
+// The site code that employee cards must carry, as the 3 digits the card reading compares; 0 (or a
+// number that has no 3-digit form) configures none.
+void take_employee_site_code(OrderSettings& s, std::int16_t code) {
+    std::memset(s.employee_card_prefix, 0, sizeof s.employee_card_prefix);
+    s.employee_card_prefix_length = 0;
+    if (code < 1 || code > kLastSiteCode) return;
+    for (int i = kSiteCodeDigits - 1; i >= 0; --i, code = static_cast<std::int16_t>(code / 10))
+        s.employee_card_prefix[i] = static_cast<char>('0' + code % 10);
+    s.employee_card_prefix_length = kSiteCodeDigits;
+}
+
 void unpack_location(Engine& e, const std::uint8_t* r) {
     LoadedParameters& p = e.state.facility.loaded;
     std::memcpy(p.location_text, r + pr::kLocationText, pr::kLocationTextSize);
@@ -66,6 +79,7 @@ void unpack_location(Engine& e, const std::uint8_t* r) {
     words(r, pr::kTaxRates, e.state.facility.totals.TaxRates, 5);
     words(r, pr::kSalesClassOfKind, e.state.facility.totals.SalesClassOfKind, 8);
     p.employee_site_code = word(r, pr::kEmployeeSiteCode);
+    take_employee_site_code(e.state.orders.settings, p.employee_site_code);
     std::memset(p.options_text, ' ', sizeof p.options_text);
     std::memset(p.option_bytes, 0, sizeof p.option_bytes);
     p.check_header_print[0] = 0;
@@ -119,6 +133,8 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     f.totals.retail_mode = option(p, pr::kOptionRetailMode);
     f.totals.age_check = option(p, pr::kOptionAgeCheck);
     f.combine_option = option(p, pr::kOptionCombine);
+    // Like the other switches of the record, 1 turns it on.
+    e.state.orders.settings.sign_on_dialog = option(p, pr::kOptionSignOnDialog) == 1 ? 1 : 0;
     std::memset(p.host_request_result, 0, sizeof p.host_request_result);
     f.quick_list_options[0] = 0;
     f.quick_list_options[1] = 0;

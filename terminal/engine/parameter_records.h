@@ -61,6 +61,7 @@ inline constexpr std::size_t kOptionSoftKeysA = 176;
 inline constexpr std::size_t kOptionCheckLimit = 194;  // also the maximum entry in cents
 inline constexpr std::size_t kOptionCombine = 200;
 inline constexpr std::size_t kOptionTableService = 204;
+inline constexpr std::size_t kOptionSignOnDialog = 208;  // 1: operators sign on through the dialog
 inline constexpr std::size_t kOptionPromptFile = 212;
 inline constexpr std::size_t kOptionRetailMode = 216;
 inline constexpr std::size_t kOptionKeyHandling = 222;

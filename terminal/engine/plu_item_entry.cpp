@@ -108,6 +108,10 @@ std::int16_t first_digit(Engine& e, std::uint8_t key, std::int16_t& outcome) {
     ItemTables& t = e.state.items;
     s.listing_state = 2;
     s.listing_kind = kEntryFirstDigit;
+    // A first digit starts a new code. The field still holds the code found last (a preset key,
+    // the preset loaders' look-ups) where no reset listing ran before, as on a preset page; its
+    // later digits would otherwise complete the code being typed.
+    std::memset(s.digits, ' ', sizeof s.digits);
     s.digits[0] = static_cast<char>(key);
     show_prompt_text(e, s.digits, 1);
     std::int16_t start = t.second_level_start[digit_of(s.digits[0])];

@@ -22,6 +22,8 @@ constexpr int kEntryField = 6;
 // restore_preset_page's kinds: take a built page from the cache, or keep the page just built.
 constexpr std::int16_t kRestorePage = 1;
 constexpr std::int16_t kStorePage = 0;
+// Page sets 1-99: a set's two halves have the page ids up to 198, within the cache's 200.
+constexpr int kLastPageSet = 99;
 
 // Entry p = c + 10 r of the layout is the key byte 246 - p; an empty entry a blank key.
 void build_page(Engine& e, int first_column) {
@@ -49,7 +51,37 @@ int group_position(const Engine& e, int number) {
     return 0;
 }
 
+// A group's keys become the layout; its pages get the group's own page ids, so that a page built
+// for one group is never taken from the cache for another.
+void take_layout(Engine& e, const PresetGroup& g) {
+    ItemTables& t = e.state.items;
+    t.layout = g.keys;
+    t.layout_group = g.number;
+    e.state.presets.page_set = static_cast<std::int16_t>(g.number >= 1 && g.number <= kLastPageSet ? g.number : 1);
+}
+
 }  // namespace
+
+void take_own_preset_set(Engine& e) { take_layout(e, e.state.items.groups[0]); }
+
+namespace panels {
+
+void check_preset_page(Engine& e, std::int16_t& out) {
+    out = 0;
+    const ItemTables& t = e.state.items;
+    const std::int16_t group = e.state.item.current_group;
+    if (group < 1 || group > kLastPageSet || group == t.layout_group) return;
+    // The own set first: its keys keep the numbers its look-ups could not resolve.
+    for (int i = 0; i <= t.group_count && i <= kMaxGroups; ++i) {
+        const PresetGroup& g = t.groups[static_cast<std::size_t>(i)];
+        if (g.number != group) continue;
+        take_layout(e, g);
+        out = 1;
+        return;
+    }
+}
+
+}  // namespace panels
 
 void show_preset_key_page(Engine& e) {
     if (e.state.facility.presets_off == 1) return;

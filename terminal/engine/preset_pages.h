@@ -17,8 +17,20 @@ constexpr int preset_page_id(int page_set, int half) { return page_set * 2 + hal
 
 // Builds (or takes from the cache) the current page and shows the preset panel.
 void show_preset_key_page(Engine& e);
+// The terminal's own preset set becomes the current layout again: after a load and at each new
+// order, so that an order starts on the terminal's own page.
+void take_own_preset_set(Engine& e);
 // mode 1: the group number from the entry field; 2 and above: the group shown last. shown 0
 // once the panel is up, 1 when nothing was shown.
 void show_item_group_keys(Engine& e, std::int16_t mode, std::int16_t& shown);
+
+namespace panels {
+// The preset panel's page check (behind the check_preset_page seam): when the group of the last
+// key (the group an item group header opens, or the group of the item rung) is another of the
+// loaded groups, that group's keys become the current layout and out is 1 (the page is built or
+// taken from the cache under the group's own page ids); otherwise out is 0. The page is always
+// sent again, since the panel may have been hidden meanwhile.
+void check_preset_page(Engine& e, std::int16_t& out);
+}  // namespace panels
 
 }  // namespace pos::engine

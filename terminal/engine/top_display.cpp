@@ -4,6 +4,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/messages.h"
+#include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
@@ -30,7 +31,9 @@ std::uint16_t display_text(Engine& e, const char* text, std::int16_t n) {
 }
 
 std::uint16_t display_text_line2(Engine& e, const char* text) {
-    return request_text(e, shell::REQ_TOP_FIELD_TEXT_2, text, kLine2);
+    DisplayState& d = e.state.display;
+    std::memmove(d.line2, text, kLine2);
+    return request_text(e, shell::REQ_TOP_FIELD_TEXT_2, d.line2, kLine2);
 }
 
 std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
@@ -41,7 +44,9 @@ std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
 }
 
 std::uint16_t clear_display_line4(Engine& e) {
-    return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, e.state.text.blank_field, kLine4);
+    DisplayState& d = e.state.display;
+    std::memcpy(d.line4, e.state.text.blank_field, kLine4);
+    return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, d.line4, kLine4);
 }
 
 std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_t width) {
@@ -54,7 +59,13 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
         d.prompt_length = static_cast<std::int16_t>(length);
         std::memset(d.prompt, ' ', kPromptLine);
         std::memset(d.prompt, static_cast<unsigned char>(mask), static_cast<std::size_t>(w));
-        if (length > 0) get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
+        if (d.unbuilt_notice > 0) {
+            // The operator's last key found its routine not built: this prompt says so once.
+            place_unbuilt_notice(d.prompt, start - 1);
+            d.unbuilt_notice = 0;
+        } else if (length > 0) {
+            get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
+        }
     }
     d.prompt_result = request_text(e, shell::REQ_TOP_FIELD_TEXT_3, d.prompt, kPromptLine);
     return d.prompt_result;

@@ -11,6 +11,11 @@ struct Engine;
 
 inline constexpr int kLine1 = 30;
 inline constexpr int kLine2 = 50;
+// Line 2 carries the clock line (29 characters) from its 21st column, after the operator's
+// number and short name.
+inline constexpr int kLine2Clock = 20;
+inline constexpr int kClockLine = 29;
+static_assert(kLine2Clock + kClockLine <= kLine2);
 inline constexpr int kPromptLine = 30;
 inline constexpr int kLine4 = 50;
 
@@ -19,7 +24,7 @@ inline constexpr int kLine4 = 50;
 std::uint16_t display_message(Engine& e, std::int16_t number);
 // Line 1 := the first n characters of the text.
 std::uint16_t display_text(Engine& e, const char* text, std::int16_t n);
-// Line 2 := the first 50 characters of the text.
+// Line 2 := the first 50 characters of the text (kept as the line that line 2 shows).
 std::uint16_t display_text_line2(Engine& e, const char* text);
 std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n);
 std::uint16_t clear_display_line4(Engine& e);

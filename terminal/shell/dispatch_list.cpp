@@ -1,6 +1,7 @@
 // The order line list. Line numbers come as 3 digits at the start of the buffer, 1-based.
 #include "platform/byte_order.h"
 #include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/request_table.h"
 
 namespace pos::shell {
 
@@ -10,7 +11,6 @@ constexpr int kLineDigits = 3;
 constexpr int kListAppendAndScroll = 9;
 constexpr int kListReplaceSelected = 10;
 constexpr int kListAppendQuiet = 11;
-constexpr std::uint16_t kNoSelection = 65535;
 constexpr std::size_t kListLineMax = 75;
 
 int line_number(const PostedRequest& r) { return buffer_number(r.text, kLineDigits); }
@@ -40,7 +40,7 @@ DispatchOutcome get_selected_line(DispatchContext& c, PostedRequest& r) {
     c.state.idle_poll_count = r.count;
     const int selected = c.doc.selected_line();
     c.doc.set_selected_line(-1);
-    r.result = selected < 0 ? kNoSelection : static_cast<std::uint16_t>(selected);
+    r.result = selected < 0 ? kNoSelectionAnswer : static_cast<std::uint16_t>(selected);
     return {};
 }
 

@@ -115,7 +115,7 @@ std::uint16_t PmBios::bios_request(RequestCode code, std::uint16_t count, std::u
     const RequestRule rule = request_rule(code, value);
     if (!rule.posted) return 0;
     auto request = new_request(code, count, value);
-    if (!post_and_wait(request, rule.wait_ms)) return 0;
+    if (!post_and_wait(request, rule.wait_ms)) return takes_window_input(code) ? nothing_taken_answer(code) : 0;
     bridge_text() = request->text;
     const std::uint16_t result = request->result;
     if (code == REQ_GET_INPUT_BYTE && result == 0xFF) clock_.pause_ms(kEmptyQueuePauseMs);

@@ -46,4 +46,8 @@ RequestRule request_rule(RequestCode code, std::uint16_t value) {
 
 bool takes_window_input(RequestCode code) { return code == REQ_GET_INPUT_BYTE || code == REQ_GET_SELECTED_LINE; }
 
+std::uint16_t nothing_taken_answer(RequestCode code) {
+    return code == REQ_GET_SELECTED_LINE ? kNoSelectionAnswer : kQueueEmptyAnswer;
+}
+
 }  // namespace pos::shell

@@ -28,4 +28,12 @@ RequestRule request_rule(RequestCode code, std::uint16_t value);
 // run out before the window side reaches it is skipped, so nothing is taken for nobody.
 bool takes_window_input(RequestCode code);
 
+inline constexpr std::uint16_t kQueueEmptyAnswer = 0xFF;
+inline constexpr std::uint16_t kNoSelectionAnswer = 0xFFFF;
+
+// What such a request answers when its wait ran out: that nothing was there (the empty queue, no
+// selected line). The window thread is busy for seconds at a time (the order queue task, a
+// reconnection), and a 0 would read as the key byte 0 and as a touch on the list's first line.
+std::uint16_t nothing_taken_answer(RequestCode code);
+
 }  // namespace pos::shell

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Lays out the demo restaurant site under ROOT: the server's C: drive with its Pos folder, the
 # keyed data base POS-R built from restaurant.txt (kept when it exists, unless --fresh or the
-# description has changed since it was built), and the
-# built server programs linked into the Pos folder, where the terminal server starts them.
+# description has changed since it was built), the built server programs linked into the Pos
+# folder, where the terminal server starts them, and the serial ports COM1 to COM4 mapped to the
+# printer simulator's names under ROOT/run, so that the kitchen printers never reach a real
+# device (/dev/ttyS*): while no simulator runs, the ports are simply not there.
 # Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build)
 set -euo pipefail
 root=${1:?usage: make-demo-site.sh ROOT [--fresh]}
@@ -16,7 +18,10 @@ pos=$root/C/Pos
 mkdir -p "$pos" "$root/C/TDRIVE" "$root/registry" "$root/run"
 
 posdb=$build/tools/dbtool/posdb
-[ -x "$posdb" ] || { echo "make-demo-site: $posdb is not built" >&2; exit 1; }
+posreg=$build/tools/regtool/posreg
+for tool in "$posdb" "$posreg"; do
+    [ -x "$tool" ] || { echo "make-demo-site: $tool is not built" >&2; exit 1; }
+done
 # The description the data base was built from, so that a changed menu is not kept stale.
 stamp=$pos/POS-R.source
 source_sum=$(cat "$here/restaurant.txt" "$here/restaurant-to-posdb.awk" | sha256sum | cut -d' ' -f1)
@@ -44,5 +49,16 @@ for program in termserver/program/TKV_TS fileserver/program/TKV_FS; do
         echo "make-demo-site: $build/$program is not built" >&2
         exit 1
     fi
+done
+# A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
+# simulator's; a device that somebody set for the site is kept.
+for n in 1 2 3 4; do
+    device=$("$posreg" --root "$root" get Ports "COM$n" 2>/dev/null || true)
+    case "$device" in
+        "" | /dev/pts/*)
+            "$posreg" --root "$root" set Ports "COM$n" "run/printersim-COM$n.tty"
+            "$posreg" --root "$root" set Ports "COM$n Lines" "run/printersim-COM$n.lines"
+            ;;
+    esac
 done
 echo "make-demo-site: site ready under $root"

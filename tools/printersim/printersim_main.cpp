@@ -7,18 +7,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <map>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
 #include "platform/paths.h"
-#include "platform/registry.h"
 #include "platform/serial_names.h"
-#include "tools/printersim/mux_simulator.h"
+#include "tools/printersim/printer_site.h"
 
 namespace {
 
@@ -27,13 +23,17 @@ constexpr char kUsage[] =
     "  PORT      COMn: one printer on the port; COMn/CHANNELS: a multiplexer with that many\n"
     "            channels (1 to 15), a printer on each.\n"
     "  --site    the site whose registry names the ports (default: $POS_ROOT, else ./site)\n"
-    "  --out     where each printer's text (COMn-CC.txt) and bytes (COMn-CC.bin) are kept\n"
+    "  --out     where each printer's tickets (COMn-CC.txt, as text) and bytes (COMn-CC.bin)\n"
+    "            are kept, appended to as they come\n"
     "  --type    the printer type (1 to 23) that decides how a printer's bytes are read;\n"
     "            13 by default\n"
-    "It sets the registry key \"Ports\" of the site (\"COMn\" the device, \"COMn Lines\" the line\n"
-    "socket) while it runs, and prints every ticket when the printer cuts it. Commands on\n"
-    "standard input: \"off COMn CHANNEL\" (the printer is not ready: paper out), \"on COMn\n"
-    "CHANNEL\", \"show\" (everything each printer received), \"quit\".\n";
+    "Each port is the pseudo-terminal that ROOT/run/printersim-COMn.tty links to, its lines kept\n"
+    "through the socket ROOT/run/printersim-COMn.lines; the registry key \"Ports\" of the site\n"
+    "names them (\"COMn\" and \"COMn Lines\"; set while it runs when the site names other\n"
+    "devices, and given back when it quits). One simulator runs for a site at a time. Every\n"
+    "ticket is printed here when its printer cuts it. Commands on standard input:\n"
+    "\"off COMn CHANNEL\" (the printer is not ready: paper out), \"on COMn CHANNEL\", \"show\"\n"
+    "(everything each printer received), \"quit\".\n";
 
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) {
@@ -78,117 +78,6 @@ bool parse(int argc, char** argv, Options* o) {
     return !o->ports.empty();
 }
 
-class Site {
-  public:
-    explicit Site(const Options& o) : options_(o) {}
-
-    bool start() {
-        auto& reg = pos::platform::Registry::machine();
-        std::filesystem::create_directories(pos::platform::site_root() / "run");
-        for (auto& [name, channels] : options_.ports) {
-            auto& port = sim_.add_port(name, channels);
-            if (!port.ok()) return fail("cannot make a pseudo-terminal for " + name);
-            int first = channels ? 1 : 0, last = channels;
-            for (int ch = first; ch <= last; ++ch) {
-                pos::tools::SimPrinter p;
-                auto t = options_.types.find(name);
-                if (t != options_.types.end() && t->second.count(ch)) p.type = t->second.at(ch);
-                port.set_printer(ch, p);
-            }
-            const std::string socket =
-                (pos::platform::site_root() / "run" / ("printersim-" + name + ".lines")).string();
-            if (!port.serve_lines(socket)) return fail("cannot serve the line socket " + socket);
-            if (!reg.write_string(pos::platform::kPortsKey, name, port.device_path()) ||
-                !reg.write_string(pos::platform::kPortsKey, name + pos::serial::kLinesValueSuffix, socket))
-                return fail("cannot write the registry of " + pos::platform::site_root().string());
-            std::printf("%s: %s%s, device %s\n", name.c_str(), channels ? "multiplexer of " : "one printer",
-                        channels ? (std::to_string(channels) + " channels").c_str() : "",
-                        port.device_path().c_str());
-        }
-        sim_.start();
-        return true;
-    }
-
-    void stop() {
-        auto& reg = pos::platform::Registry::machine();
-        for (auto* port : sim_.ports()) {
-            reg.delete_value(pos::platform::kPortsKey, port->name());
-            reg.delete_value(pos::platform::kPortsKey, port->name() + pos::serial::kLinesValueSuffix);
-        }
-        save();
-        sim_.stop();
-    }
-
-    // Prints the tickets cut since the last look.
-    void print_new_tickets() {
-        for (auto* port : sim_.ports()) {
-            for (int ch = port->channels() ? 1 : 0; ch <= port->channels(); ++ch) {
-                std::string text = port->text(ch);
-                std::size_t& shown = shown_[port->name()][ch];
-                std::size_t end = text.rfind(pos::tools::kCutLine);
-                if (end == std::string::npos || end + 1 <= shown) continue;
-                end += std::string(pos::tools::kCutLine).size() + 1;
-                std::printf("==== %s channel %d ====\n%s", port->name().c_str(), ch,
-                            text.substr(shown, end - shown).c_str());
-                std::fflush(stdout);
-                shown = end;
-            }
-        }
-    }
-
-    void command(const std::string& line) {
-        std::istringstream in(line);
-        std::string verb, name;
-        int ch = 0;
-        in >> verb >> name >> ch;
-        if (verb == "show") {
-            for (auto* port : sim_.ports())
-                for (int c = port->channels() ? 1 : 0; c <= port->channels(); ++c)
-                    std::printf("==== %s channel %d ====\n%s", port->name().c_str(), c,
-                                port->text(c).c_str());
-        } else if (verb == "on" || verb == "off") {
-            auto* port = sim_.port(pos::platform::serial_port_name(name));
-            if (port) {
-                port->set_ready(ch, verb == "on");
-                std::printf("%s %s channel %d\n", verb.c_str(), port->name().c_str(), ch);
-            } else {
-                std::printf("no port %s\n", name.c_str());
-            }
-        } else if (verb == "quit") {
-            g_stop = 1;
-        } else if (!verb.empty()) {
-            std::printf("commands: off COMn CHANNEL, on COMn CHANNEL, show, quit\n");
-        }
-        std::fflush(stdout);
-    }
-
-  private:
-    bool fail(const std::string& why) {
-        std::fprintf(stderr, "printersim: %s\n", why.c_str());
-        return false;
-    }
-    void save() {
-        if (options_.out.empty()) return;
-        std::filesystem::create_directories(options_.out);
-        for (auto* port : sim_.ports()) {
-            for (int ch = port->channels() ? 1 : 0; ch <= port->channels(); ++ch) {
-                char base[64];
-                std::snprintf(base, sizeof base, "%s-%02d", port->name().c_str(), ch);
-                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".txt"),
-                              std::ios::binary)
-                    << port->text(ch);
-                std::ofstream(std::filesystem::path(options_.out) / (std::string(base) + ".bin"),
-                              std::ios::binary)
-                    << port->received(ch);
-            }
-        }
-    }
-
-    const Options& options_;
-    pos::tools::MuxSimulator sim_;
-    std::map<std::string, std::map<int, std::size_t>> shown_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -211,13 +100,16 @@ int main(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    Site site(o);
-    if (!site.start()) {
-        site.stop();
+    std::vector<pos::tools::PortWiring> wiring;
+    for (auto& [name, channels] : o.ports) wiring.push_back({name, channels, o.types[name]});
+    pos::tools::PrinterSite site(std::move(wiring),
+                                 o.out.empty() ? std::filesystem::path() : std::filesystem::absolute(o.out));
+    if (!site.start(std::cout)) {
+        std::cerr << "printersim: " << site.error() << std::endl;
+        site.stop(std::cout);
         return 1;
     }
-    std::printf("printersim: ready (site %s)\n", pos::platform::site_root().c_str());
-    std::fflush(stdout);
+    std::cout << "printersim: ready (site " << pos::platform::site_root().string() << ")" << std::endl;
     std::string pending;
     bool input_open = true;
     while (!g_stop) {
@@ -230,12 +122,13 @@ int main(int argc, char** argv) {
             else
                 pending.append(buf, static_cast<std::size_t>(r));
             for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
-                site.command(pending.substr(0, nl));
+                if (!site.command(pending.substr(0, nl), std::cout)) g_stop = 1;
                 pending.erase(0, nl + 1);
             }
         }
-        site.print_new_tickets();
+        site.look(std::cout);
     }
-    site.stop();
+    site.look(std::cout);
+    site.stop(std::cout);
     return 0;
 }

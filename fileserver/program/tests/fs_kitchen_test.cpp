@@ -42,7 +42,7 @@ class FsKitchenTest : public ::testing::Test {
         kitchen.set_start_with_first_text(true);  // as TKV_FS runs it
         kitchen.set_outputs(
             {[this](int kind, std::string_view text) { h.doc->status().post_from_worker(kind, text); },
-             nullptr, nullptr});
+             nullptr, nullptr, nullptr});
         kitchen.worker().set_stop_wait_ms(20000);
     }
     void TearDown() override {

@@ -8,6 +8,7 @@ namespace pos::routing {
 
 int CMuxPrinterPort::Open(int port_number) {
     ClosePort();
+    m_bLinesLost = false;
     m_nPort = port_number;
     if (!GetDefaultPortConfig(port_number)) return 0;
     if (!CSerialPort::Open(port_number, 9600, serial::kParityNone, 8, serial::kStopOne, serial::kFlowNone,
@@ -50,12 +51,18 @@ void CMuxPrinterPort::WaitOneDelay() const {
     }
 }
 
+void CMuxPrinterPort::ReadModemLines() {
+    if (GetModemLines(&m_dwModemLines)) return;
+    m_dwModemLines = 0;
+    m_bLinesLost = true;
+}
+
 int CMuxPrinterPort::Pulse() {
     DropRTS();
     WaitOneDelay();
     SetRTS();
     WaitOneDelay();
-    if (!GetModemLines(&m_dwModemLines)) m_dwModemLines = 0;
+    ReadModemLines();
     return (m_dwModemLines & platform::kMsRlsd) ? 1 : 0;
 }
 
@@ -90,7 +97,7 @@ int CMuxPrinterPort::ReturnHome() {
 }
 
 int CMuxPrinterPort::IsReady() {
-    if (!GetModemLines(&m_dwModemLines)) m_dwModemLines = 0;
+    ReadModemLines();
     return (m_dwModemLines & platform::kMsCts) ? 1 : 0;
 }
 

@@ -45,6 +45,10 @@ class CMuxPrinterPort : public serial::CSerialPort {
     int ReturnHome();
     // 1 while CTS is on.
     int IsReady();
+    // 1 when the port's lines could not be read since it was opened: the device is gone (a
+    // simulator that ended, an adapter unplugged), so nothing on this port is ready until it is
+    // opened again.
+    int LinesLost() const { return m_bLinesLost ? 1 : 0; }
     // Writes the byte when the printer is ready; 1 when it was written.
     int SendIfReady(std::uint8_t byte);
     // The pulse delay; 1 when there is one.
@@ -58,11 +62,13 @@ class CMuxPrinterPort : public serial::CSerialPort {
 
   private:
     void WaitOneDelay() const;
+    void ReadModemLines();
 
     std::uint32_t m_dwModemLines = 0;
     std::chrono::steady_clock::duration m_delay{};
     int m_nPort = 0;
     int m_nChannel = 0;
+    bool m_bLinesLost = false;
     std::function<void(int ms)> pause_;
 };
 

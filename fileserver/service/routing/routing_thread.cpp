@@ -162,10 +162,64 @@ void CRoutingThread::free_claims(int printer) {
             if (h == printer) h = 0;
 }
 
-void CRoutingThread::mark_off(Location loc) {
+void CRoutingThread::mark_off(Location loc, bool with_port) {
     state(loc) = {LineState::kOff, 0};
+    off_with_port_[static_cast<std::size_t>(loc.port)][static_cast<std::size_t>(loc.channel)] = with_port;
     holders_[static_cast<std::size_t>(loc.port)][static_cast<std::size_t>(loc.channel)] = 0;
     log(kSendPrefix + format("Printer Off Port: %d, Channel: %d", loc.port, loc.channel));
+    tell_console();
+}
+
+void CRoutingThread::mark_ready(Location loc) {
+    const bool was_off = state(loc).kind == LineState::kOff;
+    state(loc) = {LineState::kReady, 0};
+    off_with_port_[static_cast<std::size_t>(loc.port)][static_cast<std::size_t>(loc.channel)] = false;
+    if (was_off) tell_console();
+}
+
+void CRoutingThread::port_back(int port) {
+    bool changed = false;
+    for (int channel = 0; channel < kChannels; ++channel) {
+        bool& with_port = off_with_port_[static_cast<std::size_t>(port)][static_cast<std::size_t>(channel)];
+        if (!with_port) continue;
+        with_port = false;
+        state({port, channel}) = {LineState::kReady, 0};
+        changed = true;
+    }
+    if (changed) tell_console();
+}
+
+void CRoutingThread::tell_console() {
+    const std::string line = printer_off_line(states_);
+    if (line == console_line_) return;
+    console_line_ = line;
+    if (out_.console) out_.console(line.empty() ? std::string(kPrintersReadyLine) : line);
+}
+
+bool CRoutingThread::open_port(CMuxPrinterPort* port, Location loc) {
+    if (port->IsPortOpen()) return true;
+    std::int64_t& next = next_open_ms_[static_cast<std::size_t>(loc.port)];
+    const std::int64_t now = now_ms();
+    if (now >= next) {
+        if (port->Open(loc.port)) {
+            port_back(loc.port);
+            return true;
+        }
+        next = now + kReopenMs;
+    }
+    if (state(loc).kind != LineState::kOff) {
+        log(kSendPrefix + format("Error Opening Serial Port: %d, Channel: %d", loc.port, loc.channel));
+        mark_off(loc, true);
+    }
+    return false;
+}
+
+CRoutingThread::Outcome CRoutingThread::port_off(CMuxPrinterPort* port, Location loc) {
+    log(kSendPrefix + format("Printer Port Closed Port: %d, Channel: %d", loc.port, loc.channel));
+    port->ClosePort();
+    next_open_ms_[static_cast<std::size_t>(loc.port)] = now_ms() + kReopenMs;
+    mark_off(loc, true);
+    return Outcome::kNext;
 }
 
 CRoutingThread::Outcome CRoutingThread::throw_away(int printer, const char* why) {
@@ -249,6 +303,9 @@ CRoutingThread::Outcome CRoutingThread::send_held(int printer, std::uint8_t c) {
         release(loc, printer);
         ++index;
     }
+    // Every location from the last one used on is off: the text waits, and the next pass tries
+    // them all again from the first.
+    send_index_[pi] = 0;
     return Outcome::kWait;
 }
 
@@ -256,13 +313,14 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
                                                      bool last) {
     const auto pi = static_cast<std::size_t>(printer - 1);
     CMuxPrinterPort* port = port_object(loc.port);
-    if (!port || (!port->IsPortOpen() && !port->Open(loc.port))) {
-        if (port)
-            log(kSendPrefix + format("Error Opening Serial Port: %d, Channel: %d", loc.port, loc.channel));
-        if (last) return throw_away(printer, port ? "port does not open" : "port not configured");
+    if (!port) {
+        // No printer of the routing tables is on this port: nothing would ever print the text.
+        if (last) return throw_away(printer, "port not configured");
         return Outcome::kNext;
     }
+    if (!open_port(port, loc)) return Outcome::kNext;
     if (loc.channel > 0 && !port->SelectChannel(loc.channel)) {
+        if (port->LinesLost()) return port_off(port, loc);
         log(kSendPrefix + format("Error Switching Mux Port: %d, Channel: %d", loc.port, loc.channel));
         show_limited(&last_mux_alert_,
                      format("Error switching MUX Port: %d, Channel: %d", loc.port, loc.channel));
@@ -273,7 +331,7 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
     LineState& st = state(loc);
     while (port->IsReady()) {
         if (port->SendIfReady(c)) {
-            st = {LineState::kReady, 0};
+            mark_ready(loc);
             spool_.set_held(printer, -1);
             send_index_[pi] = index;
             failed_writes_[pi] = 0;
@@ -286,10 +344,10 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
         log(kSendPrefix + format("Error Sending Char to Port: %d, Channel: %d", loc.port, loc.channel));
         if (++failed_writes_[pi] >= kSendTries) {
             failed_writes_[pi] = 0;
-            mark_off(loc);
-            return last ? throw_away(printer, "writes fail") : Outcome::kNext;
+            return port_off(port, loc);
         }
         if (loc.channel > 0 && !port->ReturnHome()) {
+            if (port->LinesLost()) return port_off(port, loc);
             throw_away(printer, "multiplexer");
             port->ClosePort();
             return Outcome::kTextGone;
@@ -299,11 +357,13 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
         else
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (loc.channel > 0 && !port->SelectChannel(loc.channel)) {
+            if (port->LinesLost()) return port_off(port, loc);
             throw_away(printer, "multiplexer");
             port->ClosePort();
             return Outcome::kTextGone;
         }
     }
+    if (port->LinesLost()) return port_off(port, loc);
     switch (st.kind) {
         case LineState::kReady:
             log(kSendPrefix +
@@ -311,14 +371,12 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
             st = {LineState::kNotReady, now_ms()};
             return Outcome::kWait;
         case LineState::kOff:
-            if (!last) return Outcome::kNext;
-            throw_away(printer, "every location off");
-            if (loc.channel > 0 && !port->ReturnHome()) port->ClosePort();
-            return Outcome::kTextGone;
+            // Still off: the next location, and when this was the last, the text waits here.
+            return Outcome::kNext;
         case LineState::kNotReady:
             if (now_ms() - st.since_ms < kOffAfterMs) return Outcome::kWait;
             mark_off(loc);
-            return last ? throw_away(printer, "every location off") : Outcome::kNext;
+            return Outcome::kNext;
     }
     return Outcome::kWait;
 }

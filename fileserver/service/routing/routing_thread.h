@@ -1,9 +1,13 @@
 // The remote printer routing worker: it wakes at least every 250 ms (and when text is put into
 // the spool), and on each pass sends every printer's pending text to the location its prefix
-// names, through the multiplexed ports COM1 to COM4. A location that stays not ready for 20
-// seconds is marked off and the text goes on to the prefix's next location; a text whose third
-// location is off, or that names port 0, is thrown away with an alert. Every 15 seconds the
-// locations that are off are shown on the status view ("PR OFF:").
+// names, through the multiplexed ports COM1 to COM4. A location is off once it has stayed not
+// ready for 20 seconds, or at once when its port cannot be opened or its device went away (a
+// printer simulator that is not running, an adapter unplugged); the text then goes on to the
+// prefix's next location. A text whose every location is off is kept, and printed where one of
+// them comes back: a kitchen ticket is never lost because its printer was off. Only a text that
+// names port 0, or a port that has no printer configured, is thrown away (with an alert). Every
+// 15 seconds the locations that are off are shown on the status view ("PR OFF:"); the console
+// hears of each change at once.
 //
 // A location belongs to one printer at a time, from the printer's first character there to the
 // end of its text (or until its text moves on, or the location is marked off), so that two
@@ -32,6 +36,9 @@ inline constexpr std::int64_t kStatusCheckMs = 15000;
 inline constexpr std::int64_t kOffAfterMs = 20000;
 inline constexpr std::int64_t kAlertEveryMs = 15000;
 inline constexpr std::int64_t kSpoolRetryMs = 1000;
+// A port that did not open is tried again at most this often (each try reads the site's port
+// mapping).
+inline constexpr std::int64_t kReopenMs = 1000;
 // Writes that fail while CTS is on are tried this many times before the location counts as off.
 inline constexpr int kSendTries = 5;
 
@@ -73,7 +80,18 @@ class CRoutingThread : public shared::CWorkerThread {
     bool claim(Location loc, int printer);
     void release(Location loc, int printer);
     void free_claims(int printer);
-    void mark_off(Location loc);
+    // `with_port`: off because its port is not open; it is ready again once the port opens.
+    void mark_off(Location loc, bool with_port = false);
+    void mark_ready(Location loc);
+    // The port opened again: the locations that were off only for want of it are ready.
+    void port_back(int port);
+    // Opens a closed port, at most once every kReopenMs; true when it is open.
+    bool open_port(CMuxPrinterPort* port, Location loc);
+    // The location's port cannot print (not open, device gone, writes fail): the port is closed
+    // to be opened afresh, the location is off, and the text goes on to its next location.
+    Outcome port_off(CMuxPrinterPort* port, Location loc);
+    // Tells the console when the locations that are off have changed.
+    void tell_console();
     Outcome throw_away(int printer, const char* why);
     void status_check();
     void note_sent(int printer);
@@ -107,6 +125,9 @@ class CRoutingThread : public shared::CWorkerThread {
     int next_printer_ = 1;
     std::int64_t last_check_ms_ = -1;
     bool off_line_shown_ = false;
+    std::array<std::int64_t, kLastComPort + 1> next_open_ms_{};
+    std::array<std::array<bool, kChannels>, kLastComPort + 1> off_with_port_{};
+    std::string console_line_;  // the off line the console was last told; empty: none off
     std::int64_t last_bad_location_alert_ = -1;
     std::int64_t last_mux_alert_ = -1;
     std::int64_t last_forward_alert_ = -1;

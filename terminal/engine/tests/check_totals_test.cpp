@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/tests/item_fixture.h"
 
@@ -224,6 +225,45 @@ TEST_F(CheckTotalsTest, DiscountGroupsSumTheLinesOfActiveDefinitions) {
     EXPECT_EQ(compare_with_now(engine, "03/01/24 10:59"), 0);
     EXPECT_EQ(compare_with_now(engine, "03/01/24 11:00"), -1);
     EXPECT_EQ(compare_with_now(engine, "12/31/99 23:00"), 1);
+}
+
+// An engine with only the program's own messages, as the load leaves it before the site's
+// message file changes any.
+class BuiltInCaptionsTest : public EngineTest {
+  protected:
+    BuiltInCaptionsTest() {
+        load_messages_1_300(engine);
+        load_messages_301_493(engine);
+        load_messages_495_898(engine);
+    }
+
+    // Check line n: status '1', check 1, the code, the amount and its tax code.
+    void put_line(int n, const std::string& code, const std::string& amount8, char tax_code) {
+        std::string line(128, ' ');
+        line[8] = '1';
+        line[26] = '1';
+        line.replace(30, 5, code);
+        line.replace(69, 8, amount8);
+        line[77] = tax_code;
+        engine.state.tables.write(Role::kCheckLines, n, line.data());
+        engine.state.check.line_count = static_cast<std::int16_t>(n);
+    }
+
+    std::string line4() const {
+        auto calls = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4);
+        return calls.empty() ? std::string() : calls.back().raw.substr(0, 50);
+    }
+};
+
+TEST_F(BuiltInCaptionsTest, TheTotalsLineReadsSalesTxAndTotalOrChange) {
+    put_line(1, "11001", "    8.95", '1');
+    refresh_check_totals(engine, 0);
+    // No tax rate: the tax is 0, an empty amount.
+    EXPECT_EQ(line4(), "Sales         8.95 Tx              TOTAL     8.95 ");
+    // A cash line of 20.00 leaves change: the change caption takes TOTAL's place.
+    put_line(2, "91101", "   20.00", '0');
+    refresh_check_totals(engine, 0);
+    EXPECT_EQ(line4(), "Sales         8.95 Tx              Change  -11.05 ");
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 
 #include "terminal/engine/clock_service.h"
 #include "terminal/engine/date_time.h"
+#include "terminal/engine/key_reader.h"
 #include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/top_display.h"
 
 namespace pos::engine {
 namespace {
@@ -56,9 +58,10 @@ TEST_F(ClockTest, TheClockLineIsShownWhenItChanges) {
     clock_service(engine, kClockRead, ticks);
     clock_service(engine, kClockShow, ticks);
     ASSERT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 1);
-    EXPECT_EQ(bridge.calls_of(shell::REQ_LOGO_TEXT)[0].text, "03/01/24 5       10:00:00  05");
+    EXPECT_EQ(bridge.calls_of(shell::REQ_LOGO_TEXT)[0].text, "03/01/24 5 TIME  10:00:00  05");
+    // The clock line is line 2's from its 21st column, as the order's line-2 template lays it out.
     EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2)[0].text,
-              "03/01/24 5       10:00:00  05" + std::string(21, ' '));
+              std::string(20, ' ') + "03/01/24 5 TIME  10:00:00  05 ");
     EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
     EXPECT_EQ(engine.seams.log.calls().back().args, (std::vector<long>{4, 62}));
     EXPECT_EQ(bridge.count(shell::REQ_FOCUS_BUTTON_VIEW), 1);
@@ -77,6 +80,44 @@ TEST_F(ClockTest, TheClockLineIsShownWhenItChanges) {
     clock_service(engine, kClockShow, ticks);
     EXPECT_EQ(bridge.count(shell::REQ_LOGO_TEXT), 2);
     EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
+}
+
+// The order's reset puts the template on line 2 and the sign-on the operator's number and name
+// over it: the clock fills its own part and leaves the rest, and a line 2 written without the
+// clock gets it back at the next show, not ten seconds later.
+TEST_F(ClockTest, TheClockFillsItsPartOfLineTwoAndComesBackOverAnotherText) {
+    std::memcpy(engine.state.terminal.number_text, "004", 3);
+    const std::string tmpl = ".... ______ ......  MM/DD/YY d TIME  HH:MM:SS  tt ";
+    display_text_line2(engine, tmpl.data());
+    std::int16_t ticks = 0;
+    clock_service(engine, kClockRead, ticks);
+    clock_service(engine, kClockShow, ticks);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2).back().text,
+              ".... ______ ......  03/01/24 5 TIME  10:00:00  04 ");
+    std::string signed_on = "1045 SMITH ";
+    signed_on.resize(50, ' ');
+    display_text_line2(engine, signed_on.data());
+    clock_service(engine, kClockShow, ticks);
+    const auto shown = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2);
+    ASSERT_EQ(shown.size(), 4u);
+    EXPECT_EQ(shown.back().text, "1045 SMITH          03/01/24 5 TIME  10:00:00  04 ");
+    // Unchanged, it is not sent again.
+    clock_service(engine, kClockShow, ticks);
+    EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_TEXT_2), 4);
+}
+
+// The engine reads keys in many places (the sign-on wait, the order screen's direct key reading,
+// a field on the prompt line): each wait keeps the clock going.
+TEST_F(ClockTest, WaitingForAKeyKeepsTheClockGoing) {
+    auto clock_shown = [&] {
+        const auto shown = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2);
+        return shown.empty() ? std::string() : shown.back().text.substr(20, 29);
+    };
+    for (int i = 0; i < kClockTicksPerShow; ++i) EXPECT_EQ(read_key(engine), kNoKey);
+    EXPECT_EQ(clock_shown(), "03/01/24 5 TIME  10:00:00  00");
+    clock.advance_ms(65000);
+    for (int i = 0; i < kClockTicksPerShow; ++i) read_key(engine);
+    EXPECT_EQ(clock_shown(), "03/01/24 5 TIME  10:01:05  00");
 }
 
 TEST_F(ClockTest, EveryFiftiethTickShowsTheClock) {

@@ -131,6 +131,42 @@ TEST_F(DocumentsTest, FunctionKeysAndSoftKeysShareTheCurrentSet) {
     EXPECT_EQ(static_cast<std::uint8_t>(sent[2].raw[0]), kEmptyKey);
 }
 
+// Without a message document the program's own texts caption every key that does something on
+// the sign-on wait (3), the order-open screen (4, a manager signed on) and order entry (1).
+TEST_F(DocumentsTest, EveryKeyOfTheSignOnAndOrderScreensThatDoesSomethingHasACaption) {
+    engine.state.order.employee_level = 9;
+    for (std::int16_t screen : {3, 4, 1}) {
+        bridge.clear_calls();
+        select_soft_keys(engine, screen);
+        auto sent = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+        ASSERT_EQ(sent.size(), 1u) << screen;
+        int captioned = 0;
+        for (std::size_t k = 0; k < 12; ++k) {
+            const auto code = static_cast<std::uint8_t>(sent[0].raw[11 * k]);
+            const std::string caption = sent[0].raw.substr(11 * k + 1, 10);
+            if (code == kEmptyKey) continue;
+            EXPECT_NE(caption, std::string(10, ' ')) << "screen " << screen << " key " << k + 1;
+            ++captioned;
+        }
+        EXPECT_GE(captioned, 6) << screen;
+    }
+}
+
+TEST_F(DocumentsTest, TheSignOnAndOrderScreensTextsAreTheProgramsOwn) {
+    struct Case {
+        int number;
+        const char* text;
+    } cases[] = {
+        {59, "Invalid Server #    "}, {60, "You can not open Ord"}, {61, "Invalid Order   #   "},
+        {62, "Start-SIGN ON entry "}, {63, "Enter  Order #      "}, {65, "Card access required"},
+        {78, "Sending  In Process "}, {81, "CLOSE Open  ORDERS  "}, {92, "ENTER Employee PIN #"},
+        {193, "TRAINING Mode Active"}, {296, "ENTER Order Trans # "}, {634, "Item Entry          "},
+        {635, "Printer Not Ready !!"}, {150, "ORDERS              "}, {51, "Transfers   rejected"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(message(c.number, 20), c.text) << c.number;
+    EXPECT_EQ(message(541, 40), " dddddddd DDDDDDDD      AA     $$$$$.$$ ");
+}
+
 TEST_F(DocumentsTest, FunctionKeyMenuOneWritesItsLine) {
     show_function_key_menu(engine, 1);
     char line[128];

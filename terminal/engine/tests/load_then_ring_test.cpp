@@ -7,6 +7,8 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/item_road.h"
+#include "terminal/engine/item_tables.h"
+#include "terminal/engine/order_routines.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/tests/engine_fixture.h"
@@ -153,6 +155,63 @@ TEST_F(LoadThenRingTest, TheLoadedItemGroupKeysRingTheirItems) {
     EXPECT_DOUBLE_EQ(totals().SubTotal, 1.00);
     EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.0);
     EXPECT_DOUBLE_EQ(totals().AmountDue, 1.00);
+}
+
+// The preset page's units as the last load request carried them: key byte and 8-character
+// caption of the unit of layout entry p (the page is built column by column: entry c + 10 r of
+// half 1 is unit (c - 1) x 10 + r).
+struct PageKey {
+    int key;
+    std::string caption;
+};
+PageKey page_key(const std::string& table, int entry) {
+    const int unit = (entry - 1) % 10 * 10 + (entry - 1) / 10;
+    const std::size_t at = static_cast<std::size_t>(unit) * 19;
+    return {static_cast<unsigned char>(table[at]), table.substr(at + 1, 8)};
+}
+
+TEST_F(LoadThenRingTest, AnItemGroupHeaderKeyOpensItsGroupsPageAndTheNextOrderStartsOnTheOwnPage) {
+    // The terminal's own page (group 1) carries the header of group 2 ("&Drinks", code 12) on
+    // entry 11, below the burgers.
+    site.put("1401       1", preset_page({11001, 11002, 0, 0, 0, 0, 0, 0, 0, 0, 12}), 10);
+    load_item_tables(engine, 2);
+    const ItemTables& t = engine.state.items;
+    ASSERT_EQ(t.preset_layout()[10], 5) << "the header's index entry";
+    EXPECT_EQ(t.preset_group_mode, 0);
+    auto shown_page = [&] {
+        bridge.clear_calls();
+        show_preset_key_page(engine);
+        auto sent = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS);
+        EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(bridge.count(shell::REQ_PRESET_PANEL_SHOW), 1);
+        return sent.empty() ? std::string() : sent.back().raw;
+    };
+    std::string page = shown_page();
+    EXPECT_EQ(page_key(page, 1).caption, "BURGER  ");
+    EXPECT_EQ(page_key(page, 11).caption, "&Drinks ");
+    EXPECT_EQ(page_key(page, 11).key, 246 - 11);
+
+    // The header's key names its group; item entry asks for the preset page (outcome 15) and
+    // the page is group 2's, whose first key rings the soda.
+    ItemStep header = ring(246 - 11);
+    EXPECT_EQ(header.item_outcome, 15);
+    EXPECT_FALSE(header.committed);
+    page = shown_page();
+    EXPECT_EQ(page_key(page, 1).caption, "SODA    ");
+    EXPECT_EQ(page_key(page, 11).caption, "        ");
+    ItemStep soda = ring(245);
+    ASSERT_TRUE(soda.committed);
+    EXPECT_EQ(columns(1, 31, 35), "12001");
+    // Ringing an item of the group shown keeps its page (and its cached build).
+    EXPECT_EQ(page_key(shown_page(), 1).caption, "SODA    ");
+
+    // The next order starts on the terminal's own page again, and its first key is the burger.
+    start_order_entry(engine);
+    page = shown_page();
+    EXPECT_EQ(page_key(page, 1).caption, "BURGER  ");
+    ItemStep burger = ring(245);
+    ASSERT_TRUE(burger.committed);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The order-open screen's rules: order numbers by class, table numbers, the open-orders limit,
 // the new-order-number key, and sign-on and manager swipes.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
+#include "terminal/engine/soft_keys.h"
 #include "terminal/engine/tests/engine_fixture.h"
 #include "terminal/engine/tests/order_peer.h"
 
@@ -364,6 +367,41 @@ TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
     int opens = 0;
     for (auto f : peer.functions) opens += f == 3 ? 1 : 0;
     EXPECT_EQ(opens, 1);
+}
+
+TEST_F(OrderOpenScreenTest, TheSignOnWaitShowsItsOwnKeysEachWithItsCaption) {
+    load_messages_1_300(engine);
+    load_messages_301_493(engine);
+    load_messages_495_898(engine);
+    // The order screen's keys are up, as after an order was sent.
+    select_soft_keys(engine, 1);
+    bridge.clear_calls();
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(stop, 1);
+    auto sent = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+    ASSERT_EQ(sent.size(), 1u);
+    const std::string& block = sent[0].raw;
+    ASSERT_GE(block.size(), 132u);
+    std::vector<std::pair<int, std::string>> keys;
+    for (int k = 0; k < 12; ++k) {
+        const int code = static_cast<unsigned char>(block[static_cast<std::size_t>(11 * k)]);
+        const std::string caption = block.substr(static_cast<std::size_t>(11 * k + 1), 10);
+        if (code == kEmptyKey) {
+            EXPECT_EQ(caption, std::string(10, ' ')) << "key " << k + 1;
+            continue;
+        }
+        EXPECT_NE(caption, std::string(10, ' ')) << "key " << k + 1 << " does something and says nothing";
+        keys.push_back({code, caption});
+    }
+    // The help keys of the wait, CLEAR and the two arrows; no order screen key is left.
+    for (auto [code, caption] : std::vector<std::pair<int, std::string>>{
+             {21, " <<<----  "}, {6, " ---->>>  "}, {20, " CLEAR    "}, {17, "HelpRecipe"}, {18, "HelpTermnl"},
+             {19, "HelpManual"}}) {
+        EXPECT_NE(std::find(keys.begin(), keys.end(), std::pair<int, std::string>{code, caption}), keys.end())
+            << caption;
+    }
+    EXPECT_EQ(keys.size(), 6u);
 }
 
 TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {

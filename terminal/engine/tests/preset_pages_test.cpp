@@ -186,7 +186,9 @@ class PanelServiceTest : public PresetPagesTest {
         EXPECT_FALSE(sent.empty());
         const auto& t = engine.state.panels.preset_table;
         std::string table(reinterpret_cast<const char*>(t.data()), t.size());
-        if (!sent.empty()) EXPECT_EQ(sent.back().raw, table.substr(0, sent.back().raw.size()));
+        if (!sent.empty()) {
+            EXPECT_EQ(sent.back().raw, table.substr(0, sent.back().raw.size()));
+        }
         return table;
     }
 };
@@ -280,6 +282,40 @@ TEST_F(PanelServiceTest, ListButtonsTakeTheEntrysNameAndCountAndStopAtFifty) {
     EXPECT_EQ(unit(table, 2).count, "  ");
     EXPECT_EQ(unit(table, 49).key, 200);
     EXPECT_EQ(engine.state.panels.next_place, 50);
+}
+
+TEST_F(PanelServiceTest, OnlyTheGroupOfTheLastKeyWhenItIsAnotherLoadedGroupReplacesThePage) {
+    // The own set (group 1: BURGER on entry 1) and the loaded groups 1 and 3 (FRIES on entry 1).
+    ItemTables& t = engine.state.items;
+    t.groups[0].number = 1;
+    t.groups[0].keys[0] = 1;
+    t.groups[1] = t.groups[0];
+    t.groups[2].number = 3;
+    t.groups[2].keys[0] = 2;
+    t.group_count = 2;
+    take_own_preset_set(engine);
+    struct Case {
+        std::int16_t current_group;
+        const char* first_key;  // the caption of entry 1 on the page shown
+        std::int16_t page_set;
+    } cases[] = {
+        {0, "BURGER  ", 1},    // no group yet
+        {1, "BURGER  ", 1},    // the group shown
+        {7, "BURGER  ", 1},    // not a loaded group
+        {3, "FRIES   ", 3},    // another loaded group: its keys, its own page ids
+        {100, "FRIES   ", 3},  // beyond the page sets
+        {3, "FRIES   ", 3},    // again: the page comes from the cache
+        {1, "BURGER  ", 1},    // back
+    };
+    for (const auto& c : cases) {
+        engine.state.item.current_group = c.current_group;
+        engine.state.presets.half = kFirstHalf;
+        bridge.clear_calls();
+        show_preset_key_page(engine);
+        EXPECT_EQ(unit(last_sent(), 0).caption, c.first_key) << c.current_group;
+        EXPECT_EQ(engine.state.presets.page_set, c.page_set) << c.current_group;
+        EXPECT_EQ(bridge.count(shell::REQ_PRESET_PANEL_SHOW), 1) << c.current_group;
+    }
 }
 
 TEST_F(PanelServiceTest, ASuppressedPanelPlacesAndSendsNothing) {

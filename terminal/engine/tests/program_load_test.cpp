@@ -293,6 +293,53 @@ TEST_F(ProgramLoadTest, ItemEntrySettingsComeFromTheLocationTerminalAndItsOption
     EXPECT_EQ(f.time_schedules[3][6][2], 5) << "the last word of the 168 bytes, offset 248";
 }
 
+TEST_F(ProgramLoadTest, TheSignOnDialogAndTheEmployeeCardPrefixComeFromTheTerminalOptionsAndTheLocation) {
+    site.put("001601", words_at({{252, 999}}), 2);
+    site.put("001602        05", words_at({{208, 1}}), 4);
+    serve_items({});
+    run_engine(engine);
+    const OrderSettings& s = engine.state.orders.settings;
+    EXPECT_EQ(s.sign_on_dialog, 1);
+    ASSERT_EQ(s.employee_card_prefix_length, 3);
+    EXPECT_EQ(std::string(s.employee_card_prefix, 3), "999");
+}
+
+TEST_F(ProgramLoadTest, TheSiteCodeIsTheCardPrefixAsThreeDigitsAndZeroConfiguresNone) {
+    struct Case {
+        std::int16_t code;
+        const char* prefix;  // "" none
+    };
+    // A terminal that loaded a code keeps none once the location drops it (a reload).
+    engine.state.orders.settings.employee_card_prefix_length = 3;
+    std::memcpy(engine.state.orders.settings.employee_card_prefix, "123", 3);
+    for (const Case c : {Case{0, ""}, Case{7, "007"}, Case{42, "042"}, Case{999, "999"}, Case{1000, ""},
+                         Case{-1, ""}}) {
+        site.put("001601", words_at({{252, c.code}}), 2);
+        char key[22];
+        record_key(key, "001601");
+        std::int16_t out = 1;
+        read_server_record(engine, key, 5, out);
+        ASSERT_EQ(out, 0);
+        unpack_parameter_record(engine, kLocationRecord);
+        const OrderSettings& s = engine.state.orders.settings;
+        EXPECT_EQ(std::string(s.employee_card_prefix, static_cast<std::size_t>(s.employee_card_prefix_length)),
+                  c.prefix)
+            << c.code;
+    }
+}
+
+TEST_F(ProgramLoadTest, WithoutTheTerminalOptionsRecordTheTerminalSignsOnWithoutTheDialog) {
+    site = testing::SiteHost{};
+    site.put("001600", std::string(234, ' '), 1);
+    site.put("001601", "SITE", 2);
+    site.put("17005", "", 3);
+    serve_items({});
+    run_engine(engine);
+    EXPECT_TRUE(reached_main_loop);
+    EXPECT_EQ(engine.state.orders.settings.sign_on_dialog, 0);
+    EXPECT_EQ(engine.state.orders.settings.employee_card_prefix_length, 0);
+}
+
 TEST_F(ProgramLoadTest, AStartAfterShutdownOnlyFreesTheTables) {
     char text[20] = {'X'};
     engine.state.tables.write(Role::kMessages, 1, text);

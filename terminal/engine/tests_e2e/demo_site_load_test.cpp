@@ -14,7 +14,10 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_tables.h"
+#include "terminal/engine/panels.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/program_load.h"
+#include "terminal/engine/soft_keys.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
@@ -97,6 +100,90 @@ TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
     }
     // The groups of the demo menu, and group 1's preset page.
     EXPECT_EQ(engine.state.items.group_count, 6);
+
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+// Terminal 4 as the demo lays it out: operators sign on through the dialog, employee cards carry
+// the site code, its own page has every burger in the columns the page shows and the six group
+// keys, each group's page opens from them, and every key of the sign-on and order screens that
+// does something is captioned from the program's own texts.
+TEST_F(DemoSiteLoadTest, Terminal4SignsOnByTheDialogAndItsPagesCarryEveryItemAndTheGroupKeys) {
+    const fsys::path pos_dir = site.path() / "C" / "Pos";
+    testsupport::SpawnedProgram ts;
+    testsupport::SpawnOptions o;
+    o.cwd = pos_dir;
+    o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.output = site.path() / "ts.out";
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    shell::CTSock link;
+    link.set_address(4);
+    link.set_reply_wait_ms(500);
+    ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+    ASSERT_TRUE(testsupport::poll_for([&] {
+        std::uint8_t request[24];
+        std::memset(request, ' ', sizeof request);
+        platform::put_u16(request, 1);
+        std::memcpy(request + 2, "001600", 6);
+        std::uint8_t head[5] = {};
+        std::uint8_t reply[2000];
+        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
+    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+
+    testing::HostLinkBridge bridge(link);
+    bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
+    testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
+    Engine engine(bridge, clock);
+    engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+    run_engine(engine);
+
+    const OrderSettings& s = engine.state.orders.settings;
+    EXPECT_EQ(s.sign_on_dialog, 1);
+    EXPECT_EQ(std::string(s.employee_card_prefix, static_cast<std::size_t>(s.employee_card_prefix_length)), "999");
+    // The load gave the window side the site's sign-on list: the four servers.
+    auto lists = bridge.calls_of(shell::REQ_SET_SIGN_ON_LIST);
+    ASSERT_FALSE(lists.empty());
+    EXPECT_EQ(lists.back().raw.substr(0, 80),
+              "1001SMITH JOHN      1002JONES MARY      1003BROWN ALEX      1004GREEN SAM       ");
+
+    // The page: entry c + 10 r of the layout is column c, row r + 1 (half 1 shows columns 1-5).
+    auto code_of_entry = [&](int entry) {
+        const std::int16_t record = engine.state.items.preset_layout()[static_cast<std::size_t>(entry - 1)];
+        if (record <= 0) return std::string();
+        char index[16];
+        engine.state.tables.read(Role::kPluIndex, record, index);
+        return std::string(index, 5);
+    };
+    for (int i = 0; i < 10; ++i) {
+        const int entry = i % 5 + 1 + 10 * (i / 5);
+        EXPECT_EQ(code_of_entry(entry), "110" + std::string(i < 9 ? "0" : "") + std::to_string(i + 1)) << entry;
+    }
+    const int group_keys[] = {81, 82, 83, 91, 92, 93};
+    for (int g = 0; g < 6; ++g)
+        EXPECT_EQ(code_of_entry(group_keys[g]), std::to_string(g + 1) + "00  ") << group_keys[g];
+
+    // A group key's group becomes the page: the drinks' twelve on the first three rows.
+    install_panel_routines(engine);
+    engine.state.item.current_group = 5;
+    show_preset_key_page(engine);
+    EXPECT_EQ(code_of_entry(1), "51001");
+    EXPECT_EQ(code_of_entry(22), "51012");
+    EXPECT_EQ(code_of_entry(91), "400  ");
+
+    for (std::int16_t screen : {3, 4, 1}) {
+        bridge.clear_calls();
+        engine.state.soft_keys.current_set = 0;
+        select_soft_keys(engine, screen);
+        auto sent = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+        ASSERT_EQ(sent.size(), 1u) << screen;
+        for (std::size_t k = 0; k < 12; ++k) {
+            if (static_cast<std::uint8_t>(sent[0].raw[11 * k]) == kEmptyKey) continue;
+            EXPECT_NE(sent[0].raw.substr(11 * k + 1, 10), std::string(10, ' ')) << "screen " << screen << " key " << k + 1;
+        }
+    }
 
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);

@@ -39,7 +39,8 @@ class BridgeTest : public ::testing::Test {
 };
 
 // The posting and waits of every code, written out from the request table: a window side that
-// never answers, so every posted request waits its whole time and answers 0.
+// never answers, so every posted request waits its whole time and answers 0, or, where it takes a
+// key or the list's selection, that there was none.
 TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
     constexpr std::int64_t kOperator = -1;
     struct Row {
@@ -71,7 +72,8 @@ TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
             loop.discard();
             clock.waits.clear();
             const std::int64_t before = clock.now_ms;
-            EXPECT_EQ(bios.bios_request(static_cast<RequestCode>(code), 0, 500), 0) << code;
+            const std::uint16_t none = code == REQ_GET_INPUT_BYTE ? 0xFF : code == REQ_GET_SELECTED_LINE ? 0xFFFF : 0;
+            EXPECT_EQ(bios.bios_request(static_cast<RequestCode>(code), 0, 500), none) << code;
             EXPECT_EQ(loop.pending(), row.posted ? 1u : 0u) << code;
             if (!row.posted) {
                 EXPECT_TRUE(clock.waits.empty()) << code;
@@ -145,7 +147,9 @@ TEST_F(BridgeTest, ALateCompletionNeverAnswersTheNextRequest) {
     EXPECT_TRUE(trace.contains("late completion"));
 }
 
-TEST_F(BridgeTest, AnExpiredKeyRequestLeavesTheQueuedByteInPlace) {
+// The engine reads the answer of an expired request as what it asked for: the key byte 0 or the
+// list's first line would be a key and a touch that never happened.
+TEST_F(BridgeTest, AnExpiredKeyRequestLeavesTheQueuedByteInPlaceAndAnswersNothing) {
     std::deque<std::uint8_t> queue = {'K'};
     handler.on_request = [&](PostedRequest& r) {
         if (queue.empty()) {
@@ -156,8 +160,8 @@ TEST_F(BridgeTest, AnExpiredKeyRequestLeavesTheQueuedByteInPlace) {
         }
         return DispatchOutcome{};
     };
-    EXPECT_EQ(bios.bios_request(REQ_GET_INPUT_BYTE, 0, 0), 0);
-    EXPECT_EQ(bios.bios_request(REQ_GET_SELECTED_LINE, 0, 0), 0);
+    EXPECT_EQ(bios.bios_request(REQ_GET_INPUT_BYTE, 0, 0), 0xFF);
+    EXPECT_EQ(bios.bios_request(REQ_GET_SELECTED_LINE, 0, 0), 0xFFFF);
     loop.run_posted();
     EXPECT_TRUE(handler.seen.empty());
     ASSERT_EQ(queue.size(), 1u);

@@ -5,10 +5,10 @@
 namespace pos::shell {
 
 CActionPanelDlg::CActionPanelDlg(QWidget* parent)
-    : CButtonBoard(parent, action_form::kButtons, action_form::kIds, action_form::button_place) {}
+    : CButtonBoard(parent, action_form::kButtons, action_form::kIds) {}
 
-void CActionPanelDlg::CreatePanel(int top_view_bottom) {
-    Place(action_form::panel_rect(top_view_bottom));
+void CActionPanelDlg::CreatePanel(const KeyScreenArea& area, ScreenScale scale) {
+    Place(action_form::panel_rect(area, scale));
     EnginePanel::ShowPanel();
 }
 

@@ -1,5 +1,5 @@
-// CActionPanelDlg: one row of four keys under the top view (form 187). A touch sends the code of
-// its position.
+// CActionPanelDlg: the Active panel, one row of four keys (form 187) that show which toggle
+// functions are on. A touch sends the code of its position.
 #pragma once
 
 #include "terminal/shell/window/button_board.h"
@@ -10,8 +10,8 @@ class CActionPanelDlg : public CButtonBoard {
   public:
     explicit CActionPanelDlg(QWidget* parent);
 
-    // Placed under the top view's layout rectangle, whose bottom edge is given, and shown.
-    void CreatePanel(int top_view_bottom);
+    // Placed in the strip under the key screen's keys, at its left end, and shown.
+    void CreatePanel(const KeyScreenArea& area, ScreenScale scale);
     void LoadPanel(std::span<const std::uint8_t> records) {
         CButtonBoard::LoadPanel(records, ButtonRecord::kPanel);
     }

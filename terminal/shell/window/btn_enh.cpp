@@ -57,8 +57,8 @@ void CBtnEnh::paintEvent(QPaintEvent*) {
     paint_bevel(p, r, kEdgeDepth, ButtonKind::kColorButton2);
     p.setPen(isEnabled() ? qcolour(text_) : QColor(Qt::gray));
     p.setFont(font());
-    p.drawText(r.adjusted(kTextMargin, 0, -kTextMargin, 0), int(alignment_) | Qt::TextSingleLine,
-               screen_text(caption_));
+    p.drawText(r.adjusted(kTextMargin, 0, -kTextMargin, 0),
+               int(alignment_) | (word_wrap_ ? Qt::TextWordWrap : Qt::TextSingleLine), screen_text(caption_));
 }
 
 void CBtnEnh::mouseReleaseEvent(QMouseEvent* e) {

@@ -39,6 +39,8 @@ class CBtnEnh : public QWidget {
     ColourRef text_colour() const { return text_; }
     // Where the caption sits across the control.
     void set_alignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
+    // A caption too long for one line goes on at the next, broken at its blanks.
+    void set_word_wrap(bool wrap) { word_wrap_ = wrap; update(); }
     // A touch on the control while it is enabled.
     std::function<void()> on_click;
 
@@ -52,6 +54,7 @@ class CBtnEnh : public QWidget {
     ColourRef text_ = 0x000000;
     std::int32_t property45_ = 0;
     Qt::Alignment alignment_ = Qt::AlignCenter;
+    bool word_wrap_ = false;
 };
 
 }  // namespace pos::shell

@@ -5,14 +5,11 @@
 
 namespace pos::shell {
 
-CButtonBoard::CButtonBoard(QWidget* parent, int columns, std::span<const int> ids,
-                           const std::function<DluPlace(int)>& place)
+CButtonBoard::CButtonBoard(QWidget* parent, int columns, std::span<const int> ids)
     : EnginePanel(parent, kBackground), columns_(columns) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
         auto* b = new CColorButton(this);
         set_control_id(b, ids[i]);
-        const PixelRect r = panel_place(place(static_cast<int>(i)));
-        b->setGeometry(r.left, r.top, r.width(), r.height());
         b->setFocusPolicy(Qt::NoFocus);
         CColorButton::SubclassWithColors(ids[i], this, kFace, kText, kThird, 0);
         const int row = static_cast<int>(i) / columns;
@@ -22,6 +19,19 @@ CButtonBoard::CButtonBoard(QWidget* parent, int columns, std::span<const int> id
             if (on_touch) on_touch(r, c);
         });
         buttons_.push_back(b);
+    }
+}
+
+PixelRect CButtonBoard::cell_rect(int row, int column, Size panel) const {
+    return board_cell(row, column, rows(), columns_, panel);
+}
+
+void CButtonBoard::LayOutKeys() {
+    for (int row = 0; row < rows(); ++row) {
+        for (int column = 0; column < columns_; ++column) {
+            const PixelRect r = cell_rect(row, column, {width(), height()});
+            button(row, column)->setGeometry(r.left, r.top, r.width(), r.height());
+        }
     }
 }
 

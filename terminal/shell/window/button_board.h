@@ -1,7 +1,7 @@
 // A board of plain colour buttons that the engine loads from its button records: the sale panel
 // (2 x 3), the edits panel (4 x 3) and the action panel (one row of 4). The buttons are kept row
-// by row; a button's caption and colours are set by row and column, and a touch reports the
-// cell that the board says it stands for.
+// by row and spread over the panel's room whenever it is placed; a button's caption and colours
+// are set by row and column, and a touch reports the cell that the board says it stands for.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "terminal/shell/window/colour_button.h"
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/model/panel_buttons.h"
+#include "terminal/shell/window/model/panel_forms.h"
 
 namespace pos::shell {
 
@@ -23,9 +24,8 @@ class CButtonBoard : public EnginePanel {
     static constexpr ColourRef kThird = colour::kGrey;
     static constexpr ColourRef kBackground = 0xC0C0C0;
 
-    // The buttons of the ids (row by row, `columns` to a row) at their places on the form.
-    CButtonBoard(QWidget* parent, int columns, std::span<const int> ids,
-                 const std::function<DluPlace(int)>& place);
+    // The buttons of the ids, row by row, `columns` to a row.
+    CButtonBoard(QWidget* parent, int columns, std::span<const int> ids);
 
     // Caption = the unit's caption, colours from the unit (third = face), for each unit in order.
     void LoadPanel(std::span<const std::uint8_t> records, ButtonRecord kind);
@@ -45,6 +45,10 @@ class CButtonBoard : public EnginePanel {
     // Which cell a touch on the button of (row, column) reports; the cell itself unless a board
     // says otherwise.
     virtual std::pair<int, int> reported_cell(int row, int column) const { return {row, column}; }
+    // Where the button of (row, column) goes in a panel of `panel` pixels: the cells spread evenly
+    // unless a board says otherwise.
+    virtual PixelRect cell_rect(int row, int column, Size panel) const;
+    void LayOutKeys() override;
 
   private:
     int columns_;

@@ -21,7 +21,6 @@ std::size_t cell(int row, int column) {
 CButtonGridDlg::CButtonGridDlg(ScreenSize screen, QWidget* parent, std::function<void(int, int)> queue_key,
                                const KeyPictures& pictures)
     : EnginePanel(parent, kBackground),
-      screen_(screen),
       queue_key_(std::move(queue_key)),
       pictures_(pictures) {
     const ScreenScale s = screen_scale(screen);
@@ -36,14 +35,11 @@ CButtonGridDlg::CButtonGridDlg(ScreenSize screen, QWidget* parent, std::function
             if (const int extra = grid_form::extra_id(r, c)) extras_[cell(r, c)] = make_button(extra, r, c);
         }
     }
-    const PixelRect size = grid_form::panel_rect(screen, 0);
-    resize(size.width(), size.height());
 }
 
 CColorButton2* CButtonGridDlg::make_button(int id, int row, int column) {
-    const PixelRect r = scaled_control(grid_form::cell_place(row, column), screen_scale(screen_));
     CColorButton2* b =
-        CColorButton2::CreateWithColors(id, this, r, kInitialFace, kInitialText, kInitialFace, kEdgeDepth);
+        CColorButton2::CreateWithColors(id, this, {}, kInitialFace, kInitialText, kInitialFace, kEdgeDepth);
     b->SetFont(&caption_font_);
     b->setFocusPolicy(Qt::NoFocus);
     b->SetVisible(false);
@@ -61,15 +57,24 @@ CColorButton2* CButtonGridDlg::extra_button(int row, int column) const {
     return extras_[cell(row, column)];
 }
 
-void CButtonGridDlg::CreatePanel(int view_right) {
+void CButtonGridDlg::CreatePanel(const KeyScreenArea& area) {
     editor_ = nullptr;
     layout_ = ButtonGridLayout();
-    for (CColorButton2* b : buttons_) {
-        b->SetSpan(1, 1);
-        b->SetVisible(false);
-    }
-    Place(grid_form::panel_rect(screen_, view_right));
+    for (CColorButton2* b : buttons_) b->SetVisible(false);
+    Place(grid_form::panel_rect(area));
     EnginePanel::ShowPanel();
+}
+
+void CButtonGridDlg::LayOutKeys() {
+    const Size panel{width(), height()};
+    const int down = layout_.columns_used();
+    for (int r = 0; r < kRows; ++r) {
+        for (int c = 0; c < kColumns; ++c) {
+            const PixelRect place = grid_form::cell_rect(r, c, panel, down);
+            buttons_[cell(r, c)]->Reposition(place);
+            if (CColorButton2* extra = extras_[cell(r, c)]) extra->Reposition(place);
+        }
+    }
 }
 
 void CButtonGridDlg::show_picture(CColorButton2& b, int picture) {
@@ -79,11 +84,9 @@ void CButtonGridDlg::show_picture(CColorButton2& b, int picture) {
 }
 
 void CButtonGridDlg::LoadButtons(std::span<const std::uint8_t> record) {
-    for (CColorButton2* b : buttons_) {
-        b->SetVisible(true);
-        b->SetSpan(1, 1);
-    }
     layout_.load(record);
+    LayOutKeys();
+    for (CColorButton2* b : buttons_) b->SetVisible(true);
     for (int r = 0; r < kRows; ++r) {
         for (int c = 0; c < kColumns; ++c) {
             if (!layout_.origin_at(r, c)) button(r, c)->SetVisible(false);

@@ -1,7 +1,8 @@
 // CButtonGridDlg: the preset grid (form 101), 5 rows of 10 colour keys laid out from the engine's
-// preset record (ButtonGridLayout), scaled to the screen against 800 x 600. A touch on a key sends
-// the code of its origin cell; while the preset editor runs with the grid as its canvas, the
-// editor gets the touched cell instead.
+// preset record (ButtonGridLayout) over the key screen's free area: the five rows side by side,
+// and down each only as many keys as the page reaches, so that its keys are as large as the area
+// allows. A touch on a key sends the code of its origin cell; while the preset editor runs with
+// the grid as its canvas, the editor gets the touched cell instead.
 #pragma once
 
 #include <QFont>
@@ -16,6 +17,7 @@
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/model/button_grid_layout.h"
+#include "terminal/shell/window/model/key_screen_area.h"
 
 namespace pos::shell {
 
@@ -40,9 +42,9 @@ class CButtonGridDlg : public EnginePanel {
     CButtonGridDlg(ScreenSize screen, QWidget* parent, std::function<void(int row, int column)> queue_key,
                    const KeyPictures& pictures);
 
-    // Every key back to one hidden cell, edit mode off; the grid placed with its own size at the
-    // top of the screen, its right edge on the view's right edge, and shown.
-    void CreatePanel(int view_right);
+    // Every key back to one hidden cell, edit mode off; the grid placed over the key screen's
+    // free area, and shown.
+    void CreatePanel(const KeyScreenArea& area);
     void LoadButtons(std::span<const std::uint8_t> record);
     // Shown with the normal show command, the 50 keys redrawn.
     void ShowPanel();
@@ -60,11 +62,15 @@ class CButtonGridDlg : public EnginePanel {
     CColorButton2* extra_button(int row, int column) const;
     const ButtonGridLayout& layout() const { return layout_; }
 
+  protected:
+    // Each cell's key (and extra key) at its cell for the columns the page reaches, one cell in
+    // size.
+    void LayOutKeys() override;
+
   private:
     CColorButton2* make_button(int id, int row, int column);
     void show_picture(CColorButton2& b, int picture);
 
-    ScreenSize screen_;
     std::function<void(int, int)> queue_key_;
     const KeyPictures& pictures_;
     PresetEditor* editor_ = nullptr;

@@ -1,6 +1,10 @@
 #include "terminal/shell/window/button_painting.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QPen>
+
+#include <algorithm>
 
 #include "terminal/shell/window/qt_text.h"
 
@@ -36,6 +40,33 @@ void paint_focus_frame(QPainter& p, const QRect& r, int inset_x, int inset_y) {
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(f);
+}
+
+FittedFont fit_caption_font(const QFont& base, const std::vector<std::string>& lines, Size room) {
+    auto at = [&base](int px) {
+        QFont f = base;
+        f.setPixelSize(std::max(1, px));
+        return f;
+    };
+    CaptionMetrics m;
+    m.width = [&](std::string_view text, int px) { return QFontMetrics(at(px)).horizontalAdvance(screen_text(text)); };
+    m.line_height = [&](int px) { return QFontMetrics(at(px)).height(); };
+    const int preferred = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
+    FittedFont f;
+    f.fit = fit_caption(lines, room, preferred, kSmallestCaptionPixels, m);
+    f.font = at(f.fit.pixel_size);
+    return f;
+}
+
+void paint_caption_lines(QPainter& p, const QRect& area, const std::vector<std::string>& lines) {
+    const QFontMetrics fm = p.fontMetrics();
+    const int n = static_cast<int>(lines.size());
+    int y = area.top() + (area.height() - n * fm.height()) / 2;
+    for (const std::string& line : lines) {
+        p.drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignCenter | Qt::TextDontClip,
+                   screen_text(line));
+        y += fm.height();
+    }
 }
 
 }  // namespace pos::shell

@@ -1,9 +1,15 @@
-// Drawing shared by the colour buttons: the bevel's rings and the focus frame.
+// Drawing shared by the colour buttons: the bevel's rings, the focus frame and the caption fitted
+// to its key.
 #pragma once
 
+#include <QFont>
 #include <QPainter>
 #include <QRect>
 
+#include <string>
+#include <vector>
+
+#include "terminal/shell/window/model/caption_fit.h"
 #include "terminal/shell/window/model/colour_button_rules.h"
 
 namespace pos::shell {
@@ -12,5 +18,15 @@ namespace pos::shell {
 void paint_bevel(QPainter& p, const QRect& r, int depth, ButtonKind kind);
 // A dotted frame on `r` inset by `inset` pixels.
 void paint_focus_frame(QPainter& p, const QRect& r, int inset_x, int inset_y);
+
+// The caption's lines fitted to `room` in `base` (its pixel size the largest tried), and the font
+// at the size chosen.
+struct FittedFont {
+    QFont font;
+    FittedCaption fit;
+};
+FittedFont fit_caption_font(const QFont& base, const std::vector<std::string>& lines, Size room);
+// Lines one under another, each centred across `area`, the block centred down it.
+void paint_caption_lines(QPainter& p, const QRect& area, const std::vector<std::string>& lines);
 
 }  // namespace pos::shell

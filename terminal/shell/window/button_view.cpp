@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include "terminal/shell/window/model/frame_layout.h"
+#include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/qt_key_stroke.h"
 #include "terminal/shell/window/qt_text.h"
 
@@ -39,9 +40,7 @@ void CButtonView::place_keys(ScreenSize screen) {
     const ScreenScale s = screen_scale(screen);
     for (const KeyDef& k : key_screen_keys()) {
         if (!k.shown) continue;
-        const PixelRect form = map_dialog_rect(k.place);
-        const PixelRect r{scale_trunc(form.left, s.sx), scale_trunc(form.top, s.sy), scale_trunc(form.right, s.sx),
-                          scale_trunc(form.bottom, s.sy)};
+        const PixelRect r = key_rect(k, s);
         CColorButton2* b = CColorButton2::CreateWithColors(k.id, this, r, k.colours.face, k.colours.text,
                                                            k.colours.third, kKeyEdgeDepth);
         b->setFocusPolicy(Qt::NoFocus);

@@ -42,10 +42,19 @@ void CColorButton::SetText(std::string_view text) {
     update();
 }
 
+FittedFont CColorButton::fitted_caption() const {
+    return fit_caption_font(caption_font_ ? *caption_font_ : font(), {system_text(text())},
+                            caption_room({width(), height()}, depth_));
+}
+
+// One line centred both ways, in the font fitted to the key; or the lines it was broken onto.
 void CColorButton::draw_caption(QPainter& p, ColourRef colour) {
+    p.save();
     p.setPen(qcolour(colour));
-    if (caption_font_) p.setFont(*caption_font_);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    const FittedFont fitted = fitted_caption();
+    p.setFont(fitted.font);
+    paint_caption_lines(p, rect(), fitted.fit.lines);
+    p.restore();
 }
 
 void CColorButton::paintEvent(QPaintEvent*) {

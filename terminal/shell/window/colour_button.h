@@ -7,6 +7,7 @@
 
 #include <string_view>
 
+#include "terminal/shell/window/button_painting.h"
 #include "terminal/shell/window/model/colour_ref.h"
 
 namespace pos::shell {
@@ -27,6 +28,8 @@ class CColorButton : public QAbstractButton {
     ColourRef text_colour() const { return text_; }
     ColourRef third_colour() const { return third_; }
     int edge_depth() const { return depth_; }
+    // The caption as it is drawn: its lines and the font fitted to the key.
+    FittedFont fitted_caption() const;
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -1,7 +1,10 @@
 #include "terminal/shell/window/colour_button2.h"
 
 #include <QMouseEvent>
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 #include "terminal/shell/window/arrow_icons.h"
 #include "terminal/shell/window/button_painting.h"
@@ -110,6 +113,12 @@ WindowPlacement CColorButton2::StorePlacement() {
     return current_;
 }
 
+void CColorButton2::Reposition(const PixelRect& r) {
+    setGeometry(r.left, r.top, r.width(), r.height());
+    initial_ = StorePlacement();
+    update();
+}
+
 void CColorButton2::SetSpan(int columns, int rows) {
     const PixelRect r = span_rect(initial_.normal, columns, rows);
     setGeometry(r.left, r.top, r.width(), r.height());
@@ -166,26 +175,44 @@ void CColorButton2::paintEvent(QPaintEvent*) {
     }
 }
 
+FittedFont CColorButton2::fitted_caption() const {
+    const CaptionLines lines = caption_lines(system_text(text()));
+    std::vector<std::string> given{lines.first};
+    if (lines.two_lines) given.push_back(lines.second);
+    Size room = caption_room({width(), height()}, depth_);
+    if (has_picture() && layout_.automatic)
+        room.width = std::max(0, room.width - layout_.image_margin - image_size_.width - layout_.caption_gap);
+    return fit_caption_font(caption_font_ ? *caption_font_ : font(), given, room);
+}
+
+// The caption in the font fitted to the key: its own one or two lines where the rules place them,
+// or the lines it was broken onto one under another in the middle.
 void CColorButton2::paint_caption(QPainter& p, bool pressed) {
-    const std::string caption = system_text(text());
-    if (caption.empty()) return;
+    if (system_text(text()).empty()) return;
     p.save();
-    p.setFont(caption_font_ ? *caption_font_ : font());
+    const FittedFont fitted = fitted_caption();
+    p.setFont(fitted.font);
     const QFontMetrics fm = p.fontMetrics();
     p.setPen(qcolour(text_));
+    const std::vector<std::string>& lines = fitted.fit.lines;
     const Size client{width(), height()};
+    if (fitted.fit.rewrapped) {
+        const int shift = pressed ? 1 : 0;
+        paint_caption_lines(p, rect().translated(shift, shift), lines);
+        p.restore();
+        return;
+    }
     auto draw_line = [&](const std::string& line, int dy) {
         const QString s = screen_text(line);
         const Size size{fm.horizontalAdvance(s), fm.height()};
         const Point at = caption_place(layout_, client, image_size_, has_picture(), size, pressed);
         p.drawText(QRect(at.x, at.y + dy, size.width, size.height), Qt::AlignCenter | Qt::TextDontClip, s);
     };
-    const CaptionLines lines = caption_lines(caption);
-    if (lines.two_lines) {
-        draw_line(lines.first, -kFirstLineUp);
-        draw_line(lines.second, kSecondLineDown);
+    if (lines.size() == 2) {
+        draw_line(lines[0], -kFirstLineUp);
+        draw_line(lines[1], kSecondLineDown);
     } else {
-        draw_line(lines.first, 0);
+        draw_line(lines.front(), 0);
     }
     p.restore();
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "fileserver/service/shared/archive.h"
+#include "terminal/shell/window/button_painting.h"
 #include "terminal/shell/window/model/colour_button_rules.h"
 #include "terminal/shell/window/model/colour_ref.h"
 #include "terminal/shell/window/model/window_placement.h"
@@ -57,6 +58,11 @@ class CColorButton2 : public QAbstractButton {
     bool movable() const { return movable_; }
     const WindowPlacement& initial_placement() const { return initial_; }
     const ButtonLayout& layout() const { return layout_; }
+    // The caption as it is drawn: its lines and the font fitted to the key.
+    FittedFont fitted_caption() const;
+    // Moves the key to the rectangle and takes that as its initial place, the one its span counts
+    // from (the preset grid lays its cells out anew for each page).
+    void Reposition(const PixelRect& r);
 
   protected:
     void paintEvent(QPaintEvent*) override;

@@ -5,12 +5,10 @@
 namespace pos::shell {
 
 CEditsPanelDlg::CEditsPanelDlg(QWidget* parent)
-    : CButtonBoard(parent, edits_form::kColumns, edits_form::kIds, [](int i) {
-          return edits_form::cell_place(i / edits_form::kColumns, i % edits_form::kColumns);
-      }) {}
+    : CButtonBoard(parent, edits_form::kColumns, edits_form::kIds) {}
 
-void CEditsPanelDlg::CreatePanel() {
-    Place(edits_form::panel_rect());
+void CEditsPanelDlg::CreatePanel(const KeyScreenArea& area) {
+    Place(edits_form::panel_rect(area));
     EnginePanel::ShowPanel();
 }
 

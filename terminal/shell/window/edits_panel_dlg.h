@@ -10,8 +10,8 @@ class CEditsPanelDlg : public CButtonBoard {
   public:
     explicit CEditsPanelDlg(QWidget* parent);
 
-    // Placed 300 pixels right and 213 up from the form's position, and shown.
-    void CreatePanel();
+    // Placed over the key screen's free area, and shown.
+    void CreatePanel(const KeyScreenArea& area);
     void LoadPanel(std::span<const std::uint8_t> records) {
         CButtonBoard::LoadPanel(records, ButtonRecord::kPanel);
     }

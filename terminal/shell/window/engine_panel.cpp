@@ -16,7 +16,10 @@ EnginePanel::EnginePanel(QWidget* parent, ColourRef background) : QWidget(parent
     hide();
 }
 
-void EnginePanel::Place(const PixelRect& r) { setGeometry(r.left, r.top, r.width(), r.height()); }
+void EnginePanel::Place(const PixelRect& r) {
+    setGeometry(r.left, r.top, r.width(), r.height());
+    LayOutKeys();
+}
 
 void EnginePanel::ShowPanel() {
     raise();

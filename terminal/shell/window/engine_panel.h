@@ -15,6 +15,7 @@ class EnginePanel : public QWidget {
   public:
     EnginePanel(QWidget* parent, ColourRef background);
 
+    // Moves the panel to the rectangle and lays its keys out over it.
     void Place(const PixelRect& r);
     // Shown with the normal show command, over the frame's rows.
     void ShowPanel();
@@ -23,6 +24,9 @@ class EnginePanel : public QWidget {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // The keys spread over the panel's size; a panel whose keys stand where its form put them
+    // has nothing to do.
+    virtual void LayOutKeys() {}
 };
 
 }  // namespace pos::shell

@@ -1,8 +1,5 @@
 #include "terminal/shell/window/key_screen_panels.h"
 
-#include <QApplication>
-#include <QStyle>
-
 #include "terminal/shell/window/model/panel_buttons.h"
 
 namespace pos::shell {
@@ -13,9 +10,9 @@ KeyScreenPanels::KeyScreenPanels(ScreenSize screen, CMainFrame& frame, PutKeyFun
 // The panels go before the frame whose children they are.
 KeyScreenPanels::~KeyScreenPanels() = default;
 
-int KeyScreenPanels::view_right() const {
+KeyScreenArea KeyScreenPanels::area() const {
     const QRect g = frame_.key_view().geometry();
-    return g.left() + g.width();
+    return key_screen_area(screen_, {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()});
 }
 
 void KeyScreenPanels::focus_key_view() { frame_.key_view().setFocus(Qt::OtherFocusReason); }
@@ -44,7 +41,7 @@ int KeyScreenPanels::grid_command(PanelCommand command) {
                 },
                 pictures_);
         }
-        grid_->CreatePanel(view_right());
+        grid_->CreatePanel(area());
         for (int r = 0; r < CButtonGridDlg::kRows; ++r) {
             const PanelColours c = placeholder_colours(r);
             for (int col = 0; col < CButtonGridDlg::kColumns; ++col) {
@@ -71,7 +68,7 @@ int KeyScreenPanels::edits_command(PanelCommand command) {
             edits_->on_touch = [this](int row, int column) {
                 if (doc_) doc_->QueueEditsKey(row, column);
             };
-            edits_->CreatePanel();
+            edits_->CreatePanel(area());
         }
         for (int r = 0; r < edits_->rows(); ++r) {
             const PanelColours c = placeholder_colours(r);
@@ -100,7 +97,7 @@ int KeyScreenPanels::sale_command(PanelCommand command) {
                 if (doc_) doc_->QueueSaleKey(row, column);
             };
         }
-        sale_->CreatePanel();
+        sale_->CreatePanel(area(), screen_scale(screen_));
         for (int r = 0; r < sale_->rows(); ++r) {
             const PanelColours c = placeholder_colours(r);
             for (int col = 0; col < sale_->columns(); ++col) {
@@ -124,7 +121,7 @@ int KeyScreenPanels::action_command(PanelCommand command) {
             action_->on_touch = [this](int, int position) {
                 if (doc_) doc_->QueueActionKey(position);
             };
-            action_->CreatePanel(frame_.top_view().layout_rect().bottom);
+            action_->CreatePanel(area(), screen_scale(screen_));
         }
         for (int i = 0; i < action_->columns(); ++i) {
             const PanelColours c = placeholder_colours(i);
@@ -142,9 +139,8 @@ int KeyScreenPanels::action_command(PanelCommand command) {
 
 int KeyScreenPanels::keypad_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
-        if (!keypad_) keypad_ = std::make_unique<CKeypadDlg>(screen_, &frame_, put_key_);
-        const int scroll_bar = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        return keypad_->CreatePanel(view_right(), scroll_bar);
+        if (!keypad_) keypad_ = std::make_unique<CKeypadDlg>(&frame_, put_key_);
+        return keypad_->CreatePanel(area());
     }
     if (!keypad_) return 0;
     if (command == PanelCommand::kHide) keypad_->HidePanel();
@@ -155,7 +151,7 @@ int KeyScreenPanels::keypad_command(PanelCommand command) {
 int KeyScreenPanels::keyboard_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
         if (!keyboard_) keyboard_ = std::make_unique<CKeyboardDlg>(&frame_, put_key_);
-        keyboard_->CreatePanel();
+        keyboard_->CreatePanel(area());
         return 0;
     }
     if (!keyboard_) return 0;

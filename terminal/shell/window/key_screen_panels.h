@@ -1,7 +1,8 @@
 // The key view's panels, pads and banners as the engine's requests reach them: each is built on
 // the first request that needs it and kept (the banners until their close), shown, hidden and
 // loaded on later requests; a request for a panel not yet built does nothing. They float over the
-// frame's rows as its children. Touches on the button panels hand the touched cell to the
+// frame's key screen as the frame's children, placed in what its keys leave (key_screen_area.h),
+// so that none covers the order line list or the top view. Touches on the button panels hand the touched cell to the
 // document, which queues the code it kept from the engine's last load; the pads type through the
 // document's PutKey like the key screen's own keys.
 //
@@ -74,7 +75,8 @@ class KeyScreenPanels {
     int keyboard_command(PanelCommand command);
     int picture_banner_command(PanelCommand command);
     int message_banner_command(PanelCommand command);
-    int view_right() const;
+    // Where the panels may go on the key screen as the frame now lays it out.
+    KeyScreenArea area() const;
     void focus_key_view();
 
     ScreenSize screen_;

@@ -13,8 +13,6 @@ CKeyboardDlg::CKeyboardDlg(QWidget* parent, PutKeyFunction put_key)
         auto* b =
             new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
         set_control_id(b, k.id);
-        const PixelRect r = panel_place(k.place);
-        b->setGeometry(r.left, r.top, r.width(), r.height());
         b->setFocusPolicy(Qt::NoFocus);
         const int id = k.id;
         connect(b, &QAbstractButton::clicked, this, [this, id] { Press(id); });
@@ -22,11 +20,19 @@ CKeyboardDlg::CKeyboardDlg(QWidget* parent, PutKeyFunction put_key)
     }
     const PixelRect size = panel_place(kKeyboardForm);
     resize(size.width(), size.height());
+    LayOutKeys();
 }
 
-void CKeyboardDlg::CreatePanel() {
-    Place(keyboard_form::panel_rect());
+void CKeyboardDlg::CreatePanel(const KeyScreenArea& area) {
+    Place(keyboard_form::panel_rect(area));
     EnginePanel::ShowPanel();
+}
+
+void CKeyboardDlg::LayOutKeys() {
+    for (const PadKey& k : keyboard_keys()) {
+        const PixelRect r = keyboard_form::key_rect(k.place, {width(), height()});
+        if (QAbstractButton* b = key(k.id)) b->setGeometry(r.left, r.top, r.width(), r.height());
+    }
 }
 
 QAbstractButton* CKeyboardDlg::key(int id) const {

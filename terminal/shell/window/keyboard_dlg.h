@@ -7,6 +7,7 @@
 #include <map>
 
 #include "terminal/shell/window/engine_panel.h"
+#include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/model/pad_presses.h"
 
 class QAbstractButton;
@@ -19,10 +20,13 @@ class CKeyboardDlg : public EnginePanel {
 
     CKeyboardDlg(QWidget* parent, PutKeyFunction put_key);
 
-    // Placed 120 pixels down from the form's position, and shown.
-    void CreatePanel();
+    // Placed over the key screen, its keys stretched to it, and shown.
+    void CreatePanel(const KeyScreenArea& area);
     void Press(int id) { send_pad_key(keyboard_keys(), id, put_key_); }
     QAbstractButton* key(int id) const;
+
+  protected:
+    void LayOutKeys() override;
 
   private:
     PutKeyFunction put_key_;

@@ -4,6 +4,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+#include <string>
+
+#include "terminal/shell/window/button_painting.h"
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_key_stroke.h"
@@ -13,63 +17,83 @@ namespace pos::shell {
 
 namespace {
 
-// The entry's font: 38 pixels high, 9 wide, bold, fixed pitch.
-constexpr int kEntryFontPixels = 30;
+// The entry's font: bold, fixed pitch, condensed, as high as most of its display.
 constexpr int kEntryFontStretch = 50;
-constexpr int kKeyFontPixels = 11;
+constexpr int kEntryFontPercent = 60;
+// The keys' captions and the prompt against the keys' height.
+constexpr int kKeyFontPercent = 36;
+constexpr int kPromptFontPercent = 24;
+constexpr int kSmallestFontPixels = 9;
+// What a key keeps between its edge and its caption: a push button's frame, BACK's text margin.
+constexpr int kKeyEdge = 3;
+constexpr int kBackEdge = 6;
 
 void set_rect(QWidget* w, const PixelRect& r) { w->setGeometry(r.left, r.top, r.width(), r.height()); }
 
+int percent_of(int pixels, int percent) { return std::max(kSmallestFontPixels, pixels * percent / 100); }
+
 }  // namespace
 
-CKeypadDlg::CKeypadDlg(ScreenSize screen, QWidget* parent, PutKeyFunction put_key)
-    : EnginePanel(parent, kBackground), screen_(screen), keypad_(std::move(put_key)) {
-    const ScreenScale s = screen_scale(screen);
+CKeypadDlg::CKeypadDlg(QWidget* parent, PutKeyFunction put_key)
+    : EnginePanel(parent, kBackground), keypad_(std::move(put_key)) {
     entry_font_ = QFont(QStringLiteral("DejaVu Sans Mono"));
     entry_font_.setStyleHint(QFont::TypeWriter);
     entry_font_.setBold(true);
-    entry_font_.setPixelSize(kEntryFontPixels);
     entry_font_.setStretch(kEntryFontStretch);
+    key_font_ = font();
+    key_font_.setBold(true);
+    prompt_font_ = key_font_;
 
-    QFont key_font = font();
-    key_font.setPixelSize(kKeyFontPixels);
-    key_font.setBold(true);
-    prompt_ = CBtnEnh::Create("", scaled_control(kKeypadPromptPlace, s), this, pad_id::kPrompt);
-    prompt_->setFont(key_font);
+    prompt_ = CBtnEnh::Create("", {}, this, pad_id::kPrompt);
     prompt_->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // The engine's prompts are 40 characters; the pad's column shows them on a few lines.
+    prompt_->set_word_wrap(true);
     entry_ = new QLineEdit(this);
     set_control_id(entry_, pad_id::kEntry);
-    set_rect(entry_, scaled_control(kKeypadEntryPlace, s));
     entry_->setReadOnly(true);
     entry_->setFocusPolicy(Qt::NoFocus);
-    entry_->setFont(entry_font_);
     for (const PadKey& k : keypad_keys()) {
         if (!k.shown) continue;
-        const PixelRect r = scaled_control(k.place, s);
         const int id = k.id;
         if (id == pad_id::kBack) {
-            back_ = CBtnEnh::Create(k.caption, r, this, id);
-            back_->setFont(key_font);
+            back_ = CBtnEnh::Create(k.caption, {}, this, id);
             back_->on_click = [this] { Press(pad_id::kBack); };
             continue;
         }
         auto* b =
             new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
         set_control_id(b, id);
-        set_rect(b, r);
-        b->setFont(key_font);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QAbstractButton::clicked, this, [this, id] { Press(id); });
         keys_[id] = b;
     }
-    const PixelRect size = keypad_form::size(screen);
-    resize(size.width(), size.height());
 }
 
-int CKeypadDlg::CreatePanel(int view_right, int scroll_bar_width) {
-    Place(keypad_form::panel_rect(screen_, view_right, scroll_bar_width));
+int CKeypadDlg::CreatePanel(const KeyScreenArea& area) {
+    Place(keypad_form::panel_rect(area));
     ShowAndFocus();
     return 1;
+}
+
+// Each key's caption as large as the key's height suggests, smaller where it would not fit its
+// key ("Enter" and "BACK" are the widest).
+void CKeypadDlg::LayOutKeys() {
+    const keypad_form::Layout l = keypad_form::layout({width(), height()});
+    key_font_.setPixelSize(percent_of(l.key_height, kKeyFontPercent));
+    prompt_font_.setPixelSize(percent_of(l.key_height, kPromptFontPercent));
+    entry_font_.setPixelSize(percent_of(l.entry.height(), kEntryFontPercent));
+    set_rect(prompt_, l.prompt);
+    prompt_->setFont(prompt_font_);
+    set_rect(entry_, l.entry);
+    entry_->setFont(entry_font_);
+    for (const PadKey& k : keypad_keys()) {
+        if (!k.shown) continue;
+        QWidget* w = k.id == pad_id::kBack ? static_cast<QWidget*>(back_) : key(k.id);
+        const PixelRect r = l.key(k.id);
+        set_rect(w, r);
+        const int edge = k.id == pad_id::kBack ? kBackEdge : kKeyEdge;
+        w->setFont(fit_caption_font(key_font_, {std::string(k.caption)}, caption_room({r.width(), r.height()}, edge)).font);
+    }
 }
 
 void CKeypadDlg::SetMode(int max_length, int, std::string_view prompt) {

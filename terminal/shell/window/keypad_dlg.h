@@ -1,7 +1,7 @@
-// CKeypadDlg: the numeric keypad (form 209), laid out for 800 x 600 and scaled to the screen.
-// Its keys and the keyboard's digits, ';', '=', '?', Ctrl+V and Enter (accelerator table 338)
-// type into the engine through the document's PutKey; the pad shows the engine's prompt and
-// echoes what was typed (NumericKeypad).
+// CKeypadDlg: the numeric keypad (form 209), laid out over the key screen's free area in two rows
+// of keys as large as the area allows (keypad_form::layout). Its keys and the keyboard's digits,
+// ';', '=', '?', Ctrl+V and Enter (accelerator table 338) type into the engine through the
+// document's PutKey; the pad shows the engine's prompt and echoes what was typed (NumericKeypad).
 #pragma once
 
 #include <QFont>
@@ -11,6 +11,7 @@
 
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/engine_panel.h"
+#include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/model/pad_presses.h"
 
 class QAbstractButton;
@@ -22,10 +23,10 @@ class CKeypadDlg : public EnginePanel {
   public:
     static constexpr ColourRef kBackground = colour::kWhite;
 
-    CKeypadDlg(ScreenSize screen, QWidget* parent, PutKeyFunction put_key);
+    CKeypadDlg(QWidget* parent, PutKeyFunction put_key);
 
-    // Placed at the right of the view, half-way down the screen, and shown; 1 once created.
-    int CreatePanel(int view_right, int scroll_bar_width);
+    // Placed over the key screen's free area and shown; 1 once created.
+    int CreatePanel(const KeyScreenArea& area);
     // The engine's entry: its maximum length and prompt; the entry empties, the pad shows and
     // takes the focus.
     void SetMode(int max_length, int prompt_number, std::string_view prompt);
@@ -42,13 +43,15 @@ class CKeypadDlg : public EnginePanel {
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void LayOutKeys() override;
 
   private:
     void show_entry();
 
-    ScreenSize screen_;
     NumericKeypad keypad_;
     QFont entry_font_;
+    QFont key_font_;
+    QFont prompt_font_;
     CBtnEnh* prompt_ = nullptr;
     CBtnEnh* back_ = nullptr;
     QLineEdit* entry_ = nullptr;

@@ -22,6 +22,7 @@ using MessageBoxAnswerer = std::function<std::optional<int>(std::string_view tex
 void set_message_box_answerer(MessageBoxAnswerer answerer);
 
 // Shows the text (in the system's code page) modally over `owner` and returns the button pressed.
-int show_message_box(QWidget* owner, std::string_view text, MessageBoxStyle style);
+// Digits typed while the box waits go to `type_ahead` (the key screen) when one is given.
+int show_message_box(QWidget* owner, std::string_view text, MessageBoxStyle style, QWidget* type_ahead = nullptr);
 
 }  // namespace pos::shell

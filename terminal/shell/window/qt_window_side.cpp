@@ -126,7 +126,8 @@ void QtWindowSide::load_key_bitmap(int slot, const std::string& windows_path) {
 void QtWindowSide::release_key_bitmaps() { panels_->pictures().Release(); }
 
 int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
-    return show_message_box(frame_->isVisible() ? frame_.get() : nullptr, text, style);
+    const bool shown = frame_->isVisible();
+    return show_message_box(shown ? frame_.get() : nullptr, text, style, shown ? &frame_->key_view() : nullptr);
 }
 
 std::unique_ptr<ProgressWindow> QtWindowSide::PopupFactory::make(std::string_view title) {

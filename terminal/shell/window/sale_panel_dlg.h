@@ -10,14 +10,15 @@ class CSalePanelDlg : public CButtonBoard {
   public:
     explicit CSalePanelDlg(QWidget* parent);
 
-    // Placed 5 pixels right and 303 down from the form's position, and shown.
-    void CreatePanel();
+    // Placed in the strip under the key screen's keys, at its right end, and shown.
+    void CreatePanel(const KeyScreenArea& area, ScreenScale scale);
     void LoadPanel(std::span<const std::uint8_t> records) {
         CButtonBoard::LoadPanel(records, ButtonRecord::kSale);
     }
 
   protected:
     std::pair<int, int> reported_cell(int row, int column) const override;
+    PixelRect cell_rect(int row, int column, Size panel) const override;
 };
 
 }  // namespace pos::shell

@@ -22,6 +22,8 @@ constexpr int kRowButtonWidth = 120;
 constexpr int kRowHeight = 40;
 constexpr int kCodeWidth = 80;
 constexpr int kNameWidth = 200;
+constexpr int kPadKeyWidth = 56;
+constexpr int kPadColumns = 3;
 
 QLineEdit* make_field(QWidget* parent, int id, const std::string& text, int max_chars, int width) {
     auto* e = new QLineEdit(parent);
@@ -96,11 +98,46 @@ CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows>
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
 
+    // The pad never takes the focus: a card swiped meanwhile still lands in the typed code.
+    auto* pad = new QGridLayout;
+    const auto keys = SignOnForm::pad_keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const PadKey& k = keys[i];
+        auto* b = new QPushButton(QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), this);
+        set_control_id(b, k.id);
+        b->setFocusPolicy(Qt::NoFocus);
+        const bool enter = k.id == pad_id::kEnter;
+        b->setFixedSize(enter ? 2 * kPadKeyWidth + pad->horizontalSpacing() : kPadKeyWidth, kRowHeight);
+        const int id = k.id;
+        connect(b, &QPushButton::clicked, this, [this, id] { press_pad(id); });
+        pad->addWidget(b, static_cast<int>(i) / kPadColumns, static_cast<int>(i) % kPadColumns, 1, enter ? 2 : 1);
+        pad_[id] = b;
+    }
+    auto* rows_and_pad = new QHBoxLayout;
+    rows_and_pad->addLayout(grid);
+    rows_and_pad->addSpacing(kRowHeight / 2);
+    rows_and_pad->addLayout(pad);
+    pad->setRowStretch(pad->rowCount(), 1);
+
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title_);
-    layout->addLayout(grid);
+    layout->addLayout(rows_and_pad);
     layout->addLayout(buttons);
     typed_->setFocus(Qt::OtherFocusReason);
+}
+
+QAbstractButton* CSignOnDlg::pad_key(int id) const {
+    auto it = pad_.find(id);
+    return it == pad_.end() ? nullptr : it->second;
+}
+
+void CSignOnDlg::press_pad(int id) {
+    std::string typed = system_text(typed_->text());
+    switch (SignOnForm::PressPad(id, typed)) {
+        case SignOnForm::PadPress::kNone: break;
+        case SignOnForm::PadPress::kTyped: typed_->setText(screen_text(typed)); break;
+        case SignOnForm::PadPress::kEnter: accept(); break;
+    }
 }
 
 void CSignOnDlg::accept() {

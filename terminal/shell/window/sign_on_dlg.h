@@ -1,15 +1,18 @@
 // CSignOnDlg: the sign-on dialog (form 301). Six rows, each a button beside an operator's code
 // and name, a CLEAR button, and the field where a code is typed or a card swiped; that field
-// never shows what it holds. Its logic is SignOnForm's.
+// never shows what it holds. Beside them the digit pad types the code by touch. Its logic is
+// SignOnForm's.
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "terminal/shell/window/modal_run.h"
 #include "terminal/shell/window/model/colour_ref.h"
 #include "terminal/shell/window/model/sign_on_form.h"
 
+class QAbstractButton;
 class QLabel;
 class QLineEdit;
 
@@ -50,11 +53,16 @@ class CSignOnDlg : public FormDialog {
     CBtnEnh* clear_button() const { return clear_; }
     QLineEdit* typed_code() const { return typed_; }
     QLabel* title() const { return title_; }
+    // The digit pad's key of the control id (the entry keypad's ids); null when it has none.
+    QAbstractButton* pad_key(int id) const;
 
     void accept() override;
 
   private:
+    void press_pad(int id);
+
     SignOnForm form_;
+    std::map<int, QAbstractButton*> pad_;
     std::array<QLineEdit*, SignOnForm::kRows> codes_{};
     std::array<QLineEdit*, SignOnForm::kRows> names_{};
     std::array<CBtnEnh*, SignOnForm::kRows> row_buttons_{};

@@ -34,7 +34,7 @@ CTopView::CTopView(ScreenSize screen, QWidget* parent) : QWidget(parent), layout
     setPalette(pal);
     for (int n = 1; n <= TopViewFields::kFields; ++n) {
         const TopField& f = TopViewFields::field(n);
-        const PixelRect r = map_dialog_rect(f.place);
+        const PixelRect r = TopViewFields::field_rect(n, screen);
         CBtnEnh* c = CBtnEnh::Create("", r, this, f.control_id);
         c->setFont(field_font(r, f.kept));
         c->set_alignment(Qt::AlignLeft | Qt::AlignVCenter);

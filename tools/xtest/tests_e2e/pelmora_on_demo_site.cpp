@@ -43,6 +43,7 @@ void PelmoraOnDemoSite::SetUp() {
     port = testsupport::free_loopback_port();
     ASSERT_NE(port, 0);
 
+    x.set_screen_size(screen_size.width(), screen_size.height());
     ASSERT_TRUE(x.start(site.path())) << "Xvfb did not come up: " << read_file(site.path() / "xvfb.out");
     driver = std::make_unique<TouchDriver>(x, touch_map);
 
@@ -74,7 +75,7 @@ QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
     fsys::remove(file);
     EXPECT_TRUE(x.screenshot(file)) << read_file(site.path() / "xshot.out");
     QImage shot(QString::fromStdString(file.string()));
-    EXPECT_EQ(shot.size(), QSize(XDisplay::kWidth, XDisplay::kHeight)) << file;
+    EXPECT_EQ(shot.size(), QSize(x.width(), x.height())) << file;
     // A blank screen has one colour; a window with captions and lines has many.
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height() && colours.size() <= 16; y += 3) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QSize>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,8 +24,8 @@ namespace pos::xtest {
 
 class PelmoraOnDemoSite : public ::testing::Test {
   protected:
-    // Skips only when Xvfb is not installed; then lays out the site, starts the X server and
-    // the servers, and waits for both servers' "site up".
+    // Skips only when Xvfb is not installed; then lays out the site, starts the X server (of
+    // `screen_size`) and the servers, and waits for both servers' "site up".
     void SetUp() override;
     // Pelmora as terminal 4 on the display, against this site's TKV_TS.
     void start_pelmora();
@@ -37,6 +38,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
     std::string console() const;
     std::string pelmora_output() const;
     std::string diagnostics() const;
+
+    // The X server's screen; a test fixture sets another before SetUp runs.
+    QSize screen_size{XDisplay::kWidth, XDisplay::kHeight};
 
     testsupport::TempSiteRoot site;
     std::filesystem::path pos_dir;

@@ -18,6 +18,10 @@ namespace {
 constexpr char kFrame[] = "PELMORA";
 constexpr int kKeyScreenKeys = 14;
 constexpr int kTopViewFields = 4;
+// The top view's four fields by control id (the message window over the key screen, which the
+// clock shows at the sign-on wait, has a field of its own).
+constexpr int kFirstTopViewField = 1516;
+constexpr int kLastTopViewField = 1519;
 
 // The frame as it stands up: titled, with its key screen, top view and order line list.
 bool frame_shown(const TouchMap& m) {
@@ -25,7 +29,7 @@ bool frame_shown(const TouchMap& m) {
     for (const MapTarget& t : m.targets) {
         if (t.window != kFrame) continue;
         keys += t.kind == "button";
-        fields += t.kind == "field";
+        fields += t.kind == "field" && t.id >= kFirstTopViewField && t.id <= kLastTopViewField;
         lists += t.kind == "list";
     }
     return keys >= kKeyScreenKeys && fields == kTopViewFields && lists == 1;
@@ -45,13 +49,14 @@ bool ok_box_shown(const TouchMap& m) {
     return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
 }
 
-// The key screen as the operator finds it once the program has loaded: each OK box on the way is acknowledged with a touch,
-// as a person at the terminal would, after its picture is kept.
+// The screen as the operator finds it once the program has loaded, the sign-on dialog up (or the
+// key screen's sign-on prompt): each OK box on the way is acknowledged with a touch, as a person
+// at the terminal would, after its picture is kept.
 std::optional<TouchMap> key_screen(TouchDriver& driver, const std::function<void(int)>& keep_box) {
     constexpr int kBoxesAtMost = 6;
     for (int box = 0; box < kBoxesAtMost; ++box) {
-        auto m = driver.wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
-        if (!m || sign_on_shown(*m)) return m;
+        auto m = driver.wait_for([](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); });
+        if (!m || sign_on_dialog_shown(*m)) return m;
         keep_box(box);
         if (!driver.touch(*m->button("OK"))) return std::nullopt;
         if (!driver.wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
@@ -62,8 +67,13 @@ std::optional<TouchMap> key_screen(TouchDriver& driver, const std::function<void
 
 TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) {
     start_pelmora();
-    const auto map = key_screen(*driver, [this](int box) { keep_screenshot("pelmora_x_start_box_" + std::to_string(box)); });
+    ASSERT_TRUE(key_screen(*driver, [this](int box) { keep_screenshot("pelmora_x_start_box_" + std::to_string(box)); }))
+        << diagnostics();
+    keep_screenshot("pelmora_x_sign_on_dialog");
+    // The key screen behind the sign-on dialog, once the dialog is cancelled.
+    const auto map = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(map) << diagnostics();
+    EXPECT_TRUE(sign_on_shown(*map));
     const QRect screen(0, 0, XDisplay::kWidth, XDisplay::kHeight);
     for (const MapTarget& t : map->targets) {
         EXPECT_TRUE(screen.contains(t.rect)) << t.caption << " lies off the screen";
@@ -104,7 +114,8 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
 
 TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCancelClosesIt) {
     start_pelmora();
-    const auto frame = key_screen(*driver, [](int) {});
+    ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
+    const auto frame = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(frame) << diagnostics();
     ASSERT_TRUE(driver->touch(*frame->first("list"), 3));
     const auto sheet = driver->wait_for([](const TouchMap& m) {
@@ -118,16 +129,15 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
         << diagnostics();
 }
 
-// The first steps of a sale as a person makes them: the sign-on wait takes the demo server's
-// employee number typed on the keyboard (four digits sign on without Enter) and asks for the order
+// The first steps of a sale as a person makes them: the sign-on dialog takes the demo server's
+// employee number typed on the keyboard and the Enter key, and the terminal asks for the order
 // number; a server's order number is typed and taken with the Enter key, and the order entry
 // screen asks for items with the order screen's keys.
 TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber) {
     start_pelmora();
     ASSERT_TRUE(key_screen(*driver, [](int) {})) << diagnostics();
     keep_screenshot("pelmora_x_sign_on");
-    ASSERT_TRUE(driver->type("1001"));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); })) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, SaleScript{"1001", "12", {}, ""})) << diagnostics();
     ASSERT_TRUE(driver->type("12"));
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "12????"); })) << diagnostics();
     ASSERT_TRUE(driver->touch_button("Enter"));
@@ -137,7 +147,7 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber)
     keep_screenshot("pelmora_x_order_open");
 }
 
-// The whole sale as a person makes it: the server's code typed at the sign-on wait, the order
+// The whole sale as a person makes it: the server's code typed into the sign-on dialog, the order
 // number typed and Enter touched, three preset keys touched, Send touched; then the order is read
 // back from ORDER.QUE with its three lines, and the servers' console said so.
 TEST_F(PelmoraOnDemoSite, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {

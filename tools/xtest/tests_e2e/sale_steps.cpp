@@ -38,9 +38,31 @@ bool field_shows(const TouchMap& m, const std::string& text) {
     return false;
 }
 
+bool sign_on_dialog_shown(const TouchMap& m) {
+    return m.button("OK", kSignOnDialog) != nullptr && m.button("Cancel", kSignOnDialog) != nullptr;
+}
+
+bool waits_for_sign_on(const TouchMap& m) { return sign_on_dialog_shown(m) || field_shows(m, "SIGN ON"); }
+
 bool sign_on(TouchDriver& d, const SaleScript& s) {
-    if (!d.type(s.employee_code)) return false;
+    // The frame's prompt shows a moment before the dialog opens over it: only the dialog is sure
+    // to take the code, whose field has the focus.
+    if (!d.wait_for(sign_on_dialog_shown)) return false;
+    if (!d.type(s.employee_code) || !d.press_key("Return")) return false;
     return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
+}
+
+bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code) {
+    for (char digit : employee_code) {
+        if (!d.touch_button(std::string(1, digit), kSignOnDialog)) return false;
+    }
+    if (!d.touch_button("OK", kSignOnDialog)) return false;
+    return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
+}
+
+std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d) {
+    if (!d.touch_button("Cancel", kSignOnDialog)) return std::nullopt;
+    return d.wait_for([](const TouchMap& m) { return !sign_on_dialog_shown(m) && field_shows(m, "SIGN ON"); });
 }
 
 bool open_order(TouchDriver& d, const SaleScript& s) {
@@ -66,7 +88,7 @@ bool send_order(TouchDriver& d, const SaleScript& s) {
     const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(s.send) != nullptr; });
     if (!screen || !d.touch(*screen->key(s.send))) return false;
     return d.wait_for([&](const TouchMap& m) {
-                return m.key(s.items.front()) == nullptr && field_shows(m, "SIGN ON");
+                return m.key(s.items.front()) == nullptr && waits_for_sign_on(m);
             }).has_value();
 }
 
@@ -77,11 +99,11 @@ std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file) {
         for (QueuedOrder& o : orders) {
             if (o.number == number) return o;
         }
-        return orders.emplace_back(QueuedOrder{number, {}});
+        return orders.emplace_back(QueuedOrder{number, {}, {}});
     };
     for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != kUnwritten; at += kRecord) {
         const std::string number = q.substr(at + kOrderNumber, kOrderNumberLength);
-        if (q[at + kKind] == '0') order(number);
+        if (q[at + kKind] == '0') order(number).header = q.substr(at, kTextLength);
         if (q[at + kKind] == '1') order(number).lines.push_back(q.substr(at, kTextLength));
     }
     return orders;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,24 @@ struct SaleScript {
 // True when a top-view field shows the text.
 bool field_shows(const TouchMap& m, const std::string& text);
 
-// The employee code typed; true once the terminal asks for the order number.
+// The sign-on dialog's window title (the demo's terminals sign on through it).
+inline constexpr char kSignOnDialog[] = "Sign On";
+// The sign-on dialog is up (it is modal: the map then holds its keys only).
+bool sign_on_dialog_shown(const TouchMap& m);
+// The terminal waits for a sign-on: the sign-on dialog, or the frame's prompt "SIGN ON" when no
+// dialog is up.
+bool waits_for_sign_on(const TouchMap& m);
+
+// The employee code typed into the sign-on dialog (the demo's terminals sign on through it) and
+// the Enter key, the dialog's OK; true once the terminal asks for the order number. (On the key
+// screen, once the dialog is dismissed, four typed digits sign on without Enter.)
 bool sign_on(TouchDriver& d, const SaleScript& s);
+// The employee code touched on the sign-on dialog's digit pad, then its OK; true once the
+// terminal asks for the order number.
+bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code);
+// Cancel on the sign-on dialog: the terminal then waits for the code on its key screen. The map
+// of that key screen; nullopt when it did not come.
+std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d);
 // The order number typed and the Enter key touched; true once the order entry screen shows the
 // preset grid with the first item's key.
 bool open_order(TouchDriver& d, const SaleScript& s);
@@ -38,6 +55,7 @@ std::vector<std::string> order_list_lines(const TouchMap& map);
 struct QueuedOrder {
     std::string number;               // bytes 20-25 of its records
     std::vector<std::string> lines;   // its item lines (records of kind '1'), 126 bytes each
+    std::string header;               // its header (the record of kind '0'), 126 bytes
 };
 // The orders of an ORDER.QUE in the order they first appear, each with its item lines;
 // read by the file's layout: 128-byte records, record 1 the file's header, byte 8 the kind, an

@@ -62,7 +62,7 @@ bool XDisplay::start(const fsys::path& dir) {
     ::fcntl(fds[1], F_SETFD, 0);
     SpawnOptions o;
     o.args = {"-displayfd", std::to_string(fds[1]), "-screen", "0",
-              std::to_string(kWidth) + "x" + std::to_string(kHeight) + "x24", "-nolisten", "tcp"};
+              std::to_string(width_) + "x" + std::to_string(height_) + "x24", "-nolisten", "tcp"};
     o.output = dir / "xvfb.out";
     const bool started = server_.start(xvfb, o);
     ::close(fds[1]);

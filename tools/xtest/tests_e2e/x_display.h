@@ -22,7 +22,15 @@ class XDisplay {
     static constexpr int kWidth = 800;
     static constexpr int kHeight = 600;
 
-    // Starts Xvfb with a screen of kWidth x kHeight x 24 and waits until it takes clients; its
+    // The screen's size for the next start (kWidth x kHeight unless set).
+    void set_screen_size(int width, int height) {
+        width_ = width;
+        height_ = height;
+    }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    // Starts Xvfb with a screen of width() x height() x 24 and waits until it takes clients; its
     // output goes to `dir`/xvfb.out. False when it did not come up.
     bool start(const std::filesystem::path& dir);
     // ":N"
@@ -45,6 +53,8 @@ class XDisplay {
     std::filesystem::path dir_;
     std::string name_;
     int runs_ = 0;
+    int width_ = kWidth;
+    int height_ = kHeight;
 };
 
 }  // namespace pos::xtest

@@ -81,21 +81,27 @@ TEST_F(RoutingThreadTest, BothLocationsOffThrowTheTextAwayWithAnAlertAndTheStatu
     EXPECT_EQ(logged_lines(), stages);
 }
 
-TEST_F(RoutingThreadTest, ThePrinterOffLineIsClearedOnceWhenNoLocationIsOff) {
+// Every location of the text is off: the text is kept (never thrown away for that) and printed
+// once a location is back.
+TEST_F(RoutingThreadTest, ATextWhoseLocationsAreAllOffWaitsAndThePrinterOffLineIsClearedOnce) {
     com(1).set_ready(3, false);
     put(1, prefix({0x13, 0x13, 0x13}) + "A");
     pass_at(0);
-    pass_at(20);  // off, and thrown away at the third location
+    pass_at(20);  // off at each of its three locations
     pass_at(36);
     EXPECT_TRUE(was_shown("2:PR OFF:   1:03   "));
+    EXPECT_TRUE(spool.has_work(1));
+    EXPECT_FALSE(was_shown("Discarded"));
     com(1).set_ready(3, true);
     put(1, prefix({0x13, 0x13, 0x13}) + "B");
     pass_at(37);
+    EXPECT_EQ(com(1).received(3), "AB");
     pass_at(53);
     pass_at(69);
     int blanks = 0;
     for (auto& s : shown_texts()) blanks += s == "2:" + std::string(80, ' ');
     EXPECT_EQ(blanks, 1);
+    EXPECT_EQ(com(1).received(3), "AB");
 }
 
 // Printer 2 is in mid-ticket on COM1 channel 3 when its paper runs out for 40 seconds; printer 5
@@ -149,6 +155,8 @@ TEST_F(RoutingThreadTest, WritesThatFailWithCtsOnAreTriedABoundedNumberOfTimes) 
     EXPECT_EQ(logged_with("Error Sending Char to Port: 1, Channel: 3"), kSendTries);
     EXPECT_EQ(worker.line_state(1, 3).kind, LineState::kOff);
     EXPECT_EQ(com(2).received(3), "MOVED");
+    // Closed, so that the port is opened afresh (a device that came back is a new one).
+    EXPECT_FALSE(worker.port_object(1)->IsPortOpen());
 }
 
 TEST_F(RoutingThreadTest, TheTraceLogCountsTheCharactersSentNeverShowsThem) {

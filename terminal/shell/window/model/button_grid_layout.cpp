@@ -65,6 +65,14 @@ bool ButtonGridLayout::shown(int row, int column) const {
     return k && k->face != Face::kHidden;
 }
 
+int ButtonGridLayout::columns_used() const {
+    int used = 1;
+    for (const Key& k : keys_) {
+        if (k.face != Face::kHidden) used = std::max(used, k.last_column + 1);
+    }
+    return used;
+}
+
 int ButtonGridLayout::unit_at(int row, int column) const {
     for (auto it = keys_.rbegin(); it != keys_.rend(); ++it) {
         if (it->face != Face::kHidden && it->covers(row, column)) return it->unit();

@@ -65,6 +65,10 @@ class ButtonGridLayout {
     const Key* origin_at(int row, int column) const;
     // Whether the cell's own button shows.
     bool shown(int row, int column) const;
+    // How many of the grid's columns (its keys down a row), from the first, its shown keys reach;
+    // one at least. The grid shows only these, so that a page of a few keys gets keys as large as
+    // the room allows.
+    int columns_used() const;
     // The unit that a touch on the cell sends: the origin of the topmost shown key covering it;
     // -1 when no key is there.
     int unit_at(int row, int column) const;

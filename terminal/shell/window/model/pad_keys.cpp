@@ -42,24 +42,17 @@ constexpr std::array<PadKey, 41> kKeyboard{{
     key(pad_id::kKeyboardEnter, "Enter", {256, 4 + 4 * kPitchY, 60, kKeyH}, "\r"),
 }};
 
-// Form 209: the prompt and the display above four rows of keys: three columns of digits with
-// Enter standing in a fourth, wider column, and BACK under Enter beside "0" and "00".
-constexpr int kPadX[4] = {2, 21, 40, 59};
-constexpr int kPadY[4] = {39, 55, 71, 87};
-constexpr int kPadW[4] = {18, 18, 18, 23};
-constexpr int kPadH = 15;
-constexpr DluPlace pad(int row, int column, int columns = 1, int rows = 1) {
-    const int last = column + columns - 1;
-    return {kPadX[column], kPadY[row], kPadX[last] + kPadW[last] - kPadX[column], kPadH * rows + (rows - 1)};
-}
+// Form 209: the prompt and the display beside two rows of keys. The keys have no place on the
+// form of their own: keypad_form::layout spreads them over the room the pad gets on the key screen.
+constexpr DluPlace kLaidOut{};
 
 constexpr std::array<PadKey, 18> kKeypad{{
-    key(1036, "7", pad(0, 0), "7"), key(1037, "8", pad(0, 1), "8"), key(1038, "9", pad(0, 2), "9"),
-    key(pad_id::kEnter, "Enter", pad(0, 3, 1, 3), "\r"),
-    key(1039, "4", pad(1, 0), "4"), key(1040, "5", pad(1, 1), "5"), key(7, "6", pad(1, 2), "6"),
-    key(1042, "1", pad(2, 0), "1"), key(1043, "2", pad(2, 1), "2"), key(1044, "3", pad(2, 2), "3"),
-    key(pad_id::kZero, "0", pad(3, 0), "0"), key(pad_id::kDoubleZero, "00", pad(3, 1), "00"),
-    key(pad_id::kBack, "BACK ", pad(3, 2, 2), "\x15"),
+    key(1036, "7", kLaidOut, "7"), key(1037, "8", kLaidOut, "8"), key(1038, "9", kLaidOut, "9"),
+    key(pad_id::kEnter, "Enter", kLaidOut, "\r"),
+    key(1039, "4", kLaidOut, "4"), key(1040, "5", kLaidOut, "5"), key(7, "6", kLaidOut, "6"),
+    key(1042, "1", kLaidOut, "1"), key(1043, "2", kLaidOut, "2"), key(1044, "3", kLaidOut, "3"),
+    key(pad_id::kZero, "0", kLaidOut, "0"), key(pad_id::kDoubleZero, "00", kLaidOut, "00"),
+    key(pad_id::kBack, "BACK ", kLaidOut, "\x15"),
     hidden(1026, ";", ";"), hidden(1027, "=", "="), hidden(1028, "?", "?"),
     hidden(1526, "SCN", "\x11"), hidden(1527, "SCN2", "\x11"),
 }};

@@ -1,7 +1,8 @@
 // The touch pads' keys: the on-screen keyboard (form 225), the numeric keypad (form 209) and the
 // entry keypad of the dialogs (form 270), each key with its control id, caption, place on its
-// form in dialog units and the bytes a press sends; and the pads' accelerator table 338, which
-// turns the keyboard's keys into presses of the keypads' keys.
+// form in dialog units (the numeric keypad's keys are laid out by keypad_form::layout instead) and
+// the bytes a press sends; and the pads' accelerator table 338, which turns the keyboard's keys
+// into presses of the keypads' keys.
 #pragma once
 
 #include <optional>
@@ -38,10 +39,6 @@ inline constexpr int kPadEdit = 1103;      // entry keypad: its copy of the text
 inline constexpr int kKeyboardEnter = 1080;
 }  // namespace pad_id
 
-// The numeric keypad's form: 84 x 105 dialog units.
-inline constexpr DluPlace kKeypadForm{0, 0, 84, 105};
-inline constexpr DluPlace kKeypadPromptPlace{2, 2, 80, 10};
-inline constexpr DluPlace kKeypadEntryPlace{2, 13, 80, 24};
 // The on-screen keyboard's form.
 inline constexpr DluPlace kKeyboardForm{0, 0, 330, 136};
 // The entry keypad's form and its prompt and text.

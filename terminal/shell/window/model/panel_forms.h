@@ -1,19 +1,22 @@
-// The forms of the key screen's panels: their sizes, their controls' ids and places in dialog
-// units, and where each panel goes on the screen. The preset grid and the numeric keypad are laid
-// out for 800 x 600 and scaled by the screen, as their forms always were; the other panels keep
-// their forms' sizes. Where a panel is placed relative to its form's own position, that position
-// is given here, in pixels of the screen.
+// The forms of the key screen's panels: their ids, their sizes and where each panel goes on the
+// screen. The panels stay inside the key screen (key_screen_area.h): the preset grid, the numeric
+// keypad and the edits panel fill its free area at the top right, the Active panel and the sale
+// panel stand in the strip under its keys, the on-screen keyboard covers it whole. Their keys are
+// spread evenly over the room they get, so that they grow with the screen.
 //
-// The panels' forms are in the dialogs' font, whose base units are pinned at 6 x 13 pixels (the
-// key screen's and the top view's forms are in Fixedsys, 8 x 15): so the preset grid at the top
-// right stays clear of the key screen's bottom row of keys.
+// The forms that still keep their own size (the banners, the dialogs' entry keypad) are in the
+// dialogs' font, whose base units are pinned at 6 x 13 pixels (the key screen's and the top view's
+// forms are in Fixedsys, 8 x 15).
 //
 // The preset grid's rows stand upright: row r (0-4) is the r-th column of keys from the left, and
 // its columns 0-9 run from the top down, as the engine builds its pages (five columns of ten).
 #pragma once
 
 #include <array>
+#include <utility>
 
+#include "terminal/shell/window/model/colour_button_rules.h"
+#include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/model/screen_geometry.h"
 
 namespace pos::shell {
@@ -22,65 +25,74 @@ inline constexpr DialogBaseUnits kPanelUnits{6, 13};
 
 // A place on a panel's form in pixels.
 inline PixelRect panel_place(DluPlace place) { return map_dialog_rect(place, kPanelUnits); }
-// A form's control rectangle in pixels, scaled by the screen against 800 x 600.
-PixelRect scaled_control(DluPlace place, ScreenScale scale);
+
+// The cell (row, column) of a board of rows x columns keys spread evenly over a panel of `panel`
+// pixels, `margin` pixels inside its edges and `gap` pixels apart.
+PixelRect board_cell(int row, int column, int rows, int columns, Size panel, int margin = 2, int gap = 2);
 
 namespace grid_form {
 inline constexpr int kRows = 5;
 inline constexpr int kColumns = 10;
-inline constexpr DluPlace kSize{0, 0, 245, 285};
 // The grid button of the cell, and the hidden extra button over an even column of rows 0 and 3
 // (0 for the other cells).
 int control_id(int row, int column);
 int extra_id(int row, int column);
-DluPlace cell_place(int row, int column);
-// The grid's rectangle: its scaled size at the top of the screen, its right edge on the key
-// view's right edge.
-PixelRect panel_rect(ScreenSize screen, int view_right);
+// The grid fills the key screen's free area.
+PixelRect panel_rect(const KeyScreenArea& area);
+// The cell of a grid of `panel` pixels that shows `columns_down` of its columns (the keys down a
+// row): the five rows side by side across the panel, the columns shown top down over its height.
+// A column beyond them lies below the panel, out of sight.
+PixelRect cell_rect(int row, int column, Size panel, int columns_down);
 }  // namespace grid_form
 
 namespace sale_form {
 inline constexpr int kRows = 2;
 inline constexpr int kColumns = 3;
-inline constexpr DluPlace kSize{0, 0, 250, 54};
 inline constexpr std::array<int, 6> kIds{1026, 1033, 1035, 1032, 1034, 1036};
-DluPlace cell_place(int row, int column);
-// 5 pixels right and 303 down from the form's position (the screen's origin).
-PixelRect panel_rect();
+// Its form's width (250 units) scaled by the screen, in the strip under the keys at its right end.
+PixelRect panel_rect(const KeyScreenArea& area, ScreenScale scale);
+// Row 0 fills the panel; row 1, which the form never shows, lies below it.
+PixelRect cell_rect(int row, int column, Size panel);
 }  // namespace sale_form
 
 namespace edits_form {
 inline constexpr int kRows = 4;
 inline constexpr int kColumns = 3;
-inline constexpr DluPlace kSize{0, 0, 188, 106};
 inline constexpr std::array<int, 12> kIds{1017, 1014, 1025, 1023, 1021, 1024,
                                           1026, 1020, 1022, 1028, 1029, 1027};
-DluPlace cell_place(int row, int column);
-// 300 pixels right and 213 up from the form's position (303 pixels down the screen's left edge).
-PixelRect panel_rect();
+// The edits panel fills the key screen's free area.
+PixelRect panel_rect(const KeyScreenArea& area);
 }  // namespace edits_form
 
 namespace action_form {
 inline constexpr int kButtons = 4;
-inline constexpr DluPlace kSize{0, 0, 250, 28};
 inline constexpr std::array<int, 4> kIds{1031, 1032, 1033, 1034};
-DluPlace button_place(int position);
-// Left 5, right w + 5, top B + 17, bottom B + h + 14, with B the bottom of the top view's
-// layout rectangle and w x h the form's size.
-PixelRect panel_rect(int top_view_bottom);
+// Its form's width (250 units) scaled by the screen, in the strip under the keys at its left end.
+PixelRect panel_rect(const KeyScreenArea& area, ScreenScale scale);
 }  // namespace action_form
 
 namespace keypad_form {
-// The pad's scaled size, at the screen's origin.
-PixelRect size(ScreenSize screen);
-// Its right edge at the view's right edge less the scroll bar width less 25, its left edge at
-// the view's right edge less twice the scroll bar width less the pad's width, half-way down.
-PixelRect panel_rect(ScreenSize screen, int view_right, int scroll_bar_width);
+// The keypad fills the key screen's free area.
+PixelRect panel_rect(const KeyScreenArea& area);
+// The pad's parts in a pad of `panel` pixels: two rows of keys as high as the pad allows,
+// "1" to "5" and "00" above "6" to "9", "0" and BACK, with Enter as high as both at the right;
+// the prompt over the entry display at the left, in what the keys leave.
+struct Layout {
+    PixelRect prompt;
+    PixelRect entry;
+    int key_width = 0;
+    int key_height = 0;
+    PixelRect key(int id) const;  // empty for an id that is not a shown key
+    std::array<std::pair<int, PixelRect>, 13> keys{};
+};
+Layout layout(Size panel);
 }  // namespace keypad_form
 
 namespace keyboard_form {
-// 120 pixels down from the form's position.
-PixelRect panel_rect();
+// The keyboard covers the key screen.
+PixelRect panel_rect(const KeyScreenArea& area);
+// A key's place on its form, stretched from the form's size to the panel's.
+PixelRect key_rect(DluPlace place, Size panel);
 }  // namespace keyboard_form
 
 namespace keypad2_form {

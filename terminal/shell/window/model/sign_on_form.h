@@ -3,6 +3,10 @@
 // The dialog ends with OK only from the typed code; the row buttons and CLEAR end it with Cancel
 // and leave their answer in the dialog, so that the key view tells them apart from a plain Cancel,
 // whose answer is empty.
+//
+// A touch terminal has no keyboard in front of the operator, so the typed code has a digit pad
+// beside it: the entry keypad's digit keys (form 270), its rub-out and its Enter, which is the
+// dialog's Enter.
 #pragma once
 
 #include <array>
@@ -10,6 +14,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "terminal/shell/window/model/pad_keys.h"
 
 namespace pos::shell {
 
@@ -41,6 +47,17 @@ class SignOnForm {
     // Enter: the typed code, cut to 100 characters.
     int Ok(std::string_view typed);
     int Cancel() { return kCancel; }
+
+    enum class PadPress {
+        kNone,   // no key of the pad
+        kTyped,  // the typed code changed
+        kEnter,  // the dialog ends as with Enter
+    };
+    // The pad's keys in rows of three, Enter last (spanning two columns).
+    static std::span<const PadKey> pad_keys();
+    // A press on the pad's key of `id`: a digit key appends its digits to `typed` (never beyond
+    // 100 characters), the rub-out takes the last character off.
+    static PadPress PressPad(int id, std::string& typed);
 
     // What the key view keeps: the typed code after OK, else the dialog's answer.
     std::string answer_for(int result) const { return result == kOk ? typed_ : answer_; }

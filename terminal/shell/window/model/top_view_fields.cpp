@@ -1,5 +1,7 @@
 #include "terminal/shell/window/model/top_view_fields.h"
 
+#include <algorithm>
+
 namespace pos::shell {
 
 namespace {
@@ -18,6 +20,13 @@ bool valid(int n) { return n >= 1 && n <= TopViewFields::kFields; }
 }  // namespace
 
 const TopField& TopViewFields::field(int n) { return kTopFields[valid(n) ? n - 1 : 0]; }
+
+PixelRect TopViewFields::field_rect(int n, ScreenSize screen) {
+    const ScreenScale s = screen_scale(screen);
+    const int down = std::max(1, static_cast<int>(s.sy));
+    const PixelRect form = map_dialog_rect(field(n).place);
+    return {scale_trunc(form.left, s.sx), form.top * down, scale_trunc(form.right, s.sx), form.bottom * down};
+}
 
 bool TopViewFields::append_char(int n, std::uint8_t c) {
     if (c == 0) return false;

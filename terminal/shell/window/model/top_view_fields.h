@@ -24,6 +24,11 @@ class TopViewFields {
     static constexpr int kFields = 4;
     // Fields 1 to 4.
     static const TopField& field(int n);
+    // Field n's rectangle in the top view. Across, the form is scaled by the screen against 800
+    // pixels, as the key screen is, so that the fields span the screen's width; down, by the
+    // whole-number factor that sizes the top row (one from 800 x 600 up to 1599 x 1199), so that
+    // they fill the row and no more.
+    static PixelRect field_rect(int n, ScreenSize screen);
 
     // A character 0 adds nothing. Returns whether the field changed.
     bool append_char(int n, std::uint8_t c);

@@ -23,7 +23,9 @@ TEST_F(ButtonPanelsTest, EditsPanelPlaceholdersLoadAndTouches) {
     EXPECT_EQ(run(REQ_EDITS_PANEL_CREATE).result, 0);
     ASSERT_NE(edits(), nullptr);
     EXPECT_TRUE(edits()->isVisible());
-    EXPECT_EQ(edits()->geometry(), QRect(300, 90, 282, 172));
+    // Over the key screen's free area (x 300 to 800, y 399 to 502 at 800 x 600), not over the
+    // order line list.
+    EXPECT_EQ(edits()->geometry(), QRect(300, 399, 500, 103));
     EXPECT_EQ(window.frame().focusWidget(), edits());
     EXPECT_EQ(edits()->button(3, 2)->text(), QStringLiteral("Edits:3,2"));
     EXPECT_EQ(edits()->button(3, 2)->face_colour(), 0x00BC00u);
@@ -55,12 +57,15 @@ TEST_F(ButtonPanelsTest, EditsPanelPlaceholdersLoadAndTouches) {
     EXPECT_EQ(edits()->button(2, 1)->text(), QStringLiteral("Edits:2,1"));
 }
 
-TEST_F(ButtonPanelsTest, ActionPanelUnderTheTopViewLeavesTheFocusOnTheGrid) {
+// The Active panel stands in the strip under the key screen's keys (y 562 to 600 at 800 x 600),
+// its form's 375 pixels wide, where it hides none of the order's lines.
+TEST_F(ButtonPanelsTest, ActionPanelUnderTheKeysLeavesTheFocusOnTheGrid) {
     run(REQ_PRESET_PANEL_CREATE);
     EXPECT_EQ(run(REQ_ACTIVE_PANEL_CREATE).result, 0);
     ASSERT_NE(action(), nullptr);
-    const int b = window.frame().top_view().layout_rect().bottom;
-    EXPECT_EQ(action()->geometry(), QRect(5, b + 17, 375, 46 - 3));
+    EXPECT_EQ(action()->geometry(), QRect(5, 562, 375, 38));
+    EXPECT_GE(action()->geometry().top(), window.frame().key_view().geometry().top());
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(action()->rect().contains(action()->button(0, i)->geometry()));
     EXPECT_EQ(window.frame().focusWidget(), window.panels().grid());
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(action()->button(0, i)->text().toStdString(), "Active:" + std::to_string(i));

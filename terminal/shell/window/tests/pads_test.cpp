@@ -31,13 +31,21 @@ class KeypadTest : public QtDispatcherTest {
     }
 };
 
-TEST_F(KeypadTest, CreatedAtTheRightHalfWayDownAndItsModeFromTheEngine) {
+// The pad takes the key screen's free area (x 300 to 800, y 399 to 502 at 800 x 600), clear of the
+// order line list, in two rows of keys 50 pixels high, as high as the key screen's own keys.
+TEST_F(KeypadTest, CreatedOverTheKeyScreensFreeAreaAndItsModeFromTheEngine) {
     run(REQ_KEYPAD_SHOW);
     EXPECT_EQ(pad(), nullptr);
     EXPECT_EQ(run(REQ_KEYPAD_CREATE).result, 1);
     ASSERT_NE(pad(), nullptr);
     EXPECT_TRUE(pad()->isVisible());
-    EXPECT_EQ(pad()->geometry(), QRect(594, 214, 141, 171));
+    EXPECT_EQ(pad()->geometry(), QRect(300, 399, 500, 103));
+    for (int id : {1036, 1042, pad_id::kZero, pad_id::kDoubleZero, pad_id::kEnter}) {
+        EXPECT_GE(pad()->key(id)->height(), 50) << id;
+        EXPECT_GE(pad()->key(id)->width(), 50) << id;
+        EXPECT_TRUE(pad()->rect().contains(pad()->key(id)->geometry())) << id;
+    }
+    EXPECT_GE(pad()->back_key()->height(), 50);
     run(REQ_KEYPAD_SET_MODE, 4, 0, "ENTER Quantity");
     EXPECT_EQ(pad()->prompt(), "ENTER Quantity");
     EXPECT_EQ(pad()->keys().max_length(), 4);
@@ -132,7 +140,8 @@ TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
     EXPECT_EQ(run(REQ_KEYBOARD_CREATE).result, 0);
     ASSERT_NE(keyboard(), nullptr);
     EXPECT_TRUE(keyboard()->isVisible());
-    EXPECT_EQ(keyboard()->geometry(), QRect(152, 180, 495, 221));
+    // Over the key screen, which it covers whole, and not over the order line list.
+    EXPECT_EQ(keyboard()->geometry(), QRect(0, 399, 800, 201));
     const struct {
         int id;
         std::uint8_t code;

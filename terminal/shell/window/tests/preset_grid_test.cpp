@@ -20,12 +20,7 @@ using testing::save_screenshot;
 using testing::touch;
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr ScreenScale kScale{1.0, 1.0};
-
-QRect cell_rect(int row, int column) {
-    const PixelRect r = scaled_control(grid_form::cell_place(row, column), kScale);
-    return QRect(r.left, r.top, r.width(), r.height());
-}
+QRect qrect(const PixelRect& r) { return QRect(r.left, r.top, r.width(), r.height()); }
 
 // Codes 100 + unit, so that each cell's code tells its unit.
 PresetRecordBuilder preset_record() {
@@ -51,6 +46,12 @@ PresetRecordBuilder merge_example() {
 class PresetGridTest : public QtDispatcherTest {
   protected:
     CButtonGridDlg* grid() { return window.panels().grid(); }
+    // The cell's place in the grid as it is laid out now: its size and the columns the page
+    // reaches.
+    QRect cell_rect(int row, int column) {
+        return qrect(grid_form::cell_rect(row, column, {grid()->width(), grid()->height()},
+                                          grid()->layout().columns_used()));
+    }
     // A touch at the middle of a cell; the codes it queued.
     Bytes touch_cell(int row, int column) {
         doc.input().clear();
@@ -64,14 +65,17 @@ class PresetGridTest : public QtDispatcherTest {
     }
 };
 
-TEST_F(PresetGridTest, CreatedAtTheTopRightWithPlaceholdersAndItsKeysHidden) {
+// The grid takes the key screen's free area: right of its block of programmable keys, above its
+// bottom row (800 x 600: x 300 to 800, y 399 to 502), clear of the order line list above.
+TEST_F(PresetGridTest, CreatedOverTheKeyScreensFreeAreaWithPlaceholdersAndItsKeysHidden) {
     EXPECT_EQ(grid(), nullptr);
     run(REQ_PRESET_PANEL_SHOW);  // nothing before it is created
     EXPECT_EQ(grid(), nullptr);
     EXPECT_EQ(run(REQ_PRESET_PANEL_CREATE).result, 0);
     ASSERT_NE(grid(), nullptr);
     EXPECT_TRUE(grid()->isVisible());
-    EXPECT_EQ(grid()->geometry(), QRect(432, 0, 368, 463));
+    EXPECT_EQ(grid()->geometry(), QRect(300, 399, 500, 103));
+    EXPECT_GE(grid()->geometry().top(), window.frame().list_view().geometry().bottom());
     EXPECT_EQ(window.frame().focusWidget(), grid());
     CColorButton2* b = grid()->button(2, 7);
     EXPECT_EQ(b->text(), QStringLiteral("Preset:2,7"));
@@ -247,7 +251,8 @@ class SalePanelTest : public QtDispatcherTest {
 TEST_F(SalePanelTest, AllThreeRowZeroButtonsSendUnitZero) {
     EXPECT_EQ(run(REQ_SALE_PANEL_CREATE).result, 0);
     ASSERT_NE(sale(), nullptr);
-    EXPECT_EQ(sale()->geometry(), QRect(5, 303, 375, 88));
+    // In the strip under the key screen's keys, at its right end: not over the order line list.
+    EXPECT_EQ(sale()->geometry(), QRect(420, 562, 375, 38));
     EXPECT_EQ(sale()->button(0, 1)->text(), QStringLiteral("Totals:0,1"));
     EXPECT_EQ(sale()->button(1, 0)->face_colour(), 0xFF0000u);
     auto record = testing::sale_record();

@@ -125,6 +125,39 @@ TEST_F(SignOnDialogTest, ACardSwipedIntoTheCodeFieldIsNeverShown) {
     EXPECT_EQ(sign_on_result(), padded(track));
 }
 
+TEST_F(SignOnDialogTest, TouchesOnThePadTypeTheCodeUnseenAndEnterOrOkSignsOn) {
+    load_operators();
+    struct Case {
+        const char* what;
+        std::vector<int> touches;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"1001 and OK", {1042, 1045, 1045, 1042, kIdOk}, "1001"},
+        {"1004, a slip rubbed out, and the pad's Enter", {1042, 1045, 1045, 1038, 1105, 1039, 1050}, "1004"},
+    };
+    for (const auto& c : cases) {
+        driver.when<CSignOnDlg>("CSignOnDlg", [&](CSignOnDlg& d) {
+            for (int id : c.touches) {
+                QAbstractButton* b = id == kIdOk ? find_control<QPushButton>(&d, kIdOk) : d.pad_key(id);
+                ASSERT_NE(b, nullptr) << id;
+                EXPECT_TRUE(b->isVisible()) << id;
+                if (id == kIdOk) {
+                    EXPECT_EQ(d.typed_code()->displayText().indexOf(QStringLiteral("1")), -1) << "shown";
+                    testing::save_screenshot(d, "sign_on_dialog_pad");
+                }
+                testing::click(b);
+                // A swipe that comes now still lands in the code field.
+                if (id != kIdOk && id != 1050) {
+                    EXPECT_EQ(d.focusWidget(), d.typed_code()) << id;
+                }
+            }
+        });
+        run(REQ_SIGN_ON_DIALOG);
+        EXPECT_EQ(sign_on_result(), padded(c.answer)) << c.what;
+    }
+}
+
 TEST_F(SignOnDialogTest, ReconnectAnswersRetryOrExitProgramAndEscapeCountsAsRetry) {
     struct Case {
         const char* what;

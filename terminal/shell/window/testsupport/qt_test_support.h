@@ -119,12 +119,12 @@ struct QtApplicationFirst {
 };
 
 // The request dispatcher over a document that is not connected and the real window side, its
-// frame laid out for `kScreen`.
+// frame laid out for `kScreen` unless a test gives another screen.
 class QtDispatcherTest : public ::testing::Test, protected QtApplicationFirst {
   protected:
     static constexpr ScreenSize kScreen{800, 600};
 
-    QtDispatcherTest() {
+    explicit QtDispatcherTest(ScreenSize screen = kScreen) : screen_size(screen) {
         window.attach_document(&doc);
         window.frame().show();
     }
@@ -156,6 +156,7 @@ class QtDispatcherTest : public ::testing::Test, protected QtApplicationFirst {
         return q;
     }
 
+    ScreenSize screen_size;
     AnsweredMessageBoxes boxes;
     std::uint64_t seq = 0;
     RecordingTrace trace;
@@ -166,7 +167,7 @@ class QtDispatcherTest : public ::testing::Test, protected QtApplicationFirst {
     BridgeState state;
     FakeClockSetter clock;
     ServiceContext service;
-    QtWindowSide window{kScreen, service, trace, nullptr};
+    QtWindowSide window{screen_size, service, trace, nullptr};
     CPelmoraDoc doc{DocumentServices{loop, window, pause, trace, tables, "TERM04"}};
     RequestDispatcher dispatcher{DispatchContext{doc, window, key_view, state, clock, service, trace, {}}};
 };

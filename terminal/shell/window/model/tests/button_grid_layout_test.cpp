@@ -145,5 +145,26 @@ TEST(ButtonGridLayoutTest, AReloadStartsOver) {
     EXPECT_EQ(g.keys().size(), 50u);
 }
 
+// How far down its rows the page reaches: the grid shows only those columns.
+TEST(ButtonGridLayoutTest, ColumnsUsedByTheShownKeys) {
+    struct Case {
+        const char* what;
+        PresetRecord record;
+        int used;
+    } cases[] = {
+        {"nothing shown", PresetRecord(), 1},
+        {"a key at the top of each row",
+         PresetRecord().set(0, 0, "CLASSIC ").set(1, 0, "CHEESE  ").set(2, 0, "BACON   ").set(3, 0, "DOUBLE  ").set(4, 0, "CHICKEN "),
+         1},
+        {"one key seventh down its row", PresetRecord().set(0, 0, "CLASSIC ").set(2, 6, "SHAKE   "), 7},
+        {"a merged key reaches the fourth column",
+         PresetRecord().set(1, 0, "BURGER  ").set(1, 1, "BURGER  ").set(1, 2, "BURGER  ").set(1, 3, "BURGER  "), 4},
+        {"a picture key counts", PresetRecord().set(3, 4, "        ", "07"), 5},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(laid_out(c.record).columns_used(), c.used) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace pos::shell

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 namespace pos::shell {
 namespace {
@@ -40,6 +41,38 @@ TEST(SignOnForm, EachWayOfEndingGivesItsOwnAnswer) {
 TEST(SignOnForm, TheTypedCodeIsCutToOneHundredCharacters) {
     SignOnForm f = form();
     EXPECT_EQ(f.answer_for(f.Ok(std::string(150, '7'))), std::string(100, '7'));
+}
+
+TEST(SignOnForm, ThePadTypesTheCodeByTouch) {
+    struct Case {
+        const char* what;
+        std::vector<int> ids;
+        std::string typed;
+        SignOnForm::PadPress last;
+    };
+    const Case cases[] = {
+        {"one, zero, zero, one", {1042, 1045, 1045, 1042}, "1001", SignOnForm::PadPress::kTyped},
+        {"double zero", {1043, 1046}, "200", SignOnForm::PadPress::kTyped},
+        {"rub-out takes the last one off", {1036, 1037, 1105}, "7", SignOnForm::PadPress::kTyped},
+        {"rub-out on nothing", {1105}, "", SignOnForm::PadPress::kTyped},
+        {"Enter ends the dialog", {1044, 1050}, "3", SignOnForm::PadPress::kEnter},
+        {"the entry pad's X is not the dialog's", {1391}, "", SignOnForm::PadPress::kNone},
+    };
+    for (const auto& c : cases) {
+        std::string typed;
+        SignOnForm::PadPress last = SignOnForm::PadPress::kNone;
+        for (int id : c.ids) last = SignOnForm::PressPad(id, typed);
+        EXPECT_EQ(typed, c.typed) << c.what;
+        EXPECT_EQ(last, c.last) << c.what;
+    }
+}
+
+TEST(SignOnForm, ThePadKeepsTheCodeToOneHundredCharacters) {
+    std::string typed(99, '5');
+    SignOnForm::PressPad(1046, typed);
+    EXPECT_EQ(typed, std::string(99, '5') + "0");
+    SignOnForm::PressPad(1045, typed);
+    EXPECT_EQ(typed.size(), 100u);
 }
 
 TEST(SignOnForm, AnEntryGivesFourCharactersOfCodeAndTwelveOfName) {

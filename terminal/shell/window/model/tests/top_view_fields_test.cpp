@@ -53,5 +53,30 @@ TEST(TopViewFields, FieldsAndTheirControls) {
     }
 }
 
+// The fields span the screen's width as the key screen's keys do (the form across scaled by the
+// screen against 800 pixels) and fill the top row's height (the whole-number factor down).
+TEST(TopViewFields, FieldsSpanTheScreensWidthAndFillTheRow) {
+    struct Case {
+        ScreenSize screen;
+        int field;
+        PixelRect expected;
+    } cases[] = {
+        // The form: field 1 at 1, 0, 167 x 28 units; field 2 at 168, 0, 230 x 28; field 4 at 172,
+        // 28, 226 x 18; units of 2 x 1.875 pixels.
+        {{800, 600}, 1, {2, 0, 336, 53}},
+        {{800, 600}, 2, {336, 0, 796, 53}},
+        {{800, 600}, 4, {344, 53, 796, 86}},
+        // 1024 x 768: across by 1.28, down by 1 (the top row keeps its 88 pixels).
+        {{1024, 768}, 1, {2, 0, 430, 53}},
+        {{1024, 768}, 2, {430, 0, 1018, 53}},
+        {{1024, 768}, 4, {440, 53, 1018, 86}},
+        // 1600 x 1200: both factors 2.
+        {{1600, 1200}, 4, {688, 106, 1592, 172}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(TopViewFields::field_rect(c.field, c.screen), c.expected) << c.screen.width << " field " << c.field;
+    }
+}
+
 }  // namespace
 }  // namespace pos::shell

@@ -1,0 +1,105 @@
+// The sign-on wait and the order number prompt of the order-open screen as the operator sees
+// them on the prompt line and line 1: the typed number's echo, and the prompt that waited in vain.
+// The screen runs on a scripted bridge whose empty key queue lets a second pass per poll.
+#include <string>
+#include <vector>
+
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/order_peer.h"
+
+namespace pos::engine {
+namespace {
+
+class SignOnWaitTest : public EngineTest {
+  protected:
+    SignOnWaitTest() {
+        bridge.set_host(&peer);
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+            if (!later.empty() && ++empty_polls > 20) {
+                b.type(later.front());
+                later.erase(later.begin());
+                empty_polls = 0;
+                return;
+            }
+            clock.advance_ms(1000);
+        };
+        engine.order_seams.stop_requested = [this](Engine&) {
+            return bridge.keys_left() == 0 && later.empty() && stop();
+        };
+        set_message(62, "Start-SIGN ON entry ");
+        set_message(63, "Enter  Order #      ");
+        std::string data(234, '\0');
+        data.replace(46 - 22, 6, "SMITH ");
+        data[74 - 22] = 1;  // class 1
+        peer.put("191045            0002", data, 5);
+    }
+
+    std::vector<std::string> shown(shell::RequestCode code, std::size_t width) const {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(code)) out.push_back(c.raw.substr(0, width));
+        return out;
+    }
+    bool line1_showed(const std::string& text) const {
+        for (const auto& t : shown(shell::REQ_TOP_FIELD_TEXT_1, 30))
+            if (t.compare(0, text.size(), text) == 0) return true;
+        return false;
+    }
+
+    testing::OrderPeer peer;
+    std::vector<std::string> later;
+    int empty_polls = 0;
+    std::function<bool()> stop = [] { return true; };
+};
+
+// Each digit marks one place of the number's mask; the prompt's text never moves. Appending a
+// character to the 30-character field pushed the prompt's start out of it ("xx Start-SIGN ON
+// entry   xx" after two digits).
+TEST_F(SignOnWaitTest, TheSignOnPromptStaysWholeWhileTheNumberIsTyped) {
+    bridge.type("104");
+    std::uint16_t stop_out = 0;
+    open_order_screen(engine, 0, stop_out);
+    EXPECT_EQ(stop_out, 1);
+    const std::vector<std::string> expected = {
+        "xxxx Start-SIGN ON entry      ",
+        "*xxx Start-SIGN ON entry      ",
+        "**xx Start-SIGN ON entry      ",
+        "***x Start-SIGN ON entry      ",
+    };
+    EXPECT_EQ(shown(shell::REQ_TOP_FIELD_TEXT_3, 30), expected);
+    EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_CHAR_3), 0);
+}
+
+// The order number prompt ends after 15 s without a key: the operator is signed off, and line 1
+// says why the sign-on prompt is back; it is cleared once the operator signs on again.
+TEST_F(SignOnWaitTest, AnOrderNumberPromptLeftAloneSignsOffAndSaysWhy) {
+    const std::string reason = "No Order # in 15 s: signed off";
+    // Stops once the screen said why and the operator signed on again; a screen that never says
+    // so is closed by the window side after a long while without keys.
+    stop = [&] { return line1_showed(reason) && later.empty(); };
+    bridge.stop_after_empty_reads(1000);
+    bridge.type("1045");
+    later = {"1045"};
+    std::uint16_t stop_out = 0;
+    EXPECT_NO_THROW(open_order_screen(engine, 0, stop_out));
+    EXPECT_EQ(stop_out, 1);
+    // The prompts in turn: the sign-on, the order number, the sign-on once more, the order number
+    // again after the second sign-on.
+    std::vector<std::string> prompts;
+    for (const std::string& p : shown(shell::REQ_TOP_FIELD_TEXT_3, 30)) {
+        const std::string kind = p.find("SIGN ON") != std::string::npos   ? "sign on"
+                                 : p.find("Order #") != std::string::npos ? "order #"
+                                                                          : "";
+        if (!kind.empty() && (prompts.empty() || prompts.back() != kind)) prompts.push_back(kind);
+    }
+    EXPECT_EQ(prompts, (std::vector<std::string>{"sign on", "order #", "sign on", "order #"}));
+    EXPECT_TRUE(line1_showed(reason));
+    // After the second sign-on line 1 is blank again.
+    const std::vector<std::string> line1 = shown(shell::REQ_TOP_FIELD_TEXT_1, 30);
+    ASSERT_FALSE(line1.empty());
+    EXPECT_EQ(line1.back(), std::string(30, ' '));
+}
+
+}  // namespace
+}  // namespace pos::engine

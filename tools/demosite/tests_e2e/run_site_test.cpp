@@ -1,0 +1,192 @@
+// The run command (tools/run-site.sh) as a person starts it, on a site root and port of the
+// test's own and without a display (so with its own Xvfb): it builds what it runs, starts the
+// printer simulator with the site, and a kitchen ticket of an order sent by a terminal shows on
+// the console and in the printer's file while the site runs. A second run while the first still
+// runs says that TKV_TS is already running and touches nothing; the console log keeps every run.
+// Everything is stopped through the script, which stops what it started.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/single_instance.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/message_bodies.h"
+#include "termserver/frames/testsupport/frame_peer.h"
+
+namespace pos::tools {
+namespace {
+
+namespace fsys = std::filesystem;
+using testsupport::read_file;
+
+// The script is given time to stop its programs in order (TKV_TS waits for TKV_FS).
+constexpr int kStopGraceMs = 90000;
+// Each run first checks the build, which may take a while on a busy machine.
+constexpr int kUpLimitMs = 240000;
+
+std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<std::uint8_t>& payload) {
+    std::vector<std::uint8_t> b(8 + payload.size(), ':');
+    frames::put_u16(b.data() + 4, lcode);
+    frames::put_u16(b.data() + 6, static_cast<std::uint16_t>(b.size()));
+    std::copy(payload.begin(), payload.end(), b.begin() + 8);
+    return b;
+}
+
+// A terminal (address 5) speaking raw frames.
+class Terminal : public frames::FramePeer {
+  public:
+    // The next reply of the given marker and data length; other frames are passed over.
+    bool reply(std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out, int limit_ms) {
+        return testsupport::poll_for(
+            [&] {
+                return receive(*out, 200) && out->m_length >= 5 && out->m_mesg[0] == marker &&
+                       frames::get_u16(out->m_mesg + 3) == data_length;
+            },
+            limit_ms);
+    }
+    // Takes an order number, opens the order for table 0042 and sends it with one burger; the
+    // order's number.
+    std::string send_burger() {
+        frames::CTermMsg m;
+        send(5, type1(8, {}));
+        if (!reply(3, 6, &m, 20000)) return "";
+        const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+        std::vector<std::uint8_t> open(order.begin(), order.end());
+        for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
+        send(5, type1(3, open));
+        if (!reply(3, 132, &m, 20000)) return "";
+        std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
+        std::memcpy(header.data() + 99, "001000001", 9);  // one line sent, one new
+        send(5, type1(4, header));
+        std::vector<std::uint8_t> line(128, ' ');
+        std::memcpy(line.data() + 4, "1200", 4);
+        line[8] = '1';
+        std::memcpy(line.data() + 16, "05", 2);
+        std::memcpy(line.data() + 20, order.data(), 6);
+        line[28] = '1';
+        std::memcpy(line.data() + 30, "11001", 5);
+        std::memcpy(line.data() + 36, "CLASSIC ", 8);
+        std::memcpy(line.data() + 60, "    1.00", 8);
+        std::memcpy(line.data() + 69, "    8.95", 8);
+        line[79] = 'i';
+        line[126] = '\r';
+        line[127] = '\n';
+        // The only line of the send: marker 1, line 1, length 134, the line, a reserved byte.
+        std::vector<std::uint8_t> t(134, ' ');
+        t[0] = 1;
+        frames::put_u16(t.data() + 1, 1);
+        frames::put_u16(t.data() + 3, 134);
+        std::copy(line.begin(), line.end(), t.begin() + 5);
+        send(5, t);
+        return order;
+    }
+};
+
+class RunSite : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        port = testsupport::free_loopback_port();
+        ASSERT_NE(port, 0);
+    }
+    // Starts the run command; its console output goes to `name`.out in the site.
+    bool start(testsupport::SpawnedProgram& run, const std::string& name) {
+        testsupport::SpawnOptions o;
+        o.args = {std::string(POS_SOURCE_DIR) + "/tools/run-site.sh"};
+        o.env_extra = {"POS_ROOT=" + site.path().string(), "POS_PORT=" + std::to_string(port),
+                       "BUILD_DIR=" + testsupport::built_path("").string(), "DISPLAY="};
+        o.output = site.path() / (name + ".out");
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        return run.start("/bin/bash", o);
+    }
+    std::string out(const std::string& name) const { return read_file(site.path() / (name + ".out")); }
+    std::string console_log() const { return read_file(site.path() / "console.log"); }
+    // The terminal server has linked the file server, and the file server's data base is open.
+    bool up(const std::string& name) {
+        const std::string linked = "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n";
+        const std::string open = "TKV_FS: site up, data base open and registered with TKV_TS\n";
+        return testsupport::poll_for(
+            [&] {
+                const std::string text = out(name);
+                return text.find(linked) != std::string::npos && text.find(open) != std::string::npos;
+            },
+            kUpLimitMs);
+    }
+
+    testsupport::TempSiteRoot site;
+    std::uint16_t port = 0;
+};
+
+TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLogKeepsEveryRun) {
+    testsupport::SpawnedProgram first(kStopGraceMs);
+    ASSERT_TRUE(start(first, "first"));
+    ASSERT_TRUE(up("first")) << out("first");
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return out("first").find("printersim: ready") != std::string::npos; }, 30000))
+        << out("first");
+
+    Terminal terminal;
+    ASSERT_TRUE(testsupport::poll_for([&] { return terminal.connect(port); }, 30000));
+    const std::string order = terminal.send_burger();
+    ASSERT_EQ(order.size(), 6u) << out("first");
+    const std::string posted = "TKV_FS: order " + order + " posted from terminal 5, 1 line\n";
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(posted) != std::string::npos; }, 30000))
+        << out("first");
+    // The grill's ticket, on the console as it is cut, and already in the grill's file.
+    const std::string shown = "==== COM1 channel 1 ====\n" + order + " ";
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(shown) != std::string::npos; }, 30000))
+        << out("first");
+    const fsys::path grill = site.path() / "printers" / "COM1-01.txt";
+    EXPECT_NE(read_file(grill).find("CLASSIC"), std::string::npos) << read_file(grill);
+    EXPECT_EQ(count(out("first"), shown), 1u);
+    terminal.close();
+
+    // A second run while the first runs: refused before it touches the site.
+    testsupport::SpawnedProgram second(kStopGraceMs);
+    ASSERT_TRUE(start(second, "second"));
+    EXPECT_EQ(second.wait_exit(kUpLimitMs), 1) << out("second");
+    EXPECT_NE(out("second").find("TKV_TS is already running for the site " + site.path().string()),
+              std::string::npos)
+        << out("second");
+    EXPECT_EQ(out("second").find("has not linked"), std::string::npos) << out("second");
+    EXPECT_EQ(count(console_log(), "==== site run started "), 1u) << console_log();
+
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait_exit(kStopGraceMs), 0) << out("first");
+    for (const char* program : {"TKV_TS", "TKV_FS", "PELMORA", "printersim"})
+        EXPECT_FALSE(platform::SingleInstance::is_held(std::string("OnlyOne") + program)) << program;
+
+    // The next run starts a new section of the same log.
+    testsupport::SpawnedProgram third(kStopGraceMs);
+    ASSERT_TRUE(start(third, "third"));
+    ASSERT_TRUE(up("third")) << out("third");
+    third.signal(SIGTERM);
+    EXPECT_EQ(third.wait_exit(kStopGraceMs), 0) << out("third");
+    const std::string log = console_log();
+    const std::regex start_line(R"(==== site run started \d{4}-\d\d-\d\d \d\d:\d\d:\d\d, port \d+ ====\n)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(log.begin(), log.end(), start_line), std::sregex_iterator()),
+              2)
+        << log;
+    const std::size_t second_start = log.find("==== site run started ", 1);
+    EXPECT_LT(log.find(posted), second_start) << log;
+    EXPECT_LT(log.find(shown), second_start) << log;
+    EXPECT_EQ(count(log, "TKV_FS linked"), 2u) << log;
+}
+
+}  // namespace
+}  // namespace pos::tools

@@ -1,0 +1,259 @@
+// Items typed and quantities given on terminal 4 of the demo site as a person does it, on the
+// real Pelmora under an X server of its own: item codes of every group typed digit by digit and
+// Enter, a quantity typed before a preset key with and without the at sign, and the first
+// sign-on after a start. Each step waits until the screen shows it was taken; pictures of the
+// screen are kept as pelmora_x_keys_*.png.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/testsupport/poll.h"
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+constexpr char kFrame[] = "PELMORA";
+constexpr int kLine1Field = 1519;
+constexpr int kPromptField = 1516;
+constexpr char kSignOnPrompt[] = "Start-SIGN ON entry";
+constexpr char kOrderPrompt[] = "Enter  Order #";
+constexpr char kIdleSignOff[] = "No Order # in 15 s: signed off";
+
+std::string field_text(const TouchMap& m, int id) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "field" && t.id == id) return t.caption;
+    return {};
+}
+
+bool prompt_shows(const TouchMap& m, const std::string& text) {
+    return field_text(m, kPromptField).find(text) != std::string::npos;
+}
+
+bool sign_on_shown(const TouchMap& m) {
+    return m.shows_window(kFrame) && prompt_shows(m, kSignOnPrompt);
+}
+
+bool ok_box_shown(const TouchMap& m) {
+    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
+}
+
+class ItemEntryOnX : public PelmoraOnDemoSite {
+  protected:
+    // Pelmora started and its start-up boxes acknowledged with a touch: the sign-on wait.
+    bool at_sign_on() {
+        start_pelmora();
+        for (int box = 0; box < 6; ++box) {
+            const auto m =
+                driver->wait_for([](const TouchMap& x) { return sign_on_shown(x) || ok_box_shown(x); });
+            if (!m) return false;
+            if (sign_on_shown(*m)) return true;
+            if (!driver->touch(*m->button("OK"))) return false;
+            if (!driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
+                return false;
+        }
+        return false;
+    }
+
+    // Signed on as 1001 with order 12 open: the preset page shows.
+    bool order_open() {
+        const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+        return at_sign_on() && sign_on(*driver, s) && open_order(*driver, s);
+    }
+
+    bool enter() { return x.xdotool({"key", "Return"}).first == 0; }
+
+    // The code typed a digit at a time, each digit waited for on the prompt line over the code's
+    // mask; false when a digit did not show so.
+    bool type_code(const std::string& code) {
+        for (std::size_t n = 1; n <= code.size(); ++n) {
+            if (!driver->type(code.substr(n - 1, 1))) return false;
+            const std::string shown =
+                n <= 5 ? code.substr(0, n) + std::string(5 - n, 'x') : code.substr(0, n);
+            if (!driver->wait_for(
+                    [&](const TouchMap& m) { return field_text(m, kPromptField).rfind(shown, 0) == 0; }))
+                return false;
+        }
+        return true;
+    }
+
+    std::size_t lines_now() {
+        const auto m = driver->wait_for([](const TouchMap&) { return true; });
+        return m ? order_list_lines(*m).size() : 0;
+    }
+
+    // The order line list once it has more than `before` lines; its last line.
+    std::optional<std::string> next_line(std::size_t before) {
+        const auto m =
+            driver->wait_for([&](const TouchMap& x) { return order_list_lines(x).size() > before; });
+        if (!m) return std::nullopt;
+        return order_list_lines(*m).back();
+    }
+
+    // Sends the order and reads its item lines back from ORDER.QUE.
+    std::vector<std::string> send_and_read_back(std::size_t lines) {
+        const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+        if (!send_order(*driver, s)) return {};
+        const std::string posted = ", " + std::to_string(lines) + " lines\n";
+        if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; },
+                                   kScreenLimitMs))
+            return {};
+        const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
+        return orders.size() == 1 ? orders[0].lines : std::vector<std::string>{};
+    }
+};
+
+// Codes typed on the keyboard with Enter ring exactly their items, in every group of the menu,
+// and the prompt line shows the digits as they are typed; codes of four and six digits ring no
+// item and say so. The order posts with the typed items.
+TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
+    ASSERT_TRUE(order_open()) << diagnostics();
+    struct Row {
+        const char* code;
+        const char* name;
+        const char* amount;
+    } rows[] = {
+        {"11001", "CLASSIC", "8.95"},   {"11005", "CHICKEN", "9.25"},  {"21001", "MARGHER", "11.00"},
+        {"21003", "HAWAIIAN", "12.50"}, {"31001", "CAESAR", "8.50"},   {"41001", "FRIES", "3.50"},
+        {"51012", "SHAKE", "4.95"},     {"61008", "FRUITCUP", "3.95"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.code);
+        const std::size_t before = lines_now();
+        ASSERT_TRUE(type_code(r.code)) << diagnostics();
+        ASSERT_TRUE(enter());
+        const auto line = next_line(before);
+        ASSERT_TRUE(line) << diagnostics();
+        EXPECT_NE(line->find(r.code), std::string::npos) << *line;
+        EXPECT_NE(line->find(r.name), std::string::npos) << *line;
+        EXPECT_NE(line->find(r.amount), std::string::npos) << *line;
+        keep_screenshot(std::string("pelmora_x_keys_typed_") + r.code);
+    }
+    // Four and six digits: no item of the menu; a line rung between them clears line 1.
+    for (const std::string typed : {"2100", "210011"}) {
+        SCOPED_TRACE(typed);
+        const std::size_t before = lines_now();
+        ASSERT_TRUE(type_code(typed)) << diagnostics();
+        ASSERT_TRUE(enter());
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_text(m, kLine1Field).find("PLUcode not in table") != std::string::npos;
+        })) << diagnostics();
+        keep_screenshot("pelmora_x_keys_refused_" + typed);
+        EXPECT_EQ(lines_now(), before);
+        ASSERT_TRUE(type_code("11001"));
+        ASSERT_TRUE(enter());
+        ASSERT_TRUE(next_line(before)) << diagnostics();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_text(m, kLine1Field).find("PLUcode not in table") == std::string::npos;
+        })) << diagnostics();
+    }
+    const std::vector<std::string> posted = send_and_read_back(std::size(rows) + 2);
+    ASSERT_EQ(posted.size(), std::size(rows) + 2) << console();
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(posted[i].substr(30, 5), rows[i].code) << posted[i];
+    EXPECT_EQ(posted[std::size(rows)].substr(30, 5), "11001");
+}
+
+// Digits typed and then a preset key touched ring the preset's item that many times, with the at
+// sign between them or without; the order line shows the quantity and ORDER.QUE holds it.
+TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
+    ASSERT_TRUE(order_open()) << diagnostics();
+    ASSERT_TRUE(type_code("2"));
+    const auto page = driver->wait_for([](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
+    ASSERT_TRUE(page && driver->touch(*page->key("CLASSIC")));
+    const auto first = next_line(0);
+    ASSERT_TRUE(first) << diagnostics();
+    EXPECT_NE(first->find("CLASSIC"), std::string::npos) << *first;
+    EXPECT_NE(first->find("2.0"), std::string::npos) << *first;
+    EXPECT_NE(first->find("17.90"), std::string::npos) << *first;
+
+    ASSERT_TRUE(type_code("3"));
+    const auto at = driver->wait_for([](const TouchMap& m) { return m.key("@") != nullptr; });
+    ASSERT_TRUE(at && driver->touch(*at->key("@")));
+    const auto kept =
+        driver->wait_for([](const TouchMap& m) { return field_text(m, kLine1Field).rfind("3 @", 0) == 0; });
+    ASSERT_TRUE(kept) << diagnostics();
+    keep_screenshot("pelmora_x_keys_quantity_at");
+    ASSERT_TRUE(driver->touch(*kept->key("CHICKEN")));
+    const auto second = next_line(1);
+    ASSERT_TRUE(second) << diagnostics();
+    EXPECT_NE(second->find("CHICKEN"), std::string::npos) << *second;
+    EXPECT_NE(second->find("3.0"), std::string::npos) << *second;
+    EXPECT_NE(second->find("27.75"), std::string::npos) << *second;
+    keep_screenshot("pelmora_x_keys_quantity_lines");
+
+    const std::vector<std::string> posted = send_and_read_back(2);
+    ASSERT_EQ(posted.size(), 2u) << console();
+    EXPECT_EQ(posted[0].substr(30, 5), "11001");
+    EXPECT_EQ(posted[0].substr(60, 8), "    2.00");
+    EXPECT_EQ(posted[1].substr(30, 5), "11005");
+    EXPECT_EQ(posted[1].substr(60, 8), "    3.00");
+}
+
+// The first sign-on after a start: a number typed while the program load still asks to
+// acknowledge its printer is kept and signs on; after a sign-on wait left alone for 30 s, four
+// digits sign on, and the order number prompt then stays until its own wait ends, when the
+// sign-on prompt comes back with line 1 saying why.
+TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
+    start_pelmora();
+    const auto box = driver->wait_for(ok_box_shown);
+    ASSERT_TRUE(box) << diagnostics();
+    ASSERT_TRUE(driver->type("1001"));
+    keep_screenshot("pelmora_x_keys_typed_in_load");
+    ASSERT_TRUE(driver->touch(*box->button("OK")));
+    // More boxes of the load may come first (each acknowledged); the number typed is kept through
+    // them and signs on once the load is done.
+    for (;;) {
+        const auto m = driver->wait_for([](const TouchMap& x) {
+            return ok_box_shown(x) || (x.shows_window(kFrame) && prompt_shows(x, kOrderPrompt));
+        });
+        ASSERT_TRUE(m) << diagnostics();
+        if (!ok_box_shown(*m)) break;
+        ASSERT_TRUE(driver->touch(*m->button("OK")));
+        ASSERT_TRUE(
+            driver->wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }));
+    }
+    keep_screenshot("pelmora_x_keys_signed_on_from_load");
+
+    // CLEAR on the empty order number signs off; the sign-on wait is then left alone.
+    const auto clear = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
+    ASSERT_TRUE(clear && driver->touch(*clear->key("CLEAR")));
+    ASSERT_TRUE(driver->wait_for(sign_on_shown)) << diagnostics();
+    std::this_thread::sleep_for(std::chrono::seconds(30));
+    ASSERT_TRUE(driver->wait_for(sign_on_shown)) << diagnostics();
+    ASSERT_TRUE(driver->type("1001"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_shows(m, kOrderPrompt); }))
+        << diagnostics();
+    const auto prompted = std::chrono::steady_clock::now();
+    keep_screenshot("pelmora_x_keys_order_prompt_after_idle");
+
+    // For 30 s: the order number prompt, or the sign-on prompt with its reason on line 1, and
+    // not before the prompt's 15 s are up.
+    std::optional<double> back_after;
+    std::string last;
+    while (std::chrono::steady_clock::now() - prompted < std::chrono::seconds(30)) {
+        const auto m = read_touch_map(touch_map);
+        if (m && m->shows_window(kFrame)) {
+            last = field_text(*m, kLine1Field) + " / " + field_text(*m, kPromptField);
+            if (!prompt_shows(*m, kOrderPrompt) && prompt_shows(*m, kSignOnPrompt) && !back_after) {
+                back_after =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - prompted).count();
+                EXPECT_EQ(field_text(*m, kLine1Field), kIdleSignOff)
+                    << "back at the sign-on without a reason";
+                keep_screenshot("pelmora_x_keys_order_prompt_ended");
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    ASSERT_TRUE(back_after) << "the order number prompt never ended: " << last;
+    EXPECT_GE(*back_after, 14.0) << "the order number prompt ended early";
+}
+
+}  // namespace
+}  // namespace pos::xtest

@@ -1,0 +1,207 @@
+// What terminal 4 of the demo site shows around its keys, driven as a person drives it: a key
+// whose routine is not built yet says so on the prompt line and leaves the screen as it was (the
+// order open, the operator signed on); once an order is sent the sign-on wait shows nothing of it
+// and has its own keys; the top view's clock goes on. Pictures of each screen are kept.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+constexpr char kFrame[] = "PELMORA";
+constexpr char kNotice[] = "Not available yet";
+// The top view's fields by control: line 1 (messages), line 2 (operator and clock), the prompt
+// line, line 4 (the totals line).
+constexpr int kLine1 = 1519;
+constexpr int kLine2 = 1517;
+constexpr int kPromptLine = 1516;
+constexpr int kLine4 = 1518;
+
+const MapTarget* field(const TouchMap& m, int id) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "field" && t.id == id) return &t;
+    return nullptr;
+}
+
+std::string field_text(const TouchMap& m, int id) {
+    const MapTarget* f = field(m, id);
+    return f ? f->caption : std::string();
+}
+
+bool signing_on(const TouchMap& m) {
+    return field_text(m, kPromptLine).find("SIGN ON") != std::string::npos;
+}
+
+// A box that asks only for OK, over the frame.
+bool ok_box_shown(const TouchMap& m) {
+    return m.button("OK") && !m.button("Cancel") && !m.shows_window(kFrame);
+}
+
+// The sign-on wait once the program has loaded; the start-up's OK boxes ("Printer Not Ready !!")
+// are acknowledged as a person would.
+std::optional<TouchMap> sign_on_wait(TouchDriver& d) {
+    constexpr int kBoxesAtMost = 6;
+    for (int box = 0; box < kBoxesAtMost; ++box) {
+        auto m = d.wait_for([](const TouchMap& x) { return signing_on(x) || ok_box_shown(x); });
+        if (!m || signing_on(*m)) return m;
+        if (!d.touch(*m->button("OK"))) return std::nullopt;
+        if (!d.wait_for_change(m->generation, [](const TouchMap& x) { return !ok_box_shown(x); }))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Touches the key of the caption and waits for the screen that `after` describes.
+std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& caption,
+                                       const std::function<bool(const TouchMap&)>& after) {
+    const auto before = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+    if (!before || !d.touch(*before->key(caption))) return std::nullopt;
+    return d.wait_for_change(before->generation, after);
+}
+
+class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
+
+// TOTAL and PRINT reach the tender screen, Edit the check editor, Function the soft-key menu: none
+// is built yet. Each says so on the prompt line; the order stays open with its check, and the
+// next item is rung on it.
+TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
+    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    start_pelmora();
+    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    const std::vector<std::string> keys = {"TOTAL", "PRINT", "Edit", "Function"};
+    const std::vector<std::string> items = {"CHEESE", "BACON", "DOUBLE", "CHICKEN"};
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        SCOPED_TRACE(keys[i]);
+        const auto shown = touch_and_wait(*driver, keys[i], [](const TouchMap& m) {
+            return field_text(m, kPromptLine).find(kNotice) != std::string::npos;
+        });
+        ASSERT_TRUE(shown) << diagnostics();
+        if (i == 0) keep_screenshot("pelmora_x_screens_total_not_available");
+        // The order as it was: its line, its item keys, the operator at the order screen.
+        EXPECT_EQ(order_list_lines(*shown).size(), i + 1);
+        EXPECT_NE(shown->key("CLASSIC"), nullptr);
+        EXPECT_NE(shown->key("Send"), nullptr);
+        EXPECT_FALSE(signing_on(*shown));
+        // The next item goes on the same check, and the prompt is its own again.
+        const auto rung = touch_and_wait(*driver, items[i], [&](const TouchMap& m) {
+            return order_list_lines(m).size() == i + 2 && field_shows(m, "Item Entry");
+        });
+        ASSERT_TRUE(rung) << diagnostics();
+    }
+    keep_screenshot("pelmora_x_screens_order_kept");
+}
+
+// At the order-number prompt Reports (the host functions menu) and Open Order (the chooser of the
+// operator's orders) are not built; Delivery and Order# give a server nothing to do. None signs
+// the operator off: the number typed next opens the order.
+TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
+    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    start_pelmora();
+    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    const auto reports = touch_and_wait(*driver, "Reports", [](const TouchMap& m) {
+        return field_text(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos;
+    });
+    ASSERT_TRUE(reports) << diagnostics();
+    keep_screenshot("pelmora_x_screens_reports_not_available");
+    EXPECT_NE(reports->key("Order#"), nullptr);
+    // Open Order once the message window (the keypad the clock shows over the prompt) is up: the
+    // key's entry closes it, and it comes back with the notice.
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.key("BACK") != nullptr; }))
+        << diagnostics();
+    const auto open_order_key = touch_and_wait(*driver, "Open~Order", [](const TouchMap& m) {
+        return field_text(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos &&
+               m.key("BACK") != nullptr;
+    });
+    ASSERT_TRUE(open_order_key) << diagnostics();
+    keep_screenshot("pelmora_x_screens_open_order_not_available");
+    for (const char* key : {"Delivery", "Order#"}) {
+        SCOPED_TRACE(key);
+        const auto again = touch_and_wait(
+            *driver, key, [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
+        ASSERT_TRUE(again) << diagnostics();
+        EXPECT_FALSE(signing_on(*again));
+    }
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    keep_screenshot("pelmora_x_screens_order_after_keys");
+}
+
+// After a send the sign-on wait has its own keys and nothing of the order: not "Sending In
+// Process", not its total, not its count. The order opened again starts with an empty totals line.
+TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
+    const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    start_pelmora();
+    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+    const auto after = driver->wait_for([](const TouchMap& m) {
+        return signing_on(m) && m.key("HelpManual") != nullptr && field(m, kLine4) != nullptr;
+    });
+    ASSERT_TRUE(after) << diagnostics();
+    keep_screenshot("pelmora_x_screens_sign_on_after_send");
+    EXPECT_EQ(field_text(*after, kLine1).find("Sending"), std::string::npos) << field_text(*after, kLine1);
+    EXPECT_EQ(field_text(*after, kLine4).find_first_not_of(' '), std::string::npos)
+        << field_text(*after, kLine4);
+    // 8.95 + 9.50 + 10.50, the order's total.
+    EXPECT_FALSE(field_shows(*after, "28.95"));
+    // The sign-on wait's keys: the help keys, the arrows, CLEAR; none of the order screen's.
+    EXPECT_NE(after->key("CLEAR"), nullptr);
+    for (const char* key : {"TOTAL", "Send", "PRINT", " CASH"}) EXPECT_EQ(after->key(key), nullptr) << key;
+
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    const auto reopened = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Item Entry"); });
+    ASSERT_TRUE(reopened) << diagnostics();
+    keep_screenshot("pelmora_x_screens_order_opened_again");
+    EXPECT_FALSE(field_shows(*reopened, "28.95"));
+    EXPECT_TRUE(order_list_lines(*reopened).empty() || order_list_lines(*reopened).front().empty());
+}
+
+// The clock on line 2 (from its 21st column, after the operator's place) goes on while the
+// terminal waits: at the sign-on wait and at the order-number prompt.
+TEST_F(ScreensOnTerminal4, TheClockGoesOnWhileTheTerminalWaits) {
+    const std::regex clock(R"(\d\d/\d\d/\d\d \d TIME  (\d\d:\d\d:\d\d)  04)");
+    auto clock_of = [&](const TouchMap& m) {
+        std::smatch match;
+        const std::string text = field_text(m, kLine2);
+        return text.size() > 20 && std::regex_search(text, match, clock) ? match[1].str() : std::string();
+    };
+    start_pelmora();
+    ASSERT_TRUE(sign_on_wait(*driver)) << diagnostics();
+    const auto first = driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty(); });
+    ASSERT_TRUE(first) << diagnostics();
+    const std::string shown = clock_of(*first);
+    EXPECT_EQ(field_text(*first, kLine2).substr(0, 20), ".... ______ ......  ");
+    keep_screenshot("pelmora_x_screens_clock_first");
+    const auto later =
+        driver->wait_for([&](const TouchMap& m) { return !clock_of(m).empty() && clock_of(m) != shown; });
+    ASSERT_TRUE(later) << "the clock stayed at " << shown << "\n" << diagnostics();
+    keep_screenshot("pelmora_x_screens_clock_later");
+
+    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    const auto at_prompt = driver->wait_for([&](const TouchMap& m) {
+        return field_text(m, kLine2).rfind("1001 SMITH", 0) == 0 && !clock_of(m).empty();
+    });
+    ASSERT_TRUE(at_prompt) << diagnostics();
+    const std::string at_sign_on = clock_of(*at_prompt);
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
+        return !clock_of(m).empty() && clock_of(m) != at_sign_on;
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_screens_clock_order_prompt");
+}
+
+}  // namespace
+}  // namespace pos::xtest
