@@ -35,6 +35,8 @@ set(pos_unity_apart
   fileserver/program/tests/fs_reports_test.cpp
   fileserver/program/tests_e2e/fs_alone_test.cpp
   fileserver/program/tests_e2e/fs_kitchen_e2e_test.cpp
+  fileserver/program/tests_e2e/fs_kitchen_restart_test.cpp
+  fileserver/program/tests_e2e/fs_printers_down_test.cpp
   fileserver/program/tests_e2e/fs_repair_test.cpp
   fileserver/service/document/fs_mailbox.cpp
   fileserver/service/document/fs_order_services.cpp
@@ -217,6 +219,7 @@ set(pos_unity_apart
   termserver/server/tests/ts_link_guard_test.cpp
   termserver/server/tests/ts_relay_test.cpp
   termserver/server/tests/ts_reply_routing_test.cpp
+  termserver/server/tests/ts_site_access_test.cpp
   termserver/server/tests/ts_startup_test.cpp
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
