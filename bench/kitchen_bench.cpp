@@ -6,8 +6,8 @@
 //              station on channel 2; COM2: the bar). Each printer takes 960 bytes a second behind
 //              CTS, as a printer on a 9600-baud line. Terminals send orders through TKV_TS; the
 //              delay from an order's last line leaving the terminal to the first byte of each of
-//              its tickets reaching its printer, for 1 terminal and for 30 at once (terminals 4 to
-//              33; the routing rows reach terminal 30, so the last three send unticketed orders).
+//              its tickets reaching its printer, for 1 terminal and for 29 at once (terminals 4 to
+//              32; the routing rows reach terminal 30, so the last two send unticketed orders).
 // Usage: kitchen_bench [seconds per phase, default 10]   (KITCHEN_BENCH_DEBUG=1: each ticket's delay)
 // Exits 1 when an order is not sent or a ticket never comes out.
 #include <fcntl.h>
@@ -51,7 +51,7 @@ using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kFirstTerminal = 4;
-constexpr int kTerminals = 30;
+constexpr int kTerminals = 29;  // every terminal address TKV_TS serves, 4 to 32
 constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 to 30
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
 constexpr std::size_t kTitleOffset = 47;
@@ -162,7 +162,9 @@ struct Kitchen {
         keyed.cclfx(1, &status);
         keyed.cclfd(ctx.pos_r_fcb, &status);
     }
-    // Posts an order's kitchen lines as posting does: the grill and the bar, the pizza station too.
+    // Posts an order's kitchen lines as posting does: the grill and the bar, the pizza station too;
+    // its tickets reach the spool when the request is done, as the file server releases them. (The
+    // order is not noted in the ticket dues: the bench has no ORDER.QUE to route owed ones again.)
     void post(const std::string& order, int terminal, bool pizza) {
         std::int16_t count = 0;
         const auto burger = line_of(order, terminal, "101", "CLASSIC ");
@@ -174,6 +176,7 @@ struct Kitchen {
             kitchen.route_order_to_printers(0, count, margherita.data());
         }
         kitchen.route_order_to_printers(1, count, ctx.order.header);
+        kitchen.release_tickets();
     }
 
     pos::queues::ServerContext ctx;
@@ -462,7 +465,7 @@ int main(int argc, char** argv) {
     }
     sim.start();
     std::printf("printers at 960 bytes/s (9600 baud) behind CTS on the simulator, %d s a phase\n", seconds);
-    // One order at a time on idle printers, then 30 terminals' worth: an order every 5 s each.
+    // One order at a time on idle printers, then 29 terminals' worth: an order every 5 s each.
     bool all_out = posting_phase(sim, 1, 1.0, seconds);
     all_out = posting_phase(sim, kTerminals, kTerminals / 5.0, seconds) && all_out;
     fsys::remove(root / "C" / "TDRIVE" / "Remotes.Spl");
