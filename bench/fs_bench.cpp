@@ -1,7 +1,7 @@
 // File server benchmark: the real TKV_TS starts the real TKV_FS on a temporary site; loopback
 // terminals speak raw frames through the terminal server.
-//   reads:  function 2 round trips (a record read by key) for 1 and 30 terminals in closed
-//           loops, p50 and p99 of the round trip;
+//   reads:  function 2 round trips (a record read by key) for 1 and 29 terminals in closed
+//           loops (29: every terminal address, 4 to 32), p50 and p99 of the round trip;
 //   writes: function 9 (a record replaced by key, synced before it is answered) from one
 //           terminal, writes per second.
 // Usage: fs_bench [seconds per phase, default 3]   (exits 1 when a request is not answered)
@@ -46,7 +46,7 @@ std::string key22(const std::string& k) {
     return s;
 }
 
-// POS-R with the location record, terminal records 17004-17040 and the items.
+// POS-R with the location record, terminal records 17004-17032 and the items.
 bool make_site(const fsys::path& root) {
     fsys::create_directories(root / "C" / "Pos");
     fsys::create_directories(root / "C" / "TDRIVE");
@@ -81,7 +81,7 @@ bool make_site(const fsys::path& root) {
     location.push_back({202, 1000});
     location.push_back({210, 400});
     add("001601", location);
-    for (int t = 4; t <= 40; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
+    for (int t = 4; t <= 32; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
     for (int i = 0; i < kItems; ++i) add("12" + std::to_string(100000 + i).substr(1), {});
     kf.cclfx(1, &status);
     kf.cclfd(fcb, &status);
@@ -222,7 +222,7 @@ int main(int argc, char** argv) {
     if (ready) {
         std::printf("TKV_TS + TKV_FS on loopback, %d items, %d s per phase\n", kItems, seconds);
         answered = read_phase(port, 1, seconds);
-        answered = read_phase(port, 30, seconds) && answered;
+        answered = read_phase(port, 29, seconds) && answered;
         answered = write_phase(port, seconds) && answered;
     } else {
         std::fprintf(stderr, "fs_bench: the file server never answered\n");

@@ -3,15 +3,16 @@
 // Starts the real TKV_TS on a temporary site with the stand-in installed as TKV_FS: TKV_TS takes
 // only the file server it started as its link, so the stand-in plays the file server and answers
 // every record read (Type 1 function 2) at once, with its receive and send times (the monotonic
-// clock, which every process reads alike). 32 terminals (addresses 4 to 35) send function 2. Every
-// request carries its send time, so the time the relay adds is measured directly:
-// (file server received - terminal sent) + (terminal received - file server sent), both loopback
-// hops and TKV_TS's work included.
+// clock, which every process reads alike). 29 terminals (addresses 4 to 32, every terminal
+// address TKV_TS serves) send function 2. Every request carries its send time, so the time the
+// relay adds is measured directly: (file server received - terminal sent) + (terminal received -
+// file server sent), both loopback hops and TKV_TS's work included.
 //
 // Two loads (both unless one is named):
 //   closed: each terminal sends its next request as soon as its answer is in (the relay's most);
-//   open:   each terminal sends 10 requests a second on a schedule of its own (a busy site's
-//           load), whether or not the relay keeps up; a request whose slot came while its
+//   open:   320 requests a second in all, each terminal on a schedule of its own (the load of a
+//           busy site of 32 terminals sending 10 a second each, over the 29 addresses a site
+//           has), whether or not the relay keeps up; a request whose slot came while its
 //           terminal still waited for the last answer goes late, and is counted.
 // Each load runs twice: as is, and with one more terminal that sends the first 7 bytes of a frame
 // and then stalls for the whole run. `seconds` is each run's length (default 3 closed, 10 open).
@@ -43,6 +44,7 @@
 #include "termserver/frames/frame_reader.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
+#include "termserver/frames/term_msg.h"
 
 extern char** environ;
 
@@ -53,8 +55,8 @@ namespace {
 namespace fsys = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTerminals = 32;
-constexpr int kOpenLoopRate = 10;  // requests a second per terminal in the open loop
+constexpr int kTerminals = frames::kLastTerminalAddr - frames::kFirstTerminalAddr + 1;
+constexpr int kOpenLoopRate = 320;  // requests a second in all in the open loop
 constexpr std::size_t kStampAt = 10;           // request payload: mode word, then the send time
 constexpr std::size_t kRequestLength = 8 + 24;  // mode word + 22-character key
 constexpr std::size_t kFsStampsAt = kRequestLength;
@@ -102,15 +104,15 @@ frames::CTermMsg record_read(int addr) {
     return req;
 }
 
-// Whether the stand-in file server has linked: a read of a terminal outside the measured ones is
-// answered with its times.
+// Whether the stand-in file server has linked: a read is answered with its times. The probe's
+// connection is closed before a run's terminals connect.
 bool file_server_linked(std::uint16_t port) {
     platform::TcpSocket s;
     if (!s.connect("127.0.0.1", port, 2000)) return false;
     no_delay(s);
     frames::FrameReader reader;
     frames::CTermMsg answer;
-    return send_frame(s, record_read(4 + kTerminals)) && receive_frame(s, reader, answer) &&
+    return send_frame(s, record_read(frames::kFirstTerminalAddr)) && receive_frame(s, reader, answer) &&
            answer.m_length == kFsStampsAt + 16;
 }
 
@@ -189,8 +191,8 @@ struct Result {
     int broken;  // terminals whose link failed during the run
 };
 
-// One run of the 32 terminals: a closed loop (open false) or 10 requests a second each from a
-// random phase of their own (open true), measured for `seconds` after a warm-up.
+// One run of the terminals: a closed loop (open false) or kOpenLoopRate requests a second shared
+// by them, each from a random phase of its own (open true), measured for `seconds` after a warm-up.
 Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled) {
     std::atomic<bool> stop{false}, measuring{false};
 
@@ -200,14 +202,14 @@ Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled)
         const std::uint8_t partial[7] = {40, 0, 32, 0, ':', ':', ':'};  // 32-byte body, 3 sent
         staller.send_all(partial, sizeof partial);
     }
-    const std::int64_t period = open ? 1000000000 / kOpenLoopRate : 0;
+    const std::int64_t period = open ? std::int64_t{1000000000} * kTerminals / kOpenLoopRate : 0;
     std::mt19937_64 rng(stalled ? 2 : 1);
     Start begin;
     std::vector<Samples> samples(kTerminals);
     std::vector<std::thread> terms;
     for (int i = 0; i < kTerminals; ++i) {
         const std::int64_t phase = period ? static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(period)) : 0;
-        terms.emplace_back(terminal, port, 4 + i, phase, period, std::ref(begin), std::ref(measuring), std::ref(stop),
+        terms.emplace_back(terminal, port, frames::kFirstTerminalAddr + i, phase, period, std::ref(begin), std::ref(measuring), std::ref(stop),
                            std::ref(samples[i]));
     }
     const auto ready_by = platform::monotonic_ms() + 30000;
@@ -321,7 +323,7 @@ int run(int argc, char** argv) {
         for (bool stalled : {false, true}) {
             Result r = run_scenario(port, run_seconds, open, stalled);
             char name[64];
-            std::snprintf(name, sizeof name, "%s, %s", open ? "open loop 10/s each" : "closed loop",
+            std::snprintf(name, sizeof name, "%s, %s", open ? "open loop 320/s in all" : "closed loop",
                           stalled ? "one terminal stalled" : "no stall");
             std::printf("%-42s %8.1f %10.0f %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f %6ld %9.1f\n", name, run_seconds,
                         r.rps, r.p50_added, r.p99_added, r.max_added, r.p50_round, r.p99_round, r.worst_terminal_p99,
