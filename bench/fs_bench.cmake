@@ -5,3 +5,5 @@ add_dependencies(fs_bench TKV_TS TKV_FS)
 target_compile_definitions(fs_bench PRIVATE
   POS_TKV_TS="$<TARGET_FILE:TKV_TS>"
   POS_TKV_FS="$<TARGET_FILE:TKV_FS>")
+# Smoke run: one second a phase.
+pos_bench_smoke(fs_bench ARGS 1)

@@ -1,10 +1,10 @@
 // File server benchmark: the real TKV_TS starts the real TKV_FS on a temporary site; loopback
 // terminals speak raw frames through the terminal server.
-//   reads:  function 2 round trips (a record read by key) for 1 and 30 terminals in closed
-//           loops, p50 and p99 of the round trip;
+//   reads:  function 2 round trips (a record read by key) for 1 and 29 terminals in closed
+//           loops (29: every terminal address, 4 to 32), p50 and p99 of the round trip;
 //   writes: function 9 (a record replaced by key, synced before it is answered) from one
 //           terminal, writes per second.
-// Usage: fs_bench [seconds per phase, default 3]
+// Usage: fs_bench [seconds per phase, default 3]   (exits 1 when a request is not answered)
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,7 +46,7 @@ std::string key22(const std::string& k) {
     return s;
 }
 
-// POS-R with the location record, terminal records 17004-17040 and the items.
+// POS-R with the location record, terminal records 17004-17032 and the items.
 bool make_site(const fsys::path& root) {
     fsys::create_directories(root / "C" / "Pos");
     fsys::create_directories(root / "C" / "TDRIVE");
@@ -81,7 +81,7 @@ bool make_site(const fsys::path& root) {
     location.push_back({202, 1000});
     location.push_back({210, 400});
     add("001601", location);
-    for (int t = 4; t <= 40; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
+    for (int t = 4; t <= 32; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
     for (int i = 0; i < kItems; ++i) add("12" + std::to_string(100000 + i).substr(1), {});
     kf.cclfx(1, &status);
     kf.cclfd(fcb, &status);
@@ -114,7 +114,8 @@ double percentile(std::vector<double>& v, double p) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
-void read_phase(std::uint16_t port, int clients, int seconds) {
+// Whether every read was answered.
+bool read_phase(std::uint16_t port, int clients, int seconds) {
     std::vector<std::vector<double>> lat(static_cast<std::size_t>(clients));
     std::atomic<int> failures{0};
     std::vector<std::thread> threads;
@@ -149,11 +150,13 @@ void read_phase(std::uint16_t port, int clients, int seconds) {
     std::printf("function 2, %2d terminal%s: %8zu reads, %8.0f reads/s, p50 %7.1f us, p99 %7.1f us%s\n", clients,
                 clients == 1 ? " " : "s", n, static_cast<double>(n) / seconds, percentile(all, 0.50),
                 percentile(all, 0.99), failures ? "  (failures!)" : "");
+    return failures == 0;
 }
 
-void write_phase(std::uint16_t port, int seconds) {
+// Whether every write was answered.
+bool write_phase(std::uint16_t port, int seconds) {
     Terminal t;
-    if (!t.connect(port)) return;
+    if (!t.connect(port)) return false;
     pos::frames::CTermMsg m;
     std::vector<double> lat;
     const auto end = monotonic_ms() + seconds * 1000;
@@ -162,13 +165,14 @@ void write_phase(std::uint16_t port, int seconds) {
         auto t0 = std::chrono::steady_clock::now();
         if (!t.send(4, write_request(round % kItems, round)) || !t.receive(m, 5000) || m.m_length != 2) {
             std::printf("function 9: write %d not answered\n", round);
-            return;
+            return false;
         }
         lat.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
         ++round;
     }
     std::printf("function 9,  1 terminal : %8d writes, %8.0f writes/s (each synced), p50 %7.1f us, p99 %7.1f us\n", round,
                 static_cast<double>(round) / seconds, percentile(lat, 0.5), percentile(lat, 0.99));
+    return true;
 }
 
 }  // namespace
@@ -214,11 +218,12 @@ int main(int argc, char** argv) {
             ready = t.receive(m, 300) && m.m_length == 263;
         }
     }
+    bool answered = false;
     if (ready) {
         std::printf("TKV_TS + TKV_FS on loopback, %d items, %d s per phase\n", kItems, seconds);
-        read_phase(port, 1, seconds);
-        read_phase(port, 30, seconds);
-        write_phase(port, seconds);
+        answered = read_phase(port, 1, seconds);
+        answered = read_phase(port, 29, seconds) && answered;
+        answered = write_phase(port, seconds) && answered;
     } else {
         std::fprintf(stderr, "fs_bench: the file server never answered\n");
     }
@@ -226,5 +231,5 @@ int main(int argc, char** argv) {
     int status = 0;
     ::waitpid(ts, &status, 0);
     fsys::remove_all(root);
-    return ready ? 0 : 1;
+    return answered ? 0 : 1;
 }

@@ -7,7 +7,8 @@
 // totals with the totals line. The check is filled to n - 1 lines first; each timed entry writes
 // line n, which is then taken off again, so every entry meets the same check. The seams of the
 // routines other work builds only record their calls; the log is cleared after every entry, and
-// that cost is in the figures. Each figure is the best of five runs of `items` entries.
+// that cost is in the figures. Each figure is the best of five runs of `items` entries. Exits 1
+// when an entry does not write its line.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -73,17 +74,26 @@ void ring(engine::testing::ScriptedBridge& bridge, Engine& e, int i) {
     e.seams.log.clear();
 }
 
+// The best time per item on a check of `lines` lines; -1 when an entry did not put its line on
+// the check (the figure would time something else).
 double best_us_per_item(engine::testing::ScriptedBridge& bridge, Engine& e, int lines, long items) {
     e.state.check.line_count = 0;
-    for (int i = 0; e.state.check.line_count < lines - 1; ++i) ring(bridge, e, i);
+    for (int i = 0; e.state.check.line_count < lines - 1; ++i) {
+        const int before = e.state.check.line_count;
+        ring(bridge, e, i);
+        if (e.state.check.line_count <= before) return -1;
+    }
     double best = 1e18;
     for (int run = 0; run < kRuns; ++run) {
+        bool all_written = true;
         auto start = Clock::now();
         for (long i = 0; i < items; ++i) {
             ring(bridge, e, static_cast<int>(i));
+            all_written = all_written && e.state.check.line_count == lines;
             e.state.check.line_count = static_cast<std::int16_t>(lines - 1);
         }
         double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count() / static_cast<double>(items);
+        if (!all_written) return -1;
         best = std::min(best, us);
     }
     return best;
@@ -116,6 +126,10 @@ int main(int argc, char** argv) {
     double first = 0;
     for (int lines : sizes) {
         double us = best_us_per_item(bridge, e, lines, items);
+        if (us < 0) {
+            std::fprintf(stderr, "item_road_bench: an item entry did not write line %d of the check\n", lines);
+            return 1;
+        }
         if (lines == 1) first = us;
         std::printf("  line %3d of the check  %8.2f us per item  (%5.2f x the first line)\n", lines, us, us / first);
     }

@@ -17,8 +17,10 @@
 // (data file, then index, with the check that walks the whole index and the map): milliseconds
 // per open, and the same files opened without the check.
 //
-// Usage: keyed_db_bench [--open-only] [folder]   (default: a fresh folder under /tmp, removed
-// afterwards; --open-only measures the clean open alone)
+// Usage: keyed_db_bench [--open-only] [--small] [folder]   (default: a fresh folder under /tmp,
+// removed afterwards; --open-only measures the clean open alone; --small runs every phase at its
+// smallest size, 2 000 and 30 000 records (the larger split in two), 50 durable writes and a clean
+// open of 2 000 records, which shows the program still works, not how fast)
 #include <lmdb.h>
 #include <sqlite3.h>
 
@@ -43,7 +45,16 @@ namespace {
 
 constexpr std::size_t kKeyBytes = 22;
 constexpr std::size_t kRecordBytes = 256;
-constexpr int kDurableWrites = 600;
+
+// The sizes of a run: the full figures, or the smallest that still go through every phase.
+struct Sizes {
+    std::vector<std::size_t> records;
+    int durable_writes;
+    std::size_t open_records;
+    int opens;
+};
+const Sizes kFullSizes{{20000, 100000}, 600, 16000, 25};
+const Sizes kSmallSizes{{2000, 30000}, 50, 2000, 3};
 
 using Key = std::string;
 
@@ -171,6 +182,9 @@ public:
     void commit() override {
         if (durable_ && last_ && !(last_->data->sync() && last_->index->sync())) die("keyed sync failed");
     }
+
+    // The data bases the keys were split into (by key range, at most 28 000 records each).
+    std::size_t data_bases() const { return bounds_.size() + 1; }
 
     void close() override {
         for (Shard& s : shards_) {
@@ -358,7 +372,7 @@ double time_us_per_op(std::size_t ops, F&& f) {
 }
 
 Timing run_store(Store& store, const std::filesystem::path& dir, const std::vector<Key>& keys,
-                 const std::vector<Key>& extra, std::uint64_t seed) {
+                 const std::vector<Key>& extra, int durable_writes, std::uint64_t seed) {
     std::vector<Key> sorted = keys;
     sorted.insert(sorted.end(), extra.begin(), extra.end());
     std::sort(sorted.begin(), sorted.end());
@@ -398,8 +412,8 @@ Timing run_store(Store& store, const std::filesystem::path& dir, const std::vect
     if (scanned != keys.size()) die(std::string(store.name()) + ": scan saw " + std::to_string(scanned));
 
     store.set_durable(true);
-    t.us_per_op[kDurableRewrite] = time_us_per_op(kDurableWrites, [&] {
-        for (int i = 0; i < kDurableWrites; ++i) {
+    t.us_per_op[kDurableRewrite] = time_us_per_op(static_cast<std::size_t>(durable_writes), [&] {
+        for (int i = 0; i < durable_writes; ++i) {
             std::size_t j = rng() % keys.size();
             store.rewrite(keys[j], record_for(keys[j], ++version[j]));
             store.commit();
@@ -416,9 +430,6 @@ Timing run_store(Store& store, const std::filesystem::path& dir, const std::vect
 }
 
 // ---- the open of a clean data base -------------------------------------------------------------
-
-constexpr std::size_t kOpenRecords = 16000;
-constexpr int kOpens = 25;
 
 void build_clean_data_base(const std::filesystem::path& dir, const std::vector<Key>& keys) {
     pos::kdb::KfEnv env;
@@ -447,11 +458,11 @@ double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-void time_clean_open(const std::filesystem::path& dir) {
-    std::mt19937_64 rng(kOpenRecords);
-    build_clean_data_base(dir, make_keys(kOpenRecords, rng));
+void time_clean_open(const std::filesystem::path& dir, std::size_t records, int opens) {
+    std::mt19937_64 rng(records);
+    build_clean_data_base(dir, make_keys(records, rng));
     std::vector<double> with_check, without_check, check_alone;
-    for (int i = 0; i < kOpens; ++i) {
+    for (int i = 0; i < opens; ++i) {
         auto t0 = std::chrono::steady_clock::now();
         {
             pos::kdb::KeyedFiles kf;
@@ -481,7 +492,7 @@ void time_clean_open(const std::filesystem::path& dir) {
         check_alone.push_back(ms(t3 - t2).count());
     }
     std::printf("\nclean open of a data base of %zu records (open and close of both files, median of %d)\n",
-                kOpenRecords, kOpens);
+                records, opens);
     std::printf("%-34s %8.2f ms\n", "as the file server opens it", median(with_check));
     std::printf("%-34s %8.2f ms\n", "without the check at open", median(without_check));
     std::printf("%-34s %8.2f ms\n", "the check at open alone", median(check_alone));
@@ -491,14 +502,19 @@ void time_clean_open(const std::filesystem::path& dir) {
 
 int main(int argc, char** argv) {
     std::filesystem::path root;
-    bool open_only = argc > 1 && std::string(argv[1]) == "--open-only";
-    if (open_only) {
-        --argc;
-        ++argv;
+    bool open_only = false;
+    Sizes sizes = kFullSizes;
+    bool bad_option = false;
+    for (; argc > 1 && argv[1][0] == '-' && !bad_option; --argc, ++argv) {
+        const std::string option = argv[1];
+        open_only = open_only || option == "--open-only";
+        if (option == "--small") sizes = kSmallSizes;
+        bad_option = option != "--open-only" && option != "--small";
     }
     bool remove_after = argc < 2;
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        std::fprintf(stderr, "usage: keyed_db_bench [--open-only] [work-folder]  (a temporary folder by default)\n");
+    if (argc > 2 || bad_option) {
+        std::fprintf(stderr,
+                     "usage: keyed_db_bench [--open-only] [--small] [work-folder]  (a temporary folder by default)\n");
         return 2;
     }
     if (argc == 2) {
@@ -509,7 +525,7 @@ int main(int argc, char** argv) {
         root = pattern;
     }
     if (open_only) {
-        time_clean_open(root / "clean-open");
+        time_clean_open(root / "clean-open", sizes.open_records, sizes.opens);
         if (remove_after) std::filesystem::remove_all(root);
         return 0;
     }
@@ -517,9 +533,9 @@ int main(int argc, char** argv) {
                 mdb_version(nullptr, nullptr, nullptr));
     std::printf("22-byte keys, 256-byte records; microseconds per operation (lower is better);\n"
                 "ratio = that store's time / ours (above 1: we are faster)\n");
-    for (std::size_t n : {std::size_t{20000}, std::size_t{100000}}) {
+    for (std::size_t n : sizes.records) {
         std::mt19937_64 rng(n);
-        std::vector<Key> all = make_keys(n + kDurableWrites, rng);
+        std::vector<Key> all = make_keys(n + static_cast<std::size_t>(sizes.durable_writes), rng);
         std::shuffle(all.begin(), all.end(), rng);
         std::vector<Key> keys(all.begin(), all.begin() + static_cast<long>(n));
         std::vector<Key> extra(all.begin() + static_cast<long>(n), all.end());
@@ -529,17 +545,19 @@ int main(int argc, char** argv) {
         Store* stores[] = {&ours, &sqlite, &lmdb};
         Timing timing[3];
         for (int s = 0; s < 3; ++s) {
-            timing[s] = run_store(*stores[s], root / (std::to_string(n) + "-" + stores[s]->name()), keys, extra, n * 7 + 1);
+            timing[s] = run_store(*stores[s], root / (std::to_string(n) + "-" + stores[s]->name()), keys, extra,
+                                  sizes.durable_writes, n * 7 + 1);
         }
-        std::printf("\n%zu records%s\n", n, n > 30000 ? " (keyed: 4 data bases split by key range)" : "");
-        std::printf("%-20s %10s %10s %10s %13s %11s\n", "phase", "keyed", "sqlite", "lmdb", "sqlite/keyed",
+        std::printf("\n%zu records", n);
+        if (ours.data_bases() > 1) std::printf(" (keyed: %zu data bases split by key range)", ours.data_bases());
+        std::printf("\n%-20s %10s %10s %10s %13s %11s\n", "phase", "keyed", "sqlite", "lmdb", "sqlite/keyed",
                     "lmdb/keyed");
         for (int p = 0; p < kPhases; ++p) {
             double k = timing[0].us_per_op[p], q = timing[1].us_per_op[p], l = timing[2].us_per_op[p];
             std::printf("%-20s %10.2f %10.2f %10.2f %13.2f %11.2f\n", kPhaseNames[p], k, q, l, q / k, l / k);
         }
     }
-    time_clean_open(root / "clean-open");
+    time_clean_open(root / "clean-open", sizes.open_records, sizes.opens);
     if (remove_after) std::filesystem::remove_all(root);
     return 0;
 }

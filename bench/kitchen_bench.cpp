@@ -6,9 +6,10 @@
 //              station on channel 2; COM2: the bar). Each printer takes 960 bytes a second behind
 //              CTS, as a printer on a 9600-baud line. Terminals send orders through TKV_TS; the
 //              delay from an order's last line leaving the terminal to the first byte of each of
-//              its tickets reaching its printer, for 1 terminal and for 30 at once (terminals 4 to
-//              33; the routing rows reach terminal 30, so the last three send unticketed orders).
+//              its tickets reaching its printer, for 1 terminal and for 29 at once (terminals 4 to
+//              32; the routing rows reach terminal 30, so the last two send unticketed orders).
 // Usage: kitchen_bench [seconds per phase, default 10]   (KITCHEN_BENCH_DEBUG=1: each ticket's delay)
+// Exits 1 when an order is not sent or a ticket never comes out.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -50,7 +51,7 @@ using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kFirstTerminal = 4;
-constexpr int kTerminals = 30;
+constexpr int kTerminals = 29;  // every terminal address TKV_TS serves, 4 to 32
 constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 to 30
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
 constexpr std::size_t kTitleOffset = 47;
@@ -161,7 +162,9 @@ struct Kitchen {
         keyed.cclfx(1, &status);
         keyed.cclfd(ctx.pos_r_fcb, &status);
     }
-    // Posts an order's kitchen lines as posting does: the grill and the bar, the pizza station too.
+    // Posts an order's kitchen lines as posting does: the grill and the bar, the pizza station too;
+    // its tickets reach the spool when the request is done, as the file server releases them. (The
+    // order is not noted in the ticket dues: the bench has no ORDER.QUE to route owed ones again.)
     void post(const std::string& order, int terminal, bool pizza) {
         std::int16_t count = 0;
         const auto burger = line_of(order, terminal, "101", "CLASSIC ");
@@ -173,6 +176,7 @@ struct Kitchen {
             kitchen.route_order_to_printers(0, count, margherita.data());
         }
         kitchen.route_order_to_printers(1, count, ctx.order.header);
+        kitchen.release_tickets();
     }
 
     pos::queues::ServerContext ctx;
@@ -330,7 +334,8 @@ std::int64_t ticket_start(const std::string& received, const std::vector<std::in
 
 // Waits for every ticket of the orders to come out, then prints the delays from each order's time
 // to the first byte of its first ticket and of each ticket.
-void report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const char* from) {
+// Whether every ticket came out.
+bool report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const char* from) {
     auto& com1 = *sim.port("COM1");
     auto& com2 = *sim.port("COM2");
     std::vector<double> first, all;
@@ -372,11 +377,13 @@ void report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const 
         "    %s to the first byte of every ticket:     p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms (%zu "
         "tickets)\n",
         from, percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0), all.size());
+    return missing == 0;
 }
 
 // Orders posted in this process, as TKV_FS posts them, with the routing worker printing them:
 // `orders_per_second` from `terminals` terminals in turn for `seconds`.
-void posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_per_second, int seconds) {
+// Whether every ticket came out.
+bool posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_per_second, int seconds) {
     for (auto* p : sim.ports()) p->clear_received();
     Kitchen k;
     k.kitchen.start_routing_worker();
@@ -397,11 +404,12 @@ void posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_p
     }
     std::printf("posted in TKV_FS's way, %2d terminal%s, %.1f orders/s: %zu orders\n", terminals,
                 terminals == 1 ? " " : "s", orders_per_second, sent.size());
-    report(sim, sent, "posting");
+    return report(sim, sent, "posting");
 }
 
 // Orders sent by terminals through TKV_TS: each terminal an order every `period_ms` (staggered).
-void terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals, int seconds,
+// Whether every order was sent and every ticket came out.
+bool terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals, int seconds,
                     int period_ms) {
     for (auto* p : sim.ports()) p->clear_received();
     Terminals t(port);
@@ -417,7 +425,7 @@ void terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int termi
     for (const Sent& s : sent) posting.push_back(static_cast<double>(s.posted_ms - s.at_ms));
     std::printf("    last line sent to seen posted ('G'): p50 %4.0f ms, p99 %4.0f ms\n",
                 percentile(posting, 0.5), percentile(posting, 0.99));
-    report(sim, sent, "last line sent");
+    return report(sim, sent, "last line sent") && !t.failures();
 }
 
 }  // namespace
@@ -457,9 +465,9 @@ int main(int argc, char** argv) {
     }
     sim.start();
     std::printf("printers at 960 bytes/s (9600 baud) behind CTS on the simulator, %d s a phase\n", seconds);
-    // One order at a time on idle printers, then 30 terminals' worth: an order every 5 s each.
-    posting_phase(sim, 1, 1.0, seconds);
-    posting_phase(sim, kTerminals, kTerminals / 5.0, seconds);
+    // One order at a time on idle printers, then 29 terminals' worth: an order every 5 s each.
+    bool all_out = posting_phase(sim, 1, 1.0, seconds);
+    all_out = posting_phase(sim, kTerminals, kTerminals / 5.0, seconds) && all_out;
     fsys::remove(root / "C" / "TDRIVE" / "Remotes.Spl");
 
     fsys::create_symlink(POS_TKV_FS, root / "C" / "Pos" / "TKV_FS");
@@ -496,8 +504,8 @@ int main(int argc, char** argv) {
         }
     }
     if (ready) {
-        terminal_phase(sim, port, 1, seconds, 2000);
-        terminal_phase(sim, port, kTerminals, seconds, 5000);
+        all_out = terminal_phase(sim, port, 1, seconds, 2000) && all_out;
+        all_out = terminal_phase(sim, port, kTerminals, seconds, 5000) && all_out;
     } else {
         std::fprintf(stderr, "kitchen_bench: the file server never answered\n");
     }
@@ -506,5 +514,5 @@ int main(int argc, char** argv) {
     ::waitpid(ts, &status, 0);
     sim.stop();
     fsys::remove_all(root);
-    return ready ? 0 : 1;
+    return ready && all_out ? 0 : 1;
 }

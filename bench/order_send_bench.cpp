@@ -1,6 +1,8 @@
 // order_send_bench [sends]: the time from the send key to the confirmed posting of an order of 5,
 // 20 and 100 lines on the demo site, through the real TKV_TS and TKV_FS on loopback: alone, and
-// while 30 other terminals send 20-line orders without pause.
+// while 27 other terminals send 20-line orders without pause. The measured terminal is the demo's
+// terminal 4; the others are the site's remaining addresses, 6 to 32 (terminal records 17006 to
+// 17032 of the demo site), since TKV_TS serves no address above 32.
 //
 // Each terminal is an engine on its own host link (its own terminal address) driven as the tests
 // drive it: the order is opened on the server (fetch mode of the send), its lines are put on the
@@ -8,6 +10,7 @@
 // transaction messages, the status polls and the read of the stored header that confirms the
 // posting, then the operator record's write. Figures are the median and the worst of `sends`.
 // Usage: order_send_bench [sends, default 20]   (run from the build folder's bench/)
+// Exits 1 when a send fails, and when one of the others has not sent an order.
 #include <algorithm>
 #include <atomic>
 #include <csignal>
@@ -38,9 +41,10 @@ using namespace pos::engine;
 
 namespace {
 
-constexpr int kOthers = 30;
 constexpr int kMeasured = 4;
-constexpr int kFirstOther = 10;
+constexpr int kFirstOther = 6;  // after the demo's terminals 4 and 5
+constexpr int kLastOther = 32;  // the highest terminal address TKV_TS serves
+constexpr int kOthers = kLastOther - kFirstOther + 1;
 
 struct Terminal {
     explicit Terminal(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
@@ -53,6 +57,8 @@ struct Terminal {
     Engine engine;
     int number;
     int order = 0;
+    std::atomic<long> sent{0};    // the others' orders sent, and those that failed
+    std::atomic<long> failed{0};
 };
 
 bool connect(Terminal& t, std::uint16_t port, bool connected = false) {
@@ -115,7 +121,9 @@ void report(const char* what, int lines, std::vector<long long> ms, int failed) 
                 ms[ms.size() / 2], ms.back(), ms.size(), failed);
 }
 
-void measure(Terminal& t, const char* what, int sends) {
+// The figures of one terminal's sends; the number of sends that failed.
+int measure(Terminal& t, const char* what, int sends) {
+    int failures = 0;
     for (int lines : {5, 20, 100}) {
         std::vector<long long> ms;
         int failed = 0;
@@ -131,13 +139,15 @@ void measure(Terminal& t, const char* what, int sends) {
                 ms.push_back(took);
         }
         report(what, lines, ms, failed);
+        failures += failed;
     }
+    return failures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int sends = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int sends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 20;
     fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
     setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
     testsupport::TempSiteRoot site;
@@ -171,7 +181,7 @@ int main(int argc, char** argv) {
     measured.link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
     connect(measured, port, true);
     std::printf("send key to confirmed posting through TKV_TS and TKV_FS on loopback, %d sends each\n", sends);
-    measure(measured, "alone", sends);
+    int failures = measure(measured, "alone", sends);
 
     std::vector<std::unique_ptr<Terminal>> others;
     for (int i = 0; i < kOthers; ++i) {
@@ -182,24 +192,38 @@ int main(int argc, char** argv) {
         }
     }
     std::atomic<bool> running{true};
-    std::atomic<long> other_sends{0};
-    std::atomic<long> other_failures{0};
     std::vector<std::thread> threads;
     for (auto& t : others) {
         threads.emplace_back([&, term = t.get()] {
             while (running) {
                 if (open_with_lines(*term, 20) && timed_send(*term) >= 0)
-                    ++other_sends;
+                    ++term->sent;
                 else
-                    ++other_failures;
+                    ++term->failed;
             }
         });
     }
-    measure(measured, "with 30 terminals sending", sends);
+    char with_others[48];
+    std::snprintf(with_others, sizeof with_others, "with %d terminals sending", kOthers);
+    failures += measure(measured, with_others, sends);
+    // A short run (the smoke run's one send) can end before every other terminal has been
+    // answered; each must have tried, so that a terminal the site does not serve fails the run.
+    testsupport::poll_for([&] {
+        return std::all_of(others.begin(), others.end(), [](const auto& t) { return t->sent + t->failed > 0; });
+    }, 120000);
     running = false;
     for (auto& th : threads) th.join();
-    std::printf("the 30 others: %ld orders sent, %ld failed\n", other_sends.load(), other_failures.load());
+    long other_sends = 0, other_failures = 0;
+    std::string silent;
+    for (const auto& t : others) {
+        other_sends += t->sent;
+        other_failures += t->failed;
+        if (t->sent == 0) silent += " " + std::to_string(t->number);
+    }
+    std::printf("the %d others (terminals %d to %d): %ld orders sent, %ld failed\n", kOthers, kFirstOther, kLastOther,
+                other_sends, other_failures);
+    if (!silent.empty()) std::printf("    terminals that sent no order:%s\n", silent.c_str());
     ts.signal(SIGTERM);
     ts.wait_exit(40000);
-    return 0;
+    return failures || other_failures || !silent.empty() ? 1 : 0;
 }

@@ -5,6 +5,9 @@
 //   - posting cost across a synthetic day of 2 000 orders of 8 lines, by blocks of 200 orders,
 //     which must not grow as the queue fills.
 // Runs in a temporary site root (or $POS_BENCH_DIR); prints one line per figure.
+// Usage: queue_bench [--small]   (--small: each figure at its smallest size, 10 orders, a queue of
+// 1 000 records, a day of 100 orders, which shows the program still works, not how fast)
+// Exits 1 when an order does not post all its lines.
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -61,6 +64,8 @@ std::string line(const std::string& order, int i) {
                    {61, card ? "    3.00" : "        "}, {69, "    5.00"}, {79, card ? "6" : " "}, {80, "01"},
                    {90, "0101"}, {94, "0101"}, {110, "1"}});
 }
+
+int failed_postings = 0;
 
 struct Site {
     std::filesystem::path root;
@@ -144,7 +149,10 @@ struct Site {
         ctx->requesting_address = 4;
         int r = queues::rcvtrmf(*ctx, std::move(spool), 4);
         double ms = ms_since(t);
-        if (r != lines) std::fprintf(stderr, "posting %d gave %d\n", k, r);
+        if (r != lines) {
+            std::fprintf(stderr, "posting %d gave %d\n", k, r);
+            ++failed_postings;
+        }
         return ms;
     }
 };
@@ -203,26 +211,30 @@ void rebuild(long records) {
                 site.ctx->queue.next_free);
 }
 
-void day() {
+void day(int orders) {
     Site site(20000);
     site.start_up();
-    const int block = 200;
-    for (int b = 0; b < 2000 / block; ++b) {
+    const int block = orders / 10;
+    for (int b = 0; b < orders / block; ++b) {
         double sum = 0;
         for (int k = b * block; k < (b + 1) * block; ++k) sum += site.post(k, 8);
-        std::printf("day of 2000 orders x 8 lines, orders %4d-%4d: %7.3f ms mean per order (queue at record %ld)\n",
-                    b * block + 1, (b + 1) * block, sum / block, site.ctx->queue.next_free);
+        std::printf("day of %d orders x 8 lines, orders %4d-%4d: %7.3f ms mean per order (queue at record %ld)\n",
+                    orders, b * block + 1, (b + 1) * block, sum / block, site.ctx->queue.next_free);
     }
 }
 
 }  // namespace
 
-int main() {
-    latency(5, 300);
-    latency(20, 300);
-    latency(100, 200);
-    rebuild(10000);
-    rebuild(64999);
-    day();
-    return 0;
+int main(int argc, char** argv) {
+    const bool small = argc == 2 && std::string(argv[1]) == "--small";
+    if (argc > 1 && !small) {
+        std::fprintf(stderr, "usage: queue_bench [--small]\n");
+        return 2;
+    }
+    latency(5, small ? 10 : 300);
+    latency(20, small ? 10 : 300);
+    latency(100, small ? 10 : 200);
+    for (long records : small ? std::vector<long>{1000} : std::vector<long>{10000, 64999}) rebuild(records);
+    day(small ? 100 : 2000);
+    return failed_postings ? 1 : 0;
 }

@@ -1,15 +1,22 @@
-// relay_bench [seconds]: the time TKV_TS adds to a terminal's request and its answer.
+// relay_bench [seconds] [closed|open]: the time TKV_TS adds to a terminal's request and its answer.
 //
 // Starts the real TKV_TS on a temporary site with the stand-in installed as TKV_FS: TKV_TS takes
 // only the file server it started as its link, so the stand-in plays the file server and answers
 // every record read (Type 1 function 2) at once, with its receive and send times (the monotonic
-// clock, which every process reads alike). 32 terminals (addresses 4 to 35) each send function 2
-// in a closed loop. Every request carries its send time, so the time the relay adds is measured
-// directly: (file server received - terminal sent) + (terminal received - file server sent),
-// both loopback hops and TKV_TS's work included.
+// clock, which every process reads alike). 29 terminals (addresses 4 to 32, every terminal
+// address TKV_TS serves) send function 2. Every request carries its send time, so the time the
+// relay adds is measured directly: (file server received - terminal sent) + (terminal received -
+// file server sent), both loopback hops and TKV_TS's work included.
 //
-// Run twice: as is, and with one more terminal that sends the first 7 bytes of a frame and then
-// stalls for the whole run.
+// Two loads (both unless one is named):
+//   closed: each terminal sends its next request as soon as its answer is in (the relay's most);
+//   open:   320 requests a second in all, each terminal on a schedule of its own (the load of a
+//           busy site of 32 terminals sending 10 a second each, over the 29 addresses a site
+//           has), whether or not the relay keeps up; a request whose slot came while its
+//           terminal still waited for the last answer goes late, and is counted.
+// Each load runs twice: as is, and with one more terminal that sends the first 7 bytes of a frame
+// and then stalls for the whole run. `seconds` is each run's length (default 3 closed, 10 open).
+// Exits 1 when the servers do not start or a run gets no answers.
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -27,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -36,6 +44,7 @@
 #include "termserver/frames/frame_reader.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
+#include "termserver/frames/term_msg.h"
 
 extern char** environ;
 
@@ -46,7 +55,8 @@ namespace {
 namespace fsys = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTerminals = 32;
+constexpr int kTerminals = frames::kLastTerminalAddr - frames::kFirstTerminalAddr + 1;
+constexpr int kOpenLoopRate = 320;  // requests a second in all in the open loop
 constexpr std::size_t kStampAt = 10;           // request payload: mode word, then the send time
 constexpr std::size_t kRequestLength = 8 + 24;  // mode word + 22-character key
 constexpr std::size_t kFsStampsAt = kRequestLength;
@@ -85,11 +95,6 @@ bool receive_frame(platform::TcpSocket& s, frames::FrameReader& reader, frames::
     return true;
 }
 
-struct Samples {
-    std::vector<double> added_us, round_us;
-    long requests = 0;
-};
-
 frames::CTermMsg record_read(int addr) {
     frames::CTermMsg req;
     req.m_addr = static_cast<std::uint16_t>(addr);
@@ -99,36 +104,77 @@ frames::CTermMsg record_read(int addr) {
     return req;
 }
 
-// Whether the stand-in file server has linked: a read of a terminal outside the measured ones is
-// answered with its times.
+// Whether the stand-in file server has linked: a read is answered with its times. The probe's
+// connection is closed before a run's terminals connect.
 bool file_server_linked(std::uint16_t port) {
     platform::TcpSocket s;
     if (!s.connect("127.0.0.1", port, 2000)) return false;
     no_delay(s);
     frames::FrameReader reader;
     frames::CTermMsg answer;
-    return send_frame(s, record_read(4 + kTerminals)) && receive_frame(s, reader, answer) &&
+    return send_frame(s, record_read(frames::kFirstTerminalAddr)) && receive_frame(s, reader, answer) &&
            answer.m_length == kFsStampsAt + 16;
 }
 
-void terminal(std::uint16_t port, int addr, std::atomic<bool>& measuring, std::atomic<bool>& stop, Samples& out) {
+struct Samples {
+    std::vector<double> added_us, round_us, wake_us;
+    long requests = 0, late = 0;
+    std::atomic<bool> broken{false};  // the link failed before the run ended
+};
+
+// The start of a run, shared by its terminals: each connects and has one answer (TKV_TS takes a
+// few connections at a time, and a refused one is tried again only a second later), then waits
+// for the common start.
+struct Start {
+    std::atomic<int> ready{0};
+    std::atomic<std::int64_t> at_ns{0};  // 0 until every terminal is ready
+};
+
+// One terminal. period_ns 0: a closed loop; else a request every period_ns from the start plus
+// phase_ns on, the round trip then counted from the slot, so that a late send shows in it.
+void terminal(std::uint16_t port, int addr, std::int64_t phase_ns, std::int64_t period_ns, Start& start,
+              std::atomic<bool>& measuring, std::atomic<bool>& stop, Samples& out) {
     platform::TcpSocket s;
-    if (!s.connect("127.0.0.1", port, 2000)) return;
-    no_delay(s);
     frames::FrameReader reader;
     frames::CTermMsg req = record_read(addr);
     frames::CTermMsg answer;
+    if (!s.connect("127.0.0.1", port, 5000)) {
+        out.broken = true;
+        return;
+    }
+    no_delay(s);
+    if (!send_frame(s, req) || !receive_frame(s, reader, answer)) {
+        out.broken = true;
+        return;
+    }
+    ++start.ready;
+    while (start.at_ns == 0 && !stop) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::int64_t slot = start.at_ns + phase_ns;
     while (!stop) {
+        bool late = false;
+        if (period_ns) {
+            const std::int64_t now = now_ns();
+            late = now > slot;
+            if (!late) std::this_thread::sleep_for(std::chrono::nanoseconds(slot - now));
+            if (stop) return;
+        }
         const std::int64_t sent = now_ns();
         put_i64(req.m_mesg + kStampAt, sent);
-        if (!send_frame(s, req) || !receive_frame(s, reader, answer)) return;
+        if (!send_frame(s, req) || !receive_frame(s, reader, answer)) {
+            out.broken = !stop;
+            return;
+        }
         const std::int64_t got = now_ns();
+        const std::int64_t from = period_ns ? slot : sent;
+        slot += period_ns;
         if (!measuring || answer.m_length < kFsStampsAt + 16) continue;
         const std::int64_t fs_in = get_i64(answer.m_mesg + kFsStampsAt);
         const std::int64_t fs_out = get_i64(answer.m_mesg + kFsStampsAt + 8);
         out.added_us.push_back(((fs_in - sent) + (got - fs_out)) / 1000.0);
-        out.round_us.push_back((got - sent) / 1000.0);
+        out.round_us.push_back((got - from) / 1000.0);
+        if (period_ns && !late) out.wake_us.push_back((sent - from) / 1000.0);
         ++out.requests;
+        if (late) ++out.late;
     }
 }
 
@@ -140,10 +186,14 @@ double percentile(std::vector<double>& v, double p) {
 }
 
 struct Result {
-    double rps, p50_added, p99_added, p50_round, p99_round, worst_terminal_p99;
+    double rps, p50_added, p99_added, max_added, p50_round, p99_round, worst_terminal_p99, p99_wake;
+    long requests, late;
+    int broken;  // terminals whose link failed during the run
 };
 
-Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
+// One run of the terminals: a closed loop (open false) or kOpenLoopRate requests a second shared
+// by them, each from a random phase of its own (open true), measured for `seconds` after a warm-up.
+Result run_scenario(std::uint16_t port, double seconds, bool open, bool stalled) {
     std::atomic<bool> stop{false}, measuring{false};
 
     platform::TcpSocket staller;
@@ -152,11 +202,22 @@ Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
         const std::uint8_t partial[7] = {40, 0, 32, 0, ':', ':', ':'};  // 32-byte body, 3 sent
         staller.send_all(partial, sizeof partial);
     }
+    const std::int64_t period = open ? std::int64_t{1000000000} * kTerminals / kOpenLoopRate : 0;
+    std::mt19937_64 rng(stalled ? 2 : 1);
+    Start begin;
     std::vector<Samples> samples(kTerminals);
     std::vector<std::thread> terms;
     for (int i = 0; i < kTerminals; ++i) {
-        terms.emplace_back(terminal, port, 4 + i, std::ref(measuring), std::ref(stop), std::ref(samples[i]));
+        const std::int64_t phase = period ? static_cast<std::int64_t>(rng() % static_cast<std::uint64_t>(period)) : 0;
+        terms.emplace_back(terminal, port, frames::kFirstTerminalAddr + i, phase, period, std::ref(begin), std::ref(measuring), std::ref(stop),
+                           std::ref(samples[i]));
     }
+    const auto ready_by = platform::monotonic_ms() + 30000;
+    while (begin.ready < kTerminals && platform::monotonic_ms() < ready_by &&
+           std::none_of(samples.begin(), samples.end(), [](const Samples& s) { return s.broken.load(); })) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    begin.at_ns = now_ns();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // warm-up
     measuring = true;
     const auto start = Clock::now();
@@ -167,17 +228,21 @@ Result run_scenario(std::uint16_t port, double seconds, bool stalled) {
     for (auto& t : terms) t.join();
     staller.close();
     Result r{};
-    std::vector<double> added, round;
-    long requests = 0;
+    std::vector<double> added, round, wake;
     for (auto& s : samples) {
-        requests += s.requests;
+        r.requests += s.requests;
+        r.late += s.late;
+        if (s.broken) ++r.broken;
         r.worst_terminal_p99 = std::max(r.worst_terminal_p99, percentile(s.added_us, 0.99));
         added.insert(added.end(), s.added_us.begin(), s.added_us.end());
         round.insert(round.end(), s.round_us.begin(), s.round_us.end());
+        wake.insert(wake.end(), s.wake_us.begin(), s.wake_us.end());
     }
-    r.rps = requests / elapsed;
+    r.p99_wake = percentile(wake, 0.99);
+    r.rps = r.requests / elapsed;
     r.p50_added = percentile(added, 0.50);
     r.p99_added = percentile(added, 0.99);
+    r.max_added = percentile(added, 1.0);
     r.p50_round = percentile(round, 0.50);
     r.p99_round = percentile(round, 0.99);
     return r;
@@ -207,7 +272,12 @@ pid_t start_terminal_server(const fsys::path& root, std::uint16_t port) {
 }
 
 int run(int argc, char** argv) {
-    const double seconds = argc > 1 ? std::atof(argv[1]) : 3.0;
+    const double seconds = argc > 1 ? std::atof(argv[1]) : 0;
+    const std::string only = argc > 2 ? argv[2] : "";
+    if (seconds < 0 || (only != "" && only != "closed" && only != "open")) {
+        std::fprintf(stderr, "usage: relay_bench [seconds per run] [closed|open]\n");
+        return 2;
+    }
     char tmpl[] = "/tmp/relay_bench_XXXXXX";
     const fsys::path root = ::mkdtemp(tmpl);
     fsys::create_directories(root / "C/Pos");
@@ -216,12 +286,20 @@ int run(int argc, char** argv) {
 
     const std::uint16_t port = free_port();
     const pid_t ts = start_terminal_server(root, port);
+    auto stop_server = [&] {
+        if (ts > 0) {
+            ::kill(ts, SIGTERM);
+            ::waitpid(ts, nullptr, 0);
+        }
+        fsys::remove_all(root);
+    };
     const auto deadline = platform::monotonic_ms() + 10000;
     for (;;) {
         platform::TcpSocket probe;
         if (probe.connect("127.0.0.1", port, 200)) break;
-        if (platform::monotonic_ms() > deadline) {
+        if (ts < 0 || platform::monotonic_ms() > deadline) {
             std::fprintf(stderr, "TKV_TS did not start\n");
+            stop_server();
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -229,25 +307,39 @@ int run(int argc, char** argv) {
     while (!file_server_linked(port)) {
         if (platform::monotonic_ms() > deadline) {
             std::fprintf(stderr, "the stand-in file server did not link\n");
+            stop_server();
             return 1;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 
-    std::printf("relay_bench: %d terminals, closed loop of Type 1 function 2, %.1f s per run\n", kTerminals,
-                seconds);
-    std::printf("%-22s %12s %14s %14s %14s %14s %18s\n", "run", "requests/s", "p50 added us", "p99 added us",
-                "p50 rtt us", "p99 rtt us", "worst term p99 us");
-    for (bool stalled : {false, true}) {
-        Result r = run_scenario(port, seconds, stalled);
-        std::printf("%-22s %12.0f %14.1f %14.1f %14.1f %14.1f %18.1f\n",
-                    stalled ? "one terminal stalled" : "no stall", r.rps, r.p50_added, r.p99_added, r.p50_round,
-                    r.p99_round, r.worst_terminal_p99);
+    std::printf("relay_bench: %d terminals sending Type 1 function 2; times in microseconds\n", kTerminals);
+    std::printf("%-42s %8s %10s %9s %9s %9s %9s %9s %10s %6s %9s\n", "run", "seconds", "requests/s", "p50 added",
+                "p99 added", "max added", "p50 rtt", "p99 rtt", "worst term", "late", "p99 wake");
+    bool failed = false;
+    for (bool open : {false, true}) {
+        if (only != "" && open != (only == "open")) continue;
+        const double run_seconds = seconds > 0 ? seconds : open ? 10.0 : 3.0;
+        for (bool stalled : {false, true}) {
+            Result r = run_scenario(port, run_seconds, open, stalled);
+            char name[64];
+            std::snprintf(name, sizeof name, "%s, %s", open ? "open loop 320/s in all" : "closed loop",
+                          stalled ? "one terminal stalled" : "no stall");
+            std::printf("%-42s %8.1f %10.0f %9.1f %9.1f %9.1f %9.1f %9.1f %10.1f %6ld %9.1f\n", name, run_seconds,
+                        r.rps, r.p50_added, r.p99_added, r.max_added, r.p50_round, r.p99_round, r.worst_terminal_p99,
+                        r.late, r.p99_wake);
+            if (r.broken || r.requests == 0) {
+                std::printf("    %d terminal(s) lost their link, %ld requests answered!\n", r.broken, r.requests);
+                failed = true;
+            }
+        }
     }
-    ::kill(ts, SIGTERM);
-    ::waitpid(ts, nullptr, 0);
-    fsys::remove_all(root);
-    return 0;
+    std::printf("added: the relay's share of a round trip (both loopback hops and TKV_TS); rtt: the whole round\n"
+                "trip, in the open loop from the request's slot; worst term: the worst terminal's p99 added;\n"
+                "late: open-loop requests whose slot came before the last answer; p99 wake: how late the\n"
+                "terminals' own threads woke for their slots (the machine's scheduling, not the relay's)\n");
+    stop_server();
+    return failed ? 1 : 0;
 }
 
 }  // namespace

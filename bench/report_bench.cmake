@@ -7,3 +7,5 @@ target_compile_definitions(report_bench PRIVATE
   POS_TKV_FS="$<TARGET_FILE:TKV_FS>")
 # The in-process figures run the business routines and queues of the file server directly.
 target_link_libraries(report_bench PRIVATE fileserver_business fs_queues)
+# Smoke run: one run a figure, the smallest queue only.
+pos_bench_smoke(report_bench ARGS 1 --small)

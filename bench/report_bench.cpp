@@ -8,7 +8,9 @@
 //     for the same reports; the time from the request to the end frame.
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
 // worst wait of a read, against the longest report (the server serves one request at a time).
-// Usage: report_bench [runs per figure, default 7]
+// Usage: report_bench [runs per figure, default 7] [--small]   (--small: a queue of 1 000 records
+// only, the reads during report 01 on it, which shows the program still works, not how fast)
+// Exits 1 when a report or a read is not answered.
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -61,6 +63,8 @@ std::string digits(long v, int width) {
 }
 
 double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+
+int failures = 0;  // reports and reads not answered, over the whole run
 
 // ---- the site ----
 
@@ -300,7 +304,10 @@ double median(std::vector<double> v) {
 
 void report_figures(std::uint16_t port, long records, int runs) {
     Terminal t;
-    if (!t.connect(port)) return;
+    if (!t.connect(port)) {
+        ++failures;
+        return;
+    }
     for (int number : {1, 5, 9}) {
         std::vector<double> ms;
         int frames = 0;
@@ -308,6 +315,7 @@ void report_figures(std::uint16_t port, long records, int runs) {
             double v = run_report(t, number, &frames);
             if (v < 0) {
                 std::printf("report %02d, %5ld records: no end frame\n", number, records);
+                ++failures;
                 return;
             }
             ms.push_back(v);
@@ -372,15 +380,18 @@ void in_process_figures(long records, int runs) {
     kf.cclfd(ctx.pos_r_fcb, &status);
 }
 
-// Terminal 5 reads in a closed loop while terminal 4 runs report 01 again and again.
-void reads_during_reports(std::uint16_t port, int runs) {
+// Terminal 5 reads in a closed loop while terminal 4 runs report 01 again and again: `runs`
+// times, and on until the reader has had an answer (a small queue's report is over before the
+// reader's first read is).
+void reads_during_reports(std::uint16_t port, long records, int runs) {
     std::atomic<bool> stop{false};
-    std::atomic<int> failures{0};
+    std::atomic<int> failed{0};
+    std::atomic<long> reads{0};
     std::vector<double> waits;
     std::thread reader([&] {
         Terminal t;
         if (!t.connect(port)) {
-            ++failures;
+            ++failed;
             return;
         }
         pos::frames::CTermMsg m;
@@ -388,38 +399,46 @@ void reads_during_reports(std::uint16_t port, int runs) {
         while (!stop) {
             const Clock::time_point start = Clock::now();
             if (!t.send(5, read_request(item++ % 200)) || !t.receive(m, 30000) || m.m_length != 263) {
-                ++failures;
+                ++failed;
                 return;
             }
             waits.push_back(ms_between(start, Clock::now()));
+            ++reads;
         }
     });
     Terminal t;
     std::vector<double> reports;
     if (t.connect(port)) {
-        for (int r = 0; r < runs; ++r) {
+        const auto until = monotonic_ms() + 60000;
+        for (int r = 0; r < runs || (reads == 0 && failed == 0 && monotonic_ms() < until); ++r) {
             int frames = 0;
             double v = run_report(t, 1, &frames);
             if (v >= 0) reports.push_back(v);
+            else ++failed;
         }
     }
     stop = true;
     reader.join();
+    failures += failed;
     if (reports.empty() || waits.empty()) {
-        std::printf("reads during report 01: no figures (failures %d)\n", failures.load());
+        std::printf("reads during report 01: no figures (failures %d)\n", failed.load());
+        ++failures;
         return;
     }
-    std::printf("reads during report 01 (64999 records): %zu reads, median %.2f ms, worst %.2f ms; "
+    std::printf("reads during report 01 (%ld records): %zu reads, median %.2f ms, worst %.2f ms; "
                 "longest report %.2f ms%s\n",
-                waits.size(), median(waits), *std::max_element(waits.begin(), waits.end()),
-                *std::max_element(reports.begin(), reports.end()), failures ? "  (failures!)" : "");
+                records, waits.size(), median(waits), *std::max_element(waits.begin(), waits.end()),
+                *std::max_element(reports.begin(), reports.end()), failed ? "  (failures!)" : "");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const bool small = argc > 1 && std::string(argv[argc - 1]) == "--small";
+    if (small) --argc;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    for (long records : {1000L, 10000L, 64999L}) {
+    const std::vector<long> sizes = small ? std::vector<long>{1000L} : std::vector<long>{1000L, 10000L, 64999L};
+    for (long records : sizes) {
         char tmpl[] = "/tmp/report_bench.XXXXXX";
         if (!mkdtemp(tmpl)) return 1;
         const fsys::path root = tmpl;
@@ -439,9 +458,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         report_figures(server.port, records, runs);
-        if (records == 64999L) reads_during_reports(server.port, runs);
+        if (records == sizes.back()) reads_during_reports(server.port, records, runs);
         server.stop();
         fsys::remove_all(root);
     }
-    return 0;
+    return failures ? 1 : 0;
 }

@@ -7,6 +7,7 @@
 //   item file:  838 blocks of the item file read through the bridge and the host link from the
 //               real TKV_TS on the demo site (two header blocks and 836 item blocks).
 // Usage: terminal_bridge_bench [seconds per timed phase, default 3] [round|idle|items]
+// Exits 1 when a block of the item file is not answered.
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -173,13 +174,14 @@ bool make_site(const fs::path& root) {
     return static_cast<bool>(plu);
 }
 
-void item_file_phase() {
+// Whether every block was answered.
+bool item_file_phase() {
     char tmpl[] = "/tmp/terminal_bench.XXXXXX";
-    if (!mkdtemp(tmpl)) return;
+    if (!mkdtemp(tmpl)) return false;
     const fs::path root = tmpl;
     if (!make_site(root)) {
         std::printf("item file: cannot make the demo site (%s)\n", (root / "make.out").c_str());
-        return;
+        return false;
     }
     setenv("POS_ROOT", root.c_str(), 1);
     pos::platform::TcpSocket probe;
@@ -191,7 +193,7 @@ void item_file_phase() {
     pos::testsupport::SpawnOptions o;
     o.cwd = root / "C" / "Pos";
     o.output = root / "ts.out";
-    if (!ts.start(root / "C" / "Pos" / "TKV_TS", o)) return;
+    if (!ts.start(root / "C" / "Pos" / "TKV_TS", o)) return false;
 
     PollLoop loop;
     class : public pos::frames::TraceSink {
@@ -215,7 +217,7 @@ void item_file_phase() {
     }));
     if (!shell.InitInstance("localhost 4")) {
         std::printf("item file: the terminal server did not answer\n");
-        return;
+        return false;
     }
     shell.CreateBridge();
     while (!shell.closed()) loop.run_once(100);
@@ -223,6 +225,7 @@ void item_file_phase() {
     ts.signal(SIGTERM);
     ts.wait_exit(40000);
     fs::remove_all(root);
+    return answered == kItemBlocks;
 }
 
 }  // namespace
@@ -235,6 +238,6 @@ int main(int argc, char** argv) {
         idle_phase(seconds);
         pause_baseline_phase(seconds);
     }
-    if (only.empty() || only == "items") item_file_phase();
+    if ((only.empty() || only == "items") && !item_file_phase()) return 1;
     return 0;
 }

@@ -1,5 +1,112 @@
 # Helpers shared by every module folder.
+
+# ---- What a clean build costs ----
+# Most of a clean build is the compiler reading the same headers again for every source and
+# generating the same inline code again (GoogleTest's in every test source, Qt's in every window
+# source). The helpers below compile each target's sources in batches (a unity build): one
+# compiler run a batch, which roughly thirds the compile time of a target. The sources of a batch
+# share one translation unit, so two sources of a target that define the same name in anonymous
+# namespaces cannot be batched together: cmake/unity_apart.cmake lists the sources compiled apart.
+# -DPOS_UNITY=OFF builds every source alone (as an editor or a single-file check sees it).
 #
+# Precompiled headers (GoogleTest and the standard library for the tests, Qt Widgets for the Qt
+# code, each compiled once and shared with REUSE_FROM by every target compiled alike) are there
+# to measure with -DPOS_PCH=ON, and off: on top of the batches they saved nothing measurable,
+# and with them g++ 12 reports false -Warray-bounds warnings from inlined std::string code.
+option(POS_UNITY "Compile each target's sources in batches (unity build)" ON)
+set(POS_UNITY_BATCH 8 CACHE STRING "Sources in one batch of a unity build")
+option(POS_PCH "Precompile the headers shared by the tests and by the Qt code" OFF)
+include(${CMAKE_CURRENT_LIST_DIR}/unity_apart.cmake)
+
+set(pos_pch_std <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+    <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
+    <vector>)
+set(pos_pch_qt <QApplication> <QDialog> <QEvent> <QFont> <QImage> <QKeyEvent> <QLabel> <QLineEdit>
+    <QMouseEvent> <QPainter> <QPalette> <QPixmap> <QPushButton> <QString> <QTimer> <QVBoxLayout> <QWidget>)
+# The precompiled header of each kind: its headers, and what its owner links to be compiled like
+# the targets that reuse it (a precompiled header serves only sources compiled with the same flags
+# and definitions: Qt's targets have -fPIC and Qt's definitions; GoogleTest stays out of the
+# programs' own code).
+set(pos_pch_tests_headers <gtest/gtest.h> ${pos_pch_std})
+set(pos_pch_tests_links GTest::gtest Threads::Threads)
+set(pos_pch_qt_tests_headers <gtest/gtest.h> ${pos_pch_std} ${pos_pch_qt})
+set(pos_pch_qt_tests_links GTest::gtest Threads::Threads Qt6::Widgets)
+set(pos_pch_qt_headers ${pos_pch_std} ${pos_pch_qt})
+set(pos_pch_qt_links Threads::Threads Qt6::Widgets)
+
+# The target that owns the precompiled header of `kind`: an object library of one empty source,
+# made when the first target of that kind asks for it.
+function(pos_pch_owner kind out)
+  set(owner pos_pch_${kind})
+  if(NOT TARGET ${owner})
+    set(anchor ${PROJECT_BINARY_DIR}/pch/${kind}.cpp)
+    file(CONFIGURE OUTPUT ${anchor} CONTENT "// The anchor of the ${kind} precompiled header.\n")
+    add_library(${owner} OBJECT ${anchor})
+    target_link_libraries(${owner} PRIVATE ${pos_pch_${kind}_links})
+    target_precompile_headers(${owner} PRIVATE ${pos_pch_${kind}_headers})
+    set_target_properties(${owner} PROPERTIES UNITY_BUILD OFF)
+  endif()
+  set(${out} ${owner} PARENT_SCOPE)
+endfunction()
+
+# Whether `deps` (targets, with the pos_add_library ones followed down) reach Qt Widgets
+# ("widgets"), another part of Qt only ("other"), or no Qt ("").
+function(pos_qt_use out)
+  set(use "")
+  set(todo ${ARGN})
+  set(seen "")
+  while(todo)
+    list(POP_FRONT todo dep)
+    if(dep IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${dep})
+    if(dep STREQUAL "Qt6::Widgets")
+      set(use widgets)
+    elseif(dep MATCHES "^Qt6::" AND NOT use)
+      set(use other)
+    endif()
+    get_property(below GLOBAL PROPERTY POS_LIBRARY_DEPS_${dep})
+    list(APPEND todo ${below})
+  endwhile()
+  set(${out} "${use}" PARENT_SCOPE)
+endfunction()
+
+# pos_build_cost(TARGET [TESTS] [DEPS ...]): the remedies above for one target; TESTS for a
+# GoogleTest program, DEPS what it links (to tell a Qt target). Call it in the folder that made
+# the target.
+function(pos_build_cost name)
+  cmake_parse_arguments(ARG "TESTS" "" "DEPS" ${ARGN})
+  if(POS_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${POS_UNITY_BATCH})
+    get_target_property(srcs ${name} SOURCES)
+    foreach(src ${srcs})
+      get_filename_component(src ${src} ABSOLUTE)
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
+      if(rel IN_LIST pos_unity_apart)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
+  if(NOT POS_PCH)
+    return()
+  endif()
+  pos_qt_use(qt ${ARG_DEPS})
+  if(qt STREQUAL "other")
+    return()  # too few such sources to be worth a kind of their own
+  endif()
+  if(ARG_TESTS AND qt)
+    pos_pch_owner(qt_tests owner)
+  elseif(ARG_TESTS)
+    pos_pch_owner(tests owner)
+  elseif(qt)
+    pos_pch_owner(qt owner)
+  else()
+    return()  # the programs' own code without Qt: little to share
+  endif()
+  target_precompile_headers(${name} REUSE_FROM ${owner})
+endfunction()
+
 # pos_add_library(NAME [DEPS ...]) builds the module library from the *.cpp files beside the
 # CMakeLists (not those under tests/ or the program folders), with the repository root on the
 # include path so that headers are included as "module/file.h".
@@ -23,11 +130,17 @@ function(pos_add_library name)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS} Threads::Threads)
+  pos_build_cost(${name} DEPS ${ARG_DEPS})
 endfunction()
 
 # pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e]) builds every tests/*.cpp of the module into one
-# GoogleTest program and registers its cases with CTest. Unit tests run in the sanitizer build too;
-# end-to-end tests (LABEL e2e) start real programs and run in the normal build only.
+# GoogleTest program and registers its cases with CTest. In an optimised build the test program's
+# own sources are compiled with -Og: generating optimised code for the long test bodies that
+# GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
+# keeps the build's optimisation). Unit tests run in the sanitizer build too;
+# end-to-end tests (LABEL e2e) start real programs and run in the normal build only. The target
+# unit_tests builds every unit test program (and what they start), all the sanitizer build needs.
+add_custom_target(unit_tests)
 function(pos_add_tests name)
   cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -42,6 +155,11 @@ function(pos_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  pos_build_cost(${name} TESTS DEPS ${ARG_DEPS})
+  if(ARG_LABEL STREQUAL "unit")
+    add_dependencies(unit_tests ${name})
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
