@@ -137,12 +137,17 @@ endfunction()
 # GoogleTest program and registers its cases with CTest. In an optimised build the test program's
 # own sources are compiled with -Og: generating optimised code for the long test bodies that
 # GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
-# keeps the build's optimisation). Unit tests run in the sanitizer build too;
-# end-to-end tests (LABEL e2e) start real programs and run in the normal build only. The target
-# unit_tests builds every unit test program (and what they start), all the sanitizer build needs.
+# keeps the build's optimisation). The target unit_tests builds every unit test program (and
+# what they start). End-to-end tests (LABEL e2e) start real programs and run in the normal build
+# only. The sanitizer build runs the unit test programs of everything that takes outside bytes
+# (peers' frames, files, serial lines, records): the target sanitized_tests builds them and
+# sanitized_tests.txt lists each program with its folder, one line each, for running each program
+# once. NO_SANITIZER leaves a program out of it: the Qt window side, which takes the engine's
+# requests and a person's touches and costs a third of a sanitizer build.
 add_custom_target(unit_tests)
+add_custom_target(sanitized_tests)
 function(pos_add_tests name)
-  cmake_parse_arguments(ARG "" "LABEL;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL;DIR" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -159,6 +164,11 @@ function(pos_add_tests name)
   pos_build_cost(${name} TESTS DEPS ${ARG_DEPS})
   if(ARG_LABEL STREQUAL "unit")
     add_dependencies(unit_tests ${name})
+    if(NOT ARG_NO_SANITIZER)
+      add_dependencies(sanitized_tests ${name})
+      set_property(GLOBAL APPEND PROPERTY POS_SANITIZED_TEST_LINES
+                   "$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
@@ -195,4 +205,12 @@ function(pos_add_layering_check)
   endforeach()
   set_tests_properties(Layering.LibrariesIncludeOnlyLibrariesBelowThem Layering.RefusesA_upward_include
                        Layering.RefusesA_cycle PROPERTIES LABELS unit)
+endfunction()
+
+# pos_write_sanitized_tests_list() writes sanitized_tests.txt (see pos_add_tests); called once all
+# modules are added.
+function(pos_write_sanitized_tests_list)
+  get_property(lines GLOBAL PROPERTY POS_SANITIZED_TEST_LINES)
+  string(REPLACE ";" "\n" text "${lines}")
+  file(GENERATE OUTPUT ${PROJECT_BINARY_DIR}/sanitized_tests.txt CONTENT "${text}\n")
 endfunction()
