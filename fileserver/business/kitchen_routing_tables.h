@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "fileserver/business/biz_shared.h"
 
@@ -60,12 +62,21 @@ struct KitchenCategory {
     }
 };
 
+// A routing record or printer that cannot be printed as it stands: the text for the trace and
+// the status view, and a short one (at most 40 characters) for the event log.
+struct RoutingProblem {
+    std::string text;
+    std::string event;
+};
+
 struct RoutingTables {
     std::array<PrinterRoute, kKitchenPrinters + 1> printers{};  // [1..20]
     std::array<std::int16_t, kRoutedTerminals + 1> terminal_present{};
     std::array<std::array<std::int16_t, kRowWords>, kRoutedTerminals + 1> rows{};
     std::array<std::int16_t, kExtraGroups * 4> extra{};
     std::array<KitchenCategory, kCategories + 1> categories{};  // [1..32]
+    // What the load found wrong (load_printer_routing).
+    std::vector<RoutingProblem> problems;
 
     bool terminal_routed(int t) const { return t >= 1 && t <= kRoutedTerminals && terminal_present[t] != 0; }
     // Group g (1..18 the terminal's row, 19..33 the extra groups): its four words.
@@ -79,7 +90,13 @@ struct RoutingTables {
     bool location_byte(int printer, std::uint8_t* b) const;
 };
 
-// Clears the tables and loads them from the data base (the record buffer is used).
+// Clears the tables and loads them from the data base (the record buffer is used). Printers and
+// groups that cannot print are noted in `problems`: a printer whose location is none of 1 to 5
+// (0 is a printer not in use), whose channel is none of 0 to 15, or whose type is none of 1 to 23
+// (printed without size and cut commands); a group whose printer is none of 1 to 20 or has no
+// location (its lines are not printed: each ticket that loses one is alerted when formatted); a
+// backup that is none of 1 to 20, which is taken as no backup (the location before it stands)
+// instead of a location byte of 0, which would throw the ticket away while its printer is off.
 void load_printer_routing(BizShared& s, RoutingTables& t);
 // In every group, printer words 2-4 that are 0 take the printer before them.
 void fill_forward(RoutingTables& t);

@@ -79,36 +79,70 @@ void KitchenTicket::format_kitchen_ticket(const std::uint8_t* m) {
     for (int k = 1; k <= kCategories; ++k) {
         const KitchenCategory& c = t_.categories[static_cast<std::size_t>(k)];
         if (c.code <= 0) continue;
+        bool in_category = false;
+        for (const auto& code : c.items) {
+            std::size_t len = kItemCodeChars;
+            while (len > 0 && code[len - 1] == ' ') --len;
+            if (len > 0 && std::memcmp(m + at::kItem, code.data(), len) == 0) in_category = true;
+        }
+        if (!in_category) continue;
         for (int g = 1; g <= kAllGroups; ++g) {
             Group words = t_.group(terminal, g);
             const int p = words[1];
-            if (words[0] != c.code || p <= 0 || p > kKitchenPrinters) continue;
-            const int location = t_.printers[static_cast<std::size_t>(p)].location;
-            if (location < 1 || location > 5) continue;
-            for (const auto& code : c.items) {
-                std::size_t len = kItemCodeChars;
-                while (len > 0 && code[len - 1] == ' ') --len;
-                if (len == 0 || printed_[static_cast<std::size_t>(p)]) continue;
-                if (std::memcmp(m + at::kItem, code.data(), len) == 0) print_line(m, p, words);
+            // A group of the category that names no printer prints the line nowhere, as set up.
+            if (words[0] != c.code || p == 0) continue;
+            char why[96];
+            if (p < 0 || p > kKitchenPrinters) {
+                std::snprintf(why, sizeof why, "printer %d is none of 1 to 20", p);
+                drop(m, why);
+                continue;
             }
+            const int location = t_.printers[static_cast<std::size_t>(p)].location;
+            if (location < 1 || location > 5) {
+                std::snprintf(why, sizeof why, "printer %d has location %d, none of 1 to 5", p, location);
+                drop(m, why);
+                continue;
+            }
+            if ((filter_ & (1u << (p - 1))) == 0 || printed_[static_cast<std::size_t>(p)]) continue;
+            print_line(m, p, words);
         }
     }
+}
+
+void KitchenTicket::drop(const std::uint8_t* m, const std::string& why) {
+    const std::string note = std::string(reinterpret_cast<const char*>(m + at::kOrderNumber), 6) + " " + why;
+    for (const std::string& d : dropped_)
+        if (d == note) return;
+    dropped_.push_back(note);
 }
 
 void KitchenTicket::print_line(const std::uint8_t* m, int p, Group g) {
     // The prefix: the locations of the group's three printers.
     std::string address = "\\";
+    std::uint8_t previous = 0;
     for (int w = 1; w <= 3; ++w) {
         std::uint8_t b = 0;
-        if (!t_.location_byte(g[w], &b) && g[w] >= 1 && g[w] <= kKitchenPrinters) {
-            const int channel = t_.printers[static_cast<std::size_t>(g[w])].channel;
-            char text[48];
-            std::snprintf(text, sizeof text, "Bad Remote Printer Location %d", channel);
-            s_.ctx.show(queues::kStatusText, text);
-            s_.ctx.log(std::string("[format_kitchen_ticket] ") + text);
+        if (!t_.location_byte(g[w], &b)) {
+            if (g[w] >= 1 && g[w] <= kKitchenPrinters) {
+                const int channel = t_.printers[static_cast<std::size_t>(g[w])].channel;
+                char text[48];
+                std::snprintf(text, sizeof text, "Bad Remote Printer Location %d", channel);
+                s_.ctx.show(queues::kStatusText, text);
+                s_.ctx.log(std::string("[format_kitchen_ticket] ") + text);
+            }
             // A channel that does not fit the location byte would name another location.
-            if (w == 1) return;
+            if (w == 1) {
+                char why[96];
+                std::snprintf(why, sizeof why, "printer %d has channel %d, none of 0 to 15", p,
+                              t_.printers[static_cast<std::size_t>(p)].channel);
+                drop(m, why);
+                return;
+            }
+            // A backup that is no printer is none: the location before it stands (its byte 0
+            // would throw the ticket away while the printer is off).
+            b = previous;
         }
+        previous = b;
         address += static_cast<char>(b);
     }
     const auto pi = static_cast<std::size_t>(p);
@@ -254,15 +288,19 @@ void KitchenTicket::line_text(const std::uint8_t* m, int p, int type) {
 }
 
 void KitchenTicket::end_of_order() {
+    last_printers_ = 0;
     if (line_count_ > 0) {
         for (int p = 1; p <= kKitchenPrinters; ++p) {
             const auto pi = static_cast<std::size_t>(p);
             if (pending_[pi] <= 0) continue;
             spool_bytes(p, "\r" + std::string(static_cast<std::size_t>(feed_count_), '\n'));
             spool_bytes(p, printer_commands(type_of(p), feed_count_).end);
+            last_printers_ |= 1u << (p - 1);
             if (spool_.put_ticket(p, ticket_[pi], "Ticket")) spool_.last_prefix[pi] = remembered_[pi];
         }
     }
+    for (const std::string& d : dropped_) spool_.ticket_dropped(d.substr(0, 6).c_str(), d.substr(7));
+    dropped_.clear();
     line_count_ = 0;
     pending_.fill(0);
     for (auto& t : ticket_) t.clear();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fileserver/business/biz_shared.h"
 #include "fileserver/business/kitchen_routing_tables.h"
@@ -28,6 +29,9 @@ class KitchenSpool {
     virtual ~KitchenSpool() = default;
     // All the bytes into the printer's spool, or none: false when refused (the spool alerts).
     virtual bool put_ticket(int printer, const std::string& bytes, const char* what) = 0;
+    // A line of order `order` (six characters) that its routing names a printer for, which
+    // cannot print it: `why` says what is wrong. The spool alerts.
+    virtual void ticket_dropped(const char* order, const std::string& why) = 0;
     // The last location prefix ('\' and three bytes) put into each printer's text, empty when
     // none was; both the tickets and the journal keep it.
     std::array<std::string, kKitchenPrinters + 1> last_prefix;
@@ -49,6 +53,14 @@ class KitchenTicket {
     void format_kitchen_ticket(const std::uint8_t* m);
 
     int sequence() const { return sequence_; }
+
+    // Only these printers (bit p - 1 for printer p) get tickets, until the filter is cleared:
+    // the tickets an order still owes after a restart.
+    void set_printer_filter(std::uint32_t printers) { filter_ = printers; }
+    void clear_printer_filter() { filter_ = kAllPrinters; }
+    // The printers that got a ticket of the last order ended (bit p - 1 for printer p).
+    std::uint32_t last_order_printers() const { return last_printers_; }
+    static constexpr std::uint32_t kAllPrinters = 0xFFFFFu;
 
   private:
     using Group = const std::int16_t*;
@@ -78,6 +90,11 @@ class KitchenTicket {
     char last_order_[6] = {0, 0, 0, 0, 0, 0};
     std::uint8_t saved_[12] = {};  // message bytes 109-120 of the order's first line
     std::string phone_line_;
+    std::uint32_t filter_ = kAllPrinters;
+    std::uint32_t last_printers_ = 0;
+    // What the order's lines named that cannot print them, each told once an order.
+    std::vector<std::string> dropped_;
+    void drop(const std::uint8_t* m, const std::string& why);
 };
 
 }  // namespace pos::biz

@@ -29,6 +29,9 @@ public:
     // BusinessHooks
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override;
     void journal_print_record(const std::uint8_t* record) override;
+    void kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) override {
+        shared_.later.kitchen_tickets_due(header, line_records);
+    }
     void update_item_from_transaction(const std::uint8_t* record) override;
     void post_fuel_transaction(int mode, const std::uint8_t* record) override;
     void update_dept_que(int mode, const std::uint8_t* record) override;

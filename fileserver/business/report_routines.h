@@ -54,6 +54,10 @@ public:
         pending_.route_order_to_printers(mode, kitchen_count, record);
     }
     void journal_print_record(const std::uint8_t* record) override { pending_.journal_print_record(record); }
+    void kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) override {
+        pending_.kitchen_tickets_due(header, line_records);
+    }
+    void release_tickets() override { pending_.release_tickets(); }
     void post_fuel_transaction(int mode, const std::uint8_t* record) override {
         pending_.post_fuel_transaction(mode, record);
     }

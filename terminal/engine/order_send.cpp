@@ -25,10 +25,17 @@ constexpr std::int16_t kConcurrentActivity = 55;
 constexpr int kBeforeSendRecord = 4;  // saved header 799
 constexpr char kCommError[] = "Comm error---Re-SEND";
 static_assert(sizeof kCommError == 21);
+constexpr char kQueueFull[] = "order queue full: close the day";
 
 void show_comm_error(Engine& e) {
     show_function_key_menu(e, kCommErrorMenu);
     beep_message(e, kCommError);
+}
+
+// No communication failed: the communication error's key menu ("Communications Delay") is not
+// shown.
+void show_queue_full(Engine& e) {
+    show_long_text_box(e, kQueueFull, static_cast<std::int16_t>(sizeof kQueueFull - 1));
 }
 
 void restore_before_send(Engine& e) {
@@ -114,8 +121,9 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
     // this order with the send number this one would carry may have been posted after all.
     if (!repeats_last_attempt(f.last_attempt, h)) f.last_attempt = SendAttempt{};
     bool sent = false;
+    bool queue_full = false;
     SendList list;
-    for (int attempt = 0; attempt < kSendAttempts && !sent; ++attempt) {
+    for (int attempt = 0; attempt < kSendAttempts && !sent && !queue_full; ++attempt) {
         if (attempt > 0 || f.last_attempt.carried_lines) {
             restore_before_send(e);
             const SendAttempt previous = f.last_attempt;
@@ -136,12 +144,16 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
         }
         AttemptOutcome outcome = transmit_order(e, e.clock.monotonic_ms() + kAttemptDeadlineMs, list);
         if (outcome == AttemptOutcome::kSent) sent = true;
+        else if (outcome == AttemptOutcome::kQueueFull) queue_full = true;
         else if (outcome == AttemptOutcome::kLinkDown) e.clock.sleep_ms(kDownPauseMs);
     }
     if (!sent) {
         restore_before_send(e);
-        // The lines stay on the check for a re-send.
-        show_comm_error(e);
+        // The lines stay on the check for a re-send; a full queue takes no more tries.
+        if (queue_full)
+            show_queue_full(e);
+        else
+            show_comm_error(e);
         return;
     }
     finish_send(e, list);

@@ -88,6 +88,7 @@ AttemptOutcome await_posting(Engine& e, std::int64_t deadline) {
         }
         f.status_reply_seen = true;
         const char letter = static_cast<char>(s.reply[0]);
+        if (letter == 'F') return AttemptOutcome::kQueueFull;
         if (letter != 'G' && letter != 'X' && letter != '?') continue;
         PostedCheck check = check_posted(e, f.last_attempt);
         if (check == PostedCheck::kPosted) return AttemptOutcome::kSent;

@@ -9,7 +9,9 @@ namespace pos::engine {
 
 struct Engine;
 
-enum class AttemptOutcome { kSent, kFailed, kLinkDown };
+// kQueueFull: the server's order queue is full (status 'F'): no attempt can post the order until
+// the day is closed.
+enum class AttemptOutcome { kSent, kFailed, kLinkDown, kQueueFull };
 
 // Each attempt has one deadline on the monotonic clock for all its requests.
 inline constexpr int kAttemptDeadlineMs = 60000;

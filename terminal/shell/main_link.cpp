@@ -2,6 +2,8 @@
 // reconnect question, and rebuilding the link when the server drops it.
 #include <poll.h>
 
+#include "platform/clock.h"
+
 #include "terminal/shell/host_name.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/shell_messages.h"
@@ -79,6 +81,7 @@ int CPelmoraDoc::ConnectMainLink(const std::string& server, std::uint16_t port) 
                 server_ = host;
                 build_share_path(server_);
                 remote_server_ = !same_computer_name(computer_, host);
+                reconnect_backoff_.linked(platform::monotonic_ms());
                 watch_main_link();
                 trace("[CPelmoraDoc::ConnectMainLink] linked to %s", host.c_str());
                 return 1;
@@ -116,6 +119,11 @@ int CPelmoraDoc::OnMainLinkLost() {
     services_.window.stop_fuel_panel_if_present();
     // A connection under way (this loss was queued while it paused) is already finding a host.
     if (connecting()) return 0;
+    if (const std::int64_t wait = reconnect_backoff_.lost(platform::monotonic_ms()); wait > 0) {
+        trace("[CPelmoraDoc::OnMainLinkLost] the link was lost again soon after it was made; next try in %lld ms",
+              static_cast<long long>(wait));
+        services_.pause.pause_ms(static_cast<int>(wait));
+    }
     for (int pass = 0; pass < kLinkLostPasses; ++pass) {
         for (int slot = 0; slot < kHostSlots; ++slot) {
             const std::string host = hosts_[static_cast<std::size_t>(slot)];

@@ -24,6 +24,7 @@
 #include "terminal/shell/input_queue.h"
 #include "terminal/shell/panel_key_codes.h"
 #include "terminal/shell/print_status.h"
+#include "terminal/shell/reconnect_backoff.h"
 #include "terminal/shell/shell_pause.h"
 #include "terminal/shell/text_feed_ring.h"
 #include "terminal/shell/window_loop.h"
@@ -191,6 +192,7 @@ class CPelmoraDoc : public shared::SettingsObject {
     std::set<std::string> refused_hosts_;
 
     std::unique_ptr<CTSock> main_link_;
+    ReconnectBackoff reconnect_backoff_;
     std::unique_ptr<FeedLink> feed_link_;
     std::unique_ptr<CTSocket3> exchange_link_;
     std::unique_ptr<FileOperations> files_;

@@ -153,7 +153,7 @@ void CTerminalSocket::ShutdownAndDrain(int limit_ms) {
 }
 
 bool CListeningSocket::Listen(std::uint16_t port, const std::string& address) {
-    if (!socket_.listen(port, 5, address)) return false;
+    if (!socket_.listen(port, kListenBacklog, address)) return false;
     return socket_.set_blocking(false);
 }
 

@@ -21,6 +21,11 @@
 namespace pos::frames {
 
 inline constexpr std::size_t kMaxQueuedOutput = 1 << 20;
+// Connections the kernel completes before the program takes them. Five were enough for the
+// terminals, but while a peer floods the port a terminal's connect then waits for the kernel's
+// second try (a second and more); the program takes what is waiting at once and closes what it
+// refuses, so a deeper queue costs nothing.
+inline constexpr int kListenBacklog = 128;
 
 class CTerminalSocket {
   public:
@@ -69,6 +74,10 @@ class CTerminalSocket {
 
     // Frame traces of this link (on at construction).
     bool frame_trace = true;
+    // When the program took the connection (its own clock), and how many of its frames wait in
+    // the program's queue: what bounds a connection's share of the server.
+    std::int64_t accepted_ms = 0;
+    int queued_frames = 0;
 
   private:
     void trace(const std::string& line);
@@ -87,8 +96,8 @@ class CTerminalSocket {
 
 class CListeningSocket {
   public:
-    // Listens on `port` (0: a free one) of `address` (empty: every interface), backlog 5,
-    // non-blocking. False with error() (a Winsock code).
+    // Listens on `port` (0: a free one) of `address` (empty: every interface), backlog
+    // kListenBacklog, non-blocking. False with error() (a Winsock code).
     bool Listen(std::uint16_t port, const std::string& address = "");
     // Takes one waiting connection; false when none waits (or the accept failed).
     bool Accept(platform::TcpSocket* client);

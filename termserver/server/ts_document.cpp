@@ -19,6 +19,8 @@ namespace {
 
 DocumentOptions with_defaults(DocumentOptions o) {
     if (!o.fs) o.fs = &platform::default_fs();
+    if (!o.access) o.access = read_site_access(platform::Registry::machine());
+    if (o.listen_address.empty()) o.listen_address = o.access->listen_address();
     if (!o.now_ms) o.now_ms = [] { return platform::monotonic_ms(); };
     if (!o.peer_is_process) {
         o.peer_is_process = [](const CTerminalSocket& peer, pid_t pid) {
@@ -37,7 +39,13 @@ CVORKDoc::CVORKDoc(TsHost& host, ProgramRunner& runner, DocumentOptions options)
       fs_(*options_.fs),
       spools_(*this, fs_),
       card_types_(CardTableMode::kTerminalServer, fs_),
-      view_(this) {}
+      view_(this) {
+    access_ = *options_.access;
+    for (const std::string& word : access_.bad_words) {
+        noticef("%s: \"%s\" is no network and no control terminal; it allows nothing", kTerminalServerKey,
+                word.c_str());
+    }
+}
 
 CVORKDoc::~CVORKDoc() = default;
 
@@ -97,6 +105,10 @@ std::int64_t CVORKDoc::next_retry_ms() const {
     return due;
 }
 
+bool CVORKDoc::may_read(const CTerminalSocket& s) const {
+    return s.queued_frames < kMaxQueuedFrames && s.reader().buffered() < kMaxReadAhead;
+}
+
 void CVORKDoc::ServeIo(int max_wait_ms) {
     std::vector<pollfd> fds;
     std::vector<CTerminalSocket*> owners;
@@ -106,7 +118,9 @@ void CVORKDoc::ServeIo(int max_wait_ms) {
     }
     for (const auto& s : sockets_) {
         if (s->closed() || s->fd() < 0) continue;
-        short events = POLLIN | (s->wants_write() ? POLLOUT : 0);
+        // A connection that has its share waiting is not read: its peer's sends wait.
+        short events = (may_read(*s) ? POLLIN : 0) | (s->wants_write() ? POLLOUT : 0);
+        if (events == 0) continue;
         fds.push_back({s->fd(), events, 0});
         owners.push_back(s.get());
     }
@@ -127,6 +141,19 @@ void CVORKDoc::ServeIo(int max_wait_ms) {
         }
     }
     ProcessCommandList();
+    // Frames that waited in a connection's reader for room in the queue.
+    std::vector<CTerminalSocket*> waiting;
+    for (const auto& s : sockets_)
+        if (s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames) waiting.push_back(s.get());
+    if (!waiting.empty()) {
+        for (CTerminalSocket* s : waiting)
+            if (listed(s)) TakeFrames(s);
+        ProcessCommandList();
+    }
+    // A connection the peer closed (or that failed) goes at once, with what it still had queued:
+    // nothing of it is kept until the next sweep.
+    if (std::any_of(sockets_.begin(), sockets_.end(), [](const auto& s) { return s->closed(); }))
+        SweepClosedSockets();
 }
 
 bool CVORKDoc::Tick() {
@@ -141,6 +168,7 @@ bool CVORKDoc::Tick() {
         clock_counter_ = 0;
         ShowClock();
         SweepClosedSockets();
+        flush_refusal_count();
     }
     ProcessCommandList();
     return true;
@@ -152,10 +180,12 @@ void CVORKDoc::ProcessPendingAccept() {
     platform::TcpSocket client;
     while (listener_ && listener_->Accept(&client)) {
         auto socket = std::make_unique<CTerminalSocket>(std::move(client), host_);
+        socket->accepted_ms = now();
         if (options_.is_local_peer) socket->set_peer_local(options_.is_local_peer(socket->peer_name()));
         const std::string name = socket->peer_name();
         const std::uint16_t port = socket->peer_port();
         tracef("Accept Name: %s Port: %d", name.c_str(), port);
+        if (!admit_peer(*socket)) continue;  // closed as it goes out of scope
         ShowTerminalLine(status_terminal_from_peer(name), 0, name);
         std::vector<CTerminalSocket*> replaced;
         for (const auto& s : sockets_) {
@@ -168,9 +198,14 @@ void CVORKDoc::ProcessPendingAccept() {
 }
 
 void CVORKDoc::ReadSocket(CTerminalSocket* socket) {
-    socket->ReadAvailable();
+    const std::size_t buffered = socket->reader().buffered();
+    if (buffered < kMaxReadAhead) socket->ReadAvailable(kMaxReadAhead - buffered);
+    TakeFrames(socket);
+}
+
+void CVORKDoc::TakeFrames(CTerminalSocket* socket) {
     CTermMsg msg;
-    while (take_frame(socket, msg)) queue(socket, msg);
+    while (socket->queued_frames < kMaxQueuedFrames && take_frame(socket, msg)) queue(socket, msg);
 }
 
 // The next frame of a connection that may be served, with the sender checks applied: a
@@ -182,9 +217,21 @@ bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
         const bool had_address = socket->terminal_address() != 0;
         FrameReader::Result r = socket->ReceiveMsg(msg);
         if (r == FrameReader::Result::kNeedMore) return false;
-        if (r == FrameReader::Result::kDrained) continue;
+        if (r == FrameReader::Result::kDrained) {
+            // No peer of the site sends such a frame, and nothing after it can be trusted.
+            char why[64];
+            std::snprintf(why, sizeof why, "a frame length of %u", socket->reader().drained_length());
+            refuse(socket, why);
+            return false;
+        }
 
         bool from_link = socket == fs_link_;
+        if (!from_link && !had_address) {
+            if (!admit_first_frame(socket, msg)) return false;
+            from_link = socket == fs_link_;
+        } else if (!from_link && !still_admitted(socket)) {
+            return false;
+        }
         if (!from_link && socket->terminal_address() == kAddrFileServer) {
             if (!claim_file_server_link(socket, "File server address")) return false;
             from_link = true;
@@ -229,6 +276,7 @@ std::uint8_t CVORKDoc::file_server_address() const {
 }
 
 void CVORKDoc::queue(CTerminalSocket* owner, const CTermMsg& msg, std::int64_t retry_at) {
+    if (owner) ++owner->queued_frames;
     CPendingMsg e;
     e.owner = owner;
     e.msg = msg;
@@ -270,6 +318,7 @@ void CVORKDoc::RemoveSocket(CTerminalSocket* socket) {
     auto it = std::find_if(sockets_.begin(), sockets_.end(), [&](const auto& s) { return s.get() == socket; });
     if (it == sockets_.end()) return;
     tracef("Socket Removed from sockList %p %p", static_cast<void*>(this), static_cast<void*>(socket));
+    credit_links_.erase(socket);
     if (fs_link_ == socket) {
         fs_link_ = nullptr;
         reset_routes();
@@ -345,10 +394,14 @@ void CVORKDoc::walk_pending() {
         }
         CPendingMsg element = std::move(head);
         pending_.erase(pending_.begin() + static_cast<std::ptrdiff_t>(i));
+        if (element.owner) --element.owner->queued_frames;
         const std::uint64_t removals = removals_;
         if (route(element) == Route::kWait && (!element.owner || listed(element.owner))) {
             element.retry_at_ms = t + (element.forward_only ? kBarrierRetryMs : kRequeueRetryMs);
-            if (element.owner) held.push_back(element.owner);
+            if (element.owner) {
+                held.push_back(element.owner);
+                ++element.owner->queued_frames;
+            }
             const std::size_t at = std::min(i, pending_.size());
             pending_.insert(pending_.begin() + static_cast<std::ptrdiff_t>(at), std::move(element));
             ++i;

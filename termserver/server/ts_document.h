@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "termserver/frames/card_type_table.h"
 #include "termserver/frames/terminal_socket.h"
 #include "termserver/server/credit_settings.h"
+#include "termserver/server/site_access.h"
 #include "termserver/server/status_view_model.h"
 #include "termserver/server/trans_list.h"
 #include "termserver/server/ts_host.h"
@@ -54,6 +56,23 @@ inline constexpr std::int64_t kRestartStableMs = 60000;
 // it at once; this only bounds a wait whose release was missed).
 inline constexpr std::int64_t kBarrierRetryMs = kTickMs;
 
+inline constexpr const char* kCreditProgram = "C:\\Pos\\TKV_CR.EXE";
+
+// What connections may hold, so that a flood of them (or one peer sending without pause) takes a
+// bounded share of the machine: connections in all and from one peer address (a terminal PC has
+// one, the server itself its own programs and any terminals run on it), the frames of one
+// connection waiting to be routed and the bytes it may have read ahead. A connection at either
+// of the last two bounds is not read until it is below them again; the peer's sends then wait in
+// the kernel. A connection that has not yet sent a whole frame is not closed for its silence (a
+// terminal that has linked again may have nothing to ask for a long while), only to make room.
+inline constexpr std::size_t kMaxConnections = 128;
+inline constexpr std::size_t kMaxConnectionsPerPeer = 48;
+inline constexpr int kMaxQueuedFrames = 64;
+inline constexpr std::size_t kMaxReadAhead = 64 * 1024;
+// Refusals are logged, at most this many in a window; the rest are counted and the count logged.
+inline constexpr int kRefusalsLogged = 20;
+inline constexpr std::int64_t kRefusalWindowMs = 10000;
+
 // One queued frame.
 struct CPendingMsg {
     frames::CTerminalSocket* owner = nullptr;  // null for the terminal server's own requests
@@ -68,7 +87,9 @@ struct DocumentOptions {
     platform::FileSystem* fs = nullptr;           // default_fs() when null
     std::function<std::int64_t()> now_ms;         // monotonic ms; platform::monotonic_ms when empty
     std::int64_t close_wait_ms = kCloseWaitMs;
-    std::string listen_address;                   // empty: every interface
+    // The site's access settings; read from the site's registry when not given.
+    std::optional<SiteAccess> access;
+    std::string listen_address;                   // empty: the one the access settings give
     // Whether a peer's address is this machine's; platform::is_local_address when empty.
     std::function<bool(const std::string& address)> is_local_peer;
     // Whether a connection's other end is held by process `pid` (the file server started here);
@@ -118,6 +139,9 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     const StatusViewModel& view() const { return view_; }
     const CreditSettings& credit_settings() const { return credit_; }
     bool terminal_configured(int addr) const { return addr >= 1 && addr <= 32 && terminal_flags_[addr - 1]; }
+    // True once a file server's logon has said which terminal addresses the site has.
+    bool terminal_map_known() const { return map_known_; }
+    const SiteAccess& access() const { return access_; }
     bool shutdown_requested() const { return shutdown_request_; }
     bool test_mode() const { return options_.test_mode; }
     SpoolList& spools() { return spools_; }
@@ -132,7 +156,10 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // Connections.
     void ProcessPendingAccept();
     void ReadSocket(frames::CTerminalSocket* socket);
+    // Takes the whole frames a connection has read, as long as it may queue more.
+    void TakeFrames(frames::CTerminalSocket* socket);
     bool take_frame(frames::CTerminalSocket* socket, frames::CTermMsg& msg);
+    bool may_read(const frames::CTerminalSocket& socket) const;
     void ProcessCommandList();
     void walk_pending();
     Route route(CPendingMsg& element);
@@ -149,6 +176,20 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // Whether `socket` may be (or is) the file server's link; a refused claim is logged and its
     // connection closed (file_server_claim.cpp).
     bool claim_file_server_link(frames::CTerminalSocket* socket, const char* what);
+
+    // Who may connect and speak as which address (connection_guard.cpp). Each refusal is logged
+    // and closes the connection; false then.
+    bool admit_peer(frames::CTerminalSocket& socket);
+    bool make_room_for(const std::string& peer);
+    bool admit_first_frame(frames::CTerminalSocket* socket, const frames::CTermMsg& msg);
+    bool still_admitted(frames::CTerminalSocket* socket);
+    bool claim_credit_link(frames::CTerminalSocket* socket);
+    bool refuse(frames::CTerminalSocket* socket, const std::string& why);
+    // Whether the sender may stop the site or store and delete files (`what` names the request
+    // in the refusal's log line).
+    bool may_control(const frames::CTerminalSocket* socket, const char* what);
+    void refusal_notice(const std::string& line);
+    void flush_refusal_count();
 
     // Replies delivered only to the connection that asked (reply_routing.cpp).
     struct ReplyRoute {
@@ -236,7 +277,13 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::unique_ptr<frames::CListeningSocket> listener_;
     std::vector<std::unique_ptr<frames::CTerminalSocket>> sockets_;
     frames::CTerminalSocket* fs_link_ = nullptr;
+    std::set<const frames::CTerminalSocket*> credit_links_;  // the started credit program's
     std::bitset<32> terminal_flags_;
+    bool map_known_ = false;
+    SiteAccess access_;
+    std::int64_t refusal_window_start_ = -1;
+    int refusals_in_window_ = 0;
+    int refusals_unlogged_ = 0;
     std::deque<CPendingMsg> pending_;
     std::uint64_t removals_ = 0;  // counts RemoveSocket calls, so the queue walk can start over
     bool processing_ = false;

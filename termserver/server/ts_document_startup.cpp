@@ -93,7 +93,9 @@ void CVORKDoc::ReadCreditSettings() {
 bool CVORKDoc::start_server(const char* program, int addr) {
     platform::ProcessOptions o;
     o.program = program;
-    o.args = {"-ADDR", std::to_string(addr), "-PORT", std::to_string(listen_port())};
+    // The programs run on this machine: they reach the listener on the loopback, where it always
+    // listens (this machine's name may stand for another of its addresses).
+    o.args = {"-ADDR", std::to_string(addr), "-PORT", std::to_string(listen_port()), "-IP", kLoopbackAddress};
     if (options_.test_mode) o.args.push_back("-LOG");
     o.working_dir = "C:\\Pos\\";
     o.hidden = !options_.test_mode;

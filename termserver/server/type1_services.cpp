@@ -131,6 +131,8 @@ int CVORKDoc::start_order(CTermMsg& msg, CTerminalSocket* socket) {
 }
 
 int CVORKDoc::command(CTermMsg& msg, CTerminalSocket* socket) {
+    // Without its number word a command names nothing to run here; the file server refuses it.
+    if (msg.m_length < type1::kPayload + 2) return 0;
     const std::uint16_t w1 = type1_word(msg, 1);
     const std::uint16_t w2 = type1_word(msg, 2);
     const std::string addr = std::to_string(msg.m_addr);
@@ -153,6 +155,11 @@ int CVORKDoc::command(CTermMsg& msg, CTerminalSocket* socket) {
         return 1;
     }
     if (w1 == kCommandShutdown) {
+        if (!may_control(socket, "Command 100 (shut-down)")) {
+            // Refused as a request that cannot be served: two NUL bytes, and the site stays up.
+            SendMsg(socket, make_no_file_server_answer(msg.m_addr));
+            return 1;
+        }
         request_shutdown();
         to_command_answer(msg, false);
         reply(socket, msg);

@@ -137,8 +137,10 @@ int CVORKDoc::read_program(CTermMsg& msg, CTerminalSocket* socket) {
     const std::uint8_t subfun = msg.m_mesg[type2::kSubfun];
     msg.m_length = kMaxBody;
     if (subfun != kSubfunProgramBlock) {
+        // A refused shut-down request is answered as any other sub-function is, and does nothing.
+        const bool shutdown = subfun == kSubfunShutdown && may_control(socket, "Function 10/6 (shut-down)");
         reply(socket, msg);
-        if (subfun == kSubfunShutdown) request_shutdown();
+        if (shutdown) request_shutdown();
         return 0;
     }
     const int source = msg.m_mesg[type2::kSource];
@@ -246,6 +248,7 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
     const int data_length = static_cast<int>(msg.m_length) - msg_length - static_cast<int>(type2::kHeaderSize);
     const std::uint8_t flag = msg.m_mesg[type2::kFlag];
     const std::uint16_t rec_no = type2_rec_no(msg);
+    if (!may_control(socket, "Function 13 (store a file)")) return 0;
     if (data_length < 0) {
         tracef("Rcv block without data %d %d", msg.m_length, msg_length);
         return 0;
@@ -260,8 +263,8 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
                                          msg.m_mesg + type2::kHeaderSize + msg_length + data_length);
     const std::string name = message_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
-    if (path.empty() || rec_no == 0 || shared::is_held_file(path)) {
-        tracef("File: %s refused ... Function: 13, no answer", name.c_str());
+    if (path.empty() || rec_no == 0 || shared::is_protected_site_file(path)) {
+        noticef("File: %s refused ... Function: 13 from terminal %d, no answer", name.c_str(), requester);
         return 0;
     }
     const std::filesystem::path temp = receive_temp_path(path, requester);
@@ -287,10 +290,13 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
 int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
     const int source = msg.m_mesg[type2::kSource];
     const std::string name = message_name(msg);
-    std::filesystem::path path = resolve_frame_file(name);
-    // A file a server holds open is refused as a name outside the site is: deleting the running
-    // ORDER.QUE or data base loses the day at the next start.
-    if (!path.empty() && shared::is_held_file(path)) path.clear();
+    std::filesystem::path path = may_control(socket, "Function 14 (delete a file)") ? resolve_frame_file(name) : "";
+    // A file the site cannot run without is refused as a name outside the site is: deleting the
+    // running ORDER.QUE or data base loses the day at the next start.
+    if (!path.empty() && shared::is_protected_site_file(path)) {
+        noticef("Error: refused Removing File: %s ... Function: 14, the site cannot run without it", name.c_str());
+        path.clear();
+    }
     if (path.empty()) {
         tracef("Error: refused Removing File: %12.12s ... Function: 14", name.c_str());
     } else if (!fs_.remove(path)) {
@@ -407,6 +413,12 @@ int CVORKDoc::receive_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
     ShowTerminalLine(source, 0, fmt("RcvTQ: %04d", rec_no));
     const std::string name = queue_file_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
+    // A time-queue record goes into a time-queue file, never over a record of the data base, a
+    // queue or the site's programs.
+    if (!path.empty() && shared::is_protected_site_file(path)) {
+        noticef("Time queue %s refused ... Function: 24, the site cannot run without it", name.c_str());
+        path.clear();
+    }
     bool stored = false;
     if (!path.empty() && rec_no != 0) {
         auto file = fs_.open(path, platform::OpenMode::kReadWrite);
@@ -433,6 +445,8 @@ int CVORKDoc::logon(CTermMsg& msg, CTerminalSocket* socket) {
     for (std::size_t i = 0; i < terminal_flags_.size(); ++i) {
         terminal_flags_[i] = i < n && message(msg)[i] == '1';
     }
+    // From now on only the terminals of the map are served.
+    map_known_ = true;
     swap_dest_source(msg);
     msg.m_mesg[type2::kFun] = FUN_LOGON;
     msg.m_mesg[type2::kSubfun] = 0;

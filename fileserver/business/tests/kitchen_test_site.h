@@ -129,16 +129,19 @@ class KitchenSite {
         keyed.cclfd(ctx.pos_r_fcb, &status);
     }
 
-    // Posts an order's lines as posting does: each line, then the end with the header.
+    // Posts an order's lines as posting does: each line, then the end with the header; then the
+    // request is done and its text goes into the spool.
     void post(const std::vector<Line>& lines) {
         std::int16_t count = 0;
         for (const Line& l : lines) kitchen.route_order_to_printers(0, count, l.b);
         kitchen.route_order_to_printers(1, count, ctx.order.header);
+        kitchen.release_tickets();
         routed = count;
     }
 
-    // The text waiting in a printer's spool, as bytes.
+    // The text waiting in a printer's spool, as bytes, once the request that made it is done.
     std::string spooled(int printer) {
+        kitchen.release_tickets();
         auto st = kitchen.spool().state(printer);
         std::string file = testsupport::read_file(platform::resolve_path(routing::kRemoteSpoolName));
         std::string out;

@@ -136,31 +136,43 @@ TEST_F(KitchenTicketTest, ACustomerOrderPrintsItsPhoneBlockAndTheCustomerRecord)
     EXPECT_EQ(occurrences(bar, "555 0100"), 1);
 }
 
-TEST_F(KitchenTicketTest, ATicketThatDoesNotFitIsRefusedWholeWithAnAlert) {
+// A ticket the printer's ring has no room for is never cut or lost: it waits whole, with an
+// alert, and goes in once the printer has made room; the other printers print theirs at once.
+TEST_F(KitchenTicketTest, ATicketThatDoesNotFitWaitsWholeUntilThePrinterMakesRoom) {
     // 10 000 bytes wait on printer 5 (a full ring); 9 950 leave too little room for a ticket.
     for (std::size_t waiting :
          {std::size_t{routing::kRegionBytes}, std::size_t{routing::kRegionBytes - 50}}) {
         KitchenSite site;
         std::string filler(waiting, 'x');
-        ASSERT_TRUE(site.kitchen.spool().put_text(5, reinterpret_cast<const std::uint8_t*>(filler.data()),
-                                                  filler.size()));
+        ASSERT_TRUE(site.kitchen.spool().put_ticket(5, reinterpret_cast<const std::uint8_t*>(filler.data()),
+                                                    filler.size(), -1));
         site.post({item("50100", "COLA    "), item("10100", "BURGER  ")});
         EXPECT_EQ(site.spooled(5), filler) << waiting;
         EXPECT_EQ(occurrences(site.spooled(3), "BURGER"), 1) << waiting;
         ASSERT_FALSE(site.shown.lines.empty());
-        EXPECT_EQ(site.shown.lines.back(), "3:Remote Printer 5 Spool Full, Ticket Refused") << waiting;
-        EXPECT_EQ(site.trace.back(), "[route_order_to_printers] Remote Printer 5 Spool Full, Ticket Refused");
+        EXPECT_EQ(site.shown.lines.back(), "3:Remote Printer 5 Spool Full, Ticket Waits") << waiting;
+        EXPECT_EQ(site.kitchen.waiting_text(), 1u);
+        // The printer takes what waited before it.
+        site.kitchen.spool().discard(5);
+        EXPECT_EQ(occurrences(site.spooled(5), "COLA"), 1) << waiting;
+        EXPECT_EQ(site.kitchen.waiting_text(), 0u);
     }
 }
 
-TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTicket) {
+TEST_F(KitchenTicketTest, APrinterWhoseChannelDoesNotFitItsLocationByteGetsNoTicketAndEachOrderSaysSo) {
     auto records = kitchen_records();
     records[2].u16(174 + 8, 17).u16(134 + 8, 5);  // printer 5: port 5, channel 17
     KitchenSite bad(records);
+    EXPECT_NE(std::find(bad.shown.lines.begin(), bad.shown.lines.end(),
+                        "3:Remote printer 5: channel 17 is none of 0 to 15, it prints nothing"),
+              bad.shown.lines.end());
+    bad.shown.lines.clear();
     bad.post({item("50100", "COLA    ")});
     EXPECT_EQ(bad.spooled(5), "");
-    ASSERT_FALSE(bad.shown.lines.empty());
-    EXPECT_EQ(bad.shown.lines.back(), "2:Bad Remote Printer Location 17");
+    EXPECT_EQ(bad.shown.lines, (std::vector<std::string>{
+                                   "2:Bad Remote Printer Location 17",
+                                   "3:Order 001042: a line is not printed on the kitchen printers: printer 5 has "
+                                   "channel 17, none of 0 to 15"}));
 }
 
 }  // namespace

@@ -243,5 +243,41 @@ TEST(FsMailbox, RequestsAreServedAndAnsweredThroughTheMailbox) {
     EXPECT_EQ(static_cast<std::uint8_t>(bytes2[0x1808]), 1);   // dest and source exchanged
 }
 
+
+// Function 12 without its number word runs nothing, whatever an earlier request left in the
+// slot past this one's length: it is refused with two zero bytes and the refusal is traced.
+TEST(FsMailbox, ACommandWithoutItsNumberRunsNothingFromAnEarlierRequestsBytes) {
+    std::vector<std::string> trace;  // outlives the harness, which traces as it closes
+    Harness h;
+    h.ctx.trace = [&](std::string_view line) { trace.emplace_back(line); };
+    auto clear_reply = [&] {
+        std::fstream f(h.mailbox.path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(0x0800);
+        f.write("\0\0\0\0", 4);
+    };
+    // Report 7 for server 42: the slot keeps these bytes after it is served.
+    client_request(h.mailbox.path(), 1, 5, type1(12, cat(word(7), word(42))), 9);
+    ASSERT_TRUE(h.doc->poll_mailbox());
+    h.doc->ProcessMessages();
+    ASSERT_EQ(h.later.calls().back(), "report_dispatch 7 42 for 5");
+    const std::size_t calls = h.later.total_calls();
+    for (const std::vector<std::uint8_t>& payload : {std::vector<std::uint8_t>{}, std::vector<std::uint8_t>{9}}) {
+        clear_reply();
+        std::vector<std::uint8_t> request = type1(12, payload);
+        client_request(h.mailbox.path(), 1, 5, request, 9);
+        // The request's length word says what is its own.
+        ASSERT_TRUE(h.doc->poll_mailbox() || h.doc->poll_mailbox() || h.doc->poll_mailbox());
+        h.doc->ProcessMessages();
+        EXPECT_EQ(h.later.total_calls(), calls) << payload.size() << " payload bytes: " << h.later.calls().back();
+        const std::string box = file_bytes(h.mailbox.path());
+        EXPECT_EQ(box.substr(0x0806, 4), std::string("\x02\x00\x00\x00", 4)) << payload.size();
+        const std::string refused =
+            "Function 12 from address 5 with " + std::to_string(payload.size()) + " payload bytes refused";
+        bool traced = false;
+        for (const auto& line : trace) traced |= line.find(refused) != std::string::npos;
+        EXPECT_TRUE(traced) << refused;
+    }
+}
+
 }  // namespace
 }  // namespace pos::fs::testing

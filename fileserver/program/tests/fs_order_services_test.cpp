@@ -168,6 +168,38 @@ TEST(FsOrderServices, SpoolOfTheSenderIsPostedAndPolledAsG) {
     EXPECT_EQ(status_letter(h, 5, order_header("001777", 5, 1)), '?');
 }
 
+// ORDER.QUE holds records up to 64 999: an order that needs more is not written at all, its
+// status is 'F' (order queue full), and the event log and the console say so.
+TEST(FsOrderServices, AnOrderPastTheLastRecordOfTheQueueIsRefusedAsAFullQueue) {
+    Harness h;
+    std::vector<std::string> console;
+    h.doc->console = [&](std::string_view line) { console.emplace_back(line); };
+    auto header = opened_header(h, 5, "001004", 2);
+    ASSERT_EQ(header.size(), 128u);
+    // One record is left (the header has its own since the order was opened): one line fits,
+    // the second does not.
+    h.ctx.queue.next_free = static_cast<long>(queues::oq::kMaxRecord);
+    const long next_before = h.ctx.queue.next_free;
+    h.site.write("C/TDRIVE/trans05", spool_of(header, {order_line("001004", "00101", "    5.00"),
+                                                       order_line("001004", "00102", "    6.50")}));
+    h.request(5, type1(16, word(5)));
+    h.replies(5);
+    EXPECT_EQ(status_letter(h, 5, header), 'F');
+    EXPECT_EQ(h.ctx.queue.next_free, next_before);
+    std::uint8_t rec[128] = {};
+    h.ctx.queue.read_order_que(next_before, rec);
+    EXPECT_EQ(rec[0], 0x1A) << "a record of the refused order was written";
+    EXPECT_EQ(lines_of(h, "001004"), 0);
+    EXPECT_TRUE(spool_exists(h, 5));  // kept: the terminal sends it again after the closing
+    const std::string events = testsupport::read_file(h.site.path() / "C/Pos/EVENT0.LOG");
+    EXPECT_NE(events.find("Queue full, order 001004 not posted"), std::string::npos) << events;
+    EXPECT_EQ(console, std::vector<std::string>{"order queue full: close the day (order 001004 from terminal 5 not posted)"});
+    bool shown = false;
+    for (const auto& d : h.displays())
+        shown |= d.text.find("ORDER.QUE is full (64999 records): order 001004 from terminal 5 not posted") != std::string::npos;
+    EXPECT_TRUE(shown);
+}
+
 TEST(FsOrderServices, FunctionSixteenPostsOnlyTheSendersOwnSpool) {
     Harness h;
     auto header = order_header("001002", 6, 1);

@@ -113,6 +113,18 @@ TEST(FsType2, DeleteRefusesTheFilesTheServersHoldOpen) {
         ASSERT_FALSE(log.empty()) << c.request;
         EXPECT_EQ(log.back(), std::string("[delete_file] refused, the server holds it open: ") + c.request);
     }
+    // Nor are the files the site cannot run without, though no server holds them open.
+    for (const char* name : {"EVENT0.LOG", "C:\\TDRIVE\\PLUFILE.DAT", "cardtype.dat", "yy.bat"}) {
+        const std::string windows = std::string(name).find(':') == std::string::npos
+                                        ? std::string("C:\\Pos\\") + name : std::string(name);
+        const std::filesystem::path kept = platform::resolve_path(windows);
+        h.site.write(std::filesystem::relative(kept, h.site.path()).string(), "kept");
+        log.clear();
+        h.request(5, type2(5, 14, 0, 0, zname(name)));
+        EXPECT_EQ(testsupport::read_file(kept), "kept") << name;
+        ASSERT_FALSE(log.empty()) << name;
+        EXPECT_EQ(log.back(), std::string("[delete_file] refused, the site cannot run without it: ") + name);
+    }
     // The link itself was a request's name for ORDER.QUE: it stays too. Other files still go.
     EXPECT_TRUE(std::filesystem::is_symlink(h.site.path() / "C" / "Pos" / "alias.que"));
     auto other = h.site.write("C/TDRIVE/trans04.old", "x");

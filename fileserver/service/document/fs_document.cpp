@@ -1,5 +1,6 @@
 #include "fileserver/service/document/fs_document.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -192,8 +193,10 @@ void CDrovik32Doc::ProcessMessages() {
 void CDrovik32Doc::serve(CQueuedMessage& element) {
     transport = element.transport;
     ctx.requesting_address = element.message.m_addr & 0xFF;
+    // Only the request's own bytes: what lies beyond its length (a mailbox slot keeps an earlier
+    // request's bytes there) is no part of it.
     std::memset(ctx.message, 0, sizeof ctx.message);
-    std::memcpy(ctx.message, element.message.m_mesg, frames::kMaxBody);
+    std::memcpy(ctx.message, element.message.m_mesg, std::min<std::size_t>(element.message.m_length, frames::kMaxBody));
     const int addr = ctx.requesting_address;
     if (is_server_address(addr)) {
         m_bServerRequest = true;
@@ -211,6 +214,9 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
         if (slot.state == static_cast<std::uint8_t>(m_nTermIndex + 1)) release_concurrency(m_nTermIndex);
     }
     if (!SvMesg1()) SvMesg2();
+    // What the request printed goes to the printers only now that it is done: a server that ends
+    // inside a request leaves nothing printed that its next start prints again.
+    later.release_tickets();
 }
 
 void CDrovik32Doc::release_concurrency(int slot) {

@@ -8,6 +8,8 @@
 #include "fileserver/service/queues/order_lines.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_intake.h"
+#include "fileserver/service/queues/posting_order.h"
+#include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/table_status.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
@@ -146,8 +148,17 @@ void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spo
     TranStat& st = tran_stat(doc);
     std::memcpy(st.id, header(doc), kIdBytes);
     // The status follows the outcome from the first order on: a failed intake is never polled
-    // as posted.
-    st.status = taken >= 0 ? 'G' : 'X';
+    // as posted. A full order queue is 'F', which the terminal tells its operator as such.
+    st.status = taken >= 0 ? 'G' : taken == kPostingQueueFull ? 'F' : 'X';
+    if (taken == kPostingQueueFull) {
+        const std::string order(reinterpret_cast<const char*>(header(doc) + oq::kOrderNumber.at), 6);
+        report_fault(ctx, kPrefix,
+                     status_text("ORDER.QUE is full (%ld records): order %s from terminal %d not posted; close the day",
+                                 static_cast<long>(oq::kMaxRecord), order.c_str(), addr),
+                     "ORDERQUE", "Queue full, order " + order + " not posted");
+        doc.console_status(status_text("order queue full: close the day (order %s from terminal %d not posted)",
+                                       order.c_str(), addr));
+    }
     log(doc, status_text("Transactions unblocked, setting m_tranStat[%hd].status to %c",
                          static_cast<short>(doc.m_nTermIndex), static_cast<char>(st.status)));
     if (taken > 0) {

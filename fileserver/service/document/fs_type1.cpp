@@ -204,8 +204,22 @@ static void assign_order_number(CDrovik32Doc& doc) {
     if (ctx.queue.is_open() && ctx.queue.write_order_que(1, doc.m_orderQueHeader) == 1) ctx.queue.sync();
 }
 
+// A command without its number word: nothing in the frame says what to run.
+static bool command_too_short(CDrovik32Doc& doc) {
+    const std::size_t length = doc.current() ? doc.current()->message.m_length : frames::kMaxBody;
+    if (length >= frames::type1::kPayload + 2) return false;
+    const std::string text = status_text("Function 12 from address %d with %d payload bytes refused",
+                                         doc.ctx.requesting_address,
+                                         static_cast<int>(length) - static_cast<int>(frames::type1::kPayload));
+    doc.ctx.show_error(text);
+    doc.trace("[CDrovik32Doc::SvMesg1] " + text);
+    doc.answer_zero();
+    return true;
+}
+
 static void command(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
+    if (command_too_short(doc)) return;
     const int number = payload_word(ctx, 1);
     const int sub = payload_word(ctx, 2);
     const int addr = ctx.requesting_address;

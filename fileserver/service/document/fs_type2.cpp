@@ -82,6 +82,10 @@ void delete_file(CDrovik32Doc& doc) {
         doc.trace("[delete_file] refused, the server holds it open: " + name);
         return;
     }
+    if (shared::is_protected_site_file(p)) {
+        doc.trace("[delete_file] refused, the site cannot run without it: " + name);
+        return;
+    }
     doc.ctx.fs.remove(p);
 }
 

@@ -61,6 +61,14 @@ void LaterRoutinesRecorder::route_order_to_printers(int mode, std::int16_t& kitc
     note("route_order_to_printers " + std::to_string(mode) + " " + std::to_string(kitchen_count) + " " +
          record_head(record));
 }
+void LaterRoutinesRecorder::kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) {
+    if (kitchen_) kitchen_->kitchen_tickets_due(header, line_records);
+}
+
+void LaterRoutinesRecorder::release_tickets() {
+    if (kitchen_) kitchen_->release_tickets();
+}
+
 void LaterRoutinesRecorder::journal_print_record(const std::uint8_t* record) {
     if (kitchen_) return kitchen_->journal_print_record(record);
     note("journal_print_record " + record_head(record));

@@ -49,6 +49,8 @@ public:
     void journal_employee_shift(const std::uint8_t* record) override;
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override;
     void journal_print_record(const std::uint8_t* record) override;
+    void kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) override;
+    void release_tickets() override;
     void post_fuel_transaction(int mode, const std::uint8_t* record) override;
     void update_dept_que(int mode, const std::uint8_t* record) override;
     void report_line_out(int mode, int terminal, const char* line40) override;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pos::fs {
 
@@ -45,6 +46,10 @@ public:
     virtual void stop_routing_worker() = 0;
     virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
     virtual void journal_print_record(const std::uint8_t* record) = 0;
+    // The order's tickets are owed until printed (business_hooks.h), and the text a request put
+    // into the spool goes to the printers once the request is done.
+    virtual void kitchen_tickets_due(const std::uint8_t* /*header*/, const std::vector<long>& /*line_records*/) {}
+    virtual void release_tickets() {}
 };
 
 class LaterRoutines {
@@ -78,6 +83,9 @@ public:
     // What posting calls of the same later work (business_hooks.h has their contracts).
     virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
     virtual void journal_print_record(const std::uint8_t* record) = 0;
+    virtual void kitchen_tickets_due(const std::uint8_t* /*header*/, const std::vector<long>& /*line_records*/) {}
+    // A request has been served: what it printed goes to the printers.
+    virtual void release_tickets() {}
     virtual void post_fuel_transaction(int mode, const std::uint8_t* record) = 0;
     virtual void update_dept_que(int mode, const std::uint8_t* record) = 0;
     virtual void report_line_out(int mode, int terminal, const char* line40) = 0;

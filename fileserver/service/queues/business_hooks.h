@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pos::queues {
 
@@ -20,6 +21,10 @@ public:
     // caller sets the count to 0 before an order's first line and passes it to every call of
     // that order.
     virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
+    // Posting has written an order's records to ORDER.QUE and is about to route its lines: the
+    // header (its link field names its record) and the record numbers of the lines it will route.
+    // Kitchen printing notes that the order owes its tickets until they are printed.
+    virtual void kitchen_tickets_due(const std::uint8_t* /*header*/, const std::vector<long>& /*line_records*/) {}
     virtual void journal_print_record(const std::uint8_t* record) = 0;
     virtual void update_item_from_transaction(const std::uint8_t* record) = 0;
     // Mode 0 starts the fuel data base for the rebuild; any other mode posts a fuel line.

@@ -7,6 +7,7 @@
 
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_order.h"
+#include "fileserver/service/shared/test_stop_point.h"
 #include "platform/paths.h"
 
 namespace pos::queues {
@@ -198,7 +199,10 @@ int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
     });
     // The spool goes only once the order is on disk: until then it is what a repeated function
     // 16 posts, and its note tells whether that posting got through.
-    if (taken >= 0 && ctx.queue.sync()) remove_transaction_spool(ctx, spool);
+    if (taken >= 0 && ctx.queue.sync()) {
+        shared::test_stop_point("spool_removal");
+        remove_transaction_spool(ctx, spool);
+    }
     return taken;
 }
 

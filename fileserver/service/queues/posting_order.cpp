@@ -10,6 +10,7 @@
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/table_status.h"
+#include "fileserver/service/shared/test_stop_point.h"
 
 namespace pos::queues {
 namespace {
@@ -250,6 +251,14 @@ void OrderPosting::post_records() {
     BusinessHooks* hooks = ctx_.business;
     std::int16_t kitchen = 0;
     long& highest = ctx_.queue.highest_written;
+    if (hooks) {
+        // The order's records are in ORDER.QUE: its tickets are owed from here on, so that an end
+        // of the server before they are printed leaves them to be routed again at its start.
+        std::vector<long> records;
+        records.reserve(lines_.size());
+        for (const OrderLine& line : lines_) records.push_back(record_link(line.data()));
+        hooks->kitchen_tickets_due(h_, records);
+    }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::uint8_t* stored = lines_[i].data();
         OrderLine as_sent = lines_[i];
@@ -261,6 +270,7 @@ void OrderPosting::post_records() {
         }
         // The charge queue takes the line as stored, as the start-up rebuild copies it again.
         post_charge_record(ctx_, stored);
+        shared::test_stop_point("post_order_record");
         post_order_record(ctx_, 1, as_sent.data());
         if (record_link(stored) > highest) highest = record_link(stored);
         if (hooks && stored[oq::kLnType] != ' ') hooks->post_fuel_transaction(1, stored);
@@ -292,6 +302,15 @@ int OrderPosting::run() {
     ctx_.clock.refresh();
     if (!identify()) return -1;
     number_lines();
+    // A full queue takes no record of the order: it would take the records that fit, refuse the
+    // rest and leave the order half in the queue.
+    if (ctx_.queue.next_free - 1 > static_cast<long>(oq::kMaxRecord)) {
+        char text[48];
+        std::snprintf(text, sizeof text, "Transaction limit exceeded: %8ld", static_cast<long>(oq::kMaxRecord) + 1);
+        ctx_.show_error(text);
+        undo();
+        return kPostingQueueFull;
+    }
     if (!write_note() || !write_records()) {
         undo();
         return -1;

@@ -31,9 +31,13 @@ inline constexpr long kQueueGrowthRecords = 1000;
 // (the header is written after its lines). False stops the posting with nothing written.
 using PostingNote = std::function<bool(long record, const std::uint8_t* image)>;
 
+// What post_taken_order answers when the order needs records past ORDER.QUE's last (64 999):
+// nothing of it is written, and no order can be posted until the day is closed.
+inline constexpr int kPostingQueueFull = -2;
+
 // Posts the header in the order header buffer with its lines. `from_spool` selects the trace
-// lines and the stored-pointer step of rcvtrmf. The number of lines, or -1 when the order could
-// not be written (nothing of it is then kept or posted).
+// lines and the stored-pointer step of rcvtrmf. The number of lines, -1 when the order could not
+// be written, or kPostingQueueFull (nothing of it is then kept or posted).
 int post_taken_order(ServerContext& ctx, std::vector<OrderLine>& lines, bool from_spool,
                      const PostingNote& note = {});
 

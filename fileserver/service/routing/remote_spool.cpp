@@ -72,6 +72,7 @@ bool RemoteSpool::prepare() {
     }
     image_ = std::move(zeros);
     table_ = {};
+    for (auto& m : marks_) m.clear();
     prepared_ = true;
     return true;
 }
@@ -96,6 +97,7 @@ bool RemoteSpool::take(int printer, RemotePrinterState& st, std::uint8_t* b) con
     if (!peek(printer, st, 0, b)) return false;
     st.read = (st.read + 1) % kRegionBytes;
     --st.pending;
+    ++st.taken;
     return true;
 }
 
@@ -145,6 +147,47 @@ bool RemoteSpool::write_locked(int printer, const std::uint8_t* bytes, std::size
     std::copy(bytes, bytes + first, image_.begin() + static_cast<long>(base + at));
     std::copy(bytes + first, bytes + n, image_.begin() + static_cast<long>(base));
     st.pending += static_cast<std::uint32_t>(n);
+    st.written += n;
+    return true;
+}
+
+void RemoteSpool::finish_marks(int printer, bool thrown, std::vector<Finished>* out) {
+    const RemotePrinterState& st = slot(printer);
+    // A held character has been taken but not printed yet.
+    const std::uint64_t printed = st.taken - (st.held >= 0 ? 1 : 0);
+    auto& marks = marks_[static_cast<std::size_t>(printer - 1)];
+    while (!marks.empty() && (thrown || marks.front().end <= printed)) {
+        out->push_back({printer, marks.front().id, !thrown});
+        marks.pop_front();
+    }
+}
+
+void RemoteSpool::report(const std::vector<Finished>& finished) {
+    TicketDone fn;
+    {
+        std::lock_guard lock(mu_);
+        fn = on_ticket_done_;
+    }
+    if (!fn) return;
+    for (const Finished& f : finished) fn(f.printer, f.id, f.printed);
+}
+
+void RemoteSpool::set_on_ticket_done(TicketDone fn) {
+    std::lock_guard lock(mu_);
+    on_ticket_done_ = std::move(fn);
+}
+
+bool RemoteSpool::put_ticket(int printer, const std::uint8_t* bytes, std::size_t n, long id) {
+    std::function<void()> wake;
+    {
+        std::lock_guard lock(mu_);
+        if (!prepared_ || !valid(printer) || n == 0) return false;
+        if (n > kRegionBytes - slot(printer).pending) return false;
+        if (!write_locked(printer, bytes, n)) return false;
+        marks_[static_cast<std::size_t>(printer - 1)].push_back({slot(printer).written, id});
+        wake = on_text_;
+    }
+    if (wake) wake();
     return true;
 }
 
@@ -173,35 +216,52 @@ std::uint32_t RemoteSpool::room(int printer) {
 }
 
 std::uint16_t RemoteSpool::spool_get_char(int printer) {
-    std::lock_guard lock(mu_);
-    if (!prepared_ || !valid(printer)) return kSpoolNothing;
-    std::uint8_t c = 0;
-    switch (read_locked(printer, slot(printer), true, &c)) {
-        case SpoolRead::kChar:
-            return c;
-        case SpoolRead::kNothing:
-            return kSpoolNothing;
-        case SpoolRead::kTextEnd:
-            return kSpoolTextEnd;
+    std::vector<Finished> finished;
+    std::uint16_t got = kSpoolNothing;
+    {
+        std::lock_guard lock(mu_);
+        if (!prepared_ || !valid(printer)) return kSpoolNothing;
+        std::uint8_t c = 0;
+        switch (read_locked(printer, slot(printer), true, &c)) {
+            case SpoolRead::kChar:
+                got = c;
+                break;
+            case SpoolRead::kNothing:
+                got = kSpoolNothing;
+                break;
+            case SpoolRead::kTextEnd:
+                got = kSpoolTextEnd;
+                break;
+        }
+        // The reader prints what it takes: a ticket read to its end is done.
+        finish_marks(printer, false, &finished);
     }
-    return kSpoolNothing;
+    if (!finished.empty()) report(finished);
+    return got;
 }
 
 std::uint16_t RemoteSpool::get_port5_char(int printer) {
-    std::lock_guard lock(mu_);
-    if (!prepared_ || !valid(printer)) return kSpoolNothing;
-    RemotePrinterState& st = slot(printer);
-    std::uint8_t b = 0;
-    while (peek(printer, st, 0, &b) && b == kPrefixMark) {
-        std::uint8_t first = 0;
-        const bool port5 = peek(printer, st, 1, &first) && first != kNotText && !ends_prefix(first) &&
-                           location_of(first).port == kPortForward;
-        if (!take_prefix(printer, st)) return kSpoolNothing;
-        if (!port5) return kSpoolNothing;  // a printer's ticket: the worker's
+    std::vector<Finished> finished;
+    std::uint16_t got = kSpoolNothing;
+    {
+        std::lock_guard lock(mu_);
+        if (!prepared_ || !valid(printer)) return kSpoolNothing;
+        RemotePrinterState& st = slot(printer);
+        std::uint8_t b = 0;
+        while (peek(printer, st, 0, &b) && b == kPrefixMark) {
+            std::uint8_t first = 0;
+            const bool port5 = peek(printer, st, 1, &first) && first != kNotText && !ends_prefix(first) &&
+                               location_of(first).port == kPortForward;
+            if (!take_prefix(printer, st)) return kSpoolNothing;
+            if (!port5) return kSpoolNothing;  // a printer's ticket: the worker's
+        }
+        if (st.pending == 0 || st.locations[0].port != kPortForward) return kSpoolNothing;
+        take(printer, st, &b);
+        got = b == kNotText ? kSpoolTextEnd : b;
+        finish_marks(printer, false, &finished);
     }
-    if (st.pending == 0 || st.locations[0].port != kPortForward) return kSpoolNothing;
-    take(printer, st, &b);
-    return b == kNotText ? kSpoolTextEnd : b;
+    if (!finished.empty()) report(finished);
+    return got;
 }
 
 SpoolRead RemoteSpool::read_next(int printer, std::uint8_t* c) {
@@ -227,8 +287,14 @@ int RemoteSpool::held(int printer) {
 }
 
 void RemoteSpool::set_held(int printer, int c) {
-    std::lock_guard lock(mu_);
-    if (valid(printer)) slot(printer).held = c;
+    std::vector<Finished> finished;
+    {
+        std::lock_guard lock(mu_);
+        if (!valid(printer)) return;
+        slot(printer).held = c;
+        if (c < 0) finish_marks(printer, false, &finished);
+    }
+    if (!finished.empty()) report(finished);
 }
 
 Location RemoteSpool::location(int printer, int index) {
@@ -249,14 +315,20 @@ Location RemoteSpool::next_location(int printer) {
 }
 
 std::uint32_t RemoteSpool::discard(int printer) {
-    std::lock_guard lock(mu_);
-    if (!prepared_ || !valid(printer)) return 0;
-    RemotePrinterState& st = slot(printer);
-    std::uint32_t thrown = st.held >= 0 ? 1 : 0;
-    st.held = -1;
-    std::uint8_t c = 0;
-    while (st.pending > 0)
-        if (read_locked(printer, st, false, &c) == SpoolRead::kChar) ++thrown;
+    std::vector<Finished> finished;
+    std::uint32_t thrown = 0;
+    {
+        std::lock_guard lock(mu_);
+        if (!prepared_ || !valid(printer)) return 0;
+        RemotePrinterState& st = slot(printer);
+        thrown = st.held >= 0 ? 1 : 0;
+        st.held = -1;
+        std::uint8_t c = 0;
+        while (st.pending > 0)
+            if (read_locked(printer, st, false, &c) == SpoolRead::kChar) ++thrown;
+        finish_marks(printer, true, &finished);
+    }
+    if (!finished.empty()) report(finished);
     return thrown;
 }
 
@@ -274,6 +346,10 @@ bool RemoteSpool::forward(int from, int to) {
     if (text.size() > kRegionBytes - slot(to).pending) return false;
     if (!write_locked(to, text.data(), text.size())) return false;
     slot(from) = st;
+    // The tickets go with their text: done once the other printer has printed all of it.
+    auto& moved = marks_[static_cast<std::size_t>(from - 1)];
+    for (const TicketMark& m : moved) marks_[static_cast<std::size_t>(to - 1)].push_back({slot(to).written, m.id});
+    moved.clear();
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -52,7 +53,13 @@ struct RemotePrinterState {
     std::uint32_t pending = 0;  // bytes of text waiting, 0 to kRegionBytes
     int held = -1;              // a character taken out but not yet printed, -1 none
     std::array<Location, kPrefixLocations> locations{};
+    std::uint64_t written = 0;  // bytes ever put into the ring
+    std::uint64_t taken = 0;    // bytes ever taken out of it
 };
+
+// A ticket put in with put_ticket is done once its printer has taken its last byte and printed
+// it (printed), or once its text has been thrown away (not printed).
+using TicketDone = std::function<void(int printer, long id, bool printed)>;
 
 class RemoteSpool {
   public:
@@ -76,6 +83,10 @@ class RemoteSpool {
     // All the bytes or none: false when the spool is not ready, the printer is not 1 to 20, the
     // bytes do not fit or the write failed.
     bool put_text(int printer, const std::uint8_t* bytes, std::size_t n);
+    // As put_text, for a ticket whose end is told to the ticket-done callback.
+    bool put_ticket(int printer, const std::uint8_t* bytes, std::size_t n, long id);
+    // Called outside the lock, on the thread that took the ticket's last byte or threw it away.
+    void set_on_ticket_done(TicketDone fn);
     // Bytes the printer's ring can still take.
     std::uint32_t room(int printer);
     // The next character of the printer's text, prefixes taken (kSpoolNothing, kSpoolTextEnd).
@@ -122,6 +133,18 @@ class RemoteSpool {
     // prefix when `stop_at_port5`).
     SpoolRead read_locked(int printer, RemotePrinterState& st, bool stop_at_port5, std::uint8_t* c) const;
     bool write_locked(int printer, const std::uint8_t* bytes, std::size_t n);
+    struct TicketMark {
+        std::uint64_t end;  // the stream position after the ticket's last byte
+        long id;
+    };
+    struct Finished {
+        int printer;
+        long id;
+        bool printed;
+    };
+    // The printer's tickets whose last byte has been printed (all of them when `thrown`).
+    void finish_marks(int printer, bool thrown, std::vector<Finished>* out);
+    void report(const std::vector<Finished>& finished);
     void show_limited(std::int64_t* last, std::string_view text);
     std::int64_t now_ms() const;
 
@@ -133,6 +156,8 @@ class RemoteSpool {
     bool prepared_ = false;
     std::vector<std::uint8_t> image_;  // the file's bytes
     std::array<RemotePrinterState, kRemotePrinters> table_{};
+    std::array<std::deque<TicketMark>, kRemotePrinters> marks_{};
+    TicketDone on_ticket_done_;
     std::int64_t last_prepare_alert_ = -1;
 };
 

@@ -97,7 +97,7 @@ void mask_track1(std::string& t) {
     }
 }
 
-void mask_long_runs(std::string& t) {
+void mask_card_runs(std::string& t) {
     std::size_t i = 0;
     while (i < t.size()) {
         if (!is_digit(t[i])) {
@@ -106,7 +106,9 @@ void mask_long_runs(std::string& t) {
         }
         std::size_t end = i;
         while (end < t.size() && is_digit(t[end])) ++end;
-        if (end - i >= kMaskMinRun) mask_digits(t, {i, end}, kMaskKeepFirst, kMaskKeepLast);
+        const std::size_t n = end - i;
+        if (n >= kMaskMinRun && n <= kMaskMaxRun && luhn_valid(std::string_view(t).substr(i, n)))
+            mask_digits(t, {i, end}, kMaskKeepFirst, kMaskKeepLast);
         i = end;
     }
 }
@@ -167,7 +169,7 @@ void mask_card_numbers(std::string& text) {
     mask_track2(text);
     mask_track1(text);
     mask_grouped_numbers(text);
-    mask_long_runs(text);
+    mask_card_runs(text);
 }
 
 std::string masked(std::string_view text) {

@@ -60,4 +60,20 @@ bool is_held_file(const std::filesystem::path& file, const std::vector<std::file
     return false;
 }
 
+bool is_protected_site_file(const std::filesystem::path& file, const std::vector<std::filesystem::path>& also) {
+    if (is_held_file(file, also)) return true;
+    for (const char* name : kSiteRunFiles) {
+        if (same_file(file, platform::resolve_path(name))) return true;
+    }
+    const std::filesystem::path f = plain(file);
+    if (!same_file(f.parent_path(), platform::resolve_path("C:\\Pos"))) return false;
+    const std::string name = f.filename().string();
+    for (const char* ext : {".EXE", ".BAT", ".COM"}) {
+        const std::size_t n = std::string_view(ext).size();
+        if (name.size() > n && iequal(std::string_view(name).substr(name.size() - n), ext)) return true;
+    }
+    struct stat st;
+    return ::stat(f.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & (S_IXUSR | S_IXGRP | S_IXOTH)) != 0;
+}
+
 }  // namespace pos::shared

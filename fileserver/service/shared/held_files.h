@@ -23,6 +23,17 @@ inline constexpr const char* kServerHeldFiles[] = {
 // caller holds besides).
 bool is_held_file(const std::filesystem::path& file, const std::vector<std::filesystem::path>& also = {});
 
+// Files the site cannot run without, though no server holds them open: the event log, the item
+// file the terminals load their items from, and the card-type table of card verification.
+inline constexpr const char* kSiteRunFiles[] = {"C:\\Pos\\EVENT0.LOG", "C:\\TDRIVE\\PLUFILE.DAT",
+                                                "C:\\Pos\\CardType.Dat"};
+
+// What a requester may neither store nor delete: the held files, the site's run files, and the
+// programs of the Pos folder (a file there that may be executed, or whose name ends in ".EXE",
+// ".BAT" or ".COM"), which the servers start and run on terminals' requests.
+bool is_protected_site_file(const std::filesystem::path& file,
+                            const std::vector<std::filesystem::path>& also = {});
+
 // True when two local paths name one file: the same file on disk (links followed), or, when
 // either does not exist, the same path but for the case of its letters.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);

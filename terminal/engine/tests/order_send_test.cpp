@@ -257,6 +257,23 @@ TEST_F(OrderSendTest, FailuresAreNeverReportedAsADoneAttempt) {
     }
 }
 
+// A server whose order queue is full answers the status poll with 'F': the terminal says so at
+// once instead of trying ten times more and reporting a communication error, and keeps the
+// order's lines for a send after the day is closed.
+TEST_F(OrderSendTest, AFullOrderQueueIsSaidOnceAndTheLinesStay) {
+    add_line(Line{});
+    add_line(Line{});
+    peer.answer_letter = 'F';
+    peer.dropped_postings = 1000;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(count(4), 1);
+    EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[order queue full: close the day]");
+    EXPECT_EQ(engine.state.check.line_count, 2);
+    EXPECT_EQ(peer.posted_sets, 0);
+}
+
 TEST_F(OrderSendTest, ARetryRestoresTheEmployeeImageSoTheAmountIsAddedOnce) {
     add_line(Line{});  // 4.95 never sent
     peer.lost_status_replies = 1;  // first attempt fails after posting; the check finds it posted

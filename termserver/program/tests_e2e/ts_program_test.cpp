@@ -9,6 +9,7 @@
 #include "termserver/frames/message_bodies.h"
 #include "termserver/program/tests_e2e/ts_program_harness.h"
 #include "termserver/server/credit_settings.h"
+#include "termserver/server/site_access.h"
 
 namespace pos::ts::e2e {
 
@@ -58,8 +59,8 @@ TEST_F(ProgramTest, StartsTheServerProgramsAndStopsThemOnSigterm) {
     ASSERT_TRUE(poll_for([&] { return standin_has("TKV_FS.argv") && standin_has("TKV_CR.argv"); }));
     const std::string pos = (site.path() / "C/Pos").string();
     const std::string p = std::to_string(port);
-    EXPECT_EQ(standin_read("TKV_FS.argv"), pos + "\n-ADDR\n3\n-PORT\n" + p + "\n");
-    EXPECT_EQ(standin_read("TKV_CR.argv"), pos + "\n-ADDR\n2\n-PORT\n" + p + "\n");
+    EXPECT_EQ(standin_read("TKV_FS.argv"), pos + "\n-ADDR\n3\n-PORT\n" + p + "\n-IP\n127.0.0.1\n");
+    EXPECT_EQ(standin_read("TKV_CR.argv"), pos + "\n-ADDR\n2\n-PORT\n" + p + "\n-IP\n127.0.0.1\n");
 
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(15000), 0);
@@ -159,7 +160,8 @@ TEST_F(ProgramTest, ADroppedTerminalIsReportedToTheFileServer) {
     EXPECT_TRUE(poll_for([&] { return standin_read("TKV_FS.frames").find(notice) != std::string::npos; }, 8000));
 }
 
-TEST_F(ProgramTest, ATerminalsShutdownRequestClosesEverything) {
+TEST_F(ProgramTest, AControlTerminalsShutdownRequestClosesEverything) {
+    ASSERT_TRUE(platform::Registry::machine().write_string(kTerminalServerKey, kControlTerminalsValue, "5"));
     Spawned ts;
     start_ts(ts);
     Link t5;

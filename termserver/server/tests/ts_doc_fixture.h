@@ -38,6 +38,13 @@ struct RecordingHost : TsHost {
     void trace(std::string_view line) override { traces.emplace_back(line); }
     void message_box(std::string_view text) override { boxes.emplace_back(text); }
     void view_changed(const StatusViewModel&, ViewChange change) override { changes.push_back(change); }
+    std::vector<std::string> notices;
+    std::vector<std::string> status_lines;
+    void notice(std::string_view line) override {
+        notices.emplace_back(line);
+        TsHost::notice(line);
+    }
+    void status_line(std::string_view line) override { status_lines.emplace_back(line); }
     bool traced(std::string_view needle) const {
         for (const auto& t : traces)
             if (t.find(needle) != std::string::npos) return true;
@@ -142,6 +149,7 @@ class Peer {
   public:
     bool connect(std::uint16_t port) {
         if (!sock_.connect("127.0.0.1", port, 2000)) return false;
+        local_port = sock_.local_port();
         int one = 1;
         return ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
     }
@@ -169,6 +177,7 @@ class Peer {
     }
     void close() { sock_.close(); }
     platform::TcpSocket& socket() { return sock_; }
+    std::uint16_t local_port = 0;  // kept after close
 
   private:
     platform::TcpSocket sock_;
@@ -190,8 +199,11 @@ class DocTest : public ::testing::Test {
         options.listen_address = "127.0.0.1";
         options.now_ms = [this] { return clock_ms; };
         if (!options.fs) options.fs = fs;
+        if (!options.access) options.access = access;
         if (!options.peer_is_process && !kernel_peer_check) {
             options.peer_is_process = [this](const CTerminalSocket& peer, pid_t pid) {
+                if (credit_program_ports.count(peer.peer_port()))
+                    return pid == runner.server_state(kCreditProgram).pid;
                 return file_server_ports.count(peer.peer_port()) &&
                        pid == runner.server_state(kFileServerProgram).pid;
             };
@@ -228,6 +240,24 @@ class DocTest : public ::testing::Test {
         frames::CTermMsg echo;
         EXPECT_TRUE(receive(*p, echo));
         return p;
+    }
+
+    // A connection of the credit program started here (address 2), introduced with an echo.
+    std::unique_ptr<Peer> credit_program() {
+        ServerState& cr = runner.states[kCreditProgram];
+        cr.started = cr.running = true;
+        cr.pid = kCreditProgramPid;
+        auto p = connect();
+        credit_program_ports.insert(p->socket().local_port());
+        p->send(t2req(frames::kAddrCreditProgram, frames::FUN_ECHO, 0, 0, 0, "hello"));
+        frames::CTermMsg echo;
+        EXPECT_TRUE(receive(*p, echo));
+        return p;
+    }
+
+    // True once the document has no connection from the peer any more.
+    bool gone(Peer& p) {
+        return pump_until([&] { return accepted(p.local_port) == nullptr; });
     }
 
     // The file server's link: the started file server's connection, logged on with the terminal
@@ -280,9 +310,14 @@ class DocTest : public ::testing::Test {
     platform::FileSystem* fs = nullptr;
     std::int64_t clock_ms = 100000;
     std::set<std::uint16_t> file_server_ports;
+    std::set<std::uint16_t> credit_program_ports;
     bool kernel_peer_check = false;  // make_doc leaves the kernel's answer in place
+    // The site's access settings the document is made with: this machine only, no control
+    // terminal, as a site that has set nothing.
+    SiteAccess access;
     std::unique_ptr<CVORKDoc> doc;
     static constexpr pid_t kFileServerPid = 4000;
+    static constexpr pid_t kCreditProgramPid = 4002;
 };
 
 }  // namespace pos::ts::testing

@@ -104,11 +104,11 @@ TEST_F(LinkGuardTest, TheStartedFileServerMayLinkAgainOnlyOnceItsLinkIsDown) {
     EXPECT_TRUE(host.traced(
         "File server address refused from 127.0.0.1 Port: " + std::to_string(second->socket().local_port()) +
         " user " + std::to_string(::getuid()) + ": the file server's link is up"));
-    // Once that link has closed (not even swept yet), it may link again.
+    // Once that link has closed (it goes at once), it may link again.
     fs->close();
-    EXPECT_TRUE(pump_until([&] { return link->closed(); }));
+    EXPECT_TRUE(pump_until([&] { return doc->file_server_link() == nullptr; }));
     auto again = file_server();
-    EXPECT_NE(doc->file_server_link(), link);
+    EXPECT_EQ(doc->file_server_link(), accepted(again->socket().local_port()));
     auto t5 = terminal(5);
     terminal_served_by(*again, *t5);
 }

@@ -90,11 +90,13 @@ TEST_F(RelayTest, NoPeerSpeaksAsTheTerminalServer) {
     auto p = connect();
     p->send(t1req(1, 2, words({1}) + std::string(22, 'K')));
     p->send(t1req(1, 12, words({96, 0})));
-    // Neither reaches the file server: the next thing it gets is the barrier terminal's frame.
+    // Neither reaches the file server, and the connection is closed: the next thing the file
+    // server gets is the terminal's frame.
+    EXPECT_TRUE(gone(*p));
     auto t5 = terminal(5);
     t5->send(t1req(5, 2, words({1}) + std::string(22, 'Z')));
     EXPECT_EQ(expect_frame(*fs).m_addr, 5);
-    EXPECT_TRUE(host.traced("Address 1 refused"));
+    EXPECT_TRUE(host.traced("refused: address 1 is the terminal server's own"));
 }
 
 TEST_F(RelayTest, FileServerFramesForTheTerminalServerOrNobodyAreDropped) {
@@ -143,45 +145,42 @@ TEST_F(RelayTest, APartialFrameHoldsUpNobodyAndIsReadWholeLater) {
     EXPECT_EQ(body_of(got), body_of(slow));
 }
 
-TEST_F(RelayTest, LengthAboveTheLimitDrainsAndTheStreamGoesOnAfterIt) {
+TEST_F(RelayTest, AFrameOfTheLongestLengthGoesOnAndALongerOneClosesTheConnection) {
     auto fs = file_server();
     auto t5 = terminal(5);
-    t5->send_raw(bytes({5, 0, 0x09, 0x04}) + std::string(40, 'j'));  // length 1033
-    EXPECT_TRUE(pump_until([&] { return host.traced("Bad Length: 1033"); }));
-    const CTermMsg after = t1req(5, 2, words({1}) + std::string(1032 - 10, 'L'));  // exactly 1032
-    ASSERT_EQ(after.m_length, 1032);
-    t5->send(after);
+    const CTermMsg longest = t1req(5, 2, words({1}) + std::string(1032 - 10, 'L'));  // exactly 1032
+    ASSERT_EQ(longest.m_length, 1032);
+    t5->send(longest);
     CTermMsg got = expect_frame(*fs);
     EXPECT_EQ(got.m_length, 1032);
-    EXPECT_EQ(body_of(got), body_of(after));
+    EXPECT_EQ(body_of(got), body_of(longest));
+    // No peer of the site sends a longer frame: nothing after it is taken.
+    t5->send_raw(bytes({5, 0, 0x09, 0x04}) + std::string(40, 'j'));  // length 1033
+    t5->send(t1req(5, 2, words({1}) + std::string(22, 'A')));
+    EXPECT_TRUE(gone(*t5));
+    EXPECT_TRUE(host.traced("Bad Length: 1033"));
+    EXPECT_TRUE(host.traced("refused: a frame length of 1033"));
+    expect_nothing_before_echo(*fs, 3);
 }
 
-TEST_F(RelayTest, APeerThatClosesInsideAFrameGivesNoFrameAndAClosedLink) {
+TEST_F(RelayTest, APeerThatClosesInsideAFrameGivesNoFrameAndItsConnectionGoes) {
     auto fs = file_server();
     auto t5 = connect();
     t5->send_raw(bytes({5, 0}));  // the address word, then nothing more
     t5->close();
-    EXPECT_TRUE(pump_until([&] { return doc->sockets()[1]->closed(); }));
-    EXPECT_EQ(doc->sockets()[1]->terminal_address(), 0);
+    EXPECT_TRUE(gone(*t5));
     expect_nothing_before_echo(*fs, 3);
 }
 
-TEST_F(RelayTest, ADroppedTerminalIsReportedAtTheNextSweep) {
+TEST_F(RelayTest, ADroppedTerminalIsReportedAtOnce) {
     auto fs = file_server();
-    auto t2 = terminal(2);
+    auto t2 = credit_program();
     auto t5 = terminal(5);
-    ticks(1);  // the first tick sweeps; the next sweep is 51 ticks later
+    ticks(1);  // the first tick sweeps; the next sweep would be 51 ticks later
     t5->close();
     t2->close();
-    EXPECT_TRUE(pump_until([&] {
-        int closed = 0;
-        for (const auto& s : doc->sockets()) closed += s->closed();
-        return closed == 2;
-    }));
-    ticks(50);
-    EXPECT_EQ(doc->sockets().size(), 3u);  // not swept yet
-    ticks(1);
-    EXPECT_EQ(doc->sockets().size(), 1u);
+    // Gone without waiting for a sweep.
+    EXPECT_TRUE(pump_until([&] { return doc->sockets().size() == 1u; }));
     CTermMsg notice = expect_frame(*fs);
     EXPECT_EQ(notice.m_addr, 1);
     // Four colons, lcode 12, mslng 6, words 98, 3 and the terminal's address.
@@ -191,11 +190,11 @@ TEST_F(RelayTest, ADroppedTerminalIsReportedAtTheNextSweep) {
     EXPECT_EQ(doc->view().status_bar(), "Socket Connection  1");
 }
 
-TEST_F(RelayTest, AReconnectedTerminalGetsItsAnswersBeforeTheOldLinkIsSwept) {
+TEST_F(RelayTest, AReconnectedTerminalGetsItsAnswers) {
     auto fs = file_server();
     auto old5 = terminal(5);
     old5->close();
-    EXPECT_TRUE(pump_until([&] { return doc->sockets()[1]->closed(); }));
+    EXPECT_TRUE(gone(*old5));
     auto new5 = terminal(5);
     fs->send(raw_frame(5, "\x02 for the new link"));
     EXPECT_EQ(body_of(expect_frame(*new5)), "\x02 for the new link");
@@ -207,8 +206,7 @@ TEST_F(RelayTest, ARemovedConnectionTakesItsQueuedFramesWithIt) {
     t5->send(t2req(5, FUN_SEND_FILE, 0, 0, 1, "missing.dat"));
     EXPECT_TRUE(pump_until([&] { return doc->pending().size() == 1; }));
     t5->close();
-    EXPECT_TRUE(pump_until([&] { return doc->sockets()[0]->closed(); }));
-    ticks(1);
+    EXPECT_TRUE(gone(*t5));
     EXPECT_TRUE(doc->pending().empty());
     EXPECT_TRUE(doc->sockets().empty());
 }
@@ -232,13 +230,16 @@ TEST_F(RelayTest, APeerThatStopsReadingIsClosedInsteadOfHoldingTheServer) {
     // The terminal never reads: what the kernel does not take waits in the connection's queue,
     // and past its limit the link is closed; the file server is served throughout.
     const CTermMsg big = raw_frame(5, std::string(1032, 'b'));
+    const std::uint16_t port = t5->socket().local_port();
     int sent = 0;
     EXPECT_TRUE(pump_until([&] {
         fs->send(big);
         ++sent;
-        return doc->sockets()[1]->closed();
+        return accepted(port) == nullptr;
     }, 60000));
     EXPECT_GT(sent, 100);
+    // The file server hears that the terminal's link dropped, and nothing else.
+    EXPECT_EQ(body_of(expect_frame(*fs)), std::string("::::") + words({12, 6, 98, 3, 5}));
     expect_nothing_before_echo(*fs, 3);
 }
 

@@ -32,9 +32,11 @@ class ReplyRoutingTest : public DocTest {
         CTermMsg m;
         return !p.poll_frame(m);
     }
-    void close_and_wait(Peer& p, std::uint16_t port) {
+    // The terminal's connection closes; it goes at once, and the file server hears of it.
+    void close_and_wait(Peer& fs, Peer& p, std::uint16_t port) {
         p.close();
-        EXPECT_TRUE(pump_until([&] { return accepted(port)->closed(); }));
+        EXPECT_TRUE(pump_until([&] { return accepted(port) == nullptr; }));
+        EXPECT_EQ(body_of(expect_frame(fs)), std::string("::::") + words({12, 6, 98, 3, 5}));
     }
 };
 
@@ -45,7 +47,7 @@ TEST_F(ReplyRoutingTest, ALateReplyNeverReachesTheTerminalsNewConnection) {
     old5->send(record_read(5, "18101"));
     EXPECT_EQ(expect_frame(*fs).m_addr, 5);
     // The terminal gives up on the stalled connection and connects again.
-    close_and_wait(*old5, old_port);
+    close_and_wait(*fs, *old5, old_port);
     auto new5 = terminal(5);
     const CTermMsg number = t1req(5, LCODE_ASSIGN_ORDER_NUMBER, "");
     new5->send(number);
@@ -119,7 +121,7 @@ TEST_F(ReplyRoutingTest, AnOrderHandedOverBehindABarrierIsSpooledAndSentOnce) {
     const std::uint16_t old_port = old5->socket().local_port();
     old5->send(record_read(5, "OLD"));
     expect_frame(*fs);
-    close_and_wait(*old5, old_port);
+    close_and_wait(*fs, *old5, old_port);
     auto new5 = terminal(5);
     std::string header(128, 'h');
     header.replace(99, 3, "001");
@@ -148,11 +150,9 @@ TEST_F(ReplyRoutingTest, ALostFileServerLinkReleasesWhatWaitedBehindItsBarrier) 
     auto new5 = terminal(5);
     new5->send(record_read(5, "NEW"));
     expect_barrier(expect_frame(*fs));
-    const CTerminalSocket* link = doc->file_server_link();
     fs->close();
-    EXPECT_TRUE(pump_until([&] { return link->closed(); }));
-    ticks(1);  // the sweep drops the link: nothing sent on it will be answered
-    EXPECT_EQ(doc->file_server_link(), nullptr);
+    // The link goes as it closes: nothing sent on it will be answered.
+    EXPECT_TRUE(pump_until([&] { return doc->file_server_link() == nullptr; }));
     EXPECT_TRUE(doc->barriers().empty());
     EXPECT_EQ(body_of(expect_frame(*new5)), std::string("\0\0", 2));
     // A new link starts without owners: the file server's frames go by address again.

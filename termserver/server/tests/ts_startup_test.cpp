@@ -59,7 +59,7 @@ TEST_F(StartupTest, PreparesTheSiteListensAndStartsTheFileServer) {
     ASSERT_EQ(runner.servers.size(), 1u);
     const auto& fs = runner.servers[0];
     EXPECT_EQ(fs.program, "C:\\Pos\\TKV_FS.EXE");
-    EXPECT_EQ(fs.args, (std::vector<std::string>{"-ADDR", "3", "-PORT", std::to_string(doc->listen_port())}));
+    EXPECT_EQ(fs.args, (std::vector<std::string>{"-ADDR", "3", "-PORT", std::to_string(doc->listen_port()), "-IP", "127.0.0.1"}));
     EXPECT_EQ(fs.working_dir, "C:\\Pos\\");
     EXPECT_TRUE(fs.hidden);
     EXPECT_NE(doc->listen_port(), 0);
@@ -97,7 +97,7 @@ TEST_F(StartupTest, TheCreditProgramStartsOnlyForAServiceThatIsNotAuthorizedLoca
         if (c.started) {
             EXPECT_EQ(case_runner.servers[1].program, "C:\\Pos\\TKV_CR.EXE");
             EXPECT_EQ(case_runner.servers[1].args,
-                      (std::vector<std::string>{"-ADDR", "2", "-PORT", std::to_string(doc.listen_port())}));
+                      (std::vector<std::string>{"-ADDR", "2", "-PORT", std::to_string(doc.listen_port()), "-IP", "127.0.0.1"}));
         }
     }
 }

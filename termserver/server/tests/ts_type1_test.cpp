@@ -218,6 +218,8 @@ TEST_F(Type1Test, CommandsRunPosProgramsWithArgumentLists) {
 }
 
 TEST_F(Type1Test, AShutdownRequestClosesFiftyOneTicksLater) {
+    access = parse_site_access("", "5");  // a control terminal of the site
+    make_doc();
     auto t5 = terminal(5);
     t5->send(t1req(5, 12, words({100, 7})));
     CTermMsg a = expect_frame(*t5);
@@ -276,7 +278,7 @@ TEST_F(Type1Test, TerminalQueryTellsInUseAndUnconfiguredAddresses) {
     second5->send(t1req(5, 31, ""));
     EXPECT_EQ(body_of(expect_frame(*second5)), answer(1, "127.0.0.1"));
 
-    auto t2 = terminal(2);
+    auto t2 = credit_program();
     t2->send(t1req(2, 31, ""));
     EXPECT_EQ(body_of(expect_frame(*t2)), answer(0, ""));
 }
@@ -292,7 +294,7 @@ TEST_F(Type1Test, TheLocalOrderFileIsDeletedAndTheRequestGoesOn) {
 }
 
 TEST_F(Type1Test, StatusLinesOfTheCreditProgramAreShownAndAnsweredEmpty) {
-    auto t2 = terminal(2);
+    auto t2 = credit_program();
     DisplayRecord rec;
     rec.kind = kDisplayStatusField;
     rec.line = 3;

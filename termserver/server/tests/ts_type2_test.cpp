@@ -55,6 +55,12 @@ class ScopedEnv {
 
 class Type2Test : public DocTest {
   protected:
+    // Terminals 5 and 6 are the site's control terminals: they may store and delete files and
+    // stop the site (what others may not is ts_site_access_test.cpp's).
+    void SetUp() override {
+        access = parse_site_access("", "5 6");
+        DocTest::SetUp();
+    }
     std::vector<std::string> pos_files() {
         std::vector<std::string> names;
         for (const auto& e : fsys::directory_iterator(site.path() / "C/Pos")) names.push_back(e.path().filename());

@@ -218,9 +218,11 @@ TEST(PostingFailure, QueueFullRefusesTheWholeOrder) {
     site.start_up();
     site.ctx->queue.next_free = 64998;
     std::vector<Rec> lines = {item_line("000015", "12345"), item_line("000015", "120  ")};
-    EXPECT_EQ(site.post_spool(4, order_header("000015", 2), lines), -1);
+    EXPECT_EQ(site.post_spool(4, order_header("000015", 2), lines), kPostingQueueFull);
     EXPECT_EQ(site.status.count(kErrorText, "Transaction limit exceeded:    65000"), 1);
     EXPECT_EQ(site.ctx->queue.next_free, 64998);
+    // Not a record of it was written.
+    for (long n : {64998L, 64999L}) EXPECT_EQ(site.record("ORDER.QUE", n), empty_record()) << n;
 }
 
 TEST(PostingGrowth, QueuePastItsAllocationGrowsByAStretchOnce) {

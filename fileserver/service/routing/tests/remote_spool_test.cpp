@@ -183,5 +183,49 @@ TEST(PrinterOffLine, NamesEachLocationThatIsOffUpTo73Characters) {
     EXPECT_EQ(stages.front(), "PR OFF:   1:00   ");
 }
 
+
+// A ticket is done once its printer has printed its last character, or once its text is thrown
+// away; text moved on to another printer takes its tickets with it.
+TEST_F(RemoteSpoolTest, ATicketIsDoneOnceItsLastCharacterIsPrintedOrItIsThrownAway) {
+    std::vector<std::string> done;
+    spool.set_on_ticket_done([&](int printer, long id, bool printed) {
+        done.push_back(std::to_string(printer) + ":" + std::to_string(id) + (printed ? " printed" : " thrown"));
+    });
+    auto ticket = [&](int printer, const std::string& text, long id) {
+        ASSERT_TRUE(spool.put_ticket(printer, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), id));
+    };
+    auto print = [&](int printer, int chars) {
+        std::uint8_t c = 0;
+        for (int i = 0; i < chars && spool.read_next(printer, &c) == SpoolRead::kChar; ++i) {
+            spool.set_held(printer, c);
+            spool.set_held(printer, -1);
+        }
+    };
+    ticket(1, kPrefix13() + "AB", 7);
+    ticket(1, kPrefix13() + "CD", 8);
+    print(1, 1);
+    EXPECT_TRUE(done.empty());
+    // Taken but held (not yet printed): not done.
+    std::uint8_t c = 0;
+    ASSERT_EQ(spool.read_next(1, &c), SpoolRead::kChar);
+    spool.set_held(1, c);
+    EXPECT_TRUE(done.empty());
+    spool.set_held(1, -1);
+    EXPECT_EQ(done, std::vector<std::string>{"1:7 printed"});
+    print(1, 1);
+    spool.discard(1);
+    EXPECT_EQ(done, (std::vector<std::string>{"1:7 printed", "1:8 thrown"}));
+
+    done.clear();
+    ticket(2, kPrefix13() + "XYZ", 9);
+    ASSERT_TRUE(spool.forward(2, 3));  // on to printer 3, whose text a report reads (port 5)
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(spool.get_port5_char(3), 'X');
+    EXPECT_EQ(spool.get_port5_char(3), 'Y');
+    EXPECT_TRUE(done.empty());
+    EXPECT_EQ(spool.get_port5_char(3), 'Z');
+    EXPECT_EQ(done, std::vector<std::string>{"3:9 printed"});
+}
+
 }  // namespace
 }  // namespace pos::routing::testing

@@ -6,27 +6,43 @@ namespace pos::shared {
 
 namespace {
 
-TEST(CardMask, RunsOfThirteenOrMoreDigitsKeepFirstSixAndLastFour) {
+// A run of 13 to 19 digits is a card number when it passes the check digit, as every card
+// number does; it keeps its first six and last four digits.
+TEST(CardMask, CardNumbersKeepFirstSixAndLastFour) {
     struct Case {
         const char* in;
         const char* out;
     };
     const Case cases[] = {
         {"4111111111111111", "411111******1111"},
-        {"123456789012", "123456789012"},                // 12 digits: not a card number
-        {"1234567890123", "123456***0123"},              // 13
-        {"1234567890123456789", "123456*********6789"},  // 19
+        {"4222222222222", "422222***2222"},              // 13
+        {"6011000990139424009", "601100*********4009"},  // 19
         {"Card 4111111111111111 exp 1225", "Card 411111******1111 exp 1225"},
         // Track data shows nothing past the number's last four digits.
         {"4111111111111111=25121010000012345678", "411111******1111=********************"},
         {"%B4111111111111111^DOE/J^2512", "%B411111******1111^*****^****"},
-        {"a1234567890123b 5500000000000004", "a123456***0123b 550000******0004"},
+        {"a1234567890123b 5500000000000004", "a1234567890123b 550000******0004"},
         {"12:34:56 Len:  134", "12:34:56 Len:  134"},
         {"", ""},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(masked(c.in), c.out) << c.in;
     }
+}
+
+// Digit runs of a record image that are no card number stay readable in traces: the 16 digits
+// that begin every order queue record (record number, time, kind, date), runs that fail the check
+// digit, and runs too long for a card number.
+TEST(CardMask, DigitRunsThatAreNoCardNumberStay) {
+    const char* kept[] = {
+        "0002001234563260",                                       // a queue record's first 16 bytes
+        "RCV Term 04 Len 136 Hdr|0,4,25,0,0,0000,128| Data|0002001234563260 04",
+        "1234567890123",                                          // 13, check digit fails
+        "1234567890123456789",                                    // 19, check digit fails
+        "41111111111111110000",                                   // 20 digits: no card number
+        "123456789012",                                           // 12
+    };
+    for (const char* t : kept) EXPECT_EQ(masked(t), t);
 }
 
 TEST(CardMask, WorksOnRawBytesInPlace) {

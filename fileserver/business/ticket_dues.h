@@ -1,0 +1,72 @@
+// The kitchen tickets that posted orders still owe, kept in "C:\TDrive\Remotes.Due" so that a
+// ticket is not lost when the file server ends before its printer has printed it: the spool
+// C:\TDrive\Remotes.Spl is made anew at every start, and whatever waited there is gone.
+//
+// A posting notes its order (the header's record number in ORDER.QUE, the order number and the
+// record numbers of the lines it routed) before it routes a line; once the tickets are made it
+// notes the printers that got one; each printer's ticket is noted printed once the printer has
+// taken its last character (or once the routing worker has thrown it away, with its alert). At
+// start the entries still open are routed again from ORDER.QUE, for the printers that have not
+// printed theirs. A ticket is therefore printed once, except that one cut short by the end of the
+// server is printed again whole.
+//
+// The file is text, one note a line (CR LF), each appended and synced:
+//   D <id> <header record> <order number> <line record> ...   an order owes tickets
+//   T <id> <printers>                                           the printers (a 20-bit mask, hex)
+//   P <id> <printer>                                            that printer's ticket is done
+// An entry is open from its D until every printer of its T has its P (a T of 0: none owed). At
+// start the file is written anew with the open entries only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/file.h"
+
+namespace pos::biz {
+
+inline constexpr char kTicketDuesName[] = "C:\\TDrive\\Remotes.Due";
+
+struct TicketDue {
+    long id = 0;
+    long header_record = 0;
+    std::string order;                // six characters
+    std::vector<long> line_records;
+    bool printers_known = false;      // its T has been noted
+    std::uint32_t printers = 0;       // bit p - 1 for printer p
+    std::uint32_t done = 0;           // printers whose P has been noted
+    // The printers that still owe their ticket; all of them while none are known yet.
+    std::uint32_t owed() const { return printers_known ? printers & ~done : 0xFFFFFu; }
+    bool open() const { return !printers_known || (printers & ~done) != 0; }
+};
+
+class TicketDues {
+  public:
+    explicit TicketDues(platform::FileSystem& fs = platform::default_fs()) : fs_(fs) {}
+
+    // Reads the file: the entries still open, oldest first. The file is written anew with them
+    // (a file that cannot be read is kept aside as Remotes.Due.bad, and is no error).
+    std::vector<TicketDue> load();
+
+    // The notes; each is on disk when it returns (false: it could not be written, which is
+    // logged by the caller). Safe from any thread.
+    long order_due(long header_record, const std::string& order, const std::vector<long>& line_records);
+    bool printers_due(long id, std::uint32_t printers);
+    bool printed(long id, int printer);
+
+    std::filesystem::path path() const;
+
+  private:
+    std::vector<TicketDue> load_locked();
+    bool append(const std::string& line);
+
+    platform::FileSystem& fs_;
+    std::mutex mu_;
+    long next_id_ = 1;
+    bool loaded_ = false;
+};
+
+}  // namespace pos::biz
