@@ -101,7 +101,8 @@ void PelmoraShell::order_queue_tick() {
         doc_->files().RunOrderQueueTask(bridge_state_);
     }
     std::weak_ptr<int> alive = alive_;
-    order_queue_timer_ = parts_.loop.start_timer(kNextOrderQueueMs, [this, alive] {
+    const int next = doc_->files().order_queue().behind() ? kCatchUpOrderQueueMs : kNextOrderQueueMs;
+    order_queue_timer_ = parts_.loop.start_timer(next, [this, alive] {
         if (alive.lock()) order_queue_tick();
     });
 }
