@@ -1,6 +1,7 @@
 #include "terminal/shell/order_queue_transfer.h"
 
 #include "platform/byte_order.h"
+#include "platform/clock.h"
 #include "terminal/shell/local_copies.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/server_services.h"
@@ -80,8 +81,9 @@ int OrderQueueTransfer::copy_new_records(platform::RandomFile& local) {
     int result = 1;
     behind_ = false;
     CTSock* link = doc_.main_link();
+    const std::int64_t slice_end = platform::monotonic_ms() + kSliceMs;
     for (int copied = 0; link; ++copied) {
-        if (copied == kRecordsPerSlice) {
+        if (copied == kRecordsPerSlice || (copied > 0 && platform::monotonic_ms() >= slice_end)) {
             // The place stays where it is: the next run goes on from here.
             behind_ = true;
             return result;

@@ -38,9 +38,11 @@ class OrderQueueTransfer {
     static constexpr int kRecordReplyLimit = 520;
     static constexpr long kHighestRecord = 99999;
     // The journal gives one record per round trip and the transfer runs on the window thread: a
-    // transfer copies at most this many, so a touch waits for a few round trips at most, and the
-    // rest follows in the next runs (behind() says there is more).
+    // transfer copies at most this many, and starts no new round trip after kSliceMs, so a touch
+    // waits for a few round trips at most, also on a slow server; the rest follows in the next
+    // runs (behind() says there is more).
     static constexpr int kRecordsPerSlice = 16;
+    static constexpr std::int64_t kSliceMs = 50;
 
     OrderQueueTransfer(FileOpsEnv& env, CPelmoraDoc& doc) : env_(env), doc_(doc) {}
 

@@ -243,15 +243,20 @@ TEST_F(TransferTest, ABacklogIsCopiedInSlicesThatGoOnWhereTheLastStopped) {
     std::size_t before = server->bodies().size();
     std::vector<std::size_t> asked_per_run;
     std::vector<bool> behind;
-    for (int run = 0; run < 3; ++run) {
-        EXPECT_EQ(q.TransferOrderQueue(flag), 0) << run;
+    do {
+        EXPECT_EQ(q.TransferOrderQueue(flag), 0);
         behind.push_back(q.behind());
         asked_per_run.push_back(server->bodies().size() - before);
         before = server->bodies().size();
+    } while (q.behind() && behind.size() < 100);
+    // Each run: the count, then at most one slice of records (fewer when the slice's time ran
+    // out on a slow machine); behind until the last.
+    ASSERT_GE(asked_per_run.size(), 3u);
+    for (std::size_t run = 0; run < asked_per_run.size(); ++run) {
+        EXPECT_LE(asked_per_run[run], 1u + slice) << run;
+        EXPECT_GE(asked_per_run[run], 2u) << run;
+        EXPECT_EQ(behind[run], run + 1 < asked_per_run.size()) << run;
     }
-    // Each run: the count, then at most one slice of records.
-    EXPECT_EQ(asked_per_run, (std::vector<std::size_t>{1u + slice, 1u + slice, 1u + 6u}));
-    EXPECT_EQ(behind, (std::vector<bool>{true, true, false}));
     std::vector<std::string> records;
     for (const std::string& a : asked())
         if (a.rfind("20/50 ", 0) == 0) records.push_back(a.substr(6));

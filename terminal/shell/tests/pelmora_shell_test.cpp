@@ -232,20 +232,22 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
         std::lock_guard lock(m);
         count = 1 + backlog;
     }
-    std::vector<int> next_ms;
+    // Slices a moment apart while behind (at most kRecordsPerSlice records each), then the six
+    // seconds again.
     std::vector<int> asked;
-    for (int tick = 0; tick < 5; ++tick) {
+    int next_ms = 0;
+    do {
         manual.fire_timers();
         ASSERT_EQ(manual.timers.size(), 1u);
-        next_ms.push_back(manual.timers[0].ms);
+        next_ms = manual.timers[0].ms;
         std::lock_guard lock(m);
         asked.push_back(records_asked);
-    }
-    const int slice = OrderQueueTransfer::kRecordsPerSlice;
-    EXPECT_EQ(next_ms, (std::vector<int>{PelmoraShell::kCatchUpOrderQueueMs, PelmoraShell::kCatchUpOrderQueueMs,
-                                         PelmoraShell::kCatchUpOrderQueueMs, PelmoraShell::kNextOrderQueueMs,
-                                         PelmoraShell::kNextOrderQueueMs}));
-    EXPECT_EQ(asked, (std::vector<int>{slice, 2 * slice, 3 * slice, backlog + 1, backlog + 1}));
+    } while (next_ms == PelmoraShell::kCatchUpOrderQueueMs && asked.size() < 100);
+    EXPECT_EQ(next_ms, PelmoraShell::kNextOrderQueueMs);
+    EXPECT_GE(asked.size(), 4u);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_LE(asked[i] - (i ? asked[i - 1] : 0), OrderQueueTransfer::kRecordsPerSlice) << i;
+    EXPECT_EQ(asked.back(), backlog + 1);  // records 1 (the count when the place was taken) to 1 + backlog
     shell.Close();
 }
 
