@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "terminal/shell/key_arrival.h"
 #include "terminal/shell/pelmora_shell.h"
 #include "terminal/shell/pm_bios.h"
+#include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/tests/document_fixture.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 
@@ -206,6 +209,67 @@ TEST_F(ShellKeyWaitTest, AnIdleEnginesPollsStayOffTheWindowThreadAndAKeyStillRea
     }
     ASSERT_TRUE(shell.closed());
     EXPECT_EQ(key, 'Q');
+}
+
+// The link lost while the engine idles at the sign-on: the document's byte 96 reaches the engine
+// at its next poll although its idle polls were answered on its side, and after the reconnection
+// the four digits of a sign-on come after it, in order, none lost and none doubled.
+TEST_F(ShellKeyWaitTest, AfterALinkLossTheLossKeyAndThenFourDigitsReachAnIdleEngine) {
+    testing::Host server("127.0.0.1", port);
+    testing::Host second("127.0.0.3", port);
+    host_list_on_share("127.0.0.1", "127.0.0.3\r\n");
+    auto doc = make_doc();
+    ASSERT_TRUE(doc->OnNewDocument("127.0.0.1 4"));
+    ASSERT_TRUE(server.accept());
+    KeyViewState key_view;
+    BridgeState state;
+    ServiceContext service;
+    RequestDispatcher dispatcher(DispatchContext{*doc, window, key_view, state, setter, service, trace, [] {}});
+    SteadyBridgeClock steady;
+    PmBios bios(loop, steady, dispatcher, &trace);
+    bios.set_key_arrival(&doc->input().arrival());
+    std::mutex m;
+    std::vector<int> keys;
+    std::atomic<int> polls{0};
+    bios.StartEngine(
+        [&](EngineBridge& b) {
+            std::uint16_t count = 0;
+            for (;;) {
+                const std::uint16_t k = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+                if (k == 0xFF) {
+                    ++polls;
+                    b.bios_request(REQ_GET_SELECTED_LINE, ++count, 0);
+                    continue;
+                }
+                count = 0;
+                std::lock_guard lock(m);
+                keys.push_back(k);
+            }
+        },
+        [] {});
+    auto run_until = [&](const std::function<bool()>& done) {
+        const auto give_up = platform::monotonic_ms() + 60000;
+        while (!done() && platform::monotonic_ms() < give_up) loop.run_once(5);
+        return done();
+    };
+    auto seen = [&] {
+        std::lock_guard lock(m);
+        return keys;
+    };
+    // Idle long enough that its polls stay on its side.
+    ASSERT_TRUE(run_until([&] { return polls > 3 * PmBios::kQuietAnswersBetweenLooks; }));
+    server.last().close();
+    server.stop_listening();
+    ASSERT_TRUE(run_until([&] { return doc->server_name() == "127.0.0.3" && !seen().empty(); }));
+    EXPECT_EQ(seen(), std::vector<int>{96});
+    ASSERT_TRUE(second.accept());
+    const int polls_before = polls;
+    ASSERT_TRUE(run_until([&] { return polls > polls_before + 3 * PmBios::kQuietAnswersBetweenLooks; }));
+    for (std::uint8_t d : {'1', '0', '0', '1'}) doc->PutKey(d);
+    ASSERT_TRUE(run_until([&] { return seen().size() >= 5; }));
+    loop.run_for(50);
+    EXPECT_EQ(seen(), (std::vector<int>{96, '1', '0', '0', '1'}));
+    bios.StopEngine();
 }
 
 }  // namespace
