@@ -80,15 +80,15 @@ TEST_F(PelmoraAppTest, TheTitleComesAboutTwoSecondsAfterTheStart) {
     EXPECT_EQ(app.Run(), 0);
 }
 
-// SIGTERM, as main wires it, closes the program in order: the engine woken from its wait for the
-// operator and ended, the link closed, the lock given back, the event loop left with 0.
+// SIGTERM, as main wires it, closes the program in order: the engine, waiting for a key that
+// never comes, woken and ended, the link closed, the lock given back, the event loop left with 0.
 TEST_F(PelmoraAppTest, SigtermClosesInOrderAsTheWindowsCloseDoes) {
     std::atomic<bool> waiting{false};
     std::atomic<bool> aborted{false};
     CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
         waiting = true;
         try {
-            b.bios_request(REQ_ASK_YES_NO, 0, 0);
+            for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
         } catch (const engine_abort&) {
             aborted = true;
             throw;

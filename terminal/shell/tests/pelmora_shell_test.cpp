@@ -182,7 +182,9 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
         b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
         b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);  // the key reader idles
         idle = true;
-        b.bios_request(REQ_ASK_YES_NO, 0, 0);
+        // Keys that never come (a question the window side answers would end the engine, and
+        // with it the program, while the test runs).
+        for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
     }));
     ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
     ASSERT_TRUE(host.accept());
