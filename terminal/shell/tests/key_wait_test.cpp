@@ -194,15 +194,15 @@ TEST_F(ShellKeyWaitTest, AnIdleEnginesPollsStayOffTheWindowThreadAndAKeyStillRea
     ASSERT_NE(shell.bridge(), nullptr);
     int window_requests = 0;
     const auto give_up = platform::monotonic_ms() + 120000;
-    while (polls < 200 && platform::monotonic_ms() < give_up) {
+    // Until the engine has reported 200 polls without a key with request 32.
+    while (shell.bridge()->idle_polls() < 200 && platform::monotonic_ms() < give_up) {
         const int ran = manual.run_posted();
         window_requests += ran;
         if (ran == 0) std::this_thread::yield();
     }
-    ASSERT_GE(polls.load(), 200);
+    ASSERT_GE(shell.bridge()->idle_polls(), 200);
     // Two requests a poll would be 400; the window side is asked only every few dozen polls.
     EXPECT_LT(window_requests, 40) << "of " << polls.load() << " polls";
-    EXPECT_GE(shell.bridge()->idle_polls(), 200);
     shell.doc().PutKey('Q');
     while (!shell.closed() && platform::monotonic_ms() < give_up) {
         if (manual.run_posted() == 0) std::this_thread::yield();
