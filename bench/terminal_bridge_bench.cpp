@@ -2,12 +2,19 @@
 //   round trip: an engine request carried to the window thread and answered (request 31),
 //               p50 and p99, with the engine thread at its lowered priority;
 //   idle:       the CPU that the engine's key polling takes while no key comes (request 1 with
-//               its pause, request 32 after each empty poll, request 521 every 101 empty polls),
-//               as a share of one core, beside what the machine charges for the 1 ms pause alone;
+//               its wait on the empty queue, request 32 after each empty poll, request 521 every
+//               101 empty polls), as a share of one core (the process's CPU time over the wall
+//               time), with the wait on the queue and with the plain 1 ms pause it replaced,
+//               beside what the machine charges for a 1 ms sleep loop alone;
+//   keys:       the same polling while keys come at random moments (put into the input queue
+//               by a task on the window thread, as a touch puts them): the time from the put to
+//               the engine holding the byte, p50, p99 and the worst;
 //   item file:  838 blocks of the item file read through the bridge and the host link from the
 //               real TKV_TS on the demo site (two header blocks and 836 item blocks).
-// Usage: terminal_bridge_bench [seconds per timed phase, default 3] [round|idle|items]
-// Exits 1 when a block of the item file is not answered.
+// Usage: terminal_bridge_bench [seconds per timed phase, default 3] [round|idle|keys|items]
+// Exits 1 when a block of the item file is not answered. The machine may be shared: CPU figures are
+// the process's own CPU time, and still move with the load of the machine (each wakeup costs more
+// on a busy one).
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -18,7 +25,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
+#include <map>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -30,6 +41,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "terminal/shell/pelmora_shell.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/window_side_funnel.h"
 
 namespace {
 
@@ -55,10 +67,12 @@ double cpu_seconds() {
 // its own.
 class Bench {
   public:
-    Bench()
+    // wait_on_queue false: the engine's plain 1 ms pause after an empty poll, as before.
+    explicit Bench(bool wait_on_queue = true)
         : doc_(DocumentServices{loop_, window_, pause_, trace_, tables_, "TERM04"}),
           dispatcher_(DispatchContext{doc_, window_, key_view_, state_, clock_, service_, trace_, [] {}}),
           bios_(loop_, steady_, dispatcher_) {
+        if (wait_on_queue) bios_.set_key_arrival(&doc_.input().arrival());
         window_thread_ = std::thread([this] {
             while (!stop_) loop_.run_once(50);
         });
@@ -76,10 +90,20 @@ class Bench {
         done.get_future().wait();
         bios_.StopEngine();
     }
+    // Any thread: a key put into the input queue on the window thread, as a touch puts it.
+    void put_key(std::uint8_t b) {
+        loop_.post([this, b] { doc_.PutKey(b); });
+    }
 
   private:
+    // Keeps nothing: a day of polls must not grow the benchmark.
+    class QuietWindowSide : public WindowSideFunnel {
+      public:
+        SeamReply seam(const SeamCall&) override { return SeamReply{true, 0, std::nullopt, {}, false, {}}; }
+    };
+
     PollLoop loop_;
-    testing::RecordingWindowSide window_;
+    QuietWindowSide window_;
     class : public pos::frames::TraceSink {
       public:
         bool tracing() const override { return false; }
@@ -117,33 +141,85 @@ void round_trip_phase(int seconds) {
                 percentile(lat, 0.5), percentile(lat, 0.99));
 }
 
-void idle_phase(int seconds) {
+// The engine's key reader as it idles: request 1; on an empty queue request 32 with its count of
+// polls without a key, and request 521 after every 100 empty reads. `on_key` gets each byte.
+void poll_keys(EngineBridge& b, int seconds, long& polls, const std::function<void(std::uint8_t)>& on_key) {
+    const auto end = pos::platform::monotonic_ms() + seconds * 1000;
+    int empty = 0;
+    std::uint16_t idle_polls = 0;
+    while (pos::platform::monotonic_ms() < end) {
+        ++polls;
+        if (idle_polls < 20000) ++idle_polls;
+        const std::uint16_t key = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+        if (key != 0xFF) {
+            idle_polls = 0;
+            empty = 0;
+            on_key(static_cast<std::uint8_t>(key));
+            continue;
+        }
+        b.bios_request(REQ_GET_SELECTED_LINE, idle_polls, 0);
+        if (++empty > 100) {
+            b.bios_request(REQ_SLEEP_10, 10, 0);
+            empty = 0;
+        }
+    }
+}
+
+void idle_phase(int seconds, bool wait_on_queue) {
     long polls = 0;
     double cpu = 0;
     {
-        Bench bench;
+        Bench bench(wait_on_queue);
         const double cpu0 = cpu_seconds();
         const auto wall0 = std::chrono::steady_clock::now();
-        bench.run([&](EngineBridge& b) {
-            const auto end = pos::platform::monotonic_ms() + seconds * 1000;
-            int empty = 0;
-            std::uint16_t idle_polls = 0;
-            while (pos::platform::monotonic_ms() < end) {
-                ++polls;
-                if (idle_polls < 20000) ++idle_polls;
-                if (b.bios_request(REQ_GET_INPUT_BYTE, 0, 0) != 0xFF) continue;
-                b.bios_request(REQ_GET_SELECTED_LINE, idle_polls, 0);
-                if (++empty > 100) {
-                    b.bios_request(REQ_SLEEP_10, 10, 0);
-                    empty = 0;
-                }
-            }
-        });
+        bench.run([&](EngineBridge& b) { poll_keys(b, seconds, polls, [](std::uint8_t) {}); });
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
         cpu = (cpu_seconds() - cpu0) / wall;
     }
-    std::printf("idle key polling: %8ld polls in %d s, %5.2f %% of one core   (goal < 2 %%)\n", polls, seconds,
-                cpu * 100);
+    std::printf("idle key polling, %-26s %8ld polls in %d s, %5.2f %% of one core   (goal < 1 %%)\n",
+                wait_on_queue ? "waiting on the queue:" : "a plain 1 ms pause (before):", polls, seconds, cpu * 100);
+}
+
+// Keys put at random moments 20 to 400 ms apart while the engine polls as it idles.
+void key_phase(int seconds) {
+    std::vector<double> lat;
+    long polls = 0;
+    {
+        Bench bench;
+        std::mutex m;
+        std::map<std::uint8_t, std::chrono::steady_clock::time_point> put_at;
+        std::atomic<bool> done{false};
+        std::thread keys([&] {
+            std::mt19937 random(29);
+            std::uniform_int_distribution<int> gap(20, 400);
+            std::uint8_t next = 0;
+            while (!done) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(gap(random)));
+                const std::uint8_t b = static_cast<std::uint8_t>('0' + next++ % 64);
+                {
+                    std::lock_guard lock(m);
+                    put_at[b] = std::chrono::steady_clock::now();
+                }
+                bench.put_key(b);
+            }
+        });
+        bench.run([&](EngineBridge& b) {
+            poll_keys(b, seconds, polls, [&](std::uint8_t key) {
+                const auto now = std::chrono::steady_clock::now();
+                std::lock_guard lock(m);
+                auto it = put_at.find(key);
+                if (it == put_at.end()) return;
+                lat.push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
+                put_at.erase(it);
+            });
+        });
+        done = true;
+        keys.join();
+    }
+    std::vector<double> sorted = lat;
+    std::sort(sorted.begin(), sorted.end());
+    std::printf("key to engine while idling: %6zu keys, p50 %6.3f ms, p99 %6.3f ms, worst %6.3f ms   (goal p99 < 2 ms)\n",
+                lat.size(), percentile(lat, 0.5), percentile(lat, 0.99), sorted.empty() ? 0.0 : sorted.back());
 }
 
 // What the machine charges for the engine's pause alone: a thread that only sleeps 1 ms at a time.
@@ -235,9 +311,11 @@ int main(int argc, char** argv) {
     const std::string only = argc > 2 ? argv[2] : "";
     if (only.empty() || only == "round") round_trip_phase(seconds);
     if (only.empty() || only == "idle") {
-        idle_phase(seconds);
+        idle_phase(seconds, true);
+        idle_phase(seconds, false);
         pause_baseline_phase(seconds);
     }
+    if (only.empty() || only == "keys") key_phase(seconds);
     if ((only.empty() || only == "items") && !item_file_phase()) return 1;
     return 0;
 }

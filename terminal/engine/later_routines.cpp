@@ -1,6 +1,7 @@
 #include "terminal/engine/later_routines.h"
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 #include "terminal/engine/engine.h"
@@ -9,11 +10,21 @@
 namespace pos::engine {
 
 void SeamLog::record(const char* name, std::vector<long> args, std::string text) {
+    auto counted = counts_.find(std::string_view(name));
+    if (counted == counts_.end()) counted = counts_.emplace(name, 0).first;
+    ++counted->second;
+    if (!keep_all_ && calls_.size() >= kKeptCalls) calls_.pop_front();
     calls_.push_back({name, std::move(args), std::move(text)});
 }
 
 int SeamLog::count(const std::string& name) const {
-    return static_cast<int>(std::count_if(calls_.begin(), calls_.end(), [&](const SeamCall& c) { return c.name == name; }));
+    auto counted = counts_.find(name);
+    return counted == counts_.end() ? 0 : counted->second;
+}
+
+void SeamLog::clear() {
+    calls_.clear();
+    counts_.clear();
 }
 
 namespace {

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,15 +23,26 @@ struct SeamCall {
     std::string text;
 };
 
+// What the seams were asked: a count per routine and the latest calls. The key reader calls some
+// seams on every poll of an idle terminal, so a running engine keeps only the last kKeptCalls
+// calls; a test that reads older calls keeps them all.
 class SeamLog {
   public:
+    static constexpr std::size_t kKeptCalls = 64;
+
     void record(const char* name, std::vector<long> args, std::string text = {});
-    const std::vector<SeamCall>& calls() const { return calls_; }
+    // The calls kept, the oldest first.
+    const std::deque<SeamCall>& calls() const { return calls_; }
+    // Every call of `name` since the last clear, also those no longer kept.
     int count(const std::string& name) const;
-    void clear() { calls_.clear(); }
+    void clear();
+    // Tests: every call is kept until the next clear.
+    void keep_all(bool on) { keep_all_ = on; }
 
   private:
-    std::vector<SeamCall> calls_;
+    std::deque<SeamCall> calls_;
+    std::map<std::string, int, std::less<>> counts_;
+    bool keep_all_ = false;
 };
 
 // Routines of later work that program load calls: the print templates. Each records its call

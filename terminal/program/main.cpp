@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "terminal/program/close_on_signal.h"
 #include "terminal/program/engine_run.h"
 #include "terminal/shell/window/pelmora_app.h"
 #include "terminal/shell/window/touch_map_writer.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv) {
         pos::shell::run_terminal_engine(b, t);
     };
     pos::shell::CPelmoraApp pelmora(std::move(parts));
+    // A stop from outside (the site's scripts, a shutdown) closes as the window's close does,
+    // also one that comes while the program starts (it is taken up when the event loop runs).
+    pos::shell::CloseOnSignal on_signal([&pelmora] { pelmora.Close(); });
     if (!pelmora.InitInstance(command_line)) return 1;
     return pelmora.Run();
 }

@@ -16,4 +16,6 @@ bool SteadyBridgeClock::wait(std::condition_variable& cv, std::unique_lock<std::
 
 void SteadyBridgeClock::pause_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+void SteadyBridgeClock::wait_for_key(const KeyArrival& keys, std::uint64_t seen, int ms) { keys.wait_after(seen, ms); }
+
 }  // namespace pos::shell

@@ -9,6 +9,8 @@
 #include <mutex>
 #include <optional>
 
+#include "terminal/shell/key_arrival.h"
+
 namespace pos::shell {
 
 class BridgeClock {
@@ -20,6 +22,13 @@ class BridgeClock {
                       std::optional<std::int64_t> timeout_ms, const std::function<bool()>& done) = 0;
     // The engine's pause after it found the input queue empty.
     virtual void pause_ms(int ms) = 0;
+    // The same pause on the input queue itself: it ends as soon as a byte comes after `seen`
+    // arrivals. A clock that only counts its pauses takes it as a pause.
+    virtual void wait_for_key(const KeyArrival& keys, std::uint64_t seen, int ms) {
+        (void)keys;
+        (void)seen;
+        pause_ms(ms);
+    }
 };
 
 // The monotonic clock of the machine.
@@ -28,6 +37,7 @@ class SteadyBridgeClock : public BridgeClock {
     bool wait(std::condition_variable& cv, std::unique_lock<std::mutex>& lock, std::optional<std::int64_t> timeout_ms,
               const std::function<bool()>& done) override;
     void pause_ms(int ms) override;
+    void wait_for_key(const KeyArrival& keys, std::uint64_t seen, int ms) override;
 };
 
 }  // namespace pos::shell

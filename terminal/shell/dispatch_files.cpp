@@ -33,7 +33,10 @@ DispatchOutcome run_upc_seek(DispatchContext& c, PostedRequest& r) {
 }
 
 // Requests 406 and 407 act only once request 408 has enabled the order-queue task.
-DispatchOutcome run_order_queue_task(DispatchContext& c, PostedRequest&) {
+// The idle count is the engine's latest request 32, which the bridge may have answered on the
+// engine's side.
+DispatchOutcome run_order_queue_task(DispatchContext& c, PostedRequest& r) {
+    c.state.idle_poll_count = r.words.idle_polls;
     if (c.state.order_queue_enabled) c.doc.files().RunOrderQueueTask(c.state);
     return {};
 }

@@ -5,14 +5,14 @@ namespace pos::shell {
 void InputQueue::PutKey(std::uint8_t b) {
     if (b == kSequenceStart) {
         sequence_open_ = true;
-        if (accept_) bytes_.push_back(b);
+        if (accept_) PushInput(b);
         return;
     }
     if (b == kCarriageReturn && sequence_open_) {
         sequence_open_ = false;
         if (accept_) {
             accept_ = false;
-            bytes_.push_back(b);
+            PushInput(b);
         }
         return;
     }
@@ -24,7 +24,7 @@ void InputQueue::PutKey(std::uint8_t b) {
         b = program_keys_[static_cast<std::size_t>(entry)];
         if (b == kQueueEmpty) return;
     }
-    bytes_.push_back(b);
+    PushInput(b);
 }
 
 std::uint8_t InputQueue::GetKey() {

@@ -1,13 +1,16 @@
 // The queue of bytes that the engine reads its keys from (request 1), with the rules that keys
 // from the key view pass: programmable keys are translated through a 12-entry table, and a
 // scanner's 0x11 ... CR sequence is taken only while the engine has enabled acceptance, which
-// switches itself off at the sequence's CR. Window thread only.
+// switches itself off at the sequence's CR. Window thread only; the engine waits on its arrivals
+// from its own thread.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <string>
+
+#include "terminal/shell/key_arrival.h"
 
 namespace pos::shell {
 
@@ -23,7 +26,10 @@ class InputQueue {
     // A key from the key view or a pad, with the rules above.
     void PutKey(std::uint8_t b);
     // A byte fed by a dialog, panel or the document itself: appended as it is.
-    void PushInput(std::uint8_t b) { bytes_.push_back(b); }
+    void PushInput(std::uint8_t b) {
+        bytes_.push_back(b);
+        arrival_.notify();
+    }
     // The first byte, taken off; 255 when the queue is empty.
     std::uint8_t GetKey();
     // The digits at the head of the queue, at most `most` of them, taken off; what follows the
@@ -45,11 +51,16 @@ class InputQueue {
     void set_program_key(int i, std::uint8_t code) { program_keys_.at(static_cast<std::size_t>(i)) = code; }
     std::uint8_t program_key(int i) const { return program_keys_.at(static_cast<std::size_t>(i)); }
 
+    // Every byte put in is signalled here, for the engine waiting on an empty queue (the
+    // document signals a list line selected here too).
+    KeyArrival& arrival() { return arrival_; }
+
   private:
     std::deque<std::uint8_t> bytes_;
     bool accept_ = false;
     bool sequence_open_ = false;
     std::array<std::uint8_t, kProgramKeyCount> program_keys_;
+    KeyArrival arrival_;
 };
 
 }  // namespace pos::shell

@@ -1,6 +1,7 @@
 #include "terminal/shell/order_queue_transfer.h"
 
 #include "platform/byte_order.h"
+#include "platform/clock.h"
 #include "terminal/shell/local_copies.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/server_services.h"
@@ -28,6 +29,7 @@ std::string OrderQueueTransfer::on_share(const char* name) const {
 }
 
 int OrderQueueTransfer::RunOrderQueueTask(bool& task_flag, std::int32_t idle_polls) {
+    behind_ = false;
     if (!task_flag) return 0;
     if (position_ < 0) {
         // Only the records the server adds from now on are transferred.
@@ -58,6 +60,7 @@ void OrderQueueTransfer::QueryOrderQueueCount() {
 
 int OrderQueueTransfer::TransferOrderQueue(bool& task_flag) {
     task_flag = true;
+    behind_ = false;
     if (!transfer_active_) return 1;
     if (!doc_.main_link()) return 0;
     if (!files_fetched_) {
@@ -76,8 +79,15 @@ int OrderQueueTransfer::TransferOrderQueue(bool& task_flag) {
 
 int OrderQueueTransfer::copy_new_records(platform::RandomFile& local) {
     int result = 1;
+    behind_ = false;
     CTSock* link = doc_.main_link();
-    while (link) {
+    const std::int64_t slice_end = platform::monotonic_ms() + kSliceMs;
+    for (int copied = 0; link; ++copied) {
+        if (copied == kRecordsPerSlice || (copied > 0 && platform::monotonic_ms() >= slice_end)) {
+            // The place stays where it is: the next run goes on from here.
+            behind_ = true;
+            return result;
+        }
         std::uint8_t body[4];
         platform::put_u32(body, static_cast<std::uint32_t>(next_record_));
         std::uint8_t header[frames::type2::kHeaderSize] = {};
@@ -132,9 +142,19 @@ void OrderQueueTransfer::FetchOrderQueueFiles() {
     position_ = -1;
     if (!run_dir_ready_) env_.message("Message x2 m_RunDir is false");
     CTSock* link = doc_.main_link();
-    if (!link || RequestServerService(*link, kWriteOrderwQue) == 0) return;
+    if (!link) return;
+    const int asked = RequestServerService(*link, kWriteOrderwQue);
+    if (asked == 0) return;
     const std::string queue = on_share(kShareOrderQueueCopy);
-    if (!WaitStableFile(env_, queue)) env_.message("Unable to find File Orderw.que--File Status ERROR!");
+    if (!WaitStableFile(env_, queue)) {
+        // A server that did not answer made no copy: nothing the operator can mend, and the order
+        // behind the transfer may well have posted. Only an answered request earns the box.
+        if (asked > 0) {
+            env_.message("Unable to find File Orderw.que--File Status ERROR!");
+        } else {
+            env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not found; the server did not answer");
+        }
+    }
     if (!copy_file_safely(env_.fs, queue, kLocalOrderQueue)) {
         env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not copied: the local copy stays");
     }

@@ -37,6 +37,12 @@ class OrderQueueTransfer {
     static constexpr std::size_t kRecordBytes = 128;
     static constexpr int kRecordReplyLimit = 520;
     static constexpr long kHighestRecord = 99999;
+    // The journal gives one record per round trip and the transfer runs on the window thread: a
+    // transfer copies at most this many, and starts no new round trip after kSliceMs, so a touch
+    // waits for a few round trips at most, also on a slow server; the rest follows in the next
+    // runs (behind() says there is more).
+    static constexpr int kRecordsPerSlice = 16;
+    static constexpr std::int64_t kSliceMs = 50;
 
     OrderQueueTransfer(FileOpsEnv& env, CPelmoraDoc& doc) : env_(env), doc_(doc) {}
 
@@ -50,13 +56,18 @@ class OrderQueueTransfer {
     void FetchOrderQueueFiles();
 
     // Request 59: the next task run starts again from the server's count.
-    void StopTransfer() { transfer_active_ = false; }
+    void StopTransfer() {
+        transfer_active_ = false;
+        behind_ = false;
+    }
     void set_run_dir_ready(bool ready) { run_dir_ready_ = ready; }
 
     bool transfer_active() const { return transfer_active_; }
     bool files_fetched() const { return files_fetched_; }
     long next_record() const { return next_record_; }
     long server_count() const { return server_count_; }
+    // The last transfer stopped at its slice's end with records of the count still to copy.
+    bool behind() const { return behind_; }
     int position() const { return position_; }
 
   private:
@@ -73,6 +84,7 @@ class OrderQueueTransfer {
     bool transfer_active_ = false;
     bool files_fetched_ = false;
     bool run_dir_ready_ = false;
+    bool behind_ = false;
     long next_record_ = 1;
     long server_count_ = 0;
     int position_ = -1;  // below 0: the next task run takes its place from the server's count

@@ -108,7 +108,11 @@ class CPelmoraDoc : public shared::SettingsObject {
     void SetTopFieldChar(int field, std::uint8_t c);
     void ShowText(int kind, std::string_view text);
     int selected_line() const { return selected_line_; }
-    void set_selected_line(int index) { selected_line_ = index; }
+    // A line selected is news for the engine's wait on its input, as a key is.
+    void set_selected_line(int index) {
+        selected_line_ = index;
+        if (index >= 0) input_.arrival().notify();
+    }
 
     // Text feed and exchange.
     void StoreFeedText(const std::uint8_t* bytes, std::size_t count) { feed_ring_.StoreFeedText(bytes, count); }

@@ -75,6 +75,7 @@ void PelmoraShell::CreateBridge() {
             if (bridge_) bridge_->RequestAbort();
         }});
     bridge_ = std::make_unique<PmBios>(parts_.loop, *parts_.bridge_clock, *dispatcher_, &parts_.trace);
+    bridge_->set_key_arrival(&doc_->input().arrival());
     EngineEntry run = parts_.run_engine;
     bridge_->StartEngine(
         [this, run](EngineBridge& b) {
@@ -94,9 +95,14 @@ void PelmoraShell::CreateBridge() {
 void PelmoraShell::order_queue_tick() {
     order_queue_timer_ = 0;
     if (closed_) return;
-    if (bridge_ && key_view_.order_queue_timer) doc_->files().RunOrderQueueTask(bridge_state_);
+    if (bridge_ && key_view_.order_queue_timer) {
+        // The engine's idle polls mostly stay on its side of the bridge: their count is the bridge's.
+        bridge_state_.idle_poll_count = bridge_->idle_polls();
+        doc_->files().RunOrderQueueTask(bridge_state_);
+    }
     std::weak_ptr<int> alive = alive_;
-    order_queue_timer_ = parts_.loop.start_timer(kNextOrderQueueMs, [this, alive] {
+    const int next = doc_->files().order_queue().behind() ? kCatchUpOrderQueueMs : kNextOrderQueueMs;
+    order_queue_timer_ = parts_.loop.start_timer(next, [this, alive] {
         if (alive.lock()) order_queue_tick();
     });
 }

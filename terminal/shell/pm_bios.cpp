@@ -57,6 +57,7 @@ void PmBios::remember_words(RequestCode code, std::uint16_t count, std::uint16_t
         case REQ_POLE_DISPLAY_TEXT: words_.display_index = count; break;
         case REQ_MANAGER_FUNCTIONS: words_.value_416 = value; break;
         case REQ_DELIVERY_HISTORY_DIALOG: words_.value_426 = value; break;
+        case REQ_GET_SELECTED_LINE: words_.idle_polls = count; break;
         case REQ_KEYPAD_SET_MODE:
             words_.keypad_mode_count = count;
             words_.keypad_mode_value = value;
@@ -114,16 +115,66 @@ std::uint16_t PmBios::bios_request(RequestCode code, std::uint16_t count, std::u
     remember_words(code, count, value);
     const RequestRule rule = request_rule(code, value);
     if (!rule.posted) return 0;
-    auto request = new_request(code, count, value);
-    if (!post_and_wait(request, rule.wait_ms)) return takes_window_input(code) ? nothing_taken_answer(code) : 0;
-    bridge_text() = request->text;
-    const std::uint16_t result = request->result;
-    if (code == REQ_GET_INPUT_BYTE && result == 0xFF) clock_.pause_ms(kEmptyQueuePauseMs);
+    if (code == REQ_GET_SELECTED_LINE) {
+        reader_idle_ = true;
+        idle_polls_ = count;
+    }
+    // Counted before the queue is looked at: a byte put in after the look ends the wait below.
+    const std::uint64_t seen = keys_ ? keys_->arrivals() : 0;
+    std::uint16_t result = 0;
+    if (!quiet_answer(code, result)) {
+        auto request = new_request(code, count, value);
+        if (!post_and_wait(request, rule.wait_ms)) return takes_window_input(code) ? nothing_taken_answer(code) : 0;
+        bridge_text() = request->text;
+        result = request->result;
+        note_window_answer(code, result, seen);
+    }
+    if (code == REQ_GET_INPUT_BYTE) {
+        if (result != 0xFF) {
+            reader_idle_ = false;
+        } else if (keys_) {
+            clock_.wait_for_key(*keys_, seen, reader_idle_ ? kIdleQueueWaitMs : kEmptyQueuePauseMs);
+        } else {
+            clock_.pause_ms(kEmptyQueuePauseMs);
+        }
+    }
     return result;
+}
+
+bool PmBios::quiet_answer(RequestCode code, std::uint16_t& result) {
+    if (!keys_) return false;
+    const std::uint64_t now = keys_->arrivals();
+    if (code == REQ_GET_INPUT_BYTE && queue_empty_at_ == now && quiet_keys_ < kQuietAnswersBetweenLooks) {
+        ++quiet_keys_;
+        result = 0xFF;
+        return true;
+    }
+    if (code == REQ_GET_SELECTED_LINE && nothing_selected_at_ == now && quiet_lines_ < kQuietAnswersBetweenLooks) {
+        ++quiet_lines_;
+        result = nothing_taken_answer(code);
+        return true;
+    }
+    return false;
+}
+
+void PmBios::note_window_answer(RequestCode code, std::uint16_t result, std::uint64_t seen) {
+    if (!keys_) return;
+    if (code == REQ_GET_INPUT_BYTE) {
+        queue_empty_at_.reset();
+        if (result == 0xFF) queue_empty_at_ = seen;
+        quiet_keys_ = 0;
+    } else if (code == REQ_GET_SELECTED_LINE) {
+        nothing_selected_at_.reset();
+        if (result == nothing_taken_answer(code)) nothing_selected_at_ = seen;
+        quiet_lines_ = 0;
+    }
 }
 
 std::uint16_t PmBios::host_transaction(const std::shared_ptr<PostedRequest>& request, std::uint8_t* reply_header,
                                        std::size_t header_size, void* reply_data, std::uint16_t not_done) {
+    // A host request is work, not idling: the key polls that follow (CLEAR between the retries
+    // of a failed read) keep their short pause.
+    reader_idle_ = false;
     HostTransaction& host = request->host;
     if (reply_header) std::memcpy(host.reply_header.data(), reply_header, header_size);
     host.reply_data.assign(kReachableReply, 0);

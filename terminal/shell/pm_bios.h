@@ -15,6 +15,7 @@
 // its thread; only then may the caller free what the engine uses.
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -26,6 +27,7 @@
 
 #include "terminal/shell/bridge_clock.h"
 #include "terminal/shell/core/engine_bridge.h"
+#include "terminal/shell/key_arrival.h"
 #include "terminal/shell/posted_request.h"
 #include "terminal/shell/request_handler.h"
 #include "terminal/shell/window_loop.h"
@@ -35,8 +37,17 @@ namespace pos::shell {
 
 class PmBios : public EngineBridge {
   public:
-    // The engine's pause after a poll of the empty input queue.
+    // The engine's wait on the empty input queue after a poll that found nothing; a byte put
+    // into the queue ends it at once. While the key reader idles (it has reported its count of
+    // empty polls with request 32 since the last key and the last host request), the wait is
+    // longer: a terminal idles most of the day, and every wakeup costs. Short enough that the
+    // clock, shown every 50 polls, still moves every second.
     static constexpr int kEmptyQueuePauseMs = 1;
+    static constexpr int kIdleQueueWaitMs = 15;
+    // While nothing has come for the engine since the window side last found the queue empty
+    // (and no list line selected), requests 1 and 32 are answered so on the engine's side,
+    // without waking the window thread; every this many such answers it looks again anyway.
+    static constexpr int kQuietAnswersBetweenLooks = 60;
     // How much lower than the window thread the engine thread runs (nice steps).
     static constexpr int kEngineNiceSteps = 5;
 
@@ -61,6 +72,13 @@ class PmBios : public EngineBridge {
     // Starts the engine thread: it registers the block, runs the engine and, when the engine
     // returns or aborts on its own, calls on_engine_end (which asks the program to close).
     void StartEngine(EngineMain run_engine, std::function<void()> on_engine_end);
+    // The input queue's arrivals (a byte put, a list line selected): they end the engine's wait
+    // on the empty queue, and while none comes the engine's idle polls stay on its side. None:
+    // every poll goes to the window side and the wait is a plain pause of kEmptyQueuePauseMs.
+    // Set before the engine starts.
+    void set_key_arrival(const KeyArrival* keys) { keys_ = keys; }
+    // The count of polls without a key that the engine last gave with request 32 (any thread).
+    std::int32_t idle_polls() const { return idle_polls_.load(); }
     // Window side, message 1224: carries the request out and completes it.
     void DispatchRequest(const std::shared_ptr<PostedRequest>& request);
     // Request 99 and the close: the engine leaves at its current or next request.
@@ -73,6 +91,11 @@ class PmBios : public EngineBridge {
 
   private:
     std::shared_ptr<PostedRequest> new_request(RequestCode code, std::uint16_t count, std::uint16_t value);
+    // Requests 1 and 32 while nothing came since the window side last answered them so; false
+    // when the request must go to the window side.
+    bool quiet_answer(RequestCode code, std::uint16_t& result);
+    // After request 1 or 32 went to the window side and came back in time.
+    void note_window_answer(RequestCode code, std::uint16_t result, std::uint64_t seen);
     void remember_words(RequestCode code, std::uint16_t count, std::uint16_t value);
     // Posts the request and waits for it. False when the wait ran out; throws engine_abort when
     // the window side asked the engine to end.
@@ -99,6 +122,16 @@ class PmBios : public EngineBridge {
     // Engine thread only.
     EngineSideWords words_;
     bool registered_ = false;
+    bool reader_idle_ = false;  // request 32 came since the last key and the last host request
+    // The arrivals when the window side last found the queue empty, respectively no line
+    // selected; and the answers given on this side since.
+    std::optional<std::uint64_t> queue_empty_at_;
+    std::optional<std::uint64_t> nothing_selected_at_;
+    int quiet_keys_ = 0;
+    int quiet_lines_ = 0;
+
+    const KeyArrival* keys_ = nullptr;
+    std::atomic<std::int32_t> idle_polls_{0};
 
     // Window thread only.
     bool dispatching_ = false;

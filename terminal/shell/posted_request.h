@@ -24,6 +24,7 @@ struct EngineSideWords {
     std::uint16_t value_426 = 0;
     std::uint16_t keypad_mode_count = 0;    // request 74
     std::uint16_t keypad_mode_value = 0;
+    std::uint16_t idle_polls = 0;           // count of request 32: the polls without a key
 };
 
 // A host transaction (codes 100, 101, 200 and 201).

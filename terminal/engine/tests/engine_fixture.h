@@ -16,7 +16,8 @@ namespace pos::engine {
 
 class EngineTest : public ::testing::Test {
   protected:
-    EngineTest() : clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock) {}
+    // The tests read the seams' calls of a whole script.
+    EngineTest() : clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock) { engine.seams.log.keep_all(true); }
 
     // Message N := text, blank padded over as many 20-character records as it needs.
     void set_message(int number, const std::string& text) {

@@ -3,6 +3,7 @@
 #include "terminal/program/engine_run.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <string>
@@ -50,6 +51,42 @@ TEST(TerminalEngine, LoadsOnTheProgramsTablesThenRunsTheMainLoopUntilTheWindowSi
     char message[20] = {};
     access_record_table(tables, kTableRead, 79, kMessageTable, message);
     EXPECT_EQ(std::string(message, 18), "Trns Limit--Tender");
+}
+
+// A terminal idles most of the day: its key polls leave nothing behind. The engine as the program
+// builds it keeps only the latest calls of its seams (the key reader asks two on every poll), so
+// fifty thousand idle polls hold the heap where the first thousand left it.
+TEST(TerminalEngine, IdleKeyPollsDoNotGrowTheHeap) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps no count that mallinfo2 reports";
+#endif
+    engine::testing::ScriptedBridge bridge;
+    engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
+    RecordTable tables;
+    bridge.answer_always(REQ_GET_TERMINAL_NUMBER, 5);
+    bridge.answer_always(REQ_ASK_OK_CANCEL, 1);
+    constexpr int kPolls = 50000;
+    int polls = 0;
+    std::size_t heap_at_1000 = 0;
+    std::size_t heap_at_end = 0;
+    bridge.on_request = [&](engine::testing::ScriptedBridge& b, const engine::testing::BridgeCall& call) {
+        if (call.code == REQ_RELEASE_CONCURRENCY) {
+            // The load is done: from here on the bridge keeps nothing of its own.
+            b.set_recording(false);
+            b.stop_after_empty_reads(kPolls);
+            polls = 0;
+        }
+        if (call.code != REQ_GET_INPUT_BYTE) return;
+        ++polls;
+        if (polls == 1000) heap_at_1000 = mallinfo2().uordblks;
+        if (polls == kPolls - 1) heap_at_end = mallinfo2().uordblks;
+    };
+    EXPECT_THROW(run_terminal_engine(bridge, tables, clock), engine_abort);
+    ASSERT_GT(heap_at_1000, 0u);
+    ASSERT_GT(heap_at_end, 0u);
+    // Kept calls cost about 150 bytes each: 98 000 of them would be near 15 MB.
+    EXPECT_LT(heap_at_end, heap_at_1000 + 256 * 1024) << "the heap grew by " << (heap_at_end - heap_at_1000)
+                                                      << " bytes over " << kPolls - 1000 << " idle polls";
 }
 
 }  // namespace

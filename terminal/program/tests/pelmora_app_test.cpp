@@ -1,6 +1,7 @@
 // The program put together as main puts it together, on Qt's offscreen platform, against a
 // loopback host playing the terminal server.
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <QElapsedTimer>
 #include <QTimer>
@@ -12,9 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/single_instance.h"
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
+#include "terminal/program/close_on_signal.h"
 #include "terminal/program/engine_seam.h"
 #include "terminal/shell/window/sign_on_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
@@ -75,6 +78,41 @@ TEST_F(PelmoraAppTest, TheTitleComesAboutTwoSecondsAfterTheStart) {
     EXPECT_TRUE(app.closed());
     EXPECT_FALSE(app.frame().isVisible());
     EXPECT_EQ(app.Run(), 0);
+}
+
+// SIGTERM, as main wires it, closes the program in order: the engine, waiting for a key that
+// never comes, woken and ended, the link closed, the lock given back, the event loop left with 0.
+TEST_F(PelmoraAppTest, SigtermClosesInOrderAsTheWindowsCloseDoes) {
+    std::atomic<bool> waiting{false};
+    std::atomic<bool> aborted{false};
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        waiting = true;
+        try {
+            for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+        } catch (const engine_abort&) {
+            aborted = true;
+            throw;
+        }
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    CloseOnSignal on_signal([&app] { app.Close(); });
+    ASSERT_TRUE(on_signal.installed());
+    ASSERT_TRUE(process_until([&] { return waiting.load(); }));
+    platform::TcpSocket link;
+    ASSERT_TRUE(host.accept(&link));
+    ASSERT_EQ(::raise(SIGTERM), 0);
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_TRUE(aborted);
+    EXPECT_EQ(app.shell().bridge(), nullptr);
+    EXPECT_EQ(app.shell().doc().main_link(), nullptr);
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOnePELMORA"));
+    EXPECT_EQ(app.Run(), 0);
+    // The terminal server sees the link end.
+    char b;
+    bool readable = false;
+    link.wait(&readable, nullptr, 10000);
+    EXPECT_TRUE(readable);
+    EXPECT_EQ(link.recv(&b, 1), 0);
 }
 
 TEST_F(PelmoraAppTest, ASecondCopySaysAlreadyRunningAndEnds) {

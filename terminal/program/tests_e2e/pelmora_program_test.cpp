@@ -78,8 +78,9 @@ TEST_F(PelmoraProgramTest, RunsOffscreenLinkedToItsHostAndHoldsItsSingleInstance
     start_pelmora(pelmora, "4", {"QT_QPA_PLATFORM=offscreen"});
     ASSERT_TRUE(poll_for([&] { return link_made(); }, kLimitMs));
     ASSERT_TRUE(poll_for([] { return platform::SingleInstance::is_held("OnlyOnePELMORA"); }, kLimitMs));
+    // SIGTERM closes the program as its window's close does: it leaves with 0, not by the signal.
     pelmora.signal(SIGTERM);
-    EXPECT_NE(pelmora.wait_exit(kLimitMs), -1);
+    EXPECT_EQ(pelmora.wait_exit(kLimitMs), 0);
     EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOnePELMORA"));
 }
 

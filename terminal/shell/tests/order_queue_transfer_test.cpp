@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -48,7 +50,10 @@ class TransferTest : public FilesTest {
     void serve() {
         connect([this](const frames::CTermMsg& m) -> std::optional<std::vector<std::uint8_t>> {
             std::lock_guard lock(mutex);
-            if (is_type1(m, 12)) return short_reply();
+            if (is_type1(m, 12)) {
+                if (silent_services) return std::nullopt;
+                return short_reply();
+            }
             if (is_type2(m, 20, 52)) return type2_reply(m, u32(count));
             if (is_type2(m, 20, 50)) {
                 if (short_records) return type2_reply(m, std::vector<std::uint8_t>(10, 'z'));
@@ -102,6 +107,7 @@ class TransferTest : public FilesTest {
 
     std::mutex mutex;
     std::atomic<bool> short_records{false};
+    std::atomic<bool> silent_services{false};
     std::uint32_t count = 0;
     std::map<std::uint32_t, std::vector<std::uint8_t>> journal;
 };
@@ -214,6 +220,91 @@ TEST_F(TransferTest, AReplyOfAnotherLengthLeavesTheNextRecordToBeAskedAgain) {
     EXPECT_EQ(local_record(3)[40], 'c');
     EXPECT_EQ(local_record(4)[40], 'd');
     EXPECT_EQ(files().order_queue().next_record(), 4);
+}
+
+// A busy site adds records faster than one round trip each can follow: a transfer copies one
+// slice and stops, with the place kept, and the next ones go on from there until the count is
+// reached; nothing is asked twice and nothing skipped.
+TEST_F(TransferTest, ABacklogIsCopiedInSlicesThatGoOnWhereTheLastStopped) {
+    serve();
+    start_transfer(1);
+    bool flag = true;
+    OrderQueueTransfer& q = files().order_queue();
+    q.TransferOrderQueue(flag);  // the full fetch; nothing new yet
+    EXPECT_FALSE(q.behind());
+    const int slice = OrderQueueTransfer::kRecordsPerSlice;
+    const std::uint32_t last = 1 + 2 * slice + 5;
+    set_count(last);
+    for (std::uint32_t n = 1; n <= last; ++n) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04u", n);
+        put(n, journal_record('0', digits, static_cast<char>('A' + n % 26)));
+    }
+    std::size_t before = server->bodies().size();
+    std::vector<std::size_t> asked_per_run;
+    std::vector<bool> behind;
+    do {
+        EXPECT_EQ(q.TransferOrderQueue(flag), 0);
+        behind.push_back(q.behind());
+        asked_per_run.push_back(server->bodies().size() - before);
+        before = server->bodies().size();
+    } while (q.behind() && behind.size() < 100);
+    // Each run: the count, then at most one slice of records (fewer when the slice's time ran
+    // out on a slow machine); behind until the last.
+    ASSERT_GE(asked_per_run.size(), 3u);
+    for (std::size_t run = 0; run < asked_per_run.size(); ++run) {
+        EXPECT_LE(asked_per_run[run], 1u + slice) << run;
+        EXPECT_GE(asked_per_run[run], 2u) << run;
+        EXPECT_EQ(behind[run], run + 1 < asked_per_run.size()) << run;
+    }
+    std::vector<std::string> records;
+    for (const std::string& a : asked())
+        if (a.rfind("20/50 ", 0) == 0) records.push_back(a.substr(6));
+    ASSERT_EQ(records.size(), last);
+    for (std::uint32_t n = 1; n <= last; ++n) EXPECT_EQ(records[n - 1], std::to_string(n));
+    for (std::uint32_t n = 1; n <= last; ++n) EXPECT_EQ(local_record(n)[40], static_cast<char>('A' + n % 26)) << n;
+    EXPECT_EQ(q.next_record(), static_cast<long>(last));
+    // Request 59 ends the transfer: nothing is left to follow.
+    set_count(last + 40);
+    for (std::uint32_t n = last + 1; n <= last + 40; ++n) {
+        char digits[5];
+        std::snprintf(digits, sizeof digits, "%04u", n);
+        put(n, journal_record('0', digits, 'z'));
+    }
+    q.TransferOrderQueue(flag);
+    EXPECT_TRUE(q.behind());
+    q.StopTransfer();
+    EXPECT_FALSE(q.behind());
+}
+
+// The server's copy of the queue not found after it was asked for: an error box when the server
+// answered the request, only a trace line when it did not answer (a stalled or lost server made no
+// file, and the operator can do nothing about it); the local copy stays either way.
+TEST_F(TransferTest, AQueueCopyMissingWhileTheServerDoesNotAnswerIsNoErrorBox) {
+    struct Case {
+        const char* name;
+        bool silent;
+        bool box;
+    } cases[] = {{"the server answered", false, true}, {"the server did not answer", true, false}};
+    const std::string box = "Unable to find File Orderw.que--File Status ERROR!";
+    for (const auto& c : cases) {
+        restart();
+        window.calls.clear();
+        serve();
+        doc->main_link()->set_reply_wait_ms(50);
+        files().PrepareFolders();
+        site.write("C/RunDir/ORDER.QUE", std::string(128, 'L'));
+        set_count(1);
+        bool flag = true;
+        ASSERT_EQ(files().order_queue().RunOrderQueueTask(flag, 0), 0);
+        silent_services = c.silent;
+        files().order_queue().TransferOrderQueue(flag);
+        const auto shown = messages();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), box), c.box ? 1 : 0) << c.name;
+        if (!c.box) EXPECT_TRUE(trace.contains("Orderw.que not found")) << c.name;
+        EXPECT_EQ(read("C/RunDir/ORDER.QUE"), std::string(128, 'L')) << c.name;
+        silent_services = false;
+    }
 }
 
 TEST_F(TransferTest, TheBackupIsRefreshedAtMostEveryTenMinutesAndAFailedCopyKeepsTheOldOne) {

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
 #include <thread>
 
 #include "platform/clock.h"
 
 #include "terminal/shell/file_operations.h"
 #include "terminal/shell/tests/document_fixture.h"
+#include "terminal/shell/tests/scripted_server.h"
 
 namespace pos::shell {
 namespace {
@@ -165,6 +169,87 @@ TEST_F(ShellTest, TheOrderQueueTimerRunsTheTaskOnlyAfterRequest408) {
     manual.fire_timers();
     EXPECT_TRUE(queue.transfer_active());
     EXPECT_EQ(queue.position(), 0);
+    shell.Close();
+}
+
+// A backlog on the server is copied in slices from the window's timer, the next slice a moment
+// after the last so that the window takes its touches in between; once caught up the timer is
+// back to its six seconds.
+TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
+    Host host("127.0.0.1", port);
+    std::atomic<bool> idle{false};
+    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
+        b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);  // the key reader idles
+        idle = true;
+        // Keys that never come (a question the window side answers would end the engine, and
+        // with it the program, while the test runs).
+        for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+    }));
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(host.accept());
+    std::mutex m;
+    std::uint32_t count = 0;
+    int records_asked = 0;
+    testing::ScriptedServer server(std::move(host.last()), [&](const frames::CTermMsg& msg)
+                                                               -> std::optional<std::vector<std::uint8_t>> {
+        std::lock_guard lock(m);
+        if (testing::is_type1(msg, 12)) return testing::short_reply();
+        std::vector<std::uint8_t> data(4);
+        if (testing::is_type2(msg, 20, 52)) {
+            platform::put_u32(data.data(), count);
+            return testing::type2_reply(msg, data);
+        }
+        if (!testing::is_type2(msg, 20, 50)) return std::nullopt;
+        ++records_asked;
+        const std::uint32_t n = platform::get_u32(msg.m_mesg + 8);
+        std::vector<std::uint8_t> record(128, 0x1A);
+        if (n >= 1 && n <= count) {
+            char digits[6];
+            std::snprintf(digits, sizeof digits, "%05u", n);
+            std::memset(record.data(), ' ', record.size());
+            std::memcpy(record.data(), digits + 1, 4);
+            record[15] = static_cast<std::uint8_t>(digits[0]);
+        }
+        return testing::type2_reply(msg, record);
+    });
+    shell.doc().files().PrepareFolders();
+    for (const char* f : {"C/Pos/Orderw.Que", "C/Pos/ORDERQ.Seq", "C/Pos/POS-B", "C/Pos/POS-B.XXX", "C/Pos/SKU-B",
+                          "C/Pos/SKU-B.XXX"})
+        site.write(f, std::string(128, 'x'));
+    manual.fire_timers();  // the bridge
+    ASSERT_TRUE(serve_until([&] { return idle.load(); }));
+    const OrderQueueTransfer& queue = shell.doc().files().order_queue();
+    {
+        std::lock_guard lock(m);
+        count = 1;
+    }
+    manual.fire_timers();  // the first run: the place from the server's count
+    ASSERT_TRUE(queue.transfer_active());
+    manual.fire_timers();  // the first transfer: the full fetch, nothing new yet
+    ASSERT_TRUE(queue.files_fetched());
+    manual.fire_timers();  // the place taken again after the full fetch
+    const int backlog = 3 * OrderQueueTransfer::kRecordsPerSlice + 4;
+    {
+        std::lock_guard lock(m);
+        count = 1 + backlog;
+    }
+    // Slices a moment apart while behind (at most kRecordsPerSlice records each), then the six
+    // seconds again.
+    std::vector<int> asked;
+    int next_ms = 0;
+    do {
+        manual.fire_timers();
+        ASSERT_EQ(manual.timers.size(), 1u);
+        next_ms = manual.timers[0].ms;
+        std::lock_guard lock(m);
+        asked.push_back(records_asked);
+    } while (next_ms == PelmoraShell::kCatchUpOrderQueueMs && asked.size() < 100);
+    EXPECT_EQ(next_ms, PelmoraShell::kNextOrderQueueMs);
+    EXPECT_GE(asked.size(), 4u);
+    for (std::size_t i = 0; i < asked.size(); ++i)
+        EXPECT_LE(asked[i] - (i ? asked[i - 1] : 0), OrderQueueTransfer::kRecordsPerSlice) << i;
+    EXPECT_EQ(asked.back(), backlog + 1);  // records 1 (the count when the place was taken) to 1 + backlog
     shell.Close();
 }
 
