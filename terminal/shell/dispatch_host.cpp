@@ -48,6 +48,7 @@ DispatchOutcome host_transaction(DispatchContext& c, PostedRequest& r) {
     HostTransaction& h = r.host;
     CTSock* link = c.doc.main_link();
     if (!link) return {};
+    c.window.paint_pending();
     const auto length = static_cast<std::uint16_t>(h.data.size());
     switch (r.code) {
         case REQ_HOST_TRANSACT: {

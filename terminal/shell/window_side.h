@@ -162,6 +162,10 @@ class SystemUiService {
     virtual int message_box(std::string_view text, MessageBoxStyle style) = 0;
     virtual void play_sound() = 0;
     virtual void html_help(std::string_view file, HelpCommand command) = 0;
+    // Paints now what the views were told to show and have not painted yet. The window thread
+    // calls it before it waits on a host link, so that what the engine put up just before (its
+    // "Sending In Process") is on the screen through a long wait, not after it.
+    virtual void paint_pending() {}
 };
 
 struct MsrRead {

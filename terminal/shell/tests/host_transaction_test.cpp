@@ -45,8 +45,11 @@ TEST_F(HostTransactionTest, RequestsTheServerNeverAnswersAreDoneOnceSent) {
         r.host.function = c.function;
         r.host.data = c.data;
         r.host.reply_data.assign(kHostReplyLimit, 0);
+        const int paints = window.paints;
         dispatcher_of_doc.dispatch(r);
         EXPECT_EQ(r.host.ok, c.done) << c.function << "/" << int(c.data[0]);
+        // What the views were told before is painted before the wait on the link.
+        EXPECT_EQ(window.paints, paints + 1);
         // The frame went out either way: address 4, "::::", the function, the length.
         auto frame = testing::LinkPeerRead(server.last(), 4 + 8 + c.data.size());
         ASSERT_EQ(frame.size(), 4 + 8 + c.data.size());

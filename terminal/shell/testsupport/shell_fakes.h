@@ -55,7 +55,11 @@ class RecordingWindowSide : public WindowSideFunnel {
         replies[name] = r;
     }
 
+    // Counted apart from the calls: a paint changes nothing that a sequence of calls checks.
+    void paint_pending() override { ++paints; }
+
     std::vector<SeamCall> calls;
+    int paints = 0;
     std::map<std::string, SeamReply> replies;
     bool available = true;  // false: unscripted services answer as not available
 };

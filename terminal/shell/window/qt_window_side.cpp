@@ -1,5 +1,8 @@
 #include "terminal/shell/window/qt_window_side.h"
 
+#include <QCoreApplication>
+#include <QEvent>
+
 #include "terminal/shell/window/list_box_panel_dlg.h"
 #include "terminal/shell/window/message_box.h"
 
@@ -57,6 +60,11 @@ void QtWindowSide::list_add_line(std::string_view text, bool scroll_into_view) {
 
 void QtWindowSide::list_replace_line(int index, std::string_view text) { frame_->list_view().ReplaceSelectedLine(index, text); }
 void QtWindowSide::list_redraw() { frame_->list_view().Redraw(); }
+
+// The views' updates wait as posted events behind the engine's requests; only those are delivered
+// here (no touch, key or timer runs inside a host transaction).
+void QtWindowSide::paint_pending() { QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest); }
+
 // n 0 clears every line.
 void QtWindowSide::list_deselect_line(int n) { frame_->list_view().ClearLineState(n - 1); }
 void QtWindowSide::list_focus() { frame_->list_view().FocusAndRepaint(); }

@@ -99,6 +99,7 @@ class QtWindowSide : public UnavailableWindowSide {
     int run_card_dialog(RequestCode code, BridgeText& buffer) override;
     int run_reconnect_dialog() override;
     void html_help(std::string_view file, HelpCommand command) override;
+    void paint_pending() override;
     // The order line list's right button: the settings sheet over the document's values.
     void open_settings_sheet();
 

@@ -42,20 +42,12 @@ TEST_F(PelmoraOnDemoSite, ABurgerSoldWhileThePrinterIsDownIsPrintedOnceWhenThePr
         << console();
 
     testsupport::SpawnedProgram sim(20000);
-    testsupport::SpawnOptions o;
-    o.args = {"--site", site.path().string(),
-              "--out",  (site.path() / "printers").string(),
-              "--type", "COM1:2=22",
-              "--type", "COM2:0=16",
-              "COM1/2", "COM2"};
-    o.output = site.path() / "printersim.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_TRUE(sim.start(testsupport::built_path("tools/printersim/printersim"), o));
+    ASSERT_TRUE(start_printer_simulator(sim));
     const auto grill = site.path() / "printers" / "COM1-01.txt";
     ASSERT_TRUE(testsupport::poll_for(
         [&] { return testsupport::read_file(grill).find("-------- cut --------") != std::string::npos; },
         kScreenLimitMs))
-        << console() << testsupport::read_file(site.path() / "printersim.out");
+        << console() << simulator_output();
     ASSERT_TRUE(testsupport::poll_for(
         [&] { return console().find("TKV_FS: remote printers ready again\n") != std::string::npos; },
         kScreenLimitMs))
@@ -69,8 +61,7 @@ TEST_F(PelmoraOnDemoSite, ABurgerSoldWhileThePrinterIsDownIsPrintedOnceWhenThePr
     sim.signal(SIGTERM);
     EXPECT_EQ(sim.wait_exit(20000), 0);
     // The simulator shows on its console what it printed, and took nothing more at its end.
-    EXPECT_EQ(count(testsupport::read_file(site.path() / "printersim.out"), "==== COM1 channel 1"), 1u)
-        << testsupport::read_file(site.path() / "printersim.out");
+    EXPECT_EQ(count(simulator_output(), "==== COM1 channel 1"), 1u) << simulator_output();
 }
 
 }  // namespace

@@ -106,6 +106,20 @@ QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
 
 std::string PelmoraOnDemoSite::console() const { return read_file(site.path() / "console.out"); }
 
+bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim) {
+    testsupport::SpawnOptions o;
+    o.args = {"--site", site.path().string(),
+              "--out",  (site.path() / "printers").string(),
+              "--type", "COM1:2=22",
+              "--type", "COM2:0=16",
+              "COM1/2", "COM2"};
+    o.output = site.path() / "printersim.out";
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    return sim.start(testsupport::built_path("tools/printersim/printersim"), o);
+}
+
+std::string PelmoraOnDemoSite::simulator_output() const { return read_file(site.path() / "printersim.out"); }
+
 std::string PelmoraOnDemoSite::pelmora_output() const { return read_file(site.path() / "pelmora.out"); }
 
 std::string PelmoraOnDemoSite::diagnostics() const {

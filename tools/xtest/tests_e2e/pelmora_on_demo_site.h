@@ -47,6 +47,12 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // The picture is checked to be of the screen's size and to show more than a blank screen.
     QImage keep_screenshot(const std::string& name);
 
+    // The printer simulator with the demo's kitchen printers (the grill and the pizza station on
+    // COM1 behind a multiplexer, the bar alone on COM2), its tickets in the site's "printers"
+    // folder and what it prints in simulator_output(); true once started.
+    bool start_printer_simulator(testsupport::SpawnedProgram& sim);
+    std::string simulator_output() const;
+
     // What TKV_TS and TKV_FS printed; what Pelmora printed.
     std::string console() const;
     std::string pelmora_output() const;

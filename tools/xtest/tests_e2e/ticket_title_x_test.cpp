@@ -40,15 +40,7 @@ std::string first_line(const std::string& paper) {
 
 TEST_F(PelmoraOnDemoSite, TheActivePanelCountsTheItemsAndTheTicketTitleCarriesTheServerAt15) {
     testsupport::SpawnedProgram sim(20000);
-    testsupport::SpawnOptions o;
-    o.args = {"--site", site.path().string(),
-              "--out",  (site.path() / "printers").string(),
-              "--type", "COM1:2=22",
-              "--type", "COM2:0=16",
-              "COM1/2", "COM2"};
-    o.output = site.path() / "printersim.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_TRUE(sim.start(testsupport::built_path("tools/printersim/printersim"), o));
+    ASSERT_TRUE(start_printer_simulator(sim));
 
     start_pelmora();
     ASSERT_TRUE(at_sign_on(*driver)) << diagnostics();
@@ -77,7 +69,7 @@ TEST_F(PelmoraOnDemoSite, TheActivePanelCountsTheItemsAndTheTicketTitleCarriesTh
     ASSERT_TRUE(testsupport::poll_for(
         [&] { return testsupport::read_file(grill).find("-------- cut --------") != std::string::npos; },
         kScreenLimitMs))
-        << console() << testsupport::read_file(site.path() / "printersim.out");
+        << console() << simulator_output();
     keep_screenshot("pelmora_x_ticket_sent");
     // The title: the order number, a blank, the header's six characters from 25, two blanks, then
     // bytes 90-93 of the order's lines (the simulator drops the blanks at the end of a line).

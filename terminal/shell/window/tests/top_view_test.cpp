@@ -1,6 +1,10 @@
 // The top view as the engine fills it: requests 2 to 5 add a character, 12 to 15 a text.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QEvent>
+#include <QObject>
+
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -40,6 +44,25 @@ TEST_F(TopViewTest, PromptTextWaitsWhileAScannedCodeIsTyped) {
     doc.PutKey(0x11);
     run(REQ_TOP_FIELD_TEXT_3, 0, 0, "ECHO");
     EXPECT_EQ(shown(3), "PROMPT");
+}
+
+// A field's new text is painted by the paint that the window thread asks for before it waits on
+// a host link, not only once the event loop comes round again after the wait.
+TEST_F(TopViewTest, ATextShownBeforeAHostWaitIsPaintedBeforeIt) {
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    } counter;
+    QCoreApplication::processEvents();
+    top().control(1)->installEventFilter(&counter);
+    run(REQ_TOP_FIELD_TEXT_1, 0, 0, "Sending In Process");
+    EXPECT_EQ(counter.paints, 0);
+    window.paint_pending();
+    EXPECT_GE(counter.paints, 1);
+    top().control(1)->removeEventFilter(&counter);
 }
 
 TEST_F(TopViewTest, FieldsOnTheFormAndTheRowsHeight) {
