@@ -17,6 +17,10 @@ void SystemFileOpsClock::sleep_ms(int ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+std::int64_t SystemFileOpsClock::elapsed_ms() const {
+    return platform::monotonic_ms();
+}
+
 void FileOpsEnv::trace_line(const char* format, ...) {
     if (!trace.tracing()) return;
     char line[320];

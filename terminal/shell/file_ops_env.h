@@ -3,6 +3,8 @@
 // window side's message boxes and the trace. The operations run on the window thread and hold it
 // through their pauses and program waits, as the terminal always has: the engine is waiting for
 // the request meanwhile, and the order-queue timer must not run a second transfer inside the first.
+// The order-queue task is the exception: it runs when nobody asked for it, so it polls its waits
+// against elapsed_ms() between the window's events instead of sleeping.
 #pragma once
 
 #include <cstdint>
@@ -24,12 +26,15 @@ class FileOpsClock {
     virtual std::time_t now() const = 0;
     // Holds the window thread.
     virtual void sleep_ms(int ms) = 0;
+    // A monotonic count of milliseconds, for waits the window thread polls instead of sleeping.
+    virtual std::int64_t elapsed_ms() const = 0;
 };
 
 class SystemFileOpsClock final : public FileOpsClock {
   public:
     std::time_t now() const override;
     void sleep_ms(int ms) override;
+    std::int64_t elapsed_ms() const override;
 };
 
 // Starting a program and waiting for it. Programs are started by their Windows path with an

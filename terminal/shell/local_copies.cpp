@@ -89,21 +89,19 @@ bool remove_file(platform::FileSystem& files, std::string_view windows_path) {
     return !p.empty() && files.remove(p);
 }
 
-// A file that is still being written keeps changing its size: two looks that find the same
-// size are taken across a pause, never one right after the other.
 int WaitStableFile(FileOpsEnv& env, std::string_view windows_path) {
-    long long last = 0;
-    for (int tries = 0; tries < kStableFileTries; ++tries) {
-        const long long size = std::max(0LL, file_size_of(env.fs, windows_path));
-        if (size == 0) {
-            env.clock.sleep_ms(kStableFileMissingPauseMs);
-            continue;
+    StableFileWatch watch{std::string(windows_path)};
+    for (;;) {
+        switch (watch.look(env)) {
+            case StableFileWatch::State::kStable:
+                return 1;
+            case StableFileWatch::State::kGaveUp:
+                return 0;
+            case StableFileWatch::State::kWaiting:
+                env.clock.sleep_ms(watch.pause());
+                break;
         }
-        if (size == last) return 1;
-        last = size;
-        env.clock.sleep_ms(kStableFileGrowingPauseMs);
     }
-    return 0;
 }
 
 bool copy_file_safely(platform::FileSystem& files, std::string_view from, std::string_view to) {

@@ -14,14 +14,9 @@
 
 #include "platform/file.h"
 #include "terminal/shell/file_ops_env.h"
+#include "terminal/shell/stable_file_watch.h"
 
 namespace pos::shell {
-
-// The pause between two looks at a file whose size is 0, and between two looks that found
-// different sizes.
-inline constexpr int kStableFileMissingPauseMs = 1000;
-inline constexpr int kStableFileGrowingPauseMs = 500;
-inline constexpr int kStableFileTries = 10;
 
 std::filesystem::path resolved(std::string_view windows_path);
 // A regular file is there.
@@ -32,7 +27,8 @@ std::optional<std::time_t> modified_time(std::string_view windows_path);
 bool remove_file(platform::FileSystem& fs, std::string_view windows_path);
 
 // 1 when the file exists with a non-zero size that stayed the same across a pause, else 0 after
-// ten looks.
+// ten looks. Sleeps through the pauses: only for an operator's request that shows its progress;
+// the order-queue task polls a StableFileWatch instead.
 int WaitStableFile(FileOpsEnv& env, std::string_view windows_path);
 
 bool copy_file_safely(platform::FileSystem& fs, std::string_view from, std::string_view to);

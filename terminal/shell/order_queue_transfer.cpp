@@ -31,6 +31,13 @@ std::string OrderQueueTransfer::on_share(const char* name) const {
 int OrderQueueTransfer::RunOrderQueueTask(bool& task_flag, std::int32_t idle_polls) {
     behind_ = false;
     if (!task_flag) return 0;
+    // A fetch under way finishes as it would have in one piece, busy terminal or not.
+    if (fetching()) return TransferOrderQueue(task_flag);
+    if (refreshing()) {
+        advance();
+        behind_ = step_ != Step::kNone;
+        if (behind_) return 0;
+    }
     if (position_ < 0) {
         // Only the records the server adds from now on are transferred.
         position_ = 0;
@@ -42,7 +49,9 @@ int OrderQueueTransfer::RunOrderQueueTask(bool& task_flag, std::int32_t idle_pol
     }
     if (idle_polls < kIdlePolls) return 0;
     RefreshBackupDataBase();
-    return TransferOrderQueue(task_flag);
+    const int result = TransferOrderQueue(task_flag);
+    if (refreshing()) behind_ = true;
+    return result;
 }
 
 void OrderQueueTransfer::QueryOrderQueueCount() {
@@ -64,7 +73,10 @@ int OrderQueueTransfer::TransferOrderQueue(bool& task_flag) {
     if (!transfer_active_) return 1;
     if (!doc_.main_link()) return 0;
     if (!files_fetched_) {
-        FetchOrderQueueFiles();
+        if (!FetchOrderQueueFiles()) {
+            behind_ = true;
+            return 0;
+        }
         files_fetched_ = true;
     }
     QueryOrderQueueCount();
@@ -112,44 +124,50 @@ int OrderQueueTransfer::copy_new_records(platform::RandomFile& local) {
     return result;
 }
 
-bool OrderQueueTransfer::fetch_pair(std::uint16_t sub, const char* share_data, const char* share_index,
-                                    const char* local_data, const char* local_index) {
+namespace {
+
+struct PairFiles {
+    std::uint16_t sub;
+    const char* share_data;
+    const char* share_index;
+    const char* local_data;
+    const char* local_index;
+};
+
+constexpr PairFiles kPosPair{kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex};
+constexpr PairFiles kSkuPair{kCopySkuRToSkuB, kShareSkuB, kShareSkuBIndex, kLocalSkuR, kLocalSkuRIndex};
+
+}  // namespace
+
+void OrderQueueTransfer::ask_pair(Step step) {
+    step_ = Step::kNone;
+    const PairFiles& pair = step == Step::kSkuB ? kSkuPair : kPosPair;
     CTSock* link = doc_.main_link();
-    if (!link || RequestServerService(*link, sub) == 0) return false;
-    const std::string data = on_share(share_data);
-    if (!WaitStableFile(env_, data)) {
-        env_.trace_line("[PmBios] %s did not come from the server: the local copy stays", share_data);
-        return false;
-    }
-    if (copy_pair_safely(env_.fs, data, on_share(share_index), local_data, local_index)) return true;
-    env_.trace_line("[PmBios] %s not copied: the local copy stays", share_data);
-    return false;
+    if (!link || RequestServerService(*link, pair.sub) == 0) return;
+    watch_ = StableFileWatch(on_share(pair.share_data));
+    step_ = step;
 }
 
-void OrderQueueTransfer::RefreshBackupDataBase() {
-    if (!transfer_active_) return;
-    const std::time_t now = env_.clock.now();
-    if (last_refresh_ == 0) {
-        last_refresh_ = now;
-        return;
+void OrderQueueTransfer::advance() {
+    while (step_ != Step::kNone) {
+        const StableFileWatch::State state = watch_.poll(env_);
+        if (state == StableFileWatch::State::kWaiting) return;
+        const bool came = state == StableFileWatch::State::kStable;
+        if (step_ == Step::kOrderQueue) {
+            finish_order_queue(came);
+        } else {
+            finish_pair(came);
+        }
     }
-    if (now - last_refresh_ < kRefreshSeconds) return;
-    last_refresh_ = now;
-    fetch_pair(kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex);
 }
 
-void OrderQueueTransfer::FetchOrderQueueFiles() {
-    position_ = -1;
-    if (!run_dir_ready_) env_.message("Message x2 m_RunDir is false");
-    CTSock* link = doc_.main_link();
-    if (!link) return;
-    const int asked = RequestServerService(*link, kWriteOrderwQue);
-    if (asked == 0) return;
+void OrderQueueTransfer::finish_order_queue(bool came) {
+    step_ = Step::kNone;
     const std::string queue = on_share(kShareOrderQueueCopy);
-    if (!WaitStableFile(env_, queue)) {
+    if (!came) {
         // A server that did not answer made no copy: nothing the operator can mend, and the order
         // behind the transfer may well have posted. Only an answered request earns the box.
-        if (asked > 0) {
+        if (queue_asked_ > 0) {
             env_.message("Unable to find File Orderw.que--File Status ERROR!");
         } else {
             env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not found; the server did not answer");
@@ -159,8 +177,60 @@ void OrderQueueTransfer::FetchOrderQueueFiles() {
         env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not copied: the local copy stays");
     }
     copy_file_safely(env_.fs, on_share(kShareOrderJournal), kLocalOrderJournal);
-    if (!fetch_pair(kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex)) return;
-    fetch_pair(kCopySkuRToSkuB, kShareSkuB, kShareSkuBIndex, kLocalSkuR, kLocalSkuRIndex);
+    ask_pair(Step::kPosB);
+}
+
+void OrderQueueTransfer::finish_pair(bool came) {
+    const PairFiles& pair = step_ == Step::kSkuB ? kSkuPair : kPosPair;
+    // The full fetch goes on to the SKU copy only after a good POS copy; a refresh ends here.
+    const Step next = step_ == Step::kPosB && !refreshing_ ? Step::kSkuB : Step::kNone;
+    step_ = Step::kNone;
+    if (!came) {
+        env_.trace_line("[PmBios] %s did not come from the server: the local copy stays", pair.share_data);
+        return;
+    }
+    if (!copy_pair_safely(env_.fs, watch_.path(), on_share(pair.share_index), pair.local_data,
+                          pair.local_index)) {
+        env_.trace_line("[PmBios] %s not copied: the local copy stays", pair.share_data);
+        return;
+    }
+    if (next != Step::kNone) ask_pair(next);
+}
+
+void OrderQueueTransfer::RefreshBackupDataBase() {
+    // A fetch or refresh under way already brings the copy: the next one is due after it.
+    if (!transfer_active_ || step_ != Step::kNone) return;
+    const std::time_t now = env_.clock.now();
+    if (last_refresh_ == 0) {
+        last_refresh_ = now;
+        return;
+    }
+    if (now - last_refresh_ < kRefreshSeconds) return;
+    last_refresh_ = now;
+    refreshing_ = true;
+    ask_pair(Step::kPosB);
+    advance();
+}
+
+bool OrderQueueTransfer::FetchOrderQueueFiles() {
+    if (refreshing()) {
+        // The refresh asked the server first: the fetch starts once the server's copy is in.
+        advance();
+        if (step_ != Step::kNone) return false;
+    }
+    if (step_ == Step::kNone) {
+        position_ = -1;
+        if (!run_dir_ready_) env_.message("Message x2 m_RunDir is false");
+        CTSock* link = doc_.main_link();
+        if (!link) return true;
+        queue_asked_ = RequestServerService(*link, kWriteOrderwQue);
+        if (queue_asked_ == 0) return true;
+        refreshing_ = false;
+        watch_ = StableFileWatch(on_share(kShareOrderQueueCopy));
+        step_ = Step::kOrderQueue;
+    }
+    advance();
+    return step_ == Step::kNone;
 }
 
 }  // namespace pos::shell

@@ -52,8 +52,9 @@ class PelmoraShell {
     static constexpr int kBridgeDelayMs = 2000;       // the key view's timer 0
     static constexpr int kFirstOrderQueueMs = 5000;   // timer 1, then every 6 s after a run
     static constexpr int kNextOrderQueueMs = 6000;
-    // While a transfer is behind the server, its next slice comes this soon: the window handles
-    // what came meanwhile (a touch) between two slices.
+    // While a transfer is behind the server, or its first fetch waits for a copy from the server,
+    // its next step comes this soon: the window handles what came meanwhile (a touch) between two
+    // steps.
     static constexpr int kCatchUpOrderQueueMs = 20;
     static constexpr int kCloseRetryMs = 100;
 

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -95,6 +96,35 @@ class TransferTest : public FilesTest {
         bool flag = true;
         ASSERT_EQ(files().order_queue().RunOrderQueueTask(flag, 0), 0);
     }
+    // Runs the transfer until the full fetch under way is over, the clock moving `step_ms`
+    // between runs; the last run's result.
+    int fetch(bool& flag, int step_ms = 100) {
+        OrderQueueTransfer& q = files().order_queue();
+        int result = q.TransferOrderQueue(flag);
+        for (int i = 0; q.fetching() && i < 10000; ++i) {
+            clock.advance_ms(step_ms);
+            result = q.TransferOrderQueue(flag);
+        }
+        EXPECT_FALSE(q.fetching());
+        return result;
+    }
+    // Runs the task (on a busy terminal) until the backup refresh under way is over.
+    void refresh() {
+        OrderQueueTransfer& q = files().order_queue();
+        bool flag = true;
+        for (int i = 0; q.refreshing() && i < 10000; ++i) {
+            clock.advance_ms(100);
+            q.RunOrderQueueTask(flag, 0);
+        }
+        EXPECT_FALSE(q.refreshing());
+    }
+    // A trace line from line `from` on holds `part`.
+    bool traced_since(std::size_t from, std::string_view part) const {
+        const auto lines = trace.lines();
+        for (std::size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find(part) != std::string::npos) return true;
+        return false;
+    }
     std::string local_record(long n) const {
         return read("C/RunDir/ORDER.QUE").substr(static_cast<std::size_t>(n - 1) * 128, 128);
     }
@@ -145,7 +175,7 @@ TEST_F(TransferTest, TheFirstTransferFetchesTheQueueAndTheCopiesThenPlacesRecord
     put(6, journal_record('1', "0007", 'b'));
     put(7, journal_record('0', "0003", 'c'));
     bool flag = false;
-    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0);
+    EXPECT_EQ(fetch(flag), 0);
     EXPECT_TRUE(flag);
     EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7", "98/0", "98/1", "20/52 5", "20/50 5",
                                                  "20/50 6", "20/50 7"}));
@@ -183,7 +213,7 @@ TEST_F(TransferTest, ARecordOutsideOneTo99999OrTheFillByteEndsTheTransfer) {
         serve();
         start_transfer(3);
         bool flag = true;
-        files().order_queue().TransferOrderQueue(flag);  // the full fetch; nothing new yet
+        fetch(flag);  // the full fetch; nothing new yet
         set_count(10);
         put(3, journal_record('0', "0001", 'f'));
         put(4, journal_record('0', "0004", 'g'));
@@ -206,7 +236,7 @@ TEST_F(TransferTest, AReplyOfAnotherLengthLeavesTheNextRecordToBeAskedAgain) {
     serve();
     start_transfer(2);
     bool flag = true;
-    files().order_queue().TransferOrderQueue(flag);  // the full fetch
+    fetch(flag);  // the full fetch
     set_count(4);
     short_records = true;
     EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 1);
@@ -230,7 +260,7 @@ TEST_F(TransferTest, ABacklogIsCopiedInSlicesThatGoOnWhereTheLastStopped) {
     start_transfer(1);
     bool flag = true;
     OrderQueueTransfer& q = files().order_queue();
-    q.TransferOrderQueue(flag);  // the full fetch; nothing new yet
+    fetch(flag);  // the full fetch; nothing new yet
     EXPECT_FALSE(q.behind());
     const int slice = OrderQueueTransfer::kRecordsPerSlice;
     const std::uint32_t last = 1 + 2 * slice + 5;
@@ -298,7 +328,7 @@ TEST_F(TransferTest, AQueueCopyMissingWhileTheServerDoesNotAnswerIsNoErrorBox) {
         bool flag = true;
         ASSERT_EQ(files().order_queue().RunOrderQueueTask(flag, 0), 0);
         silent_services = c.silent;
-        files().order_queue().TransferOrderQueue(flag);
+        fetch(flag);
         const auto shown = messages();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), box), c.box ? 1 : 0) << c.name;
         if (!c.box) EXPECT_TRUE(trace.contains("Orderw.que not found")) << c.name;
@@ -325,19 +355,219 @@ TEST_F(TransferTest, TheBackupIsRefreshedAtMostEveryTenMinutesAndAFailedCopyKeep
     q.RefreshBackupDataBase();
     ASSERT_EQ(server->bodies().size(), before + 1);
     EXPECT_EQ(server->bodies().back(), service_request(0));
+    refresh();
     EXPECT_EQ(read("C/RunDir/POS-R"), "old data");
     EXPECT_EQ(read("C/RunDir/POS-R.XXX"), "old index");
     faults.heal();
     clock.advance(600);
     q.RefreshBackupDataBase();
+    refresh();
     EXPECT_EQ(read("C/RunDir/POS-R"), std::string(5000, 'D'));
     EXPECT_EQ(read("C/RunDir/POS-R.XXX"), std::string(3000, 'I'));
     // No new file on the server: the terminal says so and keeps its copy.
     std::filesystem::remove(site.path() / "C/Pos/POS-B");
     clock.advance(600);
     q.RefreshBackupDataBase();
+    refresh();
     EXPECT_EQ(read("C/RunDir/POS-R"), std::string(5000, 'D'));
     EXPECT_TRUE(trace.contains("POS\\POS-B did not come from the server: the local copy stays"));
+}
+
+// The first fetch waits for each of the server's copies by looking at it on the transfer's runs,
+// by the clock, never by sleeping on the caller's thread: every run returns with the fetch still
+// waiting until the copy is stable (two looks 500 ms apart with the same size, a missing file
+// looked at again after 1000 ms, ten looks at most), and the outcomes are the ones a fetch in one
+// piece has: the box only when the server answered, the local copy kept when nothing came.
+TEST_F(TransferTest, TheFirstFetchWaitsForTheServersCopiesByTheClockWithoutSleeping) {
+    struct Case {
+        const char* name;
+        std::function<std::size_t(std::int64_t)> queue_bytes;  // the share's Orderw.Que at a time, 0: none
+        bool silent;
+        std::int64_t over_at_ms;  // the Orderw.que wait, then 500 ms for each of POS-B and SKU-B
+        std::string local_queue;
+    };
+    const auto at_once = [](std::int64_t) -> std::size_t { return 256; };
+    const auto late_and_growing = [](std::int64_t t) -> std::size_t { return t < 1000 ? 0 : t < 1500 ? 100 : 300; };
+    const auto never = [](std::int64_t) -> std::size_t { return 0; };
+    const Case cases[] = {
+        {"there at once, answered", at_once, false, 500 + 1000, std::string(256, 'w')},
+        {"there at once, silent", at_once, true, 500 + 1000, std::string(256, 'w')},
+        {"late and growing, answered", late_and_growing, false, 2000 + 1000, std::string(300, 'w')},
+        {"late and growing, silent", late_and_growing, true, 2000 + 1000, std::string(300, 'w')},
+        {"never, answered", never, false, 10000 + 1000, std::string(128, 'L')},
+        {"never, silent", never, true, 10000 + 1000, std::string(128, 'L')},
+    };
+    const std::string box = "Unable to find File Orderw.que--File Status ERROR!";
+    for (const auto& c : cases) {
+        restart();
+        window.calls.clear();
+        const std::size_t traced = trace.lines().size();
+        clock.sleeps.clear();
+        serve();
+        doc->main_link()->set_reply_wait_ms(50);
+        files().PrepareFolders();
+        std::filesystem::remove(site.path() / "C/Pos/Orderw.Que");
+        site.write("C/RunDir/ORDER.QUE", std::string(128, 'L'));
+        site.write("C/Pos/POS-B", "pos data");
+        site.write("C/Pos/POS-B.XXX", "pos index");
+        site.write("C/Pos/SKU-B", "sku data");
+        site.write("C/Pos/SKU-B.XXX", "sku index");
+        set_count(1);
+        OrderQueueTransfer& q = files().order_queue();
+        bool flag = true;
+        ASSERT_EQ(q.RunOrderQueueTask(flag, 0), 0);
+        silent_services = c.silent;
+        const std::int64_t start = clock.elapsed_ms();
+        std::int64_t over_at = -1;
+        for (int run = 0; run < 1000 && over_at < 0; ++run) {
+            const std::int64_t t = clock.elapsed_ms() - start;
+            if (const std::size_t bytes = c.queue_bytes(t)) site.write("C/Pos/Orderw.Que", std::string(bytes, 'w'));
+            EXPECT_EQ(q.TransferOrderQueue(flag), 0) << c.name;
+            if (q.fetching()) {
+                EXPECT_TRUE(q.behind()) << c.name << " at " << t;
+                EXPECT_FALSE(q.files_fetched()) << c.name;
+            } else {
+                over_at = t;
+            }
+            clock.advance_ms(100);
+        }
+        silent_services = false;
+        EXPECT_EQ(over_at, c.over_at_ms) << c.name;
+        EXPECT_TRUE(clock.sleeps.empty()) << c.name;
+        EXPECT_TRUE(q.files_fetched()) << c.name;
+        EXPECT_FALSE(q.behind()) << c.name;
+        // Each service asked once, in its order.
+        const auto all = asked();
+        EXPECT_EQ(std::vector<std::string>(all.begin() + 1, all.begin() + 4),
+                  (std::vector<std::string>{"98/7", "98/0", "98/1"}))
+            << c.name;
+        EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const std::string& a) { return a[0] == '9'; }), 3)
+            << c.name;
+        const auto shown = messages();
+        const bool box_due = c.local_queue[0] == 'L' && !c.silent;
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), box), box_due ? 1 : 0) << c.name;
+        EXPECT_EQ(traced_since(traced, "Orderw.que not found"), c.local_queue[0] == 'L' && c.silent) << c.name;
+        EXPECT_TRUE(read("C/RunDir/ORDER.QUE") == c.local_queue) << c.name;
+        EXPECT_EQ(read("C/RunDir/POS-R"), "pos data") << c.name;
+        EXPECT_EQ(read("C/RunDir/SKU-R.XXX"), "sku index") << c.name;
+    }
+}
+
+// A POS-B that never comes ends the fetch without the SKU copy; a SKU-B that never comes (a site
+// without SKU data base) ends it after its ten looks. Neither is a box, and the records follow.
+TEST_F(TransferTest, ADataBaseCopyThatNeverComesEndsTheFetchAfterItsLooksWithoutABox) {
+    struct Case {
+        const char* missing;
+        std::vector<std::string> services;
+        std::int64_t over_at_ms;
+        const char* sku_local;
+    } cases[] = {
+        {"C/Pos/POS-B", {"98/7", "98/0"}, 500 + 10000, "old sku"},
+        {"C/Pos/SKU-B", {"98/7", "98/0", "98/1"}, 500 + 500 + 10000, "old sku"},
+    };
+    for (const auto& c : cases) {
+        restart();
+        const std::size_t traced = trace.lines().size();
+        window.calls.clear();
+        serve();
+        start_transfer(1);
+        site.write("C/RunDir/SKU-R", "old sku");
+        for (const char* f : {"C/Pos/POS-B", "C/Pos/POS-B.XXX", "C/Pos/SKU-B", "C/Pos/SKU-B.XXX"})
+            site.write(f, "new copy");
+        std::filesystem::remove(site.path() / c.missing);
+        set_count(2);
+        put(1, journal_record('0', "0001", 'r'));
+        OrderQueueTransfer& q = files().order_queue();
+        bool flag = true;
+        const std::int64_t start = clock.elapsed_ms();
+        int result = -1;
+        for (int run = 0; run < 1000; ++run) {
+            result = q.TransferOrderQueue(flag);
+            if (!q.fetching()) break;
+            clock.advance_ms(100);
+        }
+        EXPECT_EQ(clock.elapsed_ms() - start, c.over_at_ms) << c.missing;
+        EXPECT_TRUE(clock.sleeps.empty()) << c.missing;
+        std::vector<std::string> services;
+        for (const auto& a : asked())
+            if (a[0] == '9') services.push_back(a);
+        EXPECT_EQ(services, c.services) << c.missing;
+        EXPECT_TRUE(messages().empty()) << c.missing;
+        const std::string share_name = std::string(c.missing + 2);  // "Pos/POS-B"
+        EXPECT_TRUE(traced_since(traced, share_name.substr(4) + " did not come from the server")) << c.missing;
+        EXPECT_EQ(read("C/RunDir/SKU-R"), c.sku_local) << c.missing;
+        // The fetch over, the same run went on to the records.
+        EXPECT_EQ(result, 0) << c.missing;
+        EXPECT_EQ(local_record(1)[40], 'r') << c.missing;
+    }
+}
+
+// Request 407 while the first fetch waits for a copy takes that fetch a step further when its
+// pause has passed and returns at once; it never asks the server for a second copy, nor starts
+// the backup refresh in between. A busy terminal's task runs go on with it as well.
+TEST_F(TransferTest, Request407DuringTheFetchInStepsGoesOnWithItAndNeverStartsAnother) {
+    serve();
+    start_transfer(1);
+    site.write("C/Pos/POS-B", "pos data");
+    site.write("C/Pos/POS-B.XXX", "pos index");
+    site.write("C/Pos/SKU-B", "sku data");
+    site.write("C/Pos/SKU-B.XXX", "sku index");
+    OrderQueueTransfer& q = files().order_queue();
+    BridgeState state;
+    state.order_queue_enabled = true;
+    state.idle_poll_count = OrderQueueTransfer::kIdlePolls;
+    files().RunOrderQueueTask(state);  // starts the backup's clock and the full fetch
+    ASSERT_TRUE(q.fetching());
+    EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7"}));
+    // Before the pause has passed: nothing asked, nothing looked at twice, nothing copied.
+    EXPECT_EQ(files().TransferOrderQueue(state), 0);
+    EXPECT_TRUE(q.fetching());
+    EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7"}));
+    EXPECT_FALSE(exists("C/RunDir/ORDER.QUE"));
+    // The backup is due meanwhile, but the fetch brings it.
+    clock.advance(OrderQueueTransfer::kRefreshSeconds);
+    EXPECT_EQ(files().TransferOrderQueue(state), 0);
+    EXPECT_EQ(read("C/RunDir/ORDER.QUE"), std::string(256, 'w'));
+    EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7", "98/0"}));
+    EXPECT_TRUE(q.fetching());
+    // The terminal busy: the task goes on with the fetch all the same.
+    state.idle_poll_count = 0;
+    clock.advance_ms(500);
+    files().RunOrderQueueTask(state);
+    EXPECT_EQ(read("C/RunDir/POS-R"), "pos data");
+    EXPECT_TRUE(q.behind());
+    clock.advance_ms(500);
+    files().RunOrderQueueTask(state);
+    EXPECT_FALSE(q.fetching());
+    EXPECT_TRUE(q.files_fetched());
+    EXPECT_EQ(read("C/RunDir/SKU-R"), "sku data");
+    EXPECT_EQ(asked(), (std::vector<std::string>{"20/52 0", "98/7", "98/0", "98/1", "20/52 1"}));
+    EXPECT_TRUE(clock.sleeps.empty());
+}
+
+// Request 59 drops a fetch that waits for a copy: nothing more is looked at or asked for it, and
+// the next first transfer fetches again from the start.
+TEST_F(TransferTest, StoppingTheTransferDropsTheFetchInStepsAndTheNextTransferStartsItAgain) {
+    serve();
+    start_transfer(1);
+    OrderQueueTransfer& q = files().order_queue();
+    bool flag = true;
+    q.TransferOrderQueue(flag);
+    ASSERT_TRUE(q.fetching());
+    q.StopTransfer();
+    EXPECT_FALSE(q.fetching());
+    EXPECT_FALSE(q.behind());
+    clock.advance_ms(1000);
+    EXPECT_EQ(q.TransferOrderQueue(flag), 1);
+    EXPECT_FALSE(exists("C/RunDir/ORDER.QUE"));
+    ASSERT_EQ(q.RunOrderQueueTask(flag, 0), 0);  // the first run again
+    EXPECT_EQ(fetch(flag), 0);
+    EXPECT_EQ(read("C/RunDir/ORDER.QUE"), std::string(256, 'w'));
+    std::vector<std::string> services;
+    for (const auto& a : asked())
+        if (a[0] == '9') services.push_back(a);
+    // The second fetch in full (no POS-B on this server: it ends there).
+    EXPECT_EQ(services, (std::vector<std::string>{"98/7", "98/7", "98/0"}));
 }
 
 TEST_F(TransferTest, NothingMovesBeforeTheFirstRunOrWithoutALink) {

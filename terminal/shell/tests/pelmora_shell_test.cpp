@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <mutex>
 #include <thread>
 
@@ -39,6 +41,21 @@ class ShellTest : public DocumentTest {
             if (manual.run_posted() == 0) std::this_thread::yield();
         }
         return true;
+    }
+
+    // Fires the order-queue timer until the first full fetch is over; the timer's periods meanwhile
+    // (none: it never ended).
+    std::optional<std::vector<int>> fetch_in_steps(const OrderQueueTransfer& queue) {
+        std::vector<int> periods;
+        const auto give_up = platform::monotonic_ms() + 60000;
+        manual.fire_timers();
+        while (!queue.files_fetched()) {
+            if (platform::monotonic_ms() > give_up || manual.timers.size() != 1) return std::nullopt;
+            periods.push_back(manual.timers[0].ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(PelmoraShell::kCatchUpOrderQueueMs));
+            manual.fire_timers();
+        }
+        return periods;
     }
 
     ManualLoop manual;
@@ -226,8 +243,8 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
     }
     manual.fire_timers();  // the first run: the place from the server's count
     ASSERT_TRUE(queue.transfer_active());
-    manual.fire_timers();  // the first transfer: the full fetch, nothing new yet
-    ASSERT_TRUE(queue.files_fetched());
+    // The first transfer: the full fetch, in steps while the server's copies are looked at.
+    ASSERT_TRUE(fetch_in_steps(queue).has_value());
     manual.fire_timers();  // the place taken again after the full fetch
     const int backlog = 3 * OrderQueueTransfer::kRecordsPerSlice + 4;
     {
@@ -250,6 +267,52 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
     for (std::size_t i = 0; i < asked.size(); ++i)
         EXPECT_LE(asked[i] - (i ? asked[i - 1] : 0), OrderQueueTransfer::kRecordsPerSlice) << i;
     EXPECT_EQ(asked.back(), backlog + 1);  // records 1 (the count when the place was taken) to 1 + backlog
+    shell.Close();
+}
+
+// The first transfer's full fetch waits for the server's copies on the timer's runs: the timer
+// comes back a moment later while the fetch waits (the window takes its touches in between),
+// and is back to its six seconds once the copies are in.
+TEST_F(ShellTest, TheFirstFetchWaitsForTheServersCopiesOnTheTimersRunsAMomentApart) {
+    Host host("127.0.0.1", port);
+    std::atomic<bool> idle{false};
+    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
+        b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);  // the key reader idles
+        idle = true;
+        for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+    }));
+    ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(host.accept());
+    std::atomic<int> services{0};
+    testing::ScriptedServer server(std::move(host.last()), [&](const frames::CTermMsg& msg)
+                                                               -> std::optional<std::vector<std::uint8_t>> {
+        if (testing::is_type1(msg, 12)) {
+            ++services;
+            return testing::short_reply();
+        }
+        if (testing::is_type2(msg, 20, 52)) return testing::type2_reply(msg, std::vector<std::uint8_t>(4, 0));
+        return std::nullopt;
+    });
+    shell.doc().files().PrepareFolders();
+    for (const char* f : {"C/Pos/Orderw.Que", "C/Pos/ORDERQ.Seq", "C/Pos/POS-B", "C/Pos/POS-B.XXX", "C/Pos/SKU-B",
+                          "C/Pos/SKU-B.XXX"})
+        site.write(f, std::string(128, 'x'));
+    manual.fire_timers();  // the bridge
+    ASSERT_TRUE(serve_until([&] { return idle.load(); }));
+    const OrderQueueTransfer& queue = shell.doc().files().order_queue();
+    manual.fire_timers();  // the first run
+    ASSERT_TRUE(queue.transfer_active());
+    const auto periods = fetch_in_steps(queue);
+    ASSERT_TRUE(periods.has_value());
+    // Each copy is stable only across a pause of its own: the fetch took several runs, each
+    // followed by the short period.
+    EXPECT_GE(periods->size(), 3u);
+    for (std::size_t i = 0; i < periods->size(); ++i) EXPECT_EQ((*periods)[i], PelmoraShell::kCatchUpOrderQueueMs) << i;
+    EXPECT_EQ(services.load(), 3);
+    EXPECT_EQ(site.read("C/RunDir/SKU-R"), std::string(128, 'x'));
+    ASSERT_EQ(manual.timers.size(), 1u);
+    EXPECT_EQ(manual.timers[0].ms, PelmoraShell::kNextOrderQueueMs);
     shell.Close();
 }
 

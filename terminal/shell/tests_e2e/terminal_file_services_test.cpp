@@ -43,6 +43,7 @@ TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFe
     PelmoraShell* shell_ptr = nullptr;
     std::string first_key;
     int tries = 0;
+    std::atomic<int> fetched{-1};  // the full fetch is over: 1; not yet: 0; being asked: -1
     ShellParts parts(loop, trace, [&](EngineBridge& b, RecordTable&) {
         if (!read_record(b, "17004", &first_key, &tries)) return;
         // On the window thread, between two requests of the engine: the terminal's own 98/7.
@@ -66,7 +67,17 @@ TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFe
         b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
         b.bios_request(REQ_RUN_ORDER_QUEUE_TASK, 0, 0);
         send_order(b, order);
-        b.bios_request(REQ_TRANSFER_ORDER_QUEUE, 0, 0);
+        // Request 407 starts the first transfer's full fetch and returns; the fetch goes on in
+        // steps on the window thread (the order-queue timer, and further 407s) while the server
+        // prepares its copies. The engine waits for it to be over before it ends the program.
+        for (;;) {
+            b.bios_request(REQ_TRANSFER_ORDER_QUEUE, 0, 0);
+            fetched = -1;
+            loop.post([&] { fetched = shell_ptr->doc().files().order_queue().files_fetched() ? 1 : 0; });
+            while (fetched < 0) b.bios_request(REQ_SLEEP_10, 0, 0);
+            if (fetched == 1) break;
+            for (int pause = 0; pause < 10; ++pause) b.bios_request(REQ_SLEEP_10, 0, 0);
+        }
     });
     parts.window = &window;
     window.answer("message_box", 1);

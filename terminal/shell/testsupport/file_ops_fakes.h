@@ -3,6 +3,7 @@
 // from a script. Header-only, as the shell's other fakes.
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -20,9 +21,16 @@ class CountingFileClock : public FileOpsClock {
     void sleep_ms(int ms) override {
         sleeps.push_back(ms);
         slept_ms += ms;
+        elapsed_ += ms;
         if (on_sleep) on_sleep(static_cast<int>(sleeps.size()));
     }
-    void advance(std::time_t seconds) { now_ += seconds; }
+    std::int64_t elapsed_ms() const override { return elapsed_; }
+    void advance(std::time_t seconds) {
+        now_ += seconds;
+        elapsed_ += static_cast<std::int64_t>(seconds) * 1000;
+    }
+    // Moves only the millisecond count (a poll's pause passing without anyone sleeping).
+    void advance_ms(std::int64_t ms) { elapsed_ += ms; }
 
     std::vector<int> sleeps;
     long long slept_ms = 0;
@@ -30,6 +38,7 @@ class CountingFileClock : public FileOpsClock {
 
   private:
     std::time_t now_;
+    std::int64_t elapsed_ = 0;
 };
 
 class ScriptedPrograms : public ProgramStarter {

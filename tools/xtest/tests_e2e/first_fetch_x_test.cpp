@@ -1,0 +1,62 @@
+// The terminal's first fetch of the order queue and the data base copies, right after the first
+// sign-on, on the real Pelmora: the demo site's server makes no SKU copy, so the fetch looks for
+// one for ten seconds. The order number touched meanwhile opens the order at once, and the fetch
+// is still looking afterwards. The picture of the opened order is kept as
+// pelmora_x_first_fetch_order_open.png.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/clock.h"
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Polls for a file with a generous ceiling.
+bool file_comes(const fs::path& p, std::int64_t ceiling_ms) {
+    const std::int64_t give_up = platform::monotonic_ms() + ceiling_ms;
+    while (!fs::exists(p)) {
+        if (platform::monotonic_ms() > give_up) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+void write_file(const fs::path& p, const std::string& bytes) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+using FirstFetchOnX = PelmoraOnDemoSite;
+
+// The fetch copies POS-B and then asks for SKU-B, which never comes on this site. While it looks,
+// the operator opens order 12. Only then does an SKU copy turn up on the server's share: a fetch
+// that is still looking takes it. A fetch that held the window thread through its looks would
+// have given up before the order's touches were even read, and the copy would never be taken.
+TEST_F(FirstFetchOnX, TheOrderNumberTouchedWhileTheFetchLooksForTheSkuCopyOpensTheOrder) {
+    const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, s)) << diagnostics();
+    const fs::path run_dir = site.path() / "C" / "RunDir";
+    ASSERT_TRUE(file_comes(run_dir / "POS-R.XXX", 90000)) << "no first fetch\n" << diagnostics();
+    ASSERT_FALSE(fs::exists(run_dir / "SKU-R"));
+    ASSERT_TRUE(open_order(*driver, s)) << diagnostics();
+    keep_screenshot("pelmora_x_first_fetch_order_open");
+    write_file(pos_dir / "SKU-B", std::string(256, 's'));
+    write_file(pos_dir / "SKU-B.XXX", std::string(128, 'i'));
+    EXPECT_TRUE(file_comes(run_dir / "SKU-R", 30000))
+        << "the fetch was over when the order opened\n" << diagnostics();
+    EXPECT_TRUE(file_comes(run_dir / "SKU-R.XXX", 30000)) << diagnostics();
+}
+
+}  // namespace
+}  // namespace pos::xtest
