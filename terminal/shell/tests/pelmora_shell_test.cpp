@@ -33,6 +33,17 @@ class ShellTest : public DocumentTest {
         p.computer_name = "TERM04";
         return p;
     }
+    // An engine that enables the order-queue task, idles its key reader (then `idle` is set) and
+    // waits for keys that never come (a question the window side answers would end the engine,
+    // and with it the program, while the test runs).
+    ShellParts idle_engine(std::atomic<bool>& idle) {
+        return parts([&idle](EngineBridge& b, RecordTable&) {
+            b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
+            b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);
+            idle = true;
+            for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+        });
+    }
     // Runs what the engine posts until `done` holds.
     bool serve_until(const std::function<bool()>& done) {
         const auto give_up = platform::monotonic_ms() + 60000;
@@ -195,14 +206,7 @@ TEST_F(ShellTest, TheOrderQueueTimerRunsTheTaskOnlyAfterRequest408) {
 TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
     Host host("127.0.0.1", port);
     std::atomic<bool> idle{false};
-    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
-        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
-        b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);  // the key reader idles
-        idle = true;
-        // Keys that never come (a question the window side answers would end the engine, and
-        // with it the program, while the test runs).
-        for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
-    }));
+    PelmoraShell shell(idle_engine(idle));
     ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
     ASSERT_TRUE(host.accept());
     std::mutex m;
@@ -276,12 +280,7 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
 TEST_F(ShellTest, TheFirstFetchWaitsForTheServersCopiesOnTheTimersRunsAMomentApart) {
     Host host("127.0.0.1", port);
     std::atomic<bool> idle{false};
-    PelmoraShell shell(parts([&](EngineBridge& b, RecordTable&) {
-        b.bios_request(REQ_ENABLE_ORDER_QUEUE_TASK, 0, 0);
-        b.bios_request(REQ_GET_SELECTED_LINE, 500, 0);  // the key reader idles
-        idle = true;
-        for (;;) b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
-    }));
+    PelmoraShell shell(idle_engine(idle));
     ASSERT_TRUE(shell.InitInstance("127.0.0.1 4"));
     ASSERT_TRUE(host.accept());
     std::atomic<int> services{0};
