@@ -16,6 +16,7 @@
 #include "terminal/shell/pm_bios.h"
 #include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/tests/document_fixture.h"
+#include "terminal/shell/tests/shell_fixture.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 
 namespace pos::shell {
@@ -162,19 +163,7 @@ TEST_F(KeyWaitTest, TheWaitIsShortAfterWorkLongerWhileIdleAndTheTenMsPauseStays)
 
 // As the program builds it: the engine's idle polls do not reach the window thread one by one,
 // and a key put there still reaches the engine.
-class ShellKeyWaitTest : public testing::DocumentTest {
-  protected:
-    ShellParts parts(EngineEntry engine) {
-        ShellParts p(manual, trace, std::move(engine));
-        p.window = &window;
-        p.pause = &pause;
-        p.clock_setter = &setter;
-        p.computer_name = "TERM04";
-        return p;
-    }
-    ManualLoop manual;
-    testing::FakeClockSetter setter;
-};
+class ShellKeyWaitTest : public testing::ShellFixture {};
 
 TEST_F(ShellKeyWaitTest, AnIdleEnginesPollsStayOffTheWindowThreadAndAKeyStillReachesIt) {
     testing::Host server("127.0.0.1", port);
@@ -224,7 +213,7 @@ TEST_F(ShellKeyWaitTest, AfterALinkLossTheLossKeyAndThenFourDigitsReachAnIdleEng
     KeyViewState key_view;
     BridgeState state;
     ServiceContext service;
-    RequestDispatcher dispatcher(DispatchContext{*doc, window, key_view, state, setter, service, trace, [] {}});
+    RequestDispatcher dispatcher(DispatchContext{*doc, window, key_view, state, clock, service, trace, [] {}});
     SteadyBridgeClock steady;
     PmBios bios(loop, steady, dispatcher, &trace);
     bios.set_key_arrival(&doc->input().arrival());

@@ -14,6 +14,7 @@
 
 #include "terminal/shell/file_operations.h"
 #include "terminal/shell/tests/document_fixture.h"
+#include "terminal/shell/tests/shell_fixture.h"
 #include "terminal/shell/tests/scripted_server.h"
 
 namespace pos::shell {
@@ -23,16 +24,8 @@ using testing::DocumentTest;
 using testing::Host;
 using testing::ManualLoop;
 
-class ShellTest : public DocumentTest {
+class ShellTest : public testing::ShellFixture {
   protected:
-    ShellParts parts(EngineEntry engine) {
-        ShellParts p(manual, trace, std::move(engine));
-        p.window = &window;
-        p.pause = &pause;
-        p.clock_setter = &clock;
-        p.computer_name = "TERM04";
-        return p;
-    }
     // An engine that enables the order-queue task, idles its key reader (then `idle` is set) and
     // waits for keys that never come (a question the window side answers would end the engine,
     // and with it the program, while the test runs).
@@ -69,8 +62,6 @@ class ShellTest : public DocumentTest {
         return periods;
     }
 
-    ManualLoop manual;
-    testing::FakeClockSetter clock;
 };
 
 TEST_F(ShellTest, TheBridgeComesTwoSecondsAfterTheStartAndTheProgramClosesWhenTheEngineEnds) {
