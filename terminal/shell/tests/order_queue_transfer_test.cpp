@@ -331,7 +331,9 @@ TEST_F(TransferTest, AQueueCopyMissingWhileTheServerDoesNotAnswerIsNoErrorBox) {
         fetch(flag);
         const auto shown = messages();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), box), c.box ? 1 : 0) << c.name;
-        if (!c.box) EXPECT_TRUE(trace.contains("Orderw.que not found")) << c.name;
+        if (!c.box) {
+            EXPECT_TRUE(trace.contains("Orderw.que not found")) << c.name;
+        }
         EXPECT_EQ(read("C/RunDir/ORDER.QUE"), std::string(128, 'L')) << c.name;
         silent_services = false;
     }
