@@ -217,7 +217,7 @@ TEST_F(ShellTest, ABackloggedOrderQueueFollowsInSlicesBetweenTheWindowsEvents) {
         const std::uint32_t n = platform::get_u32(msg.m_mesg + 8);
         std::vector<std::uint8_t> record(128, 0x1A);
         if (n >= 1 && n <= count) {
-            char digits[6];
+            char digits[12];
             std::snprintf(digits, sizeof digits, "%05u", n);
             std::memset(record.data(), ' ', record.size());
             std::memcpy(record.data(), digits + 1, 4);

@@ -46,10 +46,19 @@ TEST_F(FirstFetchOnX, TheOrderNumberTouchedWhileTheFetchLooksForTheSkuCopyOpensT
     const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, s)) << diagnostics();
+    // The order number begun at once: a prompt left empty for 15 s would sign the operator off
+    // while the fetch is still on its way to the SKU copy on a busy machine.
+    ASSERT_TRUE(driver->type("1")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "1?????"); })) << diagnostics();
     const fs::path run_dir = site.path() / "C" / "RunDir";
     ASSERT_TRUE(file_comes(run_dir / "POS-R.XXX", 90000)) << "no first fetch\n" << diagnostics();
     ASSERT_FALSE(fs::exists(run_dir / "SKU-R"));
-    ASSERT_TRUE(open_order(*driver, s)) << diagnostics();
+    ASSERT_TRUE(driver->type("2")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "12????"); })) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Enter")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
+        return field_shows(m, "Item Entry") && m.key(s.items.front()) != nullptr;
+    })) << diagnostics();
     keep_screenshot("pelmora_x_first_fetch_order_open");
     write_file(pos_dir / "SKU-B", std::string(256, 's'));
     write_file(pos_dir / "SKU-B.XXX", std::string(128, 'i'));
