@@ -18,6 +18,7 @@
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/soft_keys.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
@@ -41,28 +42,12 @@ class DemoSiteLoadTest : public ::testing::Test {
 TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
     const fsys::path pos_dir = site.path() / "C" / "Pos";
     testsupport::SpawnedProgram ts;
-    testsupport::SpawnOptions o;
-    o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port)};
-    o.output = site.path() / "ts.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
 
     shell::CTSock link;
     link.set_address(5);
-    link.set_reply_wait_ms(500);
     ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
-    // Ready once the file server answers a record read.
-    ASSERT_TRUE(testsupport::poll_for([&] {
-        std::uint8_t request[24];
-        std::memset(request, ' ', sizeof request);
-        platform::put_u16(request, 1);
-        std::memcpy(request + 2, "001600", 6);
-        std::uint8_t head[5] = {};
-        std::uint8_t reply[2000];
-        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
-    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+    ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
 
     testing::HostLinkBridge bridge(link);
     bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
@@ -112,26 +97,11 @@ TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
 TEST_F(DemoSiteLoadTest, Terminal4SignsOnByTheDialogAndItsPagesCarryEveryItemAndTheGroupKeys) {
     const fsys::path pos_dir = site.path() / "C" / "Pos";
     testsupport::SpawnedProgram ts;
-    testsupport::SpawnOptions o;
-    o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port)};
-    o.output = site.path() / "ts.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
     shell::CTSock link;
     link.set_address(4);
-    link.set_reply_wait_ms(500);
     ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
-    ASSERT_TRUE(testsupport::poll_for([&] {
-        std::uint8_t request[24];
-        std::memset(request, ' ', sizeof request);
-        platform::put_u16(request, 1);
-        std::memcpy(request + 2, "001600", 6);
-        std::uint8_t head[5] = {};
-        std::uint8_t reply[2000];
-        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-    }, 30000)) << testsupport::read_file(site.path() / "ts.out");
-    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+    ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
 
     testing::HostLinkBridge bridge(link);
     bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);

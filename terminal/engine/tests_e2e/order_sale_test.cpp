@@ -28,6 +28,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
@@ -82,12 +83,7 @@ class OrderSaleE2E : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
-        testsupport::SpawnOptions o;
-        o.cwd = pos_dir;
-        o.env_extra = {"POS_PORT=" + std::to_string(port)};
-        o.output = site.path() / "ts.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+        ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
         link.set_address(4);
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
         ASSERT_TRUE(file_server_ready()) << testsupport::read_file(site.path() / "ts.out");
@@ -103,21 +99,7 @@ class OrderSaleE2E : public ::testing::Test {
         EXPECT_EQ(ts.wait_exit(40000), 0);
     }
 
-    // Ready once the file server answers a record read.
-    bool file_server_ready() {
-        link.set_reply_wait_ms(500);
-        bool ready = testsupport::poll_for([&] {
-            std::uint8_t request[24];
-            std::memset(request, ' ', sizeof request);
-            platform::put_u16(request, 1);
-            std::memcpy(request + 2, "001600", 6);
-            std::uint8_t head[5] = {};
-            std::uint8_t reply[2000];
-            return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-        }, 30000);
-        link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
-        return ready;
-    }
+    bool file_server_ready() { return testing::file_server_answers(link); }
 
     void open_order(const char* keys) {
         bridge.type("1001");

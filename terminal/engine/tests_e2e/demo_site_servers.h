@@ -1,0 +1,45 @@
+// The demo site's servers for the engine's end-to-end tests: TKV_TS started on the site's C:\Pos
+// (it starts TKV_FS), and the wait until the file server answers.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "platform/byte_order.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "terminal/shell/hostlink/ctsock.h"
+
+namespace pos::engine::testing {
+
+// TKV_TS of the site whose C:\Pos is `pos_dir`, on `port`, its output in `output`.
+inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::filesystem::path& pos_dir,
+                                  std::uint16_t port, const std::filesystem::path& output) {
+    testsupport::SpawnOptions o;
+    o.cwd = pos_dir;
+    o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.output = output;
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    return ts.start(pos_dir / "TKV_TS", o);
+}
+
+// True once the file server answers a record read (the data base's header record) through the
+// connected `link`, within 30 s; the link's reply wait is the usual one afterwards.
+inline bool file_server_answers(shell::CTSock& link) {
+    link.set_reply_wait_ms(500);
+    const bool ready = testsupport::poll_for([&] {
+        std::uint8_t request[24];
+        std::memset(request, ' ', sizeof request);
+        platform::put_u16(request, 1);
+        std::memcpy(request + 2, "001600", 6);
+        std::uint8_t head[5] = {};
+        std::uint8_t reply[2000];
+        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+    }, 30000);
+    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+    return ready;
+}
+
+}  // namespace pos::engine::testing
