@@ -235,4 +235,5 @@ set(pos_unity_apart
   fileserver/business/tests/charge_reports_test.cpp
   fileserver/business/tests/user_report_test.cpp
   fileserver/business/tests/small_reports_test.cpp
+  fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
 )
