@@ -260,6 +260,24 @@ TEST(ReportDispatchNumbers, TheChargeCheckAndFileReportsAreServed) {
     }
 }
 
+// The file numbers write the report file of their base number.
+TEST(ReportDispatchNumbers, FileNumbersWriteTheFileOfTheirBaseNumber) {
+    ReportSite site;
+    site.create_db();
+    site.start_up();
+    site.root.write("C/Pos/RPT21.DAT", "100201 1005 DEPT 1005\n");
+    const std::pair<int, const char*> cases[] = {{22, "RP210314"}, {24, "RP230314"}, {26, "RP250314"}, {28, "RP270314"},
+                                                 {30, "RP290314"}, {34, "RP330314"}, {36, "RP350314"}, {38, "RP370314"}};
+    for (auto [number, file] : cases) {
+        SCOPED_TRACE(number);
+        site.request(5, number, 4);
+        EXPECT_FALSE(site.file(file).empty());
+        auto frames = site.frames();
+        ASSERT_EQ(frames.size(), 1u);
+        EXPECT_EQ(frames[0][0], 3);
+    }
+}
+
 }  // namespace
 
 }  // namespace pos::biz::testing
