@@ -181,6 +181,7 @@ TEST_F(EftTest, TheSummaryTotalsLanesByKindInCents) {
         charge("03", 'X', "    7.77", 'O'),  // offline: kind 4
         charge("03", 'D', "    1.00", 'A', '5'),  // not a tender line
         charge("07", 'V', "    9.00", 'A'),  // lane 7's switch is 0
+        charge("05", 'V', "    9.00", 'A'),  // lane 5 has no lane record
         charge(" 3", 'A', "     2.5", 'A'),
     });
     site.request(5, 20, 0);
