@@ -2,8 +2,10 @@
 // (orders of eight lines, every other one still open), with 35 sales categories and a department
 // file of 303 departments:
 //   in process: the file server's start-up steps, then report 01 (one line per open order), 05
-//     (the facility statement) and 09 (departments) served to a transport that only counts the
-//     frames: the reports' own cost;
+//     (the facility statement), 09 (departments), 23 (every card tender, two lines each), 29 (the
+//     check summary's pass over the queue) and 50 (the order search with the review's open
+//     templates: every order header) served to a transport that only counts the frames: the
+//     reports' own cost;
 //   through the programs: the real TKV_TS starts the real TKV_FS and a loopback terminal asks
 //     for the same reports; the time from the request to the end frame.
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
@@ -65,6 +67,10 @@ std::string digits(long v, int width) {
 double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 int failures = 0;  // reports and reads not answered, over the whole run
+
+// Open orders, facility statement, departments, all charge transactions (a tender an order),
+// check summary (a pass over the queue), order search (every header of the day).
+constexpr int kReports[] = {1, 5, 9, 23, 29, 50};
 
 // ---- the site ----
 
@@ -145,6 +151,8 @@ void make_data_base(const fsys::path& pos, long allocation) {
     db.add(location.b);
     add_groups(db);
     for (int t = 4; t <= 10; ++t) db.add(Record("17" + digits(t, 3)).b);
+    // Terminal 4's search record for report 50: the review's templates, every order of the day.
+    db.add(Record("21004").text(25, "20000009999990000999900000099999900009999").text(66, "0000999900990000099999").b);
     for (int i = 0; i < 200; ++i) db.add(Record("12" + digits(i, 5)).b);
 }
 
@@ -308,7 +316,7 @@ void report_figures(std::uint16_t port, long records, int runs) {
         ++failures;
         return;
     }
-    for (int number : {1, 5, 9}) {
+    for (int number : kReports) {
         std::vector<double> ms;
         int frames = 0;
         for (int r = 0; r < runs; ++r) {
@@ -361,7 +369,7 @@ void in_process_figures(long records, int runs) {
     queues::open_order_files(ctx);
     business.later.update_dept_que(0, nullptr);
     ctx.requesting_address = 4;
-    for (int number : {1, 5, 9}) {
+    for (int number : kReports) {
         std::vector<double> ms;
         for (int r = 0; r < runs; ++r) {
             transport.frames = 0;

@@ -223,4 +223,17 @@ set(pos_unity_apart
   termserver/server/tests/ts_startup_test.cpp
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
+  # The charge, check and data file reports.
+  fileserver/business/card_digit_mask.cpp
+  fileserver/business/charge_listing.cpp
+  fileserver/business/check_summary.cpp
+  fileserver/business/eft_summary.cpp
+  fileserver/business/order_search_report.cpp
+  fileserver/business/queue_scan.cpp
+  fileserver/business/report_data_files.cpp
+  fileserver/business/user_report.cpp
+  fileserver/business/tests/charge_reports_test.cpp
+  fileserver/business/tests/user_report_test.cpp
+  fileserver/business/tests/small_reports_test.cpp
+  fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
 )

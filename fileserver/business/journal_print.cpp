@@ -1,6 +1,5 @@
 #include "fileserver/business/journal_print.h"
 
-#include <cctype>
 #include <cstring>
 
 namespace pos::biz {
@@ -11,8 +10,6 @@ constexpr std::size_t kClosed = 39;
 constexpr std::size_t kPrinted = 78;
 constexpr std::size_t kLineType = 79;
 constexpr std::uint8_t kCardLine = '5';
-constexpr std::size_t kKeepDigits = 4;
-constexpr std::size_t kCardRun = 13;
 
 // Copies `n` record bytes into the line at a 1-based column.
 void put(std::string& line, std::size_t column, const std::uint8_t* q, std::size_t from, std::size_t n) {
@@ -40,24 +37,6 @@ std::string first_line(const std::uint8_t* q, const char* templ) {
 }
 
 }  // namespace
-
-void mask_journal_card_digits(std::string& text, bool card_line) {
-    std::size_t digits = 0;
-    for (char c : text) digits += std::isdigit(static_cast<unsigned char>(c)) != 0;
-    if (card_line) {
-        std::size_t seen = 0;
-        for (char& c : text)
-            if (std::isdigit(static_cast<unsigned char>(c)) && ++seen + kKeepDigits <= digits) c = '*';
-        return;
-    }
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t j = i;
-        while (j < text.size() && std::isdigit(static_cast<unsigned char>(text[j]))) ++j;
-        if (j - i >= kCardRun)
-            for (std::size_t k = i; k + kKeepDigits < j; ++k) text[k] = '*';
-        i = j == i ? i + 1 : j;
-    }
-}
 
 std::string JournalPrinter::journal_lines(const std::uint8_t* q) {
     std::string out = "\r\n";

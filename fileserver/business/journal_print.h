@@ -3,12 +3,13 @@
 // and every record above kind '1'; 2: everything; else nothing).
 //
 // Card numbers never reach the paper whole: a card line shows the last four digits of its number,
-// and any run of 13 or more digits in a line's text does too.
+// and any run of 12 or more digits in a line's text does too (card_digit_mask.h).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "fileserver/business/card_digit_mask.h"
 #include "fileserver/business/kitchen_ticket.h"
 
 namespace pos::biz {
@@ -36,9 +37,5 @@ class JournalPrinter {
     KitchenSpool& spool_;
     int mode_ = 0;
 };
-
-// Leaves only the last four digits of a card number: in the whole text for a card line, and in
-// every run of 13 or more digits.
-void mask_journal_card_digits(std::string& text, bool card_line);
 
 }  // namespace pos::biz

@@ -34,6 +34,13 @@ enum class Action {
     kTablesOpen,
     kOrdersByServer,
     kPrinterSpool,
+    kCardSummary,
+    kUserReport,
+    kChargeListing,
+    kCheckSummary,
+    kOrderSearch,
+    kTrecCopy,
+    kDataFile,
 };
 
 struct ReportEntry {
@@ -65,18 +72,22 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(9, Action::kDepartments, 9, false);
     set(19, Action::kDepartments, 9, true);
     set(10, Action::kLan, 10, false);
-    // The charge and check reports, the user report and the listings of later work.
-    set(20, Action::kLater, 20, false);
-    set(21, Action::kLater, 21, false);
-    set(22, Action::kLater, 21, true);
+    // The card summary, the user report, the charge listings and the check summary.
+    set(20, Action::kCardSummary, 20, false);
+    set(21, Action::kUserReport, 21, false);
+    set(22, Action::kUserReport, 21, true);
     for (int n : {23, 25, 27, 33, 35, 37}) {
-        set(n, Action::kLater, n, false, true);
-        set(n + 1, Action::kLater, n, true, true);
+        set(n, Action::kChargeListing, n, false, true);
+        set(n + 1, Action::kChargeListing, n, true, true);
     }
-    set(29, Action::kLater, 29, false);
-    set(30, Action::kLater, 29, true);
+    set(29, Action::kCheckSummary, 29, false);
+    set(30, Action::kCheckSummary, 29, true);
     for (int n : {31, 32, 51, 52, 53, 57, 58}) set(n, Action::kSilent, n, false);
-    for (int n : {50, 56, 60, 61}) set(n, Action::kLater, n, false);
+    // The order search of the transaction review, the record copy and the report data files.
+    set(50, Action::kOrderSearch, 50, false);
+    set(56, Action::kTrecCopy, 56, false);
+    set(60, Action::kDataFile, 60, false);
+    set(61, Action::kDataFile, 61, false);
     // The listing gets its printer as an argument; the report area's server number stays 0.
     set(55, Action::kPrinterSpool, 55, false);
     set(64, Action::kTables, 64, true);
@@ -166,6 +177,27 @@ void ReportRoutines::report_dispatch() {
             }
             kitchen_->spool_report(address, server,
                                    [this](int mode, int terminal, const char* line) { report_line_out(mode, terminal, line); });
+            return;
+        case Action::kCardSummary:
+            card_tender_summary(address, server);
+            return;
+        case Action::kUserReport:
+            user_report(address, server);
+            return;
+        case Action::kChargeListing:
+            charge_listing();
+            return;
+        case Action::kCheckSummary:
+            check_summary(address);
+            return;
+        case Action::kOrderSearch:
+            order_search_report(address, server);
+            return;
+        case Action::kTrecCopy:
+            copy_terminal_record_to_trec(address);
+            return;
+        case Action::kDataFile:
+            report_data_file(address, area_.number);
             return;
         case Action::kLater:
             pending_.report_dispatch();

@@ -62,6 +62,16 @@ public:
         pending_.post_fuel_transaction(mode, record);
     }
 
+    // ---- the card summary, user report, charge listings, check summary, order search, record
+    // copy and report data files (numbers 20 to 38, 50, 56, 60 and 61) ----
+    void card_tender_summary(int address, int server);
+    void user_report(int address, int server);
+    void charge_listing();
+    void check_summary(int address);
+    void order_search_report(int address, int archive);
+    void copy_terminal_record_to_trec(int address);
+    void report_data_file(int address, int report);
+
     // The shared report area (number, to-file flag, server) and the pieces, for the reports of
     // later work and for tests.
     ReportArea& area() { return area_; }

@@ -75,6 +75,12 @@ TEST(JournalPrint, CardNumbersShowOnlyTheirLastFourDigits) {
     std::string short_run = "TABLE 123456";
     mask_journal_card_digits(short_run, false);
     EXPECT_EQ(short_run, "TABLE 123456");
+    // A card number of 12 digits in the text of an ordinary line reaches the paper masked too.
+    Line note = Line().at(0, "0020").set(8, '1').at(30, "10100").at(45, "ACCT 601100009012").set(79, 'F');
+    k.kitchen.journal_print_record(note.b);
+    const std::string j2 = k.spooled(1);
+    EXPECT_NE(j2.find("ACCT ********9012"), std::string::npos) << j2;
+    EXPECT_EQ(j2.find("60110000"), std::string::npos);
 }
 
 TEST(JournalPrint, ThePrintModeChoosesTheRecords) {

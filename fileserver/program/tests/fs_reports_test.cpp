@@ -180,7 +180,7 @@ TEST(FsReportDispatch, NumbersWithoutARoutineGetOneEndFrameAndTheAcceptedOnesNot
         {"report 0", 5, 0, 0, Answer::kEndFrame},
         {"report 45", 5, 45, 0, Answer::kEndFrame},
         {"report 150", 5, 150, 0, Answer::kEndFrame},
-        {"report 23 (later work)", 5, 23, 12, Answer::kEndFrame},
+        {"report 39", 5, 39, 12, Answer::kEndFrame},
         {"report 99 (later work)", 5, 99, 0, Answer::kEndFrame},
         {"command 91 passes 0 on", 5, 91, 0, Answer::kEndFrame},
         {"report 31", 5, 31, 0, Answer::kNothing},
@@ -230,7 +230,7 @@ TEST(FsReportDispatch, AnEmptyReportAfterALongOneIsStillNumberedOne) {
     // The employee list numbers its frames from the heading frame on; what follows starts anew.
     h.report(5, 4);
     EXPECT_GE(h.replies(5).size(), 2u);
-    h.report(5, 23);
+    h.report(5, 45);
     r = h.replies(5);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(body_of(r[0]), empty_end_frame());
@@ -238,8 +238,8 @@ TEST(FsReportDispatch, AnEmptyReportAfterALongOneIsStillNumberedOne) {
     r = h.replies(5);
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(body_of(r[0]), empty_end_frame());
-    // The reports of later work are noted for them.
-    EXPECT_EQ(h.business->pending.calls().back(), "report_dispatch 23 0 for 5");
+    // Numbers without a routine are answered, not noted for later work.
+    for (const std::string& call : h.business->pending.calls()) EXPECT_NE(call.rfind("report_dispatch", 0), 0u) << call;
 }
 
 // Report 68 (always a file): the open orders of one server, without title.

@@ -196,7 +196,8 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
     // Only the request's own bytes: what lies beyond its length (a mailbox slot keeps an earlier
     // request's bytes there) is no part of it.
     std::memset(ctx.message, 0, sizeof ctx.message);
-    std::memcpy(ctx.message, element.message.m_mesg, std::min<std::size_t>(element.message.m_length, frames::kMaxBody));
+    ctx.message_length = std::min<std::size_t>(element.message.m_length, frames::kMaxBody);
+    std::memcpy(ctx.message, element.message.m_mesg, ctx.message_length);
     const int addr = ctx.requesting_address;
     if (is_server_address(addr)) {
         m_bServerRequest = true;

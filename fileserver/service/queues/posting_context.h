@@ -97,6 +97,7 @@ struct ServerContext {
 
     // The request being served.
     std::uint8_t message[kMessageBufferBytes] = {};
+    std::size_t message_length = 0;          // the bytes of it received
     int requesting_address = 0;
     int terminal_slot = 0;                   // the requester's slot in the terminal table
 
