@@ -223,4 +223,10 @@ set(pos_unity_apart
   termserver/server/tests/ts_startup_test.cpp
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
+  # end-of-day closing
+  fileserver/business/archive_cycle.cpp
+  fileserver/business/closing_cycles.cpp
+  fileserver/business/closing_progress.cpp
+  fileserver/business/closing_request.cpp
+  fileserver/business/end_of_day_closing.cpp
 )

@@ -34,6 +34,7 @@ enum class Action {
     kTablesOpen,
     kOrdersByServer,
     kPrinterSpool,
+    kClosingRequest,
 };
 
 struct ReportEntry {
@@ -86,7 +87,7 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(68, Action::kOrdersByServer, 68, true);
     // Fuel reports and the closing request.
     for (int n : {70, 71, 72, 80, 81, 82, 83, 90, 91}) set(n, Action::kLater, n, false);
-    set(99, Action::kLater, 99, true);
+    set(99, Action::kClosingRequest, 99, true);
     return t;
 }
 
@@ -166,6 +167,9 @@ void ReportRoutines::report_dispatch() {
             }
             kitchen_->spool_report(address, server,
                                    [this](int mode, int terminal, const char* line) { report_line_out(mode, terminal, line); });
+            return;
+        case Action::kClosingRequest:
+            closing_request(address, server);
             return;
         case Action::kLater:
             pending_.report_dispatch();

@@ -1,10 +1,13 @@
 // A file system for tests that wraps the real one and fails on demand: the Nth write from now,
 // every write after a byte budget is spent (the write that crosses it is left half done, as a
-// full disk leaves it), syncs, opens and renames.
+// full disk leaves it), syncs, opens and renames. only_names() narrows every fault to the files
+// whose name holds a text, so that one file of a sequence fails while the others work.
 #pragma once
 
 #include <atomic>
 #include <memory>
+#include <mutex>
+#include <string>
 
 #include "platform/file.h"
 
@@ -22,6 +25,10 @@ public:
     void fail_sync(bool on) { fail_sync_ = on; }
     void fail_open(bool on) { fail_open_ = on; }
     void fail_rename(bool on) { fail_rename_ = on; }
+    // Faults act only on files whose last name component holds `part` (without regard to
+    // case); an empty text lets them act on every file again.
+    void only_names(std::string part);
+    bool faulty_name(const std::filesystem::path& path) const;
     void heal() {
         writes_left_ = -1;
         bytes_left_ = -1;
@@ -35,7 +42,7 @@ public:
     bool exists(const std::filesystem::path& path) override { return base_.exists(path); }
     bool remove(const std::filesystem::path& path) override { return base_.remove(path); }
     bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
-        return !fail_rename_ && base_.rename(from, to);
+        return !(fail_rename_ && (faulty_name(from) || faulty_name(to))) && base_.rename(from, to);
     }
 
 private:
@@ -45,6 +52,8 @@ private:
     std::atomic<long long> bytes_left_{-1};
     std::atomic<bool> fail_sync_{false}, fail_open_{false}, fail_rename_{false};
     std::atomic<long> writes_{0}, syncs_{0};
+    mutable std::mutex names_mu_;
+    std::string only_part_;
 };
 
 }  // namespace pos::testsupport

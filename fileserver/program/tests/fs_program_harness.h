@@ -17,7 +17,9 @@ struct ProgramHarness : DocumentHarness {
         : DocumentHarness(platform::default_fs(), records) {
         ctx.trace = [this](std::string_view line) { log.emplace_back(line); };
         business = std::make_unique<biz::FileServerBusiness>(ctx);
-        open_document(business->records, business->later, true);
+        open_document(business->records, business->later, false);
+        business->attach(*doc);
+        doc->Initialize();
     }
     ~ProgramHarness() { close_document(); }
 
