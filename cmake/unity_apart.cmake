@@ -229,4 +229,5 @@ set(pos_unity_apart
   fileserver/business/closing_progress.cpp
   fileserver/business/closing_request.cpp
   fileserver/business/end_of_day_closing.cpp
+  fileserver/business/program_download.cpp
 )
