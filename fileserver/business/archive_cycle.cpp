@@ -262,12 +262,10 @@ void ArchiveCycle::cycle_charge_queue() {
     }
 }
 
+// Dept1.Que is still there only when the closing's roll could not move it: it is yesterday's,
+// kept, and the day's DEPT0.QUE then stays under its own name (logged) rather than replace it.
 void ArchiveCycle::cycle_department_queue() {
-    log("%sRemoving Dept1.Que");
-    if (ctx_.fs.exists(ctx_.resolve("Dept1.Que"))) {
-        errno = 0;
-        if (!ctx_.fs.remove(ctx_.resolve("Dept1.Que"))) log("%sError: %d Removing Dept1.Que", errno);
-    }
+    if (ctx_.fs.exists(ctx_.resolve("Dept1.Que"))) log("%sDept1.Que kept: its roll failed");
     log("%sRenaming: Dept0.Que To: Dept1.Que");
     const int error = rename_refusing_target(ctx_, kDeptFileName, "Dept1.Que");
     if (error != 0 && error != ENOENT) log("%sError: %d Renaming: Dept0.Que To: Dept1.Que", error);

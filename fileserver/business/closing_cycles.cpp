@@ -103,8 +103,10 @@ int cycle_employee_accountability(queues::ServerContext& ctx) {
     std::uint16_t n = 0;
     std::uint8_t tag = 0, found = 0;
     int cleared = 0;
-    for (int more = ctx.keyed->cfind(kIndexSlot, 2, key, &n, &tag, &found); more && std::memcmp(key, "19", 2) == 0;
-         more = ctx.keyed->cfind(kIndexSlot, 3, key, &n, &tag, &found)) {
+    // Mode 2 may answer the key before the first "19" key: step on to it.
+    int more = ctx.keyed->cfind(kIndexSlot, 2, key, &n, &tag, &found);
+    while (more && std::memcmp(key, "19", 2) < 0) more = ctx.keyed->cfind(kIndexSlot, 3, key, &n, &tag, &found);
+    for (; more && std::memcmp(key, "19", 2) == 0; more = ctx.keyed->cfind(kIndexSlot, 3, key, &n, &tag, &found)) {
         if (tag == kdb::kDeletedTag) continue;
         if (std::memcmp(key + kKeyNumber, "      ", kKeyNumberLen) == 0 || std::memcmp(key + kKeyKind, "0002", 4) != 0) {
             continue;

@@ -458,3 +458,76 @@ TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
 
 }  // namespace
 }  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+// The server ended after each action of the queue renames (the plan on disk as the crash left
+// it); its next start finishes the cycle, and a second closing deletes nothing of the day.
+struct Ended {};
+
+TEST(FsClosingCrash, AStartAfterAnyRenameStepFinishesTheCycle) {
+    // G = 7: eight renames to temporary names, the oldest removed, the new queue, seven renames.
+    constexpr std::size_t kActions = 8 + 1 + 1 + 7;
+    for (std::size_t stop = 0; stop < kActions; ++stop) {
+        SCOPED_TRACE("ended after action " + std::to_string(stop));
+        ClosingSite s;
+        s.post_day();
+        s.h.site.write("C/Pos/Order7.que", "the oldest day");
+        s.h.site.write("C/Pos/Order6.que", "the day before the oldest");
+        s.h.business->closing.archive_cycle().after_rename = [stop](std::size_t done) {
+            if (done == stop) throw Ended{};
+            return true;
+        };
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        EXPECT_THROW(s.h.doc->later.closing(), Ended);
+        ASSERT_TRUE(s.exists(biz::kClosingProgressName));
+        s.h.business->closing.archive_cycle().after_rename = nullptr;
+        // The start as the server makes it after the crash.
+        s.h.ctx.queue.close_order_que();
+        ASSERT_TRUE(s.h.doc->Initialize());
+        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Initialize] Finishing the closing cycle"));
+        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
+        EXPECT_EQ(s.file("Order7.que"), "the day before the oldest");
+        for (int n = 10; n <= 17; ++n) EXPECT_FALSE(s.exists("Order" + std::to_string(n) + ".que")) << n;
+        EXPECT_FALSE(s.exists("Order00.Que"));
+
+        // A second closing keeps the day one generation further on.
+        s.h.doc->m_bCloseRequested = true;
+        ASSERT_TRUE(s.h.doc->later.closing());
+        EXPECT_EQ(s.headers_in("Order2.que", "001002"), 1);
+        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+// Linux's rename would replace its target: the roll keeps both files when the oldest one could
+// not be removed, and so does every move above it.
+TEST(FsClosingFaults, ARollWhoseOldestFileStaysReplacesNothing) {
+    ClosingSite s;
+    for (int n = 1; n <= 7; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
+    s.faults.only_names("Dept7.Que");
+    s.faults.fail_remove(true);
+    s.at(3, 0, 1);
+    ASSERT_TRUE(s.h.doc->later.closing());
+    s.faults.heal();
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "d" + std::to_string(n)) << n;
+    EXPECT_FALSE(s.h.logged("Renamed C:\\Pos\\Dept"));
+    // Dept1.Que could not move either: the day's DEPT0.QUE stays beside it, logged.
+    EXPECT_EQ(s.file("Dept1.Que"), "d1");
+    EXPECT_TRUE(s.h.logged("[stofd2] Error: 17 Renaming: Dept0.Que To: Dept1.Que"));
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
