@@ -230,4 +230,7 @@ set(pos_unity_apart
   fileserver/business/closing_request.cpp
   fileserver/business/end_of_day_closing.cpp
   fileserver/business/program_download.cpp
+  fileserver/business/tests/closing_routines_test.cpp
+  fileserver/program/tests/fs_closing_test.cpp
+  fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
 )

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "fileserver/service/shared/test_stop_point.h"
 #include "platform/file.h"
 
 namespace pos::biz {
@@ -155,6 +156,7 @@ void CyclePlan::run(const std::function<bool(std::size_t)>& after) {
             live_ = false;
             return;
         }
+        shared::test_stop_point(("closing_rename_" + std::to_string(done_)).c_str());
         if (after && !after(done_)) return;
     }
     errno = 0;
