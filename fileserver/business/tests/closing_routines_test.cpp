@@ -218,7 +218,11 @@ public:
         next[download::kRequester] = static_cast<std::uint8_t>(address_);
         next[download::kBlockCode] = data[download::kBlockCode];
         next[download::kKind] = data[download::kKind] == download::kEnd ? download::kEnd : 2;
-        std::memcpy(next.data() + download::kRecordNumber, data + download::kRecordNumber, 2);
+        if (ask_first_again) {
+            platform::put_u16(next.data() + download::kRecordNumber, 1);
+        } else {
+            std::memcpy(next.data() + download::kRecordNumber, data + download::kRecordNumber, 2);
+        }
         if (!stop_answering) requests.push_back(next);
         return true;
     }
@@ -237,6 +241,7 @@ public:
     std::vector<std::vector<std::uint8_t>> answers;
     std::vector<std::string> shown;
     bool stop_answering = false;
+    bool ask_first_again = false;  // a terminal that never moves on
 
 private:
     int address_;
@@ -344,6 +349,30 @@ TEST(ProgramDownloadTest, ATerminalThatStopsAskingEndsTheRoutine) {
     EXPECT_EQ(status, 1);
     EXPECT_EQ(terminal.answers.size(), 1u);
     EXPECT_EQ(terminal.shown.back(), "Rx Error");
+    s.ctx.transport = nullptr;
+    s.ctx.status = nullptr;
+}
+
+}  // namespace
+}  // namespace pos::biz
+
+namespace pos::biz {
+namespace {
+
+TEST(ProgramDownloadTest, ATerminalThatNeverMovesOnIsServedABoundedNumberOfRounds) {
+    Site s;
+    s.site.write("C/Pos/MEPLOD.COM", std::string(16 * kRecord, 'x'));
+    DrivingTerminal terminal(5);
+    terminal.ask_first_again = true;
+    s.ctx.transport = &terminal;
+    s.ctx.status = &terminal;
+    start_request(s.ctx, 5, download::kEightRecords, "MEPLOD  COM");
+    std::int16_t status = 1;
+    download_terminal_program(s.ctx, 5, status);
+    EXPECT_EQ(status, 1);
+    // Sixteen records, two rounds' worth: after the start, one round a record and a few more.
+    EXPECT_GE(terminal.answers.size(), 3u);
+    EXPECT_LE(terminal.answers.size(), 1u + 16 + 2 + download::kErrorLimit);
     s.ctx.transport = nullptr;
     s.ctx.status = nullptr;
 }
