@@ -113,12 +113,15 @@ bool EndOfDayClosing::closing() {
     if (CyclePlan(ctx_, kPrefix).pending()) {
         log(std::string("Error: Closing not started: ") + kClosingProgressName + " pending");
         show("CLOSING NOT STARTED: unfinished closing cycle");
+        new_business_day_.clear();
         return false;
     }
     cycle_.set_settings(CycleSettings::from_location(doc.location_record, ctx_.order_number_counter));
     if (!cycle_.write_new_order_queue()) {
         log("Error: Creating New Order Queue, Closing not started");
         show("CLOSING NOT STARTED: cannot create Order00.Que");
+        // The request's business day belongs to the closing it asked for.
+        new_business_day_.clear();
         return false;
     }
 
