@@ -531,3 +531,62 @@ TEST(FsClosingFaults, ARollWhoseOldestFileStaysReplacesNothing) {
 
 }  // namespace
 }  // namespace pos::fs::testing
+
+#include "fileserver/business/program_download.h"
+
+namespace pos::fs::testing {
+namespace {
+
+// The download over the server's own link: a terminal's request frames as the terminal server
+// forwards them, each sent when the routine waits for it, the next block after each answer.
+TEST(FsProgramDownload, ATerminalsRoundsOverTheLinkEndLoaded) {
+    auto records = DocumentHarness::default_records();
+    for (Rec& r : records)
+        if (std::memcmp(r.b, "17005 ", 6) == 0) r.text(70, "POSPROG ");
+    ProgramHarness h(records);
+    const std::string image(10 * kRecord + 5, 'p');
+    h.site.write("C/Pos/POSPROG.COM", image);
+    namespace dl = biz::download;
+    std::size_t answered = 0;
+    std::string received;
+    h.link->on_wait = [&] {
+        std::vector<const frames::CTermMsg*> answers;
+        for (const frames::CTermMsg& m : h.link->sent)
+            if (m.m_addr == 5 && m.m_length == dl::kMessageBytes) answers.push_back(&m);
+        if (answers.size() == answered) return;
+        const frames::CTermMsg& last = *answers.back();
+        answered = answers.size();
+        if (last.m_mesg[dl::kKind] == dl::kData) {
+            received.append(reinterpret_cast<const char*>(last.m_mesg + dl::kRecords), 8 * kRecord);
+        }
+        std::vector<std::uint8_t> next(dl::kMessageBytes, 0);
+        next[dl::kRequester] = 5;
+        next[dl::kBlockCode] = dl::kEightRecords;
+        next[dl::kKind] = last.m_mesg[dl::kKind] == dl::kEnd ? dl::kEnd : 2;
+        std::memcpy(next.data() + dl::kRecordNumber, last.m_mesg + dl::kRecordNumber, 2);
+        h.link->incoming.push_back(frame(5, next));
+    };
+    std::memset(h.ctx.message, 0, sizeof h.ctx.message);
+    h.ctx.message[dl::kRequester] = 5;
+    h.ctx.message[dl::kBlockCode] = dl::kEightRecords;
+    h.ctx.message[dl::kKind] = dl::kStart;
+    h.ctx.message[dl::kRecordNumber] = 1;
+    std::memcpy(h.ctx.message + dl::kName, "PROGRAM COM", dl::kNameBytes);
+    h.ctx.requesting_address = 5;
+    std::int16_t status = 1;
+    biz::download_terminal_program(h.ctx, 5, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answered, 3u);  // two blocks of eight records, then the end
+    ASSERT_GE(received.size(), image.size());
+    EXPECT_EQ(received.substr(0, image.size()), image);
+    bool loading = false, loaded = false;
+    for (const auto& d : h.displays()) {
+        loading |= d.text == "Loading: POSPROG.COM";
+        loaded |= d.text == "Loaded: POSPROG.COM";
+    }
+    EXPECT_TRUE(loading);
+    EXPECT_TRUE(loaded);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
