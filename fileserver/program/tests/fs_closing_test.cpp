@@ -54,6 +54,8 @@ std::vector<Rec> closing_records(const Location& l) {
             Rec("17012"),
             Rec(kMainKey).text(46, "SMITH JOHN").u16(70, 1234).u16(74, 1).text(84, "1001").u16(92, 7),
             Rec(kAccountKey).u16(54, 5).text(60, "ACCOUNTABILITY DATA").u16(136, 9),
+            // On the clock since 18:00 on 14 March.
+            Rec("191002").text(46, "JONES MARY").u16(82, 0).u16(84, 1).u16(244, 1800).u16(248, 314),
             Rec("18101").text(22, "HAMBURGER")};
 }
 
@@ -586,6 +588,37 @@ TEST(FsProgramDownload, ATerminalsRoundsOverTheLinkEndLoaded) {
     }
     EXPECT_TRUE(loading);
     EXPECT_TRUE(loaded);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+TEST(FsClosing, OpenShiftsAreSplitAtTheClosingWhenTheLocationSaysSo) {
+    struct Case {
+        const char* name;
+        int split;
+        int clock_in;       // the employee's clock-in afterwards (HHMM)
+        int clock_in_date;  // MMDD
+    } cases[] = {
+        {"split setting 2", 2, 300, 315},
+        {"split setting 0", 0, 1800, 314},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Location l;
+        l.shift_split = c.split;
+        ClosingSite s(l);
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->later.closing());
+        const std::string e = s.db_record("191002");
+        ASSERT_EQ(e.size(), 256u);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 244), c.clock_in);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 248), c.clock_in_date);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 82), 0) << "still on the clock";
+    }
 }
 
 }  // namespace

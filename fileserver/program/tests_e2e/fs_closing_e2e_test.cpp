@@ -246,6 +246,15 @@ TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
     const std::string open_one = post_order(terminal, false);
     const std::string closed_one = post_order(terminal, true);
     request_closing(terminal);
+    // The request's answer: the boxed message in the report file, the end frame to the terminal.
+    frames::CTermMsg answer;
+    std::string seen;
+    ASSERT_TRUE(poll_for([&] {
+        if (!terminal.answer(answer, 1000)) return false;
+        seen += std::to_string(answer.m_length) + ":" + std::to_string(answer.m_mesg[0]) + " ";
+        return answer.m_length == 134 && answer.m_mesg[0] == 3;
+    }, 20000)) << seen << ts_out();
+    EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5       "), std::string::npos) << file("RP990315");
     pid_t fs = -1;
     ASSERT_TRUE(poll_for([&] {
         fs = file_server(ts);
