@@ -12,6 +12,7 @@
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
+#include "platform/single_instance.h"
 
 namespace pos::fs::e2e {
 namespace {
@@ -143,6 +144,8 @@ protected:
             letter = static_cast<char>(m.m_mesg[5]);
             return letter == 'G';
         }, 30000)) << ts_out();
+        // A late answer to an earlier order's poll may say 'G' too: the queue tells.
+        EXPECT_TRUE(poll_for([&] { return headers_in("order.que", order) == 1; })) << ts_out();
         return order;
     }
 
@@ -177,17 +180,31 @@ protected:
 
 TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandInRuns) {
     ClosingValues v;
-    v.automatic = 1;
+    v.automatic = 0;
     v.permission = 1;
     set_location(v);
     write_day_queue();
     site.write("C/Pos/YY.Bat", "echo closing program ran in $(pwd) >> yy.ran\n");
+    // The day's orders, taken while the automatic closing is off (however slow the machine).
+    std::string open_one, closed_one;
+    {
+        Spawned day;
+        start(day, "2001-03-15 02:30:00");
+        Link terminal;
+        link(terminal);
+        open_one = post_order(terminal, false);
+        closed_one = post_order(terminal, true);
+        terminal.close();
+        day.signal(SIGTERM);
+        ASSERT_EQ(day.wait_exit(40000), 0);
+        ASSERT_TRUE(poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }));
+    }
+    v.automatic = 1;
+    set_location(v);
     Spawned ts;
-    start(ts, "2001-03-15 02:59:35");
+    start(ts, "2001-03-15 03:00:00");
     Link terminal;
     link(terminal);
-    const std::string open_one = post_order(terminal, false);
-    const std::string closed_one = post_order(terminal, true);
     // Due from 03:00:01 on the pinned clock.
     ASSERT_TRUE(poll_for([&] { return exists("RP090315") && exists("Order1.que") && exists("yy.ran"); }, 90000))
         << ts_out();
@@ -218,7 +235,10 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
     // order opens.
     frames::CTermMsg m;
     terminal.send(5, read_request("191001            0002"));
-    ASSERT_TRUE(reply(terminal, 2, 263, &m));
+    // Answers to the link's earlier reads of an item may come first.
+    ASSERT_TRUE(poll_for([&] {
+        return reply(terminal, 2, 263, &m, 1000) && std::memcmp(m.m_mesg + 5, "191001", 6) == 0;
+    }));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 46), 10), "SMITH JOHN");
     EXPECT_EQ(platform::get_i16(m.m_mesg + 5 + 74), 1);
     std::string order;
