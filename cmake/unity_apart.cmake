@@ -236,4 +236,14 @@ set(pos_unity_apart
   fileserver/business/tests/user_report_test.cpp
   fileserver/business/tests/small_reports_test.cpp
   fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
+  # end-of-day closing
+  fileserver/business/archive_cycle.cpp
+  fileserver/business/closing_cycles.cpp
+  fileserver/business/closing_progress.cpp
+  fileserver/business/closing_request.cpp
+  fileserver/business/end_of_day_closing.cpp
+  fileserver/business/program_download.cpp
+  fileserver/business/tests/closing_routines_test.cpp
+  fileserver/program/tests/fs_closing_test.cpp
+  fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
 )

@@ -44,10 +44,17 @@ bool DataBaseBackups::copy_fixed_name_file(const char* from11, const char* to11)
     return platform::write_file_atomic(ctx_.fs, ctx_.resolve(plain_name(to11)), bytes.data(), bytes.size());
 }
 
+void DataBaseBackups::report_failure(const char* what) {
+    ctx_.log(std::string("[copy_pos_r_to_pos_b] Error: ") + what);
+    ctx_.show_error(std::string("Error: ") + what);
+}
+
 void DataBaseBackups::reopen_pos_r() {
-    int status = 0;
-    ctx_.keyed->copfx(kPosIndexSlot, 0, kPosIndex, &status);
-    ctx_.keyed->copfd(0, kPosData, ctx_.pos_r_fcb, &status);
+    int index_status = 1, data_status = 1;
+    ctx_.keyed->copfx(kPosIndexSlot, 0, kPosIndex, &index_status);
+    ctx_.keyed->copfd(0, kPosData, ctx_.pos_r_fcb, &data_status);
+    if (index_status != 0) report_failure("Reopening POS-R.XXX");
+    if (data_status != 0) report_failure("Reopening POS-R");
     queues::open_order_index(ctx_);
 }
 
@@ -57,8 +64,8 @@ void DataBaseBackups::copy_pos_r_to_pos_b() {
     queues::close_order_index(ctx_);
     ctx_.keyed->cclfx(kPosIndexSlot, &status);
     ctx_.keyed->cclfd(ctx_.pos_r_fcb, &status);
-    copy_fixed_name_file(kPosData, kPosBackup);
-    copy_fixed_name_file(kPosIndex, kPosBackupIndex);
+    if (!copy_fixed_name_file(kPosData, kPosBackup)) report_failure("Copying POS-R To POS-B");
+    if (!copy_fixed_name_file(kPosIndex, kPosBackupIndex)) report_failure("Copying POS-R.XXX To POS-B.XXX");
     reopen_pos_r();
 }
 

@@ -16,12 +16,16 @@ public:
     // Command "SKU-R => SKU-B": nothing unless the SKU data base is open beside POS-R.
     void copy_sku_r_to_sku_b();
 
-private:
     // Copies the file of one 11-character fixed name (8 + 3, blank padded) over another. The copy
     // is written under a temporary name and renamed over the old one, so that a terminal never
     // fetches half a backup and a failed copy keeps the previous one.
     bool copy_fixed_name_file(const char* from11, const char* to11);
+
+private:
     void reopen_pos_r();
+    // A copy or a reopen that failed: logged and shown (the server runs on without its data
+    // base otherwise unnoticed).
+    void report_failure(const char* what);
 
     queues::ServerContext& ctx_;
 };

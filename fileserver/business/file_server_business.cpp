@@ -3,7 +3,12 @@
 namespace pos::biz {
 
 FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
-    : pending(ctx), totals(ctx), later(ctx, totals, pending), records(ctx, later), kitchen(records.shared()) {
+    : pending(ctx),
+      totals(ctx),
+      later(ctx, totals, pending),
+      records(ctx, later),
+      kitchen(records.shared()),
+      closing(ctx, later) {
     ctx.business = &records;
     ctx.totals = &totals;
     // The first ticket after a start may come before the start-up has loaded the routing: it
@@ -11,6 +16,7 @@ FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
     kitchen.set_start_with_first_text(true);
     pending.set_kitchen(&kitchen);
     later.set_kitchen(&kitchen);
+    later.set_closing(&closing);
 }
 
 }  // namespace pos::biz

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "fileserver/business/business_totals.h"
+#include "fileserver/business/end_of_day_closing.h"
 #include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
@@ -25,6 +26,11 @@ struct FileServerBusiness {
     ReportRoutines later;                // the document's later routines
     RecordServiceHooks records;          // the document's record hooks
     KitchenPrinting kitchen;             // reached through `pending` and report 55
+    EndOfDayClosing closing;             // reached through `later` (the loop and report 99)
+
+    // The document the closing puts to rest and starts again: wired once it exists, before its
+    // first Initialize.
+    void attach(fs::CDrovik32Doc& doc) { closing.attach(doc); }
 };
 
 }  // namespace pos::biz

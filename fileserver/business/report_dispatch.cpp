@@ -41,6 +41,7 @@ enum class Action {
     kOrderSearch,
     kTrecCopy,
     kDataFile,
+    kClosingRequest,
 };
 
 struct ReportEntry {
@@ -97,7 +98,7 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(68, Action::kOrdersByServer, 68, true);
     // Fuel reports and the closing request.
     for (int n : {70, 71, 72, 80, 81, 82, 83, 90, 91}) set(n, Action::kLater, n, false);
-    set(99, Action::kLater, 99, true);
+    set(99, Action::kClosingRequest, 99, true);
     return t;
 }
 
@@ -198,6 +199,9 @@ void ReportRoutines::report_dispatch() {
             return;
         case Action::kDataFile:
             report_data_file(address, area_.number);
+            return;
+        case Action::kClosingRequest:
+            closing_request(address, server);
             return;
         case Action::kLater:
             pending_.report_dispatch();

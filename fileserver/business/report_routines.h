@@ -21,6 +21,8 @@
 
 namespace pos::biz {
 
+class EndOfDayClosing;
+
 inline constexpr std::size_t kRevisionTextBytes = 27;
 // The program's revision as the start-up shows it: 27 characters, no terminator.
 void get_revision_text(char* destination);
@@ -42,7 +44,7 @@ public:
     void copy_sku_r_to_sku_b() override { backups_.copy_sku_r_to_sku_b(); }
 
     // ---- later work ----
-    bool closing() override { return pending_.closing(); }
+    bool closing() override;
     void load_printer_routing() override { pending_.load_printer_routing(); }
     void start_routing_worker() override { pending_.start_routing_worker(); }
     void stop_routing_worker() override { pending_.stop_routing_worker(); }
@@ -82,6 +84,8 @@ public:
     LanStatistics& lan() { return lan_; }
     // Report 55 reads the kitchen printers' spool; without kitchen printing it is an empty report.
     void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
+    // The closing and its request (report 99); without it both go on to `pending`.
+    void set_closing(EndOfDayClosing* closing) { closing_ = closing; }
     // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
     int decimal_setting() const { return decimal_setting_; }
 
@@ -98,6 +102,8 @@ private:
     DataBaseBackups backups_{ctx_};
     int decimal_setting_ = 0;
     KitchenPrinting* kitchen_ = nullptr;
+    EndOfDayClosing* closing_ = nullptr;
+    void closing_request(int address, int server);
 };
 
 }  // namespace pos::biz

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
     fs::FileMailbox mailbox(ctx.fs);
 
     fs::CDrovik32Doc doc(ctx, business.records, business.later, mailbox);
+    business.attach(doc);
     if (shared::console_status_wanted()) {
         doc.console = [](std::string_view line) { shared::print_console_status("TKV_FS", line); };
     }

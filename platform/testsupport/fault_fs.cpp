@@ -1,15 +1,19 @@
 #include "platform/testsupport/fault_fs.h"
 
+#include <cctype>
+
 namespace pos::testsupport {
 
 class FaultFile : public platform::RandomFile {
 public:
-    FaultFile(FaultFileSystem& fs, std::unique_ptr<platform::RandomFile> f) : fs_(fs), f_(std::move(f)) {}
+    FaultFile(FaultFileSystem& fs, std::unique_ptr<platform::RandomFile> f, bool faulty)
+        : fs_(fs), f_(std::move(f)), faulty_(faulty) {}
 
     long read_at(std::uint64_t offset, void* buf, std::size_t n) override { return f_->read_at(offset, buf, n); }
 
     bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
         ++fs_.writes_;
+        if (!faulty_) return f_->write_at(offset, buf, n);
         if (fs_.writes_left_ == 0) return false;
         if (fs_.writes_left_ > 0) --fs_.writes_left_;
         long long budget = fs_.bytes_left_;
@@ -26,20 +30,41 @@ public:
     bool truncate(std::uint64_t size) override { return f_->truncate(size); }
     bool sync() override {
         ++fs_.syncs_;
-        return !fs_.fail_sync_ && f_->sync();
+        return !(faulty_ && fs_.fail_sync_) && f_->sync();
     }
 
 private:
     FaultFileSystem& fs_;
     std::unique_ptr<platform::RandomFile> f_;
+    bool faulty_;
 };
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+void FaultFileSystem::only_names(std::string part) {
+    std::lock_guard lk(names_mu_);
+    only_part_ = lower(std::move(part));
+}
+
+bool FaultFileSystem::faulty_name(const std::filesystem::path& path) const {
+    std::lock_guard lk(names_mu_);
+    return only_part_.empty() || lower(path.filename().string()).find(only_part_) != std::string::npos;
+}
 
 std::unique_ptr<platform::RandomFile> FaultFileSystem::open(const std::filesystem::path& path,
                                                             platform::OpenMode mode, unsigned perms) {
-    if (fail_open_) return nullptr;
+    const bool faulty = faulty_name(path);
+    if (fail_open_ && faulty) return nullptr;
     auto f = base_.open(path, mode, perms);
     if (!f) return nullptr;
-    return std::make_unique<FaultFile>(*this, std::move(f));
+    return std::make_unique<FaultFile>(*this, std::move(f), faulty);
 }
 
 }  // namespace pos::testsupport

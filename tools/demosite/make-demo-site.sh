@@ -50,6 +50,12 @@ for program in termserver/program/TKV_TS fileserver/program/TKV_FS; do
         exit 1
     fi
 done
+# The site's closing program, which the file server starts after its end-of-day closing: the
+# demo's stand-in notes each closing in closing.log and ends (a site's own is kept).
+if [ ! -e "$pos/YY.Bat" ]; then
+    printf '%s\n' '# The demo site'"'"'s closing program: a note of each closing.' \
+        'echo "closing program ran in $(pwd)" >> closing.log' > "$pos/YY.Bat"
+fi
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do

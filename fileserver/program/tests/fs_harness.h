@@ -122,8 +122,11 @@ struct DocumentHarness {
                 Rec("190042").text(46, "SMITH JOHN"), Rec("18101").text(22, "HAMBURGER")};
     }
 
-    // The data base's files go through `db_fs` (a disk that fails on demand).
-    DocumentHarness(platform::FileSystem& db_fs, const std::vector<biz::testing::Rec>& records) : keyed(db_fs) {
+    // The data base's files go through `db_fs` (a disk that fails on demand), the server's other
+    // files (queues, reports, archives) through `files`.
+    DocumentHarness(platform::FileSystem& db_fs, const std::vector<biz::testing::Rec>& records,
+                    platform::FileSystem& files = platform::default_fs())
+        : ctx(files), keyed(db_fs) {
         site.mkdir("C/Pos");
         site.mkdir("C/TDRIVE");
         numbers = biz::testing::make_data_base(records);

@@ -13,11 +13,14 @@
 namespace pos::fs::testing {
 
 struct ProgramHarness : DocumentHarness {
-    explicit ProgramHarness(std::vector<biz::testing::Rec> records = default_records())
-        : DocumentHarness(platform::default_fs(), records) {
+    explicit ProgramHarness(std::vector<biz::testing::Rec> records = default_records(),
+                            platform::FileSystem& files = platform::default_fs())
+        : DocumentHarness(platform::default_fs(), records, files) {
         ctx.trace = [this](std::string_view line) { log.emplace_back(line); };
         business = std::make_unique<biz::FileServerBusiness>(ctx);
-        open_document(business->records, business->later, true);
+        open_document(business->records, business->later, false);
+        business->attach(*doc);
+        doc->Initialize();
     }
     ~ProgramHarness() { close_document(); }
 

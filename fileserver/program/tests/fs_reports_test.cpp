@@ -181,7 +181,6 @@ TEST(FsReportDispatch, NumbersWithoutARoutineGetOneEndFrameAndTheAcceptedOnesNot
         {"report 45", 5, 45, 0, Answer::kEndFrame},
         {"report 150", 5, 150, 0, Answer::kEndFrame},
         {"report 39", 5, 39, 12, Answer::kEndFrame},
-        {"report 99 (later work)", 5, 99, 0, Answer::kEndFrame},
         {"command 91 passes 0 on", 5, 91, 0, Answer::kEndFrame},
         {"report 31", 5, 31, 0, Answer::kNothing},
         {"report 32", 5, 32, 0, Answer::kNothing},

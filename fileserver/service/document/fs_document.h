@@ -119,6 +119,9 @@ public:
         if (console) console(line);
     }
     std::function<void(std::string_view)> console;
+    // Run by Initialize before it opens anything: the closing finishes the renames of a cycle
+    // that a server ended part-way (the business routines wire it).
+    std::function<void()> finish_interrupted_closing;
     StatusLines& status() { return *status_; }
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }

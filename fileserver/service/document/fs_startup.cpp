@@ -97,6 +97,7 @@ bool CDrovik32Doc::Initialize() {
         return false;
     };
 
+    if (finish_interrupted_closing) finish_interrupted_closing();
     if (!m_strTextHost.empty()) {
         m_pTextSocket = std::make_unique<CTSocket2>(this);
         m_bTextLinked = m_pTextSocket->Connect(m_strTextHost, m_nTextPort);

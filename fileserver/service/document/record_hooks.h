@@ -66,7 +66,8 @@ public:
     virtual void copy_pos_r_to_pos_b() = 0;
     virtual void copy_sku_r_to_sku_b() = 0;
     // The end-of-day closing (runs the data base shut-down and start-up itself, sets the last
-    // closing stamp). False when no closing is available: the server then stops asking.
+    // closing stamp). False when no closing could start (none is wired, or it could not begin
+    // without risking a file): the server then stops its automatic closing until a restart.
     virtual bool closing() = 0;
     // Kitchen routing: the tables, then the routing worker (started once), stopped at the end.
     virtual void load_printer_routing() = 0;

@@ -1,0 +1,625 @@
+// The end-of-day closing as the program wires it (the server loop's closing state, report 99 of
+// the dispatch), on a temporary site with the real document, queues and business routines: what
+// the day's files become, the requests and their answers, and the failures that must leave every
+// file where it was.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+#include "fileserver/business/closing_progress.h"
+#include "fileserver/business/report_file.h"
+#include "fileserver/program/tests/fs_program_harness.h"
+#include "fileserver/service/document/fs_server_loop.h"
+#include "fileserver/service/queues/posting_intake.h"
+#include "fileserver/service/queues/tests/queue_test_support.h"
+#include "platform/testsupport/fault_fs.h"
+#include "platform/testsupport/pinned_clock.h"
+#include "platform/testsupport/poll.h"
+
+namespace pos::fs::testing {
+
+namespace {
+
+namespace fsys = std::filesystem;
+using biz::testing::Rec;
+using QRec = queues::testing::Rec;
+
+constexpr std::size_t kRecord = 128;
+
+struct Location {
+    int generations = 7;
+    int queue_size = 10000;
+    int permission = 9;
+    int shift_split = 0;
+    int automatic = 1;
+    int closing_time = 300;
+};
+
+// The employee 1001 as the terminal signs on with it: its main record and its accountability
+// record ("0002"), both with data in the bytes the accountability clear would zero.
+const std::string kMainKey = "191001";
+const std::string kAccountKey = "191001" + std::string(12, ' ') + "0002";
+
+std::vector<Rec> closing_records(const Location& l) {
+    Rec location = biz::testing::location_record(1000, static_cast<std::uint16_t>(l.automatic));
+    location.u16(146, static_cast<std::uint16_t>(l.generations)).u16(198, static_cast<std::uint16_t>(l.queue_size));
+    location.u16(204, static_cast<std::uint16_t>(l.permission)).u16(206, static_cast<std::uint16_t>(l.shift_split));
+    location.u16(210, static_cast<std::uint16_t>(l.closing_time));
+    return {Rec("001600").u16(234, 0).u16(212, 42).text(22, "FIRSTTEXT1").text(32, "SECONDTXT2"),
+            location,
+            Rec("17004"),
+            Rec("17005"),
+            Rec("17012"),
+            Rec(kMainKey).text(46, "SMITH JOHN").u16(70, 1234).u16(74, 1).text(84, "1001").u16(92, 7),
+            Rec(kAccountKey).u16(54, 5).text(60, "ACCOUNTABILITY DATA").u16(136, 9),
+            // On the clock since 18:00 on 14 March.
+            Rec("191002").text(46, "JONES MARY").u16(82, 0).u16(84, 1).u16(244, 1800).u16(248, 314),
+            Rec("18101").text(22, "HAMBURGER")};
+}
+
+// The demo's site as a closing finds it, with the clock pinned to 15 March 2001 02:00 and the
+// last closing on 14 March 2001 at the closing time.
+struct ClosingSite {
+    explicit ClosingSite(const Location& l = {}) : h(closing_records(l), faults) {
+        h.business->closing.closing_program = "C:\\Pos\\YY.Bat";
+        h.site.write("C/Pos/YY.Bat", "echo ran >> yy.ran\n");
+        set_last_closing("0314010300");
+    }
+    ~ClosingSite() { faults.heal(); }
+
+    fsys::path pos(const std::string& name) const { return h.ctx.resolve(name); }
+    std::string file(const std::string& name) const { return testsupport::read_file(pos(name)); }
+    bool exists(const std::string& name) const { return fsys::exists(pos(name)); }
+    std::string record(const std::string& name, long n) const {
+        const std::string f = file(name);
+        return static_cast<std::size_t>(n) * kRecord > f.size() ? std::string() : f.substr((n - 1) * kRecord, kRecord);
+    }
+
+    // Bytes 80-89 of ORDER.QUE's header, taken by a start of the server as its last closing.
+    void set_last_closing(const std::string& mmddyyhhmm) {
+        std::uint8_t r1[kRecord];
+        ASSERT_EQ(h.ctx.queue.read_order_que(1, r1), 1);
+        std::memcpy(r1 + 80, mmddyyhhmm.data(), 10);
+        ASSERT_EQ(h.ctx.queue.write_order_que(1, r1), 1);
+        h.doc->UnInitialize();
+        ASSERT_TRUE(h.doc->Initialize());
+    }
+
+    // An order posted as the terminal server hands it over (its spool, then function 16's intake).
+    void post(int terminal, const QRec& header, const std::vector<QRec>& lines) {
+        std::string bytes = header.str();
+        for (const QRec& l : lines) bytes += l.str();
+        char name[32];
+        std::snprintf(name, sizeof name, "C/TDRIVE/trans%02d", terminal);
+        h.site.write(name, bytes);
+        queues::TransactionSpool spool;
+        ASSERT_EQ(queues::open_transaction_spool(h.ctx, terminal, h.ctx.order.header, &spool), 1);
+        h.ctx.requesting_address = terminal;
+        ASSERT_EQ(queues::rcvtrmf(h.ctx, std::move(spool), terminal), static_cast<int>(lines.size()));
+    }
+    // Order 001001 open with two lines, order 001002 closed with one.
+    void post_day() {
+        post(4, queues::testing::order_header("001001", 2),
+             {queues::testing::item_line("001001", "11001"), queues::testing::item_line("001001", "11002")});
+        QRec closed = queues::testing::order_header("001002", 1);
+        closed.set(39, '1');
+        post(4, closed, {queues::testing::item_line("001002", "11003")});
+    }
+
+    // The data base record of a key as stored.
+    std::string db_record(const std::string& key) {
+        std::uint8_t probe[32];
+        std::memset(probe, ' ', sizeof probe);
+        std::memcpy(probe, key.data(), key.size());
+        std::uint16_t n = 0;
+        std::uint8_t tag = 0, found = 0;
+        if (!h.keyed.cfind(1, 1, probe, &n, &tag, &found)) return {};
+        std::uint8_t r[256];
+        int status = 1;
+        h.keyed.crdbk(h.ctx.pos_r_fcb, n, r, &status);
+        return status == 0 ? std::string(reinterpret_cast<char*>(r), 256) : std::string();
+    }
+
+    // Headers of ORDER.QUE (as written) that hold an order number.
+    int headers_in(const std::string& name, const std::string& order) const {
+        const std::string f = file(name);
+        int n = 0;
+        for (std::size_t at = kRecord; at + kRecord <= f.size(); at += kRecord) {
+            if (f[at] == '\x1a') break;
+            if (f[at + 8] == '0' && f.compare(at + 20, 6, order) == 0) ++n;
+        }
+        return n;
+    }
+
+    bool shown(const std::string& text) const {
+        for (const auto& d : h.displays())
+            if (d.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    void at(int hour, int minute, int second, int day = 15) {
+        clock.set(platform::make_local_time(2001, 3, day, hour, minute, second));
+    }
+
+    testsupport::PinnedClock clock{2001, 3, 15, 2, 0, 0};
+    testsupport::FaultFileSystem faults;
+    ProgramHarness h;
+};
+
+// The server loop brought to its run state (the registration answered), as the program runs it.
+struct RunningLoop {
+    explicit RunningLoop(ClosingSite& s) : site(s), loop(*s.h.doc) {
+        loop.set_clock([this] { return now; });
+        tick();  // connected, data base already open
+        tick();  // registration sent
+        s.h.link->incoming.push_back(frame(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1'))));
+        tick();
+        tick();
+        EXPECT_EQ(loop.state(), LINK_RUN);
+    }
+    void tick() {
+        now += 1000;
+        loop.on_state_timer();
+    }
+    ClosingSite& site;
+    std::int64_t now = 0;
+    FsServerLoop loop;
+};
+
+bool process_gone(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    return !stat.good();
+}
+
+TEST(FsClosing, TheDueClosingRollsTheDayIntoItsArchivesAndStartsTheNextOne) {
+    ClosingSite s;
+    s.post_day();
+    for (int n = 1; n <= 6; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "dept day " + std::to_string(n));
+    s.h.site.write("C/Pos/FUEL.QUE", "the day's fuel counters");
+    const std::string main_before = s.db_record(kMainKey), account_before = s.db_record(kAccountKey);
+    ASSERT_EQ(main_before.size(), 256u);
+
+    RunningLoop run(s);
+    s.at(3, 0, 0);
+    run.tick();
+    EXPECT_FALSE(s.exists("RP050315")) << "not due at 03:00:00";
+    s.at(3, 0, 1);
+    run.tick();
+
+    EXPECT_EQ(run.loop.state(), LINK_RUN);
+    EXPECT_TRUE(s.exists("RP050315"));
+    EXPECT_TRUE(s.exists("RP090315"));
+    // The department files one day older; DEPT0.QUE became Dept1.Que and starts anew.
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "dept day " + std::to_string(n - 1));
+    EXPECT_TRUE(s.exists("Dept1.Que"));
+    // The new day's queue: whole, open, with the open order carried and the closed one not.
+    const std::string queue = s.file("order.que");
+    EXPECT_EQ(queue.size(), 1280000u);
+    EXPECT_EQ(queue.substr(5, 5), "OPEN ");
+    EXPECT_EQ(queue.substr(80, 10), "0315010300");
+    EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+    EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
+    // The day's queue is Order1.que, stamped with the closing; seven generations and no more.
+    EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
+    EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+    EXPECT_EQ(s.record("Order1.que", 1).substr(114, 12), "031501030001");
+    for (int n = 1; n <= 7; ++n) EXPECT_TRUE(s.exists("Order" + std::to_string(n) + ".que")) << n;
+    EXPECT_FALSE(s.exists("Order8.que"));
+    for (int n = 10; n <= 17; ++n) EXPECT_FALSE(s.exists("Order" + std::to_string(n) + ".que")) << n;
+    EXPECT_FALSE(s.exists("Order00.Que"));
+    EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+    // The day's CHARGE.QUE is charge1.que (the one-record file the cycle starts is made again
+    // by the start-up's rebuild of the new day's queue).
+    for (int n = 1; n <= 9; ++n) EXPECT_TRUE(s.exists("Charge" + std::to_string(n) + ".que")) << n;
+    EXPECT_EQ(s.file("Charge1.que").size(), 1000 * kRecord);
+    EXPECT_EQ(s.file("Charge2.que").size(), 5000 * kRecord);
+    EXPECT_EQ(s.file("FUEL1.QUE"), "the day's fuel counters");
+    EXPECT_EQ(s.h.business->closing.fuel_roll_calls, std::vector<int>{91});
+    EXPECT_TRUE(s.exists("Commun1.Log"));
+    // The employees sign on tomorrow as today.
+    EXPECT_EQ(s.db_record(kMainKey), main_before);
+    EXPECT_EQ(s.db_record(kAccountKey), account_before);
+    EXPECT_TRUE(s.h.doc->m_bInitialized);
+    EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] CLOSING - Reinitializing System"));
+    s.h.doc->UnInitialize();
+    EXPECT_EQ(s.file("POS-B"), s.file("POS-R"));
+    EXPECT_EQ(s.file("POS-B.XXX"), s.file("POS-R.XXX"));
+    ASSERT_TRUE(s.h.doc->Initialize());
+
+    // The closing program ran in C:\Pos and was reaped.
+    const pid_t program = s.h.business->closing.closing_program_id();
+    ASSERT_GT(program, 0);
+    EXPECT_TRUE(testsupport::poll_for([&] { return s.file("yy.ran") == "ran\n"; }, 20000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return process_gone(program); }, 20000)) << "a zombie stayed";
+
+    // Due again only after the next day's closing time.
+    s.at(3, 0, 2);
+    EXPECT_FALSE(s.h.doc->IsClosingDue());
+    s.at(3, 0, 0, 16);
+    EXPECT_FALSE(s.h.doc->IsClosingDue());
+    s.at(3, 0, 1, 16);
+    EXPECT_TRUE(s.h.doc->IsClosingDue());
+}
+
+TEST(FsClosing, GenerationsAndFirstClosings) {
+    struct Case {
+        const char* name;
+        int generations;
+        int kept;                       // archives Order1 .. Order<kept>
+        std::vector<int> dept_present;  // DeptN.Que before
+        std::vector<int> dept_after;    // DeptN.Que after (Dept1 is the day's DEPT0.QUE)
+    } cases[] = {
+        {"twelve keeps nine", 12, 9, {}, {1}},
+        {"three keeps seven", 3, 7, {}, {1}},
+        {"only Dept1-3", 7, 7, {1, 2, 3}, {1, 2, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Location l;
+        l.generations = c.generations;
+        ClosingSite s(l);
+        for (int n : c.dept_present) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        ASSERT_TRUE(s.h.doc->later.closing());
+        for (int n = 1; n <= c.kept; ++n) EXPECT_TRUE(s.exists("Order" + std::to_string(n) + ".que")) << n;
+        EXPECT_FALSE(s.exists("Order" + std::to_string(c.kept + 1) + ".que"));
+        // A first closing: the older archives are empty ones, header and filler.
+        const std::string oldest = s.file("Order" + std::to_string(c.kept) + ".que");
+        ASSERT_EQ(oldest.size(), 1280000u);
+        EXPECT_EQ(oldest.substr(0, 10), "0001 CLOSE");
+        EXPECT_EQ(oldest.substr(46, 4), "0042");
+        EXPECT_EQ(oldest.substr(90, 10), "FIRSTTEXT1");
+        EXPECT_EQ(oldest.substr(kRecord, 126), std::string(126, '\x1a'));
+        EXPECT_EQ(s.file("Charge9.que").size(), 5000u * kRecord);
+        for (int n = 1; n <= 7; ++n) {
+            const bool want = std::find(c.dept_after.begin(), c.dept_after.end(), n) != c.dept_after.end();
+            EXPECT_EQ(s.exists("Dept" + std::to_string(n) + ".Que"), want) << n;
+        }
+        for (int n : c.dept_present) EXPECT_EQ(s.file("Dept" + std::to_string(n + 1) + ".Que"), "d" + std::to_string(n));
+        EXPECT_FALSE(s.h.logged("Removed C:\\Pos\\Dept7.Que"));
+    }
+}
+
+// A request for report 99 from `address`, with the server number and the text after it.
+void request_closing(ClosingSite& s, std::uint16_t address, std::int16_t server, const std::string& text = "") {
+    std::vector<std::uint8_t> payload = cat(word(99), word(static_cast<std::uint16_t>(server)));
+    payload.insert(payload.end(), text.begin(), text.end());
+    s.h.request(address, type1(12, payload));
+}
+
+// The previous day's queue with its closing stamp (bytes 114-125).
+void stamp_previous_queue(ClosingSite& s, const std::string& stamp) {
+    std::string r1(kRecord, ' ');
+    r1.replace(0, 10, "0001 CLOSE");
+    r1.replace(114, stamp.size(), stamp);
+    r1.replace(126, 2, "\r\n");
+    s.h.site.write("C/Pos/ORDER1.QUE", r1);
+}
+
+TEST(FsClosingRequest, PermissionAndTheLastClosingDecide) {
+    const std::string stars(40, '*');
+    struct Case {
+        const char* name;
+        int permission;
+        std::uint16_t address;
+        const char* stamp;   // ORDER1.QUE's closing stamp; nullptr: no ORDER1.QUE
+        bool accepted;
+        const char* message;
+    } cases[] = {
+        {"anyone: a terminal", 9, 12, nullptr, true, "Closing Started by Terminal 12"},
+        {"anyone: the terminal server", 9, 1, nullptr, true, " Closing Started by Terminal Server "},
+        {"server only: a terminal", 1, 12, nullptr, false, "Invalid Closing Request"},
+        {"server only: the terminal server", 1, 1, nullptr, true, " Closing Started by Terminal Server "},
+        {"none: a terminal", 0, 12, nullptr, false, "Invalid Closing Request"},
+        {"none: the terminal server", 0, 1, nullptr, false, "Invalid Closing Request"},
+        {"closed 10 min 30 s ago", 9, 12, "031501015930", false, "Closed 10 minutes ago, try later"},
+        {"closed 45 s ago", 9, 12, "031501020915", true, "Closing Started by Terminal 12"},
+        {"closed 30 min ago", 9, 12, "031501014000", true, "Closing Started by Terminal 12"},
+        {"a blank stamp", 9, 12, "", true, "Closing Started by Terminal 12"},
+        {"hour 25 counts as 1", 9, 12, "031501250000", true, "Closing Started by Terminal 12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Location l;
+        l.permission = c.permission;
+        l.automatic = 0;
+        ClosingSite s(l);
+        s.at(2, 10, 0);
+        if (c.stamp) stamp_previous_queue(s, c.stamp);
+        s.h.replies(c.address);
+        request_closing(s, c.address, 0);
+        EXPECT_EQ(s.h.doc->m_bCloseRequested, c.accepted);
+        EXPECT_EQ(s.h.doc->IsClosingDue(), c.accepted) << "the next tick starts the closing";
+        if (c.address > 1) {
+            // The boxed answer in RP99MMDD, and the end frame to the terminal.
+            EXPECT_EQ(s.file("RP990315"), stars + "\r\n" + "* " + std::string(c.message) +
+                                              std::string(37 - std::strlen(c.message), ' ') + "*\r\n" + stars + "\r\n");
+            auto r = s.h.replies(c.address);
+            ASSERT_EQ(r.size(), 1u);
+            EXPECT_EQ(r[0].m_mesg[0], 3);
+        } else {
+            EXPECT_FALSE(s.exists("RP990315"));
+            if (c.accepted) {
+                EXPECT_TRUE(s.shown(c.message));
+            }
+        }
+        if (!c.accepted && std::string(c.message) == "Invalid Closing Request") {
+            EXPECT_TRUE(s.shown(c.message));
+        }
+    }
+}
+
+TEST(FsClosingRequest, OnlyTheTerminalServerSetsTheBusinessDay) {
+    struct Case {
+        const char* name;
+        std::uint16_t address;
+        std::int16_t server;
+        std::string text;
+        const char* date;  // bytes 40-45 of the new ORDER.QUE
+        const char* time;  // bytes 30-35
+    } cases[] = {
+        {"the terminal server's day", 1, 1, "20010315000000", "031501", "000001"},
+        {"a terminal's text", 12, 1, "20010320000000", "031501", "030001"},
+        {"not a date", 1, 1, "20011340000000", "031501", "030001"},
+        {"not digits", 1, 1, "2001031500000x", "031501", "030001"},
+        {"another server number", 1, 2, "20010320000000", "031501", "030001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Location l;
+        l.automatic = 0;
+        ClosingSite s(l);
+        s.at(3, 0, 1);
+        request_closing(s, c.address, c.server, c.text);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        ASSERT_TRUE(s.h.doc->later.closing());
+        const std::string r1 = s.record("order.que", 1);
+        EXPECT_EQ(r1.substr(40, 6), c.date);
+        EXPECT_EQ(r1.substr(30, 6), c.time);
+        EXPECT_TRUE(s.h.business->closing.new_business_day().empty());
+    }
+}
+
+TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAutomaticClosing) {
+    struct Case {
+        const char* name;
+        bool fail_open;
+        long long bytes;  // the write budget of Order00.Que's file, -1 none
+    } cases[] = {
+        {"its create fails", true, -1},
+        {"the disk fills in its filler", false, 5 * 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosingSite s;
+        s.post_day();
+        for (int n = 1; n <= 3; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
+        s.h.site.write("C/Pos/Order1.que", "yesterday");
+        const std::string queue_before = s.file("order.que");
+        RunningLoop run(s);
+        s.faults.only_names("Order00.Que");
+        s.faults.fail_open(c.fail_open);
+        s.faults.fail_after_bytes(c.bytes);
+        s.at(3, 0, 1);
+        run.tick();
+        s.faults.heal();
+        EXPECT_EQ(run.loop.state(), LINK_RUN);
+        EXPECT_EQ(s.file("order.que"), queue_before);
+        EXPECT_EQ(s.file("Order1.que"), "yesterday");
+        for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "d" + std::to_string(n));
+        EXPECT_FALSE(s.exists("Dept4.Que"));
+        EXPECT_FALSE(s.exists("Order00.Que"));
+        EXPECT_FALSE(s.exists("RP050315"));
+        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started"));
+        EXPECT_TRUE(s.shown("CLOSING NOT STARTED"));
+        // No closing on the following ticks, however late.
+        s.at(5, 0, 0);
+        run.tick();
+        run.tick();
+        EXPECT_FALSE(s.exists("RP050315"));
+        EXPECT_EQ(s.file("order.que"), queue_before);
+        // A request still runs one.
+        request_closing(s, 1, 0);
+        run.tick();
+        EXPECT_TRUE(s.exists("RP050315"));
+        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+    }
+}
+
+TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayKeepsTheOldBackupAndTheCycleGoesOn) {
+    ClosingSite s;
+    s.h.site.write("C/Pos/POS-B", "yesterday's backup");
+    s.faults.only_names("POS-B");
+    s.faults.fail_after_bytes(1000);
+    s.at(3, 0, 1);
+    ASSERT_TRUE(s.h.doc->IsClosingDue());
+    ASSERT_TRUE(s.h.doc->later.closing());
+    s.faults.heal();
+    EXPECT_EQ(s.file("POS-B"), "yesterday's backup");
+    EXPECT_TRUE(s.h.logged("[copy_pos_r_to_pos_b] Error: Copying POS-R To POS-B"));
+    // The rest of the cycle: department queue, logs, the new day.
+    EXPECT_TRUE(s.exists("Dept1.Que"));
+    EXPECT_TRUE(s.exists("Commun1.Log"));
+    EXPECT_EQ(s.file("order.que").substr(80, 6), "031501");
+    EXPECT_TRUE(s.h.doc->m_bInitialized);
+    EXPECT_NE(s.db_record("001601").size(), 0u) << "the data base reads after the copy";
+}
+
+TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
+    ClosingSite s;
+    fsys::remove(s.pos("YY.Bat"));
+    s.at(3, 0, 1);
+    ASSERT_TRUE(s.h.doc->later.closing());
+    EXPECT_TRUE(s.h.logged("Creating Closing Process"));
+    EXPECT_TRUE(s.shown("Creating Closing Process"));
+    EXPECT_EQ(s.h.business->closing.closing_program_id(), -1);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+// The server ended after each action of the queue renames (the plan on disk as the crash left
+// it); its next start finishes the cycle, and a second closing deletes nothing of the day.
+struct Ended {};
+
+TEST(FsClosingCrash, AStartAfterAnyRenameStepFinishesTheCycle) {
+    // G = 7: eight renames to temporary names, the oldest removed, the new queue, seven renames.
+    constexpr std::size_t kActions = 8 + 1 + 1 + 7;
+    for (std::size_t stop = 0; stop < kActions; ++stop) {
+        SCOPED_TRACE("ended after action " + std::to_string(stop));
+        ClosingSite s;
+        s.post_day();
+        s.h.site.write("C/Pos/Order7.que", "the oldest day");
+        s.h.site.write("C/Pos/Order6.que", "the day before the oldest");
+        s.h.business->closing.archive_cycle().after_rename = [stop](std::size_t done) {
+            if (done == stop) throw Ended{};
+            return true;
+        };
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        EXPECT_THROW(s.h.doc->later.closing(), Ended);
+        ASSERT_TRUE(s.exists(biz::kClosingProgressName));
+        s.h.business->closing.archive_cycle().after_rename = nullptr;
+        // The start as the server makes it after the crash.
+        s.h.ctx.queue.close_order_que();
+        ASSERT_TRUE(s.h.doc->Initialize());
+        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Initialize] Finishing the closing cycle"));
+        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
+        EXPECT_EQ(s.file("Order7.que"), "the day before the oldest");
+        for (int n = 10; n <= 17; ++n) EXPECT_FALSE(s.exists("Order" + std::to_string(n) + ".que")) << n;
+        EXPECT_FALSE(s.exists("Order00.Que"));
+
+        // A second closing keeps the day one generation further on.
+        s.h.doc->m_bCloseRequested = true;
+        ASSERT_TRUE(s.h.doc->later.closing());
+        EXPECT_EQ(s.headers_in("Order2.que", "001002"), 1);
+        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
+        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+// Linux's rename would replace its target: the roll keeps both files when the oldest one could
+// not be removed, and so does every move above it.
+TEST(FsClosingFaults, ARollWhoseOldestFileStaysReplacesNothing) {
+    ClosingSite s;
+    for (int n = 1; n <= 7; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
+    s.faults.only_names("Dept7.Que");
+    s.faults.fail_remove(true);
+    s.at(3, 0, 1);
+    ASSERT_TRUE(s.h.doc->later.closing());
+    s.faults.heal();
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "d" + std::to_string(n)) << n;
+    EXPECT_FALSE(s.h.logged("Renamed C:\\Pos\\Dept"));
+    // Dept1.Que could not move either: the day's DEPT0.QUE stays beside it, logged.
+    EXPECT_EQ(s.file("Dept1.Que"), "d1");
+    EXPECT_TRUE(s.h.logged("[stofd2] Error: 17 Renaming: Dept0.Que To: Dept1.Que"));
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+#include "fileserver/business/program_download.h"
+
+namespace pos::fs::testing {
+namespace {
+
+// The download over the server's own link: a terminal's request frames as the terminal server
+// forwards them, each sent when the routine waits for it, the next block after each answer.
+TEST(FsProgramDownload, ATerminalsRoundsOverTheLinkEndLoaded) {
+    auto records = DocumentHarness::default_records();
+    for (Rec& r : records)
+        if (std::memcmp(r.b, "17005 ", 6) == 0) r.text(70, "POSPROG ");
+    ProgramHarness h(records);
+    const std::string image(10 * kRecord + 5, 'p');
+    h.site.write("C/Pos/POSPROG.COM", image);
+    namespace dl = biz::download;
+    std::size_t answered = 0;
+    std::string received;
+    h.link->on_wait = [&] {
+        std::vector<const frames::CTermMsg*> answers;
+        for (const frames::CTermMsg& m : h.link->sent)
+            if (m.m_addr == 5 && m.m_length == dl::kMessageBytes) answers.push_back(&m);
+        if (answers.size() == answered) return;
+        const frames::CTermMsg& last = *answers.back();
+        answered = answers.size();
+        if (last.m_mesg[dl::kKind] == dl::kData) {
+            received.append(reinterpret_cast<const char*>(last.m_mesg + dl::kRecords), 8 * kRecord);
+        }
+        std::vector<std::uint8_t> next(dl::kMessageBytes, 0);
+        next[dl::kRequester] = 5;
+        next[dl::kBlockCode] = dl::kEightRecords;
+        next[dl::kKind] = last.m_mesg[dl::kKind] == dl::kEnd ? dl::kEnd : 2;
+        std::memcpy(next.data() + dl::kRecordNumber, last.m_mesg + dl::kRecordNumber, 2);
+        h.link->incoming.push_back(frame(5, next));
+    };
+    std::memset(h.ctx.message, 0, sizeof h.ctx.message);
+    h.ctx.message[dl::kRequester] = 5;
+    h.ctx.message[dl::kBlockCode] = dl::kEightRecords;
+    h.ctx.message[dl::kKind] = dl::kStart;
+    h.ctx.message[dl::kRecordNumber] = 1;
+    std::memcpy(h.ctx.message + dl::kName, "PROGRAM COM", dl::kNameBytes);
+    h.ctx.requesting_address = 5;
+    std::int16_t status = 1;
+    biz::download_terminal_program(h.ctx, 5, status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answered, 3u);  // two blocks of eight records, then the end
+    ASSERT_GE(received.size(), image.size());
+    EXPECT_EQ(received.substr(0, image.size()), image);
+    bool loading = false, loaded = false;
+    for (const auto& d : h.displays()) {
+        loading |= d.text == "Loading: POSPROG.COM";
+        loaded |= d.text == "Loaded: POSPROG.COM";
+    }
+    EXPECT_TRUE(loading);
+    EXPECT_TRUE(loaded);
+}
+
+}  // namespace
+}  // namespace pos::fs::testing
+
+namespace pos::fs::testing {
+namespace {
+
+TEST(FsClosing, OpenShiftsAreSplitAtTheClosingWhenTheLocationSaysSo) {
+    struct Case {
+        const char* name;
+        int split;
+        int clock_in;       // the employee's clock-in afterwards (HHMM)
+        int clock_in_date;  // MMDD
+    } cases[] = {
+        {"split setting 2", 2, 300, 315},
+        {"split setting 0", 0, 1800, 314},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Location l;
+        l.shift_split = c.split;
+        ClosingSite s(l);
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->later.closing());
+        const std::string e = s.db_record("191002");
+        ASSERT_EQ(e.size(), 256u);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 244), c.clock_in);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 248), c.clock_in_date);
+        EXPECT_EQ(platform::get_i16(reinterpret_cast<const std::uint8_t*>(e.data()) + 82), 0) << "still on the clock";
+    }
+}
+
+}  // namespace
+}  // namespace pos::fs::testing

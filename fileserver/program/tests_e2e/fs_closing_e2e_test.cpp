@@ -1,0 +1,309 @@
+// The end-of-day closing with the real TKV_TS and TKV_FS on a copy of the demo site, the clock
+// pinned with POS_FAKE_TIME and the location's closing values set in its data base: the
+// automatic closing at its time with a terminal's order posted before it, a terminal's request,
+// and the file server killed (SIGKILL) after a rename of the closing's cycle, which its next start
+// finishes.
+#include <dirent.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "fileserver/program/tests_e2e/fs_e2e_harness.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "platform/byte_order.h"
+#include "platform/paths.h"
+#include "platform/single_instance.h"
+
+namespace pos::fs::e2e {
+namespace {
+
+constexpr std::size_t kQueueRecord = 128;
+
+struct ClosingValues {
+    int permission = 9;
+    int automatic = 0;
+    int closing_time = 300;
+};
+
+// The process state letter of /proc/PID/stat ('T' stopped, 'Z' a zombie), 0 when it is gone;
+// `parent` gets its parent's id.
+char closing_process_state(pid_t pid, pid_t* parent = nullptr) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    if (!std::getline(stat, all)) return 0;
+    const std::size_t close = all.rfind(')');
+    if (close == std::string::npos || close + 2 >= all.size()) return 0;
+    char state = 0;
+    int ppid = 0;
+    std::sscanf(all.c_str() + close + 2, "%c %d", &state, &ppid);
+    if (parent) *parent = ppid;
+    return state;
+}
+
+std::string closing_process_name(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string all;
+    if (!std::getline(stat, all)) return {};
+    const std::size_t open = all.find('('), close = all.rfind(')');
+    return open == std::string::npos || close == std::string::npos ? std::string() : all.substr(open + 1, close - open - 1);
+}
+
+// The children of a process, by name ("" any).
+std::vector<pid_t> children_of(pid_t parent, const std::string& name) {
+    std::vector<pid_t> out;
+    DIR* d = ::opendir("/proc");
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+        const pid_t pid = std::atoi(e->d_name);
+        pid_t ppid = 0;
+        if (pid <= 0 || closing_process_state(pid, &ppid) == 0 || ppid != parent) continue;
+        if (name.empty() || closing_process_name(pid) == name) out.push_back(pid);
+    }
+    if (d) ::closedir(d);
+    return out;
+}
+
+class ClosingOnTheDemoSite : public DemoSiteTest {
+protected:
+    void TearDown() override {
+        if (stopped_fs_ > 0 && closing_process_state(stopped_fs_) != 0) ::kill(stopped_fs_, SIGKILL);
+    }
+
+    // The location record's closing values, written into the site's data base before the start.
+    void set_location(const ClosingValues& v) {
+        kdb::KeyedFiles keyed;
+        keyed.set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
+        char fcb[12] = {};
+        int status = 1;
+        keyed.copfd(0, "POS-R      ", fcb, &status);
+        ASSERT_EQ(status, 0);
+        keyed.copfx(1, 0, "POS-R   XXX", &status);
+        ASSERT_EQ(status, 0);
+        std::uint8_t key[32];
+        std::memset(key, ' ', sizeof key);
+        std::memcpy(key, "001601", 6);
+        std::uint16_t n = 0;
+        std::uint8_t tag = 0, found = 0;
+        ASSERT_TRUE(keyed.cfind(1, 1, key, &n, &tag, &found));
+        std::uint8_t r[256];
+        keyed.crdbk(fcb, n, r, &status);
+        ASSERT_EQ(status, 0);
+        platform::put_i16(r + 146, 7);
+        platform::put_i16(r + 198, 10000);
+        platform::put_i16(r + 204, static_cast<std::int16_t>(v.permission));
+        platform::put_i16(r + 206, 0);
+        platform::put_i16(r + 208, static_cast<std::int16_t>(v.automatic));
+        platform::put_i16(r + 210, static_cast<std::int16_t>(v.closing_time));
+        keyed.cwrbk(fcb, n, r, &status);
+        ASSERT_EQ(status, 0);
+        keyed.cclfx(1, &status);
+        keyed.cclfd(fcb, &status);
+    }
+
+    // The day's ORDER.QUE as the last closing (14 March 2001 at 03:00) left it.
+    void write_day_queue() {
+        std::string q(10000 * kQueueRecord, '\x1a');
+        for (std::size_t at = kQueueRecord; at < q.size(); at += kQueueRecord) q.replace(at + 126, 2, "\r\n");
+        std::string r1(kQueueRecord, ' ');
+        r1.replace(0, 4, "0001").replace(5, 5, "OPEN ").replace(10, 11, "ORDER   QUE");
+        r1.replace(30, 6, "030000").replace(40, 6, "031401").replace(80, 10, "0314010300").replace(100, 4, "1000");
+        r1.replace(126, 2, "\r\n");
+        q.replace(0, kQueueRecord, r1);
+        site.write("C/Pos/order.que", q);
+    }
+
+    void start(Spawned& ts, const std::string& fake_time, const std::string& stop_at = "") {
+        std::vector<std::string> env = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
+                                        "POS_FAKE_TIME=" + fake_time};
+        if (!stop_at.empty()) env.push_back("POS_TEST_STOP_AT=" + stop_at);
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, env, site.path() / "ts.out"));
+    }
+
+    // A terminal (5) linked and served.
+    void link(Link& terminal) {
+        frames::CTermMsg m;
+        ASSERT_TRUE(link_terminal(terminal, &m)) << ts_out();
+    }
+
+    // An order of terminal 5 sent and acknowledged ('G'); `closed` closes it. Its number.
+    std::string post_order(Link& terminal, bool closed) {
+        std::string order;
+        std::vector<std::uint8_t> header;
+        EXPECT_TRUE(open_order(terminal, order, header));
+        std::memcpy(header.data() + 99, "001000001", 9);
+        if (closed) header[39] = '1';
+        auto line = order_line(order, "11001", "CLASSIC ", "    8.95");
+        std::memcpy(line.data() + 16, "05", 2);
+        terminal.send(5, type1(4, header));
+        terminal.send(5, transaction(1, 1, line));
+        std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+        char letter = 0;
+        frames::CTermMsg m;
+        EXPECT_TRUE(poll_for([&] {
+            terminal.send(5, type1(14, id));
+            if (!reply(terminal, 3, 1, &m, 2000)) return false;
+            letter = static_cast<char>(m.m_mesg[5]);
+            return letter == 'G';
+        }, 30000)) << ts_out();
+        // A late answer to an earlier order's poll may say 'G' too: the queue tells.
+        EXPECT_TRUE(poll_for([&] { return headers_in("order.que", order) == 1; })) << ts_out();
+        return order;
+    }
+
+    void request_closing(Link& terminal) {
+        std::vector<std::uint8_t> payload = {99, 0, 0, 0};
+        terminal.send(5, type1(12, payload));
+    }
+
+    std::string file(const std::string& name) const { return testsupport::read_file(pos_dir / name); }
+    bool exists(const std::string& name) const { return fsys::exists(platform::resolve_path("C:\\Pos\\" + name)); }
+    std::string resolved(const std::string& name) const {
+        return testsupport::read_file(platform::resolve_path("C:\\Pos\\" + name));
+    }
+    int headers_in(const std::string& name, const std::string& order) const {
+        const std::string f = resolved(name);
+        int n = 0;
+        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a'; at += kQueueRecord) {
+            if (f[at + 8] == '0' && f.compare(at + 20, 6, order) == 0) ++n;
+        }
+        return n;
+    }
+
+    pid_t file_server(Spawned& ts) {
+        auto fs = children_of(ts.pid(), "TKV_FS");
+        for (pid_t p : fs)
+            if (closing_process_state(p) != 'Z') return p;
+        return -1;
+    }
+
+    pid_t stopped_fs_ = -1;
+};
+
+TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandInRuns) {
+    ClosingValues v;
+    v.automatic = 0;
+    v.permission = 1;
+    set_location(v);
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "echo closing program ran in $(pwd) >> yy.ran\n");
+    // The day's orders, taken while the automatic closing is off (however slow the machine).
+    std::string open_one, closed_one;
+    {
+        Spawned day;
+        start(day, "2001-03-15 02:30:00");
+        Link terminal;
+        link(terminal);
+        open_one = post_order(terminal, false);
+        closed_one = post_order(terminal, true);
+        terminal.close();
+        day.signal(SIGTERM);
+        ASSERT_EQ(day.wait_exit(40000), 0);
+        ASSERT_TRUE(poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }));
+    }
+    v.automatic = 1;
+    set_location(v);
+    Spawned ts;
+    start(ts, "2001-03-15 03:00:00");
+    Link terminal;
+    link(terminal);
+    // Due from 03:00:01 on the pinned clock.
+    ASSERT_TRUE(poll_for([&] { return exists("RP090315") && exists("Order1.que") && exists("yy.ran"); }, 90000))
+        << ts_out();
+    ASSERT_TRUE(poll_for([&] { return file("yy.ran").find("ran in") != std::string::npos; }));
+    EXPECT_NE(file("yy.ran").find("/C/Pos"), std::string::npos) << file("yy.ran");
+    EXPECT_TRUE(exists("RP050315"));
+    const std::string queue = resolved("order.que");
+    EXPECT_EQ(queue.size(), 1280000u);
+    EXPECT_EQ(queue.substr(5, 5), "OPEN ");
+    EXPECT_EQ(queue.substr(80, 6), "031501");
+    EXPECT_EQ(headers_in("order.que", open_one), 1);
+    EXPECT_EQ(headers_in("order.que", closed_one), 0);
+    EXPECT_EQ(headers_in("Order1.que", open_one), 1);
+    EXPECT_EQ(headers_in("Order1.que", closed_one), 1);
+    EXPECT_EQ(resolved("Order1.que").substr(114, 6), "031501");
+    for (int n = 1; n <= 7; ++n) EXPECT_TRUE(exists("Order" + std::to_string(n) + ".que")) << n;
+    EXPECT_FALSE(exists("Order8.que"));
+    EXPECT_EQ(file("POS-B").size(), file("POS-R").size());
+    // The stand-in was reaped: no zombie child of the file server.
+    const pid_t fs = file_server(ts);
+    ASSERT_GT(fs, 0);
+    EXPECT_TRUE(poll_for([&] {
+        for (pid_t child : children_of(fs, ""))
+            if (closing_process_state(child) == 'Z') return false;
+        return true;
+    }));
+    // The new day serves the terminal: the employee's sign-on record reads as before, and an
+    // order opens.
+    frames::CTermMsg m;
+    terminal.send(5, read_request("191001            0002"));
+    // Answers to the link's earlier reads of an item may come first.
+    ASSERT_TRUE(poll_for([&] {
+        return reply(terminal, 2, 263, &m, 1000) && std::memcmp(m.m_mesg + 5, "191001", 6) == 0;
+    }));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 46), 10), "SMITH JOHN");
+    EXPECT_EQ(platform::get_i16(m.m_mesg + 5 + 74), 1);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    EXPECT_TRUE(open_order(terminal, order, header));
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+// After each of these renames (0: the day's queue to its temporary name; 8: the oldest day
+// removed; 9: the new queue in place; 12: the archives half back to their numbers).
+class ClosingKilledAfterARename : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<int> {};
+
+TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "exit 0\n");
+    site.write("C/Pos/Order7.que", "the oldest day");
+    site.write("C/Pos/Order6.que", "the day before it");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00", "closing_rename_" + std::to_string(GetParam()));
+    Link terminal;
+    link(terminal);
+    const std::string open_one = post_order(terminal, false);
+    const std::string closed_one = post_order(terminal, true);
+    request_closing(terminal);
+    // The request's answer: the boxed message in the report file, the end frame to the terminal.
+    frames::CTermMsg answer;
+    std::string seen;
+    ASSERT_TRUE(poll_for([&] {
+        if (!terminal.answer(answer, 1000)) return false;
+        seen += std::to_string(answer.m_length) + ":" + std::to_string(answer.m_mesg[0]) + " ";
+        return answer.m_length == 134 && answer.m_mesg[0] == 3;
+    }, 20000)) << seen << ts_out();
+    EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5       "), std::string::npos) << file("RP990315");
+    pid_t fs = -1;
+    ASSERT_TRUE(poll_for([&] {
+        fs = file_server(ts);
+        return fs > 0 && closing_process_state(fs) == 'T';
+    }, 60000)) << ts_out();
+    stopped_fs_ = fs;
+    ASSERT_EQ(::kill(fs, SIGKILL), 0);
+    ASSERT_TRUE(exists("Closing.Run"));
+    // Started again by the terminal server; its start finishes the renames.
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }))
+        << ts_out();
+    link(terminal);
+    EXPECT_FALSE(exists("Closing.Run"));
+    EXPECT_EQ(headers_in("Order1.que", open_one), 1);
+    EXPECT_EQ(headers_in("Order1.que", closed_one), 1);
+    EXPECT_EQ(headers_in("order.que", open_one), 1);
+    EXPECT_EQ(headers_in("order.que", closed_one), 0);
+    EXPECT_EQ(resolved("Order7.que"), "the day before it");
+    for (int n = 10; n <= 17; ++n) EXPECT_FALSE(exists("Order" + std::to_string(n) + ".que")) << n;
+    EXPECT_FALSE(exists("Order00.Que"));
+    // The next order goes into the new day's queue, after the carried one.
+    const std::string next = post_order(terminal, false);
+    EXPECT_EQ(headers_in("order.que", next), 1);
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAfterARename, ::testing::Values(0, 8, 9, 12));
+
+}  // namespace
+}  // namespace pos::fs::e2e
