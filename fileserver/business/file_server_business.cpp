@@ -3,7 +3,8 @@
 namespace pos::biz {
 
 FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
-    : pending(ctx), totals(ctx), later(ctx, totals, pending), records(ctx, later), kitchen(records.shared()) {
+    : pending(ctx), totals(ctx), later(ctx, totals, pending), records(ctx, later), kitchen(records.shared()),
+      fuel(records.shared(), later.area(), later.lines()) {
     ctx.business = &records;
     ctx.totals = &totals;
     // The first ticket after a start may come before the start-up has loaded the routing: it
@@ -11,6 +12,7 @@ FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
     kitchen.set_start_with_first_text(true);
     pending.set_kitchen(&kitchen);
     later.set_kitchen(&kitchen);
+    later.set_fuel(&fuel);
 }
 
 }  // namespace pos::biz

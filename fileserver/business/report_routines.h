@@ -21,6 +21,8 @@
 
 namespace pos::biz {
 
+class FuelDataBase;
+
 inline constexpr std::size_t kRevisionTextBytes = 27;
 // The program's revision as the start-up shows it: 27 characters, no terminator.
 void get_revision_text(char* destination);
@@ -46,10 +48,11 @@ public:
     void load_printer_routing() override { pending_.load_printer_routing(); }
     void start_routing_worker() override { pending_.start_routing_worker(); }
     void stop_routing_worker() override { pending_.stop_routing_worker(); }
-    void open_fuel_data_base() override { pending_.open_fuel_data_base(); }
-    void build_fuel_index_record() override { pending_.build_fuel_index_record(); }
-    bool fuel_pump_list_loaded() override { return pending_.fuel_pump_list_loaded(); }
-    void serve_fuel_pump_list(const std::uint8_t* key, int mode) override { pending_.serve_fuel_pump_list(key, mode); }
+    // Fuel goes to the fuel data base once it is wired (report_routines_fuel.cpp), else to `pending`.
+    void open_fuel_data_base() override;
+    void build_fuel_index_record() override;
+    bool fuel_pump_list_loaded() override;
+    void serve_fuel_pump_list(const std::uint8_t* key, int mode) override;
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override {
         pending_.route_order_to_printers(mode, kitchen_count, record);
     }
@@ -58,9 +61,7 @@ public:
         pending_.kitchen_tickets_due(header, line_records);
     }
     void release_tickets() override { pending_.release_tickets(); }
-    void post_fuel_transaction(int mode, const std::uint8_t* record) override {
-        pending_.post_fuel_transaction(mode, record);
-    }
+    void post_fuel_transaction(int mode, const std::uint8_t* record) override;
 
     // The shared report area (number, to-file flag, server) and the pieces, for the reports of
     // later work and for tests.
@@ -72,6 +73,8 @@ public:
     LanStatistics& lan() { return lan_; }
     // Report 55 reads the kitchen printers' spool; without kitchen printing it is an empty report.
     void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
+    // The fuel data base: its start-up steps, pump requests, postings and reports 70-91.
+    void set_fuel(FuelDataBase* fuel) { fuel_ = fuel; }
     // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
     int decimal_setting() const { return decimal_setting_; }
 
@@ -88,6 +91,7 @@ private:
     DataBaseBackups backups_{ctx_};
     int decimal_setting_ = 0;
     KitchenPrinting* kitchen_ = nullptr;
+    FuelDataBase* fuel_ = nullptr;
 };
 
 }  // namespace pos::biz
