@@ -35,8 +35,8 @@ public:
     bool fuel_pump_list_loaded() const { return list_loaded_; }
 
     // ---- the terminals' pump requests (function 2, record type 20) ----
-    // `key` is the request's key in the shared message buffer: the 128-byte sale entry image
-    // follows the mode word there. Answers the requesting address.
+    // `key` is the request's key; the 128-byte sale entry image follows the mode word in the
+    // shared message buffer. Answers the requesting address.
     void serve_fuel_pump_list(const std::uint8_t* key, int mode);
     // Status 0 done, 1 refused or failed, 2 the pump's list entry is to be freed.
     int update_fuel_sale_entry(int mode, int pump, const std::uint8_t* image);

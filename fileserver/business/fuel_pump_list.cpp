@@ -136,15 +136,17 @@ FuelDataBase::Served FuelDataBase::serve(int mode, const std::uint8_t* image, bo
 }
 
 void FuelDataBase::serve_fuel_pump_list(const std::uint8_t* key, int mode) {
-    const std::uint8_t* message = s_.ctx.message;
-    bool whole = true;
-    if (key == message + frames::type1::kPayload + 2) {
-        const std::size_t declared = platform::get_u16(message + frames::type1::kMslng);
-        whole = declared >= frames::type1::kPayload + 2 + fuel::kRecordBytes;
-    }
+    // The dispatch hands over its copy of the key; the sale entry image is the request's payload
+    // after the mode word, of which the key is the start.
+    const std::uint8_t* payload = s_.ctx.message + frames::type1::kPayload;
+    const std::size_t declared = platform::get_u16(s_.ctx.message + frames::type1::kMslng);
+    const bool whole = declared >= frames::type1::kPayload + 2 + fuel::kRecordBytes;
+    std::uint8_t image[fuel::kRecordBytes];
+    std::memcpy(image, payload + 2, sizeof image);
+    std::memcpy(image, key, fuel::kEntryKeyBytes);
     std::uint8_t reply[kEntryReply];
     std::memset(reply, ' ', sizeof reply);
-    const Served done = serve(mode, key, whole, reply + kReplyHead);
+    const Served done = serve(mode, image, whole, reply + kReplyHead);
     reply[0] = 2;
     put_i16(reply + 1, static_cast<std::int16_t>(done.word));
     const std::uint16_t length = done.with_entry ? kEntryReply : kShortReply;

@@ -86,7 +86,10 @@ public:
         platform::put_u16(ctx->message + 6, static_cast<std::uint16_t>(8 + payload));
         platform::put_i16(ctx->message + 8, static_cast<std::int16_t>(mode));
         std::memcpy(ctx->message + 10, image.b.data(), std::min<std::size_t>(payload - 2, 128));
-        business->records.send_sbase_record(ctx->message + 10, mode, 0);
+        // The dispatch hands the record service a copy of the key, as it does for every read.
+        std::uint8_t key[22];
+        std::memcpy(key, ctx->message + 10, sizeof key);
+        business->records.send_sbase_record(key, mode, 0);
         return sent_since();
     }
     // A function-12 request through the report dispatch.
