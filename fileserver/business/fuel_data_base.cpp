@@ -160,8 +160,9 @@ void FuelDataBase::post_fuel_transaction(int count, const std::uint8_t* line) {
     if (count <= 0 || s_.ctx.posting_state == queues::kPostingReplay) return;
     if (line[fuel::kLnKind] != 'F' || line[fuel::kLnVoid] == 'V') return;
     const int pump = fuel::decimal_digits(line + fuel::kLnPump, 3);
-    if (open_fuel_sale_entry(pump, line) == 0) {
-        std::uint8_t* list = s_.slot_pump_list;
+    std::uint8_t list[fuel::kListBytes];
+    access_shared_record_slot(s_, 'R', kMemorySlotPumpList, list);
+    if (open_fuel_sale_entry(pump, line, list) == 0) {
         for (int i = 0; i < fuel::kListEntries; ++i) {
             if (list[fuel::kListStates + i] == 'c' || get_i16(list + fuel::kListValues + 2 * i) == pump) {
                 list[fuel::kListStates + i] = ' ';
@@ -174,7 +175,7 @@ void FuelDataBase::post_fuel_transaction(int count, const std::uint8_t* line) {
     post_fuel_product_totals(line);
 }
 
-int FuelDataBase::open_fuel_sale_entry(int pump, const std::uint8_t* line) {
+int FuelDataBase::open_fuel_sale_entry(int pump, const std::uint8_t* line, std::uint8_t* list) {
     if (pump < 1 || pump > fuel::kHighestPump || !open_que()) return 1;
     std::uint8_t r[fuel::kRecordBytes];
     int status = 1;
@@ -191,7 +192,7 @@ int FuelDataBase::open_fuel_sale_entry(int pump, const std::uint8_t* line) {
             write(n, blank);
             if (read(n, r) && std::memcmp(r, blank, fuel::kEntryCheckBytes) == 0) break;
         }
-        std::uint8_t* history = s_.slot_pump_list + fuel::kHistory;
+        std::uint8_t* history = list + fuel::kHistory;
         std::memmove(history + fuel::kHistoryCellBytes, history, 2 * fuel::kHistoryCellBytes);
         history[0] = static_cast<std::uint8_t>(pump);
         // The amount as the counters take it: a sale of four whole digits does not fit the

@@ -80,7 +80,8 @@ private:
     };
     Served serve(int mode, const std::uint8_t* image, bool image_whole, std::uint8_t* entry_out);
     void compact(std::uint8_t* list);
-    int open_fuel_sale_entry(int pump, const std::uint8_t* line);
+    // Clears the pump's entry of the posted sale; the pump list's history in `list` notes it.
+    int open_fuel_sale_entry(int pump, const std::uint8_t* line, std::uint8_t* list);
     void post_fuel_product_totals(const std::uint8_t* line);
     void post_fuel_pump_release(const std::uint8_t* line);
 
