@@ -1,6 +1,8 @@
 // The fuel data base on the demo site: TKV_TS starts TKV_FS, which makes FUEL.QUE; a terminal
 // (a frame peer) works a pump through the pump list, posts an order with fuel lines, asks for
-// the fuel reports and rolls the shift; the file server is stopped and started again.
+// the fuel reports and rolls the shift; the servers are stopped and started again.
+#include <fstream>
+
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "platform/byte_order.h"
 
@@ -241,7 +243,28 @@ TEST_F(FuelOnTheDemoSite, PumpsPostingsReportsRollsAndARestart) {
 
     second.close();
     again.signal(SIGTERM);
-    EXPECT_EQ(again.wait_exit(40000), 0);
+    ASSERT_EQ(again.wait_exit(40000), 0);
+
+    // 200 completed sale entries written by hand: the next start lists at most 72 of them.
+    std::string q = que();
+    for (int n = 1022; n <= 1221; ++n) {
+        const int pump_number = n <= 1121 ? n - 1021 : n - 1121;
+        q.replace(static_cast<std::size_t>(n - 1) * 128, 128, entry_image(pump_number, true));
+    }
+    std::ofstream(pos_dir / "FUEL.QUE", std::ios::binary | std::ios::trunc) << q;
+    Spawned third;
+    start_servers(third);
+    Link last;
+    ASSERT_TRUE(link_terminal(last, &m)) << ts_out();
+    EXPECT_EQ(pump(last, 1, entry_image(98, true)), std::make_pair(1, 6));  // compacts: the list is loaded
+    list = read_pump_list(last);
+    ASSERT_EQ(list.size(), 263u);
+    EXPECT_EQ(frames::get_u16(reinterpret_cast<const std::uint8_t*>(list.data()) + 5 + 254), 72);
+    EXPECT_EQ(frames::get_u16(reinterpret_cast<const std::uint8_t*>(list.data()) + 5 + 94 + 2 * 71), 72);
+    EXPECT_EQ(list.substr(5 + 22, 72), std::string(72, 't'));
+    last.close();
+    third.signal(SIGTERM);
+    EXPECT_EQ(third.wait_exit(40000), 0);
 }
 
 }  // namespace
