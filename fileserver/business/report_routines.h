@@ -1,9 +1,9 @@
 // The report routines of the file server as the request dispatch, posting and start-up reach
 // them (fs::LaterRoutines): the report requests and their output, the performance statements,
 // the department file and report 09, the communication statistics and report 10, the employee
-// lists and time records, and the flash category table at start-up. What later work builds
-// (the closing, kitchen routing and the printed journal, fuel, the other reports) goes on to
-// `pending`, the stand-in that notes each call.
+// lists and time records, and the flash category table at start-up; fuel and kitchen printing
+// go to their objects once the program has wired them. What later work builds (the closing, the
+// other reports) goes on to `pending`, the stand-in that notes each call.
 #pragma once
 
 #include <cstdint>
