@@ -8,7 +8,8 @@
 
 namespace pos::fs::e2e {
 
-namespace {
+// Named: the tests of this folder are compiled together.
+namespace fuel_e2e {
 
 constexpr std::size_t kFuelQueBytes = 1221 * 128;
 
@@ -267,5 +268,5 @@ TEST_F(FuelOnTheDemoSite, PumpsPostingsReportsRollsAndARestart) {
     EXPECT_EQ(third.wait_exit(40000), 0);
 }
 
-}  // namespace
+}  // namespace fuel_e2e
 }  // namespace pos::fs::e2e
