@@ -75,6 +75,8 @@ public:
     void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
     // The fuel data base: its start-up steps, pump requests, postings and reports 70-91.
     void set_fuel(FuelDataBase* fuel) { fuel_ = fuel; }
+    // The closing's day roll: fuel()->report_fuel_products(91) (null while fuel is not wired).
+    FuelDataBase* fuel() { return fuel_; }
     // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
     int decimal_setting() const { return decimal_setting_; }
 
