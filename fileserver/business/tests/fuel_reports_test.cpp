@@ -142,7 +142,9 @@ TEST(FuelRolls, WhatEachRollClears) {
         if (c.from_terminal) {
             frames = site.report(c.number);
         } else {
-            site.business->fuel.report_fuel_products(c.number);
+            // As the closing reaches it through the report routines.
+            ASSERT_EQ(site.business->later.fuel(), &site.business->fuel);
+            site.business->later.fuel()->report_fuel_products(c.number);
             frames = site.sent_since();
         }
         EXPECT_EQ(frames.size(), c.frames);
