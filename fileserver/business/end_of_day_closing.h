@@ -57,8 +57,8 @@ public:
     // is still unfinished. Nothing is removed or renamed then.
     bool closing();
 
-    // The fuel counter roll (report 91) of the fuel routines. Until it is wired, the calls are
-    // recorded in `fuel_roll_calls`.
+    // The fuel counter roll (report 91) of the fuel routines, wired by the business object; a
+    // closing standing alone records its calls in `fuel_roll_calls`.
     FuelRoll report_fuel_products;
     std::vector<int> fuel_roll_calls;
 

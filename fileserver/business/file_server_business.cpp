@@ -8,6 +8,7 @@ FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
       later(ctx, totals, pending),
       records(ctx, later),
       kitchen(records.shared()),
+      fuel(records.shared(), later.area(), later.lines()),
       closing(ctx, later) {
     ctx.business = &records;
     ctx.totals = &totals;
@@ -17,6 +18,8 @@ FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
     pending.set_kitchen(&kitchen);
     later.set_kitchen(&kitchen);
     later.set_closing(&closing);
+    closing.report_fuel_products = [this](int report) { fuel.report_fuel_products(report); };
+    later.set_fuel(&fuel);
 }
 
 }  // namespace pos::biz

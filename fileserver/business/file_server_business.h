@@ -1,13 +1,14 @@
 // The business routines as TKV_FS wires them into its server context and document: the record
 // service and item blocks (record hooks and posting's business hooks), the flash and
 // non-resettable totals, the report routines and kitchen printing (routing tables, tickets, the
-// remote printers' spool and worker, the printed journal); what later work builds goes on to a
+// remote printers' spool and worker, the printed journal) and the fuel data base; what later work builds goes on to a
 // recorder that notes each call. The program and its tests build the server from this one
 // object, so that a test runs what the program runs.
 #pragma once
 
 #include "fileserver/business/business_totals.h"
 #include "fileserver/business/end_of_day_closing.h"
+#include "fileserver/business/fuel_data_base.h"
 #include "fileserver/business/kitchen_printing.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
@@ -26,6 +27,9 @@ struct FileServerBusiness {
     ReportRoutines later;                // the document's later routines
     RecordServiceHooks records;          // the document's record hooks
     KitchenPrinting kitchen;             // reached through `pending` and report 55
+    // Reached through `later` (start-up, pump requests, posting, reports 70-91); the closing
+    // rolls the day with fuel.report_fuel_products(91).
+    FuelDataBase fuel;
     EndOfDayClosing closing;             // reached through `later` (the loop and report 99)
 
     // The document the closing puts to rest and starts again: wired once it exists, before its

@@ -7,6 +7,7 @@
 
 #include "fileserver/business/employee_records.h"
 #include "fileserver/business/dept_report.h"
+#include "fileserver/business/fuel_data_base.h"
 #include "fileserver/business/open_orders_report.h"
 #include "fileserver/business/performance_statement.h"
 #include "fileserver/business/report_routines.h"
@@ -42,6 +43,8 @@ enum class Action {
     kTrecCopy,
     kDataFile,
     kClosingRequest,
+    kFuelDispensers,
+    kFuelProducts,
 };
 
 struct ReportEntry {
@@ -96,8 +99,10 @@ constexpr std::array<ReportEntry, kNumbers> make_table() {
     set(66, Action::kBus, 66, false);
     set(67, Action::kTablesOpen, 67, true);
     set(68, Action::kOrdersByServer, 68, true);
-    // Fuel reports and the closing request.
-    for (int n : {70, 71, 72, 80, 81, 82, 83, 90, 91}) set(n, Action::kLater, n, false);
+    // Fuel reports by dispenser and by product, the shift roll (90) and the day roll (91: a
+    // terminal's 91 arrives as 0, the closing calls the fuel data base itself).
+    for (int n : {70, 71, 72}) set(n, Action::kFuelDispensers, n, false);
+    for (int n : {80, 81, 82, 83, 90, 91}) set(n, Action::kFuelProducts, n, false);
     set(99, Action::kClosingRequest, 99, true);
     return t;
 }
@@ -202,6 +207,16 @@ void ReportRoutines::report_dispatch() {
             return;
         case Action::kClosingRequest:
             closing_request(address, server);
+            return;
+        case Action::kFuelDispensers:
+        case Action::kFuelProducts:
+            if (!fuel_) {
+                lines_.empty_report();
+            } else if (entry.action == Action::kFuelDispensers) {
+                fuel_->report_fuel_dispensers(area_.number);
+            } else {
+                fuel_->report_fuel_products(area_.number);
+            }
             return;
         case Action::kLater:
             pending_.report_dispatch();

@@ -1,9 +1,9 @@
 // The report routines of the file server as the request dispatch, posting and start-up reach
 // them (fs::LaterRoutines): the report requests and their output, the performance statements,
 // the department file and report 09, the communication statistics and report 10, the employee
-// lists and time records, and the flash category table at start-up. What later work builds
-// (the closing, kitchen routing and the printed journal, fuel, the other reports) goes on to
-// `pending`, the stand-in that notes each call.
+// lists and time records, and the flash category table at start-up; fuel and kitchen printing
+// go to their objects once the program has wired them. What later work builds (the closing, the
+// other reports) goes on to `pending`, the stand-in that notes each call.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 namespace pos::biz {
 
 class EndOfDayClosing;
+class FuelDataBase;
 
 inline constexpr std::size_t kRevisionTextBytes = 27;
 // The program's revision as the start-up shows it: 27 characters, no terminator.
@@ -48,10 +49,11 @@ public:
     void load_printer_routing() override { pending_.load_printer_routing(); }
     void start_routing_worker() override { pending_.start_routing_worker(); }
     void stop_routing_worker() override { pending_.stop_routing_worker(); }
-    void open_fuel_data_base() override { pending_.open_fuel_data_base(); }
-    void build_fuel_index_record() override { pending_.build_fuel_index_record(); }
-    bool fuel_pump_list_loaded() override { return pending_.fuel_pump_list_loaded(); }
-    void serve_fuel_pump_list(const std::uint8_t* key, int mode) override { pending_.serve_fuel_pump_list(key, mode); }
+    // Fuel goes to the fuel data base once it is wired (report_routines_fuel.cpp), else to `pending`.
+    void open_fuel_data_base() override;
+    void build_fuel_index_record() override;
+    bool fuel_pump_list_loaded() override;
+    void serve_fuel_pump_list(const std::uint8_t* key, int mode) override;
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override {
         pending_.route_order_to_printers(mode, kitchen_count, record);
     }
@@ -60,9 +62,7 @@ public:
         pending_.kitchen_tickets_due(header, line_records);
     }
     void release_tickets() override { pending_.release_tickets(); }
-    void post_fuel_transaction(int mode, const std::uint8_t* record) override {
-        pending_.post_fuel_transaction(mode, record);
-    }
+    void post_fuel_transaction(int mode, const std::uint8_t* record) override;
 
     // ---- the card summary, user report, charge listings, check summary, order search, record
     // copy and report data files (numbers 20 to 38, 50, 56, 60 and 61) ----
@@ -86,6 +86,10 @@ public:
     void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
     // The closing and its request (report 99); without it both go on to `pending`.
     void set_closing(EndOfDayClosing* closing) { closing_ = closing; }
+    // The fuel data base: its start-up steps, pump requests, postings and reports 70-91.
+    void set_fuel(FuelDataBase* fuel) { fuel_ = fuel; }
+    // The closing's day roll: fuel()->report_fuel_products(91) (null while fuel is not wired).
+    FuelDataBase* fuel() { return fuel_; }
     // The location's decimal-point switch ("001601" bytes 216-217), read by flsram.
     int decimal_setting() const { return decimal_setting_; }
 
@@ -104,6 +108,7 @@ private:
     KitchenPrinting* kitchen_ = nullptr;
     EndOfDayClosing* closing_ = nullptr;
     void closing_request(int address, int server);
+    FuelDataBase* fuel_ = nullptr;
 };
 
 }  // namespace pos::biz

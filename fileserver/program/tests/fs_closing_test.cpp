@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "fileserver/business/closing_progress.h"
+#include "fileserver/business/fuel_que_layout.h"
 #include "fileserver/business/report_file.h"
 #include "fileserver/program/tests/fs_program_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"
@@ -177,7 +178,13 @@ TEST(FsClosing, TheDueClosingRollsTheDayIntoItsArchivesAndStartsTheNextOne) {
     ClosingSite s;
     s.post_day();
     for (int n = 1; n <= 6; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "dept day " + std::to_string(n));
-    s.h.site.write("C/Pos/FUEL.QUE", "the day's fuel counters");
+    // The day's fuel: a counter of dispenser 1, product 1 in each period of the start-up's FUEL.QUE.
+    std::string fuel = s.file("FUEL.QUE");
+    ASSERT_EQ(fuel.size(), std::size_t{biz::fuel::kRecords} * biz::fuel::kRecordBytes);
+    const std::size_t counter = (biz::fuel::counter_record(1, 1) - 1) * biz::fuel::kRecordBytes;
+    for (int period = biz::fuel::kShift; period <= biz::fuel::kToDate; ++period)
+        fuel.replace(counter + biz::fuel::amount_at(period), biz::fuel::kCounterBytes, "\x01\x02\x03\x04\x05\x06");
+    s.h.site.write("C/Pos/FUEL.QUE", fuel);
     const std::string main_before = s.db_record(kMainKey), account_before = s.db_record(kAccountKey);
     ASSERT_EQ(main_before.size(), 256u);
 
@@ -215,8 +222,13 @@ TEST(FsClosing, TheDueClosingRollsTheDayIntoItsArchivesAndStartsTheNextOne) {
     for (int n = 1; n <= 9; ++n) EXPECT_TRUE(s.exists("Charge" + std::to_string(n) + ".que")) << n;
     EXPECT_EQ(s.file("Charge1.que").size(), 1000 * kRecord);
     EXPECT_EQ(s.file("Charge2.que").size(), 5000 * kRecord);
-    EXPECT_EQ(s.file("FUEL1.QUE"), "the day's fuel counters");
-    EXPECT_EQ(s.h.business->closing.fuel_roll_calls, std::vector<int>{91});
+    // Fuel1.que keeps the day's counters; the day roll zeroed shift and day, not the total to date.
+    EXPECT_EQ(s.file("FUEL1.QUE"), fuel);
+    const std::string rolled = s.file("FUEL.QUE");
+    for (int period = biz::fuel::kShift; period <= biz::fuel::kToDate; ++period)
+        EXPECT_EQ(rolled.substr(counter + biz::fuel::amount_at(period), biz::fuel::kCounterBytes),
+                  period == biz::fuel::kToDate ? std::string("\x01\x02\x03\x04\x05\x06") : std::string(biz::fuel::kCounterBytes, '\0'))
+            << period;
     EXPECT_TRUE(s.exists("Commun1.Log"));
     // The employees sign on tomorrow as today.
     EXPECT_EQ(s.db_record(kMainKey), main_before);
