@@ -68,7 +68,7 @@ void send_order(ProgramHarness& h, const std::string& header, const std::vector<
 }
 
 std::string order_number(int k) {
-    char n[8];
+    char n[16];
     std::snprintf(n, sizeof n, "%06d", 1000 + k);
     return n;
 }
