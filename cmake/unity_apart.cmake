@@ -223,4 +223,11 @@ set(pos_unity_apart
   termserver/server/tests/ts_startup_test.cpp
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
+  terminal/engine/card_tender_lines.cpp
+  terminal/engine/count_sheets.cpp
+  terminal/engine/gratuity_gift_card.cpp
+  terminal/engine/tender_close.cpp
+  terminal/engine/tender_lines.cpp
+  terminal/engine/tender_options.cpp
+  terminal/engine/tender_screen.cpp
 )

@@ -1,0 +1,147 @@
+// A sale paid in cash on the demo site with the real TKV_TS and TKV_FS, run by the main loop as
+// the program runs it: sign-on, order 12, three preset keys, TOTAL, 50.00 typed and CASH. The
+// change shows, and the paid order goes to ORDER.QUE closed, with its cash line.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/main_loop.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/program_load.h"
+#include "terminal/engine/server_records.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace pos::engine {
+namespace {
+
+namespace fsys = std::filesystem;
+
+std::string site_file(const fsys::path& dir, const std::string& name) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const auto& entry : fsys::directory_iterator(dir))
+        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
+    return {};
+}
+
+class TenderCashE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
+        link.set_address(4);
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
+        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
+        // The program load alone first: the order-open screen ends it at once.
+        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        run_engine(engine);
+        engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+        engine.state.presets.half = 0;
+    }
+
+    void TearDown() override {
+        ts.signal(SIGTERM);
+        EXPECT_EQ(ts.wait_exit(40000), 0);
+    }
+
+    // The main loop from the program load, each key typed once the engine waits with nothing
+    // queued, as a person touches the next key after the screen answered the last one.
+    void run_keys(const std::vector<std::string>& steps) {
+        std::size_t next = 0;
+        int idle_reads = 0;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+            if (++idle_reads < 5) return;
+            idle_reads = 0;
+            b.type(steps[next++]);
+        };
+        bridge.stop_after_empty_reads(200);
+        EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+        ASSERT_EQ(next, steps.size());
+    }
+
+    bool showed_on_line1(const std::string& text) const {
+        const auto calls = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const auto& c) { return c.text.find(text) != std::string::npos; });
+    }
+
+    testsupport::TempSiteRoot site;
+    fsys::path pos_dir = site.path() / "C" / "Pos";
+    std::uint16_t port = 0;
+    testsupport::SpawnedProgram ts;
+    shell::CTSock link;
+    testing::HostLinkBridge bridge{link};
+    testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
+    Engine engine{bridge, clock};
+};
+
+TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {
+    // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH.
+    run_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07"});
+    EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
+    EXPECT_TRUE(showed_on_line1("Cash CHANGE    21.05"));
+    const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);
+
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::string header;
+    int header_at = 0;
+    std::vector<std::string> lines;
+    std::vector<int> line_at;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000012") != 0) continue;
+        if (queue[at + 8] == '0') {
+            header = queue.substr(at, 128);
+            header_at = static_cast<int>(at / 128) + 1;
+        }
+        if (queue[at + 8] == '1') {
+            lines.push_back(queue.substr(at, 128));
+            line_at.push_back(static_cast<int>(at / 128) + 1);
+        }
+    }
+    ASSERT_FALSE(header.empty());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(30, 5), "11001");
+    EXPECT_EQ(lines[1].substr(30, 5), "11002");
+    EXPECT_EQ(lines[2].substr(30, 5), "11003");
+    EXPECT_EQ(lines[3].substr(30, 5), "91101");
+    EXPECT_EQ(lines[3].substr(69, 8), "   50.00");
+    for (const std::string& l : lines) EXPECT_EQ(std::stoi(l.substr(116, 5)), header_at);
+    // The header is closed, with its amounts and closing time.
+    EXPECT_EQ(header[39], '1');
+    EXPECT_EQ(header.substr(45, 8), "   28.95");
+    EXPECT_EQ(header.substr(53, 8), "    0.00");
+    EXPECT_EQ(header.substr(69, 8), "   21.05");
+    EXPECT_EQ(header.substr(122, 4), "1000");
+    EXPECT_EQ(header.substr(99, 3), "004");
+    // The operator's list shows the order closed: its table number negated.
+    char key[22];
+    employee_key("1001", key);
+    std::int16_t out = 1;
+    read_server_record(engine, key, 1, out);
+    ASSERT_EQ(out, 0);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), -12);
+}
+
+}  // namespace
+}  // namespace pos::engine
