@@ -6,10 +6,13 @@
 #include <csignal>
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/kf_layout.h"
 #include "platform/byte_order.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
@@ -40,12 +43,35 @@ std::string site_file(const fsys::path& dir, const std::string& name) {
     return {};
 }
 
+// True when ORDER.INX (read from a copy, as the file server keeps the file open) holds a live key
+// of the order; a closed order's key is deleted.
+bool order_indexed(const fsys::path& index, const std::string& number) {
+    const fsys::path copy = index.parent_path() / "order_index_copy.inx";
+    fsys::copy_file(index, copy, fsys::copy_options::overwrite_existing);
+    kdb::IndexControlBlock* icb = kdb::opfile(copy);
+    if (icb == nullptr) return false;
+    std::uint8_t key[64] = {};
+    std::uint16_t value = 0;
+    std::uint8_t tag = 0;
+    bool live = false;
+    for (int found = kdb::firstkey(icb, key, &value, &tag); found == 1; found = kdb::findkey(icb, 3, key, &value, &tag))
+        live = live || (std::memcmp(key + 1, number.data(), 6) == 0 && tag != kdb::kDeletedTag);
+    kdb::clfile(icb);
+    return live;
+}
+
 class TenderCashE2E : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
-        ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
+        testsupport::SpawnOptions o;
+        o.cwd = pos_dir;
+        // The servers' console lines, as the demo site's run prints them.
+        o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
+        o.output = site.path() / "ts.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
         link.set_address(4);
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
         ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
@@ -95,8 +121,9 @@ class TenderCashE2E : public ::testing::Test {
 };
 
 TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {
-    // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH.
-    run_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07"});
+    // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH; then the next
+    // server's order 13 with one item, sent unpaid.
+    run_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"});
     EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
     EXPECT_TRUE(showed_on_line1("Cash CHANGE    21.05"));
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
@@ -134,6 +161,11 @@ TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheO
     EXPECT_EQ(header.substr(69, 8), "   21.05");
     EXPECT_EQ(header.substr(122, 4), "1000");
     EXPECT_EQ(header.substr(99, 3), "004");
+    // Paid, the order left the index; the next one, sent unpaid, stays there open.
+    EXPECT_FALSE(order_indexed(fsys::path(pos_dir) / "ORDER.INX", "000012"));
+    EXPECT_TRUE(order_indexed(fsys::path(pos_dir) / "ORDER.INX", "000013"));
+    const std::string console = testsupport::read_file(site.path() / "ts.out");
+    EXPECT_NE(console.find("TKV_FS: order 000012 posted from terminal 4, 4 lines"), std::string::npos) << console;
     // The operator's list shows the order closed: its table number negated.
     char key[22];
     employee_key("1001", key);
