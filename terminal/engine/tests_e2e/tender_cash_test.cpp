@@ -24,6 +24,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
+#include "terminal/engine/tender_routines.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
@@ -173,6 +174,39 @@ TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheO
     read_server_record(engine, key, 1, out);
     ASSERT_EQ(out, 0);
     EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), -12);
+}
+
+// The starting cash counted on the *Cot sheet (three 20-dollar notes and 2.50 in the last row)
+// becomes the order's lines, posted and read back from ORDER.QUE.
+TEST_F(TenderCashE2E, AnAcceptedCountSheetIsPostedWithItsRows) {
+    bridge.type("1001");
+    bridge.type("21\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    engine.state.order.employee_level = 9;
+    std::string keys = "\r\r3\r";
+    for (int row = 4; row <= 11; ++row) keys += "\r";
+    keys += "250\r";
+    bridge.type(keys);
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    bridge.stop_after_empty_reads(200);
+    tender::enter_cot_sheet(engine);
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0);
+
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128)
+        if (queue.compare(at + 20, 6, "000021") == 0 && queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(30, 5), "97113");
+    EXPECT_EQ(lines[0].substr(36, 8), "   20.00");
+    EXPECT_EQ(lines[0].substr(69, 8), "  -60.00");
+    EXPECT_EQ(lines[1].substr(30, 5), "97122");
+    EXPECT_EQ(lines[1].substr(69, 8), "   -2.50");
 }
 
 }  // namespace
