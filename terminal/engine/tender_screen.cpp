@@ -175,7 +175,7 @@ class TenderScreen {
 
     // Step 7: one entry and its key.
     Next entry_step() {
-        TenderState& t = e_.state.tender;
+        drawer_opened_ = false;
         show_balance();
         char text[kEntryWidth];
         std::uint8_t key = 0;
@@ -190,7 +190,6 @@ class TenderScreen {
         if (outcome == kFieldPresetKey) return preset_media(key);
         if (key == tk::kCardA || key == tk::kCardB) return card_key();
         if (key == tk::kSettle || key == tk::kTotal) return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
-        (void)t;
         return Next::kEntry;
     }
 
@@ -266,7 +265,10 @@ class TenderScreen {
         return Next::kEntry;
     }
 
+    // Once per tender: the cash key's own opening and the cash line's are one kick.
     void open_drawer() {
+        if (drawer_opened_) return;
+        drawer_opened_ = true;
         std::int16_t out = 0;
         open_cash_drawer(e_, kOpenDrawer, out);
     }
@@ -326,8 +328,8 @@ class TenderScreen {
             std::int16_t result = 0;
             exchange_card_tender_record(e_, kCardExchange, result);
             e_.state.tables.read(Role::kCheckLines, n, line);
-            // A declined card line no longer counts as paying.
-            if (line[cl::kChargePoint] == '.') declined_line_ = static_cast<std::int16_t>(-n);
+            // A declined card line no longer counts as paying: the totals below leave it out.
+            if (line[cl::kChargePoint] == '.') e_.state.tender.declined_line = static_cast<std::int16_t>(-n);
         }
         refresh_check_totals(e_, 0);
         const double due = tender_balance(e_);
@@ -340,7 +342,7 @@ class TenderScreen {
     std::int16_t saved_half_ = 0;
     int typed_ = 0;
     char typed_text_[kEntryWidth] = {};
-    std::int16_t declined_line_ = 0;
+    bool drawer_opened_ = false;
 };
 
 }  // namespace

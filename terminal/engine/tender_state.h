@@ -77,6 +77,7 @@ struct TenderState {
     std::int16_t silent = 0;       // replaying: no dialogs, no text blocks
     std::int16_t count_panel_ready = 0;
     std::int16_t drive_up_count = 0;
+    std::int16_t declined_line = 0;  // the last card line declined, negated
     double coupon_total = 0;
     double tip_amount = 0;
     char mark_character = '1';

@@ -154,7 +154,9 @@ TEST_F(TenderHelpersTest, TheAmountKeypad) {
         std::int16_t outcome = -1;
         enter_tender_amount(engine, kPromptAmount, amount, text, digits, outcome, 3, c.refund_mark);
         EXPECT_EQ(outcome, c.outcome);
-        if (c.text != nullptr) EXPECT_EQ(std::string(text, 8), c.text);
+        if (c.text != nullptr) {
+            EXPECT_EQ(std::string(text, 8), c.text);
+        }
         while (bridge.keys_left() > 0) (void)engine.bridge.bios_request(shell::REQ_GET_INPUT_BYTE, 0, 0);
     }
 }

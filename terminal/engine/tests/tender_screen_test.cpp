@@ -146,6 +146,27 @@ TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
     EXPECT_EQ(engine.state.order.tender_mode, 0);
 }
 
+// CASH with nothing typed tenders the balance; the drawer opens once for it (the cash key's and
+// the cash line's opening are one), and a change opens it for the change.
+TEST_F(TenderTest, CashWithoutAnAmountTendersTheBalanceAndOpensTheDrawerOnce) {
+    struct Case {
+        std::string typed;
+        const char* amount;
+        int drawer_openings;
+    } cases[] = {{"", "   12.34", 1}, {"2000", "   20.00", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        engine.state.check.line_count = 0;
+        std::memset(engine.state.order.header + 39, ' ', 1);
+        check_of({"   12.34"});
+        engine.seams.log.clear();
+        EXPECT_EQ(tender(c.typed + kCash), 2);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 70, 77), c.amount);
+        EXPECT_EQ(engine.seams.log.count("open_cash_drawer"), c.drawer_openings);
+    }
+}
+
 // "*D3" after 30.00 tenders a third; a short tender leaves the screen waiting for the rest.
 TEST_F(TenderTest, TheDividedEntryTendersAShare) {
     check_of({"   30.00"});
