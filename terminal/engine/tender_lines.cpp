@@ -130,8 +130,16 @@ void check_tender_limits(Engine& e, double amount, std::int16_t& result) {
 void add_check_to_day_totals(Engine& e) {
     TenderState& t = e.state.tender;
     if (e.state.check.line_count <= 0 || t.close_flag == '1') return;
-    for (int i = 0; i < kDayTotals; ++i) t.day_totals[i] += cents_of(t.category_amounts[i]);
+    const CheckTotalsState& c = e.state.check_totals;
+    const CheckTotals& s = c.totals;
+    const double amounts[kDayTotals] = {s.SalesByTaxClass[0], s.SalesByTaxClass[1], s.SalesByTaxClass[2],
+                                        s.SalesByTaxClass[3], s.SalesByTaxClass[4], s.SalesByTaxClass[5],
+                                        s.TaxTotal,           s.DiscountTotal,      s.ChargeTotal,
+                                        c.CouponTotal,        c.TenderTotal};
+    for (int i = 0; i < kDayTotals; ++i) t.day_totals[i] += cents_of(amounts[i]);
     t.day_totals[kDayTotals - 1] += cents_of(t.tip_amount);
+    // A check is added once, however often its closing runs.
+    t.close_flag = '1';
 }
 
 void mark_charge_media_lines(Engine& e) {

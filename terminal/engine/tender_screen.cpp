@@ -120,6 +120,7 @@ class TenderScreen {
         TenderState& t = e_.state.tender;
         saved_half_ = e_.state.presets.half;
         e_.state.order.tender_mode = 1;
+        t.close_flag = ' ';
         std::int16_t scanned = 0;
         read_scanner_code(e_, kScannerOnce, scanned);
         panels::save_preset_panel(e_, 0);
@@ -134,6 +135,7 @@ class TenderScreen {
         enter_item_modifiers(e_, 3, ignored);
         reorder_check_items(e_);
         refresh_check_totals(e_, 0);
+        send_tender_notice(e_);
         const int guests = field_digits(e_.state.order.header + kGuestCount, 2);
         if (t.settings.beverage_counters > 0 && guests > t.settings.beverage_counters)
             display_message(e_, tm::kBeverages);
@@ -142,7 +144,9 @@ class TenderScreen {
         if (t.card_lines.count > 0) {
             display_message(e_, tm::kAuthorizationActive);
             beep_until_clear(e_, 0);
-            if (t.screen_mode == 2) {
+            if (t.screen_mode == 2) t.screen_mode = 1;
+            // A terminal that takes cash only has nothing to take while a card waits.
+            if (t.settings.cash_only == 1) {
                 show_message_box(e_, tm::kNoCashWithCard);
                 return false;
             }
@@ -166,6 +170,14 @@ class TenderScreen {
     }
 
     void show_balance() {
+        const double coupons = e_.state.check_totals.CouponTotal;
+        if (!coupons_shown_ && e_.state.tender.screen_mode <= 3 && coupons > 0) {
+            coupons_shown_ = true;
+            // "Coupon Amount$$$$.$$": the total in the last seven places.
+            char box[24];
+            std::snprintf(box, sizeof box, "Coupon Amount%7.2f", coupons);
+            beep_message(e_, box);
+        }
         char text[20];
         get_message_text(e_, tm::kBalanceDue, 20, text);
         amount_text(tender_balance(e_), text + 12);
@@ -343,6 +355,7 @@ class TenderScreen {
     int typed_ = 0;
     char typed_text_[kEntryWidth] = {};
     bool drawer_opened_ = false;
+    bool coupons_shown_ = false;
 };
 
 }  // namespace

@@ -81,10 +81,10 @@ struct TenderState {
     double coupon_total = 0;
     double tip_amount = 0;
     char mark_character = '1';
-    // The check's eleven category amounts added into the day's running cent totals.
+    // The day's running cent totals of the checks' eleven categories: sales by the six tax
+    // classes, tax, paid and discounts, the second due, coupons, card tenders (with the tips).
     std::int32_t day_totals[kDayTotals] = {};
-    double category_amounts[kDayTotals] = {};
-    char close_flag = ' ';
+    char close_flag = ' ';  // '1' once this check was added
     // Pending item credits: their source lines (records 701 on of the check table) and whether
     // this check has had them posted.
     std::int16_t pending_credits = 0;

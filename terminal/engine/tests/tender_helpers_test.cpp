@@ -420,3 +420,59 @@ TEST(CardCheckDigit, TheModTenTest) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The closing's helpers: the day's category totals (once per check), the charge media marks,
+// the drive-up order chosen in its dialog and the tender text blocks.
+TEST_F(TenderHelpersTest, TheClosingsHelpers) {
+    put_line(1, "11001", "   10.25", '1');
+    put_line(2, "11001", "    2.50", '2');
+    put_line(3, "93101", "   12.75", '1', '8');
+    refresh_check_totals(engine, 0);
+    engine.state.tender.tip_amount = 1.006;
+    add_check_to_day_totals(engine);
+    add_check_to_day_totals(engine);
+    const std::int32_t* day = engine.state.tender.day_totals;
+    EXPECT_EQ(day[0], 1275);  // the sales of the lines' tax class
+    EXPECT_EQ(day[7], 1275);  // paid by the charge media
+    EXPECT_EQ(day[10], 101);  // the tip, to the cent
+    engine.state.tender.close_flag = ' ';
+    add_check_to_day_totals(engine);
+    EXPECT_EQ(engine.state.tender.day_totals[0], 2550);
+
+    engine.state.tender.mark_character = 'M';
+    mark_charge_media_lines(engine);
+    EXPECT_EQ(check_line(3)[29], 'M');
+    EXPECT_EQ(check_line(1)[29], ' ');
+
+    struct Case {
+        const char* answer;
+        std::int16_t result;
+        const char* field;
+    } cases[] = {{"123", 1, "   123"}, {"7  ", 1, "   007"}, {"900", 0, "      "}, {"abc", 0, "      "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code == shell::REQ_DRIVE_UP_ORDERS_DIALOG) b.put_bridge_text(c.answer, std::strlen(c.answer));
+        };
+        char field[6] = {'x', 'x', 'x', 'x', 'x', 'x'};
+        std::int16_t result = -1;
+        choose_drive_up_order(engine, field, result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(std::string(field, 6), c.field);
+    }
+
+    const std::string text = "CASH ONLY AFTER MIDNIGHT";
+    engine.state.tables.write_bytes(Role::kTenderTexts, 2400, static_cast<int>(text.size()), text.data());
+    std::vector<char> block(2400, '\0');
+    EXPECT_TRUE(load_tender_text_block(engine, 2, block.data()));
+    EXPECT_EQ(std::string(block.data(), text.size()), text);
+    engine.state.tender.silent = 1;
+    EXPECT_FALSE(load_tender_text_block(engine, 2, block.data()));
+    EXPECT_FALSE(load_tender_text_block(engine, 4, block.data()));
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -144,6 +144,10 @@ TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
     EXPECT_EQ(h.substr(122, 4), "1000");
     EXPECT_TRUE(engine.state.orders.operator_record_due);
     EXPECT_EQ(engine.state.order.tender_mode, 0);
+    // The gift card request runs for the tender but acts only for the gift card items.
+    EXPECT_EQ(bridge.count(shell::REQ_GIFT_CARD_DIALOG), 0);
+    // The customer display's mirror is for check type 4 only.
+    EXPECT_EQ(bridge.count(shell::REQ_CUSTOMER_DISPLAY_OPEN), 0);
 }
 
 // CASH with nothing typed tenders the balance; the drawer opens once for it (the cash key's and
@@ -256,6 +260,25 @@ TEST_F(TenderTest, ABalanceOfLessThanHalfACentShowsNoChange) {
         EXPECT_EQ(status, 2);
         EXPECT_EQ(line1_showed("Cash CHANGE"), due < -0.005);
         EXPECT_EQ(std::string(engine.state.order.header + 69, 8), due < -0.005 ? "    0.01" : "    0.00");
+    }
+}
+
+// The closing's 40-character text with the order number goes to the customer display's mirror
+// of a check type 4.
+TEST_F(TenderTest, TheCustomerDisplayMirrorTakesTheTenderTextForCheckTypeFour) {
+    for (std::int16_t type : {1, 4}) {
+        SCOPED_TRACE(type);
+        bridge.clear_calls();
+        engine.state.writer.check_type = type;
+        engine.state.check.line_count = 1;
+        engine.state.check_totals.totals.AmountDue = 0;
+        std::uint16_t status = 0;
+        close_tendered_check(engine, status);
+        const auto mirror = bridge.calls_of(shell::REQ_CUSTOMER_DISPLAY_OPEN);
+        ASSERT_EQ(mirror.size(), type == 4 ? 1u : 0u);
+        if (type == 4) {
+            EXPECT_EQ(mirror[0].text, "  000777 Tender " + std::string(22, '.') + "  ");
+        }
     }
 }
 
