@@ -38,6 +38,7 @@ constexpr std::int16_t kScannerOnce = 0;
 constexpr std::int16_t kCardKeyCheck = 1;
 constexpr std::int16_t kCardTender = 2;
 constexpr std::int16_t kCardExchange = 2;
+constexpr std::int16_t kFromTender = 1;
 constexpr std::int16_t kOpenDrawer = 1;
 constexpr int kEntryWidth = 12;
 constexpr int kAmountText = 8;
@@ -300,6 +301,13 @@ class TenderScreen {
             show_message_box(e_, tm::kNoCashWithCard);
             return Next::kLeave;
         }
+        // A charge media is charged to the account the operator chooses; without one nothing is
+        // written.
+        if (te.kind == 8) {
+            std::int16_t charged = 1;
+            select_charge_account(e_, kFromTender, charged);
+            if (charged != 0) return Next::kEntry;
+        }
         char* entry = e_.state.item.entry;
         std::memset(entry, ' ', er::kSize);
         std::memcpy(entry + er::kCode, te.code, 5);
@@ -336,6 +344,10 @@ class TenderScreen {
                 post_room_charge(e_, static_cast<std::int16_t>(from_line < 2 ? 2 : from_line));
             else
                 post_room_charge_tender(e_);
+        } else if (card && te.sub_kind == 1) {
+            // A check by card: the bank's funds are verified instead of a card authorization.
+            std::int16_t result = 0;
+            check_bank_funds(e_, result);
         } else if (card) {
             std::int16_t result = 0;
             exchange_card_tender_record(e_, kCardExchange, result);

@@ -282,5 +282,56 @@ TEST_F(TenderTest, TheCustomerDisplayMirrorTakesTheTenderTextForCheckTypeFour) {
     }
 }
 
+// Media keys hand their tenders on by kind: a card to the card tender record exchange, a check
+// by card to the bank funds check, a room charge to its posting by sub-kind, a charge media to
+// the choice of the account (which, until accounts are built, charges nothing: no line).
+TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
+    struct Case {
+        const char* name;
+        const char* code;
+        int kind;
+        int sub_kind;
+        const char* seam;
+        std::vector<long> args;
+        bool written;
+        int status;  // a card line waits for its authorization: the check stays open
+    } cases[] = {
+        // In the order of their codes: the item tables keep codes ascending.
+        {"room charge, sub-kind 1", "95101", 5, 1, "post_room_charge", {2}, true, 2},
+        {"room charge", "95102", 5, 0, "post_room_charge_tender", {}, true, 2},
+        {"card", "96101", 6, 0, "exchange_card_tender_record", {2}, true, 0},
+        {"check by card", "96102", 6, 1, "check_bank_funds", {}, true, 0},
+        {"charge media", "98101", 8, 0, "select_charge_account", {1}, false, 0},
+    };
+    int preset = 2;
+    for (const Case& c : cases) {
+        TestItem media{c.code, c.name, 0};
+        media.item_class = 2;
+        media.kind = c.kind;
+        media.mark_flag = c.sub_kind;
+        add_item(media, preset++);
+    }
+    preset = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        check_of({"   10.00"});
+        engine.seams.log.clear();
+        const std::string leave = c.status == 0 ? kClear : "";
+        EXPECT_EQ(tender("1000" + ItemRoadTest::preset(preset++) + leave), c.status);
+        EXPECT_EQ(engine.seams.log.count(c.seam), 1);
+        for (const auto& call : engine.seams.log.calls()) {
+            if (call.name == c.seam) {
+                EXPECT_EQ(call.args, c.args);
+            }
+        }
+        ASSERT_EQ(line_count(), c.written ? 2 : 1);
+        if (!c.written) continue;
+        EXPECT_EQ(columns(2, 31, 35), c.code);
+        EXPECT_EQ(check_line(2)[79], static_cast<char>('0' + c.kind));
+        EXPECT_EQ(columns(2, 70, 77), "   10.00");
+    }
+}
+
 }  // namespace
 }  // namespace pos::engine
