@@ -18,6 +18,8 @@ using er = ItemEntryRecord;
 namespace gr = gift_request;
 
 constexpr std::int16_t kLeastGratuityPercent = 6;
+constexpr int kGratuityOption = 214;  // terminal options: the gratuity percent
+constexpr int kFirstOptionWord = 150;
 constexpr std::int16_t kMostPricedPercent = 50;
 constexpr char kGratuityEntry[] = "1 1 99998 Gratuity";
 constexpr char kZeroAmount[] = "    0.00";
@@ -40,7 +42,7 @@ void put_amount(char* p, double v) {
 namespace tender {
 
 void add_gratuity_line(Engine& e, std::int16_t mode) {
-    const std::int16_t percent = e.state.tender.settings.gratuity_percent;
+    const std::int16_t percent = e.state.facility.loaded.option_words[(kGratuityOption - kFirstOptionWord) / 2];
     if (percent < kLeastGratuityPercent) return;
     CheckState& c = e.state.check;
     if (mode == 0) {

@@ -27,7 +27,6 @@ struct TenderSettings {
     std::int16_t print_checks = 0;          // 1: the check slips print when the check closes
     std::int16_t notice_option = 0;         // 1: the server message goes out at the tender
     std::int16_t notice_message = 0;        // its server message number
-    std::int16_t gratuity_percent = 0;      // above 5: the automatic gratuity line
     std::int16_t local_credit = 0;          // 1: "LOCAL Credit Active"
     std::int16_t beverage_counters = 0;     // guests above it are reminded of their drinks
 };

@@ -205,7 +205,7 @@ TEST_F(TenderHelpersTest, TheGratuityLineIsAddedAboveFivePercentAndPricedUpToFif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.percent);
         engine.state.check.line_count = 0;
-        engine.state.tender.settings.gratuity_percent = c.percent;
+        engine.state.facility.loaded.option_words[(214 - 150) / 2] = c.percent;  // terminal options 214
         tender::add_gratuity_line(engine, 0);
         ASSERT_EQ(line_count(), c.added ? 1 : 0);
         if (!c.added) continue;
