@@ -476,3 +476,34 @@ TEST_F(TenderHelpersTest, TheClosingsHelpers) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Where the program reaches them: the special functions *Cot and *Gif run the built sheet and
+// the gift card request.
+TEST_F(TenderHelpersTest, TheSpecialFunctionsReachTheSheetsAndTheGiftCardRequest) {
+    auto dispatch = [&](const char* name) {
+        std::string n = name;
+        n.resize(8, ' ');
+        std::memcpy(engine.state.item.digits + 6, n.data(), 8);
+        double out = 0;
+        std::int16_t result = -1;
+        dispatch_special_function(engine, 5, 0, out, result);
+    };
+    engine.state.order.employee_level = 9;
+    engine.state.check.line_count = 0;
+    std::string keys = "\r\r3\r";
+    for (int row = 4; row <= 12; ++row) keys += "\r";
+    bridge.type(keys);
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    dispatch("*Cot");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "97113");
+    bridge.clear_calls();
+    dispatch("*Gif");
+    EXPECT_EQ(bridge.count(shell::REQ_GIFT_CARD_DIALOG), 1);
+}
+
+}  // namespace
+}  // namespace pos::engine
