@@ -246,4 +246,11 @@ set(pos_unity_apart
   fileserver/business/tests/closing_routines_test.cpp
   fileserver/program/tests/fs_closing_test.cpp
   fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
+  terminal/engine/card_tender_lines.cpp
+  terminal/engine/count_sheets.cpp
+  terminal/engine/gratuity_gift_card.cpp
+  terminal/engine/tender_close.cpp
+  terminal/engine/tender_lines.cpp
+  terminal/engine/tender_options.cpp
+  terminal/engine/tender_screen.cpp
 )

@@ -12,6 +12,7 @@
 #include "terminal/engine/main_loop_state.h"
 #include "terminal/engine/order_state.h"
 #include "terminal/engine/server_layouts.h"
+#include "terminal/engine/tender_state.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
 
@@ -258,6 +259,8 @@ struct EngineState {
     CheckOptionsState check_options;
     // Orders.
     OrderFlow orders;
+    // The tender screen.
+    TenderState tender;
 };
 
 }  // namespace pos::engine

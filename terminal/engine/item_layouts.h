@@ -40,6 +40,10 @@ struct ItemRecord {
     static constexpr int kListClass = 44;      // the load's class byte: negative ones are listed
     static constexpr int kClass = 45;
     static constexpr int kKind = 46;
+    // A media item's (code '9...'): class and kind above, its sub-kind digit and its over-tender
+    // allowance (i32 cents, 0 none) here.
+    static constexpr int kTenderSubKind = 47;
+    static constexpr int kTenderAllowance = 80;
     static constexpr int kMarkFlag = 47;  // 1 = '1' in entry column 53; 2 manager only; 3 = 'b'
     static constexpr int kPrices = 48;    // eight i32 in cents, levels 1-8
     static constexpr int kLimit = 80;     // i32 cents; 0 or less = none

@@ -5,6 +5,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_layouts.h"
+#include "terminal/engine/tender_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -24,8 +25,14 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("enter_document_number", {mode});
     };
     add_delivery_charge = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_delivery_charge", {mode}); };
-    next_item_key_slot = [](Engine& e) { e.seams.log.record("next_item_key_slot", {}); };
-    store_item_key_entry = [](Engine& e, std::int16_t mode) { e.seams.log.record("store_item_key_entry", {mode}); };
+    next_item_key_slot = [](Engine& e) {
+        e.seams.log.record("next_item_key_slot", {});
+        tender::next_item_key_slot(e);
+    };
+    store_item_key_entry = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("store_item_key_entry", {mode});
+        tender::store_item_key_entry(e, mode);
+    };
     add_panel_button = [](Engine& e, std::int16_t kind, std::uint8_t key_code, const char* text, std::int16_t count) {
         e.seams.log.record("add_panel_button", {kind, key_code, count}, text_of(text, PluIndexEntry::kKeyText));
     };
@@ -59,7 +66,10 @@ ItemRoadSeams::ItemRoadSeams() {
     show_item_on_displays = [](Engine& e, const char* entry) {
         e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
     };
-    add_prepay_line = [](Engine& e) { e.seams.log.record("add_prepay_line", {}); };
+    add_prepay_line = [](Engine& e) {
+        e.seams.log.record("add_prepay_line", {});
+        tender::add_prepay_line(e);
+    };
     prompt_age_check = [](Engine& e, std::int16_t line) { e.seams.log.record("prompt_age_check", {line}); };
     apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
     accumulate_member_savings = [](Engine& e, std::int16_t line, double amount) {

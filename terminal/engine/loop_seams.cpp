@@ -4,6 +4,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/tender_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -32,16 +33,22 @@ LoopSeams::LoopSeams() {
         pos::engine::send_order_to_server(e, mode, result);
     };
     enter_guest_count = [](Engine& e) { pos::engine::enter_guest_count(e); };
-    tender_payment = [](Engine& e, std::uint16_t& status) { record_unbuilt(e, "tender_payment", {status}); };
-    add_gratuity_line = [](Engine& e, std::int16_t mode) { e.seams.log.record("add_gratuity_line", {mode}); };
+    tender_payment = [](Engine& e, std::uint16_t& status) { tender::tender_payment(e, status); };
+    add_gratuity_line = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("add_gratuity_line", {mode});
+        tender::add_gratuity_line(e, mode);
+    };
     select_order_from_list = [](Engine& e) { record_unbuilt(e, "select_order_from_list", {}); };
     apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
     redisplay_check_lines = [](Engine& e) { e.seams.log.record("redisplay_check_lines", {}); };
     reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
     edit_check_lines = [](Engine& e) { record_unbuilt(e, "edit_check_lines", {}); };
     edit_sent_check_lines = [](Engine& e) { record_unbuilt(e, "edit_sent_check_lines", {}); };
-    toggle_tender_option = [](Engine& e, std::int16_t&) { record_unbuilt(e, "toggle_tender_option", {}); };
-    show_tender_option_flags = [](Engine& e) { e.seams.log.record("show_tender_option_flags", {}); };
+    toggle_tender_option = [](Engine& e, std::int16_t& result) { tender::toggle_tender_option(e, result); };
+    show_tender_option_flags = [](Engine& e) {
+        e.seams.log.record("show_tender_option_flags", {});
+        tender::show_tender_option_flags(e);
+    };
     card_tender_entry = [](Engine& e) { record_unbuilt(e, "card_tender_entry", {}); };
     authorize_fuel_pump = [](Engine& e, double& amount, std::int16_t&) {
         record_unbuilt(e, "authorize_fuel_pump", {cents(amount)});
@@ -49,16 +56,16 @@ LoopSeams::LoopSeams() {
     post_room_charge = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "post_room_charge", {mode}); };
     manager_sign_in = [](Engine& e) { pos::engine::manager_sign_in(e); };
     order_send_hook = [](Engine& e, std::int16_t mode) { e.seams.log.record("order_send_hook", {mode}); };
-    enter_cot_sheet = [](Engine& e) { record_unbuilt(e, "enter_cot_sheet", {}); };
-    enter_cam_sheet = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "enter_cam_sheet", {mode}); };
+    enter_cot_sheet = [](Engine& e) { tender::enter_cot_sheet(e); };
+    enter_cam_sheet = [](Engine& e, std::int16_t mode) { tender::enter_cam_sheet(e, mode); };
     refund_card_transaction = [](Engine& e) { record_unbuilt(e, "refund_card_transaction", {}); };
     loyalty_card_key = [](Engine& e, std::int16_t mode, double&) {
         record_unbuilt(e, "loyalty_card_key", {mode});
     };
     recall_previous_day_order = [](Engine& e) { record_unbuilt(e, "recall_previous_day_order", {}); };
     recall_fuel_order = [](Engine& e) { record_unbuilt(e, "recall_fuel_order", {}); };
-    gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        record_unbuilt(e, "gift_card_request", {mode});
+    gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t& status) {
+        tender::gift_card_request(e, mode, status);
     };
     reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
         record_unbuilt(e, "reprint_previous_order", {mode});
@@ -101,6 +108,14 @@ LoopSeams::LoopSeams() {
     update_customer_history = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("update_customer_history", {mode});
     };
+    fetch_server_records = [](Engine& e) { e.seams.log.record("fetch_server_records", {}); };
+    print_check_slips = [](Engine& e) { e.seams.log.record("print_check_slips", {}); };
+    exchange_card_tender_record = [](Engine& e, std::int16_t call_kind, std::int16_t&) {
+        e.seams.log.record("exchange_card_tender_record", {call_kind});
+    };
+    post_room_charge_tender = [](Engine& e) { e.seams.log.record("post_room_charge_tender", {}); };
+    send_loyalty_message = [](Engine& e, std::int16_t mode) { e.seams.log.record("send_loyalty_message", {mode}); };
+    check_bank_funds = [](Engine& e, std::int16_t&) { e.seams.log.record("check_bank_funds", {}); };
 }
 
 void tender_payment(Engine& e, std::uint16_t& status) {
@@ -235,5 +250,13 @@ void load_server_order_lines(Engine& e) {
 void update_customer_history(Engine& e, std::int16_t mode) {
     e.loop_seams.update_customer_history(e, mode);
 }
+void fetch_server_records(Engine& e) { e.loop_seams.fetch_server_records(e); }
+void print_check_slips(Engine& e) { e.loop_seams.print_check_slips(e); }
+void exchange_card_tender_record(Engine& e, std::int16_t call_kind, std::int16_t& result) {
+    e.loop_seams.exchange_card_tender_record(e, call_kind, result);
+}
+void post_room_charge_tender(Engine& e) { e.loop_seams.post_room_charge_tender(e); }
+void send_loyalty_message(Engine& e, std::int16_t mode) { e.loop_seams.send_loyalty_message(e, mode); }
+void check_bank_funds(Engine& e, std::int16_t& result) { e.loop_seams.check_bank_funds(e, result); }
 
 }  // namespace pos::engine

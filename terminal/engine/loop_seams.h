@@ -73,6 +73,14 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode)> show_split_check_totals;
     std::function<void(Engine&)> load_server_order_lines;
     std::function<void(Engine&, std::int16_t mode)> update_customer_history;
+    // What the tender screen hands on: the order's server records, the check slips, the card
+    // tender record exchange and the room charge tender, the loyalty message and the bank funds.
+    std::function<void(Engine&)> fetch_server_records;
+    std::function<void(Engine&)> print_check_slips;
+    std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> exchange_card_tender_record;
+    std::function<void(Engine&)> post_room_charge_tender;
+    std::function<void(Engine&, std::int16_t mode)> send_loyalty_message;
+    std::function<void(Engine&, std::int16_t& result)> check_bank_funds;
 };
 
 // Orders and tenders (the order routines themselves and their own seams: order_routines.h).
@@ -128,5 +136,13 @@ void print_host_answer(Engine& e);
 void show_split_check_totals(Engine& e, std::int16_t mode);
 void load_server_order_lines(Engine& e);
 void update_customer_history(Engine& e, std::int16_t mode);
+// The tender screen's hand-overs. exchange_card_tender_record: result 0 done, 1 no answer.
+void fetch_server_records(Engine& e);
+void print_check_slips(Engine& e);
+void exchange_card_tender_record(Engine& e, std::int16_t call_kind, std::int16_t& result);
+void post_room_charge_tender(Engine& e);
+void send_loyalty_message(Engine& e, std::int16_t mode);
+// result 0: the funds are there.
+void check_bank_funds(Engine& e, std::int16_t& result);
 
 }  // namespace pos::engine

@@ -93,8 +93,9 @@ enum class Role : std::uint8_t {
     kCardTerminalStatus,
     kCardTerminalData,
     kAgeCheckFlags,
+    kTenderTexts,
 };
-inline constexpr int kRoleCount = 28;
+inline constexpr int kRoleCount = 29;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -148,6 +149,8 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"card-terminal status", 10, 30433, 14, Store::kTable10, 30433},
     {"card-terminal data", 10, 30447, 450, Store::kTable10, 30447},
     {"age-check flags", 10, 30897, 4, Store::kTable10, 30897},
+    // The tender screen's three text blocks (from 24000, 26400 and 28000).
+    {"tender texts", 10, 24000, 6000, Store::kTable10, 24000},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

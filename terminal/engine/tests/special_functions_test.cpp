@@ -23,6 +23,14 @@ class SpecialFunctionTest : public ItemRoadTest {
         engine.state.item.current_entry = 1;
         // The manager sign-in is built and waits for the manager's number; here only its call counts.
         engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        // So are the count sheets (they wait for counts) and the gift card request (its dialog).
+        engine.loop_seams.enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
+        engine.loop_seams.enter_cam_sheet = [](Engine& e, std::int16_t mode) {
+            e.seams.log.record("enter_cam_sheet", {mode});
+        };
+        engine.loop_seams.gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
+            e.seams.log.record("gift_card_request", {mode});
+        };
     }
 
     // Runs the dispatch for a function item whose short name is `name`.

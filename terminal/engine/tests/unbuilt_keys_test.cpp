@@ -91,6 +91,11 @@ class UnbuiltKeysTest : public ItemRoadTest {
             e.seams.log.record("send_order_to_server", {mode});
             result = 0;
         };
+        // The tender screen is built (tender_screen_test.cpp); here TOTAL and PRINT stand for keys
+        // whose routine is not, as the notice's own behaviour is what these tests show.
+        engine.loop_seams.tender_payment = [](Engine& e, std::uint16_t& status) {
+            record_unbuilt(e, "tender_payment", {status});
+        };
         add_item({"11001", "BURGER", 495}, 1);
         TestItem duplicate{"85011", "*Dup", 0};
         duplicate.function = 11;

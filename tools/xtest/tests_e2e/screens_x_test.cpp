@@ -1,6 +1,6 @@
 // What terminal 4 of the demo site shows around its keys, driven as a person drives it: a key
 // whose routine is not built yet says so on the prompt line and leaves the screen as it was (the
-// order open, the operator signed on); once an order is sent the sign-on wait shows nothing of it
+// order open, the operator signed on), as does the tender screen left with CLEAR; once an order is sent the sign-on wait shows nothing of it
 // and has its own keys; the top view's clock goes on. Pictures of each screen are kept.
 #include <gtest/gtest.h>
 
@@ -31,29 +31,47 @@ std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& captio
 
 class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
 
-// TOTAL and PRINT reach the tender screen, Edit the check editor, Function the soft-key menu: none
-// is built yet. Each says so on the prompt line; the order stays open with its check, and the
-// next item is rung on it.
+// Edit reaches the check editor, Function the soft-key menu: neither is built yet. Each says so
+// on the prompt line; the order stays open with its check, and the next item is rung on it. TOTAL
+// and PRINT reach the tender screen, which CLEAR leaves with the order as it was.
 TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
-    const std::vector<std::string> keys = {"TOTAL", "PRINT", "Edit", "Function"};
-    const std::vector<std::string> items = {"CHEESE", "BACON", "DOUBLE", "CHICKEN"};
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        SCOPED_TRACE(keys[i]);
-        const auto shown = touch_and_wait(*driver, keys[i], [](const TouchMap& m) {
-            return field_caption(m, kPromptLine).find(kNotice) != std::string::npos;
-        });
+    struct Step {
+        const char* key;
+        bool tender_screen;  // the key opens the tender screen, which CLEAR leaves
+        const char* next_item;
+    };
+    const std::vector<Step> steps = {
+        {"Edit", false, "CHEESE"}, {"Function", false, "BACON"}, {"TOTAL", true, "DOUBLE"}, {"PRINT", true, "CHICKEN"}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        const Step& step = steps[i];
+        SCOPED_TRACE(step.key);
+        std::optional<TouchMap> shown;
+        if (step.tender_screen) {
+            const auto tender = touch_and_wait(*driver, step.key, [](const TouchMap& m) {
+                return field_shows(m, "Balance Due") && m.key("CASH") != nullptr;
+            });
+            ASSERT_TRUE(tender) << diagnostics();
+            if (i == 2) keep_screenshot("pelmora_x_screens_total_tender_screen");
+            shown = touch_and_wait(*driver, "CLEAR", [](const TouchMap& m) {
+                return field_shows(m, "Item Entry") && !field_shows(m, "Balance Due");
+            });
+        } else {
+            shown = touch_and_wait(*driver, step.key, [](const TouchMap& m) {
+                return field_caption(m, kPromptLine).find(kNotice) != std::string::npos;
+            });
+            if (i == 0) keep_screenshot("pelmora_x_screens_edit_not_available");
+        }
         ASSERT_TRUE(shown) << diagnostics();
-        if (i == 0) keep_screenshot("pelmora_x_screens_total_not_available");
-        // The order as it was: its line, its item keys, the operator at the order screen.
+        // The order as it was: its lines, its item keys, the operator at the order screen.
         EXPECT_EQ(order_list_lines(*shown).size(), i + 1);
         EXPECT_NE(shown->key("CLASSIC"), nullptr);
         EXPECT_NE(shown->key("Send"), nullptr);
         EXPECT_FALSE(sign_on_prompt_shown(*shown));
         // The next item goes on the same check, and the prompt is its own again.
-        const auto rung = touch_and_wait(*driver, items[i], [&](const TouchMap& m) {
+        const auto rung = touch_and_wait(*driver, step.next_item, [&](const TouchMap& m) {
             return order_list_lines(m).size() == i + 2 && field_shows(m, "Item Entry");
         });
         ASSERT_TRUE(rung) << diagnostics();

@@ -1,0 +1,105 @@
+// The closing of a paid check: the pending credits, the drawer and the slips, the customer
+// display's text, the order closed in its operator's list and in its header, the day totals,
+// the charge media marks, and the change shown to the operator and the guest.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal/engine/engine.h"
+#include "terminal/engine/messages.h"
+#include "terminal/engine/order_fields.h"
+#include "terminal/engine/panels.h"
+#include "terminal/engine/pole_display.h"
+#include "terminal/engine/tender_screen.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine {
+
+namespace {
+
+namespace tm = tender_message;
+
+constexpr std::int16_t kCloseOpenOrder = 2;
+constexpr std::int16_t kOpenDrawer = 1;
+constexpr std::int16_t kPoleBothLines = 1;
+constexpr std::int16_t kCustomerMirrorCheckType = 4;
+constexpr int kDisplayText = 40;
+constexpr int kMessageText = 20;
+constexpr int kAmountAt = 12;  // "Cash CHANGE 12345678": the amount's 8 places
+constexpr double kCent = 0.005;
+
+void amount_text(double v, char* text8) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < kCent ? 0.0 : v);
+    std::memcpy(text8, buffer, 8);
+}
+
+std::int16_t now_hhmm(Engine& e) {
+    std::tm t = e.clock.local_time();
+    return static_cast<std::int16_t>(t.tm_hour * 100 + t.tm_min);
+}
+
+// The order closed in its header, with its amounts and its closing time, so that the server
+// posts its totals and takes it off the open orders when the lines go.
+void close_header(Engine& e, double change) {
+    char* h = e.state.order.header;
+    const CheckTotals& t = e.state.check_totals.totals;
+    const std::int16_t now = now_hhmm(e);
+    update_server_open_orders(e, kCloseOpenOrder, h + oq::kOrderNumber.at, now);
+    e.state.orders.operator_record_due = true;
+    h[oq::kHdrClosed] = '1';
+    h[oq::kHdrChanged] = '1';
+    amount_text(t.SubTotal, h + oq::kHdrSales.at);
+    amount_text(t.TaxTotal, h + oq::kHdrTax.at);
+    amount_text(change, h + oq::kHdrExtra.at);
+    put_digits(h + oq::kHdrClosedTime.at, now, 4);
+}
+
+// "Cash CHANGE 12345678" (or the food-stamp one) with the amount, on line 1 and for the guest.
+void show_change(Engine& e, std::int16_t message, double change, double paid) {
+    char text[kDisplayText];
+    std::memset(text, ' ', sizeof text);
+    get_message_text(e, message, kMessageText, text);
+    amount_text(change, text + kAmountAt);
+    display_text(e, text, kMessageText);
+    std::memcpy(text + kMessageText, "Paid", 4);
+    amount_text(paid, text + kMessageText + kAmountAt);
+    show_pole_display(e, kPoleBothLines, text);
+    compose_customer_display_text(e, kPoleBothLines, text);
+}
+
+}  // namespace
+
+void close_tendered_check(Engine& e, std::uint16_t& status) {
+    TenderState& t = e.state.tender;
+    post_pending_credit_lines(e);
+    std::int16_t out = 0;
+    if (t.settings.drawer_at_settlement == 1) open_cash_drawer(e, kOpenDrawer, out);
+    if (t.settings.print_checks == 1 || e.state.writer.replay) print_check_slips(e);
+    char text[kDisplayText];
+    std::memset(text, '.', sizeof text);
+    std::memcpy(text, "  ", 2);
+    std::memcpy(text + 2, e.state.order.header + oq::kOrderNumber.at, 6);
+    std::memcpy(text + 8, " Tender ", 8);
+    std::memcpy(text + kDisplayText - 2, "  ", 2);
+    if (e.state.writer.check_type == kCustomerMirrorCheckType)
+        request_text(e, shell::REQ_CUSTOMER_DISPLAY_OPEN, text, sizeof text);
+    const CheckTotals& totals = e.state.check_totals.totals;
+    const double balance = tender_balance(e);
+    const double change = balance < 0 ? -balance : 0.0;
+    close_header(e, change);
+    add_check_to_day_totals(e);
+    mark_charge_media_lines(e);
+    status = kTenderClosed;
+    const double paid = totals.DiscountTotal;
+    if (change > 0) {
+        show_change(e, tm::kCashChange, change, paid);
+        open_cash_drawer(e, kOpenDrawer, out);
+    }
+    send_loyalty_message(e, 0);
+    if (t.entry.food_stamp_change > 0) show_change(e, tm::kFoodStampChange, t.entry.food_stamp_change, paid);
+    t.pending_credits = 0;
+    t.credits_posted = 0;
+}
+
+}  // namespace pos::engine

@@ -1,0 +1,422 @@
+// The total and tender screen: what it shows on entry, the entry of amounts and tender keys, the
+// checks of an amount against the balance, the tender line and the next screen mode.
+#include "terminal/engine/tender_screen.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "terminal/engine/card_tender_lines.h"
+#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check_totals.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/gratuity_gift_card.h"
+#include "terminal/engine/input_field.h"
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/messages.h"
+#include "terminal/engine/number_fields.h"
+#include "terminal/engine/order_fields.h"
+#include "terminal/engine/panels.h"
+#include "terminal/engine/plu_index.h"
+#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine {
+
+namespace {
+
+using cl = CheckLine;
+using er = ItemEntryRecord;
+namespace tm = tender_message;
+namespace tk = tender_key;
+
+constexpr std::int16_t kTenderMenu = 3;
+constexpr std::int16_t kTenderSoftKeys = 2;
+constexpr std::int16_t kManagerLevel = 9;
+constexpr std::int16_t kScannerOnce = 0;
+constexpr std::int16_t kCardKeyCheck = 1;
+constexpr std::int16_t kCardTender = 2;
+constexpr std::int16_t kCardExchange = 2;
+constexpr std::int16_t kFromTender = 1;
+constexpr std::int16_t kOpenDrawer = 1;
+constexpr int kEntryWidth = 12;
+constexpr int kAmountText = 8;
+constexpr int kFirstPresetKey = 246;
+constexpr int kPresetKeys = 100;
+constexpr double kCent = 0.005;
+constexpr double kChangeLimit = -100.0;
+constexpr double kLargeChangeLimit = -1000.0;
+constexpr std::size_t kGuestCount = 27;
+
+enum class Next { kEntry, kSettle, kLeave };
+
+void amount_text(double v, char* text8) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < kCent ? 0.0 : v);
+    std::memcpy(text8, buffer, kAmountText);
+}
+
+bool level_nine(const Engine& e) { return e.state.order.employee_level == kManagerLevel; }
+
+bool has_items(const Engine& e) { return e.state.check_totals.ItemCount > 0 || e.state.check.line_count > 0; }
+
+// The tender's parameters from its media item; false when the code names no item.
+bool load_media(Engine& e, const char* code, const char* caption) {
+    TenderEntry& t = e.state.tender.entry;
+    std::int16_t position = 0;
+    std::int16_t not_found = 1;
+    find_plu_index_code(e, code, position, not_found);
+    if (not_found != 0 || position <= 0) return false;
+    std::uint8_t item[ItemRecord::kSize] = {};
+    read_item_record(e, position, item);
+    std::memcpy(t.code, code, 5);
+    if (caption != nullptr) {
+        std::memcpy(t.caption, caption, 8);
+    } else {
+        char index[PluIndexEntry::kSize];
+        read_plu_index(e, position, index);
+        std::memcpy(t.caption, index + PluIndexEntry::kShortName, 8);
+    }
+    t.tender_class = item[ItemRecord::kClass] >= 1 && item[ItemRecord::kClass] <= 4 ? item[ItemRecord::kClass] : 1;
+    t.kind = item[ItemRecord::kKind] <= 9 ? item[ItemRecord::kKind] : 0;
+    t.sub_kind = item[ItemRecord::kTenderSubKind] <= 9 ? item[ItemRecord::kTenderSubKind] : 0;
+    std::int32_t allowance = 0;
+    for (int i = 0; i < 4; ++i) allowance |= static_cast<std::int32_t>(item[ItemRecord::kTenderAllowance + i]) << (8 * i);
+    t.allowance = allowance > 0 ? allowance : 0;
+    e.state.item.current_entry = position;
+    return true;
+}
+
+class TenderScreen {
+  public:
+    explicit TenderScreen(Engine& e) : e_(e) {}
+
+    std::uint16_t run() {
+        if (!enter()) return kTenderLeftOpen;
+        for (;;) {
+            Next next = entry_step();
+            if (next == Next::kLeave) return kTenderLeftOpen;
+            if (next == Next::kSettle) {
+                std::uint16_t status = kTenderLeftOpen;
+                close_tendered_check(e_, status);
+                return status;
+            }
+        }
+    }
+
+    // The screen as it was before: the preset page and panel, the list.
+    void leave() {
+        panels::save_preset_panel(e_, 5);
+        e_.state.presets.half = saved_half_;
+        e_.state.order.tender_mode = 0;
+        e_.state.tender.screen_mode = 0;
+        show_preset_panel(e_);
+        request(e_, shell::REQ_LIST_REDRAW);
+    }
+
+  private:
+    // Steps 1 to 6; false when the screen is left at once.
+    bool enter() {
+        TenderState& t = e_.state.tender;
+        saved_half_ = e_.state.presets.half;
+        e_.state.order.tender_mode = 1;
+        t.close_flag = ' ';
+        std::int16_t scanned = 0;
+        read_scanner_code(e_, kScannerOnce, scanned);
+        panels::save_preset_panel(e_, 0);
+        t.entry = TenderEntry{};
+        update_active_panel(e_, 0, nullptr, 0);
+        select_soft_keys(e_, kTenderSoftKeys);
+        if (!e_.state.writer.replay) fetch_server_records(e_);
+        show_function_key_menu(e_, kTenderMenu);
+        if (t.settings.cash_only == 1 && has_items(e_)) display_message(e_, tm::kCashOnly);
+        tender::add_gratuity_line(e_, 1);
+        std::int16_t ignored = 0;
+        enter_item_modifiers(e_, 3, ignored);
+        reorder_check_items(e_);
+        refresh_check_totals(e_, 0);
+        send_tender_notice(e_);
+        const int guests = field_digits(e_.state.order.header + kGuestCount, 2);
+        if (t.settings.beverage_counters > 0 && guests > t.settings.beverage_counters)
+            display_message(e_, tm::kBeverages);
+        if (t.settings.local_credit == 1) display_message(e_, tm::kLocalCredit);
+        collect_card_tender_lines(e_, 0);
+        if (t.card_lines.count > 0) {
+            display_message(e_, tm::kAuthorizationActive);
+            beep_until_clear(e_, 0);
+            if (t.screen_mode == 2) t.screen_mode = 1;
+            // A terminal that takes cash only has nothing to take while a card waits.
+            if (t.settings.cash_only == 1) {
+                show_message_box(e_, tm::kNoCashWithCard);
+                return false;
+            }
+        }
+        if (e_.state.modes.reversal == '1') display_message(e_, tm::kReversals);
+        if (e_.state.check_totals.totals.SubTotal < 0) {
+            const std::int16_t option = t.settings.refund_option;
+            if (option >= 1 && option <= 3) {
+                t.entry.tender_class = 4;
+            } else if (!level_nine(e_)) {
+                show_message_box(e_, tm::kManagerRequired);
+                return false;
+            }
+        }
+        std::int16_t card = 0;
+        authorize_card_key(e_, kCardKeyCheck, card);
+        if (t.screen_mode == 6) return false;
+        t.recent_count = 0;
+        t.screen_mode = 1;
+        return true;
+    }
+
+    void show_balance() {
+        const double coupons = e_.state.check_totals.CouponTotal;
+        if (!coupons_shown_ && e_.state.tender.screen_mode <= 3 && coupons > 0) {
+            coupons_shown_ = true;
+            // "Coupon Amount$$$$.$$": the total in the last seven places.
+            char box[24];
+            std::snprintf(box, sizeof box, "Coupon Amount%7.2f", coupons);
+            beep_message(e_, box);
+        }
+        char text[20];
+        get_message_text(e_, tm::kBalanceDue, 20, text);
+        amount_text(tender_balance(e_), text + 12);
+        display_text(e_, text, 20);
+        show_prompt(e_, tm::kAmount, 'x', kAmountText);
+    }
+
+    // Step 7: one entry and its key.
+    Next entry_step() {
+        drawer_opened_ = false;
+        show_balance();
+        char text[kEntryWidth];
+        std::uint8_t key = 0;
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        input_field(e_, key, kEntryWidth, 0, kFieldAnyCharacter, text, length, outcome);
+        if (outcome == kFieldEnded && (key == tk::kClear || key == 3 || key == '!')) return Next::kLeave;
+        if (outcome == kFieldSoftKey || outcome == kFieldCleared || outcome == kFieldIdle) return Next::kEntry;
+        typed_ = length;
+        std::memcpy(typed_text_, text, sizeof typed_text_);
+        if (key == tk::kCash && outcome == kFieldDone) return cash();
+        if (outcome == kFieldPresetKey) return preset_media(key);
+        if (key == tk::kCardA || key == tk::kCardB) return card_key();
+        if (key == tk::kSettle || key == tk::kTotal) return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
+        return Next::kEntry;
+    }
+
+    // The typed amount: "*Dn" after it divides it by n (2-9, else 1); without a point it is in
+    // cents unless the decimal-entry option is on. false when nothing was typed.
+    bool typed_amount(double& amount) {
+        int end = typed_;
+        int divisor = 1;
+        for (int i = 0; i + 1 < typed_; ++i) {
+            if (typed_text_[i] == '*' && (typed_text_[i + 1] == 'D' || typed_text_[i + 1] == 'd')) {
+                end = i;
+                const char d = i + 2 < typed_ ? typed_text_[i + 2] : ' ';
+                divisor = d >= '2' && d <= '9' ? d - '0' : 1;
+                break;
+            }
+        }
+        bool point = false;
+        bool digits = false;
+        for (int i = 0; i < end; ++i) {
+            point = point || typed_text_[i] == '.';
+            digits = digits || (typed_text_[i] >= '0' && typed_text_[i] <= '9');
+        }
+        if (!digits) return false;
+        amount = 0;
+        parse_real_field(e_, typed_text_, static_cast<std::int16_t>(end), amount);
+        if (!point && e_.state.tender.settings.decimal_entry == 0) amount /= 100.0;
+        amount /= divisor;
+        return true;
+    }
+
+    Next cash() {
+        TenderState& t = e_.state.tender;
+        if (t.settings.restricted == 1) return refuse(tm::kRestricted);
+        if (t.card_lines.count > 0) return refuse(tm::kNoCashWithCard);
+        if (t.card_lines.highest_split > '1') return refuse(tm::kMultipleChecks);
+        char cash[20];
+        get_message_text(e_, tm::kCashCode, 20, cash);
+        if (!load_media(e_, cash, cash + 6)) return refuse(tm::kNoCode);
+        double amount = 0;
+        if (!typed_amount(amount)) {
+            amount = tender_balance(e_);
+            if (t.settings.drawer_at_settlement != 1) open_drawer();
+        }
+        return tender(amount);
+    }
+
+    Next preset_media(std::uint8_t key) {
+        const int n = kFirstPresetKey - key;
+        if (n < 1 || n > kPresetKeys) return Next::kEntry;
+        const char* code = e_.state.keys.preset_codes[n - 1];
+        if (code[0] != '9' || !load_media(e_, code, nullptr)) return refuse(tm::kNoCode);
+        TenderEntry& t = e_.state.tender.entry;
+        double amount = 0;
+        if (!typed_amount(amount)) {
+            if (t.kind != 4 && t.kind != 6) return Next::kEntry;
+            amount = tender_balance(e_);
+        }
+        return tender(amount);
+    }
+
+    Next card_key() {
+        TenderState& t = e_.state.tender;
+        collect_card_tender_lines(e_, 1);
+        if (t.card_lines.count == 0) return refuse(tm::kNoOpenCredit);
+        std::int16_t result = 0;
+        authorize_card_key(e_, kCardTender, result);
+        refresh_check_totals(e_, 0);
+        return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
+    }
+
+    Next refuse(std::int16_t message) {
+        show_message_box(e_, message);
+        return Next::kEntry;
+    }
+
+    // Once per tender: the cash key's own opening and the cash line's are one kick.
+    void open_drawer() {
+        if (drawer_opened_) return;
+        drawer_opened_ = true;
+        std::int16_t out = 0;
+        open_cash_drawer(e_, kOpenDrawer, out);
+    }
+
+    // Steps 8 and 9 for a tender of `amount`.
+    Next tender(double amount) {
+        TenderState& t = e_.state.tender;
+        TenderEntry& te = t.entry;
+        if (std::fabs(amount) < kCent || amount < 0) te.tender_class = 4;
+        const std::int16_t refused = check_tender_amount(e_, amount);
+        if (refused != 0) return refuse(refused);
+        const int split = e_.state.check.current_check >= 1 && e_.state.check.current_check <= 9
+                              ? e_.state.check.current_check
+                              : 1;
+        const bool card = te.kind == 4 || te.kind == 6;
+        if (!card && t.card_lines.split_has_cards[split - 1]) {
+            show_message_box(e_, tm::kNoCashWithCard);
+            return Next::kLeave;
+        }
+        // A charge media is charged to the account the operator chooses; without one nothing is
+        // written.
+        if (te.kind == 8) {
+            std::int16_t charged = 1;
+            select_charge_account(e_, kFromTender, charged);
+            if (charged != 0) return Next::kEntry;
+        }
+        char* entry = e_.state.item.entry;
+        std::memset(entry, ' ', er::kSize);
+        std::memcpy(entry + er::kCode, te.code, 5);
+        std::int16_t gift = 0;
+        tender::gift_card_request(e_, 1, gift);
+        std::memset(entry, ' ', er::kSize);
+        entry[er::kSplit] = static_cast<char>('0' + split);
+        entry[er::kCount] = '1';
+        std::memcpy(entry + er::kCode, te.code, 5);
+        std::memcpy(entry + er::kDescription, te.caption, 8);
+        amount_text(amount, entry + er::kAmountCopy);
+        amount_text(amount, entry + er::kAmount);
+        if (te.kind > 0) entry[cl::kLineType - cl::kEntry] = static_cast<char>('0' + te.kind);
+        if (te.kind == 3 && te.food_stamp_change > 0) {
+            std::memcpy(entry + cl::kFoodStampWord - cl::kEntry, "FdSt", 4);
+            amount_text(amount + te.food_stamp_change, entry + cl::kTendered - cl::kEntry);
+        }
+        std::int16_t written = 0;
+        add_check_line(e_, written);
+        if (written != kLineWritten) return Next::kEntry;
+        ++te.documents;
+        const std::int16_t n = e_.state.check.line_count;
+        char shown[20];
+        std::memset(shown, ' ', sizeof shown);
+        std::memcpy(shown, te.caption, 8);
+        amount_text(amount, shown + 12);
+        display_text(e_, shown, 20);
+        if (std::memcmp(te.code, "91101", 5) == 0 && t.settings.drawer_at_settlement != 1) open_drawer();
+        char line[cl::kSize];
+        e_.state.tables.read(Role::kCheckLines, n, line);
+        if (line[cl::kLineType] == '5') {
+            const int from_line = line[cl::kPriceMark] >= '0' && line[cl::kPriceMark] <= '9' ? line[cl::kPriceMark] - '0' : 0;
+            if (te.sub_kind == 1)
+                post_room_charge(e_, static_cast<std::int16_t>(from_line < 2 ? 2 : from_line));
+            else
+                post_room_charge_tender(e_);
+        } else if (card && te.sub_kind == 1) {
+            // A check by card: the bank's funds are verified instead of a card authorization.
+            std::int16_t result = 0;
+            check_bank_funds(e_, result);
+        } else if (card) {
+            std::int16_t result = 0;
+            exchange_card_tender_record(e_, kCardExchange, result);
+            e_.state.tables.read(Role::kCheckLines, n, line);
+            // A declined card line no longer counts as paying: the totals below leave it out.
+            if (line[cl::kChargePoint] == '.') e_.state.tender.declined_line = static_cast<std::int16_t>(-n);
+        }
+        refresh_check_totals(e_, 0);
+        const double due = tender_balance(e_);
+        if (te.tender_class == 2 && std::fabs(due) > kCent) return Next::kEntry;
+        if (te.tender_class == 3 && due > kCent) return Next::kEntry;
+        return due <= kCent || te.kind == 8 ? Next::kSettle : Next::kEntry;
+    }
+
+    Engine& e_;
+    std::int16_t saved_half_ = 0;
+    int typed_ = 0;
+    char typed_text_[kEntryWidth] = {};
+    bool drawer_opened_ = false;
+    bool coupons_shown_ = false;
+};
+
+}  // namespace
+
+double tender_balance(const Engine& e) {
+    const double due = e.state.check_totals.totals.AmountDue;
+    return std::fabs(due) < kCent ? 0.0 : due;
+}
+
+std::int16_t check_tender_amount(Engine& e, double& amount) {
+    TenderEntry& t = e.state.tender.entry;
+    std::int16_t limits = kWithinLimits;
+    check_tender_limits(e, amount, limits);
+    if (limits == kOverAllowance) return tm::kExcess;
+    if (limits == kOverCreditLimit) return tm::kCreditLimit;
+    t.food_stamp_change = 0;
+    if (t.kind == 3) {
+        const double excess = amount - e.state.check_totals.display.food_stamp_eligible_due;
+        if (excess > 0.99) {
+            t.food_stamp_change = std::floor(excess + kCent);
+            amount -= t.food_stamp_change;
+        }
+    }
+    const double after = tender_balance(e) - amount;
+    switch (t.tender_class) {
+        case 1:
+            if (t.documents < 2 || after > -kCent) {
+                if (after > kCent) sound_beep(e);
+                const double limit = e.state.tender.settings.large_change == 2 ? kLargeChangeLimit : kChangeLimit;
+                if (after < limit && !level_nine(e)) return tm::kExcessChange;
+            } else if (after < -kCent && t.kind < 8) {
+                return tm::kExcess;
+            }
+            return 0;
+        case 3:
+            return after < -kCent ? tm::kExcess : 0;
+        default:
+            return after > kCent ? tm::kExcess : 0;
+    }
+}
+
+namespace tender {
+
+void tender_payment(Engine& e, std::uint16_t& status) {
+    TenderScreen screen(e);
+    status = screen.run();
+    screen.leave();
+}
+
+}  // namespace tender
+
+}  // namespace pos::engine

@@ -1,0 +1,337 @@
+// The tender screen through the scripted bridge: the amount checks by tender class, cash refused
+// and taken, the change and the paid order's header, the divided tender, CLEAR, a refund without
+// a manager; the closing's change below half a cent.
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_totals.h"
+#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tests/item_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+constexpr char kCash[] = "\x07";
+constexpr char kClear[] = "\x14";
+
+class TenderTest : public ItemRoadTest {
+  protected:
+    TenderTest() {
+        load_messages_1_300(engine);
+        load_messages_301_493(engine);
+        load_messages_495_898(engine);
+        engine.state.facility.totals.TaxRates[0] = 0;
+        engine.state.facility.check_service_level = 0;
+        add_item({"11001", "BURGER", 1000}, 1);
+        TestItem cash{"91101", "Cash", 0};
+        cash.item_class = 1;
+        add_item(cash);
+        TestItem charge{"93101", "HouseChg", 0};
+        charge.item_class = 2;
+        charge.kind = 8;
+        add_item(charge);
+        std::memcpy(engine.state.order.header + 20, "000777", 6);
+        bridge.stop_after_empty_reads(20);
+    }
+
+    // A check of item lines of these amounts.
+    void check_of(const std::vector<std::string>& amounts, char split = '1') {
+        int n = 0;
+        for (const std::string& a : amounts) put_line(++n, "11001", a, '1', ' ', split);
+        refresh_check_totals(engine, 0);
+    }
+
+    // The tender screen with the keys; -1 when it was still waiting for keys when they ran out.
+    int tender(const std::string& keys) {
+        bridge.clear_calls();
+        bridge.type(keys);
+        std::uint16_t status = 9;
+        try {
+            tender::tender_payment(engine, status);
+        } catch (const shell::engine_abort&) {
+            return -1;
+        }
+        return status;
+    }
+
+    bool line1_showed(const std::string& text) const {
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+            if (c.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// The checks of an amount before its line is written, by tender class: the change a cash tender
+// may give, a class that may not overpay, a class that must cover, the limits, food stamps.
+TEST_F(TenderTest, AmountChecksByTenderClass) {
+    struct Case {
+        const char* name;
+        std::int16_t tender_class;
+        std::int16_t kind;
+        std::int16_t documents;
+        std::int16_t level;
+        std::int16_t large_change;
+        std::int32_t allowance;
+        double credit_limit;
+        double amount;
+        std::int16_t refused;
+        double amount_after;
+    } cases[] = {
+        {"change of 101.00", 1, 0, 0, 1, 0, 0, 0, 111.00, 310, 111.00},
+        {"change of 100.00", 1, 0, 0, 1, 0, 0, 0, 110.00, 0, 110.00},
+        {"change of 101.00 for a manager", 1, 0, 0, 9, 0, 0, 0, 111.00, 0, 111.00},
+        {"change of 101.00, large change", 1, 0, 0, 1, 2, 0, 0, 111.00, 0, 111.00},
+        {"change of 1001.00, large change", 1, 0, 0, 1, 2, 0, 0, 1011.00, 310, 1011.00},
+        {"cash short of the balance", 1, 0, 0, 1, 0, 0, 0, 4.00, 0, 4.00},
+        {"third document overpaying", 1, 0, 2, 1, 0, 0, 0, 10.01, 44, 10.01},
+        {"third charge document overpaying", 1, 8, 2, 1, 0, 0, 0, 10.01, 0, 10.01},
+        {"class 3 overpaid by a cent", 3, 0, 0, 1, 0, 0, 0, 10.01, 44, 10.01},
+        {"class 3 exact", 3, 0, 0, 1, 0, 0, 0, 10.00, 0, 10.00},
+        {"class 2 short by a cent", 2, 0, 0, 1, 0, 0, 0, 9.99, 44, 9.99},
+        {"class 2 covering", 2, 0, 0, 1, 0, 0, 0, 10.00, 0, 10.00},
+        {"over the allowance", 1, 0, 0, 1, 0, 100, 0, 11.01, 44, 11.01},
+        {"within the allowance", 1, 0, 0, 1, 0, 100, 0, 11.00, 0, 11.00},
+        {"over the credit limit", 2, 8, 0, 1, 0, 0, 5.00, 10.00, 869, 10.00},
+        // The eligible balance is the check's 10.00: 1.50 more gives 1.00 food-stamp change.
+        {"food stamps 1.50 over", 1, 3, 0, 1, 0, 0, 0, 11.50, 0, 10.50},
+        {"food stamps 0.99 over", 1, 3, 0, 1, 0, 0, 0, 10.99, 0, 10.99},
+    };
+    check_of({"   10.00"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TenderEntry& t = engine.state.tender.entry;
+        t = TenderEntry{};
+        t.tender_class = c.tender_class;
+        t.kind = c.kind;
+        t.documents = c.documents;
+        t.allowance = c.allowance;
+        t.credit_limit = c.credit_limit;
+        engine.state.order.employee_level = c.level;
+        engine.state.tender.settings.large_change = c.large_change;
+        double amount = c.amount;
+        EXPECT_EQ(check_tender_amount(engine, amount), c.refused);
+        EXPECT_NEAR(amount, c.amount_after, 1e-9);
+    }
+    EXPECT_NEAR(engine.state.tender.entry.food_stamp_change, 0.0, 1e-9);
+    TenderEntry& t = engine.state.tender.entry;
+    t = TenderEntry{};
+    t.tender_class = 1;
+    t.kind = 3;
+    double amount = 11.50;
+    check_tender_amount(engine, amount);
+    EXPECT_NEAR(t.food_stamp_change, 1.00, 1e-9);
+}
+
+// 50.00 typed in cents and CASH on a 28.95 check: the cash line, the change, the paid order's
+// header closed with its amounts and closing time, and the screen as it was.
+TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
+    check_of({"    8.95", "    9.50", "   10.50"});
+    EXPECT_EQ(tender(std::string("5000") + kCash), 2);
+    ASSERT_EQ(line_count(), 4);
+    EXPECT_EQ(columns(4, 31, 35), "91101");
+    EXPECT_EQ(columns(4, 37, 44), "Cash    ");
+    EXPECT_EQ(columns(4, 70, 77), "   50.00");
+    EXPECT_TRUE(line1_showed("Balance Due    28.95"));
+    EXPECT_TRUE(line1_showed("Cash CHANGE    21.05"));
+    const std::string h(engine.state.order.header, 128);
+    EXPECT_EQ(h[39], '1');
+    EXPECT_EQ(h.substr(45, 8), "   28.95");
+    EXPECT_EQ(h.substr(53, 8), "    0.00");
+    EXPECT_EQ(h.substr(69, 8), "   21.05");
+    EXPECT_EQ(h.substr(122, 4), "1000");
+    EXPECT_TRUE(engine.state.orders.operator_record_due);
+    EXPECT_EQ(engine.state.order.tender_mode, 0);
+    // The gift card request runs for the tender but acts only for the gift card items.
+    EXPECT_EQ(bridge.count(shell::REQ_GIFT_CARD_DIALOG), 0);
+    // The customer display's mirror is for check type 4 only.
+    EXPECT_EQ(bridge.count(shell::REQ_CUSTOMER_DISPLAY_OPEN), 0);
+}
+
+// CASH with nothing typed tenders the balance; the drawer opens once for it (the cash key's and
+// the cash line's opening are one), and a change opens it for the change.
+TEST_F(TenderTest, CashWithoutAnAmountTendersTheBalanceAndOpensTheDrawerOnce) {
+    struct Case {
+        std::string typed;
+        const char* amount;
+        int drawer_openings;
+    } cases[] = {{"", "   12.34", 1}, {"2000", "   20.00", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        engine.state.check.line_count = 0;
+        std::memset(engine.state.order.header + 39, ' ', 1);
+        check_of({"   12.34"});
+        engine.seams.log.clear();
+        EXPECT_EQ(tender(c.typed + kCash), 2);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 70, 77), c.amount);
+        EXPECT_EQ(engine.seams.log.count("open_cash_drawer"), c.drawer_openings);
+    }
+}
+
+// "*D3" after 30.00 tenders a third; a short tender leaves the screen waiting for the rest.
+TEST_F(TenderTest, TheDividedEntryTendersAShare) {
+    check_of({"   30.00"});
+    EXPECT_EQ(tender(std::string("3000*D3") + kCash), -1);
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(2, 70, 77), "   10.00");
+    EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
+}
+
+// Cash refused: tendering restricted, a card line pending, two split checks; each says why and
+// the screen stays, to be left with CLEAR (status 0), the preset panel and the list restored.
+TEST_F(TenderTest, CashRefusedAndClearLeavesWithTheScreenRestored) {
+    struct Case {
+        const char* name;
+        std::function<void()> set_up;
+        const char* box;
+    } cases[] = {
+        {"restricted", [&] { engine.state.tender.settings.restricted = 1; }, "Tendering restricted"},
+        {"card line pending",
+         [&] {
+             std::string card(128, ' ');
+             card[8] = '1';
+             card[26] = '1';
+             card.replace(30, 5, "96101");
+             card.replace(45, 16, "4111111111111111");
+             card.replace(69, 8, "    5.00");
+             card[79] = '6';
+             engine.state.tables.write(Role::kCheckLines, 2, card.data());
+             engine.state.check.line_count = 2;
+             refresh_check_totals(engine, 0);
+         },
+         "No-CASH-when CC Open"},
+        {"two split checks", [&] { check_of({"   10.00", "    5.00"}, '2'); }, "Tender multiple cks"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.tender.settings = TenderSettings{};
+        engine.state.check.line_count = 0;
+        check_of({"   10.00"});
+        c.set_up();
+        const int lines = line_count();
+        engine.state.presets.half = 1;
+        engine.seams.log.clear();
+        // The card line's alarm waits for CLEAR first.
+        const std::string keys = std::string(c.box[0] == 'N' ? kClear : "") + "1000" + kCash + kClear;
+        EXPECT_EQ(tender(keys), 0);
+        EXPECT_EQ(line_count(), lines);
+        const auto shown = boxes();
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().substr(0, std::strlen(c.box)), c.box);
+        EXPECT_EQ(engine.state.presets.half, 1);
+        EXPECT_EQ(bridge.count(shell::REQ_LIST_REDRAW), 1);
+        EXPECT_EQ(engine.seams.log.count("show_preset_panel"), 1);
+        EXPECT_NE(engine.state.order.header[39], '1');
+    }
+}
+
+// A refund (a negative subtotal) needs the refund option or a level-9 operator.
+TEST_F(TenderTest, ARefundWithoutOptionOrManagerIsRefused) {
+    struct Case {
+        std::int16_t option;
+        std::int16_t level;
+        bool refused;
+    } cases[] = {{0, 1, true}, {2, 1, false}, {0, 9, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option * 10 + c.level);
+        engine.state.check.line_count = 0;
+        check_of({"  -10.00"});
+        engine.state.tender.settings.refund_option = c.option;
+        engine.state.order.employee_level = c.level;
+        const int status = tender(kClear);
+        EXPECT_EQ(status, 0);
+        const auto shown = boxes();
+        EXPECT_EQ(!shown.empty() && shown.back().substr(0, 20) == "-SALES  Manager Rqrd", c.refused);
+    }
+}
+
+// A change below half a cent is no change.
+TEST_F(TenderTest, ABalanceOfLessThanHalfACentShowsNoChange) {
+    for (double due : {-0.004, -0.006}) {
+        SCOPED_TRACE(due);
+        bridge.clear_calls();
+        engine.state.check.line_count = 1;
+        engine.state.check_totals.totals.AmountDue = due;
+        std::uint16_t status = 0;
+        close_tendered_check(engine, status);
+        EXPECT_EQ(status, 2);
+        EXPECT_EQ(line1_showed("Cash CHANGE"), due < -0.005);
+        EXPECT_EQ(std::string(engine.state.order.header + 69, 8), due < -0.005 ? "    0.01" : "    0.00");
+    }
+}
+
+// The closing's 40-character text with the order number goes to the customer display's mirror
+// of a check type 4.
+TEST_F(TenderTest, TheCustomerDisplayMirrorTakesTheTenderTextForCheckTypeFour) {
+    for (std::int16_t type : {1, 4}) {
+        SCOPED_TRACE(type);
+        bridge.clear_calls();
+        engine.state.writer.check_type = type;
+        engine.state.check.line_count = 1;
+        engine.state.check_totals.totals.AmountDue = 0;
+        std::uint16_t status = 0;
+        close_tendered_check(engine, status);
+        const auto mirror = bridge.calls_of(shell::REQ_CUSTOMER_DISPLAY_OPEN);
+        ASSERT_EQ(mirror.size(), type == 4 ? 1u : 0u);
+        if (type == 4) {
+            EXPECT_EQ(mirror[0].text, "  000777 Tender " + std::string(22, '.') + "  ");
+        }
+    }
+}
+
+// Media keys hand their tenders on by kind: a card to the card tender record exchange, a check
+// by card to the bank funds check, a room charge to its posting by sub-kind, a charge media to
+// the choice of the account (which, until accounts are built, charges nothing: no line).
+TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
+    struct Case {
+        const char* name;
+        const char* code;
+        int kind;
+        int sub_kind;
+        const char* seam;
+        std::vector<long> args;
+        bool written;
+        int status;  // a card line waits for its authorization: the check stays open
+    } cases[] = {
+        // In the order of their codes: the item tables keep codes ascending.
+        {"room charge, sub-kind 1", "95101", 5, 1, "post_room_charge", {2}, true, 2},
+        {"room charge", "95102", 5, 0, "post_room_charge_tender", {}, true, 2},
+        {"card", "96101", 6, 0, "exchange_card_tender_record", {2}, true, 0},
+        {"check by card", "96102", 6, 1, "check_bank_funds", {}, true, 0},
+        {"charge media", "98101", 8, 0, "select_charge_account", {1}, false, 0},
+    };
+    int preset = 2;
+    for (const Case& c : cases) {
+        TestItem media{c.code, c.name, 0};
+        media.item_class = 2;
+        media.kind = c.kind;
+        media.mark_flag = c.sub_kind;
+        add_item(media, preset++);
+    }
+    preset = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        check_of({"   10.00"});
+        engine.seams.log.clear();
+        const std::string leave = c.status == 0 ? kClear : "";
+        EXPECT_EQ(tender("1000" + ItemRoadTest::preset(preset++) + leave), c.status);
+        EXPECT_EQ(engine.seams.log.count(c.seam), 1);
+        for (const auto& call : engine.seams.log.calls()) {
+            if (call.name == c.seam) {
+                EXPECT_EQ(call.args, c.args);
+            }
+        }
+        ASSERT_EQ(line_count(), c.written ? 2 : 1);
+        if (!c.written) continue;
+        EXPECT_EQ(columns(2, 31, 35), c.code);
+        EXPECT_EQ(check_line(2)[79], static_cast<char>('0' + c.kind));
+        EXPECT_EQ(columns(2, 70, 77), "   10.00");
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine

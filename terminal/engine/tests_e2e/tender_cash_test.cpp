@@ -1,0 +1,213 @@
+// A sale paid in cash on the demo site with the real TKV_TS and TKV_FS, run by the main loop as
+// the program runs it: sign-on, order 12, three preset keys, TOTAL, 50.00 typed and CASH. The
+// change shows, and the paid order goes to ORDER.QUE closed, with its cash line.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fileserver/service/keyeddb/btree_index.h"
+#include "fileserver/service/keyeddb/kf_layout.h"
+#include "platform/byte_order.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/main_loop.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/program_load.h"
+#include "terminal/engine/server_records.h"
+#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace pos::engine {
+namespace {
+
+namespace fsys = std::filesystem;
+
+std::string site_file(const fsys::path& dir, const std::string& name) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const auto& entry : fsys::directory_iterator(dir))
+        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
+    return {};
+}
+
+// True when ORDER.INX (read from a copy, as the file server keeps the file open) holds a live key
+// of the order; a closed order's key is deleted.
+bool order_indexed(const fsys::path& index, const std::string& number) {
+    const fsys::path copy = index.parent_path() / "order_index_copy.inx";
+    fsys::copy_file(index, copy, fsys::copy_options::overwrite_existing);
+    kdb::IndexControlBlock* icb = kdb::opfile(copy);
+    if (icb == nullptr) return false;
+    std::uint8_t key[64] = {};
+    std::uint16_t value = 0;
+    std::uint8_t tag = 0;
+    bool live = false;
+    for (int found = kdb::firstkey(icb, key, &value, &tag); found == 1; found = kdb::findkey(icb, 3, key, &value, &tag))
+        live = live || (std::memcmp(key + 1, number.data(), 6) == 0 && tag != kdb::kDeletedTag);
+    kdb::clfile(icb);
+    return live;
+}
+
+class TenderCashE2E : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        testsupport::SpawnOptions o;
+        o.cwd = pos_dir;
+        // The servers' console lines, as the demo site's run prints them.
+        o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
+        o.output = site.path() / "ts.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+        link.set_address(4);
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
+        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
+        // The program load alone first: the order-open screen ends it at once.
+        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        run_engine(engine);
+        engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+        engine.state.presets.half = 0;
+    }
+
+    void TearDown() override {
+        ts.signal(SIGTERM);
+        EXPECT_EQ(ts.wait_exit(40000), 0);
+    }
+
+    // The main loop from the program load, each key typed once the engine waits with nothing
+    // queued, as a person touches the next key after the screen answered the last one.
+    void run_keys(const std::vector<std::string>& steps) {
+        std::size_t next = 0;
+        int idle_reads = 0;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+            if (++idle_reads < 5) return;
+            idle_reads = 0;
+            b.type(steps[next++]);
+        };
+        bridge.stop_after_empty_reads(200);
+        EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+        ASSERT_EQ(next, steps.size());
+    }
+
+    bool showed_on_line1(const std::string& text) const {
+        const auto calls = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
+        return std::any_of(calls.begin(), calls.end(),
+                           [&](const auto& c) { return c.text.find(text) != std::string::npos; });
+    }
+
+    testsupport::TempSiteRoot site;
+    fsys::path pos_dir = site.path() / "C" / "Pos";
+    std::uint16_t port = 0;
+    testsupport::SpawnedProgram ts;
+    shell::CTSock link;
+    testing::HostLinkBridge bridge{link};
+    testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
+    Engine engine{bridge, clock};
+};
+
+TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {
+    // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH; then the next
+    // server's order 13 with one item, sent unpaid.
+    run_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"});
+    EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
+    EXPECT_TRUE(showed_on_line1("Cash CHANGE    21.05"));
+    const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);
+
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::string header;
+    int header_at = 0;
+    std::vector<std::string> lines;
+    std::vector<int> line_at;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000012") != 0) continue;
+        if (queue[at + 8] == '0') {
+            header = queue.substr(at, 128);
+            header_at = static_cast<int>(at / 128) + 1;
+        }
+        if (queue[at + 8] == '1') {
+            lines.push_back(queue.substr(at, 128));
+            line_at.push_back(static_cast<int>(at / 128) + 1);
+        }
+    }
+    ASSERT_FALSE(header.empty());
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(30, 5), "11001");
+    EXPECT_EQ(lines[1].substr(30, 5), "11002");
+    EXPECT_EQ(lines[2].substr(30, 5), "11003");
+    EXPECT_EQ(lines[3].substr(30, 5), "91101");
+    EXPECT_EQ(lines[3].substr(69, 8), "   50.00");
+    for (const std::string& l : lines) EXPECT_EQ(std::stoi(l.substr(116, 5)), header_at);
+    // The header is closed, with its amounts and closing time.
+    EXPECT_EQ(header[39], '1');
+    EXPECT_EQ(header.substr(45, 8), "   28.95");
+    EXPECT_EQ(header.substr(53, 8), "    0.00");
+    EXPECT_EQ(header.substr(69, 8), "   21.05");
+    EXPECT_EQ(header.substr(122, 4), "1000");
+    EXPECT_EQ(header.substr(99, 3), "004");
+    // Paid, the order left the index; the next one, sent unpaid, stays there open.
+    EXPECT_FALSE(order_indexed(fsys::path(pos_dir) / "ORDER.INX", "000012"));
+    EXPECT_TRUE(order_indexed(fsys::path(pos_dir) / "ORDER.INX", "000013"));
+    const std::string console = testsupport::read_file(site.path() / "ts.out");
+    EXPECT_NE(console.find("TKV_FS: order 000012 posted from terminal 4, 4 lines"), std::string::npos) << console;
+    // The operator's list shows the order closed: its table number negated.
+    char key[22];
+    employee_key("1001", key);
+    std::int16_t out = 1;
+    read_server_record(engine, key, 1, out);
+    ASSERT_EQ(out, 0);
+    EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), -12);
+}
+
+// The starting cash counted on the *Cot sheet (three 20-dollar notes and 2.50 in the last row)
+// becomes the order's lines, posted and read back from ORDER.QUE.
+TEST_F(TenderCashE2E, AnAcceptedCountSheetIsPostedWithItsRows) {
+    bridge.type("1001");
+    bridge.type("21\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    engine.state.order.employee_level = 9;
+    std::string keys = "\r\r3\r";
+    for (int row = 4; row <= 11; ++row) keys += "\r";
+    keys += "250\r";
+    bridge.type(keys);
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    bridge.stop_after_empty_reads(200);
+    tender::enter_cot_sheet(engine);
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0);
+
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128)
+        if (queue.compare(at + 20, 6, "000021") == 0 && queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(30, 5), "97113");
+    EXPECT_EQ(lines[0].substr(36, 8), "   20.00");
+    EXPECT_EQ(lines[0].substr(69, 8), "  -60.00");
+    EXPECT_EQ(lines[1].substr(30, 5), "97122");
+    EXPECT_EQ(lines[1].substr(69, 8), "   -2.50");
+}
+
+}  // namespace
+}  // namespace pos::engine
