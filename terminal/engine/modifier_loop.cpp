@@ -14,6 +14,7 @@
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/order_fields.h"
 #include "terminal/engine/order_list.h"
+#include "terminal/engine/panels.h"
 #include "terminal/engine/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/preset_pages.h"
@@ -59,7 +60,7 @@ struct Run {
     char entry[er::kSize] = {};  // the item's entry record as the loop keeps it
     char last_name[ml::kLongText] = {};
     bool have_last = false;
-    bool ended_by_key = false;
+    int auto_digits = 0;  // digits the loop entered itself, which the operator did not type
 
     bool change() const { return variant != Variant::kNew; }
     std::int16_t wrong_key() const { return change() ? kNotAcceptable : kImproperEntry; }
@@ -79,6 +80,8 @@ double amount_of(Engine& e, const char* f) {
     return v;
 }
 
+// The item's amount with a modifier's price on or off: both amount texts, so that the line is
+// charged for its modifiers.
 void set_amount(Run& r, double v) {
     char text[er::kAmountLength];
     format_amount_field(r.e, v, 2, er::kAmountLength, text);
@@ -137,7 +140,7 @@ Next add_line(Run& r, const char* name, int name_length, std::int16_t price, boo
     e.state.tables.write(Role::kModifierLines, L.line_counter, m);
     add_list_line(e, m, ml::kSize);
     ++L.list_rows;
-    if (r.change() && price != 0) set_amount(r, amount_of(e, r.entry + er::kAmount) + price / 100.0);
+    if (price != 0) set_amount(r, amount_of(e, r.entry + er::kAmount) + price / 100.0);
     std::memcpy(r.last_name, m, sizeof r.last_name);
     r.have_last = true;
     if (r.option == 2) return Next::kEnd;
@@ -150,8 +153,14 @@ Next add_line(Run& r, const char* name, int name_length, std::int16_t price, boo
 Next add_found(Run& r) {
     Engine& e = r.e;
     ItemEntryState& s = e.state.item;
+    // The modifier by its code: the look-up kinds leave the current item's entry number as it
+    // was (only a complete-code look-up takes the found one).
+    std::int16_t position = 0;
+    std::int16_t not_found = 1;
+    find_plu_index_code(e, s.digits, position, not_found);
+    if (not_found != 0) return Next::kRead;
     std::uint8_t modifier[ir::kSize] = {};
-    read_item_record(e, s.current_entry, modifier);
+    read_item_record(e, position, modifier);
     const int level = s.price_level >= 1 && s.price_level <= ir::kPriceLevels ? s.price_level : 1;
     const auto price = static_cast<std::int16_t>(item_price(modifier, level) & 0xFFFF);
     const char page = static_cast<char>(modifier[ir::kModifierPage]);
@@ -194,8 +203,8 @@ void remove_last(Run& r) {
         find_item_price_by_code(e, m, price, not_found);
         if (not_found == 0) set_amount(r, amount_of(e, r.entry + er::kAmount) - price / 100.0);
     } else if (m[kItemAmount + 5] == '.') {
-        std::memcpy(r.entry + er::kAmountCopy, m + kItemAmount, er::kAmountLength);
         std::memcpy(r.entry + er::kAmount, m + kItemAmount, er::kAmountLength);
+        std::memcpy(r.entry + er::kAmountCopy, m + kItemAmount, er::kAmountLength);
         keep_entry(r);
     }
     if (r.change() || L.list_rows > e.state.check.line_count + 1) delete_list_row(e, L.list_rows);
@@ -204,23 +213,16 @@ void remove_last(Run& r) {
     e.state.item.modifier_lines = L.line_counter;
 }
 
-// A key-list button: the code it offers, looked up as a complete work code.
+Next typed_digit(Run& r, std::uint8_t key);
+
+// A key-list button offers the digits that continue the work code (its key part): touching it
+// types them.
 Next key_list_button(Run& r, int n) {
-    Engine& e = r.e;
-    ItemEntryState& s = e.state.item;
-    std::memcpy(s.work_code, e.state.item_keys.codes[n - 1], 5);
-    const std::int16_t start = s.start_entry;
-    s.start_entry = 0;
-    s.first_match = 0;
-    std::int16_t outcome = kItemNoCode;
-    enter_plu_item(e, kEntryWorkDigit5, static_cast<std::uint8_t>(s.work_code[4]), outcome);
-    s.start_entry = start;
-    keep_entry(r);
-    if (outcome != kItemDone) {
-        display_message(e, r.wrong_key());
-        return Next::kRead;
-    }
-    return add_found(r);
+    const char* part = r.e.state.item_keys.codes[n - 1];
+    Next next = Next::kRead;
+    for (int i = 0; i < 5 && next == Next::kRead; ++i)
+        if (part[i] >= '0' && part[i] <= '9') next = typed_digit(r, static_cast<std::uint8_t>(part[i]));
+    return next;
 }
 
 Next modifier_button(Run& r, std::uint8_t key) {
@@ -244,6 +246,11 @@ Next typed_digit(Run& r, std::uint8_t key) {
     static constexpr std::int16_t kKinds[3] = {kEntryWorkDigit3, kEntryWorkDigit4, kEntryWorkDigit5};
     std::int16_t outcome = kItemDone;
     const int digit = L.digit_count < 3 ? L.digit_count : 2;
+    if (digit == 0) {
+        // The keys that continue the work code replace the family's.
+        e.state.item_keys.count = 0;
+        panels::clear_preset_table(e);
+    }
     enter_plu_item(e, kKinds[digit], key, outcome);
     keep_entry(r);
     ++L.digit_count;
@@ -289,7 +296,7 @@ Next page_key(Run& r) {
 Next act_on_key(Run& r, std::uint8_t key) {
     Engine& e = r.e;
     ModifierLoopState& L = state(e);
-    const bool typed = L.digit_count > 0;
+    const bool typed = L.digit_count > r.auto_digits;
     if (key == kRemoveKey) {
         if (r.change()) {
             std::int16_t shown = 0;
@@ -385,6 +392,7 @@ bool offer(Run& r, bool& nothing_offered) {
         } else {
             std::int16_t outcome = 0;
             e.state.item_keys.count = 0;
+            panels::clear_preset_table(e);
             enter_plu_item(e, kEntrySiblings, 0, outcome);
             keep_entry(r);
             if (e.state.item_keys.count == 0 && r.start_entry() == 0) {
@@ -409,12 +417,14 @@ void run_loop(Run& r) {
             return;
         }
         Next next = Next::kRead;
+        r.auto_digits = 0;
         if (L.page == 0 && L.forced_count == 0) {
             if (r.start_entry() > 0) {
+                r.auto_digits = 1;
                 next = typed_digit(r, '0');
             } else if (e.state.item_keys.count == 1) {
-                const char d = e.state.item_keys.codes[0][2];
-                if (d >= '0' && d <= '9') next = typed_digit(r, static_cast<std::uint8_t>(d));
+                r.auto_digits = 1;
+                next = key_list_button(r, 1);
             }
         }
         while (next == Next::kRead) {
@@ -484,6 +494,8 @@ void begin(Run& r) {
     e.state.item.modifier_lines = 0;
     e.state.loop.seat_or_modifier_loop = 1;
     e.state.item_keys.count = 0;
+    // The Enter that ended the item's own field is not the loop's.
+    e.state.keys.keypad_wait = 0;
     load_forced_groups(r);
     std::memcpy(L.saved_amount, r.entry + er::kAmountCopy, 8);
     std::memcpy(L.saved_quantity, r.entry + er::kQuantity, 8);
