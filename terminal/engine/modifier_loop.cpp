@@ -99,14 +99,25 @@ void show_item_line(Run& r) {
     show_check_line(r.e, line);
 }
 
+// An item group's keys: the group's own keys when it is one of the item groups, else its preset
+// page (the modifier pages of a site are preset pages of groups 47-50).
 void show_group(Run& r, int group) {
     Engine& e = r.e;
     char field[6];
     std::memset(field, ' ', sizeof field);
     put_digits(field + 3, group, 3);
     std::memcpy(e.state.loop.entry_code, field, sizeof field);
-    std::int16_t shown = 0;
+    std::int16_t shown = 1;
     show_item_group_keys(e, 1, shown);
+    if (shown != 0) {
+        const std::int16_t current = e.state.item.current_group;
+        e.state.item.current_group = static_cast<std::int16_t>(group);
+        e.state.presets.half = 1;
+        e.state.loop.group_page = 0;
+        show_preset_key_page(e);
+        e.state.item.current_group = current;
+    }
+    state(e).page_shown = 1;
 }
 
 void show_page(Run& r, int page) {
@@ -228,8 +239,7 @@ Next key_list_button(Run& r, int n) {
 Next modifier_button(Run& r, std::uint8_t key) {
     Engine& e = r.e;
     const int n = 256 - key - kKeyListOffset;
-    const bool group_page = e.state.loop.group_page > 0 && e.state.presets.half == kItemGroupHalf;
-    if (!group_page && n >= 1 && n <= e.state.item_keys.count) return key_list_button(r, n);
+    if (state(e).page_shown == 0 && n >= 1 && n <= e.state.item_keys.count) return key_list_button(r, n);
     std::int16_t outcome = kItemNoCode;
     enter_plu_item(e, kEntryLookUp, key, outcome);
     keep_entry(r);
@@ -250,6 +260,7 @@ Next typed_digit(Run& r, std::uint8_t key) {
         // The keys that continue the work code replace the family's.
         e.state.item_keys.count = 0;
         panels::clear_preset_table(e);
+        L.page_shown = 0;
     }
     enter_plu_item(e, kKinds[digit], key, outcome);
     keep_entry(r);
@@ -393,6 +404,7 @@ bool offer(Run& r, bool& nothing_offered) {
             std::int16_t outcome = 0;
             e.state.item_keys.count = 0;
             panels::clear_preset_table(e);
+            L.page_shown = 0;
             enter_plu_item(e, kEntrySiblings, 0, outcome);
             keep_entry(r);
             if (e.state.item_keys.count == 0 && r.start_entry() == 0) {
@@ -470,6 +482,14 @@ void finish(Run& r, const ItemEntryState& saved, std::int16_t saved_half, std::i
     e.state.presets.half = saved_half;
     e.state.presets.group_position = saved_position;
     e.state.loop.group_page = 0;
+    if (e.state.items.layout_group != L.saved_layout_group) {
+        // A modifier page took the layout: the page the operator was on comes back.
+        const std::int16_t current = e.state.item.current_group;
+        e.state.item.current_group = L.saved_layout_group;
+        std::int16_t out = 0;
+        check_preset_page(e, out);
+        e.state.item.current_group = current;
+    }
     if (saved_half == kItemGroupHalf) {
         std::int16_t shown = 0;
         show_item_group_keys(e, 2, shown);
@@ -490,6 +510,8 @@ void begin(Run& r) {
     ModifierLoopState& L = state(e);
     L.line_counter = 0;
     L.page = 0;
+    L.page_shown = 0;
+    L.saved_layout_group = e.state.items.layout_group;
     e.state.item.double_flag = 0;
     e.state.item.modifier_lines = 0;
     e.state.loop.seat_or_modifier_loop = 1;

@@ -29,6 +29,8 @@ struct ModifierLoopState {
     std::int16_t saved_group = 0;
     std::int16_t modifier_price = 0;  // cents, the low 16 bits of the found modifier's price
     std::int16_t to_go_added = 0;
+    std::int16_t page_shown = 0;          // the panel shows a group's keys, not the key list
+    std::int16_t saved_layout_group = 0;  // the preset layout the loop found
 };
 
 // The combination table: per item line of the check its item number, up to eight modifier texts
