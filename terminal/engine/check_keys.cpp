@@ -205,6 +205,8 @@ void prompt_age_check(Engine& e, std::int16_t line) {
     put_digits(text + 17, year, 2);
     show_prompt_text(e, nullptr, -1);
     show_prompt_text(e, text, 20);
+    std::memcpy(k.held_prompt_text, text, sizeof k.held_prompt_text);
+    k.held_prompt = 1;
     k.prompt_shown = 1;
 }
 
@@ -339,6 +341,7 @@ void clear_check_keys(Engine& e) {
     e.state.check_totals.tax_state = ' ';
     e.state.modifiers.keys.prompt_shown = 0;
     e.state.modifiers.keys.discount_mark = ' ';
+    e.state.modifiers.keys.held_prompt = 0;
     set_id_seen(e, 0);
 }
 

@@ -477,8 +477,9 @@ void finish(Run& r, const ItemEntryState& saved, std::int16_t saved_half, std::i
     parse_real_field(e, L.saved_quantity, 8, quantity);
     if (quantity > 0) std::memcpy(e.state.item.entry + er::kQuantity, L.saved_quantity, 8);
     e.state.item.listing_state = 0;
-    // The loop's rows go: the writer lists the item and its lines once each.
-    if (!r.change()) delete_list_row(e, static_cast<std::int16_t>(e.state.check.line_count + 1));
+    // The loop's rows go, the last first: the writer lists the item and its lines once each.
+    if (!r.change())
+        for (std::int16_t row = L.list_rows; row > e.state.check.line_count; --row) delete_list_row(e, row);
     e.state.presets.half = saved_half;
     e.state.presets.group_position = saved_position;
     e.state.loop.group_page = 0;

@@ -57,6 +57,9 @@ struct CheckKeysState {
     char list_header[10] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::int16_t display_text_reset = -1;  // all bits set until the first store
     std::int16_t preset_second_half = 0;   // the built preset panel shows keys 51-100
+    // The ID check's text, which the next prompt shows in place of its message.
+    std::int16_t held_prompt = 0;
+    char held_prompt_text[20] = {};
     // The card terminal (none among the parameter records: a terminal has none until one is
     // given) and whether a card authorization runs on it.
     std::int16_t card_terminal = 0;
