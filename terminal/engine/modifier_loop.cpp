@@ -261,6 +261,7 @@ Next typed_digit(Run& r, std::uint8_t key) {
         e.state.item_keys.count = 0;
         panels::clear_preset_table(e);
         L.page_shown = 0;
+        e.state.modifiers.keys.preset_second_half = 0;
     }
     enter_plu_item(e, kKinds[digit], key, outcome);
     keep_entry(r);
@@ -405,6 +406,7 @@ bool offer(Run& r, bool& nothing_offered) {
             e.state.item_keys.count = 0;
             panels::clear_preset_table(e);
             L.page_shown = 0;
+            e.state.modifiers.keys.preset_second_half = 0;
             enter_plu_item(e, kEntrySiblings, 0, outcome);
             keep_entry(r);
             if (e.state.item_keys.count == 0 && r.start_entry() == 0) {

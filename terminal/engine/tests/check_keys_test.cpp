@@ -8,6 +8,7 @@
 #include "terminal/engine/check_keys.h"
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/preset_panel_build.h"
 #include "terminal/engine/seat_prompts.h"
 #include "terminal/engine/split_checks.h"
 #include "terminal/engine/tests/item_fixture.h"
@@ -340,6 +341,43 @@ TEST_F(CheckKeysTest, SeatTextLastItemLineAndElapsedTime) {
     seats::prompt_seat_or_note(engine, note, length);
     EXPECT_EQ(length, 0);
     EXPECT_EQ(engine.state.item.entry[ItemEntryRecord::kCreditMark], ' ');
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The offered keys go to the panel fifty at a time, entry k under the key byte 246 - k: a listing
+// shows the first fifty, and each call turns to the other half while more than fifty are offered.
+TEST_F(CheckKeysTest, ThePresetPanelShowsTheOfferedKeysFiftyAtATime) {
+    struct Case {
+        int offered;
+        std::vector<std::pair<int, int>> calls;  // first and last entry of each call's panel
+    } cases[] = {{12, {{1, 12}, {1, 12}}}, {73, {{51, 73}, {1, 50}, {51, 73}}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        ItemKeyList& list = engine.state.item_keys;
+        list.count = static_cast<std::int16_t>(c.offered);
+        for (int k = 1; k <= c.offered; ++k) {
+            const std::string code = "1" + std::to_string(1000 + k);
+            std::memcpy(list.codes[k - 1], code.data(), 5);
+            std::memcpy(list.captions[k - 1], ("KEY" + std::to_string(k) + "     ").data(), 8);
+        }
+        engine.state.modifiers.keys.preset_second_half = 0;
+        for (const auto& [first, last] : c.calls) {
+            engine.seams.log.clear();
+            build_preset_panel(engine);
+            std::vector<long> keys;
+            for (const auto& r : engine.seams.log.calls())
+                if (r.name == "add_panel_button") keys.push_back(r.args.at(1));
+            ASSERT_EQ(keys.size(), static_cast<std::size_t>(last - first + 1));
+            EXPECT_EQ(keys.front(), 246 - first);
+            EXPECT_EQ(keys.back(), 246 - last);
+            EXPECT_EQ(engine.seams.log.count("show_button_panel"), 1);
+        }
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// A sale with modifiers on the demo site with the real TKV_TS and TKV_FS: MUSHROOM SWISS shows
+// A sale with modifiers on the demo site with the real TKV_TS and TKV_FS: FISH SANDWICH shows
 // the modifier page, two modifiers and Enter; the same again; a cola; the send. Terminal 4
 // combines repeated items, so ORDER.QUE holds one burger line of quantity 2.00 with its modifier
 // lines right after it, then the cola.
@@ -38,7 +38,7 @@ std::string site_file(const fsys::path& dir, const std::string& name) {
     return {};
 }
 
-constexpr std::uint8_t kMushroom = 246 - 12;  // row 2, column 2 of the burgers' page
+constexpr std::uint8_t kFish = 246 - 14;  // row 2, column 4 of the burgers' page
 constexpr std::uint8_t kFirstKey = 246 - 1;       // entry 1: ONION on the modifier page, COLA on the drinks'
 constexpr std::uint8_t kSecondKey = 246 - 2;      // entry 2: BACON
 
@@ -84,7 +84,7 @@ TEST_F(ModifierSaleE2E, TheSameBurgerWithTheSameModifiersIsOneLineOfTwoWithItsMo
     engine.state.presets.half = 1;
     // The burger's key, its modifier page's ONION and BACON, Enter: an entry step each.
     for (int i = 0; i < 2; ++i) {
-        bridge.type_byte(kMushroom);
+        bridge.type_byte(kFish);
         bridge.type_byte(kFirstKey);
         bridge.type_byte(kSecondKey);
         bridge.type("\r");
@@ -111,10 +111,10 @@ TEST_F(ModifierSaleE2E, TheSameBurgerWithTheSameModifiersIsOneLineOfTwoWithItsMo
     std::vector<std::string> items;
     for (const auto& l : lines) items.push_back(l.substr(30, 5) + l.substr(79, 1));
     // ONION without a price, BACON with its price on a line of its own.
-    EXPECT_EQ(items, (std::vector<std::string>{"11007 ", "11007m", "11007m", "51001 "}));
+    EXPECT_EQ(items, (std::vector<std::string>{"11009 ", "11009m", "11009m", "51001 "}));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0].substr(60, 8), "    2.00");
-    EXPECT_EQ(lines[0].substr(69, 8), "   23.90");  // 2 x (10.95 + BACON's 1.00)
+    EXPECT_EQ(lines[0].substr(69, 8), "   21.90");  // 2 x (9.95 + BACON's 1.00)
     EXPECT_EQ(lines[1].substr(45, 8), "ONION   ");
     EXPECT_EQ(lines[2].substr(45, 15), "BACON     1.00$");
     EXPECT_EQ(lines[3].substr(69, 8), "    2.25");

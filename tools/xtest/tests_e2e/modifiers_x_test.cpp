@@ -1,4 +1,4 @@
-// Modifiers and the ID check as a server meets them on terminal 4: MUSHROOM SWISS brings its
+// Modifiers and the ID check as a server meets them on terminal 4: FISH SANDWICH brings its
 // modifier page up on the preset grid, two modifiers and Enter put the burger and its modifier
 // lines in the list once each, DRAFT BEER asks for an ID on the prompt line, and Send posts the
 // burger with its modifier lines right after it.
@@ -25,12 +25,12 @@ bool modifier_page(const TouchMap& m) {
 }
 
 TEST_F(PelmoraOnDemoSite, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftBeerAsksForAnId) {
-    const SaleScript sale{"1001", "12", {"MUSHROOM"}, "Send"};
+    const SaleScript sale{"1001", "12", {"FISH"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
 
-    const auto burgers = driver->wait_for([](const TouchMap& m) { return m.key("MUSHROOM") != nullptr; });
+    const auto burgers = driver->wait_for([](const TouchMap& m) { return m.key("FISH") != nullptr; });
     ASSERT_TRUE(burgers) << diagnostics();
-    ASSERT_TRUE(driver->touch(*burgers->key("MUSHROOM")));
+    ASSERT_TRUE(driver->touch(*burgers->key("FISH")));
     const auto page = driver->wait_for(modifier_page);
     ASSERT_TRUE(page) << diagnostics();
     keep_screenshot("modifiers_x_modifier_page");
@@ -48,7 +48,7 @@ TEST_F(PelmoraOnDemoSite, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftB
     ASSERT_TRUE(driver->press_key("Return"));
     // Back on the burgers' page, the burger and each modifier listed once.
     const auto rung = driver->wait_for([](const TouchMap& m) {
-        return m.key("CLASSIC") != nullptr && lines_with(m, "MUSHROOM") == 1 && lines_with(m, "ONION") == 1 &&
+        return m.key("CLASSIC") != nullptr && lines_with(m, "FISH") == 1 && lines_with(m, "ONION") == 1 &&
                lines_with(m, "BACON") == 1;
     });
     ASSERT_TRUE(rung) << diagnostics();
@@ -71,7 +71,7 @@ TEST_F(PelmoraOnDemoSite, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftB
     ASSERT_EQ(orders.size(), 1u) << console();
     std::vector<std::string> items;
     for (const std::string& l : orders[0].lines) items.push_back(l.substr(30, 5) + l.substr(79, 1));
-    EXPECT_EQ(items, (std::vector<std::string>{"11007 ", "11007m", "11007m", "51010 "}));
+    EXPECT_EQ(items, (std::vector<std::string>{"11009 ", "11009m", "11009m", "51010 "}));
 }
 
 }  // namespace
