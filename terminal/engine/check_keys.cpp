@@ -320,8 +320,8 @@ void list_item_classes(Engine& e) {
         char line[kClassLine];
         std::memset(line, ' ', sizeof line);
         std::memcpy(line, index, 5);
-        std::memcpy(line + 6, item + ir::kDescription, ir::kDescriptionLength);
-        std::memcpy(line + 31, index + 5, 8);
+        std::memcpy(line + 5, item + ir::kDescription, ir::kDescriptionLength);
+        std::memcpy(line + 29, index + 5, 8);
         format_amount_field(e, item_price(item, 1) / 100.0, 2, 8, line + 40);
         std::memcpy(line + 49, "Dp dddd Cat cc Tx t Cl c", 24);
         put_digits(line + 52, item[ir::kRecordData + 2] | (item[ir::kRecordData + 3] << 8), 4);

@@ -382,3 +382,38 @@ TEST_F(CheckKeysTest, ThePresetPanelShowsTheOfferedKeysFiftyAtATime) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Every item as one line of the class list; CLEAR ends the list.
+TEST_F(CheckKeysTest, TheItemClassListHasALineForEveryItem) {
+    TestItem burger{"11001", "CLASSIC", 895};
+    burger.description = "CLASSIC BURGER";
+    burger.tax_code = 2;
+    burger.item_class = 3;
+    burger.group = 1;
+    add_item(burger);
+    add_item({"51010", "BEER", 550});
+    engine.state.items.count = engine.state.items.plu_count;  // as the load leaves them
+    bridge.type(std::string("A") + std::string(1, 20));
+    check_keys::list_item_classes(engine);
+    EXPECT_EQ(bridge.count(shell::REQ_LIST_CLEAR), 1);
+    auto lines = bridge.calls_of(shell::REQ_LIST_ADD_LINE);
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string l = lines[0].raw.substr(0, 76);
+    EXPECT_EQ(l.substr(0, 5), "11001");
+    EXPECT_EQ(l.substr(5, 24), "CLASSIC BURGER          ");
+    EXPECT_EQ(l.substr(29, 8), "CLASSIC ");
+    EXPECT_EQ(l.substr(40, 8), "    8.95");
+    EXPECT_EQ(l.substr(49, 3), "Dp ");
+    EXPECT_EQ(l.substr(57, 3), "Cat");
+    EXPECT_EQ(l.substr(64, 4), "Tx 2");
+    EXPECT_EQ(l.substr(69, 4), "Cl 3");
+    EXPECT_EQ(l.substr(74, 2), "01");
+    EXPECT_EQ(lines[1].raw.substr(0, 5), "51010");
+    EXPECT_EQ(bridge.keys_left(), 0u);
+}
+
+}  // namespace
+}  // namespace pos::engine
