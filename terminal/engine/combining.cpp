@@ -103,7 +103,8 @@ bool place_text(Engine& e, Combination& c, const char* text) {
         const int order = std::memcmp(slot, text, kModifierTextLength);
         if (order == 0) return true;
         if (order > 0) {
-            std::memmove(c.texts[i + 1], c.texts[i], static_cast<std::size_t>(kModifierSlots - 1 - i) * kModifierTextLength);
+            // The texts from here move one slot on (the last one drops: the count refuses a ninth).
+            for (int k = kModifierSlots - 1; k > i; --k) std::memcpy(c.texts[k], c.texts[k - 1], kModifierTextLength);
             std::memcpy(slot, text, kModifierTextLength);
             return true;
         }
