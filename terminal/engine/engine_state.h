@@ -10,6 +10,7 @@
 #include "terminal/engine/item_state.h"
 #include "terminal/engine/load_state.h"
 #include "terminal/engine/main_loop_state.h"
+#include "terminal/engine/modifier_state.h"
 #include "terminal/engine/order_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/tender_state.h"
@@ -261,6 +262,8 @@ struct EngineState {
     OrderFlow orders;
     // The tender screen.
     TenderState tender;
+    // The modifier and seat loops, combining, and the check's ID, age and tax keys.
+    ModifierState modifiers;
 };
 
 }  // namespace pos::engine

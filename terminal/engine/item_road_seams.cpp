@@ -78,6 +78,12 @@ ItemRoadSeams::ItemRoadSeams() {
     compute_coupon_savings = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("compute_coupon_savings", {mode});
     };
+    // The message may carry an ID: the record keeps the kind and length only, and no answer
+    // comes (length 0).
+    exchange_card_terminal_message = [](Engine& e, std::int16_t kind, char*, std::int16_t& length) {
+        e.seams.log.record("exchange_card_terminal_message", {kind, length});
+        length = 0;
+    };
 }
 
 void prompt_seat_or_note(Engine& e, char* note, std::int16_t& length) { e.item_seams.prompt_seat_or_note(e, note, length); }
@@ -116,5 +122,8 @@ void accumulate_member_savings(Engine& e, std::int16_t line, double amount) {
     e.item_seams.accumulate_member_savings(e, line, amount);
 }
 void compute_coupon_savings(Engine& e, std::int16_t mode) { e.item_seams.compute_coupon_savings(e, mode); }
+void exchange_card_terminal_message(Engine& e, std::int16_t kind, char* message, std::int16_t& length) {
+    e.item_seams.exchange_card_terminal_message(e, kind, message, length);
+}
 
 }  // namespace pos::engine

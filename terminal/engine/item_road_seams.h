@@ -48,6 +48,10 @@ struct ItemRoadSeams {
     std::function<void(Engine&)> apply_discount_groups;
     std::function<void(Engine&, std::int16_t line, double amount)> accumulate_member_savings;
     std::function<void(Engine&, std::int16_t mode)> compute_coupon_savings;
+    // The ID key: the card terminal's exchange (kind 4 its state, 2 an ID request; the message
+    // in and the answer out, length 0 when none came).
+    std::function<void(Engine&, std::int16_t kind, char* message, std::int16_t& length)>
+        exchange_card_terminal_message;
 };
 
 // Built in special_functions.cpp.
@@ -84,5 +88,6 @@ void prompt_age_check(Engine& e, std::int16_t line);
 void apply_discount_groups(Engine& e);
 void accumulate_member_savings(Engine& e, std::int16_t line, double amount);
 void compute_coupon_savings(Engine& e, std::int16_t mode);
+void exchange_card_terminal_message(Engine& e, std::int16_t kind, char* message, std::int16_t& length);
 
 }  // namespace pos::engine

@@ -111,7 +111,11 @@ void page_code(Engine& e, int n, char* code) {
 std::uint8_t preset_key(Engine& e, std::uint8_t b) {
     KeyEntryState& k = e.state.keys;
     std::memset(k.entered_code, ' ', kCodeField);
-    if ((e.state.loop.seat_loop_state >= 1 && e.state.loop.seat_loop_state <= 4) || e.state.loop.group_page > 0) return b;
+    // The modifier loops read their panel keys as they are: a key-list button, a modifier page
+    // or a seat key.
+    if ((e.state.loop.seat_loop_state >= 1 && e.state.loop.seat_loop_state <= 4) || e.state.loop.group_page > 0 ||
+        e.state.loop.seat_or_modifier_loop == 1)
+        return b;
     if (e.state.order.tender_mode == 1 && k.tender_group_present) {
         int n = 256 - b;
         if (n < 1 || n > kPresetCodes) return b;

@@ -40,7 +40,9 @@ LoopSeams::LoopSeams() {
     };
     select_order_from_list = [](Engine& e) { record_unbuilt(e, "select_order_from_list", {}); };
     apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
-    redisplay_check_lines = [](Engine& e) { e.seams.log.record("redisplay_check_lines", {}); };
+    redisplay_check_lines = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("redisplay_check_lines", {mode});
+    };
     reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
     edit_check_lines = [](Engine& e) { record_unbuilt(e, "edit_check_lines", {}); };
     edit_sent_check_lines = [](Engine& e) { record_unbuilt(e, "edit_sent_check_lines", {}); };
@@ -92,7 +94,7 @@ LoopSeams::LoopSeams() {
         else
             record_unbuilt(e, "toggle_tax_exemption", {mode});
     };
-    enter_customer_id = [](Engine& e) { record_unbuilt(e, "enter_customer_id", {}); };
+    enter_customer_id = [](Engine& e, std::int16_t&) { record_unbuilt(e, "enter_customer_id", {}); };
     run_age_verification = [](Engine& e) { record_unbuilt(e, "run_age_verification", {}); };
     run_split_checks_dialog = [](Engine& e) { record_unbuilt(e, "run_split_checks_dialog", {}); };
     interpret_scanned_code = [](Engine& e, std::int16_t kind, std::int16_t&) {
@@ -130,8 +132,8 @@ void select_order_from_list(Engine& e) {
 void apply_order_type(Engine& e) {
     e.loop_seams.apply_order_type(e);
 }
-void redisplay_check_lines(Engine& e) {
-    e.loop_seams.redisplay_check_lines(e);
+void redisplay_check_lines(Engine& e, std::int16_t mode) {
+    e.loop_seams.redisplay_check_lines(e, mode);
 }
 void reorder_last_round(Engine& e) {
     e.loop_seams.reorder_last_round(e);
@@ -220,8 +222,8 @@ void find_discount_definition(Engine& e, const char* number, std::int16_t& out) 
 void toggle_tax_exemption(Engine& e, std::int16_t mode) {
     e.loop_seams.toggle_tax_exemption(e, mode);
 }
-void enter_customer_id(Engine& e) {
-    e.loop_seams.enter_customer_id(e);
+void enter_customer_id(Engine& e, std::int16_t& outcome) {
+    e.loop_seams.enter_customer_id(e, outcome);
 }
 void run_age_verification(Engine& e) {
     e.loop_seams.run_age_verification(e);

@@ -28,7 +28,7 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode)> add_gratuity_line;
     std::function<void(Engine&)> select_order_from_list;
     std::function<void(Engine&)> apply_order_type;
-    std::function<void(Engine&)> redisplay_check_lines;
+    std::function<void(Engine&, std::int16_t mode)> redisplay_check_lines;
     std::function<void(Engine&)> reorder_last_round;
     std::function<void(Engine&)> edit_check_lines;
     std::function<void(Engine&)> edit_sent_check_lines;
@@ -61,7 +61,7 @@ struct LoopSeams {
     std::function<void(Engine&)> percent_off_last_item;
     std::function<void(Engine&, const char* number, std::int16_t& out)> find_discount_definition;
     std::function<void(Engine&, std::int16_t mode)> toggle_tax_exemption;
-    std::function<void(Engine&)> enter_customer_id;
+    std::function<void(Engine&, std::int16_t& outcome)> enter_customer_id;
     std::function<void(Engine&)> run_age_verification;
     std::function<void(Engine&)> run_split_checks_dialog;
     // Scanned codes, record checks and the host request step.
@@ -89,7 +89,8 @@ void tender_payment(Engine& e, std::uint16_t& status);
 void add_gratuity_line(Engine& e, std::int16_t mode);
 void select_order_from_list(Engine& e);
 void apply_order_type(Engine& e);
-void redisplay_check_lines(Engine& e);
+// Mode 3 marks the modifier lines without showing them.
+void redisplay_check_lines(Engine& e, std::int16_t mode);
 void reorder_last_round(Engine& e);
 void edit_check_lines(Engine& e);
 void edit_sent_check_lines(Engine& e);
@@ -123,7 +124,8 @@ void percent_off_last_item(Engine& e);
 // number: 3 digits.
 void find_discount_definition(Engine& e, const char* number, std::int16_t& out);
 void toggle_tax_exemption(Engine& e, std::int16_t mode);
-void enter_customer_id(Engine& e);
+// outcome 11: the entry is added as a line; 7 nothing is added.
+void enter_customer_id(Engine& e, std::int16_t& outcome);
 void run_age_verification(Engine& e);
 void run_split_checks_dialog(Engine& e);
 // out 1: the code became an item entry.

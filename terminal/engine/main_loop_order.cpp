@@ -124,7 +124,7 @@ State soft_key_result(Loop& l) {
         case 2:
             select_order_from_list(e);
             apply_order_type(e);
-            redisplay_check_lines(e);
+            redisplay_check_lines(e, 0);
             return State::kSoftKeys;
         case 3:
             if (sending(e)) return in_a_send(l);
@@ -295,7 +295,7 @@ State selected_line(Loop& l) {
     check_line_edit(e, out);
     if (out > 0)
         choose_item_discount(e, 2);
-    else if (m.seat_entry_pending > 0)
+    else if (m.seat_entry_pending > 0 || e.state.functions.seat_change == 1)
         change_items_by_seat(e);
     else
         edit_sent_check_lines(e);

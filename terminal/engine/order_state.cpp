@@ -1,6 +1,7 @@
 // Clearing the order state before an order and preparing item entry once it is open.
 #include <cstring>
 
+#include "terminal/engine/check_keys.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/order_routines.h"
@@ -72,6 +73,10 @@ void start_order_entry(Engine& e) {
     e.state.item.current_group = 0;
     if (e.state.items.layout_group != e.state.items.groups[0].number) take_own_preset_set(e);
     e.state.presets.half = 0;
+    // The tax state, the ID seen and the ID prompt are the check's: none carries to the next
+    // customer.
+    check_keys::clear_check_keys(e);
+    e.state.modifiers.combinations.started = 0;
     std::int16_t card = 0;
     authorize_card_key(e, 0, card);
     discard_keys(e);

@@ -5,6 +5,7 @@
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/check_line_display.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/panels.h"
@@ -121,6 +122,7 @@ void run_engine(Engine& e) {
     }
     install_panel_routines(e);
     install_check_line_display(e);
+    install_modifier_routines(e);
     create_panels(e);
     load_program(e);
 }

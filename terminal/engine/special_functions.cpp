@@ -10,6 +10,7 @@
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/quantity_price.h"
+#include "terminal/engine/seat_prompts.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {
@@ -229,9 +230,11 @@ std::int16_t f_units(Call& c) {
     return kFunctionFinished;
 }
 
+// The outcome is the item entry's: 11 adds the entry as a line, 7 adds none.
 std::int16_t f_customer_id(Call& c) {
-    enter_customer_id(c.e);
-    return kFunctionDone;
+    std::int16_t outcome = 7;
+    enter_customer_id(c.e, outcome);
+    return outcome;
 }
 std::int16_t f_nothing(Call&) {
     return kFunctionFinished;
@@ -337,21 +340,15 @@ std::int16_t f_level_discount(Call& c) {
     return kFunctionDone;
 }
 
-bool seats_on_check(Engine& e) {
-    char line[CheckLine::kSize];
-    for (int n = 1; n <= e.state.check.line_count; ++n) {
-        e.state.tables.read(Role::kCheckLines, n, line);
-        if (line[CheckLine::kMark] == 's') return true;
-    }
-    return false;
-}
-
+// *Add and *MOD add modifiers to the last line that can take them: with none on the check the
+// mode is forced off; turned on, the main loop runs the add loop at its next key.
 std::int16_t f_seat_add(Call& c) {
     std::int16_t& mode = c.e.state.functions.seat_add;
-    if (toggle(mode) == 1 && !seats_on_check(c.e)) {
+    if (toggle(mode) == 1 && seats::find_last_item_line(c.e) == 0) {
         mode = 0;
         if (special_function_indicator(c.e.state.functions.index) > 0) indicator_back(c);
     }
+    if (mode == 1) c.e.state.main_loop.seat_entry_pending = 1;
     return kFunctionToggled;
 }
 std::int16_t f_seat_change(Call& c) {

@@ -1,5 +1,6 @@
 #include "terminal/engine/top_display.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "terminal/engine/engine.h"
@@ -59,10 +60,16 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
         d.prompt_length = static_cast<std::int16_t>(length);
         std::memset(d.prompt, ' ', kPromptLine);
         std::memset(d.prompt, static_cast<unsigned char>(mask), static_cast<std::size_t>(w));
+        CheckKeysState& k = e.state.modifiers.keys;
         if (d.unbuilt_notice > 0) {
             // The operator's last key found its routine not built: this prompt says so once.
             place_unbuilt_notice(d.prompt, start - 1);
             d.unbuilt_notice = 0;
+        } else if (k.held_prompt > 0 && length > 0) {
+            // A restricted item asked for the ID check: the next prompt shows it in place of its
+            // message, so that the check stays on the prompt line until the operator's next key.
+            std::memcpy(d.prompt + start - 1, k.held_prompt_text, static_cast<std::size_t>(std::min(length, 20)));
+            k.held_prompt = 0;
         } else if (length > 0) {
             get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
         }

@@ -102,7 +102,7 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Qry", 1, {"post_room_charge"}, {1}, [&] { return e.state.functions.posting_code == 1; }},
         {"*Mgr", 1, {"manager_sign_in"}, {}},
         {"*Shw", 7, {}, {}, [&] { return e.state.functions.show_word == 1; }},
-        {"*ID#", 1, {"enter_customer_id"}, {}},
+        {"*ID#", 7, {"enter_customer_id"}, {}},
         {"*Mem", 7, {}, {}},
         {"*Zvf", 7, {"authorize_card_key"}, {0}, [&] { return e.state.functions.function_used == 1; }},
         {"*Ves", 7, {"authorize_card_key"}, {4}},
@@ -121,7 +121,7 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Rep", 7, {}, {}, [&] { return e.state.functions.report_word == 1; }},
         {"*Dis", 1, {"discount_by_level"}, {}},
         {"*Cha", 10, {}, {}, [&] { return e.state.functions.seat_change == 1; }},
-        // No seat lines on the check: the seat-add mode is forced off.
+        // No line on the check takes modifiers: the seat-add mode is forced off.
         {"*Add", 10, {}, {}, [&] { return e.state.functions.seat_add == 0; }},
         {"*MOD", 10, {}, {}, [&] { return e.state.functions.seat_add == 0; }},
         {"*Cmp", 1, {"comp_items"}, {}},
@@ -199,7 +199,7 @@ TEST_F(SpecialFunctionTest, AnIndicatorIsTakenBackWhenTheModeStaysOff) {
         bool line_on_check;
         int told;  // times the Active panel heard of the key
     } cases[] = {
-        {"*Add", false, 2},  // no seats: forced off
+        {"*Add", false, 2},  // no line to add to: forced off
         {"*Rvs", false, 2},  // no manager: reversals stay off
         {"*E86", true, 2},   // lines on the check: the mode stays off
         {"*E86", false, 1},  // turned on

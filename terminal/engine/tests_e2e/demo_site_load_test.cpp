@@ -2,6 +2,9 @@
 // built into tables 4 and 5 and reaches the main loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include <csignal>
 #include <cstring>
 #include <filesystem>
@@ -83,8 +86,11 @@ TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
         EXPECT_EQ(std::string(record + 24, 60), std::string(item + 41, 60));
         EXPECT_EQ(record[84], item[107]);
     }
-    // The groups of the demo menu, and group 1's preset page.
-    EXPECT_EQ(engine.state.items.group_count, 6);
+    // The groups of the demo menu, and group 1's preset page; the modifier page's group 47 too.
+    std::vector<int> groups;
+    for (int g = 0; g <= engine.state.items.group_count; ++g) groups.push_back(engine.state.items.groups[static_cast<std::size_t>(g)].number);
+    EXPECT_EQ(engine.state.items.group_count, 7) << ::testing::PrintToString(groups);
+    EXPECT_NE(std::find(groups.begin(), groups.end(), 47), groups.end()) << ::testing::PrintToString(groups);
 
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);

@@ -222,6 +222,9 @@ TEST_F(OrderSaleE2E, EachRowOfTheFrameTablePostsExactlyItsLines) {
         {"a held line", {{'0', '1', '1', ' ', 'h'}, fresh}, false, 2},
         {"nothing changed", {{'1', ' ', '1', ' ', 's'}}, false, 0},
     };
+    // The rows' identical lines are what is sent; the demo terminal's combine option would merge
+    // them first.
+    engine.state.facility.combine_option = 0;
     int order = 20;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -355,10 +358,11 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     EXPECT_TRUE(showed("TOTAL     8.95"));
     EXPECT_TRUE(showed("TOTAL    28.95"));
     EXPECT_FALSE(showed("not in table"));
-    // Each line went to the order line list as it was rung.
+    // Each line went to the order line list as it was rung, and once more as the send's sorting of
+    // the check (the demo terminal combines repeated items) listed it again.
     std::string listed;
     for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) listed += c.text.substr(2, 8) + "|";
-    EXPECT_EQ(listed, "CLASSIC |CHEESE  |BACON   |");
+    EXPECT_EQ(listed, "CLASSIC |CHEESE  |BACON   |CLASSIC |CHEESE  |BACON   |");
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
     ASSERT_FALSE(prompts.empty());
     EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);

@@ -5,6 +5,8 @@
 // screen are kept as pelmora_x_keys_*.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -115,8 +117,12 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         keep_screenshot(std::string("pelmora_x_keys_typed_") + r.code);
     }
     // Four and six digits: no item of the menu; a line rung between them clears line 1.
+    // Each refusal is followed by an item not rung yet: terminal 4 combines a repeated item into
+    // its earlier line.
+    const std::vector<std::string> after_refusal = {"11002", "11003"};
     for (const std::string typed : {"2100", "210011"}) {
         SCOPED_TRACE(typed);
+        const std::string next_code = after_refusal[typed.size() == 4 ? 0 : 1];
         const std::size_t before = lines_now();
         ASSERT_TRUE(type_code(typed)) << diagnostics();
         ASSERT_TRUE(enter());
@@ -125,7 +131,7 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         })) << diagnostics();
         keep_screenshot("pelmora_x_keys_refused_" + typed);
         EXPECT_EQ(lines_now(), before);
-        ASSERT_TRUE(type_code("11001"));
+        ASSERT_TRUE(type_code(next_code));
         ASSERT_TRUE(enter());
         ASSERT_TRUE(next_line(before)) << diagnostics();
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
@@ -134,9 +140,13 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
     }
     const std::vector<std::string> posted = send_and_read_back(std::size(rows) + 2);
     ASSERT_EQ(posted.size(), std::size(rows) + 2) << console();
-    for (std::size_t i = 0; i < std::size(rows); ++i)
-        EXPECT_EQ(posted[i].substr(30, 5), rows[i].code) << posted[i];
-    EXPECT_EQ(posted[std::size(rows)].substr(30, 5), "11001");
+    // The send sorts the combining terminal's check by item number.
+    std::vector<std::string> rung(after_refusal);
+    for (const Row& r : rows) rung.push_back(r.code);
+    std::sort(rung.begin(), rung.end());
+    std::vector<std::string> codes;
+    for (const std::string& l : posted) codes.push_back(l.substr(30, 5));
+    EXPECT_EQ(codes, rung);
 }
 
 // Digits typed and then a preset key touched ring the preset's item that many times, with the at

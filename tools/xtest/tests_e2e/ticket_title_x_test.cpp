@@ -47,9 +47,10 @@ TEST_F(PelmoraOnDemoSite, TheActivePanelCountsTheItemsAndTheTicketTitleCarriesTh
     const SaleScript order{"1001", "21", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, order)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, order)) << diagnostics();
-    // Each item touched: its line arrives and the Active panel shows the count so far.
+    // Each item touched: its line arrives and the Active panel shows the count so far. Three
+    // different items: terminal 4 combines a repeated item into its earlier line.
     int count = 0;
-    for (const char* item : {"CLASSIC", "CHEESE", "CLASSIC"}) {
+    for (const char* item : {"CLASSIC", "CHEESE", "BACON"}) {
         SCOPED_TRACE(item);
         ASSERT_TRUE(ring_items(*driver, SaleScript{"1001", "21", {item}, "Send"})) << diagnostics();
         const std::string shown = std::to_string(++count);
