@@ -65,7 +65,9 @@ TEST_F(CheckKeysTest, RestrictedItemsAskForTheIdOncePerCheck) {
         refresh_check_totals(engine, 0);
         refresh_check_totals(engine, 0);
         EXPECT_EQ(requests_with("CHECK ID"), *c.shown ? 1 : 0);
-        if (*c.shown) EXPECT_EQ(requests_with(c.shown), 1);
+        if (*c.shown) {
+            EXPECT_EQ(requests_with(c.shown), 1);
+        }
     }
     // A new order asks again; an ID taken for the check asks nothing.
     start_order_entry(engine);
@@ -147,7 +149,9 @@ TEST_F(CheckKeysTest, AnIdLineNeverHoldsMoreThanFourIdCharacters) {
                                                                std::int16_t& length) {
             kinds.push_back(kind);
             const std::string& a = kind == 4 ? c.state_answer : c.id_answer;
-            if (kind == 2) EXPECT_EQ(std::string(message + 5, 2), c.id_kind);
+            if (kind == 2) {
+                EXPECT_EQ(std::string(message + 5, 2), c.id_kind);
+            }
             std::memcpy(message, a.data(), a.size());
             length = static_cast<std::int16_t>(a.size());
         };

@@ -2,6 +2,7 @@
 // (it starts TKV_FS), and the wait until the file server answers.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -10,9 +11,21 @@
 #include "platform/byte_order.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
 #include "terminal/shell/hostlink/ctsock.h"
 
 namespace pos::engine::testing {
+
+// A file of the site's C:\Pos folder `dir` by its name in any letter case ("" when absent).
+inline std::string site_file(const std::filesystem::path& dir, const std::string& name) {
+    auto lower = [](std::string t) {
+        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        return t;
+    };
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
+    return {};
+}
 
 // TKV_TS of the site whose C:\Pos is `pos_dir`, on `port`, its output in `output`.
 inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::filesystem::path& pos_dir,

@@ -27,16 +27,8 @@ namespace pos::engine {
 namespace {
 
 namespace fsys = std::filesystem;
+using testing::site_file;
 
-std::string site_file(const fsys::path& dir, const std::string& name) {
-    auto lower = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
-    for (const auto& entry : fsys::directory_iterator(dir))
-        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
-    return {};
-}
 
 constexpr std::uint8_t kFish = 246 - 14;  // row 2, column 4 of the burgers' page
 constexpr std::uint8_t kFirstKey = 246 - 1;       // entry 1: ONION on the modifier page, COLA on the drinks'

@@ -36,17 +36,9 @@ namespace pos::engine {
 namespace {
 
 namespace fsys = std::filesystem;
+using testing::site_file;
 
 // A file of the site by its name in any case, as the programs' path resolver finds it.
-std::string read_site_file(const fsys::path& dir, const std::string& name) {
-    auto lower = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
-    for (const auto& entry : fsys::directory_iterator(dir))
-        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
-    return {};
-}
 
 std::string record_of(const std::string& file, int n) { return file.substr(static_cast<std::size_t>(n - 1) * 128, 128); }
 
@@ -142,7 +134,7 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
 
     const int header_at = (engine.state.order.header[15] - '0') * 10000 +
                           std::stoi(std::string(engine.state.order.header, 4));
-    std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    std::string queue = site_file(pos_dir, "ORDER.QUE");
     ASSERT_GE(static_cast<int>(queue.size()), header_at * 128);
     std::string header = record_of(queue, header_at);
     EXPECT_EQ(header[8], '0');
@@ -163,10 +155,10 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     for (std::size_t at = 0; at + 128 <= queue.size(); at += 128)
         if (queue[at + 8] == '1' && queue.compare(at + 20, 6, "000012") == 0) ++lines;
     EXPECT_EQ(lines, 2);
-    const std::string journal = read_site_file(pos_dir, "OrderQ.Seq");
+    const std::string journal = site_file(pos_dir, "OrderQ.Seq");
     EXPECT_NE(journal.find(line1.substr(0, 126)), std::string::npos);
     EXPECT_NE(journal.find(line2.substr(0, 126)), std::string::npos);
-    EXPECT_NE(read_site_file(pos_dir, "ORDER.INX").find("000012"), std::string::npos);
+    EXPECT_NE(site_file(pos_dir, "ORDER.INX").find("000012"), std::string::npos);
 
     // The operator's employee record lists the order (table 12, at the opening time the file
     // server stamped) as open.
@@ -187,7 +179,7 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     ASSERT_TRUE(ring_up_key(engine, 245).committed);
     send_order_to_server(engine, 'S', result);
     ASSERT_EQ(result, 0);
-    queue = read_site_file(pos_dir, "ORDER.QUE");
+    queue = site_file(pos_dir, "ORDER.QUE");
     header = record_of(queue, header_at);
     EXPECT_EQ(header.substr(18, 2), "02");
     const std::string line3 = record_of(queue, std::stoi(header.substr(116, 5)));
@@ -252,7 +244,7 @@ TEST_F(OrderSaleE2E, EachRowOfTheFrameTablePostsExactlyItsLines) {
         std::uint16_t result = 9;
         send_order_to_server(engine, 'S', result);
         ASSERT_EQ(result, 0);
-        const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+        const std::string queue = site_file(pos_dir, "ORDER.QUE");
         const std::string header = record_of(queue, header_record_number());
         char number[16];
         std::snprintf(number, sizeof number, "%06d", order % 1000000);
@@ -308,7 +300,7 @@ TEST_F(OrderSaleE2E, AFileServerStoppedInTheMiddleOfASendLeavesOneSetAfterTheRep
             return result == 0;
         }, 60000));
     }
-    const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
     int headers = 0;
     int lines = 0;
     for (std::size_t at = 0; at + 128 <= queue.size(); at += 128) {
@@ -367,7 +359,7 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     ASSERT_FALSE(prompts.empty());
     EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);
 
-    const std::string queue = read_site_file(pos_dir, "ORDER.QUE");
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
     std::string header;
     std::vector<std::string> lines;
     for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {

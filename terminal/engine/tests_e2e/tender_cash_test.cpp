@@ -33,16 +33,8 @@ namespace pos::engine {
 namespace {
 
 namespace fsys = std::filesystem;
+using testing::site_file;
 
-std::string site_file(const fsys::path& dir, const std::string& name) {
-    auto lower = [](std::string t) {
-        for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        return t;
-    };
-    for (const auto& entry : fsys::directory_iterator(dir))
-        if (lower(entry.path().filename().string()) == lower(name)) return testsupport::read_file(entry.path());
-    return {};
-}
 
 // True when ORDER.INX (read from a copy, as the file server keeps the file open) holds a live key
 // of the order; a closed order's key is deleted.
