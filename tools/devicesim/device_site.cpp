@@ -44,6 +44,13 @@ bool DeviceSite::name_device(SimDevice& d) {
             return fail("cannot write the registry of " + root.string());
         saved_.push_back({d.port(), before});
     }
+    // These devices need no modem lines of a simulator: a line socket named for the port (the
+    // printer simulator's) is set aside while this one runs.
+    const std::string lines = d.port() + " Lines";
+    if (std::optional<std::string> socket = reg.read_string(platform::kPortsKey, lines)) {
+        reg.delete_value(platform::kPortsKey, lines);
+        saved_.push_back({lines, socket});
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_line_display.h"
 #include "terminal/engine/tests/item_fixture.h"
 
 namespace pos::engine {
@@ -115,13 +116,14 @@ TEST_F(WeighedItemTest, TheUnitsPromptTakesTheScalesWeightOrATypedOne) {
         std::int16_t slot;
         std::vector<std::string> replies;
         std::string keys;  // after the preset
+        const char* quantity;
         const char* amount;  // 2.99 a unit
-        bool from_scale;
+        const char* listed;  // the order list's quantity column and the mark after it
     } cases[] = {
         // 1.25 x 2.99 = 3.7375; the weighed rounding adds 0.80 of a cent before it cuts.
-        {"the scale's weight", 3, repeat({"  1.25 LB\r\x03"}, 3), "", "    3.74", true},
-        {"a silent scale: typed", 3, {""}, "1.5\r", "    4.49", false},
-        {"no scale: typed, nothing asked of it", 0, {}, "1.5\r", "    4.49", false},
+        {"the scale's weight", 3, repeat({"  1.25 LB\r\x03"}, 3), "", "    1.25", "    3.74", "  1.25#"},
+        {"a silent scale: typed", 3, {""}, "1.5\r", "    1.50", "    4.49", "  1.50 "},
+        {"no scale: typed, nothing asked of it", 0, {}, "1.5\r", "    1.50", "    4.49", "  1.50 "},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -132,15 +134,17 @@ TEST_F(WeighedItemTest, TheUnitsPromptTakesTheScalesWeightOrATypedOne) {
         play_scale(bridge, replies);
         ring(preset(3) + c.keys);
         ASSERT_EQ(line_count(), ++n);
+        // The mark stands beside the weight, which keeps every digit.
+        EXPECT_EQ(columns(n, 61, 68), c.quantity);
         EXPECT_EQ(columns(n, 70, 77), c.amount);
-        EXPECT_EQ(check_line(n).find('#') != std::string::npos, c.from_scale) << check_line(n);
+        EXPECT_EQ(format_list_line(check_line(n).data()).substr(15, 7), c.listed);
         EXPECT_EQ(bridge.count(shell::REQ_READ_SCALE), c.slot ? static_cast<int>(c.replies.size()) : 0);
     }
     // An item after a weighed one is not marked as weighed.
     bridge.clear_calls();
     ring(preset(4));
     ASSERT_EQ(line_count(), ++n);
-    EXPECT_EQ(check_line(n).find('#'), std::string::npos) << check_line(n);
+    EXPECT_EQ(format_list_line(check_line(n).data()).substr(15, 7), "  1.00 ");
 }
 
 }  // namespace

@@ -46,13 +46,27 @@ class DeviceSiteTest : public ::testing::Test {
 
 TEST_F(DeviceSiteTest, TheSitesPortsLeadToTheSimulatorWhileItRunsAndBackAfter) {
     auto& reg = platform::Registry::machine();
-    reg.write_string("Ports", "COM1", "/dev/null");
     DeviceSite other{DeviceWiring{"", "", "", "COM1"}};
     std::ostringstream out;
     EXPECT_FALSE(other.start(out));  // one simulator for a site
     EXPECT_EQ(reg.read_string("Ports", "COM4"), "run/devicesim-COM4.tty");
     sim.stop();
     EXPECT_EQ(reg.read_string("Ports", "COM4"), std::nullopt);
+    // A port the site gives the printer simulator (its device and its line socket) is the device
+    // simulator's while it runs, and the printer simulator's again after.
+    reg.write_string("Ports", "COM3", "run/printersim-COM3.tty");
+    reg.write_string("Ports", "COM3 Lines", "run/printersim-COM3.lines");
+    {
+        DeviceSite scale{DeviceWiring{"COM3", "", "", ""}};
+        ASSERT_TRUE(scale.start(out)) << scale.error();
+        EXPECT_EQ(reg.read_string("Ports", "COM3"), "run/devicesim-COM3.tty");
+        EXPECT_EQ(reg.read_string("Ports", "COM3 Lines"), std::nullopt);
+        shell::BridgeText buffer;
+        devices.port_slots().ReadScale(3, buffer);
+        EXPECT_EQ(text_of(buffer), "  1.25 LB\r\x03");
+    }
+    EXPECT_EQ(reg.read_string("Ports", "COM3"), "run/printersim-COM3.tty");
+    EXPECT_EQ(reg.read_string("Ports", "COM3 Lines"), "run/printersim-COM3.lines");
 }
 
 TEST_F(DeviceSiteTest, TheScaleAnswersTheTerminalsReadAsTheCommandsSay) {
