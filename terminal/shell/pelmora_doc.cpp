@@ -25,7 +25,6 @@ CPelmoraDoc::CPelmoraDoc(DocumentServices services)
     computer_ = services_.computer_name.substr(0, kComputerNameMax);
     files_ = std::make_unique<FileOperations>(*this, services_.window, services_.tables, services_.trace,
                                               services_.file_ops);
-    make_devices();
 }
 
 CPelmoraDoc::~CPelmoraDoc() {

@@ -150,7 +150,7 @@ class CPelmoraDoc : public shared::SettingsObject {
 
     // The terminal's own devices (pelmora_doc_devices.cpp): the port slots, the PIN pad and the
     // pole display, which the window side's device services reach through these.
-    DocumentDevices& devices() { return *devices_; }
+    DocumentDevices& devices();
     void ReadScale(int index, BridgeText& buffer);
     void SetComLines(int index, bool raise);
     void ReadComReply(int index, BridgeText& buffer);

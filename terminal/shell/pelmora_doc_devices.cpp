@@ -3,6 +3,12 @@
 
 namespace pos::shell {
 
+// The devices are made at their first request: a terminal without them keeps no port objects.
+DocumentDevices& CPelmoraDoc::devices() {
+    if (!devices_) make_devices();
+    return *devices_;
+}
+
 void CPelmoraDoc::make_devices() {
     DeviceHooks hooks;
     hooks.message_box = [this](std::string_view text) { services_.window.message_box(text, MessageBoxStyle::kOk); };
@@ -13,26 +19,26 @@ void CPelmoraDoc::make_devices() {
     devices_ = std::make_unique<DocumentDevices>(pause, std::move(hooks));
 }
 
-void CPelmoraDoc::ReadScale(int index, BridgeText& buffer) { devices_->port_slots().ReadScale(index, buffer); }
+void CPelmoraDoc::ReadScale(int index, BridgeText& buffer) { devices().port_slots().ReadScale(index, buffer); }
 
-void CPelmoraDoc::SetComLines(int index, bool raise) { devices_->port_slots().SetComLines(index, raise); }
+void CPelmoraDoc::SetComLines(int index, bool raise) { devices().port_slots().SetComLines(index, raise); }
 
-void CPelmoraDoc::ReadComReply(int index, BridgeText& buffer) { devices_->port_slots().ReadComReply(index, buffer); }
+void CPelmoraDoc::ReadComReply(int index, BridgeText& buffer) { devices().port_slots().ReadComReply(index, buffer); }
 
 void CPelmoraDoc::Print(int printer_index, std::span<const std::uint8_t> text, PrintStatus& status) {
-    devices_->port_slots().Print(printer_index, text, status);
+    devices().port_slots().Print(printer_index, text, status);
 }
 
 void CPelmoraDoc::PrinterDrawerStatus(int printer_index, int drawer, PrintStatus& status) {
-    devices_->port_slots().PrinterDrawerStatus(printer_index, drawer, status);
+    devices().port_slots().PrinterDrawerStatus(printer_index, drawer, status);
 }
 
-void CPelmoraDoc::PinPadShow(std::string_view text) { devices_->PinPadShow(text); }
+void CPelmoraDoc::PinPadShow(std::string_view text) { devices().PinPadShow(text); }
 
 void CPelmoraDoc::PinPadRequest(int port_number, int operation, BridgeText& buffer) {
-    devices_->PinPadRequest(port_number, operation, buffer);
+    devices().PinPadRequest(port_number, operation, buffer);
 }
 
-void CPelmoraDoc::ShowPoleText(std::string_view text, int port_number) { devices_->ShowPoleText(text, port_number); }
+void CPelmoraDoc::ShowPoleText(std::string_view text, int port_number) { devices().ShowPoleText(text, port_number); }
 
 }  // namespace pos::shell
