@@ -21,7 +21,7 @@ build=${BUILD_DIR:-build}
 type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
-cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim Pelmora xshot
+cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim Pelmora xshot
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -97,8 +97,9 @@ else
     mkfifo "$commands"
     exec 8<>"$commands"
     echo "Kitchen printers: printersim $wiring (each printer's paper in $POS_ROOT/printers)"
+    # Terminal 4's receipt printer with its cash drawer (its options word 174: COM3) too.
     # shellcheck disable=SC2086  # the wiring is a list of arguments
-    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring \
+    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring --receipt COM3 \
         <"$commands" > >(tee -a "$console_log") 2>&1 &
     sim_pid=$!
 fi

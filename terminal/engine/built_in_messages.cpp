@@ -219,6 +219,7 @@ constexpr BuiltInText kTexts[] = {
     {556, " AUTH: MM/DD/YY  HH:MM   Manual Account "},
     {574, "Fq Not Participating"},
     {577, " Temporary OFF Line"},
+    {580, " Scale  00.00#"},
     {591, "Code"},
     {592, "AMOUNT"},
     {593, " CLEAR"},

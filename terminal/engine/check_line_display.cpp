@@ -33,6 +33,8 @@ constexpr int kOperator = cl::kOperator;
 constexpr int kUnitCount = cl::kCount;
 
 constexpr int kSpecialLine = 40;
+// "#" after an item's quantity that the scale weighed.
+constexpr int kScaleMark = cl::kEntry + ItemEntryRecord::kScaleMark;
 
 void put(std::string& out, int column, const char* from, int n) { out.replace(static_cast<std::size_t>(column), static_cast<std::size_t>(n), from, static_cast<std::size_t>(n)); }
 
@@ -84,7 +86,10 @@ std::string list_line(const char* line) {
         put(out, 15, line + kItemQuantity, 6);
     else
         put(out, 15, line + kQuantityField, 6);
-    if (counted_units(line)) out[21] = 'q';
+    if (counted_units(line))
+        out[21] = 'q';
+    else if (line[kScaleMark] == '#')
+        out[21] = '#';
     put(out, 22, line + kAmount, 8);
     out[31] = line[kStatus];
     out[32] = line[kVoidMark];

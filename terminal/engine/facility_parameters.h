@@ -82,6 +82,7 @@ struct FacilityParameters {
     std::int16_t key_handling_option = 0;   // offset 222
     std::int16_t pole_message_mode = 0;     // offset 224: 1-5 rotate the pole display's messages
     std::int16_t display_scanner_port = 0;  // offset 244: the customer display and scanner port
+    std::int16_t scale_slot = 0;            // offset 188: the scale's port slot 1-7; else no scale
 
     // Item entry, quantity and price, the check-line writer and the preset pages. Fields without
     // a record have no place among the parameter records and keep the values shown.

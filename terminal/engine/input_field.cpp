@@ -7,6 +7,7 @@
 #include "terminal/engine/later_routines.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/raw_key_read.h"
+#include "terminal/engine/scale_weight.h"
 #include "terminal/engine/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
@@ -34,6 +35,7 @@ constexpr int kShortestCode = 5;
 constexpr int kLongestPart = 10;
 constexpr int kLongEntryPart = 10;
 constexpr int kListLine = 80;
+constexpr int kWeightFieldWidth = 6;
 // A read of the queue that took longer held the engine on work of its own (the first
 // housekeeping copies the server's files): keys touched meanwhile wait in the queue.
 constexpr std::int64_t kBusyReadMs = 2000;
@@ -178,6 +180,23 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
 
 bool swipe_field(const Field& f) { return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe; }
 
+// A weight field reads the scale first when the terminal has one; a weight ends the field as a
+// full field does. Without one the operator types the weight.
+bool take_scale_weight(Engine& e, Field& f) {
+    if (f.mode != kFieldDigitsOrWeight || f.width < kWeightFieldWidth || !scale_configured(e)) return false;
+    char weight[kScaleWeightField];
+    std::int16_t length = 0;
+    std::int16_t status = 0;
+    read_scale_weight(e, weight, length, status);
+    e.state.item.scale_quantity = status == 1 ? 1 : 0;
+    if (status != 1) return false;
+    std::memcpy(f.text, weight, kScaleWeightLength);
+    f.typed = kScaleWeightLength;
+    f.outcome = kFieldDone;
+    show_field(e, f);
+    return true;
+}
+
 }  // namespace
 
 void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
@@ -210,6 +229,7 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     // The idle wait runs from the last key: a field emptied again (BACK) waits its full time.
     std::int64_t started = e.clock.monotonic_ms();
     std::uint8_t last = kEmpty;
+    if (take_scale_weight(e, f)) last = kDone;
     while (f.outcome < 0) {
         const std::int64_t before = e.clock.monotonic_ms();
         last = read_key(e);

@@ -80,7 +80,9 @@ struct ItemEntryRecord {
     static constexpr int kQuantity = 34;  // 8 characters, two decimals
     static constexpr int kQuantityPoint = 39;
     static constexpr int kDocument = 35;
-    static constexpr int kScaleMark = 40;
+    // "#" when the quantity came from the scale: right after the quantity, whose digits it would
+    // otherwise overwrite (column 41 is the quantity's first decimal).
+    static constexpr int kScaleMark = 42;
     static constexpr int kAmountCopy = 43;  // 8 characters
     static constexpr int kTaxDigit = 51;
     static constexpr int kOneMark = 52;

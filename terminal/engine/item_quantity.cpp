@@ -347,6 +347,8 @@ void enter_item_quantity(Engine& e, std::int16_t& result) {
         return;
     }
     ItemEntryState& s = e.state.item;
+    // Only this item's units prompt can take its quantity from the scale.
+    s.scale_quantity = 0;
     if (typed_decimal(e.state.keys.current_entry) && !seat_mode(e) && r.function == 0 &&
         e.state.facility.decimal_quantities != 1) {
         beep_until_clear(e, 1);

@@ -128,6 +128,7 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     f.key_handling_option = option(p, pr::kOptionKeyHandling);
     f.pole_message_mode = option(p, pr::kOptionPoleMode);
     f.display_scanner_port = option(p, pr::kOptionDisplayPort);
+    f.scale_slot = option(p, pr::kOptionScale);
     f.totals.whole_check_tax = option(p, pr::kOptionWholeCheckTax);
     f.totals.check_limit = option(p, pr::kOptionCheckLimit);
     f.totals.retail_mode = option(p, pr::kOptionRetailMode);

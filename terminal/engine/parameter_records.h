@@ -58,6 +58,7 @@ inline constexpr std::size_t kOptionPrinterSetup = 156;
 inline constexpr std::size_t kOptionOrderStream = 158;
 inline constexpr std::size_t kOptionPrinterNumber = 174;
 inline constexpr std::size_t kOptionSoftKeysA = 176;
+inline constexpr std::size_t kOptionScale = 188;
 inline constexpr std::size_t kOptionCheckLimit = 194;  // also the maximum entry in cents
 inline constexpr std::size_t kOptionCombine = 200;
 inline constexpr std::size_t kOptionTableService = 204;

@@ -17,6 +17,7 @@
 #include "terminal/shell/connection_settings.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
+#include "terminal/shell/devices/document_devices.h"
 #include "terminal/shell/feed_link.h"
 #include "terminal/shell/file_ops_env.h"
 #include "terminal/shell/hostlink/ctsock.h"
@@ -46,6 +47,7 @@ struct DocumentServices {
     std::uint16_t feed_port = kDefaultFeedPort;
     std::uint16_t exchange_port = kDefaultExchangePort;
     FileOpsParts file_ops{};  // the file operations' files, clock and program starts
+    DevicePause* device_pause = nullptr;  // none: the devices' waits block the thread
 };
 
 class FileOperations;
@@ -146,6 +148,18 @@ class CPelmoraDoc : public shared::SettingsObject {
     // The file and program operations, with the order file log and the local order queue.
     FileOperations& files() { return *files_; }
 
+    // The terminal's own devices (pelmora_doc_devices.cpp): the port slots, the PIN pad and the
+    // pole display, which the window side's device services reach through these.
+    DocumentDevices& devices();
+    void ReadScale(int index, BridgeText& buffer);
+    void SetComLines(int index, bool raise);
+    void ReadComReply(int index, BridgeText& buffer);
+    void Print(int printer_index, std::span<const std::uint8_t> text, PrintStatus& status);
+    void PrinterDrawerStatus(int printer_index, int drawer, PrintStatus& status);
+    void PinPadShow(std::string_view text);
+    void PinPadRequest(int port_number, int operation, BridgeText& buffer);
+    void ShowPoleText(std::string_view text, int port_number);
+
     // The settings archive "C:\POS\CPelmoraDoc.Ini" holds nothing of the document's own.
     std::string runtime_class_name() const override { return "CPelmoraDoc"; }
     void Serialize(shared::Archive&) override {}
@@ -166,6 +180,7 @@ class CPelmoraDoc : public shared::SettingsObject {
     void watch_exchange_link();
     void on_feed_readable();
     void trace(const char* format, ...);
+    void make_devices();
 
     DocumentServices services_;
     InputQueue input_;
@@ -196,6 +211,8 @@ class CPelmoraDoc : public shared::SettingsObject {
     std::unique_ptr<FeedLink> feed_link_;
     std::unique_ptr<CTSocket3> exchange_link_;
     std::unique_ptr<FileOperations> files_;
+    SleepingDevicePause sleeping_pause_;
+    std::unique_ptr<DocumentDevices> devices_;
     int main_watch_ = 0;
     int feed_watch_ = 0;
     int exchange_watch_ = 0;

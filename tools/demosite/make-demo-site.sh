@@ -67,4 +67,11 @@ for n in 1 2 3 4; do
             ;;
     esac
 done
+# Terminal 4's pole display is the device simulator's; no demo port is a real port of the machine.
+device=$("$posreg" --root "$root" get Ports "COM5" 2>/dev/null || true)
+case "$device" in
+    "" | /dev/pts/*)
+        "$posreg" --root "$root" set Ports "COM5" "run/devicesim-COM5.tty"
+        ;;
+esac
 echo "make-demo-site: site ready under $root"

@@ -191,10 +191,61 @@ void SimulatedPort::take_input() {
     if (notify && after > before) notify(channel, after - before);
 }
 
+std::uint8_t receipt_status_byte(bool drawer_open) {
+    return static_cast<std::uint8_t>(0x12 | (drawer_open ? 0 : 0x04));
+}
+
+void SimulatedPort::receipt_commands_locked(SimPrinter& p) {
+    const std::string& b = p.received;
+    while (p.scanned < b.size()) {
+        const auto c = static_cast<std::uint8_t>(b[p.scanned]);
+        if (c == 0x10 || c == 0x1B) {
+            if (p.scanned + 1 >= b.size()) return;  // the rest of it is still on its way
+            const auto c1 = static_cast<std::uint8_t>(b[p.scanned + 1]);
+            if (c == 0x10 && c1 == 0x04) {
+                if (p.scanned + 2 >= b.size()) return;
+                if (b[p.scanned + 2] == 1) {
+                    const std::uint8_t status = receipt_status_byte(p.drawer_open);
+                    if (pty_.master_fd() >= 0 && ::write(pty_.master_fd(), &status, 1) != 1) {
+                    }
+                }
+                p.scanned += 3;
+                continue;
+            }
+            if (c == 0x1B && c1 == 'p') {
+                if (p.scanned + 4 >= b.size()) return;
+                p.drawer_open = true;
+                ++p.drawer_kicks;
+                p.scanned += 5;
+                continue;
+            }
+        }
+        ++p.scanned;
+    }
+}
+
+void SimulatedPort::set_drawer_open(int channel, bool open) {
+    std::lock_guard lock(mu_);
+    printer_locked(channel).drawer_open = open;
+}
+
+bool SimulatedPort::drawer_open(int channel) {
+    take_input();
+    std::lock_guard lock(mu_);
+    return printer_locked(channel).drawer_open;
+}
+
+int SimulatedPort::drawer_kicks(int channel) {
+    take_input();
+    std::lock_guard lock(mu_);
+    return printer_locked(channel).drawer_kicks;
+}
+
 void SimulatedPort::take_locked() {
     SimPrinter& p = printer_locked(position_);
     std::size_t n = pty_.take(&p.received);
     if (n == 0) return;
+    if (p.receipt) receipt_commands_locked(p);
     const std::int64_t now = platform::monotonic_ms();
     if (keep_arrivals_) p.arrivals.insert(p.arrivals.end(), n, now);
     if (p.bytes_per_second) {

@@ -48,7 +48,18 @@ struct SimPrinter {
     // Bytes waiting to be printed, as of backlog_at_ms.
     double backlog = 0;
     std::int64_t backlog_at_ms = 0;
+    // A receipt printer (ESC/POS): ESC p opens the cash drawer on its kick connector, and the
+    // real-time status request DLE EOT 1 is answered at once with the printer status byte, whose
+    // bit 2 is clear while the drawer stands open.
+    bool receipt = false;
+    bool drawer_open = false;
+    std::size_t scanned = 0;  // received bytes looked through for those commands
+    int drawer_kicks = 0;
 };
+
+// The printer status byte a receipt printer answers DLE EOT 1 with: bits 1 and 4 always set,
+// bit 2 the drawer kick-out connector's pin 3 (set while the drawer is closed).
+std::uint8_t receipt_status_byte(bool drawer_open);
 
 class SimulatedPort {
   public:
@@ -73,6 +84,10 @@ class SimulatedPort {
 
     void set_printer(int channel, const SimPrinter& printer);
     void set_ready(int channel, bool ready);
+    // A receipt printer's cash drawer pushed shut (or opened by hand).
+    void set_drawer_open(int channel, bool open);
+    bool drawer_open(int channel);
+    int drawer_kicks(int channel);
     // The printer takes `more` bytes beyond what it has before CTS drops (SIZE_MAX: no limit).
     void accept_more(int channel, std::size_t more);
     // The device is gone: the port's writes fail; its lines stay as they are.
@@ -104,6 +119,9 @@ class SimulatedPort {
     friend class MuxSimulator;
     std::uint32_t inputs_locked();
     void take_locked();
+    // A receipt printer's commands among the bytes just taken: the drawer kick and the status
+    // request, which is answered on the line.
+    void receipt_commands_locked(SimPrinter& p);
     // A line change from the port: what it wrote before is taken first.
     void output_changed_locked(char line, bool on);
     std::uint32_t request_locked(std::uint8_t op, std::uint8_t value);

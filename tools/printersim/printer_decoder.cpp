@@ -1,5 +1,6 @@
 #include "tools/printersim/printer_decoder.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/codepage.h"
@@ -11,6 +12,8 @@ constexpr std::uint8_t kEsc = 0x1B;
 constexpr std::uint8_t kGs = 0x1D;
 constexpr std::uint8_t kLf = 0x0A;
 constexpr std::uint8_t kFf = 0x0C;
+constexpr std::uint8_t kDle = 0x10;
+constexpr std::uint8_t kEot = 0x04;
 
 // What one command does to the page.
 struct Step {
@@ -18,6 +21,7 @@ struct Step {
     int feeds = 0;           // line feeds
     bool cut = false;
     bool text = false;  // a printing character
+    bool drawer = false;  // the cash drawer kicked open
 };
 
 Step escpos_escape(std::string_view b, std::size_t i) {
@@ -38,6 +42,8 @@ Step escpos_escape(std::string_view b, std::size_t i) {
         case 'i':
         case 'm':
             return {2, 0, true};
+        case 'p':
+            return {std::min<std::size_t>(5, b.size() - i), 0, false, false, true};
         default:
             return {2};
     }
@@ -81,6 +87,8 @@ Step step_at(std::string_view b, std::size_t i, CommandSet set) {
     if (c == kLf) return {1, 1};
     if (c == kEsc) return set == CommandSet::kEscPos ? escpos_escape(b, i) : legacy_escape(b, i);
     if (c == kGs && set == CommandSet::kEscPos) return escpos_group(b, i);
+    if (c == kDle && set == CommandSet::kEscPos && i + 1 < b.size() && static_cast<std::uint8_t>(b[i + 1]) == kEot)
+        return {std::min<std::size_t>(3, b.size() - i)};
     if (c == kFf && set == CommandSet::kLegacy) return {1, 0, true};
     if (c < 0x20 || c == 0x7F) return {1};  // CR, HT and the print-mode controls
     return {1, 0, false, true};
@@ -98,6 +106,11 @@ class Page {
             blank_run_ = 0;
         }
         line_.clear();
+    }
+    void note(const char* line) {
+        if (!line_.empty()) feed();
+        out_ += std::string(line) + '\n';
+        blank_run_ = 0;
     }
     void cut() {
         if (!line_.empty()) feed();
@@ -132,6 +145,7 @@ std::string decode_printer_bytes(std::string_view bytes, CommandSet set) {
         if (s.text) page.character(bytes[i]);
         for (int f = 0; f < s.feeds; ++f) page.feed();
         if (s.cut) page.cut();
+        if (s.drawer) page.note(kDrawerLine);
         i += s.length;
     }
     return page.finish();

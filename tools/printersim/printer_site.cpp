@@ -49,11 +49,14 @@ bool PrinterSite::start(std::ostream& out) {
             SimPrinter p;
             auto t = w.types.find(ch);
             p.type = t == w.types.end() ? kDefaultPrinterType : t->second;
+            p.receipt = w.receipt;
             port.set_printer(ch, p);
         }
         if (!name_port(port)) return false;
         out << w.name << ": "
-            << (w.channels ? "multiplexer of " + std::to_string(w.channels) + " channels" : "one printer")
+            << (w.receipt     ? std::string("receipt printer with cash drawer")
+                : w.channels ? "multiplexer of " + std::to_string(w.channels) + " channels"
+                              : std::string("one printer"))
             << ", device " << port.device_path() << "\n";
     }
     sim_.start();
@@ -173,10 +176,18 @@ bool PrinterSite::command(const std::string& line, std::ostream& out) {
         } else {
             out << "no port " << name << "\n";
         }
+    } else if (verb == "close") {
+        SimulatedPort* port = sim_.port(platform::serial_port_name(name));
+        if (port) {
+            port->set_drawer_open(0, false);
+            out << port->name() << ": drawer closed\n";
+        } else {
+            out << "no port " << name << "\n";
+        }
     } else if (verb == "quit") {
         return false;
     } else if (!verb.empty()) {
-        out << "commands: off COMn CHANNEL, on COMn CHANNEL, show, quit\n";
+        out << "commands: off COMn CHANNEL, on COMn CHANNEL, close PORT, show, quit\n";
     }
     out.flush();
     return true;

@@ -27,6 +27,7 @@ struct PortWiring {
     std::string name;          // "COM1"
     int channels = 0;          // 0: one printer, no multiplexer
     std::map<int, int> types;  // channel -> printer type (13 when not named)
+    bool receipt = false;      // a terminal's receipt printer with its cash drawer (one printer)
 };
 
 inline constexpr int kDefaultPrinterType = 13;
@@ -54,7 +55,8 @@ class PrinterSite {
 
     // Shows on `out` the tickets cut since the last look and adds what came to the files.
     void look(std::ostream& out);
-    // "off COMn CHANNEL", "on COMn CHANNEL", "show"; false for "quit".
+    // "off COMn CHANNEL", "on COMn CHANNEL", "close PORT" (a receipt printer's drawer pushed
+    // shut), "show"; false for "quit".
     bool command(const std::string& line, std::ostream& out);
 
     MuxSimulator& simulator() { return sim_; }

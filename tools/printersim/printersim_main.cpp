@@ -19,7 +19,7 @@
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: printersim [--site ROOT] [--out DIR] [--type COMn:CHANNEL=TYPE]... PORT...\n"
+    "Usage: printersim [--site ROOT] [--out DIR] [--type COMn:CHANNEL=TYPE]... [--receipt PORT]... PORT...\n"
     "  PORT      COMn: one printer on the port; COMn/CHANNELS: a multiplexer with that many\n"
     "            channels (1 to 15), a printer on each.\n"
     "  --site    the site whose registry names the ports (default: $POS_ROOT, else ./site)\n"
@@ -27,6 +27,10 @@ constexpr char kUsage[] =
     "            are kept, appended to as they come\n"
     "  --type    the printer type (1 to 23) that decides how a printer's bytes are read;\n"
     "            13 by default\n"
+    "  --receipt a terminal's receipt printer on PORT (COMn or LPTn): ESC p opens its cash\n"
+    "            drawer (a line on its tape), DLE EOT 1 is answered with its status byte (bit 2\n"
+    "            clear while the drawer stands open); \"close PORT\" pushes the drawer shut and\n"
+    "            \"off PORT 0\" takes its paper away (CTS off)\n"
     "Each port is the pseudo-terminal that ROOT/run/printersim-COMn.tty links to, its lines kept\n"
     "through the socket ROOT/run/printersim-COMn.lines; the registry key \"Ports\" of the site\n"
     "names them (\"COMn\" and \"COMn Lines\"; set while it runs when the site names other\n"
@@ -45,6 +49,7 @@ struct Options {
     std::string out;
     std::map<std::string, std::map<int, int>> types;  // port -> channel -> type
     std::vector<std::pair<std::string, int>> ports;   // name, channels
+    std::vector<std::string> receipts;
 };
 
 bool parse_port(const std::string& arg, std::string* name, int* channels) {
@@ -58,6 +63,14 @@ bool parse_port(const std::string& arg, std::string* name, int* channels) {
 bool parse(int argc, char** argv, Options* o) {
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--receipt" && i + 1 < argc) {
+            std::string name = pos::platform::serial_port_name(argv[++i]);
+            const bool com = name.size() > 3 && name.compare(0, 3, "COM") == 0;
+            const bool lpt = name.size() > 3 && name.compare(0, 3, "LPT") == 0;
+            if (!com && !lpt) return false;
+            o->receipts.push_back(name);
+            continue;
+        }
         if ((a == "--site" || a == "--out" || a == "--type") && i + 1 < argc) {
             std::string v = argv[++i];
             if (a == "--site") o->site = v;
@@ -75,7 +88,7 @@ bool parse(int argc, char** argv, Options* o) {
         if (!parse_port(a, &name, &channels)) return false;
         o->ports.push_back({name, channels});
     }
-    return !o->ports.empty();
+    return !o->ports.empty() || !o->receipts.empty();
 }
 
 }  // namespace
@@ -102,6 +115,7 @@ int main(int argc, char** argv) {
 
     std::vector<pos::tools::PortWiring> wiring;
     for (auto& [name, channels] : o.ports) wiring.push_back({name, channels, o.types[name]});
+    for (auto& name : o.receipts) wiring.push_back({name, 0, o.types[name], true});
     pos::tools::PrinterSite site(std::move(wiring),
                                  o.out.empty() ? std::filesystem::path() : std::filesystem::absolute(o.out));
     if (!site.start(std::cout)) {

@@ -68,6 +68,24 @@ void apply_open_arguments(platform::LineSettings* s, std::uint32_t baud, int par
     }
 }
 
+bool CSerialPort::open_device(const std::string& name, bool overlapped) {
+    if (auto socket = line_bridge_socket(name)) {
+        auto path = platform::serial_device_path(name);
+        int err = 0;
+        auto device = path ? open_bridged_device(*path, *socket, &err) : nullptr;
+        if (!device || !port_.adopt(std::move(device))) {
+            port_.close();
+            return false;
+        }
+        return true;
+    }
+    return port_.open(name, overlapped);
+}
+
+int CSerialPort::OpenByName(std::string_view name, bool overlapped) {
+    return open_device(std::string(name), overlapped) ? 1 : 0;
+}
+
 bool CSerialPort::checked(bool ok) const {
     if (!ok && mode_ == FailureMode::kThrow) throw CSerialException(port_.last_error());
     return ok;
@@ -75,18 +93,7 @@ bool CSerialPort::checked(bool ok) const {
 
 int CSerialPort::Open(int port_number, std::uint32_t baud, int parity, int data_bits, int stop_bits, int flow,
                       bool overlapped) {
-    const std::string name = port_device_name(port_number);
-    if (auto socket = line_bridge_socket(name)) {
-        auto path = platform::serial_device_path(name);
-        int err = 0;
-        auto device = path ? open_bridged_device(*path, *socket, &err) : nullptr;
-        if (!device || !port_.adopt(std::move(device))) {
-            port_.close();
-            return 0;
-        }
-    } else if (!port_.open(name, overlapped)) {
-        return 0;
-    }
+    if (!open_device(port_device_name(port_number), overlapped)) return 0;
     // The file server does not look at these results; the throwing programs do.
     platform::LineSettings s;
     if (checked(port_.get_line_settings(&s))) {

@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "fileserver/service/serial/serial_exception.h"
 #include "platform/serial_port.h"
@@ -55,6 +57,11 @@ class CSerialPort {
     // port cannot be opened (the port is then closed).
     int Open(int port_number, std::uint32_t baud, int parity, int data_bits, int stop_bits, int flow,
              bool overlapped = false);
+    // Opens a port by its name ("COM1" to "COM5", "LPT1", "LPT2", with or without the "\\.\"
+    // prefix) for this process alone, its line as the device has it: the terminal's port slots
+    // set their own. A simulator's line socket named for the port keeps its lines, as for Open.
+    // 1 when open, 0 when the port cannot be opened (the port is then closed).
+    int OpenByName(std::string_view name, bool overlapped = false);
     void Close() { port_.close(); }
     // Closes, then takes over an open device.
     bool AdoptHandle(std::unique_ptr<platform::SerialBackend> device) {
@@ -116,6 +123,8 @@ class CSerialPort {
     bool checked(bool ok) const;
 
   private:
+    bool open_device(const std::string& name, bool overlapped);
+
     platform::SerialPort port_;
     FailureMode mode_;
 };

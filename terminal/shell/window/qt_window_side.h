@@ -1,8 +1,9 @@
 // The program's window side with its windows: the top view, the order line list, the key
 // screen's captions and focus, the progress displays, the main window's title and the message
 // boxes are the frame's; the key screen's button panels, pads and banners and the key pictures
-// are its panels'. The services that later work builds (the terminal dialogs' panels, dialogs,
-// devices, file operations) stay "not available" as the shell answers them.
+// are its panels'. The devices on the terminal's ports are the document's. The services that
+// later work builds (the terminal dialogs' panels, dialogs, the device library's devices, file
+// operations) stay "not available" as the shell answers them.
 #pragma once
 
 #include <array>
@@ -72,6 +73,17 @@ class QtWindowSide : public UnavailableWindowSide {
     void release_key_bitmaps() override;
 
     int message_box(std::string_view text, MessageBoxStyle style) override;
+
+    // ---- the document's devices (qt_window_devices.cpp) ----
+
+    void pinpad_display(std::string_view text) override;
+    void pinpad_operation(int device_index, int operation, BridgeText& buffer) override;
+    void read_scale(int device_index, BridgeText& buffer) override;
+    void set_com_lines(int device_index, bool raise) override;
+    void read_com_reply(int device_index, BridgeText& buffer) override;
+    void print(int printer_index, std::span<const std::uint8_t> text, PrintStatus& status) override;
+    void printer_drawer_status(int printer_index, int drawer, PrintStatus& status) override;
+    void pole_display_text(int display_index, std::string_view text) override;
 
     // ---- dialogs (dialog_runners.cpp) ----
 

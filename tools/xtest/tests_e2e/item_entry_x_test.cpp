@@ -46,6 +46,9 @@ bool prompt_shows(const TouchMap& m, const std::string& text) {
 
 class ItemEntryOnX : public PelmoraOnDemoSite {
   protected:
+    // The start-up's box to type at: the receipt printer is out of paper.
+    ItemEntryOnX() { receipt_paper = false; }
+
     // Signed on as 1001 through the sign-on dialog, with order 12 open: the preset page shows.
     bool order_open() {
         const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};

@@ -39,6 +39,7 @@ void PelmoraOnDemoSite::SetUp() {
     ASSERT_TRUE(testsupport::make_demo_site(site.path())) << read_file(site.path() / "make.out");
     pos_dir = site.path() / "C" / "Pos";
     touch_map = site.path() / "touch.map";
+    ASSERT_TRUE(start_receipt_printer()) << "terminal 4's receipt printer could not be made";
     port = testsupport::free_loopback_port();
     ASSERT_NE(port, 0);
 
@@ -117,6 +118,27 @@ bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
     return sim.start(testsupport::built_path("tools/printersim/printersim"), o);
 }
+
+bool PelmoraOnDemoSite::start_receipt_printer() {
+    tools::SimulatedPort& port = receipt_sim.add_port("COM3", 0);
+    if (!port.ok()) return false;
+    tools::SimPrinter printer;
+    printer.receipt = true;
+    printer.ready = receipt_paper;
+    port.set_printer(0, printer);
+    // The names make-demo-site gives COM3: the line socket first, then the device's link.
+    if (!port.serve_lines((site.path() / "run" / "printersim-COM3.lines").string())) return false;
+    std::error_code ec;
+    fsys::create_directories(site.path() / "run", ec);
+    fsys::remove(site.path() / "run" / "printersim-COM3.tty", ec);
+    fsys::create_symlink(port.device_path(), site.path() / "run" / "printersim-COM3.tty", ec);
+    if (ec) return false;
+    receipt_sim.start();
+    receipt_printer = &port;
+    return true;
+}
+
+std::string PelmoraOnDemoSite::receipt_tape() { return receipt_printer ? receipt_printer->text(0) : std::string(); }
 
 std::string PelmoraOnDemoSite::simulator_output() const { return read_file(site.path() / "printersim.out"); }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/testsupport/spawned_program.h"
+#include "tools/printersim/mux_simulator.h"
 #include "platform/testsupport/temp_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 #include "tools/xtest/tests_e2e/touch_driver.h"
@@ -70,6 +71,18 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // Closed as an operator closes it, which stops TKV_FS too; killed only when it does not end.
     testsupport::SpawnedProgram ts{25000};
     testsupport::SpawnedProgram pelmora{5000};
+
+    // Terminal 4's receipt printer with its cash drawer on COM3 (its options word 174), kept by
+    // the printer simulator's code in this process and found under the site's names for COM3
+    // (run/printersim-COM3.tty and .lines): the program load's print gets out, so no box stands
+    // in the load's way. SetUp starts it; its tape is receipt_tape().
+    bool start_receipt_printer();
+    std::string receipt_tape();
+    // false (a fixture sets it before SetUp runs): the receipt printer has no paper (CTS off), so
+    // the load's print fails and the load says "Printer Not Ready !!", a box to type at.
+    bool receipt_paper = true;
+    tools::MuxSimulator receipt_sim;
+    tools::SimulatedPort* receipt_printer = nullptr;
 };
 
 }  // namespace pos::xtest

@@ -127,5 +127,47 @@ TEST(SerialLineBridge, APortWhoseSimulatorIsNotThereDoesNotOpen) {
     EXPECT_FALSE(port.IsPortOpen());
 }
 
+// The terminal's port slots open their ports by name, the parallel ones too; a simulator's line
+// socket keeps the lines of such a port as it does for a port opened by number.
+TEST(SerialOpenByName, TakesEachSlotNameAndKeepsTheSimulatorsLines) {
+    testsupport::TempSiteRoot site;
+    testsupport::PtyPair pty;
+    ASSERT_TRUE(pty.ok());
+    LineServer server((site.path() / "lpt1.lines").string());
+    ASSERT_TRUE(server.ok());
+    auto& reg = platform::Registry::machine();
+    ASSERT_TRUE(reg.write_string("Ports", "LPT1", pty.slave_path()));
+    ASSERT_TRUE(reg.write_string("Ports", "LPT1 Lines", "lpt1.lines"));
+    server.inputs = platform::kMsDsr;
+    {
+        CSerialPort port(FailureMode::kThrow);
+        ASSERT_EQ(port.OpenByName("\\\\.\\LPT1"), 1);
+        std::uint32_t bits = platform::kMsCts;
+        ASSERT_TRUE(port.GetModemLines(&bits));
+        // The simulator's answer to the RTS the open raised, not the pseudo-terminal's own CTS.
+        EXPECT_EQ(bits, platform::kMsDsr | platform::kMsRlsd);
+        EXPECT_EQ(port.Write("ok", 2), 2u);
+        EXPECT_EQ(pty.read(2), "ok");
+    }
+    // Each name the slots use, with and without the device prefix, reaches the device the site
+    // names for it; a name the site maps to no device does not open.
+    for (const char* name : {"COM1", "COM2", "COM3", "COM4", "COM5", "LPT2"}) {
+        SCOPED_TRACE(name);
+        testsupport::PtyPair device;
+        ASSERT_TRUE(device.ok());
+        ASSERT_TRUE(reg.write_string("Ports", name, device.slave_path()));
+        for (const std::string& spelled : {std::string(name), std::string("\\\\.\\") + name}) {
+            CSerialPort port;
+            ASSERT_EQ(port.OpenByName(spelled), 1) << spelled;
+            EXPECT_EQ(port.Write("x", 1), 1u);
+            EXPECT_EQ(device.read(1), "x");
+        }
+        ASSERT_TRUE(reg.write_string("Ports", name, (site.path() / "missing").string()));
+        CSerialPort port;
+        EXPECT_EQ(port.OpenByName(name), 0);
+        EXPECT_FALSE(port.IsPortOpen());
+    }
+}
+
 }  // namespace
 }  // namespace pos::serial

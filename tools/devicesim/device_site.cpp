@@ -1,0 +1,188 @@
+#include "tools/devicesim/device_site.h"
+
+#include <poll.h>
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/serial_names.h"
+#include "platform/single_instance.h"
+
+namespace pos::tools {
+
+class SingleInstanceHold {
+  public:
+    platform::SingleInstance lock;
+};
+
+std::string devicesim_device_name(const std::string& port) { return "run/devicesim-" + port + ".tty"; }
+
+DeviceSite::DeviceSite(DeviceWiring wiring) : wiring_(std::move(wiring)) {}
+
+DeviceSite::~DeviceSite() { stop(); }
+
+bool DeviceSite::fail(const std::string& why) {
+    error_ = why;
+    return false;
+}
+
+bool DeviceSite::name_device(SimDevice& d) {
+    if (!d.pty().ok()) return fail("cannot make a pseudo-terminal for " + d.port());
+    const std::filesystem::path root = platform::site_root();
+    const std::string name = devicesim_device_name(d.port());
+    std::error_code ec;
+    std::filesystem::remove(root / name, ec);
+    std::filesystem::create_symlink(d.pty().slave_path(), root / name, ec);
+    if (ec) return fail("cannot link " + (root / name).string() + ": " + ec.message());
+    links_.push_back(root / name);
+    auto& reg = platform::Registry::machine();
+    std::optional<std::string> before = reg.read_string(platform::kPortsKey, d.port());
+    if (before != name) {
+        if (!reg.write_string(platform::kPortsKey, d.port(), name))
+            return fail("cannot write the registry of " + root.string());
+        saved_.push_back({d.port(), before});
+    }
+    // These devices need no modem lines of a simulator: a line socket named for the port (the
+    // printer simulator's) is set aside while this one runs.
+    const std::string lines = d.port() + " Lines";
+    if (std::optional<std::string> socket = reg.read_string(platform::kPortsKey, lines)) {
+        reg.delete_value(platform::kPortsKey, lines);
+        saved_.push_back({lines, socket});
+    }
+    return true;
+}
+
+bool DeviceSite::start(std::ostream& out) {
+    const std::filesystem::path root = platform::site_root();
+    std::error_code ec;
+    std::filesystem::create_directories(root / "run", ec);
+    instance_ = std::make_unique<SingleInstanceHold>();
+    if (!instance_->lock.acquire(kDeviceSimInstance))
+        return fail("devicesim is already running for the site " + root.string());
+    started_ = true;
+    auto add = [&](const std::string& port, auto make) -> bool {
+        if (port.empty()) return true;
+        auto d = make(platform::serial_port_name(port));
+        SimDevice& ref = *d;
+        devices_.push_back(std::move(d));
+        if (!name_device(ref)) return false;
+        out << ref.port() << ": " << ref.kind() << ", device " << ref.pty().slave_path() << "\n";
+        return true;
+    };
+    if (!add(wiring_.scale, [this](std::string p) {
+            auto d = std::make_unique<SimScale>(std::move(p));
+            scale_ = d.get();
+            return d;
+        }) ||
+        !add(wiring_.pad, [this](std::string p) {
+            auto d = std::make_unique<SimPinPad>(std::move(p));
+            pad_ = d.get();
+            return d;
+        }) ||
+        !add(wiring_.pole, [this](std::string p) {
+            auto d = std::make_unique<SimPoleDisplay>(std::move(p));
+            pole_ = d.get();
+            return d;
+        }) ||
+        !add(wiring_.reply, [this](std::string p) {
+            auto d = std::make_unique<SimReplyLine>(std::move(p));
+            reply_ = d.get();
+            return d;
+        }))
+        return false;
+    thread_ = std::thread([this] { run(); });
+    return true;
+}
+
+void DeviceSite::run() {
+    const Notice notice = [this](const std::string& line) {
+        std::lock_guard lock(notices_mu_);
+        notices_.push_back(line);
+    };
+    std::vector<pollfd> fds;
+    while (!stop_) {
+        fds.clear();
+        for (auto& d : devices_) fds.push_back({d->pty().master_fd(), POLLIN, 0});
+        ::poll(fds.data(), fds.size(), 20);
+        for (std::size_t i = 0; i < devices_.size(); ++i)
+            if (fds[i].revents & POLLIN) devices_[i]->take(notice);
+    }
+}
+
+void DeviceSite::stop() {
+    if (!started_) return;
+    started_ = false;
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    std::error_code ec;
+    for (const auto& link : links_) std::filesystem::remove(link, ec);
+    links_.clear();
+    auto& reg = platform::Registry::machine();
+    for (const Saved& s : saved_) {
+        if (s.before)
+            reg.write_string(platform::kPortsKey, s.value_name, *s.before);
+        else
+            reg.delete_value(platform::kPortsKey, s.value_name);
+    }
+    saved_.clear();
+    instance_.reset();
+}
+
+void DeviceSite::look(std::ostream& out) {
+    std::vector<std::string> lines;
+    {
+        std::lock_guard lock(notices_mu_);
+        lines.swap(notices_);
+    }
+    for (const auto& l : lines) out << l << "\n";
+    if (!lines.empty()) out.flush();
+}
+
+bool DeviceSite::command(const std::string& line, std::ostream& out) {
+    std::istringstream in(line);
+    std::string verb;
+    in >> verb;
+    if (verb == "weight" && scale_) {
+        double w = 0;
+        in >> w;
+        scale_->set_weight(w);
+        out << "scale: " << SimScale::reply_for(w).substr(0, 9) << "\n";
+    } else if (verb == "settle" && scale_) {
+        std::vector<double> ws;
+        for (double w; in >> w;) ws.push_back(w);
+        scale_->set_settling(ws);
+        out << "scale: settling through " << ws.size() << " weights\n";
+    } else if (verb == "silence" && scale_) {
+        scale_->set_silent();
+        out << "scale: silent\n";
+    } else if (verb == "pin" && pad_) {
+        std::string pin;
+        in >> pin;
+        pad_->type_pin(pin);
+        out << "PIN pad: PIN entered (" << pin.size() << " digits)\n";
+    } else if (verb == "eot" && pad_) {
+        pad_->next_reply_eot();
+        out << "PIN pad: the next reply is EOT\n";
+    } else if (verb == "badcheck" && pad_) {
+        pad_->next_reply_bad_check();
+        out << "PIN pad: the next reply has a bad check byte\n";
+    } else if (verb == "line" && reply_) {
+        std::string text;
+        std::getline(in >> std::ws, text);
+        reply_->type_line(text);
+        out << "reply line: sent " << text << "\n";
+    } else if (verb == "show") {
+        if (pole_) out << "pole display: [" << pole_->line(1) << "] [" << pole_->line(2) << "]\n";
+        if (pad_) out << "PIN pad shows: [" << pad_->display() << "]\n";
+    } else if (verb == "quit") {
+        return false;
+    } else if (!verb.empty()) {
+        out << "commands: weight W, settle W W W..., silence, pin DIGITS, eot, badcheck, line TEXT, show, quit\n";
+    }
+    out.flush();
+    return true;
+}
+
+}  // namespace pos::tools

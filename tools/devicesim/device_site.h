@@ -1,0 +1,78 @@
+// The device simulator as it runs for a site: each device's pseudo-terminal found under a name of
+// the site that stays the same from run to run ($POS_ROOT/run/devicesim-COMn.tty), which the
+// registry key "Ports" names while it runs (given back when it quits), and a thread that answers
+// what the terminal's ports send. Console commands drive the devices.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/devicesim/sim_devices.h"
+
+namespace pos::tools {
+
+inline constexpr char kDeviceSimInstance[] = "OnlyOnedevicesim";
+
+std::string devicesim_device_name(const std::string& port);  // "run/devicesim-COM4.tty"
+
+struct DeviceWiring {
+    std::string scale, pad, pole, reply;  // port names; empty: no such device
+};
+
+class DeviceSite {
+  public:
+    explicit DeviceSite(DeviceWiring wiring);
+    ~DeviceSite();
+    DeviceSite(const DeviceSite&) = delete;
+    DeviceSite& operator=(const DeviceSite&) = delete;
+
+    // Makes the devices and names them for the site (POS_ROOT); false with error().
+    bool start(std::ostream& out);
+    void stop();
+    const std::string& error() const { return error_; }
+
+    // "weight 1.25", "settle 1.20 1.22 1.22", "silence", "pin 1234", "eot", "badcheck", "line
+    // TEXT", "show", "quit" (false).
+    bool command(const std::string& line, std::ostream& out);
+    // The lines the devices have for a person since the last look.
+    void look(std::ostream& out);
+
+    SimScale* scale() { return scale_; }
+    SimPinPad* pad() { return pad_; }
+    SimPoleDisplay* pole() { return pole_; }
+    SimReplyLine* reply() { return reply_; }
+
+  private:
+    bool fail(const std::string& why);
+    bool name_device(SimDevice& d);
+    void run();
+
+    DeviceWiring wiring_;
+    std::vector<std::unique_ptr<SimDevice>> devices_;
+    SimScale* scale_ = nullptr;
+    SimPinPad* pad_ = nullptr;
+    SimPoleDisplay* pole_ = nullptr;
+    SimReplyLine* reply_ = nullptr;
+    struct Saved {
+        std::string value_name;
+        std::optional<std::string> before;
+    };
+    std::vector<Saved> saved_;
+    std::vector<std::filesystem::path> links_;
+    std::mutex notices_mu_;
+    std::vector<std::string> notices_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    bool started_ = false;
+    std::unique_ptr<class SingleInstanceHold> instance_;
+    std::string error_;
+};
+
+}  // namespace pos::tools
