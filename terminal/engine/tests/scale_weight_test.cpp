@@ -73,7 +73,9 @@ TEST_F(ScaleWeightTest, ThreeAgreeingReadingsMakeAWeight) {
         read_scale_weight(engine, weight, length, status);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(length, c.status == 1 ? 6 : 0);
-        if (c.status == 1) EXPECT_EQ(field(weight, 6), c.weight);
+        if (c.status == 1) {
+            EXPECT_EQ(field(weight, 6), c.weight);
+        }
         const auto reads = bridge.calls_of(shell::REQ_READ_SCALE);
         EXPECT_EQ(static_cast<int>(reads.size()), c.reads);
         for (const auto& r : reads) EXPECT_EQ(r.count, c.slot);

@@ -115,7 +115,9 @@ TEST_F(PortSlotsTest, RepliesEndAtTheirMarkAtSilenceOrAtOneHundredBytes) {
             slots.ReadComReply(2, buffer);
         EXPECT_EQ(buffer_bytes(buffer, c.buffer.size()), c.buffer);
         // The scale's read ends on its time-out: 200 ms and 5 ms for the byte.
-        if (c.scale && c.device_sends.empty()) EXPECT_GE(platform::monotonic_ms() - start, 200);
+        if (c.scale && c.device_sends.empty()) {
+            EXPECT_GE(platform::monotonic_ms() - start, 200);
+        }
     }
     EXPECT_EQ(slots.read_port(), 2);
     EXPECT_TRUE(boxes.empty());
