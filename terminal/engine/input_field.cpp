@@ -180,10 +180,12 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
 
 bool swipe_field(const Field& f) { return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe; }
 
-// A weight field reads the scale first when the terminal has one; a weight ends the field as a
-// full field does. Without one the operator types the weight.
+// A weighed item's units field reads the scale first when the terminal has one; a weight ends the
+// field as a full field does. Without one the operator types the weight.
 bool take_scale_weight(Engine& e, Field& f) {
-    if (f.mode != kFieldDigitsOrWeight || f.width < kWeightFieldWidth || !scale_configured(e)) return false;
+    if (!e.state.item.units_prompt || f.mode != kFieldDigitsOrWeight || f.width < kWeightFieldWidth ||
+        !scale_configured(e))
+        return false;
     char weight[kScaleWeightField];
     std::int16_t length = 0;
     std::int16_t status = 0;

@@ -121,7 +121,9 @@ bool ask_units(Engine& e, const Request& r, double& q) {
     char text[kPromptWidth];
     std::int16_t length = 0;
     std::int16_t outcome = 0;
+    e.state.item.units_prompt = true;
     input_field(e, key, kPromptWidth, 0, kFieldDigitsOrWeight, text, length, outcome);
+    e.state.item.units_prompt = false;
     if (key == kClear || outcome == kFieldIdle) return false;
     q = read_value(e, text, kPromptWidth) - r.tare;
     if (!(q > 0)) q = 0;

@@ -82,6 +82,9 @@ struct ItemEntryState {
     std::int16_t pending_quantity = 0;  // 1 a quantity line waits, 2 the caller shows it
     char pending_quantity_line[quantity_result::kLineLength];
     std::int16_t scale_quantity = 0;    // the quantity came from the scale
+    // A weighed item's units prompt is being read: the one field that takes the scale's weight
+    // (other digit fields, such as the count sheets' counts, never ask the scale).
+    bool units_prompt = false;
     std::int16_t tare_selection = 0;    // 2 or 3 from the tare keys
     std::int32_t chosen_tare = 0;
     std::int16_t deposit_override = 0;

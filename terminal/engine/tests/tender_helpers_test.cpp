@@ -285,6 +285,8 @@ TEST_F(TenderHelpersTest, CountSheetsTurnCountedRowsIntoNegativeLines) {
         {"CLEAR on row 1 ends", clear, {}},
     };
     engine.state.order.employee_level = 9;
+    // A terminal with a scale: the counts are typed, never weighed.
+    engine.state.facility.scale_slot = 4;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.state.check.line_count = 0;
@@ -292,6 +294,7 @@ TEST_F(TenderHelpersTest, CountSheetsTurnCountedRowsIntoNegativeLines) {
         bridge.type(c.keys);
         bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
         tender::enter_cot_sheet(engine);
+        EXPECT_EQ(bridge.count(shell::REQ_READ_SCALE), 0);
         ASSERT_EQ(line_count(), static_cast<int>(c.lines.size()));
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
             EXPECT_EQ(columns(static_cast<int>(i) + 1, 31, 35), c.lines[i].first);
