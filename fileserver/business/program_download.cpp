@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fileserver/business/report_records.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
@@ -36,19 +37,11 @@ std::string plain_83(std::string base, std::string ext) {
     return ext.empty() ? base : base + "." + ext;
 }
 
-bool read_terminal_record(queues::ServerContext& ctx, int address, std::uint8_t* record) {
-    if (!ctx.keyed) return false;
-    std::uint8_t key[32];
-    std::memset(key, ' ', sizeof key);
-    char text[8];
-    std::snprintf(text, sizeof text, "17%03d", address % 1000);
-    std::memcpy(key, text, 5);
-    std::uint16_t n = 0;
-    std::uint8_t tag = 0, found = 0;
-    if (!ctx.keyed->cfind(1, 1, key, &n, &tag, &found) || tag == kdb::kDeletedTag) return false;
-    int status = 1;
-    ctx.keyed->crdbk(ctx.pos_r_fcb, n, record, &status);
-    return status == 0;
+// The terminal's program record "17ttt".
+bool read_program_record(queues::ServerContext& ctx, int address, std::uint8_t* record) {
+    char key[8];
+    std::snprintf(key, sizeof key, "17%03d", address % 1000);
+    return read_keyed_record(ctx, key, record);
 }
 
 void show(queues::ServerContext& ctx, int address, const std::string& text) {
@@ -169,7 +162,7 @@ std::string download_program_name(queues::ServerContext& ctx, int address, const
     const std::string asked(reinterpret_cast<const char*>(request + dl::kName), dl::kNameBytes);
     if (asked == "PROGRAM COM") {
         std::uint8_t record[256];
-        if (read_terminal_record(ctx, address, record)) {
+        if (read_program_record(ctx, address, record)) {
             const std::string name(reinterpret_cast<const char*>(record + kRecordName), 8);
             if (name != "        ") return plain_83(name, "COM");
         }

@@ -14,7 +14,7 @@ bool read_keyed_record(queues::ServerContext& ctx, std::string_view key, std::ui
     std::memcpy(probe, key.data(), key.size() < kKeyBytes ? key.size() : kKeyBytes);
     std::uint16_t n = 0;
     std::uint8_t tag = 0, found = 0;
-    if (!ctx.keyed->cfind(1, 1, probe, &n, &tag, &found)) return false;
+    if (!ctx.keyed->cfind(1, 1, probe, &n, &tag, &found) || tag == kdb::kDeletedTag) return false;
     int status = 1;
     ctx.keyed->crdbk(ctx.pos_r_fcb, n, record, &status);
     return status == 0;

@@ -12,7 +12,7 @@
 namespace pos::biz {
 
 // The 256 bytes of the record whose key is `key` (blank padded to 22), found exactly through
-// index 1. False when there is none or it cannot be read.
+// index 1. False when there is none, it is deleted or it cannot be read.
 bool read_keyed_record(queues::ServerContext& ctx, std::string_view key, std::uint8_t* record);
 
 // The requester's own record: key "21" and its address as three digits.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "fileserver/business/employee_records.h"
+#include "fileserver/business/report_records.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
@@ -13,16 +14,7 @@ namespace {
 constexpr std::size_t kDecimalSetting = 216;  // "001601": 2 shows amounts without a point
 
 bool read_location_record(queues::ServerContext& ctx, std::uint8_t* record) {
-    if (!ctx.keyed) return false;
-    std::uint8_t key[32];
-    std::memset(key, ' ', sizeof key);
-    std::memcpy(key, "001601", 6);
-    std::uint16_t n = 0;
-    std::uint8_t tag = 0, found = 0;
-    if (!ctx.keyed->cfind(1, 1, key, &n, &tag, &found) || tag == kdb::kDeletedTag) return false;
-    int status = 1;
-    ctx.keyed->crdbk(ctx.pos_r_fcb, n, record, &status);
-    return status == 0;
+    return read_keyed_record(ctx, "001601", record);
 }
 
 }  // namespace

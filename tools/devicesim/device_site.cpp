@@ -32,25 +32,12 @@ bool DeviceSite::name_device(SimDevice& d) {
     if (!d.pty().ok()) return fail("cannot make a pseudo-terminal for " + d.port());
     const std::filesystem::path root = platform::site_root();
     const std::string name = devicesim_device_name(d.port());
-    std::error_code ec;
-    std::filesystem::remove(root / name, ec);
-    std::filesystem::create_symlink(d.pty().slave_path(), root / name, ec);
-    if (ec) return fail("cannot link " + (root / name).string() + ": " + ec.message());
-    links_.push_back(root / name);
-    auto& reg = platform::Registry::machine();
-    std::optional<std::string> before = reg.read_string(platform::kPortsKey, d.port());
-    if (before != name) {
-        if (!reg.write_string(platform::kPortsKey, d.port(), name))
-            return fail("cannot write the registry of " + root.string());
-        saved_.push_back({d.port(), before});
-    }
+    std::string error;
+    if (!naming_.link(d.pty().slave_path(), root / name, error)) return fail(error);
+    if (!naming_.set(d.port(), name)) return fail("cannot write the registry of " + root.string());
     // These devices need no modem lines of a simulator: a line socket named for the port (the
     // printer simulator's) is set aside while this one runs.
-    const std::string lines = d.port() + " Lines";
-    if (std::optional<std::string> socket = reg.read_string(platform::kPortsKey, lines)) {
-        reg.delete_value(platform::kPortsKey, lines);
-        saved_.push_back({lines, socket});
-    }
+    naming_.set_aside(d.port() + " Lines");
     return true;
 }
 
@@ -116,17 +103,7 @@ void DeviceSite::stop() {
     started_ = false;
     stop_ = true;
     if (thread_.joinable()) thread_.join();
-    std::error_code ec;
-    for (const auto& link : links_) std::filesystem::remove(link, ec);
-    links_.clear();
-    auto& reg = platform::Registry::machine();
-    for (const Saved& s : saved_) {
-        if (s.before)
-            reg.write_string(platform::kPortsKey, s.value_name, *s.before);
-        else
-            reg.delete_value(platform::kPortsKey, s.value_name);
-    }
-    saved_.clear();
+    naming_.give_back();
     instance_.reset();
 }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tools/devicesim/sim_devices.h"
+#include "tools/printersim/port_naming.h"
 
 namespace pos::tools {
 
@@ -60,12 +61,7 @@ class DeviceSite {
     SimPinPad* pad_ = nullptr;
     SimPoleDisplay* pole_ = nullptr;
     SimReplyLine* reply_ = nullptr;
-    struct Saved {
-        std::string value_name;
-        std::optional<std::string> before;
-    };
-    std::vector<Saved> saved_;
-    std::vector<std::filesystem::path> links_;
+    PortNaming naming_;  // the links and "Ports" values while it runs
     std::mutex notices_mu_;
     std::vector<std::string> notices_;
     std::thread thread_;

@@ -71,21 +71,10 @@ bool PrinterSite::name_port(SimulatedPort& port) {
     const std::string device = sim_device_name(port.name()), lines = sim_lines_name(port.name());
     if (!port.serve_lines((root / lines).string()))
         return fail("cannot serve the line socket " + (root / lines).string());
-    const std::filesystem::path link = root / device;
-    std::error_code ec;
-    std::filesystem::remove(link, ec);
-    std::filesystem::create_symlink(port.device_path(), link, ec);
-    if (ec) return fail("cannot link " + link.string() + ": " + ec.message());
-    links_.push_back(link);
-    auto& reg = platform::Registry::machine();
-    for (const auto& [name, value] :
-         {std::pair{port.name(), device}, std::pair{port.name() + serial::kLinesValueSuffix, lines}}) {
-        std::optional<std::string> before = reg.read_string(platform::kPortsKey, name);
-        if (before == value) continue;
-        if (!reg.write_string(platform::kPortsKey, name, value))
-            return fail("cannot write the registry of " + root.string());
-        saved_.push_back({name, before});
-    }
+    std::string error;
+    if (!naming_.link(port.device_path(), root / device, error)) return fail(error);
+    if (!naming_.set(port.name(), device) || !naming_.set(port.name() + serial::kLinesValueSuffix, lines))
+        return fail("cannot write the registry of " + root.string());
     return true;
 }
 
@@ -98,17 +87,7 @@ void PrinterSite::stop(std::ostream& out) {
             show_text(*port, ch, false, out);
             store_bytes(*port, ch);
         }
-    std::error_code ec;
-    for (const auto& link : links_) std::filesystem::remove(link, ec);
-    links_.clear();
-    auto& reg = platform::Registry::machine();
-    for (const Saved& s : saved_) {
-        if (s.before)
-            reg.write_string(platform::kPortsKey, s.value_name, *s.before);
-        else
-            reg.delete_value(platform::kPortsKey, s.value_name);
-    }
-    saved_.clear();
+    naming_.give_back();
     sim_.stop();
     instance_.release();
 }

@@ -20,6 +20,7 @@
 
 #include "platform/single_instance.h"
 #include "tools/printersim/mux_simulator.h"
+#include "tools/printersim/port_naming.h"
 
 namespace pos::tools {
 
@@ -66,10 +67,6 @@ class PrinterSite {
         std::size_t shown = 0;   // text shown and written to the .txt file
         std::size_t stored = 0;  // bytes written to the .bin file
     };
-    struct Saved {
-        std::string value_name;
-        std::optional<std::string> before;
-    };
     bool fail(const std::string& why);
     bool name_port(SimulatedPort& port);
     void show_text(SimulatedPort& port, int channel, bool upto_cut, std::ostream& out);
@@ -82,8 +79,7 @@ class PrinterSite {
     MuxSimulator sim_;
     platform::SingleInstance instance_;
     std::map<std::string, std::map<int, Paper>> paper_;
-    std::vector<Saved> saved_;  // registry values changed, to give back
-    std::vector<std::filesystem::path> links_;
+    PortNaming naming_;  // the links and "Ports" values while it runs
     bool started_ = false;
     std::string error_;
 };
