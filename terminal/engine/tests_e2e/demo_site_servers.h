@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "platform/byte_order.h"
 #include "platform/testsupport/poll.h"
@@ -28,11 +29,14 @@ inline std::string site_file(const std::filesystem::path& dir, const std::string
 }
 
 // TKV_TS of the site whose C:\Pos is `pos_dir`, on `port`, its output in `output`.
+// `env` adds to its environment.
 inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::filesystem::path& pos_dir,
-                                  std::uint16_t port, const std::filesystem::path& output) {
+                                  std::uint16_t port, const std::filesystem::path& output,
+                                  const std::vector<std::string>& env = {}) {
     testsupport::SpawnOptions o;
     o.cwd = pos_dir;
     o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.env_extra.insert(o.env_extra.end(), env.begin(), env.end());
     o.output = output;
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
     return ts.start(pos_dir / "TKV_TS", o);

@@ -19,6 +19,7 @@
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
@@ -34,35 +35,13 @@ constexpr std::uint8_t kFish = 246 - 14;  // row 2, column 4 of the burgers' pag
 constexpr std::uint8_t kFirstKey = 246 - 1;       // entry 1: ONION on the modifier page, COLA on the drinks'
 constexpr std::uint8_t kSecondKey = 246 - 2;      // entry 2: BACON
 
-class ModifierSaleE2E : public ::testing::Test {
+class ModifierSaleE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
-        port = testsupport::free_loopback_port();
-        ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
-        link.set_address(4);
-        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
-        ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
-        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
-        run_engine(engine);
+        start_site();
         engine.state.presets.half = 1;
         bridge.stop_after_empty_reads(2000);
     }
-
-    void TearDown() override {
-        ts.signal(SIGTERM);
-        EXPECT_EQ(ts.wait_exit(40000), 0);
-    }
-
-    testsupport::TempSiteRoot site;
-    fsys::path pos_dir = site.path() / "C" / "Pos";
-    std::uint16_t port = 0;
-    testsupport::SpawnedProgram ts;
-    shell::CTSock link;
-    testing::HostLinkBridge bridge{link};
-    testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
-    Engine engine{bridge, clock};
 };
 
 TEST_F(ModifierSaleE2E, TheSameBurgerWithTheSameModifiersIsOneLineOfTwoWithItsModifiersOnce) {

@@ -25,6 +25,7 @@
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
@@ -53,32 +54,12 @@ bool order_indexed(const fsys::path& index, const std::string& number) {
     return live;
 }
 
-class TenderCashE2E : public ::testing::Test {
+class TenderCashE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
-        port = testsupport::free_loopback_port();
-        testsupport::SpawnOptions o;
-        o.cwd = pos_dir;
         // The servers' console lines, as the demo site's run prints them.
-        o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
-        o.output = site.path() / "ts.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
-        link.set_address(4);
-        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
-        ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
-        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
-        // The program load alone first: the order-open screen ends it at once.
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
-        run_engine(engine);
-        engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+        start_site({"POS_CONSOLE_STATUS=1"});
         engine.state.presets.half = 0;
-    }
-
-    void TearDown() override {
-        ts.signal(SIGTERM);
-        EXPECT_EQ(ts.wait_exit(40000), 0);
     }
 
     // The main loop from the program load, each key typed once the engine waits with nothing
@@ -102,15 +83,6 @@ class TenderCashE2E : public ::testing::Test {
         return std::any_of(calls.begin(), calls.end(),
                            [&](const auto& c) { return c.text.find(text) != std::string::npos; });
     }
-
-    testsupport::TempSiteRoot site;
-    fsys::path pos_dir = site.path() / "C" / "Pos";
-    std::uint16_t port = 0;
-    testsupport::SpawnedProgram ts;
-    shell::CTSock link;
-    testing::HostLinkBridge bridge{link};
-    testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
-    Engine engine{bridge, clock};
 };
 
 TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {

@@ -1,0 +1,58 @@
+// The engine as terminal 4 of the demo site, for the end-to-end tests: the site laid out, the real
+// TKV_TS (which starts TKV_FS) on a free port, the host link connected once the file server
+// answers, and the program load run with the order-open screen ending it at once.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/program_load.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+
+namespace pos::engine::testing {
+
+class DemoSiteEngineTest : public ::testing::Test {
+  protected:
+    // `server_env`: more of TKV_TS's environment (e.g. its console lines).
+    void start_site(const std::vector<std::string>& server_env = {}) {
+        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
+        port = testsupport::free_loopback_port();
+        ASSERT_TRUE(start_terminal_server(ts, pos_dir, port, site.path() / "ts.out", server_env));
+        link.set_address(4);
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
+        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
+        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        run_engine(engine);
+        engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+    }
+
+    void TearDown() override {
+        ts.signal(SIGTERM);
+        EXPECT_EQ(ts.wait_exit(40000), 0);
+    }
+
+    testsupport::TempSiteRoot site;
+    std::filesystem::path pos_dir = site.path() / "C" / "Pos";
+    std::uint16_t port = 0;
+    testsupport::SpawnedProgram ts;
+    shell::CTSock link;
+    HostLinkBridge bridge{link};
+    FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
+    Engine engine{bridge, clock};
+};
+
+}  // namespace pos::engine::testing
