@@ -11,6 +11,7 @@
 #include "terminal/engine/load_state.h"
 #include "terminal/engine/main_loop_state.h"
 #include "terminal/engine/order_state.h"
+#include "terminal/engine/receipt_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -258,6 +259,8 @@ struct EngineState {
     CheckOptionsState check_options;
     // Orders.
     OrderFlow orders;
+    // Receipts on the terminal's printer.
+    ReceiptPrint receipt;
 };
 
 }  // namespace pos::engine

@@ -4,6 +4,7 @@
 
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/receipt_print.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -64,7 +65,7 @@ LoopSeams::LoopSeams() {
         record_unbuilt(e, "reprint_previous_order", {mode});
     };
     print_queued_remote_orders = [](Engine& e) { e.seams.log.record("print_queued_remote_orders", {}); };
-    cut_paper_on_key = [](Engine& e) { record_unbuilt(e, "cut_paper_on_key", {}); };
+    cut_paper_on_key = [](Engine& e) { pos::engine::cut_paper_on_key(e); };
     print_folio_check = [](Engine& e) { record_unbuilt(e, "print_folio_check", {}); };
     clock_in_out = [](Engine& e) { record_unbuilt(e, "clock_in_out", {}); };
     enter_item_lookup_code = [](Engine& e, std::int16_t&) {
@@ -171,9 +172,6 @@ void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result) 
 }
 void print_queued_remote_orders(Engine& e) {
     e.loop_seams.print_queued_remote_orders(e);
-}
-void cut_paper_on_key(Engine& e) {
-    e.loop_seams.cut_paper_on_key(e);
 }
 void print_folio_check(Engine& e) {
     e.loop_seams.print_folio_check(e);

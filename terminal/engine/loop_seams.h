@@ -102,7 +102,6 @@ void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status);
 // Printing and labor. reprint_previous_order: result 1 send the order, 2 back to the prompt.
 void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result);
 void print_queued_remote_orders(Engine& e);
-void cut_paper_on_key(Engine& e);
 void print_folio_check(Engine& e);
 void clock_in_out(Engine& e);
 // Look-up entry: result 0 a text was entered, 1 cleared or ended.

@@ -275,7 +275,7 @@ std::int16_t f_card_slot(Call& c) {
 }
 
 std::int16_t f_cut(Call& c) {
-    cut_paper_on_key(c.e);
+    c.e.loop_seams.cut_paper_on_key(c.e);
     return kFunctionDone;
 }
 std::int16_t f_modifier(Call& c) {

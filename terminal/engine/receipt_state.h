@@ -1,0 +1,76 @@
+// What the receipt printing routines keep between calls: the terminal's print settings they read
+// and the print state of the current order (header counters, copy kind, running sums, the slip
+// item list).
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace pos::engine {
+
+inline constexpr int kSlipListSize = 19;
+
+// Settings without a field of their own in the parameter records keep these values: 0, except
+// the liquor/food breakdown (1 = off) and the masking mode (2 = always mask).
+struct ReceiptSettings {
+    std::int16_t print_mode = 0;  // the receipt routines set 2
+    std::int16_t document_mode = 0;
+    std::int16_t alternate_mark = 0;
+    std::int16_t food_stamp_mark = 0;
+    std::int16_t description_mode = 0;
+    std::int16_t customer_banner = 0;  // 1: no customer-copy banner
+    std::int16_t copy_label = 0;       // above 0: label store and office copies
+    std::int16_t reference_blanking = 0;
+    std::int16_t server_number_switch = 0;  // 1: no server number on the store line
+    std::int16_t folio_switch = 0;
+    std::int16_t logo_number = 0;
+    std::int16_t logo_switch = 0;
+    std::int16_t type9_margin = 0;
+    std::int16_t type9_name_size = 0;
+    std::int16_t voucher_mode = 0;
+    std::int16_t masking_mode = 2;
+    std::int16_t breakdown = 1;
+    std::int16_t words_switch = 0;  // 2: amounts are also printed in words
+    std::int16_t card_setting = 0;
+    char store_number[3] = {' ', ' ', ' '};
+    char lane_number[2] = {' ', ' '};
+    char training = ' ';  // '9': training
+    char trailer_texts[4][24] = {};
+    std::int16_t trailer_blank_lines[4] = {};
+    // The free receipt message; lines end with CR.
+    char receipt_message[400] = {};
+    std::int16_t receipt_message_length = 0;
+    ReceiptSettings() { std::memset(trailer_texts, ' ', sizeof trailer_texts); }
+};
+
+struct ReceiptState {
+    std::int16_t header_pending = 0;
+    std::int16_t header_counter = 0;
+    std::int16_t duplicate_counter = 0;
+    std::int16_t copy_kind = 0;  // 1 customer, 2 store, 3 or more office copy
+    std::int16_t settlement = 0;
+    std::int16_t banner_printed = 0;
+    double printed_sum = 0;
+    double house_sum = 0;
+    // The printer of types 13-16 is reset once per program run.
+    std::int16_t printer_reset_done = 0;
+    // Order flags the header reads.
+    std::int16_t receipt_state = 0;  // 1 print receipts, 2 skip special items
+    std::int16_t duplicate_flag = 0;
+    std::int16_t recall_kind = 0;  // 1 previous-day order, 2 reviewed transaction
+    std::int16_t recalled_order = 0;
+    std::int16_t reprinting_document = 0;  // a reprint ran in document mode for this order
+    std::int16_t gift_request = 0;
+    char check_digit = '1';
+    // The slip item list: line numbers, negated for lines with '.' in column 67.
+    std::int16_t slip_count = 0;
+    std::int16_t slip_positive = 0;
+    std::int16_t slip_lines[kSlipListSize] = {};
+};
+
+struct ReceiptPrint {
+    ReceiptSettings settings;
+    ReceiptState state;
+};
+
+}  // namespace pos::engine
