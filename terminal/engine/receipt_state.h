@@ -32,6 +32,7 @@ struct ReceiptSettings {
     std::int16_t breakdown = 1;
     std::int16_t words_switch = 0;  // 2: amounts are also printed in words
     std::int16_t card_setting = 0;
+    std::int16_t stamps_option = 0;  // 1: print the stamps earned
     char store_number[3] = {' ', ' ', ' '};
     char lane_number[2] = {' ', ' '};
     char training = ' ';  // '9': training
@@ -61,6 +62,16 @@ struct ReceiptState {
     std::int16_t recalled_order = 0;
     std::int16_t reprinting_document = 0;  // a reprint ran in document mode for this order
     std::int16_t gift_request = 0;
+    // Amounts of the closing block that the discount and loyalty code and the tenders keep.
+    double extra_change = 0;
+    double coupon_savings = 0;
+    double discount_savings = 0;
+    double last_tender = 0;
+    // The savings section of a reprint: its lines (the savings-lines store) and sums.
+    std::int16_t savings_count = 0;
+    double coupon_line_total = 0;
+    char member_number[12] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+    std::int16_t member_flag = 0;
     char check_digit = '1';
     // The slip item list: line numbers, negated for lines with '.' in column 67.
     std::int16_t slip_count = 0;

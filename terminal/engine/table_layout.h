@@ -33,8 +33,9 @@ enum class Store : std::uint8_t {
     kDocumentLines,
     kModifierLines,
     kPairEntries,
+    kSavingsLines,
 };
-inline constexpr int kStoreCount = 17;
+inline constexpr int kStoreCount = 18;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -51,6 +52,7 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {128, 901},  // lines of a mail or specials document
     {40, 100},   // modifier, seat and note lines of the item being entered
     {40, 100},   // member savings pair entries
+    {40, 400},   // savings lines of a printed check (over the promotions in table 9)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -93,8 +95,9 @@ enum class Role : std::uint8_t {
     kCardTerminalStatus,
     kCardTerminalData,
     kAgeCheckFlags,
+    kSavingsLines,
 };
-inline constexpr int kRoleCount = 28;
+inline constexpr int kRoleCount = 29;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -148,6 +151,7 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"card-terminal status", 10, 30433, 14, Store::kTable10, 30433},
     {"card-terminal data", 10, 30447, 450, Store::kTable10, 30447},
     {"age-check flags", 10, 30897, 4, Store::kTable10, 30897},
+    {"savings lines", 9, 1, 400, Store::kSavingsLines, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }
