@@ -77,6 +77,13 @@ struct ReceiptState {
     std::int16_t slip_count = 0;
     std::int16_t slip_positive = 0;
     std::int16_t slip_lines[kSlipListSize] = {};
+    // The card-voucher list: card tender lines to sign for.
+    std::int16_t voucher_count = 0;
+    std::int16_t voucher_lines[9] = {};
+    // The body's quantity-at-price text.
+    char quantity_text[19] = {};
+    std::int16_t quantity_present = 0;
+    std::int16_t lines_printed = 0;
 };
 
 struct ReceiptPrint {

@@ -96,8 +96,9 @@ enum class Role : std::uint8_t {
     kCardTerminalData,
     kAgeCheckFlags,
     kSavingsLines,
+    kCardReplies,
 };
-inline constexpr int kRoleCount = 29;
+inline constexpr int kRoleCount = 30;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -152,6 +153,7 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"card-terminal data", 10, 30447, 450, Store::kTable10, 30447},
     {"age-check flags", 10, 30897, 4, Store::kTable10, 30897},
     {"savings lines", 9, 1, 400, Store::kSavingsLines, 1},
+    {"card replies", 7, 211, 20, Store::kTable7, 211},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

@@ -10,9 +10,10 @@
 namespace pos::engine {
 namespace {
 
+using namespace tape_bytes;
+
 const std::string OPEN = "\x1b\x0f";
 const std::string CLOSE = "\x12";
-const std::string CRLF = "\r\n";
 
 std::string framed(const std::string& text) {
     std::string line = text;

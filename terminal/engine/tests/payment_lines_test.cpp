@@ -11,10 +11,8 @@
 namespace pos::engine {
 namespace {
 
-const std::string CRLF = "\r\n";
-const std::string SO = "\x0e";
-const std::string SI = "\x0f";
-const std::string ESC = "\x1b";
+using namespace tape_bytes;
+
 
 class PaymentLinesTest : public EngineTest {
   protected:

@@ -8,6 +8,14 @@
 
 namespace pos::engine {
 
+// Bytes the tapes are written with.
+namespace tape_bytes {
+inline const std::string CRLF = "\r\n";
+inline const std::string SO = "\x0e";
+inline const std::string SI = "\x0f";
+inline const std::string ESC = "\x1b";
+}  // namespace tape_bytes
+
 inline std::string print_tape(const testing::ScriptedBridge& bridge) {
     std::string tape;
     for (const auto& c : bridge.calls_of(shell::REQ_PRINT)) tape += c.raw.substr(0, c.value);

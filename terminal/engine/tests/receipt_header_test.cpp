@@ -12,10 +12,8 @@
 namespace pos::engine {
 namespace {
 
-const std::string ESC = "\x1b";
-const std::string CRLF = "\r\n";
-const std::string SO = "\x0e";
-const std::string SI = "\x0f";
+using namespace tape_bytes;
+
 const std::string STARS(40, '*');
 
 std::string blanks(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
