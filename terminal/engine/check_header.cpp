@@ -137,7 +137,7 @@ void close_header(Engine& e) {
     ReceiptState& st = r.state;
     if (r.settings.training == '9') print_training_banner(e);
     if (r.settings.document_mode == 0) {
-        if (st.recall_kind > 0 || st.duplicate_flag == 1 || st.recalled_order == 1) print_duplicate_banner(e);
+        if (st.recall_kind > 0 || e.state.functions.reprint_word == 1 || st.recalled_order == 1) print_duplicate_banner(e);
         if (st.copy_kind == 2) {
             print_blank_line(e);
             print_message_line(e, kStars, 40);
@@ -147,7 +147,7 @@ void close_header(Engine& e) {
         }
         return;
     }
-    if (st.duplicate_flag == 1 || st.recall_kind == 1) print_duplicate_banner(e);
+    if (e.state.functions.reprint_word == 1 || st.recall_kind == 1) print_duplicate_banner(e);
     if (st.recalled_order == 1) print_duplicate_banner(e);
     if (r.settings.customer_banner != 1) print_customer_copy_banner(e);
     if (st.slip_count == 0 && r.settings.copy_label > 0 && st.copy_kind >= 2) {
@@ -310,7 +310,7 @@ void print_duplicate_banner(Engine& e) {
 void print_customer_copy_banner(Engine& e) {
     ReceiptState& st = e.state.receipt.state;
     if (st.header_counter != 2) return;
-    if (!(st.duplicate_counter > 2 || st.duplicate_flag < 1 || st.reprinting_document == 0)) return;
+    if (!(st.duplicate_counter > 2 || e.state.functions.reprint_word < 1 || st.reprinting_document == 0)) return;
     print_message_line(e, kStars, 40);
     print_message_line(e, kCustomerReceipt, 40);
     print_message_line(e, kStars, 40);

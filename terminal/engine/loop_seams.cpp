@@ -5,6 +5,7 @@
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
+#include "terminal/engine/reprint_order.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -61,8 +62,8 @@ LoopSeams::LoopSeams() {
     gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
         record_unbuilt(e, "gift_card_request", {mode});
     };
-    reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        record_unbuilt(e, "reprint_previous_order", {mode});
+    reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
+        pos::engine::reprint_previous_order(e, mode, result);
     };
     print_queued_remote_orders = [](Engine& e) { e.seams.log.record("print_queued_remote_orders", {}); };
     cut_paper_on_key = [](Engine& e) { pos::engine::cut_paper_on_key(e); };
@@ -166,9 +167,6 @@ void recall_fuel_order(Engine& e) {
 }
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     e.loop_seams.gift_card_request(e, mode, status);
-}
-void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result) {
-    e.loop_seams.reprint_previous_order(e, mode, result);
 }
 void print_queued_remote_orders(Engine& e) {
     e.loop_seams.print_queued_remote_orders(e);

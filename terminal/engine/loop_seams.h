@@ -99,8 +99,7 @@ void loyalty_card_key(Engine& e, std::int16_t mode, double& amount);
 void recall_previous_day_order(Engine& e);
 void recall_fuel_order(Engine& e);
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status);
-// Printing and labor. reprint_previous_order: result 1 send the order, 2 back to the prompt.
-void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result);
+// Printing and labor (reprint_previous_order: reprint_order.h).
 void print_queued_remote_orders(Engine& e);
 void print_folio_check(Engine& e);
 void clock_in_out(Engine& e);

@@ -245,7 +245,7 @@ void print_closing_block(Engine& e, std::int16_t code) {
     char words[kWordsLineSize];
     print_amount_in_words(e, t.SubTotal + t.TaxTotal, words);
     // While a reprint prints the savings from the 'M' lines, the promotions are only computed.
-    const bool duplicate = r.state.duplicate_flag == 1;
+    const bool duplicate = e.state.functions.reprint_word == 1;
     compute_coupon_savings(e, duplicate ? -1 : 0);
     print_savings_section(e, 2, 0);
 
@@ -340,7 +340,7 @@ void print_receipt_line(Engine& e, std::int16_t code) {
     if (r.state.receipt_state == 2 && special_item(l)) return;
     if (l[col::kMark45] == '^' || l[col::kState] == 'V') return;
     if (special_item(l) && !void_digit(l)) return;
-    if (l[col::kType] == 'A' && r.state.duplicate_flag != 0) std::memcpy(r.state.member_number, l + col::kTape, 12);
+    if (l[col::kType] == 'A' && e.state.functions.reprint_word != 0) std::memcpy(r.state.member_number, l + col::kTape, 12);
     char buf[80];
     if (!compose_body(e, l, buf, false)) return;
     if (!blank(buf, 39)) {

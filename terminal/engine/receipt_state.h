@@ -36,6 +36,7 @@ struct ReceiptSettings {
     char store_number[3] = {' ', ' ', ' '};
     char lane_number[2] = {' ', ' '};
     char training = ' ';  // '9': training
+    char no_reprint = ' ';  // '1': the current order is not printed again
     char trailer_texts[4][24] = {};
     std::int16_t trailer_blank_lines[4] = {};
     // The free receipt message; lines end with CR.
@@ -57,7 +58,9 @@ struct ReceiptState {
     std::int16_t printer_reset_done = 0;
     // Order flags the header reads.
     std::int16_t receipt_state = 0;  // 1 print receipts, 2 skip special items
-    std::int16_t duplicate_flag = 0;
+    // The duplicate flag is the reprint word that *Dup sets (FunctionModes::reprint_word).
+    // The previous order's line count, kept by the send as it saves that order's header.
+    std::int16_t previous_line_count = 0;
     std::int16_t recall_kind = 0;  // 1 previous-day order, 2 reviewed transaction
     std::int16_t recalled_order = 0;
     std::int16_t reprinting_document = 0;  // a reprint ran in document mode for this order

@@ -158,7 +158,7 @@ void print_savings_totals(Engine& e) {
 }  // namespace
 
 void print_savings_section(Engine& e, std::int16_t code, std::int16_t line_number) {
-    if (e.state.receipt.state.duplicate_flag != 1) return;
+    if (e.state.functions.reprint_word != 1) return;
     if (code == 1) note_line(e, line_number);
     if (code == 2) print_member_savings(e);
     if (code == 3) print_savings_totals(e);

@@ -149,8 +149,8 @@ std::int16_t f_duplicate(Call& c) {
     e.state.functions.reprint_word = 1;
     e.state.functions.order_flags[0] = '8';
     std::int16_t result = 0;
-    reprint_previous_order(e, 2, result);
-    if (e.state.facility.check_service_level > 0) reprint_previous_order(e, 2, result);
+    e.loop_seams.reprint_previous_order(e, 2, result);
+    if (e.state.facility.check_service_level > 0) e.loop_seams.reprint_previous_order(e, 2, result);
     e.state.check.line_count = 0;
     return 14;
 }

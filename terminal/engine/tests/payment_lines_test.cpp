@@ -128,7 +128,7 @@ TEST_F(PaymentLinesTest, SavingsSectionOfAReprintKeepsThePromotions) {
     char promotion[40];
     std::memset(promotion, 'P', sizeof promotion);
     engine.state.tables.write(Role::kPromotions, 1, promotion);
-    engine.state.receipt.state.duplicate_flag = 1;
+    engine.state.functions.reprint_word = 1;
     engine.state.receipt.settings.stamps_option = 1;
     set_message(479, std::string(40, '#'));  // the server's message
     engine.state.check_totals.totals.SubTotal = 20.00;
@@ -180,7 +180,7 @@ TEST_F(PaymentLinesTest, SavingsSectionOfAReprintKeepsThePromotions) {
 
     // Outside a reprint nothing prints.
     bridge.clear_calls();
-    engine.state.receipt.state.duplicate_flag = 0;
+    engine.state.functions.reprint_word = 0;
     print_savings_section(engine, 2, 0);
     print_savings_section(engine, 3, 0);
     EXPECT_EQ(print_tape(bridge), "");

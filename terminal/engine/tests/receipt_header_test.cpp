@@ -136,7 +136,7 @@ TEST_F(ReceiptHeaderTest, BannersCloseTheHeader) {
         return t.size() >= end.size() && t.compare(t.size() - end.size(), end.size(), end) == 0;
     };
 
-    engine.state.receipt.state.duplicate_flag = 1;
+    engine.state.functions.reprint_word = 1;
     print_check_header(engine);
     EXPECT_TRUE(ends_with(tape(), dup1)) << decode_tape(tape());
     bridge.clear_calls();
@@ -144,7 +144,7 @@ TEST_F(ReceiptHeaderTest, BannersCloseTheHeader) {
     EXPECT_TRUE(ends_with(tape(), dup2)) << decode_tape(tape());
 
     bridge.clear_calls();
-    engine.state.receipt.state.duplicate_flag = 0;
+    engine.state.functions.reprint_word = 0;
     engine.state.receipt.state.copy_kind = 2;
     engine.state.receipt.settings.training = '9';
     print_check_header(engine);

@@ -248,6 +248,9 @@ TEST_F(SpecialFunctionTest, ModesTheFunctionsToggleAndTheirRefusals) {
         std::int16_t level;
         int copies;
     } reprints[] = {{0, 1}, {1, 2}};
+    engine.loop_seams.reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("reprint_previous_order", {mode});
+    };
     for (const auto& r : reprints) {
         engine.seams.log.clear();
         engine.state.facility.check_service_level = r.level;
