@@ -165,8 +165,9 @@ void print_receipt_trailer(Engine& e) {
     // Characters past the 39th of a message line are dropped; the line keeps its CR.
     char line[40];
     int kept = 0;
-    for (int i = 0; i < s.receipt_message_length && i < static_cast<int>(sizeof s.receipt_message); ++i) {
-        const char c = s.receipt_message[i];
+    const DocumentState& d = e.state.documents;
+    for (int i = 0; i < d.trailer_length && i < static_cast<int>(d.trailer.size()); ++i) {
+        const char c = d.trailer[static_cast<std::size_t>(i)];
         if (c == '\n') continue;
         if (c == '\r') {
             line[kept] = '\r';

@@ -39,9 +39,7 @@ struct ReceiptSettings {
     char no_reprint = ' ';  // '1': the current order is not printed again
     char trailer_texts[4][24] = {};
     std::int16_t trailer_blank_lines[4] = {};
-    // The free receipt message; lines end with CR.
-    char receipt_message[400] = {};
-    std::int16_t receipt_message_length = 0;
+    // The free receipt message is TRAILER.DOC as the load keeps it (DocumentState::trailer).
     ReceiptSettings() { std::memset(trailer_texts, ' ', sizeof trailer_texts); }
 };
 

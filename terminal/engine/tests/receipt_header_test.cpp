@@ -282,8 +282,8 @@ TEST_F(ReceiptHeaderTest, TrailerTextsAndTheReceiptMessage) {
     s.trailer_blank_lines[0] = 1;
     s.trailer_blank_lines[2] = 2;
     const std::string message = std::string(45, 'A') + "\r\n" + "COME AGAIN\r" + "NOT PRINTED";
-    std::memcpy(s.receipt_message, message.data(), message.size());
-    s.receipt_message_length = static_cast<std::int16_t>(message.size());
+    std::memcpy(engine.state.documents.trailer.data(), message.data(), message.size());
+    engine.state.documents.trailer_length = static_cast<std::int16_t>(message.size());
     print_receipt_trailer(engine);
     const std::string expected = CRLF + " " + CRLF + blanks(8) + "THANK YOU" + blanks(15) +  //
                                  CRLF + blanks(32) +                                         //
