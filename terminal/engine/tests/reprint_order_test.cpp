@@ -4,6 +4,7 @@
 
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/receipt_print.h"
+#include "terminal/engine/special_functions.h"
 #include "terminal/engine/tests/engine_fixture.h"
 #include "terminal/engine/tests/print_tape.h"
 
@@ -74,6 +75,21 @@ TEST_F(ReprintOrderTest, DupPrintsThePreviousOrderAndGivesTheNewOrderBack) {
     EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000778");
     EXPECT_EQ(engine.state.order.header[39], '1');
     EXPECT_EQ(engine.state.order.header[44], '8');
+}
+
+// The key *Dup as item entry hands it to the special functions.
+TEST_F(ReprintOrderTest, TheDupKeyPrintsThePreviousOrder) {
+    after_send();
+    engine.state.functions.previous_order = 1;
+    std::memcpy(engine.state.item.digits + 6, "*Dup    ", 8);
+    double amount_out = 0;
+    std::int16_t result = 0;
+    dispatch_special_function(engine, 5, 0, amount_out, result);
+    const std::string t = print_tape(bridge);
+    EXPECT_NE(t.find(" ********* DUPLICATE   Receipt001****** "), std::string::npos) << decode_tape(t);
+    EXPECT_NE(t.find("   SODA                            1.50 "), std::string::npos) << decode_tape(t);
+    EXPECT_EQ(t.substr(t.size() - 5), ESC + "d\x05" + ESC + "m");
+    EXPECT_EQ(engine.state.check.line_count, 0);
 }
 
 TEST_F(ReprintOrderTest, NothingToReprint) {
