@@ -5,8 +5,11 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 namespace pos::engine {
+
+struct Engine;
 
 inline constexpr int kSlipListSize = 19;
 
@@ -87,9 +90,22 @@ struct ReceiptState {
     std::int16_t lines_printed = 0;
 };
 
+// Orders other terminals queued for this terminal's printer, polled while the terminal idles.
+struct RemoteOrderState {
+    std::int16_t idle_counter = 0;
+    std::int16_t busy = 0;  // the record readers consult it
+    std::int16_t copy_count = 0;
+};
+
 struct ReceiptPrint {
     ReceiptSettings settings;
     ReceiptState state;
+    RemoteOrderState remote;
+    // The server's line transfer (request kind, argument) into the check lines; until it is built
+    // it records its call and loads nothing (out 3, as with no data).
+    std::function<void(Engine&, std::int16_t kind, std::int16_t report, std::int16_t argument, std::int16_t& out)>
+        read_server_sequence;
+    ReceiptPrint();
 };
 
 }  // namespace pos::engine

@@ -34,8 +34,9 @@ enum class Store : std::uint8_t {
     kModifierLines,
     kPairEntries,
     kSavingsLines,
+    kRemoteOrderCopy,
 };
-inline constexpr int kStoreCount = 18;
+inline constexpr int kStoreCount = 19;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -53,6 +54,7 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {40, 100},   // modifier, seat and note lines of the item being entered
     {40, 100},   // member savings pair entries
     {40, 400},   // savings lines of a printed check (over the promotions in table 9)
+    {128, 390},  // the last remote order printed (over the check lines from 501)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -97,8 +99,9 @@ enum class Role : std::uint8_t {
     kAgeCheckFlags,
     kSavingsLines,
     kCardReplies,
+    kRemoteOrderCopy,
 };
-inline constexpr int kRoleCount = 30;
+inline constexpr int kRoleCount = 31;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -154,6 +157,7 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"age-check flags", 10, 30897, 4, Store::kTable10, 30897},
     {"savings lines", 9, 1, 400, Store::kSavingsLines, 1},
     {"card replies", 7, 211, 20, Store::kTable7, 211},
+    {"remote order copy", 6, 501, 390, Store::kRemoteOrderCopy, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }
