@@ -360,3 +360,21 @@ TEST_F(ReceiptHeaderTest, ProgramLoadFillsTheTemplates) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The message loaders stop at 493, so message 494 (493's second half) may never be written:
+// those bytes read as 0 and go on paper as blanks.
+TEST_F(ReceiptHeaderTest, AnUnwrittenMessageHalfPrintsBlanksNotNulBytes) {
+    printer(13);
+    engine.state.receipt.state.printer_reset_done = 1;
+    const char nul[20] = {};
+    engine.state.tables.write(Role::kMessages, 494, nul);
+    print_check_header(engine);
+    const std::string t = tape();
+    EXPECT_EQ(t.substr(t.size() - 12), std::string(8, ' ') + "T004") << decode_tape(t);
+}
+
+}  // namespace
+}  // namespace pos::engine
