@@ -12,6 +12,7 @@
 #include "terminal/engine/main_loop_state.h"
 #include "terminal/engine/modifier_state.h"
 #include "terminal/engine/order_state.h"
+#include "terminal/engine/receipt_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/tender_state.h"
 #include "terminal/engine/working_tables.h"
@@ -264,6 +265,8 @@ struct EngineState {
     TenderState tender;
     // The modifier and seat loops, combining, and the check's ID, age and tax keys.
     ModifierState modifiers;
+    // Receipts on the terminal's printer.
+    ReceiptPrint receipt;
 };
 
 }  // namespace pos::engine

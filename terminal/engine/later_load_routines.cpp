@@ -1,12 +1,11 @@
 #include "terminal/engine/engine.h"
 #include "terminal/engine/later_routines.h"
+#include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {
 
 LoadSeams::LoadSeams() {
-    load_print_templates = [](Engine& e) { e.seams.log.record("load_print_templates", {}); };
+    load_print_templates = [](Engine& e) { pos::engine::load_print_templates(e); };
 }
-
-void load_print_templates(Engine& e) { e.seams.load.load_print_templates(e); }
 
 }  // namespace pos::engine

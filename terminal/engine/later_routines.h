@@ -106,7 +106,6 @@ void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 
 // Program load's, by their names. run_main_loop is built in main_loop.cpp.
 void run_main_loop(Engine& e);
-void load_print_templates(Engine& e);
 // sign_on_server: order_routines.h.
 
 }  // namespace pos::engine

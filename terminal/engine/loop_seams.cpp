@@ -5,6 +5,9 @@
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/tender_routines.h"
+#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/remote_orders.h"
+#include "terminal/engine/reprint_order.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -69,11 +72,11 @@ LoopSeams::LoopSeams() {
     gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t& status) {
         tender::gift_card_request(e, mode, status);
     };
-    reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        record_unbuilt(e, "reprint_previous_order", {mode});
+    reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
+        pos::engine::reprint_previous_order(e, mode, result);
     };
-    print_queued_remote_orders = [](Engine& e) { e.seams.log.record("print_queued_remote_orders", {}); };
-    cut_paper_on_key = [](Engine& e) { record_unbuilt(e, "cut_paper_on_key", {}); };
+    print_queued_remote_orders = [](Engine& e, std::int16_t mode) { pos::engine::print_queued_remote_orders(e, mode); };
+    cut_paper_on_key = [](Engine& e) { pos::engine::cut_paper_on_key(e); };
     print_folio_check = [](Engine& e) { record_unbuilt(e, "print_folio_check", {}); };
     clock_in_out = [](Engine& e) { record_unbuilt(e, "clock_in_out", {}); };
     enter_item_lookup_code = [](Engine& e, std::int16_t&) {
@@ -182,15 +185,6 @@ void recall_fuel_order(Engine& e) {
 }
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     e.loop_seams.gift_card_request(e, mode, status);
-}
-void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result) {
-    e.loop_seams.reprint_previous_order(e, mode, result);
-}
-void print_queued_remote_orders(Engine& e) {
-    e.loop_seams.print_queued_remote_orders(e);
-}
-void cut_paper_on_key(Engine& e) {
-    e.loop_seams.cut_paper_on_key(e);
 }
 void print_folio_check(Engine& e) {
     e.loop_seams.print_folio_check(e);

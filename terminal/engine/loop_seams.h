@@ -48,7 +48,7 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode, std::int16_t& status)> gift_card_request;
     // Printing and labor.
     std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> reprint_previous_order;
-    std::function<void(Engine&)> print_queued_remote_orders;
+    std::function<void(Engine&, std::int16_t mode)> print_queued_remote_orders;
     std::function<void(Engine&)> cut_paper_on_key;
     std::function<void(Engine&)> print_folio_check;
     std::function<void(Engine&)> clock_in_out;
@@ -108,10 +108,7 @@ void loyalty_card_key(Engine& e, std::int16_t mode, double& amount);
 void recall_previous_day_order(Engine& e);
 void recall_fuel_order(Engine& e);
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status);
-// Printing and labor. reprint_previous_order: result 1 send the order, 2 back to the prompt.
-void reprint_previous_order(Engine& e, std::int16_t mode, std::int16_t& result);
-void print_queued_remote_orders(Engine& e);
-void cut_paper_on_key(Engine& e);
+// Printing and labor (reprint_previous_order: reprint_order.h).
 void print_folio_check(Engine& e);
 void clock_in_out(Engine& e);
 // Look-up entry: result 0 a text was entered, 1 cleared or ended.

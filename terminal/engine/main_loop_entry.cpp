@@ -377,7 +377,7 @@ State key_wait(Loop& l) {
                 e.state.keys.current_entry_length = kFieldWidth;
                 return State::kScanned;
             }
-            print_queued_remote_orders(e);
+            e.loop_seams.print_queued_remote_orders(e, 0);
             continue;
         }
         if (l.key == kKeyQuery || l.key == kKeyAt) {

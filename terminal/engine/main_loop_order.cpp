@@ -30,7 +30,7 @@ constexpr std::uint8_t kTenderKey = 18;
 constexpr std::int16_t kStreamRecord = 1;
 constexpr std::int16_t kLineActionAll = 3;
 constexpr std::int16_t kLineActionPending = 1;
-constexpr std::int16_t kReprintMode = 0;
+constexpr std::int16_t kReprintMode = 1;  // the current order again: its lines stay for the send
 constexpr std::int16_t kReprintPrompt = 2;
 constexpr std::int16_t kReprintSend = 1;
 constexpr std::int16_t kTenderReprint = 2;
@@ -229,7 +229,7 @@ State tender(Loop& l) {
             for (int copy = 0; copy < 2; ++copy) {
                 e.state.loop.order_key_result = kFinished;
                 std::int16_t result = kReprintPrompt;
-                reprint_previous_order(e, kReprintMode, result);
+                e.loop_seams.reprint_previous_order(e, kReprintMode, result);
             }
             if (in_review(e)) return State::kPrompt;
         } else {
@@ -246,7 +246,7 @@ State reprint(Loop& l) {
     e.state.loop.order_key_result = kFinished;
     // Without an answer the order goes back to the prompt rather than round to the tender again.
     std::int16_t result = kReprintPrompt;
-    reprint_previous_order(e, kReprintMode, result);
+    e.loop_seams.reprint_previous_order(e, kReprintMode, result);
     if (in_review(e)) {
         clear_list_view(e);
         e.state.display.pending_list_row = 0;

@@ -120,7 +120,13 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
     // one to restore from.
     std::memcpy(f.pre_send_header, h, kOrderHeaderSize);
     std::memcpy(f.pre_send_employee, f.employee, sizeof f.employee);
-    if (h[order_header::kSendState] != '8') e.state.tables.write(Role::kSavedHeaders, kBeforeSendRecord, h);
+    if (h[order_header::kSendState] != '8') {
+        e.state.tables.write(Role::kSavedHeaders, kBeforeSendRecord, h);
+        // *Dup prints this order again from its header and lines; a new order starts its counts.
+        e.state.receipt.state.previous_line_count = e.state.check.line_count;
+        e.state.receipt.state.header_counter = 0;
+        e.state.receipt.state.duplicate_counter = 0;
+    }
     reorder_check_items(e);
     // A send repeated after "Comm error---Re-SEND" is a repeated attempt too: the last attempt of
     // this order with the send number this one would carry may have been posted after all.

@@ -137,7 +137,7 @@ void load_program(Engine& e) {
     std::memset(e.state.text.work_line, ' ', sizeof e.state.text.work_line);
     std::memcpy(e.state.text.work_line, kProgramBanner, sizeof kProgramBanner - 1);
     display_text_line2(e, e.state.text.work_line);
-    load_print_templates(e);
+    e.seams.load.load_print_templates(e);
     load_facility_parameters(e);
     load_item_tables(e, kFullLoad);
     request(e, shell::REQ_ENABLE_ORDER_QUEUE_TASK);

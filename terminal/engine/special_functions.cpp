@@ -150,8 +150,8 @@ std::int16_t f_duplicate(Call& c) {
     e.state.functions.reprint_word = 1;
     e.state.functions.order_flags[0] = '8';
     std::int16_t result = 0;
-    reprint_previous_order(e, 2, result);
-    if (e.state.facility.check_service_level > 0) reprint_previous_order(e, 2, result);
+    e.loop_seams.reprint_previous_order(e, 2, result);
+    if (e.state.facility.check_service_level > 0) e.loop_seams.reprint_previous_order(e, 2, result);
     e.state.check.line_count = 0;
     return 14;
 }
@@ -278,7 +278,7 @@ std::int16_t f_card_slot(Call& c) {
 }
 
 std::int16_t f_cut(Call& c) {
-    cut_paper_on_key(c.e);
+    c.e.loop_seams.cut_paper_on_key(c.e);
     return kFunctionDone;
 }
 std::int16_t f_modifier(Call& c) {

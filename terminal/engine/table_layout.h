@@ -33,8 +33,10 @@ enum class Store : std::uint8_t {
     kDocumentLines,
     kModifierLines,
     kPairEntries,
+    kSavingsLines,
+    kRemoteOrderCopy,
 };
-inline constexpr int kStoreCount = 17;
+inline constexpr int kStoreCount = 19;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -51,6 +53,8 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {128, 901},  // lines of a mail or specials document
     {40, 100},   // modifier, seat and note lines of the item being entered
     {40, 100},   // member savings pair entries
+    {40, 400},   // savings lines of a printed check (over the promotions in table 9)
+    {128, 390},  // the last remote order printed (over the check lines from 501)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -94,8 +98,11 @@ enum class Role : std::uint8_t {
     kCardTerminalData,
     kAgeCheckFlags,
     kTenderTexts,
+    kSavingsLines,
+    kCardReplies,
+    kRemoteOrderCopy,
 };
-inline constexpr int kRoleCount = 29;
+inline constexpr int kRoleCount = 32;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -151,6 +158,9 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"age-check flags", 10, 30897, 4, Store::kTable10, 30897},
     // The tender screen's three text blocks (from 24000, 26400 and 28000).
     {"tender texts", 10, 24000, 6000, Store::kTable10, 24000},
+    {"savings lines", 9, 1, 400, Store::kSavingsLines, 1},
+    {"card replies", 7, 211, 20, Store::kTable7, 211},
+    {"remote order copy", 6, 501, 390, Store::kRemoteOrderCopy, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

@@ -94,6 +94,9 @@ TEST_F(MainLoopTest, TheCheckServiceLevelChoosesDirectKeysOrTheEntryStep) {
         std::int16_t display_mode;
         bool entry_step;  // the prompt-line entry (keypad prompt 14) rather than direct key reading
     } cases[] = {{0, 4, false}, {-1, 4, false}, {1, 0, true}};
+    engine.loop_seams.print_queued_remote_orders = [](Engine& e, std::int16_t mode) {
+        e.seams.log.record("print_queued_remote_orders", {mode});
+    };
     for (const auto& c : cases) {
         engine.seams.log.clear();
         orders_opened = 0;

@@ -105,9 +105,11 @@ TEST_F(ProgramLoadTest, StartUpAsksForEverythingInOrder) {
     EXPECT_EQ(std::string(record, 24), "ITEM 5                  ");
     EXPECT_EQ(engine.state.items.group_count, 1);
     EXPECT_EQ(engine.state.items.groups[1].number, 1);
-    // The print templates come from the neighbours; the sign-on list (sign-on mode 2) is only
-    // given to a terminal that signs on through the dialog, which this one does not.
-    EXPECT_EQ(engine.seams.log.count("load_print_templates"), 1);
+    // The print templates are filled before the parameters; the sign-on list (sign-on mode 2) is
+    // only given to a terminal that signs on through the dialog, which this one does not.
+    char line[40];
+    engine.state.tables.read(Role::kPrintTemplates, 11, line);
+    EXPECT_EQ(std::string(line, 40), "1nnnnnn       Invoice# NNNNNN   mm/dd/yy");
     EXPECT_EQ(bridge.count(shell::REQ_SET_SIGN_ON_LIST), 0);
 }
 

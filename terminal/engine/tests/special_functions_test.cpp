@@ -111,7 +111,11 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Vds", 1, {"edit_check_lines"}, {}},
         {"*TKf", 1, {"order_send_hook"}, {0}},
         {"*CD7", 7, {}, {}, [&] { return std::string(e.state.functions.card_slot, 2) == "07"; }},
-        {"*CUT", 1, {"cut_paper_on_key"}, {}},
+        // The cut of printer type 0: CR LF ESC '8' after a line break.
+        {"*CUT", 1, {}, {}, [&] {
+             const auto p = bridge.calls_of(shell::REQ_PRINT);
+             return p.size() == 2 && p[1].raw.substr(0, p[1].value) == "\r\n\x1b" "8";
+         }},
         {"*Mod", 10, {}, {}, [&] { return e.state.functions.modifier_mode == 1; }},
         {"*BUt", 7, {}, {}},
         {"*Cot", 1, {"enter_cot_sheet"}, {}},
@@ -252,6 +256,9 @@ TEST_F(SpecialFunctionTest, ModesTheFunctionsToggleAndTheirRefusals) {
         std::int16_t level;
         int copies;
     } reprints[] = {{0, 1}, {1, 2}};
+    engine.loop_seams.reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        e.seams.log.record("reprint_previous_order", {mode});
+    };
     for (const auto& r : reprints) {
         engine.seams.log.clear();
         engine.state.facility.check_service_level = r.level;

@@ -138,8 +138,6 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
         {"Function", preset(1) + key(2), "run_soft_key_menu", 1},
         {"card tender", preset(1) + "&", "card_tender_entry", 1},
         {"look-up", preset(1) + "Q", "enter_item_lookup_code", 1},
-        // The reprint of the last order would send this one: it stays open.
-        {"*Dup", preset(2), "reprint_previous_order", 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,0 +1,15 @@
+// The card field of a receipt tender line and the list of card lines that get a signature slip.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+// On the 40-character receipt line being built from the check line in the working copy: the
+// card number in the 16-character field at column 13, only its last four digits shown.
+void format_card_slip_line(Engine& e, char* receipt_line);
+void note_card_line_for_slip(Engine& e, std::int16_t line_number);
+
+}  // namespace pos::engine
