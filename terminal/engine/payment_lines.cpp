@@ -13,7 +13,6 @@ namespace pos::engine {
 namespace {
 
 constexpr std::int16_t kItems = 659;
-constexpr std::int16_t kTotal = 144;
 constexpr std::int16_t kCashChange = 245;
 constexpr std::int16_t kBalanceDue = 147;
 constexpr std::int16_t kPaidInFull = 149;
@@ -73,7 +72,7 @@ void print_message_amount_line(Engine& e, std::int16_t message, double amount, c
         std::memset(line, ' ', static_cast<std::size_t>(count));
         get_message_text(e, message, 12, line + 14);
         put_amount(e, line, 32, amount, 8);
-        if (message == kTotal && e.state.receipt.settings.document_mode != 0 && e.state.order.header[26] < '2') {
+        if (message == kTotalMessage && e.state.receipt.settings.document_mode != 0 && e.state.order.header[26] < '2') {
             get_message_text(e, kItems, 5, line + 2);
             const int n = e.state.check_totals.ItemCount;
             line[8] = static_cast<char>('0' + n / 100 % 10);

@@ -9,6 +9,10 @@ namespace pos::engine {
 
 struct Engine;
 
+// Message 144, the total's caption: the receipt's total line, which document mode passes over
+// for a check without its header.
+inline constexpr std::int16_t kTotalMessage = 144;
+
 // The words line of the payment lines: SO in column 1, the text in 2-21, the end byte in 22.
 inline constexpr int kPaymentWordsLine = 40;
 

@@ -51,7 +51,6 @@ constexpr std::int16_t kBalanceForward = 226;
 constexpr std::int16_t kSubtotal = 141;
 constexpr std::int16_t kTax = 142;
 constexpr std::int16_t kService = 146;
-constexpr std::int16_t kTotal = 144;
 constexpr std::int16_t kPayments = 145;
 constexpr std::int16_t kRule = 242;
 
@@ -240,7 +239,7 @@ void print_closing_block(Engine& e, std::int16_t code) {
     }
     if (t.TaxTotal != 0) print_message_amount_line(e, kTax, t.TaxTotal, line, 40);
     if (service != 0) print_message_amount_line(e, kService, service, line, 40);
-    if (total != 0) print_message_amount_line(e, kTotal, total, line, 40);
+    if (total != 0) print_message_amount_line(e, kTotalMessage, total, line, 40);
     print_blank_line(e);
     char words[kWordsLineSize];
     print_amount_in_words(e, t.SubTotal + t.TaxTotal, words);

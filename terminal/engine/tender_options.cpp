@@ -159,7 +159,7 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
 
 void read_employee_card_swipe(Engine& e, std::int16_t& result) {
     result = 1;
-    print_queued_remote_orders(e);
+    e.loop_seams.print_queued_remote_orders(e, 0);
     if (e.state.keys.card_text_count <= 0) return;
     char number[4];
     if (!take_employee_swipe(e, number)) {
