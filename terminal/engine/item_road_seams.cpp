@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/unbuilt_notice.h"
@@ -38,13 +39,7 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("toggle_item_code_list_entry", {});
     };
     enter_items_by_seat = [](Engine& e) { e.seams.log.record("enter_items_by_seat", {}); };
-    // Mode 1 is a step of every commit; mode 2 the discount of a line the operator touched.
-    choose_item_discount = [](Engine& e, std::int16_t mode) {
-        if (mode == 1)
-            e.seams.log.record("choose_item_discount", {mode});
-        else
-            record_unbuilt(e, "choose_item_discount", {mode});
-    };
+    choose_item_discount = [](Engine& e, std::int16_t mode) { choose_item_discount_for(e, mode, nullptr); };
     enter_item_modifiers = [](Engine& e, std::int16_t mode, std::int16_t&) {
         e.seams.log.record("enter_item_modifiers", {mode});
     };

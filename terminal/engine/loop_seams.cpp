@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
@@ -72,9 +73,9 @@ LoopSeams::LoopSeams() {
     };
     add_items_by_seat = [](Engine& e) { record_unbuilt(e, "add_items_by_seat", {}); };
     change_items_by_seat = [](Engine& e) { record_unbuilt(e, "change_items_by_seat", {}); };
-    discount_by_level = [](Engine& e) { record_unbuilt(e, "discount_by_level", {}); };
-    comp_items = [](Engine& e) { record_unbuilt(e, "comp_items", {}); };
-    percent_off_last_item = [](Engine& e) { record_unbuilt(e, "percent_off_last_item", {}); };
+    discount_by_level = [](Engine& e) { discount_by_level_screen(e); };
+    comp_items = [](Engine& e) { comp_items_screen(e); };
+    percent_off_last_item = [](Engine& e) { percent_off_last_item_entry(e); };
     find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
         record_unbuilt(e, "find_discount_definition", {}, text_of(number, 3));
     };

@@ -23,6 +23,10 @@ class SpecialFunctionTest : public ItemRoadTest {
         engine.state.item.current_entry = 1;
         // The manager sign-in is built and waits for the manager's number; here only its call counts.
         engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        // The discount screens are built and read keys; here only their calls count.
+        engine.loop_seams.discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
+        engine.loop_seams.comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
+        engine.loop_seams.percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
     }
 
     // Runs the dispatch for a function item whose short name is `name`.
