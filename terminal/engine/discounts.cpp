@@ -21,6 +21,7 @@
 #include "terminal/engine/panels.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {
 

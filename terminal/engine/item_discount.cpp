@@ -14,6 +14,7 @@
 #include "terminal/engine/messages.h"
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/top_display.h"
+#include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {
 

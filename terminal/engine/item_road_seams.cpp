@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_layouts.h"
@@ -56,7 +57,7 @@ ItemRoadSeams::ItemRoadSeams() {
     };
     add_prepay_line = [](Engine& e) { e.seams.log.record("add_prepay_line", {}); };
     prompt_age_check = [](Engine& e, std::int16_t line) { e.seams.log.record("prompt_age_check", {line}); };
-    apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
+    apply_discount_groups = [](Engine& e) { apply_discount_groups_run(e); };
     accumulate_member_savings = [](Engine& e, std::int16_t line, double amount) {
         e.seams.log.record("accumulate_member_savings", {line, cents(amount)});
     };

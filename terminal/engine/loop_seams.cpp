@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
@@ -10,10 +11,6 @@
 namespace pos::engine {
 
 namespace {
-
-std::string text_of(const char* text, int n) {
-    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-}
 
 // Seams record amounts in cents, so that a test compares whole numbers.
 long cents(double v) {
@@ -76,8 +73,8 @@ LoopSeams::LoopSeams() {
     discount_by_level = [](Engine& e) { discount_by_level_screen(e); };
     comp_items = [](Engine& e) { comp_items_screen(e); };
     percent_off_last_item = [](Engine& e) { percent_off_last_item_entry(e); };
-    find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
-        record_unbuilt(e, "find_discount_definition", {}, text_of(number, 3));
+    find_discount_definition = [](Engine& e, const char* number, std::int16_t& out) {
+        find_discount_definition_run(e, number, out);
     };
     // Mode 0 is the soft keys' refresh of the exemption's state, not a key of the operator's.
     toggle_tax_exemption = [](Engine& e, std::int16_t mode) {
