@@ -12,6 +12,7 @@
 #include "terminal/engine/main_loop_state.h"
 #include "terminal/engine/order_state.h"
 #include "terminal/engine/server_layouts.h"
+#include "terminal/engine/server_report_state.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
 
@@ -258,6 +259,8 @@ struct EngineState {
     CheckOptionsState check_options;
     // Orders.
     OrderFlow orders;
+    // Server reports and the report menu.
+    ServerReportState reports;
 };
 
 }  // namespace pos::engine

@@ -6,6 +6,7 @@
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/server_reports.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -95,7 +96,7 @@ LoopSeams::LoopSeams() {
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
     };
-    load_server_order_lines = [](Engine& e) { record_unbuilt(e, "load_server_order_lines", {}); };
+    load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
     update_customer_history = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("update_customer_history", {mode});
     };
