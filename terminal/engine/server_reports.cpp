@@ -319,6 +319,8 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
         }
         if (r == kCycleReport && ask_ok_cancel_text(e, kVerifyCycle, static_cast<std::int16_t>(sizeof kVerifyCycle)) != kAnswerOk)
             return;
+        // The list shows the report in place of the menu.
+        clear_list_view(e);
         if (frame_report(r)) {
             s.number = r;
             std::int16_t out = 1;
