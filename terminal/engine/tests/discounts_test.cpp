@@ -153,6 +153,9 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
         // The fries do not allow level 2 and are never touched.
         EXPECT_EQ(check_line(2), before2) << c.what;
         EXPECT_EQ(boxes(), c.boxes) << c.what;
+        // A payment card gives no employee: the operator is told a card is required.
+        const bool card_refused = texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("Card access required") != std::string::npos;
+        EXPECT_EQ(card_refused, std::string(c.what) == "a bank card") << c.what;
     }
 }
 
