@@ -280,8 +280,7 @@ void finish_pass(Engine& e, std::int16_t line) {
         s.DiscountTotal += t.member_savings_total;
     }
     s.TaxTotal = 0;
-    const DiscountGroups& g = e.state.discount_groups;
-    if (g.count > 0 && !g.off) apply_discount_groups(e);
+    if (e.state.documents.discount_count > 0 && !e.state.discount_groups.off) apply_discount_groups(e);
     compute_tax(e);
     s.AmountDue = s.SubTotal + s.TaxTotal + s.ChargeTotal - s.DiscountTotal - t.GroupDiscountTotal;
     if (e.state.facility.totals.totals_line_off != 1) show_totals_line(e);

@@ -47,12 +47,13 @@ std::int16_t compare_with_now(Engine& e, const char* stamp) {
 
 void accumulate_discount_groups(Engine& e, double amount) {
     DiscountGroups& g = e.state.discount_groups;
-    if (g.count <= 0 || g.off) return;
+    const DocumentState& d = e.state.documents;
+    if (d.discount_count <= 0 || g.off) return;
     const char* w = e.state.check.working_line;
     if (w[cl::kItem] == '9') return;
-    int count = g.count < kDiscountDefinitions ? g.count : kDiscountDefinitions;
+    int count = d.discount_count < kDiscountDefinitions ? d.discount_count : kDiscountDefinitions;
     for (int k = 0; k < count; ++k) {
-        const char* code = g.codes[k];
+        const char* code = d.discount_codes[static_cast<std::size_t>(k)].data();
         int length = code[3] == ' ' ? 3 : 5;
         if (std::memcmp(w + cl::kItem, code, static_cast<std::size_t>(length)) != 0) continue;
         char definition[128];

@@ -12,6 +12,7 @@
 #include "terminal/engine/later_routines.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/report_seams.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 
@@ -28,6 +29,7 @@ struct Engine {
     ItemRoadSeams item_seams;
     LoopSeams loop_seams;
     OrderSeams order_seams;
+    ReportSeams report_seams;
     EngineState state;
 };
 

@@ -14,6 +14,7 @@
 #include "terminal/engine/order_state.h"
 #include "terminal/engine/receipt_state.h"
 #include "terminal/engine/server_layouts.h"
+#include "terminal/engine/server_report_state.h"
 #include "terminal/engine/tender_state.h"
 #include "terminal/engine/working_tables.h"
 #include "terminal/shell/core/engine_bridge.h"
@@ -267,6 +268,8 @@ struct EngineState {
     ModifierState modifiers;
     // Receipts on the terminal's printer.
     ReceiptPrint receipt;
+    // Server reports and the report menu.
+    ServerReportState reports;
 };
 
 }  // namespace pos::engine

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/discount_groups.h"
+#include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/tender_routines.h"
@@ -45,13 +47,7 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("toggle_item_code_list_entry", {});
     };
     enter_items_by_seat = [](Engine& e) { e.seams.log.record("enter_items_by_seat", {}); };
-    // Mode 1 is a step of every commit; mode 2 the discount of a line the operator touched.
-    choose_item_discount = [](Engine& e, std::int16_t mode) {
-        if (mode == 1)
-            e.seams.log.record("choose_item_discount", {mode});
-        else
-            record_unbuilt(e, "choose_item_discount", {mode});
-    };
+    choose_item_discount = [](Engine& e, std::int16_t mode) { choose_item_discount_for(e, mode, nullptr); };
     enter_item_modifiers = [](Engine& e, std::int16_t mode, std::int16_t&) {
         e.seams.log.record("enter_item_modifiers", {mode});
     };
@@ -71,7 +67,7 @@ ItemRoadSeams::ItemRoadSeams() {
         tender::add_prepay_line(e);
     };
     prompt_age_check = [](Engine& e, std::int16_t line) { e.seams.log.record("prompt_age_check", {line}); };
-    apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
+    apply_discount_groups = [](Engine& e) { apply_discount_groups_run(e); };
     accumulate_member_savings = [](Engine& e, std::int16_t line, double amount) {
         e.seams.log.record("accumulate_member_savings", {line, cents(amount)});
     };

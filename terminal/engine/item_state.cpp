@@ -34,6 +34,5 @@ ItemEntryState::ItemEntryState() {
 
 CheckTotalsState::CheckTotalsState() { blank(member_account); }
 
-DiscountGroups::DiscountGroups() { std::memset(codes, ' ', sizeof codes); }
 
 }  // namespace pos::engine

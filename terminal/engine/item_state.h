@@ -223,16 +223,19 @@ struct CheckTotalsState {
 
 inline constexpr int kDiscountDefinitions = 100;
 
-// The automatic discount groups: what the definitions load keeps beside each definition and the
-// sums of the totals pass.
+// The automatic discount groups: the sums of the totals pass per definition and what turns the
+// sums into discounts. The definitions, their count, item codes and requirement blocks are the
+// definitions load's (DocumentState): one list that the load fills and the totals pass reads.
 struct DiscountGroups {
-    std::int16_t count = 0;
-    std::int16_t off = 0;  // switched off for this check
-    char codes[kDiscountDefinitions][5];
+    std::int16_t off = 0;  // suspended (the loyalty exchange)
+    std::int16_t override_on = 0;  // the override counts replace the computed multiples
+    std::int16_t current = 0;      // the definition found last (1-based), 0 none
     double amount[kDiscountDefinitions] = {};
     double quantity[kDiscountDefinitions] = {};
     std::int16_t tax_code[kDiscountDefinitions] = {};
-    DiscountGroups();
+    std::int16_t active[kDiscountDefinitions] = {};  // the definition's number once presented, else 0
+    double override_count[kDiscountDefinitions] = {};
+    double discount[kDiscountDefinitions] = {};
 };
 
 }  // namespace pos::engine

@@ -2,21 +2,20 @@
 
 #include <string>
 
+#include "terminal/engine/discount_groups.h"
+#include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/tender_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
 #include "terminal/engine/reprint_order.h"
+#include "terminal/engine/server_reports.h"
+#include "terminal/engine/tender_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
 
 namespace {
-
-std::string text_of(const char* text, int n) {
-    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-}
 
 // Seams record amounts in cents, so that a test compares whole numbers.
 long cents(double v) {
@@ -84,11 +83,11 @@ LoopSeams::LoopSeams() {
     };
     add_items_by_seat = [](Engine& e) { record_unbuilt(e, "add_items_by_seat", {}); };
     change_items_by_seat = [](Engine& e) { record_unbuilt(e, "change_items_by_seat", {}); };
-    discount_by_level = [](Engine& e) { record_unbuilt(e, "discount_by_level", {}); };
-    comp_items = [](Engine& e) { record_unbuilt(e, "comp_items", {}); };
-    percent_off_last_item = [](Engine& e) { record_unbuilt(e, "percent_off_last_item", {}); };
-    find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
-        record_unbuilt(e, "find_discount_definition", {}, text_of(number, 3));
+    discount_by_level = [](Engine& e) { discount_by_level_screen(e); };
+    comp_items = [](Engine& e) { comp_items_screen(e); };
+    percent_off_last_item = [](Engine& e) { percent_off_last_item_entry(e); };
+    find_discount_definition = [](Engine& e, const char* number, std::int16_t& out) {
+        find_discount_definition_run(e, number, out);
     };
     // Mode 0 is the soft keys' refresh of the exemption's state, not a key of the operator's.
     toggle_tax_exemption = [](Engine& e, std::int16_t mode) {
@@ -109,7 +108,7 @@ LoopSeams::LoopSeams() {
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
     };
-    load_server_order_lines = [](Engine& e) { record_unbuilt(e, "load_server_order_lines", {}); };
+    load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
     update_customer_history = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("update_customer_history", {mode});
     };

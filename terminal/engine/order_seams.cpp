@@ -1,6 +1,7 @@
 // The hooks of the routines that other work builds: each records its call and leaves its out
 // arguments as the caller set them; those a key asks for also post the operator's notice.
 #include "terminal/engine/engine.h"
+#include "terminal/engine/server_reports.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
 
@@ -31,7 +32,7 @@ OrderSeams::OrderSeams() {
     };
     enter_table_number = [](Engine& e) { record_unbuilt(e, "enter_table_number", {}); };
     stop_requested = [](Engine&) { return false; };
-    host_functions_menu = [](Engine& e, std::int16_t kind) { record_unbuilt(e, "host_functions_menu", {kind}); };
+    host_functions_menu = [](Engine& e, std::int16_t kind) { host_functions_menu_run(e, kind); };
     reopen_order = [](Engine& e) { record_unbuilt(e, "reopen_order", {}); };
     select_charge_account = [](Engine& e, std::int16_t mode, std::int16_t&) {
         record_unbuilt(e, "select_charge_account", {mode});

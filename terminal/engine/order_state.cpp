@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "terminal/engine/check_keys.h"
+#include "terminal/engine/discount_groups.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/order_routines.h"
@@ -47,6 +48,7 @@ void reset_order_state(Engine& e) {
     std::memset(f.list_entry, ' ', sizeof f.list_entry);
     f.digits = 0;
     f.table_number = 0;
+    clear_discount_group_marks(e);
     hide_preset_panel(e);
     // The status line (the totals line) and the Active panel's item count belong to the order
     // that ended: a new pass shows neither, unless a text must stay.

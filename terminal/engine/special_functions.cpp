@@ -370,7 +370,8 @@ std::int16_t f_stream(Call& c) {
 }
 std::int16_t f_discount_group(Call& c) {
     std::int16_t out = 0;
-    find_discount_definition(c.e, c.name + 3, out);
+    // "*CpX150" names its number after the whole mnemonic; "*Cp150" right after the three letters.
+    find_discount_definition(c.e, c.name + (c.name[3] == 'X' ? 4 : 3), out);
     return kFunctionDone;
 }
 std::int16_t f_card_refund(Call& c) {

@@ -221,7 +221,7 @@ TEST_F(CheckTotalsTest, DiscountGroupsSumTheLinesOfActiveDefinitions) {
     clock.advance_ms(30 * 60 * 1000);  // 10:30 on 03/01/24
     add_item({"11001", "BURGER", 495}, 1);
     DiscountGroups& g = engine.state.discount_groups;
-    g.count = 3;
+    engine.state.documents.discount_count = 3;
     struct Definition {
         const char* code;
         const char* start;
@@ -232,13 +232,15 @@ TEST_F(CheckTotalsTest, DiscountGroupsSumTheLinesOfActiveDefinitions) {
         {"110  ", "03/02/24 00:00", "03/09/24 00:00"},  // starts tomorrow
     };
     for (int k = 0; k < 3; ++k) {
-        std::memcpy(g.codes[k], definitions[k].code, 5);
+        std::memcpy(engine.state.documents.discount_codes[static_cast<std::size_t>(k)].data(), definitions[k].code, 5);
         char record[128];
         std::memset(record, ' ', sizeof record);
         std::memcpy(record + 64, definitions[k].start, 14);
         std::memcpy(record + 79, definitions[k].end, 14);
         engine.state.tables.write(Role::kDiscountDefinitions, k + 1, record);
     }
+    // The groups' discounts are turned from the sums after the line loop; here only that call counts.
+    engine.item_seams.apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
     ring("2" + preset(1));
     EXPECT_DOUBLE_EQ(g.amount[0], 9.90);
     EXPECT_DOUBLE_EQ(g.quantity[0], 2.0);

@@ -47,6 +47,10 @@ class MainLoopTest : public ItemRoadTest {
         };
         engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
         engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        // The item discount menu is built; here only its call on every commit counts.
+        engine.item_seams.choose_item_discount = [](Engine& e, std::int16_t mode) {
+            e.seams.log.record("choose_item_discount", {mode});
+        };
     }
 
     // Runs the loop with the keys; true when it ended by itself (stop 1), false when the window

@@ -19,6 +19,12 @@ class OrderKeysTest : public EngineTest {
             e.seams.log.record("open_cash_drawer", {kind});
             out = 0;
         };
+        // The report menu and the pending lines are built and talk to the server; here only
+        // their calls count.
+        engine.order_seams.host_functions_menu = [](Engine& e, std::int16_t kind) {
+            e.seams.log.record("host_functions_menu", {kind});
+        };
+        engine.loop_seams.load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
     }
 
     // Runs the key with the result word set to a value no key leaves, so a key that forgets to

@@ -31,6 +31,13 @@ class SpecialFunctionTest : public ItemRoadTest {
         engine.loop_seams.gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
             e.seams.log.record("gift_card_request", {mode});
         };
+        // The discount screens are built and read keys; here only their calls count.
+        engine.loop_seams.discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
+        engine.loop_seams.comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
+        engine.loop_seams.percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
+        engine.loop_seams.find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
+            e.seams.log.record("find_discount_definition", {}, std::string(number, 3));
+        };
     }
 
     // Runs the dispatch for a function item whose short name is `name`.
@@ -142,6 +149,9 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
                     bridge.calls_of(shell::REQ_SEND_FEED_TEXT)[0].text.substr(0, 10) == "9111111111";
          }},
         {"*Cp123", 1, {"find_discount_definition"}, {}},
+        {"*CpX150", 1, {"find_discount_definition"}, {}, [&] {
+             return e.seams.log.calls().back().text == "150";
+         }},
         {"*CCr", 1, {"refund_card_transaction"}, {}},
         {"*SKU", 10, {}, {}, [&] { return e.state.functions.sku_edit == 1; }},
         {"*UPC", 10, {}, {}, [&] { return e.state.functions.sku_edit == 1; }},

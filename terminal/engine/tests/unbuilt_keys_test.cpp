@@ -265,7 +265,6 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
         std::uint8_t key;
         const char* routine;  // the seam the key reaches; nullptr: the order keys do nothing
     } cases[] = {
-        {"Reports", 29, "host_functions_menu"},
         {"Open Order", 19, "choose_open_order"},
         {"Time Out", '!', "run_tip_declaration"},
         {"order lists", 11, "run_order_lists"},

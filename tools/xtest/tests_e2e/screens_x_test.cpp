@@ -79,20 +79,13 @@ TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
     keep_screenshot("pelmora_x_screens_order_kept");
 }
 
-// At the order-number prompt Reports (the host functions menu) is not built; Open Order (the
-// chooser of the operator's orders) finds no open order of his and asks for the number again;
-// Delivery and Order# give a server nothing to do. None signs the operator off: the number typed
-// next opens the order.
+// At the order-number prompt Open Order (the chooser of the operator's orders) finds no open
+// order of his and asks for the number again; Delivery and Order# give a server nothing to do.
+// None signs the operator off: the number typed next opens the order.
 TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
-    const auto reports = touch_and_wait(*driver, "Reports", [](const TouchMap& m) {
-        return field_caption(m, kPromptLine).find(std::string("?????? ") + kNotice) != std::string::npos;
-    });
-    ASSERT_TRUE(reports) << diagnostics();
-    keep_screenshot("pelmora_x_screens_reports_not_available");
-    EXPECT_NE(reports->key("Order#"), nullptr);
     // Open Order once the message window (the keypad the clock shows over the prompt) is up: the
     // key's entry closes it, and it comes back with the order number's prompt (no open orders).
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.key("BACK") != nullptr; }))

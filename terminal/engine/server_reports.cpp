@@ -1,0 +1,354 @@
+#include "terminal/engine/server_reports.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/check_totals.h"
+#include "terminal/engine/clock_service.h"
+#include "terminal/engine/date_time.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/input_field.h"
+#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/messages.h"
+#include "terminal/engine/order_list.h"
+#include "terminal/engine/print_line.h"
+#include "terminal/engine/report_seams.h"
+#include "terminal/engine/server_requests.h"
+#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/top_display.h"
+
+namespace pos::engine {
+
+namespace {
+
+constexpr int kLine = 128;
+constexpr int kNameLength = 11;
+constexpr int kBlockHeader = 8;
+constexpr int kReportAttempts = 10;
+constexpr int kTransferSends = 8;
+constexpr int kTransferRetries = 15;
+constexpr int kRecordsPerReply = 4;
+constexpr int kComparedStart = 26;
+constexpr int kLineStatusColumn = 34;
+constexpr int kOrderRequest = 132;
+constexpr std::int16_t kReportMenuKeys = 19;
+constexpr std::uint8_t kClear = 20;
+constexpr std::uint8_t kRestart = 24;
+constexpr std::int16_t kManagerLevel = 9;
+constexpr std::int16_t kEmployeeNumberPrompt = 92;
+constexpr std::int16_t kReportNumberPrompt = 250;
+constexpr std::int16_t kFirstReport = 1;
+constexpr std::int16_t kListlessReport = 101;
+constexpr std::int16_t kCycleReport = 99;
+constexpr std::int16_t kNoCutReport = 60;
+constexpr int kHeaderWidth = 40;
+constexpr int kRuleWidth = 39;
+constexpr int kLocationPrinted = 19;
+constexpr int kFramePieces = 3;
+constexpr int kFramePiece = 40;
+constexpr int kLineFeedWithin = 100;
+
+bool manager(const Engine& e) {
+    return e.state.order.employee_level >= kManagerLevel || e.state.orders.manager_mode == kManagerLevel;
+}
+
+bool frame_report(std::int16_t r) { return r == 70 || r == 80; }
+
+// Reads a number of `width` digits; -1 when CLEAR or an empty entry left.
+int read_number(Engine& e, std::int16_t width, std::uint8_t& key) {
+    char text[8] = {};
+    std::int16_t length = 0;
+    std::int16_t outcome = 0;
+    input_field(e, key, width, 0, kFieldDigitsOrSign, text, length, outcome);
+    if (key == kClear || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return -1;
+    int value = 0;
+    for (int i = 0; i < length; ++i)
+        if (text[i] >= '0' && text[i] <= '9') value = value * 10 + (text[i] - '0');
+    return value;
+}
+
+void store_report_line(Engine& e, const char* line) {
+    ServerReportState& r = e.state.reports;
+    ++r.line_count;
+    e.state.tables.write(Role::kDocumentLines, r.line_count, line);
+}
+
+void delete_report_file(Engine& e, const char* name) {
+    std::int16_t out = 0;
+    server_file_request(e, kDeleteFileFunction, 0, name, out);
+}
+
+void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
+
+}  // namespace
+
+std::int16_t report_page_code(std::int16_t r) {
+    if (r == 64 || r == 65) return r;
+    if (r < 10) return static_cast<std::int16_t>(r + 10);
+    if (r >= 11 && r <= 89) return static_cast<std::int16_t>(r + 1);
+    return r;
+}
+
+std::string report_file_name(std::int16_t r, const char* month, const char* day) {
+    char text[16];
+    std::snprintf(text, sizeof text, "RP%02d", r % 100);
+    std::string name(text);
+    name.append(month, 2).append(day, 2).append("   ");
+    return name;
+}
+
+void show_server_report(Engine& e, std::int16_t r) {
+    ServerReportState& s = e.state.reports;
+    e.state.loop.entry_mode_flag = 0;
+    s.line_count = 0;
+    const bool listless = r == kListlessReport;
+    const std::int16_t report = listless ? kFirstReport : r;
+    std::int16_t ticks = 0;
+    clock_service(e, kClockRead, ticks);
+    s.number = report_page_code(report);
+    const std::string name = report_file_name(report, e.state.clock.month, e.state.clock.day);
+    delete_report_file(e, name.c_str());
+    std::int16_t out = 1;
+    fetch_server_records(e, 2, out);
+    const bool listed = !listless && e.state.order.order_transfer == 0;
+    char line[kLine];
+    std::memset(line, ' ', sizeof line);
+    int used = 0;
+    int failures = 0;
+    bool full = false;
+    for (std::uint16_t block = 1; !full;) {
+        std::int16_t got = 1;
+        server_file_request(e, kReportBlockFunction, block, name.c_str(), got);
+        const ServerLink& link = e.state.server;
+        const int n = link.last_reply_length > kBlockHeader ? link.last_reply_length - kBlockHeader : 0;
+        if (got == 1 || (got == 0 && n <= 0)) {
+            if (++failures >= kReportAttempts) break;
+            continue;
+        }
+        for (int i = 0; i < n && i < static_cast<int>(sizeof link.reply); ++i) {
+            const char c = static_cast<char>(link.reply[i]);
+            if (used < kLine) line[used++] = c;
+            if (c != '\n') continue;
+            if (s.line_count >= kMostReportLines) {
+                full = true;
+                break;
+            }
+            store_report_line(e, line);
+            if (listed && used > 2) add_list_line(e, line, static_cast<std::int16_t>(used - 2));
+            std::memset(line, ' ', sizeof line);
+            used = 0;
+        }
+        if (got == 2) break;
+        ++block;
+    }
+    if (s.line_count > 0) summarize_tips_report(e, report);
+    delete_report_file(e, name.c_str());
+}
+
+void fetch_server_records(Engine& e, std::int16_t kind, std::int16_t& out) {
+    out = 1;
+    ServerReportState& s = e.state.reports;
+    const bool stream = e.state.facility.order_stream_option > 0;
+    if (!stream && e.state.check.pending_server_lines <= 0 && s.number == 0) return;
+    show_function_key_menu(e, 1);
+    if (kind == 2 || kind == 3) {
+        std::uint8_t data[4];
+        platform::put_u16(data, static_cast<std::uint16_t>(s.number));
+        platform::put_u16(data + 2, static_cast<std::uint16_t>(s.sub_code));
+        std::int16_t sent = 1;
+        send_server_data(e, kReportRequestFunction, data, sizeof data, sent);
+        if (sent == 0) out = 0;
+        return;
+    }
+    if (kind != 1) return;
+    std::int16_t missing = 1;
+    for (int attempt = 0; attempt < kTransferSends && missing == 1; ++attempt) load_pending_order_lines(e, kind, missing);
+    if (missing != 0) return;
+    out = 0;
+    e.state.check.pending_server_lines = 0;
+    show_function_key_menu(e, 6);
+    refresh_check_totals(e, 0);
+    if (e.state.keys.prompt_suppression != 1) redisplay_check_lines(e);
+}
+
+void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
+    out = 1;
+    OrderState& o = e.state.order;
+    std::uint8_t request[kOrderRequest];
+    platform::put_u16(request, o.lead_words[0]);
+    platform::put_u16(request + 2, o.lead_words[1]);
+    std::memcpy(request + 4, o.header, kOrderHeaderSize);
+    std::int16_t sent = 1;
+    for (int attempt = 0; attempt < kTransferSends && sent != 0; ++attempt)
+        send_server_data(e, kPendingLinesFunction, request, sizeof request, sent);
+    if (sent != 0) return;
+    char name[kNameLength + 1];
+    std::memset(name, ' ', sizeof name);
+    std::memcpy(name, o.header + order_header::kOrderNumber, order_header::kOrderNumberSize);
+    name[kNameLength] = '\0';
+    char previous[kComparedStart];
+    std::memset(previous, 0, sizeof previous);
+    CheckState& c = e.state.check;
+    int failures = 0;
+    for (std::uint16_t record = 1;;) {
+        std::int16_t got = 1;
+        server_file_request(e, kOrderLinesFunction, record, name, got);
+        if (got == 1) {
+            if (++failures > kTransferRetries) return;
+            delay_loop(e);
+            continue;
+        }
+        if (got == 2) break;
+        const ServerLink& link = e.state.server;
+        int count = link.reply_header[type2_header::kMsgLength];
+        if (count < 1 || count > kRecordsPerReply) count = 1;
+        bool ended = false;
+        for (int i = 0; i < count && !ended; ++i) {
+            const char* line = reinterpret_cast<const char*>(link.reply) + i * kLine;
+            if (line[0] < '0' || line[0] > '9' || std::memcmp(line, previous, kComparedStart) == 0 ||
+                c.line_count >= kMostPendingLines) {
+                ended = true;
+                break;
+            }
+            std::memcpy(previous, line, kComparedStart);
+            ++c.line_count;
+            e.state.tables.write(Role::kCheckLines, c.line_count, line);
+            const char status = line[kLineStatusColumn] == ' ' ? '1' : line[kLineStatusColumn];
+            e.state.tables.write(Role::kLineMarks, c.line_count, &status);
+        }
+        if (ended) break;
+        record = static_cast<std::uint16_t>(record + count);
+    }
+    out = 0;
+}
+
+void print_server_report(Engine& e) {
+    ServerReportState& s = e.state.reports;
+    const std::int16_t t = e.state.facility.loaded.printer_type;
+    const char* location = e.state.facility.loaded.location_text;
+    char blank = ' ';
+    auto piece = [&](const char* text, int n) { print_line(e, text, static_cast<std::int16_t>(100 + n)); };
+    if (t < 11) {
+        char text[kLocationPrinted + 1];
+        text[0] = ' ';
+        std::memcpy(text + 1, location, kLocationPrinted);
+        print_line(e, text, kLocationPrinted + 1);
+        print_line(e, &blank, 1);
+    } else {
+        if (t == 13 || t == 14) piece("\x1b!0", 3);
+        if (t == 11) print_line(e, &blank, 1);
+        if (t == 12) piece("\x1bu\x00\x0e\x1bI\x01\x1bn\x1b" "0\x1b" "E\x1bG\x1b" "f", 17);
+        if (t == 11) piece("\x1b!1", 3);
+        char text[kLocationPrinted + 1];
+        text[0] = ' ';
+        std::memcpy(text + 1, location, kLocationPrinted);
+        piece(text, kLocationPrinted + 1);
+        if (t == 11) piece("\x1b!\x01", 3);
+        if (t == 12) print_line(e, "\x1b" "F\x0f", 3);
+        if (t == 13 || t == 14) piece("\x1b!\x00", 3);
+    }
+    char header[kHeaderWidth];
+    get_message_text(e, kReportHeaderMessage, kHeaderWidth, header);
+    header[0] = 15;
+    std::memcpy(header + 3, e.state.order.employee_number, 4);
+    std::memcpy(header + 13, e.state.terminal.number_text, 3);
+    const ClockState& c = e.state.clock;
+    put2(header + 22, c.month);
+    put2(header + 25, c.day);
+    put2(header + 28, c.year);
+    put2(header + 32, c.hour);
+    put2(header + 35, c.minute);
+    print_line(e, header, kHeaderWidth);
+    char rule[kRuleWidth];
+    get_message_text(e, kReportRuleMessage, kRuleWidth, rule);
+    print_line(e, rule, kRuleWidth);
+    char line[kLine];
+    for (int n = 1; n <= s.line_count; ++n) {
+        e.state.tables.read(Role::kDocumentLines, n, line);
+        if (frame_report(s.number)) {
+            for (int p = 0; p < kFramePieces; ++p) print_line(e, line + p * kFramePiece, kFramePiece);
+            continue;
+        }
+        const void* feed = std::memchr(line, '\n', kLineFeedWithin);
+        if (!feed) continue;
+        const int p = static_cast<int>(static_cast<const char*>(feed) - line) + 1;
+        if (p - 2 > 0) print_line(e, line, static_cast<std::int16_t>(p - 2));
+    }
+    if (s.number != kNoCutReport) cut_receipt_paper(e);
+}
+
+void host_functions_menu_run(Engine& e, std::int16_t kind) {
+    ServerReportState& s = e.state.reports;
+    for (;;) {
+        clear_list_view(e);
+        select_soft_keys(e, kReportMenuKeys);
+        s.print_switch = e.state.terminal.print_switches[0];
+        s.line_count = 0;
+        std::int16_t r = 0;
+        if (kind == 1) {
+            r = kFirstReport;
+        } else if (kind > 59) {
+            r = kind;
+        } else {
+            for (std::int16_t m = kReportMenuFirst; m <= kReportMenuLast; ++m) {
+                char text[20];
+                get_message_text(e, m, 20, text);
+                add_list_line(e, text, 20);
+            }
+            show_prompt(e, kReportNumberPrompt, 'x', 2);
+            std::uint8_t key = 0;
+            int typed = read_number(e, 2, key);
+            if (key == kRestart) continue;
+            if (typed < 0) return;
+            r = static_cast<std::int16_t>(typed);
+        }
+        s.sub_code = 0;
+        if (!manager(e) && r != 25 && r != 27) return;
+        if ((r == 6 && manager(e)) || r == 7 || r == 13 || (r >= 25 && r <= 45)) {
+            {
+                show_prompt(e, kEmployeeNumberPrompt, 'x', 4);
+                std::uint8_t key = 0;
+                int number = read_number(e, 4, key);
+                if (number < 0) return;
+                s.sub_code = static_cast<std::int16_t>(number);
+            }
+        }
+        if (r == kCycleReport && ask_ok_cancel_text(e, kVerifyCycle, static_cast<std::int16_t>(sizeof kVerifyCycle)) != kAnswerOk)
+            return;
+        // The list shows the report in place of the menu.
+        clear_list_view(e);
+        if (frame_report(r)) {
+            s.number = r;
+            std::int16_t out = 1;
+            fetch_server_records(e, 2, out);
+        } else {
+            show_server_report(e, r);
+        }
+        for (;;) {
+            std::uint8_t key = read_key(e);
+            if (key == kReportPrintKey) {
+                if (s.line_count > 0) print_server_report(e);
+                break;
+            }
+            if (key == kClear) break;
+        }
+        if (!manager(e) || kind == 1 || kind > 59) return;
+    }
+}
+
+void load_server_order_lines_run(Engine& e) {
+    CheckState& c = e.state.check;
+    if (c.pending_server_lines > 0) {
+        std::int16_t out = 1;
+        fetch_server_records(e, 1, out);
+    }
+    if (c.line_count <= 0) return;
+    show_function_key_menu(e, 7);
+    show_function_key_menu(e, 1);
+}
+
+}  // namespace pos::engine

@@ -1,0 +1,391 @@
+// Discounts and comps over the check's working copies: what reaches the check only after a
+// manager approves, the toggles and the all/none codes, the levels that cannot be chosen, the
+// discount of one item from its menu, the tender screen's comp against the due and the captions
+// of the programmable keys.
+#include "terminal/engine/discounts.h"
+#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/loop_seams.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/fake_host.h"
+
+namespace pos::engine {
+namespace {
+
+using testing::RecordServer;
+
+constexpr char kFinish = 33;
+constexpr char kReset = 34;
+constexpr char kAll = 35;
+constexpr char kClearKey = 20;
+
+class DiscountTest : public ItemRoadTest {
+  protected:
+    DiscountTest() {
+        bridge.set_host(&server);
+        // Levels in tenths: 1 10 %, 2 15 %, 3 0 (unusable), 4 100.1 % (unusable), 6 100 %, 9 50 %.
+        const std::int16_t percents[9] = {100, 150, 0, 1001, 250, 1000, 500, 1000, 500};
+        for (int i = 0; i < 9; ++i)
+            platform::put_u16(engine.state.facility.loaded.discount_options + 2 * i,
+                              static_cast<std::uint16_t>(percents[i]));
+        // The manager 9999 and the waiter 1234.
+        employee("9999", 9);
+        employee("1234", 1);
+        burger = add_item({"11001", "BURGER", 1000});
+        fries = add_item({"11002", "FRIES", 400});
+        allow(burger, "2");
+        engine.state.writer.check_type = 5;
+        set_message(38, "See manager to void");
+        set_message(44, "Excess tendering");
+        set_message(65, "Card access required");
+        set_message(75, "NO Discount provided");
+        set_message(331, "Safari       Lv2 15%");
+        bridge.stop_after_empty_reads(200);
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_SELECTED_LINE || steps.empty() || b.keys_left() > 0) return;
+            Step s = steps.front();
+            steps.erase(steps.begin());
+            if (s.row >= 0)
+                b.answer(shell::REQ_GET_SELECTED_LINE, static_cast<std::uint16_t>(s.row));
+            else
+                b.type(s.keys);
+        };
+    }
+
+    struct Step {
+        std::string keys;
+        int row = -1;
+    };
+    static Step keys(const std::string& k) { return {k, -1}; }
+    static Step row(int r) { return {"", r}; }
+
+    void employee(const std::string& number, std::int16_t cls) {
+        std::string data(234, ' ');
+        data.replace(0, 4, number);
+        data[74 - 22] = static_cast<char>(cls);
+        data[75 - 22] = 0;
+        std::string key = "19" + number;
+        key.resize(18, ' ');
+        key += "0002";
+        server.put(key, data, 1);
+    }
+
+    void allow(int item, const std::string& levels) {
+        std::uint8_t r[85];
+        engine.state.tables.read(Role::kItems, item, r);
+        std::memset(r + 32, ' ', 5);
+        std::memcpy(r + 32, levels.data(), levels.size());
+        engine.state.tables.write(Role::kItems, item, r);
+    }
+
+    // An item line: list price and amount "$$$$$.$$", its item index, status '1'.
+    void item_line(int n, const std::string& code, const std::string& price, int index, char type = ' ') {
+        put_line(n, code, price, '1', type);
+        std::string line = check_line(n);
+        line.replace(82, 8, price);
+        line.replace(36, 8, code == "11001" ? "BURGER  " : "FRIES   ");
+        char idx[5];
+        std::snprintf(idx, sizeof idx, "%04d", index);
+        line.replace(122, 4, idx);
+        engine.state.tables.write(Role::kCheckLines, n, line.data());
+    }
+
+    void run(void (*routine)(Engine&), std::vector<Step> script) {
+        steps = std::move(script);
+        try {
+            routine(engine);
+        } catch (const shell::engine_abort&) {
+            ADD_FAILURE() << "the screen was still waiting for keys";
+        }
+    }
+
+    RecordServer server;
+    std::vector<Step> steps;
+    int burger = 0;
+    int fries = 0;
+};
+
+TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
+    item_line(1, "11001", "   10.00", burger);
+    item_line(2, "11002", "    4.00", fries);
+    const std::string before1 = check_line(1);
+    const std::string before2 = check_line(2);
+    struct Case {
+        const char* what;
+        std::vector<Step> script;
+        const char* amount1;
+        char mark36;
+        char mark82;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"approved by 9999", {keys("2"), row(0), keys(std::string(1, kFinish) + "9999\r")}, "    8.50", '2', '1', {}},
+        {"CLEAR leaves the check", {keys("2"), row(0), keys(std::string(1, kClearKey))}, "   10.00", ' ', ' ', {}},
+        {"a row chosen twice", {keys("2"), row(0), row(0), keys(std::string(1, kFinish) + "9999\r")}, "   10.00", ' ', '1', {}},
+        {"a row before a level",
+         {row(0), keys(std::string(1, kClearKey))}, "   10.00", ' ', ' ', {"NO Discount provided"}},
+        // Another employee's number is refused; CLEAR at the screen then leaves it.
+        {"a waiter's number",
+         {keys("2"), row(0), keys(std::string(1, kFinish) + "1234\r"), keys(std::string(1, kClearKey))},
+         "   10.00", ' ', ' ', {"Entry not acceptable"}},
+        {"a bank card",
+         {keys("2"), row(0), keys(std::string(1, kFinish) + ";4111111111111111=2512101?"),
+          keys(std::string(1, kClearKey))},
+         "   10.00", ' ', ' ', {}},
+        {"the manager's card",
+         {keys("2"), row(0), keys(std::string(1, kFinish) + ";9999=0000?")}, "    8.50", '2', '1', {}},
+    };
+    for (const auto& c : cases) {
+        engine.state.tables.write(Role::kCheckLines, 1, before1.data());
+        engine.state.tables.write(Role::kCheckLines, 2, before2.data());
+        bridge.clear_calls();
+        run(discount_by_level_screen, c.script);
+        EXPECT_EQ(columns(1, 70, 77), c.amount1) << c.what;
+        EXPECT_EQ(check_line(1)[35], c.mark36) << c.what;
+        EXPECT_EQ(check_line(1)[108], c.mark36) << c.what;
+        EXPECT_EQ(check_line(1)[81], c.mark82) << c.what;
+        // The fries do not allow level 2 and are never touched.
+        EXPECT_EQ(check_line(2), before2) << c.what;
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+        // A payment card gives no employee: the operator is told a card is required.
+        const bool card_refused = texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("Card access required") != std::string::npos;
+        EXPECT_EQ(card_refused, std::string(c.what) == "a bank card") << c.what;
+    }
+}
+
+TEST_F(DiscountTest, AllAndNoneCodesAndTheLevelsThatCannotBeChosen) {
+    item_line(1, "11001", "   10.00", burger);
+    item_line(2, "11002", "    4.00", fries);
+    item_line(3, "11001", "   10.00", burger);
+    const std::string fin = std::string(1, kFinish) + "9999\r";
+    // A refusal's box sounds the alarm and drops the keys typed ahead: what follows is typed after it.
+    struct Case {
+        const char* what;
+        std::vector<Step> script;
+        const char* amounts[3];
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"35 on level 2: the lines that allow it", {keys("2" + std::string(1, kAll) + fin)},
+         {"    8.50", "    4.00", "    8.50"}, {}},
+        {"35 then 34", {keys("2" + std::string(1, kAll) + std::string(1, kReset) + fin)},
+         {"   10.00", "    4.00", "   10.00"}, {}},
+        // Level 6 (100 %) applies to every item.
+        {"level 6 on every item", {keys("6" + std::string(1, kAll) + fin)}, {"    0.00", "    0.00", "    0.00"}, {}},
+        // Level 3 is 0 and level 4 is 1001 tenths: neither is chosen, level 1 stays.
+        {"levels 0 and 1001", {keys("1"), keys("3"), keys("4"), keys(std::string(1, kAll) + fin)},
+         {"   10.00", "    4.00", "   10.00"}, {"Entry not acceptable", "Entry not acceptable"}},
+    };
+    for (const auto& c : cases) {
+        for (int n = 1; n <= 3; ++n) item_line(n, n == 2 ? "11002" : "11001", n == 2 ? "    4.00" : "   10.00", n == 2 ? fries : burger);
+        bridge.clear_calls();
+        run(discount_by_level_screen, c.script);
+        for (int n = 1; n <= 3; ++n) {
+            std::string a = columns(n, 70, 77);
+            if (a == "        ") a = "    0.00";
+            EXPECT_EQ(a, c.amounts[n - 1]) << c.what << " line " << n;
+        }
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+    }
+    // Level 1 is not allowed on the burger: 35 with level 1 changes nothing on it.
+    EXPECT_EQ(columns(1, 36, 36), " ");
+}
+
+TEST_F(DiscountTest, CompTypeThreeAtFiftyPercentMarksTheLineAsComp) {
+    item_line(1, "11001", "   10.00", burger);
+    item_line(2, "11002", "    4.00", fries);
+    // Type 3, then percentage 5 (25 %) chosen over the ninth; the fries row only.
+    run(comp_items_screen, {keys("3"), keys("5"), row(1), keys(std::string(1, kFinish) + "9999\r")});
+    EXPECT_EQ(columns(2, 70, 77), "    3.00");
+    EXPECT_EQ(columns(2, 36, 36), "3");
+    EXPECT_EQ(columns(2, 45, 45), "c");
+    EXPECT_EQ(columns(2, 109, 109), "5");
+    EXPECT_EQ(columns(2, 82, 82), "1");
+    EXPECT_EQ(columns(1, 70, 77), "   10.00");
+    // The ninth percentage (50 %) stands until a digit chooses another; code 35 comps every line.
+    item_line(2, "11002", "    4.00", fries);
+    run(comp_items_screen, {keys("3" + std::string(1, kAll) + std::string(1, kFinish) + "9999\r")});
+    EXPECT_EQ(columns(1, 70, 77), "    5.00");
+    EXPECT_EQ(columns(2, 70, 77), "    2.00");
+    EXPECT_EQ(columns(1, 45, 45), "c");
+    EXPECT_EQ(columns(1, 36, 36), "3");
+}
+
+TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
+    struct Case {
+        std::int16_t check_type;
+        const char* entry;
+        const char* amount;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {5, "%025", "    3.00", {}},
+        {9, "%100", "    0.00", {}},
+        {1, "%025", "    4.00", {"See manager to void "}},
+        {5, "%000", "    4.00", {"Entry not acceptable"}},
+        {5, "%101", "    4.00", {"Entry not acceptable"}},
+        {5, "025 ", "    4.00", {"Entry not acceptable"}},
+    };
+    for (const auto& c : cases) {
+        item_line(1, "11001", "   10.00", burger);
+        item_line(2, "11002", "    4.00", fries);
+        engine.state.writer.check_type = c.check_type;
+        std::memset(engine.state.keys.long_entry, ' ', sizeof engine.state.keys.long_entry);
+        std::memcpy(engine.state.keys.long_entry, c.entry, 4);
+        bridge.clear_calls();
+        percent_off_last_item_entry(engine);
+        std::string a = columns(2, 70, 77);
+        if (a == "        ") a = "    0.00";
+        EXPECT_EQ(a, c.amount) << c.entry << " type " << c.check_type;
+        EXPECT_EQ(columns(1, 70, 77), "   10.00");
+        EXPECT_EQ(boxes(), c.boxes) << c.entry;
+    }
+}
+
+TEST_F(DiscountTest, ChooseItemDiscountFromTheMenuForALineOfTheList) {
+    // The burger allows levels 2 and 1 in positions 1 and 2; the *Dsc key carries level 5.
+    allow(burger, "21");
+    std::memcpy(engine.state.functions.discount_name, "*Dsc5   ", 8);
+    struct Case {
+        std::vector<std::uint16_t> menu;  // the menu keys pressed, in order
+        std::string typed;
+        const char* amount;
+        char mark;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {{'1'}, "", "    8.50", '1', {}},
+        {{'2'}, "", "    9.00", '2', {}},
+        {{'V', '1'}, "", "    8.50", '1', {}},
+        {{'H', '1'}, "", "    7.50", '1', {}},
+        {{'3', 20}, "", "   10.00", ' ', {"NO Discount provided"}},
+        {{'4', 20}, "", "   10.00", ' ', {"NO Discount provided"}},
+        {{'5', 20}, "", "   10.00", ' ', {"NO Discount provided"}},
+        {{'6', 20}, "", "   10.00", ' ', {"NO Discount provided"}},
+        {{'R'}, "20\r", "    8.00", 'R', {}},
+        {{'7'}, "150\r", "    8.50", '7', {}},
+        {{'8'}, "125\r", "   11.25", '8', {}},
+        {{'9'}, "", "   10.00", '9', {}},
+        {{20}, "", "   10.00", ' ', {}},
+    };
+    for (const auto& c : cases) {
+        item_line(1, "11001", "   10.00", burger);
+        engine.state.main_loop.pending_line_edit = 1;
+        for (auto k : c.menu) bridge.answer(shell::REQ_EDITS_PANEL_SHOW, k);
+        bridge.type(c.typed);
+        bridge.clear_calls();
+        choose_item_discount_for(engine, kDiscountListLine, nullptr);
+        std::string what = std::string(1, static_cast<char>(c.menu[0]));
+        EXPECT_EQ(columns(1, 70, 77), c.amount) << what;
+        EXPECT_EQ(check_line(1)[35], c.mark) << what;
+        EXPECT_EQ(check_line(1)[81], c.mark == ' ' ? ' ' : '1') << what;
+        EXPECT_EQ(boxes(), c.boxes) << what;
+        EXPECT_EQ(bridge.keys_left(), 0u) << what;
+    }
+    // A fuel line: level 2's value (150) in cents off the unit price, times the volume.
+    item_line(1, "11001", "    3.00", burger, 'F');
+    std::string line = check_line(1);
+    line.replace(45, 7, " 10.000");
+    engine.state.tables.write(Role::kCheckLines, 1, line.data());
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, '1');
+    choose_item_discount_for(engine, kDiscountListLine, nullptr);
+    EXPECT_EQ(columns(1, 70, 77), "   15.00");
+    EXPECT_EQ(columns(1, 60, 64), "1.500");
+    // From the list only check types 5 and 9.
+    item_line(1, "11001", "   10.00", burger);
+    engine.state.writer.check_type = 1;
+    bridge.clear_calls();
+    choose_item_discount_for(engine, kDiscountListLine, nullptr);
+    EXPECT_EQ(boxes(), std::vector<std::string>{"See manager to void "});
+    EXPECT_EQ(bridge.count(shell::REQ_EDITS_PANEL_SHOW), 0);
+}
+
+TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
+    item_line(1, "11001", "   10.00", burger);
+    item_line(2, "11002", "    4.00", fries);
+    struct Case {
+        const char* what;
+        double due;
+        std::vector<Step> script;
+        long comp_cents;
+        std::int16_t result;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        // Level 2 on both rows: 1.50 + 0.60 = 2.10.
+        {"comp equal to the due", 2.10, {keys("2" + std::string(1, kAll) + std::string(1, kFinish) + "9999\r")}, 210, 0, {}},
+        {"one cent more",
+         2.09,
+         {keys("2" + std::string(1, kAll) + std::string(1, kFinish)), keys(std::string(1, kClearKey))},
+         0,
+         1,
+         {"Excess tendering    "}},
+        {"no comp", 14.00, {keys(std::string(1, kFinish) + "9999\r")}, 0, 1, {}},
+        {"34 takes every comp back", 14.00,
+         {keys("6" + std::string(1, kAll) + std::string(1, kReset) + std::string(1, kFinish) + "9999\r")}, 0, 1, {}},
+    };
+    for (const auto& c : cases) {
+        engine.state.check_totals.totals.AmountDue = c.due;
+        bridge.clear_calls();
+        double comp = -1;
+        std::int16_t result = -1;
+        steps = c.script;
+        select_check_discount(engine, comp, result);
+        EXPECT_EQ(std::lround(comp * 100), c.comp_cents) << c.what;
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+        // The check's own lines keep their amounts: the comp is the tender screen's.
+        EXPECT_EQ(columns(1, 70, 77), "   10.00") << c.what;
+        EXPECT_EQ(columns(1, 111, 118), "        ") << c.what;
+    }
+}
+
+TEST_F(DiscountTest, LevelAndCompCaptionsOnTheProgrammableKeys) {
+    set_message(800, "1 Comp");
+    set_message(808, "9 Comp");
+    auto record = [&](const std::string& block, int slot) { return block.substr(11 * (slot - 1), 11); };
+    show_discount_keys(engine);
+    std::string keys = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS).back().raw;
+    EXPECT_EQ(record(keys, 1), "1   10 %   ");
+    EXPECT_EQ(record(keys, 4), "2   15 %   ");
+    EXPECT_EQ(record(keys, 11), "3    0 %   ");
+    EXPECT_EQ(record(keys, 6), "8  100 %   ");
+    show_comp_keys(engine, kCompPercentKeys);
+    keys = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS).back().raw;
+    EXPECT_EQ(record(keys, 4), "2  15% Comp");
+    EXPECT_EQ(record(keys, 12), "6 100% Comp");
+    show_comp_keys(engine, 0);
+    keys = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS).back().raw;
+    EXPECT_EQ(record(keys, 1), "11 Comp    ");
+    EXPECT_EQ(record(keys, 10), "99 Comp    ");
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The keys reach the screens through the engine's hooks: *Dis from the special-function dispatch
+// and a list line's discount from the main loop's selected line.
+TEST_F(DiscountTest, TheEngineHooksRunTheScreens) {
+    item_line(1, "11001", "   10.00", burger);
+    steps = {keys("2"), row(0), keys(std::string(1, kFinish) + "9999\r")};
+    discount_by_level(engine);
+    EXPECT_EQ(columns(1, 70, 77), "    8.50");
+    item_line(1, "11001", "   10.00", burger);
+    engine.state.main_loop.pending_line_edit = 1;
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, '9');
+    choose_item_discount(engine, 2);
+    EXPECT_EQ(columns(1, 36, 36), "9");
+    EXPECT_EQ(columns(1, 82, 82), "1");
+    // On every commit the menu stays away unless the *Dsc key is on.
+    bridge.clear_calls();
+    choose_item_discount(engine, 1);
+    EXPECT_EQ(bridge.count(shell::REQ_EDITS_PANEL_SHOW), 0);
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,220 @@
+// Server reports and the order's pending lines against a scripted file server: the request and
+// the file's name, the file read block by block into the report lines and the list, the check
+// left alone, the 900-line end, the report menu's rules and the lines an order brings back.
+#include "terminal/engine/server_reports.h"
+
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/fake_host.h"
+
+namespace pos::engine {
+namespace {
+
+constexpr int kBlock = 512;
+
+// A file server that produces report files and an order's lines: Type 1 function 12 and 25 are
+// counted with their data, Type 2 function 12 reads 512-byte blocks, 14 deletes, 22 reads the
+// order file four records at a time.
+struct ReportHost {
+    testing::ScriptHost host;
+    std::map<std::string, std::string> files;
+    std::vector<std::vector<std::uint8_t>> type1;
+    std::vector<std::uint16_t> type1_functions;
+    std::vector<std::string> deleted;
+    std::vector<std::string> read_names;
+    std::string report_text;  // what function 12 produces
+    std::string order_lines;  // records of 128 for function 22
+
+    ReportHost() {
+        host.type1 = [this](std::uint16_t function, const std::uint8_t* data, std::uint16_t length, std::uint8_t*,
+                            std::uint8_t*) -> std::uint16_t {
+            type1_functions.push_back(function);
+            type1.emplace_back(data, data + length);
+            return 1;
+        };
+        host.type2 = [this](const std::uint8_t* header, const std::uint8_t* data, std::uint16_t, std::uint8_t* rh,
+                            std::uint8_t* reply) -> std::uint16_t {
+            const std::uint8_t fun = header[2];
+            const std::uint16_t rec = platform::get_u16(header + 5);
+            std::memset(rh, 0, 8);
+            platform::put_u16(rh + 5, rec);
+            const std::string name(reinterpret_cast<const char*>(data), 11);
+            std::string content;
+            if (fun == 14) {
+                deleted.push_back(name);
+                platform::put_u16(rh, 8);
+                return 1;
+            }
+            if (fun == 12) {
+                read_names.push_back(name);
+                content = report_text;
+                std::size_t from = static_cast<std::size_t>(rec - 1) * kBlock;
+                std::string part = from < content.size() ? content.substr(from, kBlock) : std::string();
+                std::memcpy(reply, part.data(), part.size());
+                platform::put_u16(rh, static_cast<std::uint16_t>(8 + part.size()));
+                if (from + kBlock >= content.size()) rh[4] = 2;
+                return 1;
+            }
+            if (fun == 22) {
+                std::size_t from = static_cast<std::size_t>(rec - 1) * 128;
+                std::string part = from < order_lines.size() ? order_lines.substr(from, kBlock) : std::string();
+                if (part.empty()) {
+                    rh[4] = 2;
+                    platform::put_u16(rh, 8);
+                    return 1;
+                }
+                std::memcpy(reply, part.data(), part.size());
+                rh[7] = static_cast<std::uint8_t>(part.size() / 128);
+                platform::put_u16(rh, static_cast<std::uint16_t>(8 + part.size()));
+                return 1;
+            }
+            return 0;
+        };
+    }
+};
+
+class ServerReportTest : public ItemRoadTest {
+  protected:
+    ServerReportTest() {
+        bridge.set_host(&server.host);
+        clock.advance_ms(275LL * 24 * 60 * 60 * 1000);  // 1 December
+        engine.state.order.employee_level = 9;
+        set_message(366, "   cccc Trm# ttt      mm/dd/yy  HH:MM   ");
+        bridge.stop_after_empty_reads(200);
+    }
+
+    std::vector<std::string> list_lines() {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) out.push_back(c.text);
+        return out;
+    }
+
+    ReportHost server;
+};
+
+TEST(ReportNames, PageCodesAndFileNames) {
+    struct Case {
+        std::int16_t r;
+        std::int16_t page;
+    } cases[] = {{1, 11}, {5, 15}, {9, 19}, {10, 10}, {11, 12}, {25, 26}, {64, 64}, {65, 65}, {89, 90}, {90, 90}, {99, 99}};
+    for (const auto& c : cases) EXPECT_EQ(report_page_code(c.r), c.page) << c.r;
+    EXPECT_EQ(report_file_name(5, "12", "01"), "RP051201   ");
+}
+
+TEST_F(ServerReportTest, ReportFiveIsAskedForReadAndListedAndTheOpenCheckStays) {
+    put_line(1, "11001", "    4.95", '1');
+    const std::string check = check_line(1);
+    server.report_text = "FACILITY STMT\r\n";
+    for (int i = 0; i < 60; ++i) server.report_text += "line " + std::to_string(i) + std::string(20, '.') + "\r\n";
+    show_server_report(engine, 5);
+    // Function 12 with the page code 15 and sub-code 0.
+    ASSERT_EQ(server.type1_functions, std::vector<std::uint16_t>{12});
+    EXPECT_EQ(server.type1[0], (std::vector<std::uint8_t>{15, 0, 0, 0}));
+    ASSERT_FALSE(server.read_names.empty());
+    EXPECT_EQ(server.read_names[0], "RP051201   ");
+    // The old file before, this one after.
+    EXPECT_EQ(server.deleted, (std::vector<std::string>{"RP051201   ", "RP051201   "}));
+    EXPECT_EQ(engine.state.reports.line_count, 61);
+    auto lines = list_lines();
+    ASSERT_EQ(lines.size(), 61u);
+    EXPECT_EQ(lines[0], "FACILITY STMT");
+    EXPECT_EQ(lines[60].substr(0, 7), "line 59");
+    EXPECT_EQ(check_line(1), check);
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(engine.seams.log.count("summarize_tips_report"), 1);
+}
+
+TEST_F(ServerReportTest, AFileOfNineHundredAndOneLinesStopsAtNineHundred) {
+    for (int i = 0; i < 901; ++i) server.report_text += "L" + std::to_string(i) + "\r\n";
+    show_server_report(engine, 9);
+    EXPECT_EQ(engine.state.reports.line_count, 900);
+    char line[128];
+    engine.state.tables.read(Role::kDocumentLines, 900, line);
+    EXPECT_EQ(std::string(line, 6), "L899\r\n");
+}
+
+TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
+    server.report_text = "ONE\r\n";
+    struct Case {
+        const char* what;
+        std::int16_t level;
+        std::string keys;
+        std::uint16_t ok_cancel;
+        std::vector<std::uint8_t> request;  // Type 1 function 12's data, empty: none
+    } cases[] = {
+        {"a waiter and report 5", 1, "05", 0, {}},
+        {"a waiter and report 25: the employee number", 1, "251234\x14", 0, {26, 0, 0xD2, 0x04}},
+        {"a manager and report 99, cancelled", 9, "99", 2, {}},
+        {"a manager and report 99, confirmed", 9, "99\x14", 1, {99, 0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        engine.state.order.employee_level = c.level;
+        server.type1.clear();
+        server.type1_functions.clear();
+        bridge.clear_calls();
+        bridge.type(c.keys);
+        if (c.ok_cancel) bridge.answer(shell::REQ_ASK_OK_CANCEL, c.ok_cancel);
+        try {
+            host_functions_menu(engine, 0);
+        } catch (const shell::engine_abort&) {
+        }
+        if (c.request.empty())
+            EXPECT_TRUE(server.type1.empty()) << c.what;
+        else {
+            ASSERT_EQ(server.type1.size(), 1u) << c.what;
+            EXPECT_EQ(server.type1[0], c.request) << c.what;
+        }
+        if (c.ok_cancel) {
+            EXPECT_NE(texts_of(shell::REQ_ASK_OK_CANCEL).find("Verify CYCLE Request"), std::string::npos)
+                << c.what;
+        }
+    }
+}
+
+TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
+    server.report_text = "FIRST\r\nSECOND\r\n";
+    show_server_report(engine, 5);
+    engine.state.facility.loaded.printer_type = 9;
+    std::memcpy(engine.state.facility.loaded.location_text, "DEMO SITE          X", 20);
+    std::memcpy(engine.state.order.employee_number, "9999", 4);
+    bridge.clear_calls();
+    print_server_report(engine);
+    std::vector<std::string> printed;
+    for (const auto& c : bridge.calls()) printed.push_back(c.text);
+    std::string all;
+    for (const auto& t : printed) all += t + "|";
+    EXPECT_NE(all.find(" DEMO SITE          |"), std::string::npos) << all;
+    EXPECT_NE(all.find("9999 Trm# 004      12/01/24  10:00"), std::string::npos) << all;
+    EXPECT_NE(all.find("FIRST|"), std::string::npos) << all;
+    EXPECT_NE(all.find("SECOND|"), std::string::npos) << all;
+    EXPECT_EQ(engine.seams.log.count("cut_receipt_paper"), 1);
+}
+
+TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
+    std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
+    for (int i = 1; i <= 3; ++i) {
+        std::string line(128, ' ');
+        line.replace(0, 4, "1234");
+        line[8] = '1';
+        line.replace(20, 6, "000777");
+        line[25] = static_cast<char>('0' + i);
+        line.replace(30, 5, "1100" + std::to_string(i));
+        server.order_lines += line;
+    }
+    engine.state.check.pending_server_lines = 3;
+    load_server_order_lines(engine);
+    EXPECT_EQ(server.type1_functions, std::vector<std::uint16_t>{25});
+    EXPECT_EQ(server.type1[0].size(), 132u);
+    EXPECT_EQ(line_count(), 3);
+    EXPECT_EQ(columns(3, 31, 35), "11003");
+    EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,39 @@
+// The manager's report menu on terminal 4 of the demo site, driven as a person drives it: signed
+// on, the manager touches Reports at the order-number prompt and types 05; the file server
+// produces the facility statement and its lines show in the order line list.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+class ReportsOnTerminal4 : public PelmoraOnDemoSite {};
+
+TEST_F(ReportsOnTerminal4, TheManagerRunsReportFiveFromTheReportsKey) {
+    const SaleScript manager{"9999", "12", {}, "Send"};
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Reports") != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Reports"))) << diagnostics();
+    // The menu lists its reports; the two digits of the report number end the entry.
+    const auto menu = driver->wait_for([](const TouchMap& m) { return order_list_lines(m).size() >= 18; });
+    ASSERT_TRUE(menu) << diagnostics();
+    ASSERT_TRUE(driver->type("05")) << diagnostics();
+    const auto report = driver->wait_for_change(menu->generation, [](const TouchMap& m) {
+        const auto lines = order_list_lines(m);
+        return !lines.empty() && lines.size() != 18;
+    });
+    ASSERT_TRUE(report) << diagnostics();
+    keep_screenshot("pelmora_x_reports_report_05");
+    // The file server's facility statement, read from its report file block by block.
+    const auto lines = order_list_lines(*report);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find("05 Performance STATEMENT by"), std::string::npos) << lines[0];
+}
+
+}  // namespace
+}  // namespace pos::xtest
