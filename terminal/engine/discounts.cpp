@@ -286,7 +286,7 @@ struct Screen {
             e.state.tables.write(Role::kCheckLines, n, line);
         }
         refresh_check_totals(e, 0);
-        redisplay_check_lines(e);
+        redisplay_check_lines(e, 0);
     }
 
     // Chooses level or percentage digit d; false (with message 35) when it is not usable.
@@ -416,7 +416,7 @@ void select_check_discount(Engine& e, double& comp_amount, std::int16_t& result)
     }
     // The comp goes to the tender screen as an amount; the check lines keep their own columns.
     refresh_check_totals(e, 0);
-    redisplay_check_lines(e);
+    redisplay_check_lines(e, 0);
     show_preset_panel(e);
     show_split_check_totals(e, 0);
 }

@@ -8,7 +8,6 @@ namespace pos::engine {
 
 ReportSeams::ReportSeams() {
     summarize_tips_report = [](Engine& e, std::int16_t report) { e.seams.log.record("summarize_tips_report", {report}); };
-    cut_receipt_paper = [](Engine& e) { e.seams.log.record("cut_receipt_paper", {}); };
     print_split_check = [](Engine& e) { e.seams.log.record("print_split_check", {}); };
     edit_split_checks = [](Engine& e) { e.seams.log.record("edit_split_checks", {}); };
     post_terminal_request = [](Engine& e, char kind) {
@@ -20,7 +19,6 @@ ReportSeams::ReportSeams() {
 }
 
 void summarize_tips_report(Engine& e, std::int16_t report) { e.report_seams.summarize_tips_report(e, report); }
-void cut_receipt_paper(Engine& e) { e.report_seams.cut_receipt_paper(e); }
 void print_split_check(Engine& e) { e.report_seams.print_split_check(e); }
 void edit_split_checks(Engine& e) { e.report_seams.edit_split_checks(e); }
 void post_terminal_request(Engine& e, char kind) { e.report_seams.post_terminal_request(e, kind); }

@@ -1,5 +1,5 @@
 // Routines that the server reports and the order transfers call and that other work builds: the
-// tips summary (labor), cutting the receipt paper and the split checks (printing), and the
+// tips summary (labor), the split checks (printing), and the
 // terminal request record's post and wait (tenders). Each is declared with its name and
 // signature and runs through a hook; until it is built its hook only records the call in the
 // seam log and leaves every out argument as the caller set it.
@@ -16,7 +16,6 @@ struct ReportSeams {
     ReportSeams();
 
     std::function<void(Engine&, std::int16_t report)> summarize_tips_report;
-    std::function<void(Engine&)> cut_receipt_paper;
     std::function<void(Engine&)> print_split_check;
     std::function<void(Engine&)> edit_split_checks;
     std::function<void(Engine&, char kind)> post_terminal_request;
@@ -24,7 +23,6 @@ struct ReportSeams {
 };
 
 void summarize_tips_report(Engine& e, std::int16_t report);
-void cut_receipt_paper(Engine& e);
 void print_split_check(Engine& e);
 void edit_split_checks(Engine& e);
 void post_terminal_request(Engine& e, char kind);

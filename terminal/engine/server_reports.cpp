@@ -16,6 +16,7 @@
 #include "terminal/engine/messages.h"
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/print_line.h"
+#include "terminal/engine/receipt_print.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
@@ -172,7 +173,7 @@ void fetch_server_records(Engine& e, std::int16_t kind, std::int16_t& out) {
     e.state.check.pending_server_lines = 0;
     show_function_key_menu(e, 6);
     refresh_check_totals(e, 0);
-    if (e.state.keys.prompt_suppression != 1) redisplay_check_lines(e);
+    if (e.state.keys.prompt_suppression != 1) redisplay_check_lines(e, 0);
 }
 
 void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {

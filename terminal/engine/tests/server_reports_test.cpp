@@ -10,6 +10,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/receipt_print.h"
 #include "terminal/engine/tests/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
@@ -193,7 +194,15 @@ TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
     EXPECT_NE(all.find("9999 Trm# 004      12/01/24  10:00"), std::string::npos) << all;
     EXPECT_NE(all.find("FIRST|"), std::string::npos) << all;
     EXPECT_NE(all.find("SECOND|"), std::string::npos) << all;
-    EXPECT_EQ(engine.seams.log.count("cut_receipt_paper"), 1);
+    // The report ends with the printer's cut.
+    const std::size_t report_calls = bridge.calls().size();
+    bridge.clear_calls();
+    cut_receipt_paper(engine);
+    const auto cut = bridge.calls();
+    ASSERT_FALSE(cut.empty());
+    ASSERT_GE(printed.size(), cut.size());
+    ASSERT_EQ(printed.size(), report_calls);
+    for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(printed[printed.size() - cut.size() + i], cut[i].text) << i;
 }
 
 TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
