@@ -117,7 +117,11 @@ TEST_F(DeviceSiteTest, ThePadShowsTheDisplayAndSendsAPinBlockThatIsNotThePin) {
 
 TEST_F(DeviceSiteTest, ThePoleShowsItsTwoLinesAndTheReplyLineSendsATypedLine) {
     devices.ShowPoleText("CLASSIC BURGER          8.95", 5);
-    ASSERT_TRUE(eventually([&] { return sim.pole()->line(1) == "CLASSIC BURGER      "; }));
+    // The second line comes after the first: wait for both, as a person watching the display does.
+    EXPECT_TRUE(eventually([&] {
+        return sim.pole()->line(1) == "CLASSIC BURGER      " && sim.pole()->line(2) == "    8.95            ";
+    }));
+    EXPECT_EQ(sim.pole()->line(1), "CLASSIC BURGER      ");
     EXPECT_EQ(sim.pole()->line(2), "    8.95            ");
     std::ostringstream out;
     sim.command("line 4111111111111111", out);
