@@ -1,8 +1,8 @@
 // Terminal 4's own devices on the demo site, driven as a person drives the terminal: its receipt
 // printer (in the harness) takes the program load's print, so no box stands in the way; the device
 // simulator plays its scale (COM4, 1.25 LB) and its pole display (COM5); the salad bar sold by
-// weight takes the scale's weight, and the order sent is in ORDER.QUE. (An item rung shows on the
-// pole display once the engine's item display, a seam today, sends it.)
+// weight takes the scale's weight, an item rung shows on the pole display, and the order sent is
+// in ORDER.QUE.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,6 +64,10 @@ TEST_F(TerminalDevicesOnX, TheReceiptPrinterAndTheScaleServeASale) {
     ASSERT_TRUE(open_order(*driver, SaleScript{"1001", "34", {"CLASSIC"}, "Send"})) << diagnostics();
     ASSERT_TRUE(ring(*driver, "CLASSIC")) << diagnostics();
     keep_screenshot("pelmora_x_devices_classic");
+    // The item rung shows on the pole display.
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return devices_output().find("] [CLASSIC         8.95]") != std::string::npos; }, kDevicesLimitMs))
+        << devices_output();
 
     const auto salads = driver->wait_for([](const TouchMap& m) { return m.key("&Salads") != nullptr; });
     ASSERT_TRUE(salads && driver->touch(*salads->key("&Salads"))) << diagnostics();
