@@ -65,6 +65,10 @@ void stamp_line(Engine& e, char* line, const char* entry) {
     line[cl::kLineDigit] = static_cast<char>('0' + e.state.facility.line_digit % 10);
     std::memcpy(line + cl::kHeaderStart, o.header, 4);
     if (entry[er::kCode] != '9') shell::short_to_field(e.state.item.current_entry, line + cl::kItemIndex, 4);
+    // A class-2 tender's line carries the tender's own 4-character value where item lines keep
+    // their record number.
+    if (entry[er::kCode] == '9' && e.state.tender.entry.tender_class == 2)
+        std::memcpy(line + cl::kItemIndex, e.state.tender.entry.value, sizeof e.state.tender.entry.value);
     line[cl::kCrLf] = '\r';
     line[cl::kCrLf + 1] = '\n';
 }

@@ -333,5 +333,42 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
     }
 }
 
+// Where item lines keep their record number, a media line carries the tender's own value, but
+// only for a class-2 tender; an item line keeps its record number whatever the tender.
+TEST_F(TenderTest, AClassTwoMediaLineCarriesTheTendersValue) {
+    struct Case {
+        const char* name;
+        const char* code;
+        std::int16_t tender_class;
+        const char* at_122;
+    } cases[] = {
+        {"class 2 media", "93101", 2, "A7Q2"},
+        {"class 1 media", "91101", 1, "    "},
+        {"class 3 media", "91101", 3, "    "},
+        {"item under a class 2 tender", "11001", 2, "0042"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        TenderEntry& t = engine.state.tender.entry;
+        t = TenderEntry{};
+        t.tender_class = c.tender_class;
+        std::memcpy(t.value, "A7Q2", 4);
+        engine.state.item.current_entry = 42;
+        char* entry = engine.state.item.entry;
+        std::memset(entry, ' ', ItemEntryRecord::kSize);
+        entry[ItemEntryRecord::kSplit] = '1';
+        entry[ItemEntryRecord::kCount] = '1';
+        std::memcpy(entry + ItemEntryRecord::kCode, c.code, 5);
+        std::memcpy(entry + ItemEntryRecord::kAmount, "    5.00", 8);
+        std::int16_t written = -1;
+        add_check_line(engine, written);
+        ASSERT_EQ(written, kLineWritten);
+        ASSERT_EQ(line_count(), 1);
+        EXPECT_EQ(columns(1, 123, 126), c.at_122);
+        EXPECT_EQ(columns(1, 127, 128), "\r\n");
+    }
+}
+
 }  // namespace
 }  // namespace pos::engine
