@@ -18,6 +18,14 @@ constexpr int kField = 11;            // columns 12-30
 constexpr int kFieldSize = 19;
 constexpr int kShown = 4;
 constexpr std::int16_t kNeverMask = 1;
+constexpr int kDescription = 36;  // columns 37-44
+constexpr int kAmount = 69;       // columns 70-77
+constexpr int kReferenceMark = 59;
+constexpr int kReference = 55;    // columns 56-69
+constexpr int kSlipDescription = 3;
+constexpr int kSlipAmount = 31;
+constexpr int kSlipSign = 39;
+constexpr int kSlipReference = 17;
 
 }  // namespace slip_account
 
@@ -40,6 +48,20 @@ void format_slip_account_text(Engine& e, const char* l, char* slip_line) {
     std::memset(field + sa::kFieldSize - sa::kShown, ' ', sa::kShown);
     const int shown = end < sa::kShown ? end : sa::kShown;
     std::memcpy(field + sa::kFieldSize - shown, text + end - shown, static_cast<std::size_t>(shown));
+}
+
+void compose_slip_tender_line(Engine& e, const char* l, char* slip_line) {
+    std::memset(slip_line, ' ', 40);
+    std::memcpy(slip_line + sa::kSlipDescription, l + sa::kDescription, 8);
+    bool negative = false;
+    for (int i = 0; i < 8; ++i) {
+        const char c = l[sa::kAmount + i];
+        if (c == '-') negative = true;
+        slip_line[sa::kSlipAmount + i] = c == '-' ? ' ' : c;
+    }
+    slip_line[sa::kSlipSign] = negative ? '+' : '-';
+    if (l[sa::kReferenceMark] == '#') std::memcpy(slip_line + sa::kSlipReference, l + sa::kReference, 14);
+    format_slip_account_text(e, l, slip_line);
 }
 
 bool slip_shows_expiry(Engine& e) {

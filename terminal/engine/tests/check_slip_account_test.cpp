@@ -66,3 +66,40 @@ TEST_F(CheckSlipAccountTest, TheExpiryShowsOnTheFirstCopyOrWhenNeverMasked) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+TEST_F(CheckSlipAccountTest, TheTenderLineReversesTheSignAndKeepsTheReferenceUnlessAnAccountCovers) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string slip;
+    };
+    auto line = [](const char* description, const char* amount) {
+        std::string l(128, ' ');
+        l.replace(36, 8, description);
+        l.replace(69, 8, amount);
+        return l;
+    };
+    std::string cash = line("CASH    ", "   20.00");
+    std::string refund = line("CASH    ", "   -5.00");
+    std::string check = line("CHECK   ", "   12.00");
+    check.replace(55, 14, "Ref # 00004567");  // column 60 '#'
+    std::string visa = line("VISA    ", "   30.00");
+    visa.replace(45, 16, "4111111111115678");
+    const Case cases[] = {
+        {"paid", cash, "   CASH    " + std::string(20, ' ') + "   20.00-"},
+        {"given back", refund, "   CASH    " + std::string(20, ' ') + "    5.00+"},
+        {"reference", check, "   CHECK   " + std::string(6, ' ') + "Ref # 00004567" + "   12.00-"},
+        {"card", visa, "   VISA    " + std::string(15, 'x') + "5678" + " " + "   30.00-"},
+    };
+    for (const Case& c : cases) {
+        std::string slip(40, '.');
+        compose_slip_tender_line(engine, c.line.data(), slip.data());
+        EXPECT_EQ(slip, c.slip) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
