@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/check_slips.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
@@ -58,7 +59,10 @@ ItemRoadSeams::ItemRoadSeams() {
     show_check_line = [](Engine& e, const char* line) {
         e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));
     };
-    print_due_check_slips = [](Engine& e) { e.seams.log.record("print_due_check_slips", {}); };
+    print_due_check_slips = [](Engine& e) {
+        e.seams.log.record("print_due_check_slips", {});
+        print_new_line_slips(e);
+    };
     show_item_on_displays = [](Engine& e, const char* entry) {
         e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
     };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/engine/check_slips.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
@@ -113,7 +114,10 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("update_customer_history", {mode});
     };
     fetch_server_records = [](Engine& e) { e.seams.log.record("fetch_server_records", {}); };
-    print_check_slips = [](Engine& e) { e.seams.log.record("print_check_slips", {}); };
+    print_check_slips = [](Engine& e) {
+        e.seams.log.record("print_check_slips", {});
+        pos::engine::print_check_slips(e, 0);
+    };
     exchange_card_tender_record = [](Engine& e, std::int16_t call_kind, std::int16_t&) {
         e.seams.log.record("exchange_card_tender_record", {call_kind});
     };

@@ -36,6 +36,9 @@ struct ReceiptSettings {
     std::int16_t words_switch = 0;  // 2: amounts are also printed in words
     std::int16_t card_setting = 0;
     std::int16_t stamps_option = 0;  // 1: print the stamps earned
+    std::int16_t copies = 0;         // above 0: a store copy follows the customer's
+    std::int16_t single_copy = 0;    // 1: an order prints once (header column 45 't')
+    std::int16_t code0_as_5 = 0;     // 1: the check slip of code 0 prints as code 5
     char store_number[3] = {' ', ' ', ' '};
     char lane_number[2] = {' ', ' '};
     char training = ' ';  // '9': training
@@ -88,6 +91,13 @@ struct ReceiptState {
     char quantity_text[19] = {};
     std::int16_t quantity_present = 0;
     std::int16_t lines_printed = 0;
+    // The slip dispatch: the order keys set print-by-check; the order screen's mode (5 and 9
+    // reprint whatever the single-copy option says); the header as the last dispatch saw it.
+    std::int16_t print_by_check = 0;
+    std::int16_t order_screen_mode = 0;
+    char dispatched_header[26] = {};
+    // Per check digit 1-9: the check has lines (the dispatch narrows them to the card checks).
+    std::uint8_t check_has_lines[9] = {};
 };
 
 // Orders other terminals queued for this terminal's printer, polled while the terminal idles.

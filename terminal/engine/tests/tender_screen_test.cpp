@@ -372,3 +372,31 @@ TEST_F(TenderTest, AClassTwoMediaLineCarriesTheTendersValue) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// With the check slips on, the closing of a cash tender dispatches the settled check's slip
+// (code 0, the current check, the customer's copy); without them nothing is dispatched.
+TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
+    for (const std::int16_t print_checks : {1, 0}) {
+        SCOPED_TRACE(print_checks);
+        engine.state.check.line_count = 0;
+        std::memset(engine.state.order.header + 39, ' ', 1);
+        engine.state.tender.settings.print_checks = print_checks;
+        check_of({"   12.34"});
+        engine.seams.log.clear();
+        EXPECT_EQ(tender(std::string("2000") + kCash), 2);
+        std::vector<std::vector<long>> slips;
+        for (const SeamCall& c : engine.seams.log.calls())
+            if (c.name == "print_check_slip_body") slips.push_back(c.args);
+        if (print_checks == 1) {
+            EXPECT_EQ(slips, (std::vector<std::vector<long>>{{0, 1, 1}}));
+        } else {
+            EXPECT_TRUE(slips.empty());
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -1,0 +1,72 @@
+#include "terminal/engine/check_slip_account.h"
+
+#include <cstring>
+
+#include "terminal/engine/engine.h"
+
+namespace pos::engine {
+
+namespace slip_account {
+
+constexpr int kDescriptionMark = 35;  // 'g': a gift line
+constexpr int kCardText = 45;         // columns 46-61
+constexpr int kCardTextSize = 16;
+constexpr int kGiftText = 44;         // columns 45-63
+constexpr int kGiftTextSize = 19;
+constexpr int kPresence = 9;          // columns 46-54 decide whether there is a text
+constexpr int kField = 11;            // columns 12-30
+constexpr int kFieldSize = 19;
+constexpr int kShown = 4;
+constexpr std::int16_t kNeverMask = 1;
+constexpr int kDescription = 36;  // columns 37-44
+constexpr int kAmount = 69;       // columns 70-77
+constexpr int kReferenceMark = 59;
+constexpr int kReference = 55;    // columns 56-69
+constexpr int kSlipDescription = 3;
+constexpr int kSlipAmount = 31;
+constexpr int kSlipSign = 39;
+constexpr int kSlipReference = 17;
+
+}  // namespace slip_account
+
+namespace sa = slip_account;
+
+void format_slip_account_text(Engine& e, const char* l, char* slip_line) {
+    (void)e;
+    bool present = false;
+    for (int i = 0; i < sa::kPresence; ++i)
+        if (l[sa::kCardText + i] != ' ') present = true;
+    if (!present) return;
+    const bool gift = l[sa::kDescriptionMark] == 'g';
+    const char* text = l + (gift ? sa::kGiftText : sa::kCardText);
+    int end = gift ? sa::kGiftTextSize : sa::kCardTextSize;
+    while (end > 0 && text[end - 1] == ' ') --end;
+    // The masking mode and the copy no longer decide how much of the number prints: a customer's
+    // copy leaves the shop as easily as the store's.
+    char* field = slip_line + sa::kField;
+    std::memset(field, 'x', sa::kFieldSize - sa::kShown);
+    std::memset(field + sa::kFieldSize - sa::kShown, ' ', sa::kShown);
+    const int shown = end < sa::kShown ? end : sa::kShown;
+    std::memcpy(field + sa::kFieldSize - shown, text + end - shown, static_cast<std::size_t>(shown));
+}
+
+void compose_slip_tender_line(Engine& e, const char* l, char* slip_line) {
+    std::memset(slip_line, ' ', 40);
+    std::memcpy(slip_line + sa::kSlipDescription, l + sa::kDescription, 8);
+    bool negative = false;
+    for (int i = 0; i < 8; ++i) {
+        const char c = l[sa::kAmount + i];
+        if (c == '-') negative = true;
+        slip_line[sa::kSlipAmount + i] = c == '-' ? ' ' : c;
+    }
+    slip_line[sa::kSlipSign] = negative ? '+' : '-';
+    if (l[sa::kReferenceMark] == '#') std::memcpy(slip_line + sa::kSlipReference, l + sa::kReference, 14);
+    format_slip_account_text(e, l, slip_line);
+}
+
+bool slip_shows_expiry(Engine& e) {
+    const ReceiptPrint& r = e.state.receipt;
+    return r.state.copy_kind <= 1 || r.settings.masking_mode == sa::kNeverMask;
+}
+
+}  // namespace pos::engine

@@ -1,0 +1,105 @@
+// The account text of a check slip's tender line: only its last four characters on paper.
+#include <cstring>
+#include <string>
+
+#include "terminal/engine/check_slip_account.h"
+#include "terminal/engine/tests/engine_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+class CheckSlipAccountTest : public EngineTest {};
+
+std::string tender_line(char mark, int at, const char* text) {
+    std::string l(128, ' ');
+    l[35] = mark;
+    l.replace(static_cast<std::size_t>(at), std::strlen(text), text);
+    return l;
+}
+
+TEST_F(CheckSlipAccountTest, OnlyTheLastFourShowOnEveryCopyWhateverTheMaskingMode) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string field;  // columns 12-30
+    };
+    const Case cases[] = {
+        {"card", tender_line(' ', 45, "4111111111111234"), std::string(15, 'x') + "1234"},
+        {"card with a short number", tender_line(' ', 45, "123456789"), std::string(15, 'x') + "6789"},
+        {"gift line (45-63)", tender_line('g', 44, "G60000000000009876"), std::string(15, 'x') + "9876"},
+        {"gift line of 19", tender_line('g', 44, "7777666655554444321"), std::string(15, 'x') + "4321"},
+    };
+    for (const Case& c : cases) {
+        for (std::int16_t masking : {0, 1, 2}) {
+            for (std::int16_t copy : {1, 2, 3}) {
+                engine.state.receipt.settings.masking_mode = masking;
+                engine.state.receipt.state.copy_kind = copy;
+                std::string slip(40, '.');
+                format_slip_account_text(engine, c.line.data(), slip.data());
+                EXPECT_EQ(slip, std::string(11, '.') + c.field + std::string(10, '.'))
+                    << c.what << ", masking mode " << masking << ", copy " << copy;
+            }
+        }
+    }
+}
+
+TEST_F(CheckSlipAccountTest, NothingWhenColumns46To54AreBlank) {
+    std::string line = tender_line(' ', 54, "1234567");  // 55-61 only
+    std::string slip(40, '.');
+    format_slip_account_text(engine, line.data(), slip.data());
+    EXPECT_EQ(slip, std::string(40, '.'));
+}
+
+TEST_F(CheckSlipAccountTest, TheExpiryShowsOnTheFirstCopyOrWhenNeverMasked) {
+    struct Case {
+        std::int16_t masking;
+        std::int16_t copy;
+        bool shown;
+    };
+    for (const Case c : {Case{0, 1, true}, Case{2, 1, true}, Case{0, 2, false}, Case{2, 2, false}, Case{1, 2, true},
+                         Case{1, 3, true}}) {
+        engine.state.receipt.settings.masking_mode = c.masking;
+        engine.state.receipt.state.copy_kind = c.copy;
+        EXPECT_EQ(slip_shows_expiry(engine), c.shown) << "masking " << c.masking << " copy " << c.copy;
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+TEST_F(CheckSlipAccountTest, TheTenderLineReversesTheSignAndKeepsTheReferenceUnlessAnAccountCovers) {
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string slip;
+    };
+    auto line = [](const char* description, const char* amount) {
+        std::string l(128, ' ');
+        l.replace(36, 8, description);
+        l.replace(69, 8, amount);
+        return l;
+    };
+    std::string cash = line("CASH    ", "   20.00");
+    std::string refund = line("CASH    ", "   -5.00");
+    std::string check = line("CHECK   ", "   12.00");
+    check.replace(55, 14, "Ref # 00004567");  // column 60 '#'
+    std::string visa = line("VISA    ", "   30.00");
+    visa.replace(45, 16, "4111111111115678");
+    const Case cases[] = {
+        {"paid", cash, "   CASH    " + std::string(20, ' ') + "   20.00-"},
+        {"given back", refund, "   CASH    " + std::string(20, ' ') + "    5.00+"},
+        {"reference", check, "   CHECK   " + std::string(6, ' ') + "Ref # 00004567" + "   12.00-"},
+        {"card", visa, "   VISA    " + std::string(15, 'x') + "5678" + " " + "   30.00-"},
+    };
+    for (const Case& c : cases) {
+        std::string slip(40, '.');
+        compose_slip_tender_line(engine, c.line.data(), slip.data());
+        EXPECT_EQ(slip, c.slip) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
