@@ -7,6 +7,7 @@
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/inventory_item_edit.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/tender_routines.h"
 #include "terminal/engine/unbuilt_notice.h"
@@ -41,9 +42,7 @@ ItemRoadSeams::ItemRoadSeams() {
     };
     show_button_panel = [](Engine& e) { e.seams.log.record("show_button_panel", {}); };
     check_preset_page = [](Engine& e, std::int16_t&) { e.seams.log.record("check_preset_page", {}); };
-    edit_inventory_item = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("edit_inventory_item", {mode});
-    };
+    edit_inventory_item = [](Engine& e, std::int16_t mode, std::int16_t& result) { edit_inventory_item_run(e, mode, result); };
     toggle_item_code_list_entry = [](Engine& e, std::int16_t&) {
         e.seams.log.record("toggle_item_code_list_entry", {});
     };

@@ -56,6 +56,17 @@ if [ ! -e "$pos/YY.Bat" ]; then
     printf '%s\n' '# The demo site'"'"'s closing program: a note of each closing.' \
         'echo "closing program ran in $(pwd)" >> closing.log' > "$pos/YY.Bat"
 fi
+# The discount definitions the terminals load at start (S_Dscnt.DAT, one 128-column line each):
+# offer 001, method 8, takes 1.00 off (bundle price at 103) for every two items of code 110...
+# (item code at 50, minimum 2 at 56, maximum 10 at 59, p = 1 at 94), counted together ('Y' at
+# 62) over its one requirement (code 110, count 02, at 119) from 2020 to 2070, once a *CpX001 key
+# presents it. A site's own file is kept.
+if [ ! -e "$pos/S_Dscnt.DAT" ]; then
+    printf '%-2s%3s%-2s%1s %-41s%-5s %2s %2s %1s %-14s %-14s %2s%-7s%5s %5s %3s %-9s%-23s\r\n' \
+        "" 001 "" 8 "TWO BURGERS 1.00 OFF" 110 02 10 Y "01/01/20 00:00" "12/31/70 23:59" 01 "" \
+        01.00 00.00 000 "110   02" "" > "$pos/S_Dscnt.DAT.tmp"
+    mv "$pos/S_Dscnt.DAT.tmp" "$pos/S_Dscnt.DAT"
+fi
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do
