@@ -63,16 +63,7 @@ protected:
         card[88] = 'A';
         terminal.send(5, transaction(2, 1, item));
         terminal.send(5, transaction(1, 2, card));
-        std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
-        frames::CTermMsg m;
-        char letter = 0;
-        ASSERT_TRUE(poll_for([&] {
-            terminal.send(5, type1(14, id));
-            if (!reply(terminal, 3, 1, &m, 2000)) return false;
-            letter = static_cast<char>(m.m_mesg[5]);
-            return letter == 'G' || letter == '?';
-        }, 30000));
-        ASSERT_EQ(letter, 'G');
+        ASSERT_EQ(posted_status(terminal, header), 'G');
     }
 
     // The lines of a report's frames up to its end frame (which is counted in `frames`).

@@ -211,6 +211,22 @@ protected:
         return await_reply(link, marker, data_length, out, limit_ms);
     }
 
+    // The order's status as terminal 5 polls it after the send (function 14 with the header's
+    // first 26 bytes), asked again until the file server answers 'G' (posted) or '?'; 0 when
+    // neither came within 30 s.
+    static char posted_status(Link& terminal, const std::vector<std::uint8_t>& header) {
+        const std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+        frames::CTermMsg m;
+        char letter = 0;
+        poll_for([&] {
+            terminal.send(5, type1(14, id));
+            if (!reply(terminal, 3, 1, &m, 2000)) return false;
+            letter = static_cast<char>(m.m_mesg[5]);
+            return letter == 'G' || letter == '?';
+        }, 30000);
+        return letter;
+    }
+
     testsupport::TempSiteRoot site;
     fsys::path pos_dir;
     std::uint16_t port = 0;

@@ -26,15 +26,7 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     terminal.send(5, type1(4, header));
     terminal.send(5, transaction(2, 1, order_line(order, "101", "CLASSIC ", "    8.95")));
     terminal.send(5, transaction(1, 2, order_line(order, "201", "CLASSIC ", "   11.00")));
-    std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
-    char letter = 0;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, type1(14, id));
-        if (!reply(terminal, 3, 1, &m, 2000)) return false;
-        letter = static_cast<char>(m.m_mesg[5]);
-        return letter == 'G' || letter == '?';
-    }, 30000));
-    ASSERT_EQ(letter, 'G');
+    ASSERT_EQ(posted_status(terminal, header), 'G');
 
     // Report 05 to the terminal: frames of three lines up to the end frame (marker 3).
     terminal.send(5, type1(12, {5, 0, 0, 0}));

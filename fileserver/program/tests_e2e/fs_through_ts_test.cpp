@@ -44,15 +44,7 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     terminal.send(5, transaction(2, 1, order_line(order, "101", "CLASSIC ", "    8.95")));
     terminal.send(5, transaction(1, 2, order_line(order, "201", "MARGHER ", "   11.00")));
 
-    std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
-    char letter = 0;
-    ASSERT_TRUE(poll_for([&] {
-        terminal.send(5, type1(14, id));
-        if (!reply(terminal, 3, 1, &m, 2000)) return false;
-        letter = static_cast<char>(m.m_mesg[5]);
-        return letter == 'G' || letter == '?';
-    }, 30000));
-    EXPECT_EQ(letter, 'G');
+    EXPECT_EQ(posted_status(terminal, header), 'G');
     std::string queue = testsupport::read_file(pos_dir / "order.que");
     bool posted = false;
     for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != '\x1a'; at += 128) {
