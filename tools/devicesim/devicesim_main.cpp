@@ -1,8 +1,5 @@
 // devicesim: a terminal's own devices on pseudo-terminals that its ports open as they open real
 // ones. See kUsage.
-#include <poll.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +8,7 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "tools/printersim/console_loop.h"
 #include "tools/devicesim/device_site.h"
 
 namespace {
@@ -82,24 +80,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "devicesim: ready (site " << pos::platform::site_root().string() << ")" << std::endl;
-    std::string pending;
-    bool input_open = true;
-    while (!g_stop) {
-        pollfd p{input_open ? 0 : -1, POLLIN, 0};
-        if (::poll(&p, 1, 100) > 0 && (p.revents & (POLLIN | POLLHUP))) {
-            char buf[256];
-            const ssize_t r = ::read(0, buf, sizeof buf);
-            if (r <= 0)
-                input_open = false;
-            else
-                pending.append(buf, static_cast<std::size_t>(r));
-            for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
-                if (!devices.command(pending.substr(0, nl), std::cout)) g_stop = 1;
-                pending.erase(0, nl + 1);
-            }
-        }
-        devices.look(std::cout);
-    }
+    pos::tools::run_console(
+        g_stop, [&](const std::string& line) { return devices.command(line, std::cout); },
+        [&] { devices.look(std::cout); }, 100);
     devices.look(std::cout);
     devices.stop();
     return 0;

@@ -1,8 +1,5 @@
 // printersim: a site's kitchen printers on pseudo-terminals, with or without channel multiplexers,
 // that the file server prints to as it prints to real ones. See kUsage.
-#include <poll.h>
-#include <unistd.h>
-
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/serial_names.h"
+#include "tools/printersim/console_loop.h"
 #include "tools/printersim/printer_site.h"
 
 namespace {
@@ -124,24 +122,9 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::cout << "printersim: ready (site " << pos::platform::site_root().string() << ")" << std::endl;
-    std::string pending;
-    bool input_open = true;
-    while (!g_stop) {
-        pollfd p{input_open ? 0 : -1, POLLIN, 0};
-        if (::poll(&p, 1, 200) > 0 && (p.revents & (POLLIN | POLLHUP))) {
-            char buf[256];
-            ssize_t r = ::read(0, buf, sizeof buf);
-            if (r <= 0)
-                input_open = false;  // run on without commands
-            else
-                pending.append(buf, static_cast<std::size_t>(r));
-            for (auto nl = pending.find('\n'); nl != std::string::npos; nl = pending.find('\n')) {
-                if (!site.command(pending.substr(0, nl), std::cout)) g_stop = 1;
-                pending.erase(0, nl + 1);
-            }
-        }
-        site.look(std::cout);
-    }
+    pos::tools::run_console(
+        g_stop, [&](const std::string& line) { return site.command(line, std::cout); },
+        [&] { site.look(std::cout); }, 200);
     site.look(std::cout);
     site.stop(std::cout);
     return 0;
