@@ -17,12 +17,30 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/loop_seams.h"
+#include "terminal/engine/main_loop.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
 namespace pos::engine::testing {
+
+// The main loop from the program load, each of `steps` typed once the engine waits with nothing
+// queued, as a person touches the next key after the screen answered the last one; the loop ends
+// when the keys have run out.
+inline void run_main_loop_with_keys(Engine& engine, ScriptedBridge& bridge, const std::vector<std::string>& steps) {
+    std::size_t next = 0;
+    int idle_reads = 0;
+    bridge.on_request = [&](ScriptedBridge& b, const BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+        if (++idle_reads < 5) return;
+        idle_reads = 0;
+        b.type(steps[next++]);
+    };
+    bridge.stop_after_empty_reads(200);
+    EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+    ASSERT_EQ(next, steps.size());
+}
 
 class DemoSiteEngineTest : public ::testing::Test {
   protected:

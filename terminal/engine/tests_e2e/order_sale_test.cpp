@@ -28,6 +28,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
@@ -329,18 +330,8 @@ namespace {
 TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
     engine.state.presets.half = 0;
-    const std::vector<std::string> steps = {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x08"};
-    std::size_t next = 0;
-    int idle_reads = 0;
-    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
-        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
-        if (++idle_reads < 5) return;
-        idle_reads = 0;
-        b.type(steps[next++]);
-    };
-    bridge.stop_after_empty_reads(200);
-    EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
-    ASSERT_EQ(next, steps.size());
+    ASSERT_NO_FATAL_FAILURE(
+        testing::run_main_loop_with_keys(engine, bridge, {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x08"}));
 
     std::vector<std::string> shown;
     for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) shown.push_back(c.text);

@@ -62,22 +62,6 @@ class TenderCashE2E : public testing::DemoSiteEngineTest {
         engine.state.presets.half = 0;
     }
 
-    // The main loop from the program load, each key typed once the engine waits with nothing
-    // queued, as a person touches the next key after the screen answered the last one.
-    void run_keys(const std::vector<std::string>& steps) {
-        std::size_t next = 0;
-        int idle_reads = 0;
-        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
-            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
-            if (++idle_reads < 5) return;
-            idle_reads = 0;
-            b.type(steps[next++]);
-        };
-        bridge.stop_after_empty_reads(200);
-        EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
-        ASSERT_EQ(next, steps.size());
-    }
-
     bool showed_on_line1(const std::string& text) const {
         const auto calls = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
         return std::any_of(calls.begin(), calls.end(),
@@ -88,7 +72,8 @@ class TenderCashE2E : public testing::DemoSiteEngineTest {
 TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {
     // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH; then the next
     // server's order 13 with one item, sent unpaid.
-    run_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"});
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
+        engine, bridge, {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"}));
     EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
     EXPECT_TRUE(showed_on_line1("Cash CHANGE    21.05"));
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
