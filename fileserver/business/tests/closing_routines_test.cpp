@@ -256,6 +256,19 @@ void start_request(queues::ServerContext& ctx, int address, std::uint8_t code, c
     std::memcpy(ctx.message + download::kName, name11, download::kNameBytes);
 }
 
+// Terminal 5's download of `name` through the routine, `terminal` answering its rounds; the
+// routine's status.
+std::int16_t serve_download(Site& s, DrivingTerminal& terminal, std::uint8_t code, const char* name) {
+    s.ctx.transport = &terminal;
+    s.ctx.status = &terminal;
+    start_request(s.ctx, 5, code, name);
+    std::int16_t status = 1;
+    download_terminal_program(s.ctx, 5, status);
+    s.ctx.transport = nullptr;
+    s.ctx.status = nullptr;
+    return status;
+}
+
 TEST(ProgramDownloadTest, ATerminalsRoundsGetTheWholeFileThenLoaded) {
     struct Case {
         const char* name;
@@ -273,11 +286,7 @@ TEST(ProgramDownloadTest, ATerminalsRoundsGetTheWholeFileThenLoaded) {
         for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>('A' + i % 26);
         s.site.write("C/Pos/POSPROG.COM", image);
         DrivingTerminal terminal(5);
-        s.ctx.transport = &terminal;
-        s.ctx.status = &terminal;
-        start_request(s.ctx, 5, c.code, "PROGRAM COM");
-        std::int16_t status = 1;
-        download_terminal_program(s.ctx, 5, status);
+        const std::int16_t status = serve_download(s, terminal, c.code, "PROGRAM COM");
         EXPECT_EQ(status, 0);
         ASSERT_EQ(terminal.answers.size(), c.data_rounds + 1);
         std::string received;
@@ -293,8 +302,6 @@ TEST(ProgramDownloadTest, ATerminalsRoundsGetTheWholeFileThenLoaded) {
         EXPECT_EQ(received.substr(c.bytes), std::string(received.size() - c.bytes, '\x1a'));
         EXPECT_EQ(terminal.shown.front(), "Loading: POSPROG.COM");
         EXPECT_EQ(terminal.shown.back(), "Loaded: POSPROG.COM");
-        s.ctx.transport = nullptr;
-        s.ctx.status = nullptr;
     }
 }
 
@@ -341,40 +348,22 @@ TEST(ProgramDownloadTest, ATerminalThatStopsAskingEndsTheRoutine) {
     s.site.write("C/Pos/MEPLOD.COM", std::string(40 * kRecord, 'x'));
     DrivingTerminal terminal(5);
     terminal.stop_answering = true;
-    s.ctx.transport = &terminal;
-    s.ctx.status = &terminal;
-    start_request(s.ctx, 5, download::kEightRecords, "MEPLOD  COM");
-    std::int16_t status = 1;
-    download_terminal_program(s.ctx, 5, status);
+    const std::int16_t status = serve_download(s, terminal, download::kEightRecords, "MEPLOD  COM");
     EXPECT_EQ(status, 1);
     EXPECT_EQ(terminal.answers.size(), 1u);
     EXPECT_EQ(terminal.shown.back(), "Rx Error");
-    s.ctx.transport = nullptr;
-    s.ctx.status = nullptr;
 }
-
-}  // namespace
-}  // namespace pos::biz
-
-namespace pos::biz {
-namespace {
 
 TEST(ProgramDownloadTest, ATerminalThatNeverMovesOnIsServedABoundedNumberOfRounds) {
     Site s;
     s.site.write("C/Pos/MEPLOD.COM", std::string(16 * kRecord, 'x'));
     DrivingTerminal terminal(5);
     terminal.ask_first_again = true;
-    s.ctx.transport = &terminal;
-    s.ctx.status = &terminal;
-    start_request(s.ctx, 5, download::kEightRecords, "MEPLOD  COM");
-    std::int16_t status = 1;
-    download_terminal_program(s.ctx, 5, status);
+    const std::int16_t status = serve_download(s, terminal, download::kEightRecords, "MEPLOD  COM");
     EXPECT_EQ(status, 1);
     // Sixteen records, two rounds' worth: after the start, one round a record and a few more.
     EXPECT_GE(terminal.answers.size(), 3u);
     EXPECT_LE(terminal.answers.size(), 1u + 16 + 2 + download::kErrorLimit);
-    s.ctx.transport = nullptr;
-    s.ctx.status = nullptr;
 }
 
 }  // namespace
