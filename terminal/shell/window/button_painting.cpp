@@ -49,7 +49,7 @@ FittedFont fit_caption_font(const QFont& base, const std::vector<std::string>& l
         return f;
     };
     CaptionMetrics m;
-    m.width = [&](std::string_view text, int px) { return QFontMetrics(at(px)).horizontalAdvance(screen_text(text)); };
+    m.width = [&](std::string_view text, int px) { return QFontMetrics(at(px)).horizontalAdvance(caption_without_marks(screen_text(text))); };
     m.line_height = [&](int px) { return QFontMetrics(at(px)).height(); };
     const int preferred = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
     FittedFont f;
@@ -63,7 +63,7 @@ void paint_caption_lines(QPainter& p, const QRect& area, const std::vector<std::
     const int n = static_cast<int>(lines.size());
     int y = area.top() + (area.height() - n * fm.height()) / 2;
     for (const std::string& line : lines) {
-        p.drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignCenter | Qt::TextDontClip,
+        p.drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic,
                    screen_text(line));
         y += fm.height();
     }

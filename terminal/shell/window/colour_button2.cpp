@@ -204,9 +204,10 @@ void CColorButton2::paint_caption(QPainter& p, bool pressed) {
     }
     auto draw_line = [&](const std::string& line, int dy) {
         const QString s = screen_text(line);
-        const Size size{fm.horizontalAdvance(s), fm.height()};
+        const Size size{fm.horizontalAdvance(caption_without_marks(s)), fm.height()};
         const Point at = caption_place(layout_, client, image_size_, has_picture(), size, pressed);
-        p.drawText(QRect(at.x, at.y + dy, size.width, size.height), Qt::AlignCenter | Qt::TextDontClip, s);
+        p.drawText(QRect(at.x, at.y + dy, size.width, size.height),
+                   Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic, s);
     };
     if (lines.size() == 2) {
         draw_line(lines[0], -kFirstLineUp);

@@ -19,6 +19,18 @@ inline QString screen_text(std::string_view bytes, platform::CodePage page = pla
     return QString::fromStdString(platform::to_utf8(page, bytes.substr(0, bytes.find('\0'))));
 }
 
+// A key caption marks its shortcut letter with '&' ("&Burgers"; "&&" is an ampersand): the letter is
+// underlined on screen and the marker takes no room.
+inline QString caption_without_marks(const QString& caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        shown.append(caption[i]);
+    }
+    return shown;
+}
+
 inline QString oem_text(std::string_view bytes) { return screen_text(bytes, platform::CodePage::kCp437); }
 
 inline std::string system_text(const QString& text) {

@@ -75,6 +75,39 @@ TEST_F(ColourButtonTest, TwoLineCaption) {
     EXPECT_GT(two.back(), one.back());
 }
 
+// A caption's '&' marks its shortcut letter, as on the key screens the sites design: "&Burgers"
+// shows "Burgers" with the B underlined, never the marker itself.
+TEST_F(ColourButtonTest, AnAmpersandUnderlinesTheNextLetterInsteadOfShowing) {
+    CColorButton2* b = CColorButton2::CreateWithColors(1, &parent, {0, 0, 140, 60}, 0xFFFFFF, 0x000000, 0, 0);
+    auto rows_that_differ = [](const QImage& x, const QImage& y) {
+        std::vector<int> rows;
+        for (int r = 0; r < x.height(); ++r) {
+            for (int c = 0; c < x.width(); ++c) {
+                if (x.pixelColor(c, r) != y.pixelColor(c, r)) {
+                    rows.push_back(r);
+                    break;
+                }
+            }
+        }
+        return rows;
+    };
+    auto lowest_dark_row = [](const QImage& img) {
+        int lowest = -1;
+        for (int r = 0; r < img.height(); ++r)
+            for (int c = 5; c < img.width() - 5; ++c)
+                if (img.pixelColor(c, r).lightness() < 100) lowest = r;
+        return lowest;
+    };
+    b->SetText("Burgers");
+    const QImage plain = picture(*b);
+    b->SetText("&Burgers");
+    const QImage marked = picture(*b);
+    // The letters stand where they stood; only an underline is added, at or below the text's foot.
+    const std::vector<int> differ = rows_that_differ(plain, marked);
+    ASSERT_FALSE(differ.empty());
+    EXPECT_GE(differ.front(), lowest_dark_row(plain) - 2);
+}
+
 TEST_F(ColourButtonTest, SpanStretchAndPlacementArchive) {
     CColorButton2* a = CColorButton2::CreateWithColors(1, &parent, {10, 20, 60, 50}, 0xFFFFFF, 0, 0, 1);
     CColorButton2* far = CColorButton2::CreateWithColors(2, &parent, {100, 100, 160, 140}, 0xFFFFFF, 0, 0, 1);
