@@ -139,16 +139,10 @@ void enter_document_number(Engine& e, std::int16_t mode, double& amount, char* f
     if (kind < kAmountItem || kind > kChargedAmountItem) return;
     const int level = s.price_level >= 1 && s.price_level <= ir::kPriceLevels ? s.price_level : 1;
     const std::int32_t preset = item_price(item, level);
-    if (mode == kFromTender) {
-        // The tender's charge amount, read before the entry takes the field.
-        const char* entry = s.entry;
-        if (entry[er::kChargePoint] == '.') {
-            double charge = 0;
-            parse_real_field(e, entry + er::kDocument, kFieldWidth, charge);
-            amount += charge;
-        }
-        if (kind == kCompItem && preset > 0) amount = -preset / 100.0;
-    }
+    // The tender's charge amount, read before the entry takes the field.
+    double charge = 0;
+    if (mode == kFromTender && s.entry[er::kChargePoint] == '.')
+        parse_real_field(e, s.entry + er::kDocument, kFieldWidth, charge);
     switch (kind) {
         case kAmountItem:
         case kChargedAmountItem:
@@ -161,6 +155,11 @@ void enter_document_number(Engine& e, std::int16_t mode, double& amount, char* f
             document_item(e, kCompPrompt, "Comp#", field, length, status);
             break;
     }
+    // On the tender screen the charge goes on what the entry took; a cleared or refused entry
+    // leaves the amount as it came.
+    if (mode != kFromTender || status == kEnded) return;
+    amount += charge;
+    if (kind == kCompItem && preset > 0) amount = -preset / 100.0;
 }
 
 }  // namespace pos::engine::documents

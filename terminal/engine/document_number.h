@@ -36,7 +36,9 @@ inline constexpr std::int16_t kLargeTip = 891;        // "LARGE TIP Caution"
 inline constexpr int kFieldWidth = 8;
 
 // The current item (its PLU index entry in the item state) decides what is asked; the entry
-// record is the item's. amount: in, the line's amount; out, the amount taken. field: the 8
+// record is the item's. amount: in, the line's amount; out, an amount item's amount taken (its
+// preset or typed amount), else as it came; from the tender screen the entry's charge amount
+// goes on it, and a comp item with a preset amount takes that amount negated. field: the 8
 // characters the entry goes to (the entry record's document field). length: characters taken.
 void enter_document_number(Engine& e, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                            std::int16_t& status);

@@ -95,7 +95,8 @@ TEST_F(DocumentNumberTest, KindAndModeDecideWhatIsAskedAndWhatIsTaken) {
         {"mode 3, no charge point: nothing added", 2, 0, 3, "   12 50", "D7\r", {}, 0, 1, 1000, "D7      ", 2, ' ', "Doc #", "Doc ID#", 1, 0, 0},
         {"mode 2 ignores a charge amount", 2, 0, 2, "   12.50", "D7\r", {}, 0, 1, 1000, "D7      ", 2, ' ', "Doc #", "Doc ID#", 1, 0, 0},
         {"mode 3, kind 3 with a preset: its negation", 3, 400, 3, "   12.50", "SMITH\r", {}, 0, 1, -400, "SMITH   ", 5, ' ', "Comp#", "CompName", 1, 0, 0},
-        {"mode 3, kind 1: the amount taken", 1, 0, 3, "   12.50", "300\r", {kOk}, 0, 1, 300, "    3.00", 8, ' ', "     ", "Chg Tips", 1, 1, 0},
+        {"mode 3, kind 1: the charge on the amount taken", 1, 0, 3, "   12.50", "300\r", {kOk}, 0, 1, 1550, "    3.00", 8, ' ', "     ", "Chg Tips", 1, 1, 0},
+        {"mode 3, CLEAR: the amount as it came", 2, 0, 3, "   12.50", std::string(1, kClear), {}, 0, 3, 1000, "        ", 0, ' ', "     ", "Doc ID#", 1, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
