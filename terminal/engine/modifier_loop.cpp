@@ -405,6 +405,10 @@ void add_to_go_line(Run& r) {
     add_line(r, name, sizeof name, 0, false);
 }
 
+// The lines the operator chose: the "To Go" line is none of them, so a required modifier is
+// still asked for on a to-go order.
+int chosen_lines(const ModifierLoopState& L) { return L.line_counter - (L.to_go_added != 0 ? 1 : 0); }
+
 // Steps 1-3: what the loop offers before it reads keys. false: the loop ends.
 bool offer(Run& r, bool& nothing_offered) {
     Engine& e = r.e;
@@ -451,7 +455,7 @@ void run_loop(Run& r) {
     for (;;) {
         bool nothing = false;
         if (!offer(r, nothing)) {
-            if (r.option == 2 && L.line_counter == 0 && !warned) display_message(e, kRequiredModifiers);
+            if (r.option == 2 && chosen_lines(L) <= 0 && !warned) display_message(e, kRequiredModifiers);
             return;
         }
         Next next = Next::kRead;
@@ -469,7 +473,7 @@ void run_loop(Run& r) {
             std::uint8_t key = read_key(e);
             if (key == kNoKey) continue;
             next = act_on_key(r, key);
-            if (next == Next::kEnd && r.option == 2 && L.line_counter == 0 && !r.change()) {
+            if (next == Next::kEnd && r.option == 2 && chosen_lines(L) <= 0 && !r.change()) {
                 display_message(e, kRequiredModifiers);
                 warned = true;
                 next = Next::kRelist;

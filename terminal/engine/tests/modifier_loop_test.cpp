@@ -299,27 +299,33 @@ TEST_F(ModifierLoopTest, AnItemOfAToGoOrderIsMarkedToGoOncePerRun) {
     set_message(321, "To Go");
     struct Case {
         const char* name;
+        int item_option;  // byte 41
         std::int16_t option;
         char order_type;
         std::string keys;
         std::vector<std::string> lines;
+        int required_messages;
     } cases[] = {
-        {"to go", 1, '5', slot(1) + byte(kEnter), {"To Go   |  0.00", "ONION   |  0.00"}},
-        {"once though the loop offers again", 1, '5', byte(142) + slot(2) + slot(1) + byte(kEnter) + byte(kEnter),
-         {"To Go   |  0.00", "BACON   |  1.00", "ONION   |  0.00"}},
-        {"option off", 0, '5', slot(1) + byte(kEnter), {"ONION   |  0.00"}},
-        {"not a to-go order", 1, '1', slot(1) + byte(kEnter), {"ONION   |  0.00"}},
+        {"to go", 1, 1, '5', slot(1) + byte(kEnter), {"To Go   |  0.00", "ONION   |  0.00"}, 0},
+        {"once though the loop offers again", 1, 1, '5', byte(142) + slot(2) + slot(1) + byte(kEnter) + byte(kEnter),
+         {"To Go   |  0.00", "BACON   |  1.00", "ONION   |  0.00"}, 0},
+        {"option off", 1, 0, '5', slot(1) + byte(kEnter), {"ONION   |  0.00"}, 0},
+        {"not a to-go order", 1, 1, '1', slot(1) + byte(kEnter), {"ONION   |  0.00"}, 0},
+        {"a required modifier is still asked for", 2, 1, '5', byte(kEnter) + byte(142) + slot(1),
+         {"To Go   |  0.00", "ONION   |  0.00"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine.state.items = ItemTables{};
         engine.state.check.line_count = 0;
-        items(1);
+        items(c.item_option);
+        bridge.clear_calls();
         engine.state.facility.loaded.option_words[(172 - 150) / 2] = c.option;
         engine.state.order.header[35] = c.order_type;
         lines.clear();
         ring(preset(1) + c.keys);
         EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(messages_of("REQUIRED Modifiers"), c.required_messages);
         EXPECT_EQ(bridge.keys_left(), 0u);
     }
 }
