@@ -39,7 +39,7 @@ struct ItemRecord {
     static constexpr int kStateMark = 43;      // 1 = 'H'; 2-4 a coupon digit
     static constexpr int kListClass = 44;      // the load's class byte: negative ones are listed
     static constexpr int kClass = 45;
-    static constexpr int kKind = 46;
+    static constexpr int kKind = 46;  // also the document kind 1-4 of a document item (document_number.h)
     // A media item's (code '9...'): class and kind above, its sub-kind digit and its over-tender
     // allowance (i32 cents, 0 none) here.
     static constexpr int kTenderSubKind = 47;
