@@ -335,6 +335,7 @@ constexpr BuiltInText kTexts[] = {
     {871, "REVIEW"},
     {889, "AMT DUE"},
     {890, "OTROS CONSUMOS"},
+    {891, "LARGE TIP Caution"},
     {893, "ENTER Bussed  TABLE#"},
 };
 

@@ -343,6 +343,9 @@ void clear_check_keys(Engine& e) {
     e.state.modifiers.keys.discount_mark = ' ';
     e.state.modifiers.keys.held_prompt = 0;
     set_id_seen(e, 0);
+    e.state.modifiers.keys.funds_on_deposit = 0;
+    e.state.modifiers.keys.funds_deposited = 0;
+    e.state.modifiers.keys.funds_redeemed = 0;
 }
 
 }  // namespace pos::engine::check_keys

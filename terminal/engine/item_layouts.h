@@ -39,7 +39,7 @@ struct ItemRecord {
     static constexpr int kStateMark = 43;      // 1 = 'H'; 2-4 a coupon digit
     static constexpr int kListClass = 44;      // the load's class byte: negative ones are listed
     static constexpr int kClass = 45;
-    static constexpr int kKind = 46;
+    static constexpr int kKind = 46;  // also the document kind 1-4 of a document item (document_number.h)
     // A media item's (code '9...'): class and kind above, its sub-kind digit and its over-tender
     // allowance (i32 cents, 0 none) here.
     static constexpr int kTenderSubKind = 47;
@@ -80,6 +80,12 @@ struct ItemEntryRecord {
     static constexpr int kQuantity = 34;  // 8 characters, two decimals
     static constexpr int kQuantityPoint = 39;
     static constexpr int kDocument = 35;
+    // A document item's line: "Doc #" or "Comp#" before the document number at kDocument, and
+    // the line's mark (CheckLine::kMark) 'e' when its amount was preset; from the tender screen
+    // kDocument holds a charge amount with its point at kChargePoint.
+    static constexpr int kDocumentWord = 29;
+    static constexpr int kLineMark = 1;
+    static constexpr int kChargePoint = 40;
     // "#" when the quantity came from the scale: right after the quantity, whose digits it would
     // otherwise overwrite (column 41 is the quantity's first decimal).
     static constexpr int kScaleMark = 42;
@@ -196,5 +202,9 @@ struct ButtonPanelEntry {
     static constexpr int kTextColour = 15;
 };
 static_assert(ButtonPanelEntry::kPanel == 950);
+// The entry record lies whole in its check line: the document fields are the line's.
+static_assert(CheckLine::kEntry + ItemEntryRecord::kLineMark == CheckLine::kMark);
+static_assert(CheckLine::kEntry + ItemEntryRecord::kDocument == CheckLine::kCharge);
+static_assert(CheckLine::kEntry + ItemEntryRecord::kChargePoint == CheckLine::kChargePoint);
 
 }  // namespace pos::engine

@@ -11,9 +11,11 @@
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/message_boxes.h"
+#include "terminal/engine/messages.h"
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/order_fields.h"
 #include "terminal/engine/order_list.h"
+#include "terminal/engine/parameter_records.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
@@ -48,6 +50,8 @@ constexpr std::uint8_t kFirstKeyListKey = 146;  // key-list entries 91-100 and t
 constexpr int kKeyListOffset = 10;              // key list entry n has the key byte 256 - (n + 10)
 constexpr int kSeatWidth = 2;
 constexpr std::int16_t kItemGroupHalf = 4;
+constexpr std::int16_t kToGoText = 321;  // "To Go"
+constexpr char kToGoOrder = '5';
 
 enum class Variant { kNew, kChange, kAdd };
 enum class Next { kRead, kRelist, kEnd };
@@ -382,12 +386,36 @@ Next act_on_key(Run& r, std::uint8_t key) {
     return modifier_button(r, key);
 }
 
+// Step 1: an item of a to-go order gets a "To Go" line once per run; the change variants add
+// "ToGo" once the item has one line.
+void add_to_go_line(Run& r) {
+    Engine& e = r.e;
+    ModifierLoopState& L = state(e);
+    namespace pr = parameter_record;
+    const std::int16_t option = e.state.facility.loaded.option_words[(pr::kOptionToGo - pr::kOptionWords) / 2];
+    if (L.to_go_added != 0 || option != 1 || e.state.order.header[order_header::kOrderType] != kToGoOrder) return;
+    if (r.change() && L.line_counter != 1) return;
+    char name[8];
+    if (r.change())
+        std::memcpy(name, "ToGo    ", sizeof name);
+    else
+        get_message_text(e, kToGoText, sizeof name, name);
+    L.to_go_added = 1;
+    // A line like a seat marker's: the loop goes on to offer the modifiers.
+    add_line(r, name, sizeof name, 0, false);
+}
+
+// The lines the operator chose: the "To Go" line is none of them, so a required modifier is
+// still asked for on a to-go order.
+int chosen_lines(const ModifierLoopState& L) { return L.line_counter - (L.to_go_added != 0 ? 1 : 0); }
+
 // Steps 1-3: what the loop offers before it reads keys. false: the loop ends.
 bool offer(Run& r, bool& nothing_offered) {
     Engine& e = r.e;
     ModifierLoopState& L = state(e);
     L.digit_count = 0;
     L.mode_word = 0;
+    add_to_go_line(r);
     nothing_offered = false;
     if (L.page == 0) {
         if (L.forced_count > 0) {
@@ -427,7 +455,7 @@ void run_loop(Run& r) {
     for (;;) {
         bool nothing = false;
         if (!offer(r, nothing)) {
-            if (r.option == 2 && L.line_counter == 0 && !warned) display_message(e, kRequiredModifiers);
+            if (r.option == 2 && chosen_lines(L) <= 0 && !warned) display_message(e, kRequiredModifiers);
             return;
         }
         Next next = Next::kRead;
@@ -445,7 +473,7 @@ void run_loop(Run& r) {
             std::uint8_t key = read_key(e);
             if (key == kNoKey) continue;
             next = act_on_key(r, key);
-            if (next == Next::kEnd && r.option == 2 && L.line_counter == 0 && !r.change()) {
+            if (next == Next::kEnd && r.option == 2 && chosen_lines(L) <= 0 && !r.change()) {
                 display_message(e, kRequiredModifiers);
                 warned = true;
                 next = Next::kRelist;
@@ -514,6 +542,7 @@ void begin(Run& r) {
     L.line_counter = 0;
     L.page = 0;
     L.page_shown = 0;
+    L.to_go_added = 0;
     L.saved_layout_group = e.state.items.layout_group;
     e.state.item.double_flag = 0;
     e.state.item.modifier_lines = 0;

@@ -2,6 +2,7 @@
 
 #include "terminal/engine/check_keys.h"
 #include "terminal/engine/combining.h"
+#include "terminal/engine/document_number.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/modifier_loop.h"
 #include "terminal/engine/seat_prompts.h"
@@ -21,6 +22,10 @@ void install_modifier_routines(Engine& e) {
     };
     item.prompt_age_check = [](Engine& en, std::int16_t line) { check_keys::prompt_age_check(en, line); };
     item.show_item_on_displays = [](Engine& en, const char* entry) { check_keys::show_item_on_displays(en, entry); };
+    item.enter_document_number = [](Engine& en, std::int16_t mode, double& amount, char* field, std::int16_t& length,
+                                    std::int16_t& status) {
+        documents::enter_document_number(en, mode, amount, field, length, status);
+    };
 
     LoopSeams& loop = e.loop_seams;
     loop.add_items_by_seat = [](Engine& en) { modifiers::add_items_by_seat(en); };

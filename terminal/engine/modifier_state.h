@@ -70,6 +70,11 @@ struct CheckKeysState {
     // of split checks the summary listed.
     std::int16_t print_marks[9] = {};
     std::int16_t splits_in_use = 0;
+    // The check's funds: on deposit and deposited (the deposit account's, which nothing fills
+    // yet) bound what its amount items redeem.
+    double funds_on_deposit = 0;
+    double funds_deposited = 0;
+    double funds_redeemed = 0;
 };
 
 // The seat text's settings and the caption item entry keeps for it. The seat-text option has no

@@ -17,6 +17,8 @@ inline constexpr int kHeaderWordCount = 24;
 inline constexpr std::size_t kHeaderTotalsLineOff = 206;
 inline constexpr std::size_t kHeaderSoundOff = 210;
 inline constexpr std::size_t kHeaderMemberSavings = 214;
+// The largest tip in whole currency units (0 none): charged tips and tip items.
+inline constexpr std::size_t kHeaderTipLimit = 216;
 inline constexpr std::size_t kHeaderItemCount = 234;
 // Location "001601".
 inline constexpr std::size_t kLocationText = 22;
@@ -56,6 +58,7 @@ inline constexpr int kOptionWordCount = 53;
 inline constexpr std::size_t kOptionWholeCheckTax = 152;
 inline constexpr std::size_t kOptionPrinterSetup = 156;
 inline constexpr std::size_t kOptionOrderStream = 158;
+inline constexpr std::size_t kOptionToGo = 172;  // 1: to-go orders mark their items "To Go"
 inline constexpr std::size_t kOptionPrinterNumber = 174;
 inline constexpr std::size_t kOptionSoftKeysA = 176;
 inline constexpr std::size_t kOptionScale = 188;

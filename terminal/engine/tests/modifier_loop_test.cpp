@@ -292,5 +292,57 @@ TEST_F(ChangeLoopTest, AddPutsModifiersAfterTheLastItemLine) {
     EXPECT_EQ(columns(burger + 1, 46, 49), "S#03");
 }
 
+// A to-go order (order type '5') on a terminal with the to-go option marks the item "To Go" once
+// per loop run, ahead of its modifiers; the add and change loops mark it "ToGo" once the item has
+// one line.
+TEST_F(ModifierLoopTest, AnItemOfAToGoOrderIsMarkedToGoOncePerRun) {
+    set_message(321, "To Go");
+    struct Case {
+        const char* name;
+        int item_option;  // byte 41
+        std::int16_t option;
+        char order_type;
+        std::string keys;
+        std::vector<std::string> lines;
+        int required_messages;
+    } cases[] = {
+        {"to go", 1, 1, '5', slot(1) + byte(kEnter), {"To Go   |  0.00", "ONION   |  0.00"}, 0},
+        {"once though the loop offers again", 1, 1, '5', byte(142) + slot(2) + slot(1) + byte(kEnter) + byte(kEnter),
+         {"To Go   |  0.00", "BACON   |  1.00", "ONION   |  0.00"}, 0},
+        {"option off", 1, 0, '5', slot(1) + byte(kEnter), {"ONION   |  0.00"}, 0},
+        {"not a to-go order", 1, 1, '1', slot(1) + byte(kEnter), {"ONION   |  0.00"}, 0},
+        {"a required modifier is still asked for", 2, 1, '5', byte(kEnter) + byte(142) + slot(1),
+         {"To Go   |  0.00", "ONION   |  0.00"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.items = ItemTables{};
+        engine.state.check.line_count = 0;
+        items(c.item_option);
+        bridge.clear_calls();
+        engine.state.facility.loaded.option_words[(172 - 150) / 2] = c.option;
+        engine.state.order.header[35] = c.order_type;
+        lines.clear();
+        ring(preset(1) + c.keys);
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(messages_of("REQUIRED Modifiers"), c.required_messages);
+        EXPECT_EQ(bridge.keys_left(), 0u);
+    }
+}
+
+TEST_F(ChangeLoopTest, AddMarksAToGoItemToGoOnceItHasALine) {
+    ring(preset(1) + byte(kClear));  // a second burger, no modifiers
+    const int burger = line_count();
+    engine.state.facility.loaded.option_words[(172 - 150) / 2] = 1;
+    engine.state.order.header[35] = '5';
+    bridge.type(byte(143) + byte(kEnter));
+    add_items_by_seat(engine);
+    // Two lines without a price share one check line.
+    ASSERT_EQ(line_count(), burger + 1);
+    EXPECT_EQ(columns(burger + 1, 80, 80), "m");
+    EXPECT_EQ(columns(burger + 1, 46, 63), "S#03      ToGo    ");
+    EXPECT_EQ(bridge.keys_left(), 0u);
+}
+
 }  // namespace
 }  // namespace pos::engine
