@@ -3,6 +3,7 @@
 #include <string>
 
 #include "terminal/engine/check_slips.h"
+#include "terminal/engine/customer_history.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
@@ -110,9 +111,7 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("show_split_check_totals", {mode});
     };
     load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
-    update_customer_history = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("update_customer_history", {mode});
-    };
+    update_customer_history = [](Engine& e, std::int16_t mode) { update_customer_history_run(e, mode); };
     fetch_server_records = [](Engine& e) { e.seams.log.record("fetch_server_records", {}); };
     print_check_slips = [](Engine& e) {
         e.seams.log.record("print_check_slips", {});

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"
@@ -437,6 +438,36 @@ TEST_F(MainLoopTest, TheOrderOpenScreensStopEndsTheLoopAndClosedOrderReviewKeysG
         run(std::string(1, static_cast<char>(c.key)));
         EXPECT_EQ(orders_opened, c.orders_opened) << int{c.key};
     }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The customer's history after a send: the loop hands the sent order to the history routine.
+TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
+    testing::RecordServer server;
+    bridge.set_host(&server);
+    add_item({"11001", "BURGER", 495}, 1);
+    order_key_answers[kTotal] = 5;
+    const std::string key = "16" "5551234567" "          ";
+    std::uint8_t record[256] = {};
+    std::memcpy(record, key.data(), key.size());
+    engine.state.tables.write(Role::kCustomerHistory, 1, record);
+    std::memcpy(engine.state.order.header + 36, "555", 3);
+    std::memcpy(engine.state.order.header + 79, "12345", 5);
+    engine.loop_seams.send_order_to_server = [](Engine& e, char, std::uint16_t& result) {
+        e.state.check_totals.totals.AmountDue = 4.95;
+        result = 0;
+    };
+    EXPECT_TRUE(run(preset(1) + std::string(1, static_cast<char>(kTotal))));
+    ASSERT_TRUE(server.has(key));
+    const auto& written = server.record(key);
+    EXPECT_EQ(platform::get_u16(written.data() + 144), 1);          // visits today
+    EXPECT_EQ(platform::get_i32(written.data() + 162), 495);        // cents today
+    EXPECT_TRUE(server.has("16" "5551234567" "      " "0001"));     // its item lines
 }
 
 }  // namespace
