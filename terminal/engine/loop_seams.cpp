@@ -7,6 +7,7 @@
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/host_functions.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
@@ -106,7 +107,7 @@ LoopSeams::LoopSeams() {
     };
     check_line_edit = [](Engine& e, std::int16_t&) { e.seams.log.record("check_line_edit", {}); };
     check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
-    print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
+    print_host_answer = [](Engine& e) { print_host_answer_run(e); };
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
     };

@@ -12,6 +12,8 @@ struct ServerReportState {
     // is open leaves the check as it is.
     std::int16_t line_count = 0;
     std::int16_t print_switch = 0;
+    // 1: a sent order's answer from the host is offered for printing.
+    std::int16_t host_answer = 0;
 };
 
 }  // namespace pos::engine

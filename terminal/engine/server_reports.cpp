@@ -8,6 +8,7 @@
 #include "terminal/engine/clock_service.h"
 #include "terminal/engine/date_time.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/host_functions.h"
 #include "terminal/engine/input_field.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/key_reader.h"
@@ -84,6 +85,24 @@ void delete_report_file(Engine& e, const char* name) {
 }
 
 void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
+
+// The report's lines come as transaction messages, the first of them for some reports as the
+// reply to the request itself. out 0 when lines arrived.
+void receive_report_messages(Engine& e, std::int16_t& out) {
+    ServerReportState& s = e.state.reports;
+    const std::int16_t before = s.line_count;
+    std::int16_t counter = 1;
+    std::int16_t got = 0;
+    if (report_request_brings_first_message(s.number)) {
+        got = store_transaction_message(e, e.state.server.result, e.state.server.reply, shell::kHostDone);
+        if (got == 0) ++counter;
+    }
+    if (got != 2 && got != 3) {
+        std::int16_t received = 1;
+        receive_transaction_records(e, counter, received);
+    }
+    out = s.line_count > before ? 0 : 1;
+}
 
 }  // namespace
 
@@ -163,6 +182,7 @@ void fetch_server_records(Engine& e, std::int16_t kind, std::int16_t& out) {
         std::int16_t sent = 1;
         send_server_data(e, kReportRequestFunction, data, sizeof data, sent);
         if (sent == 0) out = 0;
+        if (sent == 0 && report_comes_as_messages(s.number)) receive_report_messages(e, out);
         return;
     }
     if (kind != 1) return;

@@ -47,6 +47,7 @@ class MainLoopTest : public ItemRoadTest {
             e.seams.log.record("send_order_to_server", {mode});
         };
         engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
+        engine.loop_seams.print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
         engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
         // The item discount menu is built; here only its call on every commit counts.
         engine.item_seams.choose_item_discount = [](Engine& e, std::int16_t mode) {
