@@ -9,6 +9,7 @@
 #include "terminal/engine/date_time.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/host_functions.h"
+#include "terminal/engine/server_order_lines.h"
 #include "terminal/engine/input_field.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/key_reader.h"
@@ -363,12 +364,23 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
 
 void load_server_order_lines_run(Engine& e) {
     CheckState& c = e.state.check;
-    if (c.pending_server_lines > 0) {
+    ServerReportState& s = e.state.reports;
+    s.rebuild_state = 0;
+    if (e.state.order.order_transfer != 0) {
+        std::int16_t out = 1;
+        read_server_sequence(e, 2, out);
+        if (out == 3) s.rebuild_state = kRebuildRefused;
+    } else if (c.pending_server_lines > 0) {
         std::int16_t out = 1;
         fetch_server_records(e, 1, out);
     }
-    if (c.line_count <= 0) return;
-    show_function_key_menu(e, 7);
+    if (c.line_count <= 0) {
+        show_function_key_menu(e, kEmptyCheckMenu);
+        e.clock.sleep_ms(kEmptyCheckPauseMs);
+    } else {
+        show_function_key_menu(e, 7);
+        if (s.rebuild_state == 0) offer_split_check_choices(e);
+    }
     show_function_key_menu(e, 1);
 }
 

@@ -186,7 +186,9 @@ TEST_F(HostFunctionsTest, WhereTheMessagesOfAReportStartAndEnd) {
         EXPECT_EQ(engine.state.reports.line_count, c.lines) << c.what;
         EXPECT_EQ(out, 0) << c.what;
         EXPECT_EQ(report_line(1).substr(0, 6), c.line1) << c.what;
-        if (c.lines == 2) EXPECT_EQ(report_line(2).substr(0, 6), "SECOND") << c.what;
+        if (c.lines == 2) {
+            EXPECT_EQ(report_line(2).substr(0, 6), "SECOND") << c.what;
+        }
     }
 }
 
