@@ -16,6 +16,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/messages.h"
+#include "terminal/engine/order_fields.h"
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/print_line.h"
 #include "terminal/engine/receipt_print.h"
@@ -86,6 +87,25 @@ void delete_report_file(Engine& e, const char* name) {
 }
 
 void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
+
+// The server's file lists the order's lines newest first; the check keeps them as they were
+// entered, so that modifier lines follow their items.
+void put_in_order_of_entry(Engine& e, int first, int last) {
+    char a[kLine];
+    char b[kLine];
+    char mark_a = ' ';
+    char mark_b = ' ';
+    for (; first < last; ++first, --last) {
+        e.state.tables.read(Role::kCheckLines, first, a);
+        e.state.tables.read(Role::kCheckLines, last, b);
+        e.state.tables.read(Role::kLineMarks, first, &mark_a);
+        e.state.tables.read(Role::kLineMarks, last, &mark_b);
+        e.state.tables.write(Role::kCheckLines, first, b);
+        e.state.tables.write(Role::kCheckLines, last, a);
+        e.state.tables.write(Role::kLineMarks, first, &mark_b);
+        e.state.tables.write(Role::kLineMarks, last, &mark_a);
+    }
+}
 
 // The report's lines come as transaction messages, the first of them for some reports as the
 // reply to the request itself. out 0 when lines arrived.
@@ -215,12 +235,17 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
     char previous[kComparedStart];
     std::memset(previous, 0, sizeof previous);
     CheckState& c = e.state.check;
+    const std::int16_t before = c.line_count;
     int failures = 0;
     for (std::uint16_t record = 1;;) {
         std::int16_t got = 1;
         server_file_request(e, kOrderLinesFunction, record, name, got);
         if (got == 1) {
-            if (++failures > kTransferRetries) return;
+            // The transfer is asked for again from its first record: what came so far goes.
+            if (++failures > kTransferRetries) {
+                c.line_count = before;
+                return;
+            }
             delay_loop(e);
             continue;
         }
@@ -245,6 +270,7 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
         if (ended) break;
         record = static_cast<std::uint16_t>(record + count);
     }
+    put_in_order_of_entry(e, before + 1, c.line_count);
     out = 0;
 }
 
@@ -370,9 +396,16 @@ void load_server_order_lines_run(Engine& e) {
         std::int16_t out = 1;
         read_server_sequence(e, 2, out);
         if (out == 3) s.rebuild_state = kRebuildRefused;
-    } else if (c.pending_server_lines > 0) {
-        std::int16_t out = 1;
-        fetch_server_records(e, 1, out);
+    } else {
+        // An order fetched for entry comes with an empty check: the lines TKV_FS posted for it
+        // (its header's posted count) wait on the server.
+        if (c.pending_server_lines <= 0 && c.line_count == 0)
+            c.pending_server_lines = static_cast<std::int16_t>(
+                field_digits(e.state.order.header + shared::oq::kHdrLinesPosted.at, shared::oq::kHdrLinesPosted.len));
+        if (c.pending_server_lines > 0) {
+            std::int16_t out = 1;
+            fetch_server_records(e, 1, out);
+        }
     }
     if (c.line_count <= 0) {
         show_function_key_menu(e, kEmptyCheckMenu);
