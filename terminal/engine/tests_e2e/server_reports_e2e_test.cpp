@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "platform/registry.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
@@ -78,9 +77,6 @@ class ServerReportsE2E : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
-        // Terminal 4 is the site's manager terminal: it may delete the report files it read.
-        ASSERT_TRUE(platform::Registry(site.path() / "registry")
-                        .write_string("Software\\Tolvan Kestrane Corporation\\Terminal Server", "Control Terminals", "4"));
         port = testsupport::free_loopback_port();
         ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
         link.set_address(4);
