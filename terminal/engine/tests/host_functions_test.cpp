@@ -15,6 +15,7 @@
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/tests/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {
@@ -98,11 +99,7 @@ class HostFunctionsTest : public ItemRoadTest {
     }
 
     // Every byte that went to the printer, in order.
-    std::string printed() {
-        std::string all;
-        for (const auto& c : bridge.calls_of(shell::REQ_PRINT)) all += c.raw.substr(0, c.value);
-        return all;
-    }
+    std::string printed() const { return print_tape(bridge); }
     std::string cut_bytes() {
         bridge.clear_calls();
         cut_receipt_paper(engine);
@@ -219,7 +216,7 @@ TEST_F(HostFunctionsTest, ThePrintedHeaderOfEachPrinterType) {
         print_server_report(engine);
         const std::string expected = c.before + "\r\n" + header + "\r\n" +
                                      "---------------------------------------" + "\r\nFIRST\r\nSECOND LINE" + cut;
-        EXPECT_EQ(printed(), expected) << c.type;
+        EXPECT_EQ(printed(), expected) << c.type << "\n" << decode_tape(printed());
     }
 }
 
