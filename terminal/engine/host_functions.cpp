@@ -43,7 +43,7 @@ constexpr std::int16_t kLastFunction = 99;
 constexpr std::int16_t kMessageWidth = 20;
 
 std::int16_t function_message(std::int16_t n) {
-    return static_cast<std::int16_t>(n <= kFunctionsPerPage ? kHostFunctionTitle + n : kLaterFunctionMessages + n);
+    return static_cast<std::int16_t>(n <= kFunctionsPerPage ? kFirstFunctionMessage - 1 + n : kLaterFunctionMessages + n);
 }
 
 // Page 0 holds functions 1-18, each later page the next 18.

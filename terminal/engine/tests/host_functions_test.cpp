@@ -278,11 +278,12 @@ TEST_F(HostFunctionsTest, AHostFunctionGoesOutAsCommand98AndCode21WritesAMessage
         std::uint16_t ok;
         std::vector<std::uint8_t> request;  // empty: none
         std::string message;                // posted kind '8' text, empty: none
+        std::string title = {};             // what OK/Cancel asks about
     } cases[] = {
-        {"function 5", 0, "05", 1, {98, 0, 105, 0}, ""},
-        {"function 5 of kind 1", 1, "05", 1, {98, 0, 205, 0}, ""},
-        {"function 19 after a page", 0, std::string("\x0a") + "19", 1, {98, 0, 119, 0}, ""},
-        {"cancelled", 0, "05", 2, {}, ""},
+        {"function 5", 0, "05", 1, {98, 0, 105, 0}, "", "05 Report #5"},
+        {"function 5 of kind 1", 1, "05", 1, {98, 0, 205, 0}, "", "05 Report #5"},
+        {"function 19 after a page", 0, std::string("\x0a") + "19", 1, {98, 0, 119, 0}, "", "19 Report #19"},
+        {"cancelled", 0, "05", 2, {}, "", "05 Report #5"},
         {"a message", 0, "\x15HELLX\x15O\r", 0, {}, "HELLO"},
         {"a message cleared", 0, "\x15HELLO\x14", 0, {}, ""},
     };
@@ -302,6 +303,9 @@ TEST_F(HostFunctionsTest, AHostFunctionGoesOutAsCommand98AndCode21WritesAMessage
         else {
             ASSERT_EQ(server.requests.size(), 1u) << c.what;
             EXPECT_EQ(server.requests[0], c.request) << c.what;
+        }
+        if (!c.title.empty()) {
+            EXPECT_NE(texts_of(shell::REQ_ASK_OK_CANCEL).find(c.title), std::string::npos) << c.what;
         }
         const auto& calls = engine.seams.log.calls();
         std::string posted;
