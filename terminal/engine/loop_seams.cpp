@@ -3,9 +3,11 @@
 #include <string>
 
 #include "terminal/engine/check_slips.h"
+#include "terminal/engine/customer_history.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/host_functions.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
@@ -105,14 +107,12 @@ LoopSeams::LoopSeams() {
     };
     check_line_edit = [](Engine& e, std::int16_t&) { e.seams.log.record("check_line_edit", {}); };
     check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
-    print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
+    print_host_answer = [](Engine& e) { print_host_answer_run(e); };
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
     };
     load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
-    update_customer_history = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("update_customer_history", {mode});
-    };
+    update_customer_history = [](Engine& e, std::int16_t mode) { update_customer_history_run(e, mode); };
     fetch_server_records = [](Engine& e) { e.seams.log.record("fetch_server_records", {}); };
     print_check_slips = [](Engine& e) {
         e.seams.log.record("print_check_slips", {});

@@ -3,6 +3,7 @@
 // line, a scanned code, and the preset and item group pages.
 #include <cstring>
 
+#include "terminal/engine/customer_history.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/message_boxes.h"
@@ -253,6 +254,8 @@ State reprint(Loop& l) {
         std::memset(m.quantity_field, ' ', sizeof m.quantity_field);
     }
     if (result == kReprintSend) return State::kSendOrder;
+    // A reprint that goes on to the send leaves the customer's history to the send.
+    update_customer_history(e, kHistoryReprint);
     if (result == kReprintPrompt) return State::kPrompt;
     return State::kTender;
 }
@@ -265,6 +268,7 @@ State send_order(Loop& l) {
     if (static_cast<std::int16_t>(result) > 0) return State::kResume;
     e.state.functions.previous_order = 1;
     print_host_answer(e);
+    update_customer_history(e, kHistoryAfterSend);
     // The send is done: "Sending In Process" does not stay for the next operator to read.
     show_function_key_menu(e, kMenuPrompt);
     return State::kOrderStart;

@@ -18,14 +18,15 @@ struct ReportSeams {
     std::function<void(Engine&, std::int16_t report)> summarize_tips_report;
     std::function<void(Engine&)> print_split_check;
     std::function<void(Engine&)> edit_split_checks;
-    std::function<void(Engine&, char kind)> post_terminal_request;
+    // data: the request's 128 characters; out 0 when it was posted.
+    std::function<void(Engine&, char kind, const char* data, std::int16_t& out)> post_terminal_request;
     std::function<void(Engine&, std::int16_t report, std::int16_t& status)> await_authorization;
 };
 
 void summarize_tips_report(Engine& e, std::int16_t report);
 void print_split_check(Engine& e);
 void edit_split_checks(Engine& e);
-void post_terminal_request(Engine& e, char kind);
+void post_terminal_request(Engine& e, char kind, const char* data, std::int16_t& out);
 // status 0: the request was answered.
 void await_authorization(Engine& e, std::int16_t report, std::int16_t& status);
 

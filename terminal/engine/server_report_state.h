@@ -12,6 +12,10 @@ struct ServerReportState {
     // is open leaves the check as it is.
     std::int16_t line_count = 0;
     std::int16_t print_switch = 0;
+    // 1: a sent order's answer from the host is offered for printing.
+    std::int16_t host_answer = 0;
+    // 9 once the server refused the order being rebuilt: no split-check choices are offered.
+    std::int16_t rebuild_state = 0;
 };
 
 }  // namespace pos::engine

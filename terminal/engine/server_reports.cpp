@@ -8,12 +8,15 @@
 #include "terminal/engine/clock_service.h"
 #include "terminal/engine/date_time.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/host_functions.h"
+#include "terminal/engine/server_order_lines.h"
 #include "terminal/engine/input_field.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/messages.h"
+#include "terminal/engine/order_fields.h"
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/print_line.h"
 #include "terminal/engine/receipt_print.h"
@@ -84,6 +87,43 @@ void delete_report_file(Engine& e, const char* name) {
 }
 
 void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
+
+// The server's file lists the order's lines newest first; the check keeps them as they were
+// entered, so that modifier lines follow their items.
+void put_in_order_of_entry(Engine& e, int first, int last) {
+    char a[kLine];
+    char b[kLine];
+    char mark_a = ' ';
+    char mark_b = ' ';
+    for (; first < last; ++first, --last) {
+        e.state.tables.read(Role::kCheckLines, first, a);
+        e.state.tables.read(Role::kCheckLines, last, b);
+        e.state.tables.read(Role::kLineMarks, first, &mark_a);
+        e.state.tables.read(Role::kLineMarks, last, &mark_b);
+        e.state.tables.write(Role::kCheckLines, first, b);
+        e.state.tables.write(Role::kCheckLines, last, a);
+        e.state.tables.write(Role::kLineMarks, first, &mark_b);
+        e.state.tables.write(Role::kLineMarks, last, &mark_a);
+    }
+}
+
+// The report's lines come as transaction messages, the first of them for some reports as the
+// reply to the request itself. out 0 when lines arrived.
+void receive_report_messages(Engine& e, std::int16_t& out) {
+    ServerReportState& s = e.state.reports;
+    const std::int16_t before = s.line_count;
+    std::int16_t counter = 1;
+    std::int16_t got = 0;
+    if (report_request_brings_first_message(s.number)) {
+        got = store_transaction_message(e, e.state.server.result, e.state.server.reply, shell::kHostDone);
+        if (got == 0) ++counter;
+    }
+    if (got != 2 && got != 3) {
+        std::int16_t received = 1;
+        receive_transaction_records(e, counter, received);
+    }
+    out = s.line_count > before ? 0 : 1;
+}
 
 }  // namespace
 
@@ -163,6 +203,7 @@ void fetch_server_records(Engine& e, std::int16_t kind, std::int16_t& out) {
         std::int16_t sent = 1;
         send_server_data(e, kReportRequestFunction, data, sizeof data, sent);
         if (sent == 0) out = 0;
+        if (sent == 0 && report_comes_as_messages(s.number)) receive_report_messages(e, out);
         return;
     }
     if (kind != 1) return;
@@ -194,12 +235,17 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
     char previous[kComparedStart];
     std::memset(previous, 0, sizeof previous);
     CheckState& c = e.state.check;
+    const std::int16_t before = c.line_count;
     int failures = 0;
     for (std::uint16_t record = 1;;) {
         std::int16_t got = 1;
         server_file_request(e, kOrderLinesFunction, record, name, got);
         if (got == 1) {
-            if (++failures > kTransferRetries) return;
+            // The transfer is asked for again from its first record: what came so far goes.
+            if (++failures > kTransferRetries) {
+                c.line_count = before;
+                return;
+            }
             delay_loop(e);
             continue;
         }
@@ -224,6 +270,7 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
         if (ended) break;
         record = static_cast<std::uint16_t>(record + count);
     }
+    put_in_order_of_entry(e, before + 1, c.line_count);
     out = 0;
 }
 
@@ -343,12 +390,30 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
 
 void load_server_order_lines_run(Engine& e) {
     CheckState& c = e.state.check;
-    if (c.pending_server_lines > 0) {
+    ServerReportState& s = e.state.reports;
+    s.rebuild_state = 0;
+    if (e.state.order.order_transfer != 0) {
         std::int16_t out = 1;
-        fetch_server_records(e, 1, out);
+        read_server_sequence(e, 2, out);
+        if (out == 3) s.rebuild_state = kRebuildRefused;
+    } else {
+        // An order fetched for entry comes with an empty check: the lines TKV_FS posted for it
+        // (its header's posted count) wait on the server.
+        if (c.pending_server_lines <= 0 && c.line_count == 0)
+            c.pending_server_lines = static_cast<std::int16_t>(
+                field_digits(e.state.order.header + shared::oq::kHdrLinesPosted.at, shared::oq::kHdrLinesPosted.len));
+        if (c.pending_server_lines > 0) {
+            std::int16_t out = 1;
+            fetch_server_records(e, 1, out);
+        }
     }
-    if (c.line_count <= 0) return;
-    show_function_key_menu(e, 7);
+    if (c.line_count <= 0) {
+        show_function_key_menu(e, kEmptyCheckMenu);
+        e.clock.sleep_ms(kEmptyCheckPauseMs);
+    } else {
+        show_function_key_menu(e, 7);
+        if (s.rebuild_state == 0) offer_split_check_choices(e);
+    }
     show_function_key_menu(e, 1);
 }
 

@@ -85,4 +85,10 @@ case "$device" in
         "$posreg" --root "$root" set Ports "COM5" "run/devicesim-COM5.tty"
         ;;
 esac
+# Terminal 4 is the demo's manager terminal: as the site's control terminal it may delete the
+# report files it has read. A site that names its own control terminals keeps them.
+control=$("$posreg" --root "$root" get "Software\\Tolvan Kestrane Corporation\\Terminal Server" "Control Terminals" 2>/dev/null || true)
+if [ -z "$control" ]; then
+    "$posreg" --root "$root" set "Software\\Tolvan Kestrane Corporation\\Terminal Server" "Control Terminals" 4
+fi
 echo "make-demo-site: site ready under $root"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"
@@ -46,6 +47,7 @@ class MainLoopTest : public ItemRoadTest {
             e.seams.log.record("send_order_to_server", {mode});
         };
         engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
+        engine.loop_seams.print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
         engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
         // The item discount menu is built; here only its call on every commit counts.
         engine.item_seams.choose_item_discount = [](Engine& e, std::int16_t mode) {
@@ -436,6 +438,76 @@ TEST_F(MainLoopTest, TheOrderOpenScreensStopEndsTheLoopAndClosedOrderReviewKeysG
         engine.seams.log.clear();
         run(std::string(1, static_cast<char>(c.key)));
         EXPECT_EQ(orders_opened, c.orders_opened) << int{c.key};
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The customer's history after a send: the loop hands the sent order to the history routine.
+TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
+    testing::RecordServer server;
+    bridge.set_host(&server);
+    add_item({"11001", "BURGER", 495}, 1);
+    order_key_answers[kTotal] = 5;
+    const std::string key = "16" "5551234567" "          ";
+    std::uint8_t record[256] = {};
+    std::memcpy(record, key.data(), key.size());
+    engine.state.tables.write(Role::kCustomerHistory, 1, record);
+    std::memcpy(engine.state.order.header + 36, "555", 3);
+    std::memcpy(engine.state.order.header + 79, "12345", 5);
+    engine.loop_seams.send_order_to_server = [](Engine& e, char, std::uint16_t& result) {
+        e.state.check_totals.totals.AmountDue = 4.95;
+        result = 0;
+    };
+    EXPECT_TRUE(run(preset(1) + std::string(1, static_cast<char>(kTotal))));
+    ASSERT_TRUE(server.has(key));
+    const auto& written = server.record(key);
+    EXPECT_EQ(platform::get_u16(written.data() + 144), 1);          // visits today
+    EXPECT_EQ(platform::get_i32(written.data() + 162), 495);        // cents today
+    EXPECT_TRUE(server.has("16" "5551234567" "      " "0001"));     // its item lines
+}
+
+// A reprint counts nothing in the history, but the last order moves into the earlier ones; a
+// reprint that goes on to the send leaves the history to the send.
+TEST_F(MainLoopTest, AReprintMovesTheLastOrderAndCountsNothing) {
+    struct Case {
+        std::int16_t reprint_result;
+        int visits;      // visits today written
+        int last_mmdd;   // the last order's date written
+        int earlier;     // the first earlier order's date
+    } cases[] = {
+        {2, 5, 0, 228},    // reprinted, back to the prompt
+        {1, 6, 301, 228},  // reprinted and sent: the send counts the visit
+    };
+    const std::string key = "16" "5551234567" "          ";
+    for (const auto& c : cases) {
+        testing::RecordServer server;
+        bridge.set_host(&server);
+        orders_opened = 0;
+        add_item({"11001", "BURGER", 495}, 1);
+        order_key_answers[kTotal] = 7;  // the order key asks for a reprint
+        std::uint8_t record[256] = {};
+        std::memcpy(record, key.data(), key.size());
+        platform::put_u16(record + 124, 301), platform::put_u16(record + 126, 24);
+        platform::put_u16(record + 144, 5);
+        platform::put_u16(record + 174, 228), platform::put_u16(record + 176, 24);
+        engine.state.tables.write(Role::kCustomerHistory, 1, record);
+        std::memcpy(engine.state.order.header + 36, "555", 3);
+        std::memcpy(engine.state.order.header + 79, "12345", 5);
+        engine.loop_seams.reprint_previous_order = [&](Engine&, std::int16_t, std::int16_t& result) {
+            result = c.reprint_result;
+        };
+        engine.loop_seams.send_order_to_server = [](Engine&, char, std::uint16_t& result) { result = 0; };
+        run(preset(1) + std::string(1, static_cast<char>(kTotal)));
+        ASSERT_TRUE(server.has(key)) << c.reprint_result;
+        const auto& written = server.record(key);
+        EXPECT_EQ(platform::get_u16(written.data() + 144), c.visits) << c.reprint_result;
+        EXPECT_EQ(platform::get_u16(written.data() + 174), c.last_mmdd) << c.reprint_result;
+        EXPECT_EQ(platform::get_u16(written.data() + 182), c.earlier) << c.reprint_result;
     }
 }
 

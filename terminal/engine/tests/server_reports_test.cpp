@@ -207,7 +207,8 @@ TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
 
 TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
-    for (int i = 1; i <= 3; ++i) {
+    // As TKV_FS writes the order's file: the newest line first.
+    for (int i = 3; i >= 1; --i) {
         std::string line(128, ' ');
         line.replace(0, 4, "1234");
         line[8] = '1';
@@ -221,8 +222,64 @@ TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     EXPECT_EQ(server.type1_functions, std::vector<std::uint16_t>{25});
     EXPECT_EQ(server.type1[0].size(), 132u);
     EXPECT_EQ(line_count(), 3);
+    // In the check as they were entered.
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(2, 31, 35), "11002");
     EXPECT_EQ(columns(3, 31, 35), "11003");
     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The order's pending lines: the header's posted count of an order fetched for entry, and a
+// transfer that breaks off after its first records, asked again whole, leaving no half copy.
+TEST_F(ServerReportTest, TheHeadersPostedCountFetchesAndABrokenTransferLeavesNothingTwice) {
+    std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
+    for (int i = 6; i >= 1; --i) {
+        std::string line(128, ' ');
+        line.replace(0, 4, "1234");
+        line[8] = '1';
+        line.replace(20, 6, "000777");
+        line[25] = static_cast<char>('0' + i);
+        line.replace(30, 5, "1100" + std::to_string(i));
+        server.order_lines += line;
+    }
+    struct Case {
+        const char* what;
+        const char* posted;  // header 102-104
+        bool broken;         // reads after the first reply fail
+        int lines;
+        int requests25;
+    } cases[] = {
+        {"posted 006", "006", false, 6, 1},
+        {"nothing posted", "000", false, 0, 0},
+        {"broken after four", "006", true, 0, 8},
+    };
+    auto type2 = server.host.type2;
+    for (const auto& c : cases) {
+        engine.state.check.line_count = 0;
+        engine.state.check.pending_server_lines = 0;
+        std::memcpy(engine.state.order.header + 102, c.posted, 3);
+        server.type1_functions.clear();
+        server.host.type2 = type2;
+        if (c.broken)
+            server.host.type2 = [type2](const std::uint8_t* h, const std::uint8_t* d, std::uint16_t n, std::uint8_t* rh,
+                                        std::uint8_t* r) -> std::uint16_t {
+                if (h[2] == 22 && platform::get_u16(h + 5) > 1) return 0;
+                return type2(h, d, n, rh, r);
+            };
+        load_server_order_lines(engine);
+        EXPECT_EQ(line_count(), c.lines) << c.what;
+        EXPECT_EQ(static_cast<int>(server.type1_functions.size()), c.requests25) << c.what;
+        if (c.lines == 6) {
+            EXPECT_EQ(columns(1, 31, 35), "11001") << c.what;
+            EXPECT_EQ(columns(6, 31, 35), "11006") << c.what;
+        }
+    }
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ std::uint16_t FakeHost::request8(const std::uint8_t*, const void*, std::uint16_t
 
 std::uint16_t FakeHost::send_raw(const void*, std::uint16_t) { return shell::kHost8NotDone; }
 
+std::uint16_t FakeHost::receive8(std::uint8_t*, std::uint8_t*) { return shell::kHost8NotDone; }
+
+std::uint16_t ScriptHost::receive8(std::uint8_t* reply_header, std::uint8_t* reply) {
+    ++requests;
+    return receive ? receive(reply_header, reply) : shell::kHost8NotDone;
+}
+
 std::uint16_t ScriptHost::request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                                    std::uint8_t* reply) {
     ++requests;

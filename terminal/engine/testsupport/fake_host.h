@@ -21,6 +21,9 @@ class FakeHost {
                                    std::uint8_t* reply_header, std::uint8_t* reply);
     // A whole frame body (an order's transaction message); one reply consumed.
     virtual std::uint16_t send_raw(const void* data, std::uint16_t length);
+    // One more reply read without a request (a message the server sends on its own): its
+    // 5-byte head and its data.
+    virtual std::uint16_t receive8(std::uint8_t* reply_header, std::uint8_t* reply);
 };
 
 // Answers with a function per kind of request (each counted).
@@ -30,14 +33,17 @@ class ScriptHost : public FakeHost {
                                               std::uint8_t* head, std::uint8_t* reply)>;
     using Type2 = std::function<std::uint16_t(const std::uint8_t* header, const std::uint8_t* data,
                                               std::uint16_t length, std::uint8_t* reply_header, std::uint8_t* reply)>;
+    using Receive = std::function<std::uint16_t(std::uint8_t* reply_header, std::uint8_t* reply)>;
     Type1 type1;
     Type2 type2;
+    Receive receive;
     int requests = 0;
 
     std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                            std::uint8_t* reply) override;
     std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t length,
                            std::uint8_t* reply_header, std::uint8_t* reply) override;
+    std::uint16_t receive8(std::uint8_t* reply_header, std::uint8_t* reply) override;
 };
 
 // A keyed data base that answers record reads (function 2) and writes (function 9) as the file

@@ -1,0 +1,58 @@
+// The manager's host functions beside the report menu: reports whose lines come back as
+// transaction messages instead of a file, the numbered host functions (command 98), a free
+// message to the host, and the host's answer to a sent order, printed.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+// A transaction message as it arrives: the 5-byte head (irc, ntrn, leng) and 128 characters.
+namespace transaction_message {
+inline constexpr std::size_t kIrc = 0;
+inline constexpr std::size_t kNumber = 1;  // i16: the line number
+inline constexpr std::size_t kLength = 3;  // u16: 134
+inline constexpr std::size_t kHeadSize = 5;
+inline constexpr std::uint16_t kGoodLength = 134;
+inline constexpr std::uint8_t kLastIrc = 1;  // a first byte above it ends the stream
+}  // namespace transaction_message
+
+// The terminal's request record "21ttt": status, kind, then the request or the answer.
+namespace terminal_request {
+inline constexpr std::size_t kStatus = 22;  // u16: 1 posted, 2 answered
+inline constexpr std::size_t kKind = 24;
+inline constexpr std::size_t kData = 25;
+inline constexpr std::size_t kOrderData = kData + 128;  // 32 characters after the order header
+inline constexpr std::size_t kOrderDataSize = 32;
+inline constexpr std::uint16_t kPosted = 1;
+}  // namespace terminal_request
+
+inline constexpr std::int16_t kHostAnswerReport = 51;
+inline constexpr std::int16_t kRequestDoneReport = 60;
+inline constexpr std::int16_t kHostCommand = 98;
+inline constexpr std::int16_t kHostFunctionTitle = 700;
+inline constexpr int kHostMessageLength = 75;
+inline constexpr char kHostMessageKind = '8';
+
+// Reports whose lines come as transaction messages; for some the reply to the report request
+// is already the first of them.
+bool report_comes_as_messages(std::int16_t report);
+bool report_request_brings_first_message(std::int16_t report);
+
+// Stores the message (head and 128 characters) as report line ntrn. Returns 0 stored, 1 bad,
+// 2 the stream ended (first byte above 1), 3 the last message (ntrn 0 or less).
+std::int16_t store_transaction_message(Engine& e, const std::uint8_t* head, const std::uint8_t* text,
+                                       std::uint16_t bridge_result);
+// Receives the report's messages into the report lines until one ends the stream; up to 10 bad
+// replies in a row are read past. out 2 when the stream ended with a first byte above 1.
+void receive_transaction_records(Engine& e, std::int16_t& record_counter, std::int16_t& out);
+
+void print_host_answer_run(Engine& e);
+// out 0 when command 98 went out with the chosen function.
+void select_host_function(Engine& e, std::int16_t kind, std::int16_t& out);
+void enter_host_message(Engine& e);
+
+}  // namespace pos::engine
