@@ -23,7 +23,6 @@ namespace {
 namespace tm = transaction_message;
 namespace tr = terminal_request;
 
-constexpr int kLine = 128;
 constexpr int kBadRepliesInARow = 10;
 constexpr int kAnswerFetches = 8;
 constexpr int kDoneWaits = 11;
@@ -76,7 +75,7 @@ void terminal_request_key(Engine& e, char* key22) {
 void print_answer_lines(Engine& e) {
     std::int16_t& print_switch = e.state.terminal.print_switches[0];
     const std::int16_t usual = print_switch;
-    char line[kLine];
+    char line[CheckLine::kSize];
     for (int n = 1; n <= e.state.reports.line_count; ++n) {
         e.state.tables.read(Role::kDocumentLines, n, line);
         bool fresh = true;
@@ -214,7 +213,7 @@ void select_host_function(Engine& e, std::int16_t kind, std::int16_t& out) {
 }
 
 void enter_host_message(Engine& e) {
-    char text[kLine];
+    char text[CheckLine::kSize];
     std::memset(text, ' ', sizeof text);
     int length = 0;
     for (;;) {

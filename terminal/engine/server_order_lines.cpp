@@ -21,7 +21,6 @@ namespace {
 namespace tm = transaction_message;
 using cl = CheckLine;
 
-constexpr int kLine = 128;
 constexpr int kBadRepliesInARow = 3;
 constexpr int kBlankStart = 10;
 constexpr std::uint8_t kAnsweredInstead = 3;
@@ -66,7 +65,7 @@ void send_request(Engine& e, std::int16_t kind, std::uint16_t& result) {
 
 // The modifier lines that follow an item take over its void mark.
 void carry_void_marks(Engine& e) {
-    char line[kLine];
+    char line[CheckLine::kSize];
     char mark = ' ';
     for (int n = 1; n <= e.state.check.line_count; ++n) {
         e.state.tables.read(Role::kCheckLines, n, line);

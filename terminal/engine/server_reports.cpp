@@ -29,7 +29,6 @@ namespace pos::engine {
 
 namespace {
 
-constexpr int kLine = 128;
 constexpr int kNameLength = 11;
 constexpr int kBlockHeader = 8;
 constexpr int kReportAttempts = 10;
@@ -91,8 +90,8 @@ void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
 // The server's file lists the order's lines newest first; the check keeps them as they were
 // entered, so that modifier lines follow their items.
 void put_in_order_of_entry(Engine& e, int first, int last) {
-    char a[kLine];
-    char b[kLine];
+    char a[CheckLine::kSize];
+    char b[CheckLine::kSize];
     char mark_a = ' ';
     char mark_b = ' ';
     for (; first < last; ++first, --last) {
@@ -156,7 +155,7 @@ void show_server_report(Engine& e, std::int16_t r) {
     std::int16_t out = 1;
     fetch_server_records(e, 2, out);
     const bool listed = !listless && e.state.order.order_transfer == 0;
-    char line[kLine];
+    char line[CheckLine::kSize];
     std::memset(line, ' ', sizeof line);
     int used = 0;
     int failures = 0;
@@ -172,7 +171,7 @@ void show_server_report(Engine& e, std::int16_t r) {
         }
         for (int i = 0; i < n && i < static_cast<int>(sizeof link.reply); ++i) {
             const char c = static_cast<char>(link.reply[i]);
-            if (used < kLine) line[used++] = c;
+            if (used < CheckLine::kSize) line[used++] = c;
             if (c != '\n') continue;
             if (s.line_count >= kMostReportLines) {
                 full = true;
@@ -255,7 +254,7 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
         if (count < 1 || count > kRecordsPerReply) count = 1;
         bool ended = false;
         for (int i = 0; i < count && !ended; ++i) {
-            const char* line = reinterpret_cast<const char*>(link.reply) + i * kLine;
+            const char* line = reinterpret_cast<const char*>(link.reply) + i * CheckLine::kSize;
             if (line[0] < '0' || line[0] > '9' || std::memcmp(line, previous, kComparedStart) == 0 ||
                 c.line_count >= kMostPendingLines) {
                 ended = true;
@@ -314,7 +313,7 @@ void print_server_report(Engine& e) {
     char rule[kRuleWidth];
     get_message_text(e, kReportRuleMessage, kRuleWidth, rule);
     print_line(e, rule, kRuleWidth);
-    char line[kLine];
+    char line[CheckLine::kSize];
     for (int n = 1; n <= s.line_count; ++n) {
         e.state.tables.read(Role::kDocumentLines, n, line);
         if (frame_report(s.number)) {
