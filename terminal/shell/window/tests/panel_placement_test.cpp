@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
+#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -314,7 +315,7 @@ TEST_P(PanelPlacementTest, TheFrameFillsTheScreen) {
 }
 
 // What the caption is drawn in is never wider than the room inside its key's bevel, and never
-// smaller than the smallest readable size: on the grid (the demo's page, and a full page), on the
+// smaller than the smallest readable size (a shortcut's '&' is not drawn): on the grid (the demo's page, and a full page), on the
 // key screen's keys and on the button panels.
 TEST_P(PanelPlacementTest, EveryCaptionFitsItsKey) {
     open_every_panel();
@@ -324,7 +325,7 @@ TEST_P(PanelPlacementTest, EveryCaptionFitsItsKey) {
         const Size room = caption_room({key.width(), key.height()}, depth);
         EXPECT_GE(f.fit.pixel_size, kSmallestCaptionPixels) << what;
         for (const std::string& line : f.fit.lines) {
-            EXPECT_LE(QFontMetrics(f.font).horizontalAdvance(QString::fromStdString(line)), room.width)
+            EXPECT_LE(QFontMetrics(f.font).horizontalAdvance(caption_without_marks(QString::fromStdString(line))), room.width)
                 << what << ": \"" << line << "\" in " << key.width() << " pixels";
         }
     };
