@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_slips.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/tender_routines.h"
 #include "terminal/engine/tests/item_fixture.h"
@@ -386,10 +387,12 @@ TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
         engine.state.tender.settings.print_checks = print_checks;
         check_of({"   12.34"});
         engine.seams.log.clear();
-        EXPECT_EQ(tender(std::string("2000") + kCash), 2);
         std::vector<std::vector<long>> slips;
-        for (const SeamCall& c : engine.seams.log.calls())
-            if (c.name == "print_check_slip_body") slips.push_back(c.args);
+        engine.state.receipt.check_slip_body = [&slips](Engine& e, std::int16_t code) {
+            slips.push_back({code, e.state.check.current_check, e.state.receipt.state.copy_kind});
+            print_check_slip_body(e, code);
+        };
+        EXPECT_EQ(tender(std::string("2000") + kCash), 2);
         if (print_checks == 1) {
             EXPECT_EQ(slips, (std::vector<std::vector<long>>{{0, 1, 1}}));
         } else {
