@@ -84,7 +84,6 @@ struct Slip {
     char digit;        // the current check's digit
     bool vouchers;     // card lines are listed and the voucher mode is 5: no body lines
     double total = 0;  // subtotal + tax + service less the tender lines of pass 1
-    double balance = 0;
     std::int16_t no_tender = 1;  // no tender of kind 3 or more among the tender lines
 
     bool of_this_check(const char* l) const { return code == kAllChecks || l[kCheckDigit] == digit; }
@@ -273,12 +272,11 @@ void print_pass(Slip& s, int pass) {
         if ((k == 1 || k == 2) != (pass == 1)) continue;
         print_slip_tender(s, l);
         const double value = amount(e, l + kAmount);
+        // (The balance the passes also keep feeds a payments line that the slip does not print.)
         if (pass == 1) {
             s.total -= value;
-            s.balance -= value;
         } else {
             note_card_line_for_slip(e, n);
-            if (l[kType] == 'b') s.balance -= value;
             if (k >= 3) s.no_tender = 0;
         }
     }
@@ -308,7 +306,6 @@ void print_totals_and_tenders(Slip& s) {
     char line[40];
     print_message_amount_line(e, kSubtotal, t.SubTotal, line, 40);
     s.total = t.SubTotal + t.TaxTotal + t.ChargeTotal;
-    s.balance = t.AmountDue;
     print_pass(s, 1);
     print_message_amount_line(e, kTax, t.TaxTotal, line, 40);
     if (t.ChargeTotal != 0)
