@@ -208,5 +208,62 @@ TEST_F(CheckSlipBodyTest, PrintByCheckPrintsEachLineOnceWithoutAmounts) {
     EXPECT_EQ(tape(), decode_tape(cut())) << "nothing printed twice";
 }
 
+// What a tender line's type adds below it: a debit card's reference, charges, cash back and fee;
+// a gift card's references and authorization code; an account line's account text.
+TEST_F(CheckSlipBodyTest, TenderLinesCarryTheirCardDetails) {
+    SlipCardDetails& d = engine.state.receipt.state.card_details;
+    std::memcpy(d.debit_reference, "12345678", 8);
+    std::memcpy(d.trace_number, "87654321", 8);
+    std::memcpy(d.fee, "    1.00", 8);
+    std::memcpy(d.cash_back, "   10.00", 8);
+    std::memcpy(d.account_text, "ACCT-0042       ", 16);
+    d.gift_count = 1;
+    std::memcpy(d.gift_keys[0], "GIFTKEY1", 8);
+    std::memcpy(d.gift_references[0][0], "REFONE01", 8);
+    std::memcpy(d.gift_references[0][1], "REFTWO02", 8);
+
+    std::string debit = slip_line('1', "91004", "DEBIT", "        ", "   30.00", '4');
+    debit[35] = 'd';
+    std::string gift = slip_line('1', "91005", "GIFT", "        ", "   20.00", '4');
+    gift[35] = 'g';
+    gift.replace(63, 6, "AUTH12");    // 64-69
+    gift.replace(82, 8, "GIFTKEY1");  // 83-90
+    std::string account = slip_line('1', "91006", "ROOM 12", "        ", "    5.00", '5');
+    account.replace(44, 17, "XGUEST LEDGER    ");  // 45-61: columns 37-61 go to 1-25, 45 blanked
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string printed;  // from the tender's lines on, as they follow each other
+    };
+    const Case cases[] = {
+        {"a debit card", debit,
+         CRLF + "   Ref#12345678  Trace#87654321         " +     //
+             CRLF + "      Charges     19.00" +                  // the slip's total less the fee
+             CRLF + "      Cash Back   10.00" + CRLF + "      Fee          1.00" +  //
+             CRLF + "   DEBIT   " + sp(19) + "30.00" + sp(4) + "-" +             // the amount at 28-35
+             CRLF + sp(40)},
+        {"a gift card", gift,
+         CRLF + "   GIFT    " + sp(19) + "20.00" + sp(4) + "-" +                  //
+             CRLF + sp(9) + "GIFTKE" + sp(8) + "AUTH12" + sp(11) +              // 83-88 at 10, 62-69 at 22
+             CRLF + "   Ref#REFTWO02  Trace#REFONE01         " +                //
+             CRLF + "   Authurization Code    AUTH12         "},
+        {"an account line", account,
+         // 37-61 at 1 with column 9 blank; 26-30 keep the end of the masked account text.
+         CRLF + "ROOM 12  GUEST LEDGER    " + "xDGER" + " " + "    5.00" + "-" +
+             CRLF + sp(12) + "ACCT-0042       " + sp(12)},
+    };
+    for (const Case& c : cases) {
+        bridge.clear_calls();
+        set_lines({slip_line('1', "10001", "BURGER", "    1.00", "   20.00"), c.line});
+        check_totals(1, 20.00, 0, 0);
+        engine.state.receipt.state.check_digit = '1';
+        engine.state.receipt.state.copy_kind = 2;
+        print_check_slip_body(engine, 0);
+        const std::string t = tape();
+        EXPECT_NE(t.find(decode_tape(amount_line("   TOTAL", "   20.00") + CRLF + " " + c.printed)), std::string::npos)
+            << c.what << "\n" << t;
+    }
+}
+
 }  // namespace slip_body_test
 }  // namespace pos::engine
