@@ -29,19 +29,19 @@ constexpr int kFlag = 35;
 constexpr int kDescription = 36;
 constexpr int kMark45 = 44;
 constexpr int kText46 = 45;
-constexpr int kFuelPrice = 50;    // 51-55
-constexpr int kOverage = 57;      // 58-69
-constexpr int kFuelMark = 62;     // '@'
-constexpr int kCardCode = 63;     // 64-69
-constexpr int kQuantity = 61;     // 62-65
+constexpr int kFuelPrice = 50;  // 51-55
+constexpr int kOverage = 57;    // 58-69
+constexpr int kFuelMark = 62;   // '@'
+constexpr int kCardCode = 63;   // 64-69
+constexpr int kQuantity = 61;   // 62-65
 constexpr int kPoint = 65;
 constexpr int kCardPoint = 66;
-constexpr int kAmount = 69;       // 70-77
+constexpr int kAmount = 69;  // 70-77
 constexpr int kModifierPoint = 74;
-constexpr int kPrinted = 78;      // '1': printed by check
+constexpr int kPrinted = 78;  // '1': printed by check
 constexpr int kType = 79;
-constexpr int kCardText = 82;     // 83-90
-constexpr int kCardTail = 102;    // 103-106
+constexpr int kCardText = 82;   // 83-90
+constexpr int kCardTail = 102;  // 103-106
 
 constexpr std::int16_t kSubtotal = 141;
 constexpr std::int16_t kTax = 142;
@@ -55,7 +55,9 @@ constexpr std::int16_t kVoucherMode = 5;
 constexpr std::int16_t kAllChecks = 3;
 constexpr int kChecks = 9;
 
-bool special(const char* l) { return l[kItem] > '8'; }
+bool special(const char* l) {
+    return l[kItem] > '8';
+}
 int kind(const char* l) {
     const char t = l[kType];
     if (t == 'h' || t < '0' || t > '9') return 0;
@@ -81,9 +83,9 @@ void put(Engine& e, char* at, double v, int w = 8) {
 struct Slip {
     Engine& e;
     std::int16_t code;
-    char digit;        // the current check's digit
-    bool vouchers;     // card lines are listed and the voucher mode is 5: no body lines
-    double total = 0;  // subtotal + tax + service less the tender lines of pass 1
+    char digit;                  // the current check's digit
+    bool vouchers;               // card lines are listed and the voucher mode is 5: no body lines
+    double total = 0;            // subtotal + tax + service less the tender lines of pass 1
     std::int16_t no_tender = 1;  // no tender of kind 3 or more among the tender lines
 
     bool of_this_check(const char* l) const { return code == kAllChecks || l[kCheckDigit] == digit; }
@@ -309,7 +311,8 @@ void print_totals_and_tenders(Slip& s) {
     print_pass(s, 1);
     print_message_amount_line(e, kTax, t.TaxTotal, line, 40);
     if (t.ChargeTotal != 0)
-        print_message_amount_line(e, set.document_mode != 0 ? kService : kChargedTips, t.ChargeTotal, line, 40);
+        print_message_amount_line(e, set.document_mode != 0 ? kService : kChargedTips, t.ChargeTotal, line,
+                                  40);
     print_message_amount_line(e, kTotalMessage, s.total, line, 40);
     print_blank_line(e);
     char words[kWordsLineSize];

@@ -27,7 +27,9 @@ struct Command {
     Does does = Does::kNothing;
 };
 
-bool escpos_type(int type) { return type >= 13 && type <= 16; }
+bool escpos_type(int type) {
+    return type >= 13 && type <= 16;
+}
 
 // ESC and the bytes after it on a printer of `type`.
 Command receipt_escape(int type, std::string_view b, std::size_t i) {
@@ -98,9 +100,11 @@ Command receipt_group(std::string_view b, std::size_t i) {
     const auto x = static_cast<std::uint8_t>(b[i + 1]);
     if (x == 'V') {
         const std::uint8_t m = i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0;
-        return {std::min<std::size_t>(m == 'A' || m == 'B' || m == 65 || m == 66 ? 4 : 3, b.size() - i), Does::kCut};
+        return {std::min<std::size_t>(m == 'A' || m == 'B' || m == 65 || m == 66 ? 4 : 3, b.size() - i),
+                Does::kCut};
     }
-    if (x == '/' || x == '!' || x == 'B' || x == 'h' || x == 'w') return {std::min<std::size_t>(3, b.size() - i)};
+    if (x == '/' || x == '!' || x == 'B' || x == 'h' || x == 'w')
+        return {std::min<std::size_t>(3, b.size() - i)};
     return {2};
 }
 
@@ -138,8 +142,10 @@ std::string as_escpos(std::string_view b, int type) {
                 out.append(i + 2 < b.size() ? static_cast<std::uint8_t>(b[i + 2]) : 0, '\n');
                 break;
             case Does::kNothing:
-                if (c == kLf) out += '\n';
-                else if (cmd.length == 1 && c >= 0x20 && c != 0x7F) out += static_cast<char>(c);
+                if (c == kLf)
+                    out += '\n';
+                else if (cmd.length == 1 && c >= 0x20 && c != 0x7F)
+                    out += static_cast<char>(c);
                 break;
         }
         i += std::max<std::size_t>(cmd.length, 1);
