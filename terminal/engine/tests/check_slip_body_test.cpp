@@ -168,7 +168,7 @@ TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
         std::int16_t masking;
         std::string expiry;
     };
-    for (const Case c : {Case{1, 2, "1227"}, Case{2, 2, "    "}, Case{2, 1, "1227"}}) {
+    for (const Case& c : {Case{1, 2, "1227"}, Case{2, 2, "    "}, Case{2, 1, "1227"}}) {
         bridge.clear_calls();
         engine.state.receipt.state.copy_kind = c.copy_kind;
         engine.state.receipt.settings.masking_mode = c.masking;

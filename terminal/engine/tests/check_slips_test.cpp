@@ -180,7 +180,9 @@ TEST_F(CheckSlipsTest, SingleCopyPrintsOnceThenShowsPrompt59) {
         EXPECT_EQ(slips().size(), c.slips) << "code " << c.code << " screen mode " << c.screen_mode;
         const auto prompts = bridge.calls_of(shell::REQ_GET_PROMPT_TEXT);
         ASSERT_EQ(prompts.size(), c.prompts) << "code " << c.code << " screen mode " << c.screen_mode;
-        if (c.prompts != 0) EXPECT_EQ(prompts[0].count, kPrintedOncePrompt);
+        if (c.prompts != 0) {
+            EXPECT_EQ(prompts[0].count, kPrintedOncePrompt);
+        }
     }
 }
 

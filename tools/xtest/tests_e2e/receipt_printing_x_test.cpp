@@ -91,12 +91,6 @@ std::string masked(std::string tape) {
     return std::regex_replace(tape, kDateTime, "MM/DD/YY  HH:MM");
 }
 
-bool message_shown(const TouchMap& m, const std::string& text) {
-    for (const MapTarget& t : m.targets)
-        if (t.caption.find(text) != std::string::npos) return true;
-    return false;
-}
-
 TEST_F(ReceiptsOnTerminal4, DupPrintsThePreviousOrderCutCutsAndPaperOutSaysSoOnce) {
     const SaleScript first{"1001", "21", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(first)) << diagnostics();
