@@ -193,7 +193,7 @@ void print_card_slip(Engine& e, std::int16_t code) {
     if (code != kAllChecks) {
         if (current < 1 || current > kChecks || has_lines[current - 1] == 0) return;
         st.check_digit = static_cast<char>('0' + current);
-        print_check_slip_body(e, code);
+        r.check_slip_body(e, code);
         return;
     }
     for (std::int16_t c = 1; c <= kChecks; ++c) {
@@ -201,13 +201,8 @@ void print_card_slip(Engine& e, std::int16_t code) {
         current = c;
         st.header_pending = 1;
         st.check_digit = static_cast<char>('0' + c);
-        print_check_slip_body(e, code);
+        r.check_slip_body(e, code);
     }
-}
-
-void print_check_slip_body(Engine& e, std::int16_t code) {
-    e.seams.log.record("print_check_slip_body",
-                       {code, e.state.check.current_check, e.state.receipt.state.copy_kind});
 }
 
 }  // namespace pos::engine

@@ -21,8 +21,9 @@ void print_check_slips(Engine& e, std::int16_t code);
 void print_new_line_slips(Engine& e);
 // The check with the current check number; code 4 every check whose flag is set, in check order.
 void print_card_slip(Engine& e, std::int16_t code);
-// One check's slip (its lines, totals, tender lines with their card details and payment lines):
-// until it is built it records its call (code, check number, copy kind) and prints nothing.
+// One check's slip: its lines, totals, tender lines with their card details, payment lines, the
+// tip and total lines, the trailer and the cut. Code 3: every check's lines and totals. The whole
+// check's totals and the working line are as before when it returns.
 void print_check_slip_body(Engine& e, std::int16_t code);
 
 }  // namespace pos::engine

@@ -27,6 +27,7 @@ namespace {
 constexpr std::size_t kName = 46;
 constexpr std::size_t kSignOnMark = 59;
 constexpr std::size_t kLimitBypass = 60;
+constexpr std::size_t kReceiptTrainingMark = 61;  // '9': a training operator's receipts say so
 constexpr std::size_t kLevel = 62;
 constexpr std::size_t kPin = 70;
 constexpr std::size_t kPendingAtOpen = 72;
@@ -81,6 +82,7 @@ bool read_employee(Engine& e) {
     read_server_record(e, key, 5, out);
     if (out != 0) return false;
     std::memcpy(f.employee, e.state.server.record, server_record::kSize);
+    e.state.receipt.settings.training = f.employee[kReceiptTrainingMark];
     return true;
 }
 

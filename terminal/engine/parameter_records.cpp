@@ -47,6 +47,7 @@ void unpack_header(Engine& e, const std::uint8_t* r) {
     e.state.terminal.sound_off = word(r, pr::kHeaderSoundOff);
     e.state.facility.totals.totals_line_off = word(r, pr::kHeaderTotalsLineOff);
     e.state.facility.totals.member_savings = word(r, pr::kHeaderMemberSavings);
+    e.state.receipt.settings.card_setting = word(r, pr::kHeaderCardSetting);
 }
 
 void unpack_location_words(Engine& e, const std::uint8_t* r) {
@@ -120,6 +121,13 @@ void take_options_text(LoadedParameters& p, const std::uint8_t* r) {
     std::memcpy(p.option_bytes, r + pr::kOptionBytes, sizeof p.option_bytes);
 }
 
+// The lane prints as two digits (its last two).
+void take_lane_number(ReceiptSettings& s, std::int16_t lane) {
+    const int n = lane < 0 ? 0 : lane % 100;
+    s.lane_number[0] = static_cast<char>('0' + n / 10);
+    s.lane_number[1] = static_cast<char>('0' + n % 10);
+}
+
 void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     LoadedParameters& p = e.state.facility.loaded;
     FacilityParameters& f = e.state.facility;
@@ -138,6 +146,7 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     e.state.orders.settings.sign_on_dialog = option(p, pr::kOptionSignOnDialog) == 1 ? 1 : 0;
     std::memset(p.host_request_result, 0, sizeof p.host_request_result);
     f.quick_list_options[0] = 0;
+    take_lane_number(e.state.receipt.settings, option(p, pr::kOptionLaneNumber));
     f.quick_list_options[1] = 0;
     if (!blank(r, pr::kOptionsLocationText, kLocationInReceipt))
         std::memcpy(p.location_text, r + pr::kOptionsLocationText, 24);

@@ -20,6 +20,7 @@ inline constexpr std::size_t kHeaderMemberSavings = 214;
 // The largest tip in whole currency units (0 none): charged tips and tip items.
 inline constexpr std::size_t kHeaderTipLimit = 216;
 inline constexpr std::size_t kHeaderItemCount = 234;
+inline constexpr std::size_t kHeaderCardSetting = 216;  // the receipt's card setting
 // Location "001601".
 inline constexpr std::size_t kLocationText = 22;
 inline constexpr std::size_t kLocationTextSize = 48;
@@ -74,6 +75,7 @@ inline constexpr std::size_t kOptionSoftKeysB = 226;
 inline constexpr std::size_t kOptionAgeCheck = 228;
 inline constexpr std::size_t kOptionDisplayPort = 244;
 inline constexpr std::size_t kOptionReportViewer = 248;
+inline constexpr std::size_t kOptionLaneNumber = 186;  // two digits on receipts and card records
 inline constexpr std::size_t kOptionsLocationText = 118;  // 24 characters (19 tested)
 // Both option records.
 inline constexpr std::size_t kOptionsText = 22;  // 96 characters

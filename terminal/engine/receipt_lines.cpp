@@ -53,6 +53,11 @@ constexpr std::int16_t kTax = 142;
 constexpr std::int16_t kService = 146;
 constexpr std::int16_t kPayments = 145;
 constexpr std::int16_t kRule = 242;
+constexpr std::int16_t kPoleReturn = 895;
+constexpr std::int16_t kPoleRefund = 896;
+constexpr std::int16_t kPoleVoid = 897;
+constexpr std::int16_t kPoleMember = 853;
+constexpr std::int16_t kPoleCard = 899;
 
 bool special_item(const char* l) { return l[col::kItem] > '8'; }
 bool void_digit(const char* l) { return l[col::kVoidDigit] >= '1' && l[col::kVoidDigit] <= '9'; }
@@ -282,7 +287,29 @@ void print_closing_block(Engine& e, std::int16_t code) {
     (void)code;
 }
 
+// In alternate-mark mode the pole shows its own words for the line just printed.
+void compose_alternate_pole_text(Engine& e, const char* l, char* buf) {
+    const char type = l[col::kType];
+    if (l[col::kReturn] == 'R') get_message_text(e, kPoleReturn, 8, buf + 15);
+    if (l[col::kRefund] == 'R') get_message_text(e, kPoleRefund, 8, buf + 15);
+    if (void_digit(l) || l[col::kState] == 'V') get_message_text(e, kPoleVoid, 8, buf + 15);
+    if (type == 'A') {
+        get_message_text(e, kPoleMember, 40, buf);
+        std::memcpy(buf + 26, l + 50, 10);
+    }
+    if (type == 'C') {
+        get_message_text(e, kPoleCard, 40, buf);
+        std::memcpy(buf + 32, l + col::kAmount, 8);
+        std::memcpy(buf + 20, l + col::kCardText, 8);
+        std::memcpy(buf + 28, l + col::kCardTail, 4);
+    }
+}
+
 }  // namespace
+
+bool compose_receipt_body(Engine& e, const char* l, char* buf, bool document) {
+    return compose_body(e, l, buf, document);
+}
 
 void format_quantity_at_price(Engine& e, const char* line) {
     const char* l = line - col::kSplit;  // the caller passes the address of column 27
@@ -344,6 +371,7 @@ void print_receipt_line(Engine& e, std::int16_t code) {
     if (!compose_body(e, l, buf, false)) return;
     if (!blank(buf, 39)) {
         print_bytes(e, buf, 40);
+        if (r.settings.alternate_mark != 0) compose_alternate_pole_text(e, l, buf);
         show_pole_display(e, 1, buf);
         double amount = amount_of(e, l);
         if (void_digit(l)) amount = -amount;

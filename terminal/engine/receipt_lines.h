@@ -11,6 +11,9 @@ struct Engine;
 // Codes 1, 2, 3 and 5 and above print the check line in the working copy; 0 and 4 the closing
 // block over every line of the check.
 void print_receipt_line(Engine& e, std::int16_t code);
+// Body steps 4-7 of the check line l into buf (two 40-character print lines); false when the
+// line is not printed at all. document: the header is not printed when pending.
+bool compose_receipt_body(Engine& e, const char* l, char* buf, bool document);
 // The document-mode twin of the body: the composed line goes to the pole display only.
 void show_document_line(Engine& e, std::int16_t code);
 // The quantity-at-price text of the check line (from its column 27).

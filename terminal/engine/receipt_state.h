@@ -39,6 +39,7 @@ struct ReceiptSettings {
     std::int16_t copies = 0;         // above 0: a store copy follows the customer's
     std::int16_t single_copy = 0;    // 1: an order prints once (header column 45 't')
     std::int16_t code0_as_5 = 0;     // 1: the check slip of code 0 prints as code 5
+    std::int16_t dollar_text = 0;    // above 0: a modifier's '$' text prints in its place on a check slip
     char store_number[3] = {' ', ' ', ' '};
     char lane_number[2] = {' ', ' '};
     char training = ' ';  // '9': training
@@ -47,6 +48,29 @@ struct ReceiptSettings {
     std::int16_t trailer_blank_lines[4] = {};
     // The free receipt message is TRAILER.DOC as the load keeps it (DocumentState::trailer).
     ReceiptSettings() { std::memset(trailer_texts, ' ', sizeof trailer_texts); }
+};
+
+// Card details the tender code keeps for the check slip's tender lines (blank until a card tender
+// gives them).
+struct SlipCardDetails {
+    static constexpr int kGiftEntries = 9;
+    char debit_reference[8];
+    char trace_number[8];
+    char fee[8];        // amount text
+    char cash_back[8];  // amount text
+    char account_text[16];  // of a line of type '5'
+    std::int16_t gift_count = 0;
+    char gift_keys[kGiftEntries][8];  // equal to check-line columns 83-90
+    char gift_references[kGiftEntries][2][8];
+    SlipCardDetails() {
+        std::memset(debit_reference, ' ', sizeof debit_reference);
+        std::memset(trace_number, ' ', sizeof trace_number);
+        std::memset(fee, ' ', sizeof fee);
+        std::memset(cash_back, ' ', sizeof cash_back);
+        std::memset(account_text, ' ', sizeof account_text);
+        std::memset(gift_keys, ' ', sizeof gift_keys);
+        std::memset(gift_references, ' ', sizeof gift_references);
+    }
 };
 
 struct ReceiptState {
@@ -98,6 +122,7 @@ struct ReceiptState {
     char dispatched_header[26] = {};
     // Per check digit 1-9: the check has lines (the dispatch narrows them to the card checks).
     std::uint8_t check_has_lines[9] = {};
+    SlipCardDetails card_details;
 };
 
 // Orders other terminals queued for this terminal's printer, polled while the terminal idles.
@@ -115,6 +140,8 @@ struct ReceiptPrint {
     // it records its call and loads nothing (out 3, as with no data).
     std::function<void(Engine&, std::int16_t kind, std::int16_t report, std::int16_t argument, std::int16_t& out)>
         read_server_sequence;
+    // One check's slip as the slip dispatch asks for it: print_check_slip_body.
+    std::function<void(Engine&, std::int16_t code)> check_slip_body;
     ReceiptPrint();
 };
 

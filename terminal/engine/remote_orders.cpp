@@ -1,5 +1,6 @@
 #include "terminal/engine/remote_orders.h"
 
+#include "terminal/engine/check_slips.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/receipt_print.h"
 
@@ -21,6 +22,7 @@ ReceiptPrint::ReceiptPrint() {
         e.seams.log.record("read_server_sequence", {kind, report, argument});
         out = 3;
     };
+    check_slip_body = print_check_slip_body;
 }
 
 void print_queued_remote_orders(Engine& e, std::int16_t) {

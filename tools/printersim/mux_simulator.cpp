@@ -15,6 +15,7 @@
 #include "platform/serial_backend.h"
 #include "platform/serial_settings.h"
 #include "platform/serial_simulated.h"
+#include "tools/printersim/receipt_decoder.h"
 
 namespace pos::tools {
 
@@ -304,6 +305,7 @@ std::string SimulatedPort::text(int channel) {
     take_input();
     std::lock_guard lock(mu_);
     SimPrinter& p = printer_locked(channel);
+    if (p.receipt) return decode_receipt_bytes(p.received, p.type);
     return decode_printer_bytes(p.received, command_set_for_type(p.type));
 }
 

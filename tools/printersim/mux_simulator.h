@@ -34,7 +34,7 @@ class SimulatedLines;
 namespace pos::tools {
 
 struct SimPrinter {
-    int type = 13;      // kitchen printer type, for decoding
+    int type = 13;      // kitchen printer type, for decoding (a receipt printer's: its receipt type 0-16)
     bool ready = true;  // CTS as the printer drives it
     // CTS drops once the printer has received this many bytes (paper out in mid-ticket).
     std::size_t accept_bytes = SIZE_MAX;

@@ -12,6 +12,16 @@
 
 namespace pos::tools {
 
+namespace {
+
+// A receipt port's printer type: its receipt type.
+int receipt_port_type(const PortWiring& w) {
+    const auto t = w.types.find(0);
+    return t == w.types.end() ? kDefaultPrinterType : t->second;
+}
+
+}  // namespace
+
 std::string sim_device_name(const std::string& port) {
     return "run/printersim-" + port + ".tty";
 }
@@ -54,7 +64,7 @@ bool PrinterSite::start(std::ostream& out) {
         }
         if (!name_port(port)) return false;
         out << w.name << ": "
-            << (w.receipt     ? std::string("receipt printer with cash drawer")
+            << (w.receipt     ? "receipt printer with cash drawer (receipt type " + std::to_string(receipt_port_type(w)) + ")"
                 : w.channels ? "multiplexer of " + std::to_string(w.channels) + " channels"
                               : std::string("one printer"))
             << ", device " << port.device_path() << "\n";

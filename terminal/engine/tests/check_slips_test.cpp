@@ -45,6 +45,11 @@ std::ostream& operator<<(std::ostream& o, const Slip& s) {
 class CheckSlipsTest : public EngineTest {
   protected:
     CheckSlipsTest() {
+        // Every slip the dispatch asks for is noted, then printed.
+        r().check_slip_body = [this](Engine& e, std::int16_t code) {
+            slips_.push_back({code, e.state.check.current_check, e.state.receipt.state.copy_kind});
+            print_check_slip_body(e, code);
+        };
         std::memset(engine.state.order.header, ' ', kOrderHeaderSize);
         std::memcpy(engine.state.order.header + receipt_header::kOrderNumber, "000123", 6);
     }
@@ -54,12 +59,8 @@ class CheckSlipsTest : public EngineTest {
         engine.state.check.line_count = n;
     }
     void set_kind(const char* two_digits) { std::memcpy(engine.state.order.header + 88, two_digits, 2); }
-    std::vector<Slip> slips() const {
-        std::vector<Slip> out;
-        for (const SeamCall& c : engine.seams.log.calls())
-            if (c.name == "print_check_slip_body") out.push_back({c.args[0], c.args[1], c.args[2]});
-        return out;
-    }
+    std::vector<Slip> slips() const { return slips_; }
+    std::vector<Slip> slips_;
     ReceiptPrint& r() { return engine.state.receipt; }
 };
 
@@ -101,6 +102,7 @@ TEST_F(CheckSlipsTest, OtherCodesPrintTheCurrentCheckOnlyAndNothingForAnEmptyOne
     print_check_slips(engine, 0);
     EXPECT_EQ(slips(), (std::vector<Slip>{{0, 2, 1}}));
     engine.seams.log.clear();
+    slips_.clear();
     engine.state.check.current_check = 3;
     print_check_slips(engine, 0);
     EXPECT_TRUE(slips().empty());
@@ -138,6 +140,7 @@ TEST_F(CheckSlipsTest, StoreAndExtraCopiesFollowTheTenderKindAndTheCopiesSetting
         engine.state.order.header[42] = c.column43;
         r().settings.copies = c.copies;
         engine.seams.log.clear();
+        slips_.clear();
         print_check_slips(engine, 0);
         EXPECT_EQ(slips(), c.expected) << "kind " << c.kind << " copies " << c.copies << " column 43 " << c.column43
                                        << (c.card ? " with a card line" : "");
@@ -170,13 +173,16 @@ TEST_F(CheckSlipsTest, SingleCopyPrintsOnceThenShowsPrompt59) {
     };
     for (const Case c : {Case{0, 0, 0, 1}, Case{2, 0, 0, 1}, Case{1, 0, 0, 0}, Case{0, 5, 1, 0}, Case{0, 9, 1, 0}}) {
         engine.seams.log.clear();
+        slips_.clear();
         bridge.clear_calls();
         r().state.order_screen_mode = c.screen_mode;
         print_check_slips(engine, c.code);
         EXPECT_EQ(slips().size(), c.slips) << "code " << c.code << " screen mode " << c.screen_mode;
         const auto prompts = bridge.calls_of(shell::REQ_GET_PROMPT_TEXT);
         ASSERT_EQ(prompts.size(), c.prompts) << "code " << c.code << " screen mode " << c.screen_mode;
-        if (c.prompts != 0) EXPECT_EQ(prompts[0].count, kPrintedOncePrompt);
+        if (c.prompts != 0) {
+            EXPECT_EQ(prompts[0].count, kPrintedOncePrompt);
+        }
     }
 }
 
@@ -198,6 +204,7 @@ TEST_F(CheckSlipsTest, DocumentModePrintsTheWholeCheckAndSignatureSlipsForCardLi
     engine.state.facility.loaded.printer_type = 9;
     bridge.clear_calls();
     engine.seams.log.clear();
+    slips_.clear();
     print_check_slips(engine, 1);
     EXPECT_EQ(print_tape(bridge), "");
     EXPECT_EQ(engine.seams.log.count("print_signature_slips"), 0);
@@ -216,6 +223,7 @@ TEST_F(CheckSlipsTest, TheClosingAndTheLineWriterSeamsDispatch) {
     EXPECT_EQ(slips(), (std::vector<Slip>{{0, 1, 1}}));
 
     engine.seams.log.clear();
+    slips_.clear();
     r().state.header_pending = 0;
     std::memset(engine.state.order.header, '7', 6);  // a new order
     std::memset(engine.state.check.working_line, 'w', sizeof engine.state.check.working_line);

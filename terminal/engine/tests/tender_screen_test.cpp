@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_slips.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/tender_routines.h"
 #include "terminal/engine/tests/item_fixture.h"
@@ -386,14 +387,25 @@ TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
         engine.state.tender.settings.print_checks = print_checks;
         check_of({"   12.34"});
         engine.seams.log.clear();
-        EXPECT_EQ(tender(std::string("2000") + kCash), 2);
         std::vector<std::vector<long>> slips;
-        for (const SeamCall& c : engine.seams.log.calls())
-            if (c.name == "print_check_slip_body") slips.push_back(c.args);
+        engine.state.receipt.check_slip_body = [&slips](Engine& e, std::int16_t code) {
+            slips.push_back({code, e.state.check.current_check, e.state.receipt.state.copy_kind});
+            print_check_slip_body(e, code);
+        };
+        bridge.clear_calls();
+        EXPECT_EQ(tender(std::string("2000") + kCash), 2);
+        std::string tape;
+        for (const auto& c : bridge.calls_of(shell::REQ_PRINT)) tape += c.raw.substr(0, c.value);
         if (print_checks == 1) {
             EXPECT_EQ(slips, (std::vector<std::vector<long>>{{0, 1, 1}}));
+            // The slip on paper: its item, its cash line, the change and the cut.
+            EXPECT_NE(tape.find("12.34"), std::string::npos) << tape;
+            EXPECT_NE(tape.find("20.00-"), std::string::npos) << tape;
+            EXPECT_NE(tape.find("Cash CHANGE     7.66"), std::string::npos) << tape;
+            EXPECT_EQ(tape.substr(tape.size() - 4), "\r\n\x1b" "8") << "the cut ends it";
         } else {
             EXPECT_TRUE(slips.empty());
+            EXPECT_EQ(tape, "");
         }
     }
 }

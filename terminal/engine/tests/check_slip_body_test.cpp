@@ -1,0 +1,269 @@
+// A settled check's slips on the type 13 receipt printer: whole tapes written by hand from the
+// printer's control bytes and the slip's layout.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/check_slips.h"
+#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/print_tape.h"
+
+namespace pos::engine {
+namespace slip_body_test {
+
+using namespace tape_bytes;
+
+std::string sp(int n) { return std::string(static_cast<std::size_t>(n), ' '); }
+std::string esc(char c, int arg) { return ESC + c + std::string(1, static_cast<char>(arg)); }
+
+// Check line: column 9 status '1', 27 the check digit, 31-35 item, 37-44 description, 61-68
+// quantity, 70-77 amount, 78 tax mark, 80 type.
+std::string slip_line(char check, const char* item, const char* description, const char* quantity,
+                      const char* amount, char type = ' ', char tax = ' ') {
+    std::string l(128, ' ');
+    l[8] = '1';
+    l[26] = check;
+    l.replace(30, 5, item);
+    l.replace(36, std::strlen(description), description);
+    l.replace(60, 8, quantity);
+    l.replace(69, 8, amount);
+    l[77] = tax;
+    l[79] = type;
+    return l;
+}
+
+// The type 13 header of order 000123 for check `check`; `reset`: the first header of the run
+// resets the printer.
+std::string header(char check, bool reset) {
+    const std::string store = std::string("A1B2C3 1001  Ck#") + check + " Gs02  03/01/24  10:00";
+    return (reset ? ESC + "@" + ESC + "@" + ESC + "@" + CRLF + " " : std::string()) +  //
+           ESC + "R" + std::string(1, 8) + esc('t', 1) + esc('!', 0x30) + "THE DEMO KITCHEN   " +
+           esc('!', 0) + esc('!', 0) + esc('!', 0) +                                  //
+           CRLF + " " + CRLF + sp(7) + "WELCOME" + sp(26) + CRLF + " " +             //
+           CRLF + SI + store +                                                        //
+           CRLF + "======== Order# " + esc('!', 0x20) + "000123" + esc('!', 0) + " =======T004";
+}
+// A message-and-amount line: the caption at 15, the amount at 32-39.
+std::string amount_line(const std::string& caption, const std::string& amount) {
+    return CRLF + sp(14) + caption + sp(12 - static_cast<int>(caption.size())) + sp(5) + amount + " ";
+}
+std::string rule() { return CRLF + sp(33) + "------ "; }
+// A payment line printed double size on type 13, then the end byte.
+std::string payment(const std::string& text) {
+    return esc('!', 0x30) + CRLF + text + esc('!', 0) + CRLF + SI;
+}
+std::string cut() { return ESC + "d" + std::string(1, 5) + ESC + "m"; }
+
+class CheckSlipBodyTest : public EngineTest {
+  protected:
+    CheckSlipBodyTest() {
+        load_messages_1_300(engine);
+        load_messages_301_493(engine);
+        load_messages_495_898(engine);
+        set_message(141, "Subtotal");
+        set_message(142, "Tax");
+        set_message(242, sp(33) + "------ ");
+        set_message(493, "======== Order# ~~~NNNNNN~~~ ========ttt");
+        load_print_templates(engine);
+        char line[40];
+        engine.state.tables.read(Role::kPrintTemplates, 1, line);
+        std::memcpy(line + 2, "THE DEMO KITCHEN   ", 19);
+        engine.state.tables.write(Role::kPrintTemplates, 1, line);
+        LoadedParameters& p = engine.state.facility.loaded;
+        std::memset(p.print_options_text, ' ', 96);
+        std::memcpy(p.print_options_text + 24, "WELCOME", 7);
+        p.print_option_words[1] = 1;
+        std::memset(p.location_text, ' ', 48);
+        std::memcpy(p.location_text, "THE DEMO KITCHEN", 16);
+        p.printer_type = 13;
+        char* h = engine.state.order.header;
+        std::memset(h, ' ', kOrderHeaderSize);
+        std::memcpy(h, "T004", 4);
+        std::memcpy(h + 20, "000123", 6);
+        std::memcpy(h + 27, "02", 2);
+        std::memcpy(h + 29, "A1B2C3", 6);
+        std::memcpy(h + 90, "2002", 4);
+        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        engine.state.receipt.settings.description_mode = 2;
+        engine.state.receipt.settings.customer_banner = 1;
+    }
+
+    void set_lines(const std::vector<std::string>& lines) {
+        std::int16_t n = 0;
+        for (const std::string& l : lines) engine.state.tables.write(Role::kCheckLines, ++n, l.data());
+        engine.state.check.line_count = n;
+    }
+    void check_totals(int check, double sub_total, double tax, double paid) {
+        SplitCheckTotals& s = engine.state.check_totals.split[check - 1];
+        s = SplitCheckTotals{sub_total, tax, paid, sub_total + tax - paid, 0};
+    }
+    std::string tape() const { return decode_tape(print_tape(bridge)); }
+};
+
+TEST_F(CheckSlipBodyTest, OneItemPaidInCash) {
+    set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'),
+               slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+    check_totals(1, 5.00, 0.40, 20.00);
+    CheckTotals& whole = engine.state.check_totals.totals;
+    whole.SubTotal = 99;
+    whole.AmountDue = -14.60;
+    engine.state.check.current_check = 1;
+    print_check_slips(engine, 0);
+    const std::string expected = header('1', true) +                                  //
+                                 CRLF + "t  BURGER  " + sp(20) + "    5.00" + " " +     //
+                                 amount_line("Subtotal", "    5.00") +                 //
+                                 amount_line("Tax", "     .40") +                      //
+                                 amount_line("   TOTAL", "    5.40") +                 //
+                                 CRLF + " " +                                          //
+                                 CRLF + "   CASH    " + sp(20) + "   20.00" + "-" +     // paid: '-'
+                                 rule() + payment("Cash CHANGE    14.60") + cut();
+    EXPECT_EQ(tape(), decode_tape(expected));
+    EXPECT_EQ(whole.SubTotal, 99) << "the whole check's totals are the tender's";
+    EXPECT_EQ(engine.state.receipt.state.header_pending, 1) << "the next slip starts with its header";
+}
+
+// Two checks of a split order (code 4): a slip each, in check order, each with its own lines,
+// totals and tender; the second header does not reset the printer again.
+TEST_F(CheckSlipBodyTest, SplitChecksPrintOneSlipEachInCheckOrder) {
+    set_lines({slip_line('2', "10002", "FRIES", "    2.00", "    6.00"),
+               slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'),
+               slip_line('1', "91001", "CASH", "        ", "    5.40", '0'),
+               slip_line('2', "91001", "CASH", "        ", "   10.00", '0')});
+    check_totals(1, 5.00, 0.40, 5.40);
+    check_totals(2, 6.00, 0.00, 10.00);
+    print_check_slips(engine, 4);
+    const std::string first = header('1', true) +                                      //
+                              CRLF + "t  BURGER  " + sp(20) + "    5.00" + " " +         //
+                              amount_line("Subtotal", "    5.00") +                     //
+                              amount_line("Tax", "     .40") +                          //
+                              amount_line("   TOTAL", "    5.40") + CRLF + " " +        //
+                              CRLF + "   CASH    " + sp(20) + "    5.40" + "-" +         //
+                              rule() + payment("Paid in full     -0-") + cut();
+    const std::string second = header('2', false) +                                    //
+                               CRLF + " 2 FRIES   " + sp(20) + "    6.00" + " " +        // quantity 2 at 1-2
+                               amount_line("Subtotal", "    6.00") +                    //
+                               amount_line("Tax", sp(8)) +                         //
+                               amount_line("   TOTAL", "    6.00") + CRLF + " " +       //
+                               CRLF + "   CASH    " + sp(20) + "   10.00" + "-" +        //
+                               rule() + payment("Cash CHANGE     4.00") + cut();
+    EXPECT_EQ(tape(), decode_tape(first + second));
+}
+
+// A card tender line shows only the last four digits of the number, and its detail line the
+// expiry on the customer's copy only.
+TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
+    std::string visa = slip_line('1', "91002", "VISA", "        ", "    5.40", '6');
+    visa.replace(45, 16, "4111111111111111");
+    visa.replace(61, 8, "AB123456");   // 62-69: the authorization
+    visa.replace(82, 8, "M/C  Pur");  // 83-90
+    visa.replace(102, 4, "1227");     // 103-106: the expiry
+    set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'), visa});
+    check_totals(1, 5.00, 0.40, 0);
+    engine.state.check_totals.split[0].due = 0;
+    engine.state.check.current_check = 1;
+    struct Case {
+        std::int16_t copy_kind;
+        std::int16_t masking;
+        std::string expiry;
+    };
+    for (const Case& c : {Case{1, 2, "1227"}, Case{2, 2, "    "}, Case{2, 1, "1227"}}) {
+        bridge.clear_calls();
+        engine.state.receipt.state.copy_kind = c.copy_kind;
+        engine.state.receipt.settings.masking_mode = c.masking;
+        engine.state.receipt.state.check_digit = '1';
+        print_check_slip_body(engine, 0);
+        // Amount moved to 28-35 (no '.' in column 67), the number as 'x' and its last four.
+        const std::string card = CRLF + "   VISA    " + "xxxxxxxxxxxxxxx1111" + " " + "5.40" + sp(4) + "-";
+        const std::string detail = CRLF + sp(9) + "M/C  P" + sp(1) + c.expiry + sp(1) + "AB123456" + sp(11);
+        const std::string t = tape();
+        EXPECT_NE(t.find(decode_tape(card + detail)), std::string::npos)
+            << "copy " << c.copy_kind << " masking " << c.masking << "\n" << t;
+        EXPECT_EQ(t.find("4111111111111111"), std::string::npos);
+    }
+}
+
+// Printing by check (the order keys' print-by-check): every line not yet printed, whatever its
+// check, without amounts, then the cut; the lines are marked so that the next slip leaves them.
+TEST_F(CheckSlipBodyTest, PrintByCheckPrintsEachLineOnceWithoutAmounts) {
+    set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'),
+               slip_line('2', "10002", "FRIES", "    2.00", "    6.00"),
+               slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+    engine.state.receipt.state.print_by_check = 1;
+    engine.state.receipt.state.header_pending = 1;
+    engine.state.receipt.state.check_digit = '1';
+    print_check_slip_body(engine, 0);
+    EXPECT_EQ(tape(), decode_tape(header('1', true) + CRLF + "t  BURGER" + sp(31) + CRLF + " 2 FRIES" + sp(32) + cut()));
+    char l[128];
+    for (std::int16_t n : {1, 2}) {
+        engine.state.tables.read(Role::kCheckLines, n, l);
+        EXPECT_EQ(l[78], '1') << "line " << n << " is marked printed";
+    }
+    engine.state.tables.read(Role::kCheckLines, 3, l);
+    EXPECT_EQ(l[78], ' ') << "a tender line is no body line";
+
+    bridge.clear_calls();
+    print_check_slip_body(engine, 0);
+    EXPECT_EQ(tape(), decode_tape(cut())) << "nothing printed twice";
+}
+
+// What a tender line's type adds below it: a debit card's reference, charges, cash back and fee;
+// a gift card's references and authorization code; an account line's account text.
+TEST_F(CheckSlipBodyTest, TenderLinesCarryTheirCardDetails) {
+    SlipCardDetails& d = engine.state.receipt.state.card_details;
+    std::memcpy(d.debit_reference, "12345678", 8);
+    std::memcpy(d.trace_number, "87654321", 8);
+    std::memcpy(d.fee, "    1.00", 8);
+    std::memcpy(d.cash_back, "   10.00", 8);
+    std::memcpy(d.account_text, "ACCT-0042       ", 16);
+    d.gift_count = 1;
+    std::memcpy(d.gift_keys[0], "GIFTKEY1", 8);
+    std::memcpy(d.gift_references[0][0], "REFONE01", 8);
+    std::memcpy(d.gift_references[0][1], "REFTWO02", 8);
+
+    std::string debit = slip_line('1', "91004", "DEBIT", "        ", "   30.00", '4');
+    debit[35] = 'd';
+    std::string gift = slip_line('1', "91005", "GIFT", "        ", "   20.00", '4');
+    gift[35] = 'g';
+    gift.replace(63, 6, "AUTH12");    // 64-69
+    gift.replace(82, 8, "GIFTKEY1");  // 83-90
+    std::string account = slip_line('1', "91006", "ROOM 12", "        ", "    5.00", '5');
+    account.replace(44, 17, "XGUEST LEDGER    ");  // 45-61: columns 37-61 go to 1-25, 45 blanked
+    struct Case {
+        const char* what;
+        std::string line;
+        std::string printed;  // from the tender's lines on, as they follow each other
+    };
+    const Case cases[] = {
+        {"a debit card", debit,
+         CRLF + "   Ref#12345678  Trace#87654321         " +     //
+             CRLF + "      Charges     19.00" +                  // the slip's total less the fee
+             CRLF + "      Cash Back   10.00" + CRLF + "      Fee          1.00" +  //
+             CRLF + "   DEBIT   " + sp(19) + "30.00" + sp(4) + "-" +             // the amount at 28-35
+             CRLF + sp(40)},
+        {"a gift card", gift,
+         CRLF + "   GIFT    " + sp(19) + "20.00" + sp(4) + "-" +                  //
+             CRLF + sp(9) + "GIFTKE" + sp(8) + "AUTH12" + sp(11) +              // 83-88 at 10, 62-69 at 22
+             CRLF + "   Ref#REFTWO02  Trace#REFONE01         " +                //
+             CRLF + "   Authurization Code    AUTH12         "},
+        {"an account line", account,
+         // 37-61 at 1 with column 9 blank; 26-30 keep the end of the masked account text.
+         CRLF + "ROOM 12  GUEST LEDGER    " + "xDGER" + " " + "    5.00" + "-" +
+             CRLF + sp(12) + "ACCT-0042       " + sp(12)},
+    };
+    for (const Case& c : cases) {
+        bridge.clear_calls();
+        set_lines({slip_line('1', "10001", "BURGER", "    1.00", "   20.00"), c.line});
+        check_totals(1, 20.00, 0, 0);
+        engine.state.receipt.state.check_digit = '1';
+        engine.state.receipt.state.copy_kind = 2;
+        print_check_slip_body(engine, 0);
+        const std::string t = tape();
+        EXPECT_NE(t.find(decode_tape(amount_line("   TOTAL", "   20.00") + CRLF + " " + c.printed)), std::string::npos)
+            << c.what << "\n" << t;
+    }
+}
+
+}  // namespace slip_body_test
+}  // namespace pos::engine

@@ -1,0 +1,161 @@
+// Receipts on terminal 4's printer (the printer simulator's receipt printer, type 13, on COM3) as
+// a person at the terminal asks for them: an order of three items sent, then in the next order
+// *Dup prints the previous order again, *CUT cuts the paper, and with the paper taken away *Dup
+// says "Printer Not Ready !!" once and prints again once the paper is back. Pictures are kept as
+// pelmora_x_receipt_*.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "tools/printersim/receipt_decoder.h"
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+constexpr int kPrintLimitMs = 60000;
+constexpr int kReceiptType = 13;
+
+bool touch_caption(TouchDriver& d, const std::string& caption) {
+    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+    return screen && d.touch(*screen->key(caption));
+}
+
+class ReceiptsOnTerminal4 : public PelmoraOnDemoSite {
+  protected:
+    // The duplicate ends the order it was asked from: each step signs on and opens one of its own.
+    bool open_empty_order(const std::string& number) {
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
+        return driver->wait_for(waits_for_sign_on) && sign_on(*driver, s) && open_order(*driver, s);
+    }
+    // An order of one CLASSIC sent: the previous order of the next *Dup (a duplicate takes the
+    // previous order's lines with it).
+    bool send_classic(const std::string& number) {
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
+        return open_empty_order(number) && ring_items(*driver, s) && send_order(*driver, s);
+    }
+    std::string tape() { return receipt_printer->received(0); }
+    int cuts() { return tools::count_receipt_cuts(tape(), kReceiptType); }
+    // The bytes since `from` once the printer has cut `cuts_wanted` times in all.
+    std::string printed_since(std::size_t from, int cuts_wanted) {
+        if (!testsupport::poll_for([&] { return cuts() >= cuts_wanted; }, kPrintLimitMs)) return "(no cut)";
+        return tape().substr(from);
+    }
+};
+
+std::string shown(const std::string& bytes) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\n') out += "<LF>\n";
+        else if (c >= 32 && c < 127) out += static_cast<char>(c);
+        else out += std::string("<") + kHex[c >> 4] + kHex[c & 15] + ">";
+    }
+    return out;
+}
+
+// The type 13 tape of the previous order's duplicate, written from the printer's control bytes:
+// the printer reset of the run's first header, the location line in double size, the store line
+// (its date and time masked), the order line, the duplicate banner (message 247 is blank on the
+// demo site), each item with its quantity line (description mode 0: the long description and
+// columns 65-69 below it), the total, the words line "Balance Due" in double size, the savings
+// section's blank line and the feed-and-cut.
+std::string duplicate_tape() {
+    const std::string CRLF = "\r\n", ESC = "\x1b", SI = "\x0f";
+    auto sp = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
+    auto b = [](int c) { return std::string(1, static_cast<char>(c)); };
+    auto item = [&](const std::string& name, const std::string& amount) {
+        return CRLF + "t  " + name + sp(28 - static_cast<int>(name.size())) + sp(8 - static_cast<int>(amount.size())) +
+               amount + " " + CRLF + sp(11) + "1.00" + sp(25);
+    };
+    return ESC + "@" + ESC + "@" + ESC + "@" + CRLF + " " +                                      //
+           ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO  12 HAR" +    //
+           ESC + "!" + b(0) + ESC + "!" + b(0) + ESC + "!" + b(0) +                              //
+           CRLF + SI + "SMITH  1001  Ck#1 Gs    MM/DD/YY  HH:MM" +                                //
+           CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0002" +
+           CRLF + sp(40) + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + sp(40) +    //
+           item("CLASSIC BURGER", "8.95") + item("CHEESEBURGER", "9.50") + item("BACON BURGER", "10.50") +
+           CRLF + sp(14) + "   TOTAL    " + sp(5) + "   28.95" + " " + CRLF + " " +                 //
+           CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    28.95" + ESC + "!" + b(0) +   //
+           CRLF + SI + CRLF + " " + ESC + "d" + b(5) + ESC + "m";
+}
+
+std::string masked(std::string tape) {
+    static const std::regex kDateTime("[0-9][0-9]/[0-9][0-9]/[0-9][0-9]  [0-9][0-9]:[0-9][0-9]");
+    return std::regex_replace(tape, kDateTime, "MM/DD/YY  HH:MM");
+}
+
+TEST_F(ReceiptsOnTerminal4, DupPrintsThePreviousOrderCutCutsAndPaperOutSaysSoOnce) {
+    const SaleScript first{"1001", "21", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    ASSERT_TRUE(start_order(first)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, first)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, first)) << diagnostics();
+    ASSERT_EQ(orders_once_posted(", 3 lines\n").size(), 1u) << console();
+
+    // A new order, still empty: *Dup prints the order sent before.
+    ASSERT_TRUE(open_empty_order("22")) << diagnostics();
+    std::size_t before = tape().size();
+    int cuts_before = cuts();
+    ASSERT_TRUE(touch_caption(*driver, "*Dup")) << driver->describe_map();
+    const std::string dup = printed_since(before, cuts_before + 1);
+    keep_screenshot("pelmora_x_receipt_dup");
+    EXPECT_EQ(shown(masked(dup)), shown(duplicate_tape()));
+    EXPECT_EQ(cuts(), cuts_before + 1) << shown(dup);
+    // The decoded duplicate, as the simulator shows it, kept for a person to read.
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "receipt_x_duplicate.txt") << masked(receipt_tape());
+
+    // The paper taken away: *Dup says "Printer Not Ready !!" in a box.
+    receipt_printer->set_ready(0, false);
+    ASSERT_TRUE(send_classic("23")) << diagnostics();
+    ASSERT_TRUE(open_empty_order("24")) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "*Dup")) << driver->describe_map();
+    const auto box = driver->wait_for([](const TouchMap& m) { return load_box_shown(m); });
+    ASSERT_TRUE(box) << driver->describe_map();
+    keep_screenshot("pelmora_x_receipt_printer_not_ready");
+    ASSERT_TRUE(driver->touch(*box->button("OK")));
+    // The box's text is in its picture; line 1 says it too once the box is gone.
+    EXPECT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Printer Not Ready !!"); }))
+        << driver->describe_map();
+
+    // Once: the next duplicate while the paper is still out shows no box, only line 1.
+    ASSERT_TRUE(send_classic("25")) << diagnostics();
+    ASSERT_TRUE(open_empty_order("26")) << diagnostics();
+    const auto order = driver->wait_for([](const TouchMap& m) { return m.key("*Dup") != nullptr; });
+    ASSERT_TRUE(order && driver->touch(*order->key("*Dup"))) << driver->describe_map();
+    // The duplicate done, the order ends at the sign-on; a box would stand before it.
+    const auto again = driver->wait_for_change(
+        order->generation, [](const TouchMap& m) { return load_box_shown(m) || waits_for_sign_on(m); });
+    ASSERT_TRUE(again) << driver->describe_map();
+    keep_screenshot("pelmora_x_receipt_paper_still_out");
+    EXPECT_FALSE(load_box_shown(*again)) << driver->describe_map();
+    EXPECT_EQ(cuts(), cuts_before + 1) << "nothing printed without paper";
+
+    // The paper back: the next duplicate prints, and ends with its cut.
+    receipt_printer->set_ready(0, true);
+    ASSERT_TRUE(send_classic("27")) << diagnostics();
+    ASSERT_TRUE(open_empty_order("28")) << diagnostics();
+    const std::size_t resumed = tape().size();
+    ASSERT_TRUE(touch_caption(*driver, "*Dup")) << driver->describe_map();
+    const std::string after = printed_since(resumed, cuts_before + 2);
+    keep_screenshot("pelmora_x_receipt_paper_back");
+    EXPECT_NE(after.find("   TOTAL    " + std::string(5, ' ') + "    8.95"), std::string::npos) << shown(after);
+
+    // *CUT (last: the key stays on the check as a line, and a check with lines has no *Dup): the
+    // type's key cut, LF ESC m, and nothing else.
+    ASSERT_TRUE(open_empty_order("29")) << diagnostics();
+    before = tape().size();
+    ASSERT_TRUE(touch_caption(*driver, "*CUT")) << driver->describe_map();
+    EXPECT_EQ(shown(printed_since(before, cuts_before + 3)), shown("\n\x1bm"));
+    keep_screenshot("pelmora_x_receipt_cut");
+}
+
+}  // namespace
+}  // namespace pos::xtest
