@@ -137,6 +137,8 @@ set(pos_unity_apart
   terminal/engine/server_requests.cpp
   terminal/engine/soft_keys.cpp
   terminal/engine/special_functions.cpp
+  terminal/engine/tests/document_number_test.cpp
+  terminal/engine/tests/host_functions_test.cpp
   terminal/engine/tests/load_then_ring_test.cpp
   terminal/engine/tests/program_load_test.cpp
   terminal/engine/tests_e2e/demo_site_load_test.cpp

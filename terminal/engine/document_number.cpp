@@ -61,7 +61,7 @@ double typed_amount(Engine& e, char* text, std::int16_t length, char* field) {
 }
 
 std::int16_t tip_limit(const Engine& e) {
-    return e.state.facility.loaded.header_words[(pr::kHeaderTipLimit - pr::kHeaderWords) / 2];
+    return e.state.facility.loaded.header_words[(pr::kHeaderCardAndTipLimit - pr::kHeaderWords) / 2];
 }
 
 // Kinds 1 and 4: the amount, preset by the item's price or typed, confirmed by the operator.

@@ -47,7 +47,7 @@ void unpack_header(Engine& e, const std::uint8_t* r) {
     e.state.terminal.sound_off = word(r, pr::kHeaderSoundOff);
     e.state.facility.totals.totals_line_off = word(r, pr::kHeaderTotalsLineOff);
     e.state.facility.totals.member_savings = word(r, pr::kHeaderMemberSavings);
-    e.state.receipt.settings.card_setting = word(r, pr::kHeaderCardSetting);
+    e.state.receipt.settings.card_setting = word(r, pr::kHeaderCardAndTipLimit);
 }
 
 void unpack_location_words(Engine& e, const std::uint8_t* r) {

@@ -17,10 +17,10 @@ inline constexpr int kHeaderWordCount = 24;
 inline constexpr std::size_t kHeaderTotalsLineOff = 206;
 inline constexpr std::size_t kHeaderSoundOff = 210;
 inline constexpr std::size_t kHeaderMemberSavings = 214;
-// The largest tip in whole currency units (0 none): charged tips and tip items.
-inline constexpr std::size_t kHeaderTipLimit = 216;
+// One word, read by three routines each in its own way: the receipt's card setting (slip item
+// lines), and the largest tip in whole currency units (0 none) for charged tips and tip items.
+inline constexpr std::size_t kHeaderCardAndTipLimit = 216;
 inline constexpr std::size_t kHeaderItemCount = 234;
-inline constexpr std::size_t kHeaderCardSetting = 216;  // the receipt's card setting
 // Location "001601".
 inline constexpr std::size_t kLocationText = 22;
 inline constexpr std::size_t kLocationTextSize = 48;
