@@ -138,7 +138,9 @@ TEST_F(CheckLineEditTest, KeysOnTheLineShownChangeItOrAreRefused) {
         if (std::string(r.box).empty()) {
             EXPECT_TRUE(shown.empty()) << shown.front();
             // The change is marked to go to the server on the next send.
-            if (r.expected != ' ' && r.expected != '1') EXPECT_EQ(line(r.line)[81], '1');
+            if (r.expected != ' ' && r.expected != '1') {
+                EXPECT_EQ(line(r.line)[81], '1');
+            }
         } else {
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_EQ(shown[0].substr(0, 20), r.box);
