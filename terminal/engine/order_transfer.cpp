@@ -64,6 +64,9 @@ constexpr int kTransferList3 = 3;
 
 bool zero6(const char* p) { return std::memcmp(p, "000000", 6) == 0; }
 
+// "0009" in characters 2-5: the numbers 000090-000099 (and their like) are never a destination.
+bool reserved_number(const char* p) { return std::memcmp(p + 1, "0009", 4) == 0; }
+
 // A 20-character text with a number put in at a column, as a box.
 void box_with(Engine& e, const char* literal, int at, const char* number, int n) {
     char text[21];
@@ -254,7 +257,7 @@ class TransferScreen {
 
     // Steps 7-8: the order checked on the server and its header marked.
     void mark(const char* from, const char* to) {
-        if (std::memcmp(to, "0009", 4) == 0) {
+        if (reserved_number(to)) {
             show_message_box(e_, kNoTransferOrder);
             return;
         }
@@ -271,7 +274,7 @@ class TransferScreen {
             std::int16_t refused = 1;
             check_new_order_number(e_, from, to, fresh, refused);
             if (zero6(fresh) || std::memcmp(fresh, from, 6) == 0 || refused == 1 ||
-                std::memcmp(fresh, "0009", 4) == 0) {
+                reserved_number(fresh)) {
                 not_open(e_, from);
                 return;
             }

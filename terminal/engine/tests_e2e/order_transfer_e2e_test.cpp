@@ -66,6 +66,30 @@ class OrderTransferE2E : public testing::DemoSiteEngineTest {
         return out;
     }
 
+    // The order-open screen with keys typed a step at a time, each once the engine waits with
+    // nothing queued (as a person touches the next key after the screen answered the last one).
+    void open_with_steps(const std::vector<std::string>& steps) {
+        std::size_t next = 0;
+        int idle = 0;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+            if (++idle < 5) return;
+            idle = 0;
+            b.type(steps[next++]);
+        };
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        bridge.on_request = nullptr;
+        ASSERT_EQ(stop, 0);
+        ASSERT_EQ(next, steps.size());
+    }
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_MESSAGE_BOX)) out.push_back(c.text.substr(0, 20));
+        return out;
+    }
+
     std::string header_of(const std::string& order) const {
         auto h = records(order, '0');
         return h.empty() ? std::string() : h.back().text;
@@ -115,6 +139,57 @@ TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheMarkedOrde
     bool complete = false;
     for (const auto& c : line4) complete = complete || c.text.find("TRNSFR Set complete:  000012 -> 000013") == 0;
     EXPECT_TRUE(complete);
+}
+
+// At the order number: Function, 9 (the transfer screen), then the screen's refusals and its
+// list, each row a script of keys and what the screen answers.
+TEST_F(OrderTransferE2E, TheTransferScreenFromTheOrderNumberRefusesWhatItMustAndListsByTheCount) {
+    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
+    ASSERT_NO_FATAL_FAILURE(open_order("13"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({243}));
+    // Order 14 with seven lines: its count fills two of the report's three count columns' digits.
+    ASSERT_NO_FATAL_FAILURE(open_order("14"));
+    engine.state.facility.combine_option = 0;
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244, 243, 245, 244, 243, 245}));
+    ASSERT_EQ(records("000014", '1').size(), 7u);
+
+    struct Row {
+        const char* what;
+        std::vector<std::string> keys;  // after the sign-on, ending with an order opened
+        const char* box;                // the screen's message box ("" none)
+    } rows[] = {
+        {"a destination of the 0009 range", {"\x02", "9", "4", "12\r", "000099\r", "8", "13\r"},
+         "NO  transfer order  "},
+        {"marked to 13", {"\x02", "9", "4", "12\r", "13\r", "8", "13\r"}, ""},
+        {"a number changed to its own", {"\x02", "9", "5", "12\r", "12\r", "8", "13\r"}, "Ord000012 IsNot Open"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        bridge.clear_calls();
+        std::vector<std::string> steps = {"1001"};
+        steps.insert(steps.end(), r.keys.begin(), r.keys.end());
+        ASSERT_NO_FATAL_FAILURE(open_with_steps(steps));
+        const auto shown = boxes();
+        if (std::string(r.box).empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), r.box);
+        }
+        // The order opened at the end goes back unchanged.
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+    }
+    const std::string twelve = header_of("000012");
+    EXPECT_EQ(twelve[98], 'T');
+    EXPECT_EQ(twelve.substr(84, 6), "000013");
+    // The list the screen showed: 14 with its seven lines, 12 with its destination.
+    std::string listed;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) listed += c.text + "|";
+    EXPECT_NE(listed.find(" 000014 SMITH      1001         1000   7"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(" 000012 SMITH      1001  000013"), std::string::npos) << listed;
 }
 
 }  // namespace
