@@ -74,5 +74,33 @@ TEST_F(PelmoraOnDemoSite, AHeldItemGoesToTheQueueMarkedAndTheKitchenPrintsTheOth
     EXPECT_EQ(sim.wait_exit(20000), 0);
 }
 
+// A line voided before it was ever sent: with the demo terminal's resend-voids off it does not go
+// to the server at all; the order posts with the other line only.
+TEST_F(PelmoraOnDemoSite, ALineVoidedBeforeItsFirstSendIsNotSent) {
+    const SaleScript sale{"1001", "14", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    const auto rung = driver->wait_for([](const TouchMap& m) { return order_list_lines(m).size() == 2; });
+    ASSERT_TRUE(rung) << diagnostics();
+    ASSERT_TRUE(driver->touch(list_row(*rung->first("list"), 2))) << diagnostics();
+    const auto editing = driver->wait_for([](const TouchMap& m) { return m.key("VOIDtoggle") != nullptr; });
+    ASSERT_TRUE(editing) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editing->key("VOIDtoggle"))) << diagnostics();
+    const auto voided = driver->wait_for([](const TouchMap& m) {
+        const auto lines = order_list_lines(m);
+        return lines.size() == 2 && lines[1].find("V11002") != std::string::npos;
+    });
+    ASSERT_TRUE(voided) << diagnostics();
+    keep_screenshot("pelmora_x_void_unsent");
+    ASSERT_TRUE(driver->touch(*voided->key("CLEAR"))) << diagnostics();
+    const auto back = driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr && m.key("VOIDtoggle") == nullptr; });
+    ASSERT_TRUE(back) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+    const auto orders = orders_once_posted(", 1 line\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
+    ASSERT_EQ(orders[0].lines.size(), 1u);
+    EXPECT_EQ(orders[0].lines[0].substr(30, 5), "11001");
+}
+
 }  // namespace
 }  // namespace pos::xtest
