@@ -9,6 +9,7 @@
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/loop_seams.h"
+#include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_send_list.h"
 #include "terminal/engine/tests/engine_fixture.h"
 
@@ -299,6 +300,74 @@ TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) 
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].substr(0, 20), "House charge line   ");
     EXPECT_EQ(line(3)[107], ' ');
+}
+
+// The editors as the main loop reaches them with keys, on a check the test prepares: key 5 edits
+// the lines, a line touched on the list edits from it. An order with three checks, check 3 paid.
+TEST_F(CheckLineEditTest, TheMainLoopsKeysReachTheEditorsOnAPreparedCheck) {
+    struct Row {
+        const char* what;
+        bool manager;
+        int touched;       // list row touched first (from 0), -1 none: key 5 then
+        const char* keys;  // typed once the editor shows its options
+        int line;          // the line looked at
+        int column;
+        char expected;
+        const char* box;   // "" none
+        int lines;         // lines on the check after
+    } rows[] = {
+        {"line 2 to check 2", false, -1, "\n2!", 2, 26, '2', "", 5},
+        {"line 2 to check 4 of three", false, -1, "\n4", 2, 26, '1', "Entry not acceptable", 5},
+        {"a line of the paid check", false, 2, "", 3, 29, ' ', "See manager to void ", 5},
+        {"a house charge line", false, 4, "2", 5, 26, '1', "House charge line   ", 5},
+        {"a settled payment reversed", true, 0, "R", 6, 121, 'r', "", 6},
+        {"the paid check's item settled", true, 2, "S!", 6, 121, 's', "", 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int opened = 0;
+        engine.loop_seams.open_order_screen = [&](Engine& e, std::int16_t, std::uint16_t& stop) {
+            if (++opened > 1) {
+                stop = 1;
+                return;
+            }
+            e.state.check.line_count = 0;
+            e.state.orders.manager_mode = r.manager ? 9 : 0;
+            add({.item = "91101", .amount = "   20.00", .state = 's', .charge = "   20.00"});
+            add({});
+            add({.check = '3'});
+            add({.item = "91101", .check = '3'});
+            add({.type = 'h'});
+        };
+        engine.state.facility.order_stream_option = 1;
+        bridge.clear_calls();
+        bridge.stop_after_empty_reads(4);
+        if (r.touched >= 0)
+            bridge.answer(shell::REQ_GET_SELECTED_LINE, static_cast<std::uint16_t>(r.touched));
+        else
+            bridge.type("\x05");
+        bool typed = false;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_MESSAGE_BOX) b.type("!");
+            if (c.code == shell::REQ_EDITS_PANEL_SHOW && !typed) {
+                typed = true;
+                b.type(r.keys);
+            }
+        };
+        EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+        EXPECT_EQ(engine.state.check.line_count, r.lines);
+        EXPECT_EQ(line(r.line)[static_cast<std::size_t>(r.column)], r.expected);
+        const auto shown = boxes();
+        if (std::string(r.box).empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0].substr(0, 20), r.box);
+        }
+        if (std::string(r.what) == "line 2 to check 2") {
+            EXPECT_GE(bridge.count(shell::REQ_SEND_FEED_TEXT), 1);
+        }
+    }
 }
 
 }  // namespace
