@@ -1,6 +1,7 @@
 // The line editor on the demo site with the real TKV_TS and TKV_FS: an item held in the editor
 // goes to ORDER.QUE with 'H' and is released on a later open, in place; a sent item voided
-// reaches the queue with 'V' and the operator; a void never sent sends nothing.
+// reaches the queue with 'V' and the operator and leaves the facility statement (report 05); a
+// void never sent sends nothing.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 
 namespace pos::engine {
@@ -18,7 +20,21 @@ using testing::site_file;
 
 class CheckLineEditE2E : public testing::DemoSiteEngineTest {
   protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site()); }
+    // The servers' day is the engine's: a report file is named by the date.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site({"POS_FAKE_TIME=2024-03-01 10:00:00"})); }
+
+    // The facility statement's lines as the terminal reads them.
+    std::vector<std::string> facility_statement() {
+        show_server_report(engine, 5);
+        std::vector<std::string> out;
+        for (int n = 1; n <= engine.state.reports.line_count; ++n) {
+            char l[128];
+            engine.state.tables.read(Role::kDocumentLines, n, l);
+            const char* end = static_cast<const char*>(std::memchr(l, '\r', sizeof l));
+            out.emplace_back(l, end ? static_cast<std::size_t>(end - l) : sizeof l);
+        }
+        return out;
+    }
 
     // The lines of an order in ORDER.QUE, by record number.
     std::vector<std::pair<int, std::string>> lines_of(const std::string& order) const {
@@ -79,9 +95,10 @@ TEST_F(CheckLineEditE2E, AHeldItemGoesWithItsMarkAndItsReleaseRewritesTheSameRec
     EXPECT_EQ(lines[1].second[29], ' ');
 }
 
-TEST_F(CheckLineEditE2E, ASentItemVoidedReachesTheQueueWithItsOperatorAndAnUnsentVoidSendsNothing) {
+TEST_F(CheckLineEditE2E, ASentItemVoidedReachesTheQueueWithItsOperatorLeavesReportFiveAndAnUnsentVoidSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "13\r", "\xf5", "\xf4", "\x08"}));
     ASSERT_EQ(lines_of("000013").size(), 2u);
+    const auto before = facility_statement();
     ASSERT_NO_FATAL_FAILURE(reopen_with_lines("13"));
     ASSERT_EQ(engine.state.check.line_count, 2);
     engine.state.orders.settings.resend_voids = 0;
@@ -95,6 +112,16 @@ TEST_F(CheckLineEditE2E, ASentItemVoidedReachesTheQueueWithItsOperatorAndAnUnsen
     bridge.type("\nV\nV!");
     edit_check_lines(engine);
     ASSERT_NO_FATAL_FAILURE(send());
+    const auto after = facility_statement();
+    // Report 05's net sales drop the voided item's amount.
+    auto net_sales = [](const std::vector<std::string>& report) {
+        for (const std::string& l : report)
+            if (l.find("     NET   Sales") == 0) return l;
+        return std::string();
+    };
+    EXPECT_EQ(net_sales(before), "     NET   Sales      18.45             ");
+    EXPECT_EQ(net_sales(after), voided == "11001" ? "     NET   Sales       9.50             "
+                                                  : "     NET   Sales       8.95             ");
     const auto lines = lines_of("000013");
     ASSERT_EQ(lines.size(), 2u);  // no BACON
     for (const auto& [n, l] : lines) {
