@@ -2,6 +2,7 @@
 // reverses or moves the one shown to another split check. The variant for an order with sent
 // lines also settles the lines of a paid split check (managers) and reverses sent payments.
 #include <cstring>
+#include <vector>
 
 #include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_line_writer.h"
@@ -159,6 +160,7 @@ class LineEditor {
             const char state = line_[cl::kRefund];
             if (!manager_ && (state == 'v' || state == 's' || state == 'r')) return refuse();
             line_[cl::kVoid] = 'V';
+            voided_.push_back(n_);
         }
         changed();
         std::memcpy(e_.state.check.working_line, line_, cl::kSize);
@@ -236,6 +238,12 @@ class LineEditor {
 
     void finish() {
         e_.state.keys.selected_line = -1;
+        // The void chits of the lines this run voided and left void.
+        for (std::int16_t n : voided_) {
+            char l[cl::kSize];
+            e_.state.tables.read(Role::kCheckLines, n, l);
+            if (void_line(l)) print_line_chit(e_, n);
+        }
         open_check_options_panel(e_);
         show_preset_panel(e_);
         split_checks::redisplay_check_lines(e_, 0);
@@ -251,6 +259,7 @@ class LineEditor {
     bool manager_;
     std::int16_t n_ = 1;
     char line_[cl::kSize] = {};
+    std::vector<std::int16_t> voided_;
 };
 
 }  // namespace

@@ -194,6 +194,24 @@ TEST_F(CheckLineEditTest, AHeldLineAndItsModifiersGoWithTheMarkAndAgainWhenRelea
     EXPECT_EQ(list.lines[1].text[29], ' ');
 }
 
+// A line left void when the editor ends prints its void chit; one voided and restored does not.
+TEST_F(CheckLineEditTest, OnlyLinesLeftVoidPrintAVoidChit) {
+    struct Row {
+        const char* keys;
+        int chits;
+    } rows[] = {{"V!", 1}, {"VV!", 0}, {"V\nV!", 2}, {"H!", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        engine.state.check.line_count = 0;
+        engine.seams.log.clear();
+        add({});
+        add({});
+        bridge.type(r.keys);
+        edit_check_lines(engine);
+        EXPECT_EQ(engine.seams.log.count("print_receipt_line"), r.chits);
+    }
+}
+
 TEST_F(CheckLineEditTest, AMoveToAnotherCheckSendsAnOrderStreamRecord) {
     engine.state.facility.order_stream_option = 1;
     add({});
@@ -294,6 +312,8 @@ TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) 
     EXPECT_EQ(line(2)[107], '2');
     EXPECT_EQ(line(1)[107], '2');
     EXPECT_EQ(line(1)[81], '1');
+    // Each line marked prints its chit (the printing seam records the call).
+    EXPECT_EQ(engine.seams.log.count("print_receipt_line"), 2);
     std::int16_t result = 9;
     move_line_to_split_check(engine, 3, 1, result);
     EXPECT_EQ(result, 1);
