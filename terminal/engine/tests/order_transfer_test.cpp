@@ -164,5 +164,113 @@ TEST_F(OrderTransferTest, TheFirstOrdersCountPlusTheMovedLinesMayReach800ButNotP
     }
 }
 
+// The transfer list is the open-orders report: three heading lines, then a line an order with
+// its order at 1-6, owner at 19-22, pending destination at 25-30 and count at 37-39.
+class TransferListTest : public EngineTest {
+  protected:
+    void report(const std::vector<std::string>& lines) {
+        int n = 0;
+        for (std::string l : lines) {
+            l.resize(40, ' ');
+            l += "\r\n";
+            l.resize(128, ' ');
+            engine.state.tables.write(Role::kDocumentLines, ++n, l.data());
+        }
+        engine.state.reports.line_count = static_cast<std::int16_t>(n);
+    }
+    static std::string entry(const char* order, const char* owner, const char* to, const char* count) {
+        std::string l(40, ' ');
+        l.replace(1, 6, order);
+        l.replace(8, 5, "SMITH");
+        l.replace(19, 4, owner);
+        l.replace(25, 6, to);
+        l.replace(32, 4, "1000");
+        l.replace(37, 3, count);
+        return l;
+    }
+    std::string listed() const {
+        std::string out;
+        for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) out += c.text.substr(1, 6) + "|";
+        return out;
+    }
+};
+
+TEST_F(TransferListTest, EntriesByFilterOwnerAndThreeDigitCount) {
+    report({"         01 ORDERS     Now open", " Acct#  Server Nm  Srv#  Pendng HHMM Ts",
+            " =======================================", entry("000012", "1001", "000013", "  7"),
+            entry("000013", "1001", "      ", " 15"), entry("000014", "1002", "      ", "  3"),
+            entry("000015", "1001", "      ", "  0"), entry("000016", "1001", "      ", "100")});
+    std::memcpy(engine.state.order.employee_number, "1001", 4);
+    struct Row {
+        int filter;
+        bool manager;
+        const char* expected;
+        std::int16_t empty;
+    } rows[] = {
+        {0, true, "000012|000013|000014|000016|", 0},
+        {1, true, "000013|000014|000016|", 0},
+        {2, true, "000012|", 0},
+        {0, false, "000012|000013|000016|", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.filter) + (r.manager ? " manager" : " operator"));
+        bridge.clear_calls();
+        engine.state.orders.manager_mode = r.manager ? 9 : 0;
+        std::int16_t empty = 9;
+        const auto entries = list_transfers(engine, static_cast<std::int16_t>(r.filter), empty);
+        EXPECT_EQ(listed(), r.expected);
+        EXPECT_EQ(empty, r.empty);
+        EXPECT_EQ(entries.size(), std::string(r.expected).size() / 7);
+    }
+    // The counts read whole: seven, fifteen and a hundred.
+    const auto all = read_transfer_entries(engine);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].count, 7);
+    EXPECT_EQ(all[1].count, 15);
+    EXPECT_EQ(all[3].count, 100);
+
+    // A pair: the from-order must be listed without a destination, the to-order be no one's
+    // destination yet; a new number must not be a destination and the pair must stand.
+    struct Pair {
+        const char* from;
+        const char* to;
+        std::int16_t refused;
+    } pairs[] = {{"000013", "000020", 0}, {"000012", "000020", 1}, {"000014", "000013", 1}, {"000099", "000020", 1}};
+    for (const Pair& p : pairs) {
+        std::int16_t result = 9;
+        check_transfer_pair(engine, p.from, p.to, result);
+        EXPECT_EQ(result, p.refused) << p.from << " -> " << p.to;
+    }
+    struct Change {
+        const char* from;
+        const char* to;
+        const char* fresh;
+        std::int16_t refused;
+    } changes[] = {{"000012", "000013", "000030", 0},
+                   {"000012", "000013", "000013", 1},
+                   {"000012", "      ", "000030", 1},
+                   {"000014", "000013", "000030", 1}};
+    for (const Change& c : changes) {
+        std::int16_t result = 9;
+        check_new_order_number(engine, c.from, c.to, c.fresh, result);
+        EXPECT_EQ(result, c.refused) << c.from << " " << c.to << " " << c.fresh;
+    }
+}
+
+TEST_F(TransferListTest, NothingToListSaysSoByTheFilter) {
+    set_message(788, "NO Order to Transfer");
+    set_message(789, "NO Order to -CHANGE-");
+    report({"h1", "h2", "h3", entry("000012", "1001", "      ", "  2")});
+    engine.state.orders.manager_mode = 9;
+    std::int16_t empty = 0;
+    list_transfers(engine, 2, empty);
+    EXPECT_EQ(empty, 1);
+    report({"h1", "h2", "h3", entry("000012", "1001", "000013", "  2")});
+    list_transfers(engine, 1, empty);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("[NO Order to -CHANGE-"), 0u) << texts_of(shell::REQ_TOP_FIELD_TEXT_1);
+    EXPECT_NE(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("[NO Order to Transfer"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace pos::engine
