@@ -35,25 +35,25 @@ constexpr std::int16_t kCheckKeys = 16;
 constexpr char kCheckPrompt[] = "                      Ck# -   ";
 static_assert(sizeof kCheckPrompt - 1 == 30);
 constexpr int kCheckColumn = 26;
-constexpr std::int16_t kStreamItem = 3;
+constexpr std::int16_t kEditorStreamItem = 3;
 constexpr std::uint8_t kNextKey = 10;
 constexpr std::uint8_t kEnterKey = 13;
 constexpr std::uint8_t kPreviousKey = 24;
-constexpr std::uint8_t kClearKey = 20;
+constexpr std::uint8_t kEditorClearKey = 20;
 constexpr std::uint8_t kEndKey = '!';
 constexpr std::uint8_t kSettleKey = 'S';
 
-enum class Variant { kOpenOrder, kSentLines };
+enum class EditorVariant { kOpenOrder, kSentLines };
 enum class Step { kStay, kNext, kEnd };
 
 bool modifier_line(const char* l) { return l[cl::kLineType] == 'm'; }
-bool void_line(const char* l) { return l[cl::kVoid] == 'V'; }
-bool settled(const char* l) { return l[cl::kRefund] == 's'; }
+bool is_void_line(const char* l) { return l[cl::kVoid] == 'V'; }
+bool settled_line(const char* l) { return l[cl::kRefund] == 's'; }
 bool reversed(const char* l) { return l[cl::kRefund] == 'r'; }
 
 class LineEditor {
   public:
-    LineEditor(Engine& e, Variant v) : e_(e), variant_(v), manager_(edit_manager(e)) {}
+    LineEditor(Engine& e, EditorVariant v) : e_(e), variant_(v), manager_(edit_manager(e)) {}
 
     void run() {
         CheckState& c = e_.state.check;
@@ -91,7 +91,7 @@ class LineEditor {
     void edit() {
         for (;;) {
             read();
-            if (split_check_paid(e_, line_split(line_)) && !(variant_ == Variant::kSentLines && manager_)) {
+            if (split_check_paid(e_, line_split(line_)) && !(variant_ == EditorVariant::kSentLines && manager_)) {
                 show_message_box(e_, manager_ && !special_line(line_) ? kNotAcceptableMessage : kSeeManagerMessage);
                 return;
             }
@@ -113,7 +113,7 @@ class LineEditor {
             case kEnterKey:
             case kPreviousKey:
                 return Step::kNext;
-            case kClearKey:
+            case kEditorClearKey:
             case kEndKey:
                 return Step::kEnd;
             case 'H':
@@ -144,7 +144,7 @@ class LineEditor {
     }
 
     Step toggle_hold() {
-        if (settled(line_) || special_line(line_) || void_line(line_)) return refuse();
+        if (settled_line(line_) || special_line(line_) || is_void_line(line_)) return refuse();
         line_[cl::kVoid] = line_[cl::kVoid] == 'H' ? ' ' : 'H';
         changed();
         return Step::kStay;
@@ -152,11 +152,11 @@ class LineEditor {
 
     Step toggle_void() {
         const bool payment = special_line(line_);
-        if (void_line(line_)) {
+        if (is_void_line(line_)) {
             line_[cl::kVoid] = ' ';
         } else {
-            if (settled(line_) && !manager_) return refuse();
-            if (payment && (settled(line_) || reversed(line_))) return refuse();
+            if (settled_line(line_) && !manager_) return refuse();
+            if (payment && (settled_line(line_) || reversed(line_))) return refuse();
             const char state = line_[cl::kRefund];
             if (!manager_ && (state == 'v' || state == 's' || state == 'r')) return refuse();
             line_[cl::kVoid] = 'V';
@@ -164,13 +164,13 @@ class LineEditor {
         }
         changed();
         std::memcpy(e_.state.check.working_line, line_, cl::kSize);
-        send_order_stream_record(e_, kStreamItem);
+        send_order_stream_record(e_, kEditorStreamItem);
         return Step::kStay;
     }
 
     Step reverse() {
-        if (!manager_ || !special_line(line_) || void_line(line_) || line_[cl::kStatus] != '1') return refuse();
-        if (variant_ == Variant::kSentLines && line_[cl::kPriceMark] == 'd' &&
+        if (!manager_ || !special_line(line_) || is_void_line(line_) || line_[cl::kStatus] != '1') return refuse();
+        if (variant_ == EditorVariant::kSentLines && line_[cl::kPriceMark] == 'd' &&
             std::memcmp(line_ + cl::kAmount, line_ + cl::kListPrice, cl::kAmountLength) != 0)
             return refuse();
         show_prompt_text(e_, kToggleReverse, static_cast<std::int16_t>(sizeof kToggleReverse - 1));
@@ -180,7 +180,7 @@ class LineEditor {
     }
 
     Step settle() {
-        if (variant_ != Variant::kSentLines || !manager_ || !split_check_paid(e_, line_split(line_))) return refuse();
+        if (variant_ != EditorVariant::kSentLines || !manager_ || !split_check_paid(e_, line_split(line_))) return refuse();
         if (!settle_sent_line(e_, 2, n_)) return refuse();
         return Step::kStay;
     }
@@ -193,13 +193,13 @@ class LineEditor {
         const int target = key - '0';
         const char checks = e_.state.order.header[oq::kHdrCheckCount.at];
         const int count = checks >= '1' && checks <= '9' ? checks - '0' : 1;
-        if (target > count || void_line(line_) || split_check_paid(e_, target) ||
+        if (target > count || is_void_line(line_) || split_check_paid(e_, target) ||
             split_check_paid(e_, line_split(line_)))
             return refuse();
         line_[cl::kSplit] = static_cast<char>(key);
         changed();
         std::memcpy(e_.state.check.working_line, line_, cl::kSize);
-        send_order_stream_record(e_, kStreamItem);
+        send_order_stream_record(e_, kEditorStreamItem);
         refresh_check_totals(e_, 0);
         return Step::kStay;
     }
@@ -223,7 +223,7 @@ class LineEditor {
         char text[30];
         std::memcpy(text, kCheckPrompt, sizeof text);
         text[kCheckColumn] = line_[cl::kSplit] >= '1' && line_[cl::kSplit] <= '9' ? line_[cl::kSplit] : '1';
-        if (void_line(line_)) {
+        if (is_void_line(line_)) {
             std::memset(text, ' ', sizeof text);
             get_message_text(e_, kVoidPrompt, 20, text);
         } else if (line_[cl::kVoid] == 'H') {
@@ -242,20 +242,20 @@ class LineEditor {
         for (std::int16_t n : voided_) {
             char l[cl::kSize];
             e_.state.tables.read(Role::kCheckLines, n, l);
-            if (void_line(l)) print_line_chit(e_, n);
+            if (is_void_line(l)) print_line_chit(e_, n);
         }
         open_check_options_panel(e_);
         show_preset_panel(e_);
         split_checks::redisplay_check_lines(e_, 0);
         e_.state.loop.check_edit = 0;
         refresh_check_totals(e_, 0);
-        if (variant_ == Variant::kSentLines && e_.state.loop.seat_ordering > 0) enter_items_by_seat(e_);
+        if (variant_ == EditorVariant::kSentLines && e_.state.loop.seat_ordering > 0) enter_items_by_seat(e_);
     }
 
     void read() { e_.state.tables.read(Role::kCheckLines, n_, line_); }
 
     Engine& e_;
-    Variant variant_;
+    EditorVariant variant_;
     bool manager_;
     std::int16_t n_ = 1;
     char line_[cl::kSize] = {};
@@ -264,8 +264,8 @@ class LineEditor {
 
 }  // namespace
 
-void edit_check_lines_run(Engine& e) { LineEditor(e, Variant::kOpenOrder).run(); }
+void edit_check_lines_run(Engine& e) { LineEditor(e, EditorVariant::kOpenOrder).run(); }
 
-void edit_sent_check_lines_run(Engine& e) { LineEditor(e, Variant::kSentLines).run(); }
+void edit_sent_check_lines_run(Engine& e) { LineEditor(e, EditorVariant::kSentLines).run(); }
 
 }  // namespace pos::engine

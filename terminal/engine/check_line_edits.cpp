@@ -19,14 +19,14 @@ namespace {
 
 using cl = CheckLine;
 
-constexpr std::int16_t kManagerLevel = 9;
+constexpr std::int16_t kEditManagerLevel = 9;
 constexpr std::int16_t kStreamModifier = 7;
 constexpr char kChangedMark = '1';
 
 }  // namespace
 
 bool edit_manager(const Engine& e) {
-    return e.state.order.employee_level == kManagerLevel || e.state.orders.manager_mode == kManagerLevel;
+    return e.state.order.employee_level == kEditManagerLevel || e.state.orders.manager_mode == kEditManagerLevel;
 }
 
 bool split_check_paid(const Engine& e, int split) {

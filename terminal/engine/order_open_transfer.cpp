@@ -16,9 +16,9 @@ namespace {
 
 constexpr std::uint8_t kRestrictedTerminal = 69;
 constexpr char kTerminalRestriction[] = "Trml 69 Restriction ";
-constexpr std::size_t kTrainingMark = 61;  // employee image: '9' a training operator
+constexpr std::size_t kOpenTrainingMark = 61;  // employee image: '9' a training operator
 constexpr std::int16_t kTrainingActive = 193;
-constexpr std::int16_t kTransferList = 101;
+constexpr std::int16_t kMarkedOrdersReport = 101;
 // The two numbers of a pair fetch, or a number and "STATUS": the frame's length word counts its
 // 8-byte header too, and 20 is what the file server takes for two fields.
 constexpr std::uint16_t kPairFetchLength = 12;
@@ -62,7 +62,7 @@ bool fetch_order_pair(Engine& e, const char* to, const char* from) {
 bool fetch_marked_order(Engine& e, const char* number) {
     if (index_holds_order(e, number)) return false;
     e.state.order.order_transfer = 1;
-    show_server_report(e, kTransferList);
+    show_server_report(e, kMarkedOrdersReport);
     e.state.order.order_transfer = 0;
     for (const TransferEntry& t : read_transfer_entries(e)) {
         if (std::memcmp(t.from, number, 6) != 0 || !entry_has_to_order(t)) continue;
@@ -88,7 +88,7 @@ bool send_order_unchanged(Engine& e, const char* destination) {
     std::memcpy(number, e.state.order.header + oq::kOrderNumber.at, 6);
     if (!fetch_order_pair(e, destination, number)) return false;
     char* h = e.state.order.header;
-    if (e.state.orders.employee[kTrainingMark] == '9' && field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
+    if (e.state.orders.employee[kOpenTrainingMark] == '9' && field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
         show_message_box(e, kTrainingActive);
         return false;
     }

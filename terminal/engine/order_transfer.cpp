@@ -30,7 +30,7 @@ namespace {
 using cl = CheckLine;
 
 constexpr std::int16_t kTransferKeys = 26;
-constexpr std::int16_t kTransferList = 101;
+constexpr std::int16_t kTransferReport = 101;
 constexpr std::int16_t kMenuKind = 2;
 constexpr std::int16_t kAcceptScreen = 12;
 constexpr std::int16_t kChoiceTransfer = 4;
@@ -46,14 +46,14 @@ constexpr std::int16_t kRejectedMenu = 27;
 constexpr std::int16_t kAcceptMenu = 25;
 constexpr std::int16_t kAcceptedMenu = 26;
 constexpr std::int16_t kLimitMenu = 50;
-constexpr std::int16_t kOrderMenu = 8;
-constexpr std::uint8_t kClearKey = 20;
+constexpr std::int16_t kTransferOrderMenu = 8;
+constexpr std::uint8_t kTransferClearKey = 20;
 constexpr std::uint16_t kStartOrder = 4;
 constexpr int kMarkSends = 4;
 constexpr int kRestoreFetches = 9;
 constexpr int kRestoreSends = 10;
 constexpr int kPauseMs = 1000;
-constexpr int kLine = 128;
+constexpr int kTransferLine = 128;
 constexpr int kItemDestination = 102;  // check line: the destination order (items only)
 constexpr int kCarried = 111;          // check line 1 and header: the carried five digits
 constexpr int kFirstRecord = 116;
@@ -135,7 +135,7 @@ class TransferScreen {
     void run() {
         for (;;) {
             select_soft_keys(e_, kTransferKeys);
-            show_server_report(e_, kTransferList);
+            show_server_report(e_, kTransferReport);
             std::int16_t empty = 0;
             listed_ = list_transfers(e_, 0, empty);
             std::int16_t choice = 0;
@@ -143,7 +143,7 @@ class TransferScreen {
                 choice = 0;
                 run_soft_key_menu(e_, kMenuKind, choice);
                 if (choice == 6 || choice == 7) {
-                    show_function_key_menu(e_, kOrderMenu);
+                    show_function_key_menu(e_, kTransferOrderMenu);
                     listed_ = list_transfers(e_, 0, empty);
                     continue;
                 }
@@ -196,7 +196,7 @@ class TransferScreen {
                 }
                 std::memcpy(to, t.to, 6);
             } else {
-                if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+                if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
                 six_digits(text, length, from);
                 if (zero6(from)) {
                     display_message(e_, kNotAllowed);
@@ -237,7 +237,7 @@ class TransferScreen {
         std::int16_t outcome = 0;
         std::memset(typed, ' ', sizeof typed);
         input_field(e_, key, 6, 0, kFieldDigitsOrSign, typed, length, outcome);
-        if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) {
+        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) {
             s = Step::kAgain;
             return false;
         }
@@ -320,7 +320,7 @@ class TransferScreen {
         std::int16_t outcome = 0;
         std::memset(typed, ' ', sizeof typed);
         input_field(e_, key, 6, 0, kFieldDigitsOrSign, typed, length, outcome);
-        if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
         six_digits(typed, length, fresh);
         return true;
     }
@@ -439,7 +439,7 @@ class TransferCompletion {
     void stamp_lines() {
         CheckState& c = e_.state.check;
         for (std::int16_t n = 1; n <= c.line_count; ++n) {
-            char line[kLine];
+            char line[kTransferLine];
             e_.state.tables.read(Role::kCheckLines, n, line);
             std::memcpy(line + cl::kOrder, first_ + oq::kOrderNumber.at, 6);
             line[cl::kChanged] = '1';

@@ -20,7 +20,7 @@ using cl = CheckLine;
 
 constexpr int kSplitKind = 107;
 constexpr int kOperatorAtChange = 122;
-constexpr std::int16_t kStreamItem = 3;
+constexpr std::int16_t kMoveStreamItem = 3;
 constexpr std::int16_t kStreamSplit = 2;
 constexpr std::int16_t kActionOne = 2;
 constexpr std::int16_t kActionAll = 3;
@@ -28,7 +28,7 @@ constexpr std::int16_t kKindOneLine = 3;
 constexpr std::int16_t kTenderCheckMode = 5;
 constexpr std::int16_t kDrawerOpenState = 4;
 
-bool refused_line(const Engine& e, const char* line) {
+bool move_refused(const Engine& e, const char* line) {
     const char type = line[cl::kLineType];
     if (line[cl::kMark] == 's' && type == 'F') return true;
     return type == '6' && special_line(line) && !edit_manager(e);
@@ -50,7 +50,7 @@ void move_line_to_split_check(Engine& e, std::int16_t n, std::int16_t kind, std:
         }
         if (type == 'c') mark = 'c';
         if (line[cl::kVoid] == 'V') return;
-        if (refused_line(e, line)) {
+        if (move_refused(e, line)) {
             result = 1;
             return;
         }
@@ -61,7 +61,7 @@ void move_line_to_split_check(Engine& e, std::int16_t n, std::int16_t kind, std:
         std::memcpy(c.working_line, line, sizeof line);
         rewrite_check_line(e, m);
         print_line_chit(e, m);
-        if (kind != kKindOneLine) send_order_stream_record(e, kStreamItem);
+        if (kind != kKindOneLine) send_order_stream_record(e, kMoveStreamItem);
         result = 0;
         if (kind == kKindOneLine) break;
         if (type != 'm' && line[cl::kPriceMark] != 'd') break;

@@ -14,9 +14,9 @@ namespace pos::engine {
 
 namespace {
 
-constexpr int kLine = 128;
+constexpr int kReportLine = 128;
 constexpr int kFrom = 1;
-constexpr int kOperator = 19;
+constexpr int kEntryOperator = 19;
 constexpr int kTo = 25;
 constexpr int kCount = 37;
 constexpr int kCountWidth = 3;
@@ -49,7 +49,7 @@ std::vector<TransferEntry> read_transfer_entries(Engine& e) {
     std::vector<TransferEntry> out;
     const int lines = e.state.reports.line_count;
     for (int n = kHeadingLines + 1; n <= lines; ++n) {
-        char line[kLine];
+        char line[kReportLine];
         e.state.tables.read(Role::kDocumentLines, n, line);
         if (!std::memchr(line, '\r', sizeof line)) continue;
         TransferEntry t;
@@ -57,7 +57,7 @@ std::vector<TransferEntry> read_transfer_entries(Engine& e) {
         t.count = count_of(line);
         if (t.count <= 0) continue;
         std::memcpy(t.from, line + kFrom, 6);
-        std::memcpy(t.operator_number, line + kOperator, 4);
+        std::memcpy(t.operator_number, line + kEntryOperator, 4);
         std::memcpy(t.to, line + kTo, 6);
         out.push_back(t);
     }
@@ -72,7 +72,7 @@ std::vector<TransferEntry> list_transfers(Engine& e, std::int16_t filter, std::i
         if (filter == 1 && entry_has_to_order(t)) continue;
         if (filter == 2 && !entry_has_to_order(t)) continue;
         if (!manager && std::memcmp(t.operator_number, e.state.order.employee_number, 4) != 0) continue;
-        char line[kLine];
+        char line[kReportLine];
         e.state.tables.read(Role::kDocumentLines, t.line, line);
         const char* cr = static_cast<const char*>(std::memchr(line, '\r', sizeof line));
         add_list_line(e, line, static_cast<std::int16_t>(cr - line));
