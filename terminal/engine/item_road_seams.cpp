@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
@@ -52,8 +53,9 @@ ItemRoadSeams::ItemRoadSeams() {
         e.seams.log.record("enter_item_modifiers", {mode});
     };
     reorder_check_items = [](Engine& e) { e.seams.log.record("reorder_check_items", {}); };
-    dispatch_line_action = [](Engine& e, std::int16_t action, std::int16_t line, std::int16_t&) {
-        record_unbuilt(e, "dispatch_line_action", {action, line});
+    dispatch_line_action = [](Engine& e, std::int16_t action, std::int16_t line, std::int16_t& out) {
+        e.seams.log.record("dispatch_line_action", {action, line});
+        dispatch_line_action_run(e, action, line, out);
     };
     show_check_line = [](Engine& e, const char* line) {
         e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));

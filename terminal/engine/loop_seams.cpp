@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/customer_history.h"
 #include "terminal/engine/discount_groups.h"
@@ -49,8 +50,14 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("redisplay_check_lines", {mode});
     };
     reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
-    edit_check_lines = [](Engine& e) { record_unbuilt(e, "edit_check_lines", {}); };
-    edit_sent_check_lines = [](Engine& e) { record_unbuilt(e, "edit_sent_check_lines", {}); };
+    edit_check_lines = [](Engine& e) {
+        e.seams.log.record("edit_check_lines", {});
+        edit_check_lines_run(e);
+    };
+    edit_sent_check_lines = [](Engine& e) {
+        e.seams.log.record("edit_sent_check_lines", {});
+        edit_sent_check_lines_run(e);
+    };
     toggle_tender_option = [](Engine& e, std::int16_t& result) { tender::toggle_tender_option(e, result); };
     show_tender_option_flags = [](Engine& e) {
         e.seams.log.record("show_tender_option_flags", {});

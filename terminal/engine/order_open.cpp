@@ -15,6 +15,7 @@
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
+#include "terminal/engine/order_transfer.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
@@ -44,6 +45,7 @@ constexpr std::uint8_t kBackOfficeKey = 28;
 constexpr std::uint8_t kOrderListsKey = 11;
 constexpr std::uint8_t kManagerFunctionsKey = '"';
 constexpr std::uint8_t kTableEntryKey = 29;
+constexpr std::int16_t kTransferChoice = 9;  // "9 Transfrs" of the order menu
 constexpr int kDiscardedAfterHelp = 100;
 constexpr std::int16_t kSignOnPrompt = 62;
 constexpr std::int16_t kOrderPrompt = 63;
@@ -285,11 +287,6 @@ bool admit_order(Engine& e, int digits) {
             refused = true;
         }
     }
-    // A pending transfer is marked 'T' at byte 98 (the file server fills 84-89 on other orders too).
-    if (!refused && f.view_only <= 0 && h[oq::kHdrState] == 'T') {
-        std::int16_t done = 0;
-        complete_transfer(e, 0, done);
-    }
     if (refused) {
         h[oq::kHdrPending] = '2';
         ServerLink& s = e.state.server;
@@ -415,6 +412,12 @@ Pass order_entry(Engine& e) {
             if (length > 0) continue;
             return Pass::kRestart;
         }
+        // Function, then a menu choice (in the length word): 9 is the transfer screen.
+        if (outcome == kFieldSoftKey) {
+            std::int16_t left = 0;
+            if (length == kTransferChoice) transfer_order(e, kTransferScreen, left);
+            continue;
+        }
         char typed[6];
         std::memset(typed, ' ', sizeof typed);
         std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
@@ -453,8 +456,15 @@ Pass order_entry(Engine& e) {
         }
         f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
         std::uint16_t fetched = 1;
-        send_order_to_server(e, 'R', fetched);
+        if (!fetch_marked_order(e, number)) send_order_to_server(e, 'R', fetched);
+        else fetched = 0;
         if (fetched != 0) continue;
+        // A header marked 'T' at byte 98 completes its transfer (the file server fills 84-89 on
+        // other orders too); a completed one goes on as the server now holds it.
+        char destination[6];
+        if (transfer_open_mode(e, destination) == kTransferCompleted) {
+            if (!send_order_unchanged(e, destination) || !read_employee(e)) return Pass::kRestart;
+        }
         if (admit_order(e, f.digits)) return Pass::kOpened;
     }
 }

@@ -32,8 +32,9 @@ struct OrderSeams {
     std::function<void(Engine&)> run_tip_declaration;
     // Table service: the table map's status and the order file; transfers.
     std::function<void(Engine&)> update_table_status;
-    // Mode 0 completes the pending transfer of the order just fetched.
-    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> complete_transfer;
+    // Mode 0 the transfer screen, mode 1 completes the transfer of the marked order just fetched
+    // (result 2 the first order restored, 3 the transfer completed).
+    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> transfer_order;
     // The guest's details.
     std::function<void(Engine&, std::int16_t mode)> enter_customer_name;
     std::function<void(Engine&)> enter_table_number;
@@ -103,7 +104,7 @@ void run_transaction_review(Engine& e, std::int16_t& loaded);
 void run_back_office_menu(Engine& e, std::int16_t& loaded);
 void run_tip_declaration(Engine& e);
 void update_table_status(Engine& e);
-void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result);
+void transfer_order(Engine& e, std::int16_t mode, std::int16_t& result);
 void enter_customer_name(Engine& e, std::int16_t mode);
 void enter_table_number(Engine& e);
 bool stop_requested(Engine& e);

@@ -3,6 +3,7 @@
 #include "terminal/engine/engine.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_transfer.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -20,8 +21,9 @@ OrderSeams::OrderSeams() {
     run_back_office_menu = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_back_office_menu", {}); };
     run_tip_declaration = [](Engine& e) { record_unbuilt(e, "run_tip_declaration", {}); };
     update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
-    complete_transfer = [](Engine& e, std::int16_t mode, std::int16_t&) {
-        e.seams.log.record("complete_transfer", {mode});
+    transfer_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
+        e.seams.log.record("transfer_order", {mode});
+        transfer_order_run(e, mode, result);
     };
     // Mode 1 is the sign-on's question for the order types that ask for a name; mode 2 the key.
     enter_customer_name = [](Engine& e, std::int16_t mode) {
@@ -51,8 +53,8 @@ void run_transaction_review(Engine& e, std::int16_t& loaded) { e.order_seams.run
 void run_back_office_menu(Engine& e, std::int16_t& loaded) { e.order_seams.run_back_office_menu(e, loaded); }
 void run_tip_declaration(Engine& e) { e.order_seams.run_tip_declaration(e); }
 void update_table_status(Engine& e) { e.order_seams.update_table_status(e); }
-void complete_transfer(Engine& e, std::int16_t mode, std::int16_t& result) {
-    e.order_seams.complete_transfer(e, mode, result);
+void transfer_order(Engine& e, std::int16_t mode, std::int16_t& result) {
+    e.order_seams.transfer_order(e, mode, result);
 }
 void enter_customer_name(Engine& e, std::int16_t mode) { e.order_seams.enter_customer_name(e, mode); }
 void enter_table_number(Engine& e) { e.order_seams.enter_table_number(e); }

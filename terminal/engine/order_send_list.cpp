@@ -58,8 +58,9 @@ SendList build_send_list(Engine& e, const char* send_number, bool resend_voids) 
             if (!prepare_line(e, w, send_number, resend_voids)) continue;
             s.first_time = w[cl::kSent] != '1';
         }
-        // Every line names its order, so the server chains it under the right header.
-        std::memcpy(w + cl::kOrder, order, order_header::kOrderNumberSize);
+        // Every line names its order, so the server chains it under the right header; the lines
+        // a transfer moves name the order they move into.
+        if (e.state.orders.transfer <= 0) std::memcpy(w + cl::kOrder, order, order_header::kOrderNumberSize);
         e.state.tables.write(Role::kCheckLines, n, w);
         if (s.first_time) ++list.first_time;
         list.lines.push_back(s);

@@ -348,7 +348,7 @@ TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
         bridge.type("12\r");
         std::uint16_t stop = 9;
         open_order_screen(engine, 0, stop);
-        EXPECT_EQ(engine.seams.log.count("complete_transfer"), state == 'T' ? 1 : 0);
+        EXPECT_EQ(engine.seams.log.count("transfer_order"), state == 'T' ? 1 : 0);
     }
 }
 
@@ -366,7 +366,7 @@ TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
     EXPECT_EQ(engine.state.keys.card_text_count, 0);
     int opens = 0;
     for (auto f : peer.functions) opens += f == 3 ? 1 : 0;
-    EXPECT_EQ(opens, 1);
+    EXPECT_EQ(opens - peer.status_queries, 1);
 }
 
 TEST_F(OrderOpenScreenTest, TheSignOnWaitShowsItsOwnKeysEachWithItsCaption) {

@@ -24,6 +24,7 @@ class OrderPeer : public RecordServer {
     std::string last_header;                     // the last header received with function 4
     int posted_sets = 0;
     int status_polls = 0;
+    int status_queries = 0;
     int queue_reads = 0;
     std::uint32_t next_record = 10;
 
@@ -59,7 +60,10 @@ class OrderPeer : public RecordServer {
             reply[0] = static_cast<std::uint8_t>(answer_letter ? answer_letter : status_);
             return answer(head, 1);
         }
-        if (function == 3 && length == 20 && std::memcmp(d + 6, "STATUS", 6) == 0) {
+        // The status query: 12 bytes as the file server takes it (the frame's length word counts
+        // its 8-byte header), 20 as the new-number key sends it.
+        if (function == 3 && (length == 20 || length == 12) && std::memcmp(d + 6, "STATUS", 6) == 0) {
+            ++status_queries;
             std::memset(reply, ' ', 132);
             platform::put_u16(reply, 0);
             platform::put_u16(reply + 2, std::string(d, 6) == type1_open ? 0 : 1);

@@ -1,0 +1,99 @@
+// The order-open screen's side of transfers: a header marked for transfer completes the transfer
+// when it is opened, and the order then goes on as the server now holds it.
+#include <cstring>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/engine.h"
+#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/order_fields.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/server_reports.h"
+
+namespace pos::engine {
+
+namespace {
+
+constexpr std::uint8_t kRestrictedTerminal = 69;
+constexpr char kTerminalRestriction[] = "Trml 69 Restriction ";
+constexpr std::size_t kOpenTrainingMark = 61;  // employee image: '9' a training operator
+constexpr std::int16_t kTrainingActive = 193;
+constexpr std::int16_t kMarkedOrdersReport = 101;
+// The two numbers of a pair fetch, or a number and "STATUS": the frame's length word counts its
+// 8-byte header too, and 20 is what the file server takes for two fields.
+constexpr std::uint16_t kPairFetchLength = 12;
+constexpr std::uint16_t kIndexHoldsOrder = 0;
+
+// The status query of an order number: true when the server's index holds it open.
+bool index_holds_order(Engine& e, const char* number) {
+    ServerLink& s = e.state.server;
+    char data[kPairFetchLength];
+    std::memset(data, ' ', sizeof data);
+    std::memcpy(data, number, 6);
+    std::memcpy(data + 6, "STATUS", 6);
+    std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
+    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize) return true;
+    return platform::get_u16(s.reply + open_order_reply::kStatusWord) == kIndexHoldsOrder;
+}
+
+}  // namespace
+
+bool fetch_order_pair(Engine& e, const char* to, const char* from) {
+    ServerLink& s = e.state.server;
+    char data[kPairFetchLength];
+    std::memcpy(data, to, 6);
+    std::memcpy(data + 6, from, 6);
+    std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
+    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize ||
+        platform::get_u16(s.reply + open_order_reply::kStatusWord) != kIndexHoldsOrder)
+        return false;
+    const char* h = reinterpret_cast<const char*>(s.reply + open_order_reply::kHeader);
+    if (std::memcmp(h + oq::kOrderNumber.at, from, 6) != 0) return false;
+    OrderState& o = e.state.order;
+    std::memcpy(o.header, h, kOrderHeaderSize);
+    o.lead_words[0] = platform::get_u16(s.reply + open_order_reply::kReplyWord);
+    o.lead_words[1] = platform::get_u16(s.reply + open_order_reply::kStatusWord);
+    return true;
+}
+
+// A marked order leaves the server's index under its own number: the server keeps it under the
+// pair of its destination and its number, which the transfer list names. Without this a marked
+// order opened by its number would be taken for a new one.
+bool fetch_marked_order(Engine& e, const char* number) {
+    if (index_holds_order(e, number)) return false;
+    e.state.order.order_transfer = 1;
+    show_server_report(e, kMarkedOrdersReport);
+    e.state.order.order_transfer = 0;
+    for (const TransferEntry& t : read_transfer_entries(e)) {
+        if (std::memcmp(t.from, number, 6) != 0 || !entry_has_to_order(t)) continue;
+        if (fetch_order_pair(e, t.to, t.from)) return true;
+    }
+    return false;
+}
+
+std::int16_t transfer_open_mode(Engine& e, char* destination) {
+    std::memcpy(destination, e.state.order.header + oq::kHdrLinkedOrder.at, 6);
+    if (e.state.orders.view_only > 0 || e.state.order.header[oq::kHdrState] != 'T') return kTransferFirstRestored;
+    std::int16_t result = kTransferFirstRestored;
+    transfer_order(e, kTransferComplete, result);
+    return result == kTransferCompleted ? kTransferCompleted : kTransferFirstRestored;
+}
+
+bool send_order_unchanged(Engine& e, const char* destination) {
+    if (e.state.terminal.number == kRestrictedTerminal) {
+        beep_message(e, kTerminalRestriction);
+        return false;
+    }
+    char number[6];
+    std::memcpy(number, e.state.order.header + oq::kOrderNumber.at, 6);
+    if (!fetch_order_pair(e, destination, number)) return false;
+    char* h = e.state.order.header;
+    if (e.state.orders.employee[kOpenTrainingMark] == '9' && field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
+        show_message_box(e, kTrainingActive);
+        return false;
+    }
+    h[order_header::kClosingMark] = ' ';
+    return true;
+}
+
+}  // namespace pos::engine

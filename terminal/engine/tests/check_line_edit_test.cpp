@@ -1,0 +1,394 @@
+// The check line editors as the loop reaches them: keys step through the lines and hold, void,
+// reverse, settle or move the line shown; what changed goes to the server on the next send.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/main_loop.h"
+#include "terminal/engine/order_send_list.h"
+#include "terminal/engine/tests/engine_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+// A check line: item code, check digit, amount; the rest as the send leaves a sent line.
+struct LineSpec {
+    const char* item = "11001";
+    char check = '1';
+    const char* amount = "   10.00";
+    char type = '1';        // line type at 79
+    char state = ' ';       // payment state at 121
+    char mark = ' ';        // void / hold mark at 29
+    const char* charge = "        ";  // 61-68: a payment's second amount ('.' at 66)
+};
+
+std::string make_line(const LineSpec& s) {
+    std::string l(128, ' ');
+    l.replace(4, 4, "1000");
+    l[8] = '1';
+    l.replace(20, 6, "000012");
+    l[26] = s.check;
+    l[29] = s.mark;
+    l.replace(30, 5, s.item);
+    l.replace(36, 8, "LINE    ");
+    l.replace(61, 8, s.charge);
+    l.replace(69, 8, s.amount);
+    l[77] = '0';
+    l[79] = s.type;
+    l[80] = '1';
+    l[81] = ' ';
+    l.replace(94, 4, "1001");
+    l.replace(111, 10, "0000300002");
+    l[121] = s.state;
+    l.replace(126, 2, "\r\n");
+    return l;
+}
+
+class CheckLineEditTest : public EngineTest {
+  protected:
+    void SetUp() override {
+        set_message(35, "Entry not acceptable");
+        set_message(38, "See manager to void ");
+        set_message(232, "House charge line   ");
+        set_message(295, "  *Line is VOID*    ");
+        std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
+        std::memcpy(engine.state.order.header + 20, "000012", 6);
+        engine.state.order.header[26] = '3';
+        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        // An editor that waits for a key the script does not give ends the test, not the run.
+        bridge.stop_after_empty_reads(50);
+        // A refusal's alarm drops the keys typed ahead; the operator reads the box and leaves.
+        bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_MESSAGE_BOX) b.type("!");
+        };
+    }
+
+    void add(const LineSpec& s) {
+        const std::string l = make_line(s);
+        const std::int16_t n = ++engine.state.check.line_count;
+        engine.state.tables.write(Role::kCheckLines, n, l.data());
+        engine.state.tables.write(Role::kLineMarks, n, "1");
+    }
+
+    std::string line(int n) {
+        char l[128];
+        engine.state.tables.read(Role::kCheckLines, n, l);
+        return std::string(l, 128);
+    }
+
+    void as_manager() { engine.state.orders.manager_mode = 9; }
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_MESSAGE_BOX)) out.push_back(c.text);
+        return out;
+    }
+};
+
+// Each row: the lines of a check, who edits, the keys; then what line 1 (or the line named)
+// holds and which message box the editor showed.
+TEST_F(CheckLineEditTest, KeysOnTheLineShownChangeItOrAreRefused) {
+    struct Row {
+        const char* what;
+        std::vector<LineSpec> lines;
+        bool manager;
+        const char* keys;
+        int line;
+        int column;
+        char expected;
+        const char* box;  // "" none
+    } rows[] = {
+        {"hold", {{}}, false, "H!", 1, 29, 'H', ""},
+        {"hold twice releases", {{}}, false, "HH!", 1, 29, ' ', ""},
+        {"hold of a void line refused", {{.mark = 'V'}}, false, "H", 1, 29, 'V', "Entry not acceptable"},
+        {"hold of a payment refused", {{.item = "91101"}}, false, "H", 1, 29, ' ', "Entry not acceptable"},
+        {"hold of a settled line refused", {{.state = 's'}}, false, "H", 1, 29, ' ', "Entry not acceptable"},
+        {"void", {{}}, false, "V!", 1, 29, 'V', ""},
+        {"void twice restores", {{}}, false, "VV!", 1, 29, ' ', ""},
+        {"void of a settled line: operator refused", {{.state = 's'}}, false, "V", 1, 29, ' ', "Entry not acceptable"},
+        {"void of a settled line: manager", {{.state = 's'}}, true, "V!", 1, 29, 'V', ""},
+        {"void of a reversed payment: manager refused", {{.item = "91101", .state = 'r'}}, true, "V!", 1, 29, ' ',
+         "Entry not acceptable"},
+        {"Enter then void voids line 2", {{}, {}}, false, "\rV!", 2, 29, 'V', ""},
+        {"key 24 from line 1 voids the last line", {{}, {}, {}}, false, "\x18V!", 3, 29, 'V', ""},
+        {"to check 2", {{}, {}}, false, "\r2!", 2, 26, '2', ""},
+        {"to check 4 of three refused", {{}, {}}, false, "\r4", 2, 26, '1', "Entry not acceptable"},
+        {"a void line stays on its check", {{.mark = 'V'}}, false, "2", 1, 26, '1', "Entry not acceptable"},
+        {"a house charge line is not moved", {{.type = 'h'}}, false, "2", 1, 26, '1', "House charge line   "},
+        {"reverse: operator refused", {{.item = "91101", .charge = "   20.00"}}, false, "R", 1, 121, ' ',
+         "Entry not acceptable"},
+        {"reverse without a second amount voids", {{.item = "91101"}}, true, "R", 1, 29, 'V', ""},
+        {"reverse of an item refused", {{}}, true, "R", 1, 121, ' ', "Entry not acceptable"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine.state.check.line_count = 0;
+        engine.state.orders.manager_mode = r.manager ? 9 : 0;
+        bridge.clear_calls();
+        for (const LineSpec& s : r.lines) add(s);
+        bridge.type(r.keys);
+        edit_check_lines(engine);
+        EXPECT_EQ(bridge.keys_left(), 0u);
+        EXPECT_EQ(line(r.line)[static_cast<std::size_t>(r.column)], r.expected);
+        const auto shown = boxes();
+        if (std::string(r.box).empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+            // The change is marked to go to the server on the next send.
+            if (r.expected != ' ' && r.expected != '1') {
+                EXPECT_EQ(line(r.line)[81], '1');
+            }
+        } else {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].substr(0, 20), r.box);
+        }
+    }
+}
+
+TEST_F(CheckLineEditTest, TheLinePromptSaysHeldVoidOrTheCheck) {
+    add({.check = '2'});
+    bridge.type("HV!");
+    edit_check_lines(engine);
+    const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+    std::string seen;
+    for (const auto& p : prompts) seen += "[" + p.text + "]";
+    const auto shown_at = [&](const std::string& text) { return seen.find("[" + text); };
+    ASSERT_NE(shown_at("                      Ck# 2   ]"), std::string::npos) << seen;
+    ASSERT_NE(shown_at("   *On HOLD*    "), std::string::npos) << seen;
+    ASSERT_NE(shown_at("  *Line is VOID*    "), std::string::npos) << seen;
+    EXPECT_LT(shown_at("                      Ck# 2   ]"), shown_at("   *On HOLD*    "));
+    EXPECT_LT(shown_at("   *On HOLD*    "), shown_at("  *Line is VOID*    "));
+    EXPECT_EQ(line(1)[29], 'V');
+}
+
+// A held item keeps its modifiers with it, goes to the server with 'H' at 29, and the release
+// sends it again with 29 blank; nothing is added to the check.
+TEST_F(CheckLineEditTest, AHeldLineAndItsModifiersGoWithTheMarkAndAgainWhenReleased) {
+    add({});
+    add({.item = "11001", .type = 'm'});
+    add({.item = "11002"});
+    bridge.type("H!");
+    edit_check_lines(engine);
+    EXPECT_EQ(line(2)[29], 'H');
+    EXPECT_EQ(line(2)[81], '1');
+    SendList list = build_send_list(engine, "02", false);
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].text[29], 'H');
+    EXPECT_EQ(list.lines[1].text[29], 'H');
+    // Sent: the send leaves the change marks clear.
+    for (int n = 1; n <= 3; ++n) {
+        std::string l = line(n);
+        l[81] = ' ';
+        engine.state.tables.write(Role::kCheckLines, n, l.data());
+    }
+    release_held_lines(engine);
+    EXPECT_EQ(engine.state.check.line_count, 3);
+    list = build_send_list(engine, "03", false);
+    ASSERT_EQ(list.lines.size(), 2u);
+    EXPECT_EQ(list.lines[0].line, 1);
+    EXPECT_EQ(list.lines[0].text[29], ' ');
+    EXPECT_EQ(list.lines[1].text[29], ' ');
+}
+
+// A line left void when the editor ends prints its void chit; one voided and restored does not.
+TEST_F(CheckLineEditTest, OnlyLinesLeftVoidPrintAVoidChit) {
+    struct Row {
+        const char* keys;
+        int chits;
+    } rows[] = {{"V!", 1}, {"VV!", 0}, {"V\nV!", 2}, {"H!", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.keys);
+        engine.state.check.line_count = 0;
+        engine.seams.log.clear();
+        add({});
+        add({});
+        bridge.type(r.keys);
+        edit_check_lines(engine);
+        EXPECT_EQ(engine.seams.log.count("print_receipt_line"), r.chits);
+    }
+}
+
+TEST_F(CheckLineEditTest, AMoveToAnotherCheckSendsAnOrderStreamRecord) {
+    engine.state.facility.order_stream_option = 1;
+    add({});
+    add({});
+    bridge.type("\r2!");
+    edit_check_lines(engine);
+    EXPECT_EQ(line(2)[26], '2');
+    EXPECT_EQ(bridge.count(shell::REQ_SEND_FEED_TEXT), 1);
+}
+
+// A line of a paid split check: the plain editor refuses it (35 for a manager on an item, 38
+// otherwise); the manager's editor of sent lines settles it.
+TEST_F(CheckLineEditTest, ALineOfAPaidCheckIsRefusedUnlessAManagerSettlesIt) {
+    struct Row {
+        bool manager;
+        bool sent_editor;
+        const char* box;
+    } rows[] = {{false, false, "See manager to void "}, {true, false, "Entry not acceptable"},
+                {false, true, "See manager to void "}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.manager ? "manager" : "operator") + (r.sent_editor ? " sent" : " open"));
+        engine.state.check.line_count = 0;
+        bridge.clear_calls();
+        engine.state.orders.manager_mode = r.manager ? 9 : 0;
+        add({.check = '2'});
+        add({.item = "91101", .check = '2'});
+        engine.state.main_loop.pending_line_edit = 1;
+        if (r.sent_editor)
+            edit_sent_check_lines(engine);
+        else
+            edit_check_lines(engine);
+        ASSERT_EQ(boxes().size(), 1u);
+        EXPECT_EQ(boxes()[0].substr(0, 20), r.box);
+        EXPECT_EQ(line(1)[29], ' ');
+        while (bridge.keys_left() > 0) read_key(engine);
+    }
+    engine.state.check.line_count = 0;
+    bridge.clear_calls();
+    as_manager();
+    add({.check = '2'});
+    add({.item = "91101", .check = '2'});
+    engine.state.main_loop.pending_line_edit = 1;
+    bridge.type("S!");
+    edit_sent_check_lines(engine);
+    EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(line(1)[121], 's');
+    ASSERT_EQ(engine.state.check.line_count, 3);
+    EXPECT_EQ(line(3)[121], 's');
+    EXPECT_EQ(line(3).substr(69, 8), "   10.00");
+    EXPECT_EQ(line(3)[80], '0');
+    EXPECT_EQ(line(3).substr(111, 10), std::string(10, ' '));
+}
+
+TEST_F(CheckLineEditTest, AReversedPaymentAddsANegatedCopyAfterTheLastLine) {
+    as_manager();
+    add({.item = "91101", .amount = "   20.00", .state = 's', .charge = "   20.00"});
+    add({});
+    bridge.type("R");
+    edit_check_lines(engine);
+    ASSERT_EQ(engine.state.check.line_count, 3);
+    EXPECT_EQ(line(1)[121], 'r');
+    EXPECT_EQ(line(1).substr(69, 8), "   20.00");
+    EXPECT_EQ(line(2).substr(30, 5), "11001");  // the next line is not overwritten
+    const std::string copy = line(3);
+    EXPECT_EQ(copy[121], 'r');
+    EXPECT_EQ(copy.substr(69, 8), "  -20.00");
+    EXPECT_EQ(copy.substr(61, 8), "  -20.00");
+    EXPECT_EQ(copy.substr(4, 4), "    ");
+    EXPECT_EQ(copy[80], '0');
+    EXPECT_EQ(copy[81], '1');
+}
+
+// Every line that reverse or settle adds obeys the check's line limit: at the limit the change
+// is refused whole.
+TEST_F(CheckLineEditTest, AtTheLineLimitReverseAndSettleAddNothingAndChangeNothing) {
+    as_manager();
+    add({.item = "91101", .state = 's', .charge = "   10.00"});
+    add({.check = '2'});
+    engine.state.check.line_count = kMaxCheckLines;
+    EXPECT_FALSE(settle_sent_line(engine, 1, 1));
+    EXPECT_EQ(line(1)[121], 's');
+    EXPECT_FALSE(settle_sent_line(engine, 2, 2));
+    EXPECT_EQ(line(2)[121], ' ');
+    EXPECT_EQ(engine.state.check.line_count, kMaxCheckLines);
+    engine.state.check.line_count = kMaxCheckLines - 1;
+    EXPECT_TRUE(settle_sent_line(engine, 2, 2));
+    EXPECT_EQ(line(2)[121], 's');
+    EXPECT_EQ(engine.state.check.line_count, kMaxCheckLines);
+}
+
+TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) {
+    add({});
+    add({.type = 'm'});
+    add({.type = 'h'});
+    std::int16_t out = 9;
+    dispatch_line_action(engine, 2, 2, out);  // a modifier takes its item with it
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(line(2)[107], '2');
+    EXPECT_EQ(line(1)[107], '2');
+    EXPECT_EQ(line(1)[81], '1');
+    // Each line marked prints its chit (the printing seam records the call).
+    EXPECT_EQ(engine.seams.log.count("print_receipt_line"), 2);
+    std::int16_t result = 9;
+    move_line_to_split_check(engine, 3, 1, result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].substr(0, 20), "House charge line   ");
+    EXPECT_EQ(line(3)[107], ' ');
+}
+
+// The editors as the main loop reaches them with keys, on a check the test prepares: key 5 edits
+// the lines, a line touched on the list edits from it. An order with three checks, check 3 paid.
+TEST_F(CheckLineEditTest, TheMainLoopsKeysReachTheEditorsOnAPreparedCheck) {
+    struct Row {
+        const char* what;
+        bool manager;
+        int touched;       // list row touched first (from 0), -1 none: key 5 then
+        const char* keys;  // typed once the editor shows its options
+        int line;          // the line looked at
+        int column;
+        char expected;
+        const char* box;   // "" none
+        int lines;         // lines on the check after
+    } rows[] = {
+        {"line 2 to check 2", false, -1, "\n2!", 2, 26, '2', "", 5},
+        {"line 2 to check 4 of three", false, -1, "\n4", 2, 26, '1', "Entry not acceptable", 5},
+        {"a line of the paid check", false, 2, "", 3, 29, ' ', "See manager to void ", 5},
+        {"a house charge line", false, 4, "2", 5, 26, '1', "House charge line   ", 5},
+        {"a settled payment reversed", true, 0, "R", 6, 121, 'r', "", 6},
+        {"the paid check's item settled", true, 2, "S!", 6, 121, 's', "", 6},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        int opened = 0;
+        engine.loop_seams.open_order_screen = [&](Engine& e, std::int16_t, std::uint16_t& stop) {
+            if (++opened > 1) {
+                stop = 1;
+                return;
+            }
+            e.state.check.line_count = 0;
+            e.state.orders.manager_mode = r.manager ? 9 : 0;
+            add({.item = "91101", .amount = "   20.00", .state = 's', .charge = "   20.00"});
+            add({});
+            add({.check = '3'});
+            add({.item = "91101", .check = '3'});
+            add({.type = 'h'});
+        };
+        engine.state.facility.order_stream_option = 1;
+        bridge.clear_calls();
+        bridge.stop_after_empty_reads(4);
+        if (r.touched >= 0)
+            bridge.answer(shell::REQ_GET_SELECTED_LINE, static_cast<std::uint16_t>(r.touched));
+        else
+            bridge.type("\x05");
+        bool typed = false;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_MESSAGE_BOX) b.type("!");
+            if (c.code == shell::REQ_EDITS_PANEL_SHOW && !typed) {
+                typed = true;
+                b.type(r.keys);
+            }
+        };
+        EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+        EXPECT_EQ(engine.state.check.line_count, r.lines);
+        EXPECT_EQ(line(r.line)[static_cast<std::size_t>(r.column)], r.expected);
+        const auto shown = boxes();
+        if (std::string(r.box).empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown[0].substr(0, 20), r.box);
+        }
+        if (std::string(r.what) == "line 2 to check 2") {
+            EXPECT_GE(bridge.count(shell::REQ_SEND_FEED_TEXT), 1);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine

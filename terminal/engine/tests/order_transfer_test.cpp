@@ -1,0 +1,276 @@
+// The completion of a marked order against a scripted order server: the destination's lines are
+// fetched, stamped as moved into the first order and sent with the destination; the first order's
+// count grows by them. A transfer over 800 lines is refused and nothing is sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/byte_order.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/later_routines.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/tests/order_peer.h"
+
+namespace pos::engine {
+namespace {
+
+std::string header(const std::string& number, int record, int posted_lines) {
+    std::string h(128, ' ');
+    char link[6];
+    std::snprintf(link, sizeof link, "%05d", record);
+    h.replace(0, 4, std::string(link + 1, 4));
+    h[15] = link[0];
+    h[8] = '0';
+    h.replace(20, 6, number);
+    h[26] = '1';
+    h.replace(90, 4, "1001");
+    h[41] = '0';
+    char counts[16];
+    std::snprintf(counts, sizeof counts, "000%03d000", posted_lines % 1000);
+    h.replace(99, 9, counts);
+    h.replace(126, 2, "\r\n");
+    return h;
+}
+
+// The order server of a transfer: order 12 marked for 13, 13 with `lines` lines on the server.
+class TransferPeer : public testing::OrderPeer {
+  public:
+    std::string first;
+    std::string destination;
+    int lines = 0;
+
+    std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
+                           std::uint8_t* reply) override {
+        const char* d = static_cast<const char*>(data);
+        if (function == 25) return done(head, 0);
+        if (function == 3 && length >= 10 && std::memcmp(d + 6, "STATUS", 6) != 0) {
+            // The pair (13, 12) names the marked order; 13 alone the destination.
+            const bool pair = length == 12 && std::memcmp(d + 6, "000012", 6) == 0;
+            std::memset(reply, ' ', 132);
+            platform::put_u16(reply, 0);
+            platform::put_u16(reply + 2, 0);
+            std::memcpy(reply + 4, (pair ? first : destination).data(), 128);
+            functions.push_back(function);
+            return done(head, 132);
+        }
+        return OrderPeer::request1(function, data, length, head, reply);
+    }
+
+    std::uint16_t request8(const std::uint8_t* h, const void* data, std::uint16_t length, std::uint8_t* reply_header,
+                           std::uint8_t* reply) override {
+        if (h[2] != 22) return OrderPeer::request8(h, data, length, reply_header, reply);
+        const int from = platform::get_u16(h + 5);
+        std::memcpy(reply_header, h, 8);
+        int n = 0;
+        for (; n < 4 && from + n <= lines; ++n) {
+            std::string l(128, ' ');
+            char text[16];
+            std::snprintf(text, sizeof text, "%04d", from + n);
+            l.replace(0, 4, text);
+            l[8] = '1';
+            l.replace(20, 6, "000013");
+            l.replace(30, 5, "11001");
+            l.replace(36, 8, "CLASSIC ");
+            l.replace(69, 8, "    8.95");
+            l[80] = '1';
+            l.replace(126, 2, "\r\n");
+            std::memcpy(reply + n * 128, l.data(), 128);
+        }
+        if (n == 0) {
+            reply_header[4] = 2;  // the data ended
+            return shell::kHostDone;
+        }
+        reply_header[7] = static_cast<std::uint8_t>(n);
+        return shell::kHostDone;
+    }
+
+  private:
+    static std::uint16_t done(std::uint8_t* head, std::uint16_t length) {
+        head[0] = 3;
+        platform::put_u16(head + 1, 1);
+        platform::put_u16(head + 3, length);
+        return shell::kHostDone;
+    }
+};
+
+class OrderTransferTest : public EngineTest {
+  protected:
+    OrderTransferTest() {
+        bridge.set_host(&peer);
+        set_message(74, "800 Trans Limit over");
+        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        // Accept: the menu's choice 1.
+        engine.seams.run_soft_key_menu = [](Engine& e, std::int16_t, std::int16_t& out) {
+            const std::uint8_t key = read_key(e);
+            out = key >= '0' && key <= '9' ? static_cast<std::int16_t>(key - '0') : 0;
+        };
+    }
+
+    // The marked order 12 with `posted` lines opened; its destination 13 holds `moved` lines.
+    std::int16_t complete(int posted, int moved, int destination_record) {
+        peer.first = header("000012", 2, posted);
+        peer.first[98] = 'T';
+        peer.first.replace(84, 6, "000013");
+        peer.destination = header("000013", destination_record, moved);
+        peer.lines = moved;
+        std::memcpy(engine.state.order.header, peer.first.data(), 128);
+        bridge.type("1");
+        std::int16_t result = 9;
+        transfer_order(engine, kTransferComplete, result);
+        return result;
+    }
+
+    bool destination_sent() const {
+        for (const std::string& f : peer.frames)
+            if (f.size() > 5 + 121 && f[5 + 121] == 'A') return true;
+        return false;
+    }
+
+    TransferPeer peer;
+};
+
+TEST_F(OrderTransferTest, TheFirstOrdersCountPlusTheMovedLinesMayReach800ButNotPassIt) {
+    struct Row {
+        int posted;
+        int moved;
+        bool accepted;
+    } rows[] = {{797, 3, true}, {798, 3, false}, {0, 7, true}};
+    int record = 3;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.posted) + " + " + std::to_string(r.moved));
+        ++record;
+        peer.frames.clear();
+        peer.last_header.clear();
+        bridge.clear_calls();
+        const std::int16_t result = complete(r.posted, r.moved, record);
+        EXPECT_EQ(destination_sent(), r.accepted);
+        std::string line1;
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) line1 += c.text + "|";
+        EXPECT_EQ(line1.find("800 Trans Limit over") != std::string::npos, !r.accepted) << line1;
+        if (r.accepted) {
+            EXPECT_EQ(result, kTransferCompleted);
+            // The first order went back with its count grown and its mark cleared.
+            ASSERT_GE(peer.last_header.size(), 128u);
+            EXPECT_EQ(peer.last_header.substr(20, 6), "000012");
+            EXPECT_EQ(peer.last_header[98], ' ');
+            EXPECT_EQ(std::stoi(peer.last_header.substr(102, 3)), r.posted + r.moved);
+        } else {
+            EXPECT_EQ(result, kTransferFirstRestored);
+            EXPECT_EQ(engine.state.order.header[98], 'T');  // the mark stays for the next open
+        }
+    }
+}
+
+// The transfer list is the open-orders report: three heading lines, then a line an order with
+// its order at 1-6, owner at 19-22, pending destination at 25-30 and count at 37-39.
+class TransferListTest : public EngineTest {
+  protected:
+    void report(const std::vector<std::string>& lines) {
+        int n = 0;
+        for (std::string l : lines) {
+            l.resize(40, ' ');
+            l += "\r\n";
+            l.resize(128, ' ');
+            engine.state.tables.write(Role::kDocumentLines, ++n, l.data());
+        }
+        engine.state.reports.line_count = static_cast<std::int16_t>(n);
+    }
+    static std::string entry(const char* order, const char* owner, const char* to, const char* count) {
+        std::string l(40, ' ');
+        l.replace(1, 6, order);
+        l.replace(8, 5, "SMITH");
+        l.replace(19, 4, owner);
+        l.replace(25, 6, to);
+        l.replace(32, 4, "1000");
+        l.replace(37, 3, count);
+        return l;
+    }
+    std::string listed() const {
+        std::string out;
+        for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) out += c.text.substr(1, 6) + "|";
+        return out;
+    }
+};
+
+TEST_F(TransferListTest, EntriesByFilterOwnerAndThreeDigitCount) {
+    report({"         01 ORDERS     Now open", " Acct#  Server Nm  Srv#  Pendng HHMM Ts",
+            " =======================================", entry("000012", "1001", "000013", "  7"),
+            entry("000013", "1001", "      ", " 15"), entry("000014", "1002", "      ", "  3"),
+            entry("000015", "1001", "      ", "  0"), entry("000016", "1001", "      ", "100")});
+    std::memcpy(engine.state.order.employee_number, "1001", 4);
+    struct Row {
+        int filter;
+        bool manager;
+        const char* expected;
+        std::int16_t empty;
+    } rows[] = {
+        {0, true, "000012|000013|000014|000016|", 0},
+        {1, true, "000013|000014|000016|", 0},
+        {2, true, "000012|", 0},
+        {0, false, "000012|000013|000016|", 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.filter) + (r.manager ? " manager" : " operator"));
+        bridge.clear_calls();
+        engine.state.orders.manager_mode = r.manager ? 9 : 0;
+        std::int16_t empty = 9;
+        const auto entries = list_transfers(engine, static_cast<std::int16_t>(r.filter), empty);
+        EXPECT_EQ(listed(), r.expected);
+        EXPECT_EQ(empty, r.empty);
+        EXPECT_EQ(entries.size(), std::string(r.expected).size() / 7);
+    }
+    // The counts read whole: seven, fifteen and a hundred.
+    const auto all = read_transfer_entries(engine);
+    ASSERT_EQ(all.size(), 4u);
+    EXPECT_EQ(all[0].count, 7);
+    EXPECT_EQ(all[1].count, 15);
+    EXPECT_EQ(all[3].count, 100);
+
+    // A pair: the from-order must be listed without a destination, the to-order be no one's
+    // destination yet; a new number must not be a destination and the pair must stand.
+    struct Pair {
+        const char* from;
+        const char* to;
+        std::int16_t refused;
+    } pairs[] = {{"000013", "000020", 0}, {"000012", "000020", 1}, {"000014", "000013", 1}, {"000099", "000020", 1}};
+    for (const Pair& p : pairs) {
+        std::int16_t result = 9;
+        check_transfer_pair(engine, p.from, p.to, result);
+        EXPECT_EQ(result, p.refused) << p.from << " -> " << p.to;
+    }
+    struct Change {
+        const char* from;
+        const char* to;
+        const char* fresh;
+        std::int16_t refused;
+    } changes[] = {{"000012", "000013", "000030", 0},
+                   {"000012", "000013", "000013", 1},
+                   {"000012", "      ", "000030", 1},
+                   {"000014", "000013", "000030", 1}};
+    for (const Change& c : changes) {
+        std::int16_t result = 9;
+        check_new_order_number(engine, c.from, c.to, c.fresh, result);
+        EXPECT_EQ(result, c.refused) << c.from << " " << c.to << " " << c.fresh;
+    }
+}
+
+TEST_F(TransferListTest, NothingToListSaysSoByTheFilter) {
+    set_message(788, "NO Order to Transfer");
+    set_message(789, "NO Order to -CHANGE-");
+    report({"h1", "h2", "h3", entry("000012", "1001", "      ", "  2")});
+    engine.state.orders.manager_mode = 9;
+    std::int16_t empty = 0;
+    list_transfers(engine, 2, empty);
+    EXPECT_EQ(empty, 1);
+    report({"h1", "h2", "h3", entry("000012", "1001", "000013", "  2")});
+    list_transfers(engine, 1, empty);
+    EXPECT_EQ(empty, 1);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("[NO Order to -CHANGE-"), 0u) << texts_of(shell::REQ_TOP_FIELD_TEXT_1);
+    EXPECT_NE(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("[NO Order to Transfer"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace pos::engine

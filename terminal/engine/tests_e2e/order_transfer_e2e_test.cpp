@@ -1,0 +1,196 @@
+// Orders moved on the demo site with the real TKV_TS and TKV_FS: order 12 marked on the transfer
+// screen for transfer to order 13, then completed when 12 is opened again; the soft-key menu's
+// choices are typed keys read by a stand-in of the menu routine (built by other work).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "terminal/engine/item_road.h"
+#include "terminal/engine/key_reader.h"
+#include "terminal/engine/later_routines.h"
+#include "terminal/engine/order_routines.h"
+#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
+
+namespace pos::engine {
+namespace {
+
+using testing::site_file;
+
+struct QueueRecord {
+    int number = 0;
+    std::string text;
+};
+
+class OrderTransferE2E : public testing::DemoSiteEngineTest {
+  protected:
+    void SetUp() override {
+        // The servers' day is the engine's: the transfer list is a report file named by the date.
+        ASSERT_NO_FATAL_FAILURE(start_site({"POS_FAKE_TIME=2024-03-01 10:00:00"}));
+        engine.state.presets.half = 1;
+        // The menu's choice is the next digit key.
+        engine.seams.run_soft_key_menu = [](Engine& e, std::int16_t, std::int16_t& out) {
+            out = 0;
+            for (int tries = 0; tries < 50; ++tries) {
+                const std::uint8_t key = read_key(e);
+                if (key == kNoKey) continue;
+                out = key >= '0' && key <= '9' ? static_cast<std::int16_t>(key - '0') : 0;
+                return;
+            }
+        };
+        bridge.stop_after_empty_reads(0);
+    }
+
+    void open_order(const std::string& number) {
+        bridge.type("1001");
+        bridge.type(number + "\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+    }
+
+    void ring_and_send(std::initializer_list<std::uint8_t> keys) {
+        for (std::uint8_t k : keys) ASSERT_TRUE(ring_up_key(engine, k).committed);
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
+    }
+
+    std::vector<QueueRecord> records(const std::string& order, char kind) const {
+        const std::string queue = site_file(pos_dir, "ORDER.QUE");
+        std::vector<QueueRecord> out;
+        for (std::size_t at = 128; at + 128 <= queue.size(); at += 128)
+            if (queue[at + 8] == kind && queue.compare(at + 20, 6, order) == 0)
+                out.push_back({static_cast<int>(at / 128) + 1, queue.substr(at, 128)});
+        return out;
+    }
+
+    // The order-open screen with keys typed a step at a time, each once the engine waits with
+    // nothing queued (as a person touches the next key after the screen answered the last one).
+    void open_with_steps(const std::vector<std::string>& steps) {
+        std::size_t next = 0;
+        int idle = 0;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
+            if (++idle < 5) return;
+            idle = 0;
+            b.type(steps[next++]);
+        };
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        bridge.on_request = nullptr;
+        ASSERT_EQ(stop, 0);
+        ASSERT_EQ(next, steps.size());
+    }
+
+    std::vector<std::string> boxes() const {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_MESSAGE_BOX)) out.push_back(c.text.substr(0, 20));
+        return out;
+    }
+
+    std::string header_of(const std::string& order) const {
+        auto h = records(order, '0');
+        return h.empty() ? std::string() : h.back().text;
+    }
+};
+
+TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheMarkedOrderIsOpened) {
+    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
+    ASSERT_NO_FATAL_FAILURE(open_order("13"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({243}));
+    const std::string thirteen_before = header_of("000013");
+    ASSERT_FALSE(thirteen_before.empty());
+
+    // Function, 9, 4: the transfer screen's transfer; from 12 to 13.
+    bridge.clear_calls();
+    bridge.type("4");
+    bridge.type("12\r");
+    bridge.type("13\r");
+    std::int16_t result = 9;
+    transfer_order(engine, kTransferScreen, result);
+    EXPECT_EQ(result, kTransferLeft);
+    const std::string marked = header_of("000012");
+    ASSERT_FALSE(marked.empty());
+    EXPECT_EQ(marked[98], 'T') << marked;
+    EXPECT_EQ(marked.substr(84, 6), "000013");
+
+    // Opening 12 completes it: accepted with choice 1.
+    bridge.clear_calls();
+    bridge.type("1001");
+    bridge.type("12\r");
+    bridge.type("1");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    const std::string twelve = header_of("000012");
+    const std::string thirteen = header_of("000013");
+    EXPECT_EQ(twelve[98], ' ') << twelve;
+    EXPECT_EQ(twelve.substr(84, 6), "      ");
+    EXPECT_EQ(twelve.substr(102, 3), "003") << twelve;
+    EXPECT_EQ(thirteen[98], 'A') << thirteen;
+    int moved = 0;
+    for (const QueueRecord& r : records("000012", '1'))
+        if (r.text[121] == 'A') ++moved;
+    EXPECT_EQ(moved, 1);
+    const auto line4 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4);
+    bool complete = false;
+    for (const auto& c : line4) complete = complete || c.text.find("TRNSFR Set complete:  000012 -> 000013") == 0;
+    EXPECT_TRUE(complete);
+}
+
+// At the order number: Function, 9 (the transfer screen), then the screen's refusals and its
+// list, each row a script of keys and what the screen answers.
+TEST_F(OrderTransferE2E, TheTransferScreenFromTheOrderNumberRefusesWhatItMustAndListsByTheCount) {
+    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
+    ASSERT_NO_FATAL_FAILURE(open_order("13"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({243}));
+    // Order 14 with seven lines: its count fills two of the report's three count columns' digits.
+    ASSERT_NO_FATAL_FAILURE(open_order("14"));
+    engine.state.facility.combine_option = 0;
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244, 243, 245, 244, 243, 245}));
+    ASSERT_EQ(records("000014", '1').size(), 7u);
+
+    struct Row {
+        const char* what;
+        std::vector<std::string> keys;  // after the sign-on, ending with an order opened
+        const char* box;                // the screen's message box ("" none)
+    } rows[] = {
+        {"a destination of the 0009 range", {"\x02", "9", "4", "12\r", "000099\r", "8", "13\r"},
+         "NO  transfer order  "},
+        {"marked to 13", {"\x02", "9", "4", "12\r", "13\r", "8", "13\r"}, ""},
+        {"a number changed to its own", {"\x02", "9", "5", "12\r", "12\r", "8", "13\r"}, "Ord000012 IsNot Open"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        bridge.clear_calls();
+        std::vector<std::string> steps = {"1001"};
+        steps.insert(steps.end(), r.keys.begin(), r.keys.end());
+        ASSERT_NO_FATAL_FAILURE(open_with_steps(steps));
+        const auto shown = boxes();
+        if (std::string(r.box).empty()) {
+            EXPECT_TRUE(shown.empty()) << shown.front();
+        } else {
+            ASSERT_FALSE(shown.empty());
+            EXPECT_EQ(shown.back(), r.box);
+        }
+        // The order opened at the end goes back unchanged.
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+    }
+    const std::string twelve = header_of("000012");
+    EXPECT_EQ(twelve[98], 'T');
+    EXPECT_EQ(twelve.substr(84, 6), "000013");
+    // The list the screen showed: 14 with its seven lines, 12 with its destination.
+    std::string listed;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) listed += c.text + "|";
+    EXPECT_NE(listed.find(" 000014 SMITH      1001         1000   7"), std::string::npos) << listed;
+    EXPECT_NE(listed.find(" 000012 SMITH      1001  000013"), std::string::npos) << listed;
+}
+
+}  // namespace
+}  // namespace pos::engine
