@@ -14,6 +14,7 @@
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/pole_display.h"
 #include "terminal/engine/seat_prompts.h"
+#include "terminal/engine/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::split_checks {

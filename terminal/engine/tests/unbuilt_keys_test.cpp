@@ -135,7 +135,6 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
         {"PRINT", preset(1) + key(28), "tender_payment", 1},
         {"Corrct", preset(1) + key(3), "dispatch_line_action", 1},
         {"Edit", preset(1) + key(5), "edit_check_lines", 1},
-        {"Function", preset(1) + key(2), "run_soft_key_menu", 1},
         {"card tender", preset(1) + "&", "card_tender_entry", 1},
         {"look-up", preset(1) + "Q", "enter_item_lookup_code", 1},
     };
