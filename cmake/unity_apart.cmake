@@ -253,4 +253,8 @@ set(pos_unity_apart
   terminal/engine/tender_lines.cpp
   terminal/engine/tender_options.cpp
   terminal/engine/tender_screen.cpp
+  terminal/engine/order_recall.cpp
+  terminal/engine/server_sequence.cpp
+  terminal/engine/soft_key_menu.cpp
+  terminal/engine/transaction_review.cpp
 )

@@ -6,6 +6,7 @@
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
+#include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
@@ -46,7 +47,10 @@ LoopSeams::LoopSeams() {
     redisplay_check_lines = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("redisplay_check_lines", {mode});
     };
-    reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
+    reorder_last_round = [](Engine& e) {
+        e.seams.log.record("reorder_last_round", {});
+        reorder_last_send(e);
+    };
     edit_check_lines = [](Engine& e) { record_unbuilt(e, "edit_check_lines", {}); };
     edit_sent_check_lines = [](Engine& e) { record_unbuilt(e, "edit_sent_check_lines", {}); };
     toggle_tender_option = [](Engine& e, std::int16_t& result) { tender::toggle_tender_option(e, result); };
@@ -67,8 +71,14 @@ LoopSeams::LoopSeams() {
     loyalty_card_key = [](Engine& e, std::int16_t mode, double&) {
         record_unbuilt(e, "loyalty_card_key", {mode});
     };
-    recall_previous_day_order = [](Engine& e) { record_unbuilt(e, "recall_previous_day_order", {}); };
-    recall_fuel_order = [](Engine& e) { record_unbuilt(e, "recall_fuel_order", {}); };
+    recall_previous_day_order = [](Engine& e, std::int16_t& outcome) {
+        e.seams.log.record("recall_previous_day_order", {});
+        recall_previous_day_order_run(e, outcome);
+    };
+    recall_fuel_order = [](Engine& e, std::int16_t& outcome) {
+        e.seams.log.record("recall_fuel_order", {});
+        recall_fuel_order_run(e, outcome);
+    };
     gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t& status) {
         tender::gift_card_request(e, mode, status);
     };
@@ -180,11 +190,11 @@ void refund_card_transaction(Engine& e) {
 void loyalty_card_key(Engine& e, std::int16_t mode, double& amount) {
     e.loop_seams.loyalty_card_key(e, mode, amount);
 }
-void recall_previous_day_order(Engine& e) {
-    e.loop_seams.recall_previous_day_order(e);
+void recall_previous_day_order(Engine& e, std::int16_t& outcome) {
+    e.loop_seams.recall_previous_day_order(e, outcome);
 }
-void recall_fuel_order(Engine& e) {
-    e.loop_seams.recall_fuel_order(e);
+void recall_fuel_order(Engine& e, std::int16_t& outcome) {
+    e.loop_seams.recall_fuel_order(e, outcome);
 }
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     e.loop_seams.gift_card_request(e, mode, status);

@@ -13,7 +13,7 @@
 
 namespace pos::engine {
 
-namespace soft_key_menu_steps {
+namespace {
 
 constexpr int kCaption = 10;
 constexpr int kOptions = 9;
@@ -113,9 +113,7 @@ bool read_choice(Engine& e, std::int16_t mode, std::int16_t& out) {
     }
 }
 
-}  // namespace soft_key_menu_steps
-
-using namespace soft_key_menu_steps;
+}  // namespace
 
 void run_soft_key_menu_run(Engine& e, std::int16_t kind, std::int16_t& out) {
     SoftKeyState& s = e.state.soft_keys;

@@ -103,7 +103,9 @@ TEST_F(SoftKeyMenuTest, EachMenuModeShowsItsKeysAndTheKeyTouchedIsTheAnswer) {
         EXPECT_EQ(bridge.keys_left(), 0u);
         const auto sent = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
         ASSERT_EQ(sent.size(), 1u);
-        if (!c.shown.empty()) EXPECT_EQ(keys_of(sent[0].raw), c.shown);
+        if (!c.shown.empty()) {
+            EXPECT_EQ(keys_of(sent[0].raw), c.shown);
+        }
         // The next selection of the order screen's set goes out again.
         EXPECT_EQ(engine.state.soft_keys.current_set, c.menu == 7 ? 22 : 0);
     }
