@@ -1,5 +1,6 @@
 #include "terminal/engine/order_recall.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/byte_order.h"
@@ -127,7 +128,7 @@ void rebuild_header(char* h, const char* copy) {
 void reverse_lines(Engine& e, int n) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
-        e.state.tables.read(Role::kCheckWorkCopies, i, line);
+        e.state.tables.read(Role::kReopenCopies, i, line);
         if (line[cl::kQuantityPoint] == '.') insert_minus_sign(line + cl::kQuantity, 8);
         insert_minus_sign(line + cl::kAmount, cl::kAmountLength);
         if (!special(line)) insert_minus_sign(line + cl::kListPrice, cl::kAmountLength);
@@ -136,10 +137,16 @@ void reverse_lines(Engine& e, int n) {
         e.state.item.entry[54] = ' ';
         e.state.item.entry[55] = '1';
         if (!add_line(e)) continue;
-        if (!special(line)) continue;
         char added[kLine];
         const int at = e.state.check.line_count;
         read_line(e, at, added);
+        if (!special(line)) {
+            // A line whose amounts carry the minus sign is a refund line: the sort of the check
+            // before the tender and the send keeps it instead of taking it as a deletion.
+            added[cl::kRefund] = 'r';
+            write_line(e, at, added);
+            continue;
+        }
         if (added[cl::kChargePoint] == '.') insert_minus_sign(added + cl::kCharge, 8);
         if (line[cl::kLineType] == '6') {
             std::memcpy(added + cl::kListPrice, line + cl::kListPrice, 6);
@@ -153,7 +160,7 @@ void reverse_lines(Engine& e, int n) {
 void enter_again(Engine& e, int n) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
-        e.state.tables.read(Role::kCheckWorkCopies, i, line);
+        e.state.tables.read(Role::kReopenCopies, i, line);
         if (line[cl::kVoid] == 'V') continue;
         take_entry(e, line);
         e.state.item.entry[54] = ' ';
@@ -294,7 +301,7 @@ void reopen_order_run(Engine& e) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
         read_line(e, i, line);
-        e.state.tables.write(Role::kCheckWorkCopies, i, line);
+        e.state.tables.write(Role::kReopenCopies, i, line);
     }
     rebuild_header(h, kept);
     c.line_count = 0;

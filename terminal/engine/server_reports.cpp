@@ -85,6 +85,23 @@ void delete_report_file(Engine& e, const char* name) {
 
 void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
 
+// The server writes an order's lines newest first; the check keeps them in the order they were
+// rung, so that a modifier line follows its item.
+void put_oldest_first(Engine& e, int first, int last) {
+    char a[kLine], b[kLine];
+    char mark_a = ' ', mark_b = ' ';
+    for (; first < last; ++first, --last) {
+        e.state.tables.read(Role::kCheckLines, first, a);
+        e.state.tables.read(Role::kCheckLines, last, b);
+        e.state.tables.write(Role::kCheckLines, first, b);
+        e.state.tables.write(Role::kCheckLines, last, a);
+        e.state.tables.read(Role::kLineMarks, first, &mark_a);
+        e.state.tables.read(Role::kLineMarks, last, &mark_b);
+        e.state.tables.write(Role::kLineMarks, first, &mark_b);
+        e.state.tables.write(Role::kLineMarks, last, &mark_a);
+    }
+}
+
 }  // namespace
 
 std::int16_t report_page_code(std::int16_t r) {
@@ -194,6 +211,7 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
     char previous[kComparedStart];
     std::memset(previous, 0, sizeof previous);
     CheckState& c = e.state.check;
+    const int first = c.line_count + 1;
     int failures = 0;
     for (std::uint16_t record = 1;;) {
         std::int16_t got = 1;
@@ -224,6 +242,7 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
         if (ended) break;
         record = static_cast<std::uint16_t>(record + count);
     }
+    put_oldest_first(e, first, c.line_count);
     out = 0;
 }
 

@@ -248,6 +248,7 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
     EXPECT_EQ(sent[0][0].substr(60, 8), "   -1.00");
     EXPECT_EQ(sent[0][1].substr(69, 8), "   -6.00");
     EXPECT_EQ(sent[0][1][80], ' ');  // a new line for the server
+    EXPECT_EQ(sent[0][0][121], 'r');  // a refund line, which the sort before a send keeps
     EXPECT_EQ(sent[0][2][121], 'p');
     // Entered again: the line that was not void, to be sent as new.
     ASSERT_EQ(line_count(), 1);

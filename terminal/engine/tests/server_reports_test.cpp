@@ -207,7 +207,8 @@ TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
 
 TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
-    for (int i = 1; i <= 3; ++i) {
+    // The server's file holds the order's lines newest first.
+    for (int i = 3; i >= 1; --i) {
         std::string line(128, ' ');
         line.replace(0, 4, "1234");
         line[8] = '1';
@@ -221,6 +222,7 @@ TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     EXPECT_EQ(server.type1_functions, std::vector<std::uint16_t>{25});
     EXPECT_EQ(server.type1[0].size(), 132u);
     EXPECT_EQ(line_count(), 3);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
     EXPECT_EQ(columns(3, 31, 35), "11003");
     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
 }
