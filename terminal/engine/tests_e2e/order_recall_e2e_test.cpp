@@ -78,6 +78,7 @@ class OrderRecallE2E : public testing::DemoSiteEngineTest {
         std::size_t next = 0;
         int idle_reads = 0;
         bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (window_side) window_side(b, c);
             if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || next >= steps.size()) return;
             if (++idle_reads < 5) return;
             idle_reads = 0;
@@ -91,6 +92,9 @@ class OrderRecallE2E : public testing::DemoSiteEngineTest {
     }
 
     std::string queue() { return site_file(pos_dir, "ORDER.QUE"); }
+
+    // The dialogs' answers of the scripted window side.
+    std::function<void(testing::ScriptedBridge&, const testing::BridgeCall&)> window_side;
 
     std::vector<std::string> boxes() const {
         std::vector<std::string> out;
@@ -233,6 +237,59 @@ TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) 
                                               "11001    8.95", "11002    9.50"}));
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Order was  Re-Opened"), 1) << ::testing::PrintToString(b);
+}
+
+// The closed-orders and fuel-sale dialogs are the window side's (scripted here): the back-office
+// menu runs the recall as it will. An order without lines shows "Previous - DAY Order" and is not
+// loaded; one with lines is, and the order screen's pending-lines key brings its lines.
+TEST_F(OrderRecallE2E, ARecalledOrderWithLinesLoadsAndOneWithoutDoesNot) {
+    engine.state.facility.loaded.option_words[(164 - 150) / 2] = 1;
+    std::vector<std::int16_t> outcomes;
+    int recalls = 0;
+    engine.order_seams.run_back_office_menu = [&](Engine& e, std::int16_t& loaded) {
+        std::int16_t outcome = 0;
+        if (recalls++ == 0)
+            e.loop_seams.recall_previous_day_order(e, outcome);
+        else
+            e.loop_seams.recall_fuel_order(e, outcome);
+        outcomes.push_back(outcome);
+        loaded = outcome == 17 ? 1 : 0;
+    };
+    std::string reply;
+    int lines_loaded = -1;
+    bridge.answer_always(shell::REQ_FUEL_TRANSACTION_SELECT, 1);
+    window_side = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_FUEL_TRANSACTION_SELECT || c.code == shell::REQ_CLOSED_ORDERS_DIALOG)
+            b.put_bridge_text(reply.c_str(), reply.size() + 1);
+    };
+    std::string counts;
+    run_keys({kSignOn, kOrder12, kClassic, kCheese, kSend, kManager, kBackOffice, kManager, kBackOffice, kClear},
+             [&](std::size_t i, std::string&) {
+                 if (i < 6) return;
+                 const auto sold = records_of(queue(), "000012", '0');
+                 ASSERT_EQ(sold.size(), 1u);
+                 const std::size_t at = static_cast<std::size_t>(sold[0].number - 1) * 128 + 99;
+                 char digits[8];
+                 std::snprintf(digits, sizeof digits, "%05d", sold[0].number);
+                 if (i == 6) {
+                     // Stored without lines (as an order of a day whose lines went with its close).
+                     counts = sold[0].text.substr(99, 9);
+                     for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, '0');
+                     // The closed orders dialog's answer: 14 characters, the record from the fourth.
+                     reply = std::string("001") + digits + " 03/01";
+                 }
+                 if (i == 8) {
+                     for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, counts[k]);
+                     reply = std::string(digits) + " PUMP 1";
+                 }
+                 if (i == 9) lines_loaded = engine.state.check.line_count;
+             });
+    EXPECT_EQ(outcomes, (std::vector<std::int16_t>{7, 17}));
+    const auto b = boxes();
+    EXPECT_EQ(std::count(b.begin(), b.end(), "Previous - DAY Order"), 1) << ::testing::PrintToString(b);
+    // The manager's pending-lines key loaded the two lines and began their re-open (its tender
+    // screen waits): the reversal holds them.
+    EXPECT_EQ(lines_loaded, 2);
 }
 
 }  // namespace
