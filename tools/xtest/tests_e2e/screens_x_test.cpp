@@ -31,9 +31,9 @@ std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& captio
 
 class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
 
-// Edit reaches the check editor, Function the soft-key menu: neither is built yet. Each says so
-// on the prompt line; the order stays open with its check, and the next item is rung on it. TOTAL
-// and PRINT reach the tender screen, which CLEAR leaves with the order as it was.
+// Edit reaches the check editor, which is not built yet: it says so on the prompt line; the order
+// stays open with its check, and the next item is rung on it. TOTAL and PRINT reach the tender
+// screen, which CLEAR leaves with the order as it was.
 TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
@@ -44,7 +44,7 @@ TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
         const char* next_item;
     };
     const std::vector<Step> steps = {
-        {"Edit", false, "CHEESE"}, {"Function", false, "BACON"}, {"TOTAL", true, "DOUBLE"}, {"PRINT", true, "CHICKEN"}};
+        {"Edit", false, "CHEESE"}, {"TOTAL", true, "BACON"}, {"PRINT", true, "DOUBLE"}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         SCOPED_TRACE(step.key);
@@ -54,7 +54,7 @@ TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
                 return field_shows(m, "Balance Due") && m.key("CASH") != nullptr;
             });
             ASSERT_TRUE(tender) << diagnostics();
-            if (i == 2) keep_screenshot("pelmora_x_screens_total_tender_screen");
+            if (i == 1) keep_screenshot("pelmora_x_screens_total_tender_screen");
             shown = touch_and_wait(*driver, "CLEAR", [](const TouchMap& m) {
                 return field_shows(m, "Item Entry") && !field_shows(m, "Balance Due");
             });
