@@ -75,13 +75,12 @@ bool add_line(Engine& e) {
 void read_line(Engine& e, int n, char* line) { e.state.tables.read(Role::kCheckLines, n, line); }
 void write_line(Engine& e, int n, const char* line) { e.state.tables.write(Role::kCheckLines, n, line); }
 
-bool reorderable(Engine& e, const char* line) {
+bool reorderable(const char* line) {
     if (special(line) || line[cl::kVoid] == 'V') return false;
     const char type = line[cl::kLineType];
     if (type == 'm' || type == 'S') return true;
     // The engine writes nothing in the check-digit column: a blank reads as the first check.
     const char digit = line[kCheckDigit] == ' ' ? '1' : line[kCheckDigit];
-    (void)e;
     return line[cl::kSent] == '1' && type == ' ' && line[cl::kVoid] != 'H' && digit == '1' &&
            std::memcmp(line + cl::kAmount, line + cl::kListPrice, cl::kAmountLength) == 0;
 }
@@ -254,7 +253,7 @@ void reorder_last_send(Engine& e) {
     for (int i = 1; i <= n; ++i) {
         read_line(e, i, line);
         if (std::memcmp(line + order_header::kSendNumber, send, 2) != 0) continue;
-        if (!reorderable(e, line)) {
+        if (!reorderable(line)) {
             display_text(e, line + kShownText, kShownTextLength);
             show_message_box(e, kCannotReorderMessage);
             continue;

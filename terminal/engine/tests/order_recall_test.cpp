@@ -434,5 +434,16 @@ TEST_F(OrderRecallTest, TheReviewFollowsOneContinuationToItsHeader) {
     }
 }
 
+TEST_F(OrderRecallTest, EveryCheckLineIsListedWithThePresetsHidden) {
+    put_check({sent_line("11001", "    5.00", "    5.00", "01"), sent_line("11002", "    6.00", "    6.00", "01"),
+               sent_line("11003", "    7.00", "    7.00", "02", 'V')});
+    bridge.clear_calls();
+    list_all_check_lines(engine);
+    EXPECT_EQ(engine.seams.log.count("hide_preset_panel"), 1);
+    const auto listed = bridge.calls_of(shell::REQ_LIST_ADD_LINE);
+    ASSERT_EQ(listed.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(listed[i].text.find("1100" + std::to_string(i + 1)), std::string::npos) << listed[i].text;
+}
+
 }  // namespace
 }  // namespace pos::engine
