@@ -29,6 +29,8 @@ std::uint16_t FakeHost::request8(const std::uint8_t*, const void*, std::uint16_t
 
 std::uint16_t FakeHost::send_raw(const void*, std::uint16_t) { return shell::kHost8NotDone; }
 
+std::uint16_t FakeHost::receive8(std::uint8_t*, std::uint8_t*) { return shell::kHost8NotDone; }
+
 std::uint16_t ScriptHost::request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                                    std::uint8_t* reply) {
     ++requests;
@@ -41,6 +43,12 @@ std::uint16_t ScriptHost::request8(const std::uint8_t* header, const void* data,
     ++requests;
     if (!type2) return shell::kHost8NotDone;
     return type2(header, static_cast<const std::uint8_t*>(data), length, reply_header, reply);
+}
+
+std::uint16_t ScriptHost::receive8(std::uint8_t* reply_header, std::uint8_t* reply) {
+    ++requests;
+    if (!receive) return shell::kHost8NotDone;
+    return receive(reply_header, reply);
 }
 
 std::string RecordServer::padded(const std::string& key) {

@@ -21,6 +21,9 @@ class FakeHost {
                                    std::uint8_t* reply_header, std::uint8_t* reply);
     // A whole frame body (an order's transaction message); one reply consumed.
     virtual std::uint16_t send_raw(const void* data, std::uint16_t length);
+    // One more reply of a sequence (a report's lines): its first 5 bytes, then the rest. None
+    // unless a host has such replies.
+    virtual std::uint16_t receive8(std::uint8_t* reply_header, std::uint8_t* reply);
 };
 
 // Answers with a function per kind of request (each counted).
@@ -32,12 +35,15 @@ class ScriptHost : public FakeHost {
                                               std::uint16_t length, std::uint8_t* reply_header, std::uint8_t* reply)>;
     Type1 type1;
     Type2 type2;
+    // The replies that follow a request, one per receive.
+    std::function<std::uint16_t(std::uint8_t* reply_header, std::uint8_t* reply)> receive;
     int requests = 0;
 
     std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                            std::uint8_t* reply) override;
     std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t length,
                            std::uint8_t* reply_header, std::uint8_t* reply) override;
+    std::uint16_t receive8(std::uint8_t* reply_header, std::uint8_t* reply) override;
 };
 
 // A keyed data base that answers record reads (function 2) and writes (function 9) as the file

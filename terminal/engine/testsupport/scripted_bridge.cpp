@@ -74,10 +74,11 @@ std::uint16_t ScriptedBridge::bios_host_request8(const std::uint8_t* caller_head
     return host_->request8(caller_header, data, length, reply_header, static_cast<std::uint8_t*>(reply_data));
 }
 
-std::uint16_t ScriptedBridge::bios_host_receive8(const std::uint8_t*, const void*, std::uint16_t, std::uint8_t*,
-                                                 void*) {
+std::uint16_t ScriptedBridge::bios_host_receive8(const std::uint8_t*, const void*, std::uint16_t,
+                                                 std::uint8_t* reply_header, void* reply_data) {
     ++host_requests_;
-    return shell::kHost8NotDone;
+    if (!host_) return shell::kHost8NotDone;
+    return host_->receive8(reply_header, static_cast<std::uint8_t*>(reply_data));
 }
 
 }  // namespace pos::engine::testing
