@@ -235,6 +235,13 @@ TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) 
     for (const auto& l : lines) seen.push_back(l.text.substr(30, 5) + l.text.substr(69, 8));
     EXPECT_EQ(seen, (std::vector<std::string>{"11001    8.95", "11002    9.50", "11001   -8.95", "11002   -9.50",
                                               "11001    8.95", "11002    9.50"}));
+    // The reversal negates every amount of its lines: quantity, amount and list price.
+    ASSERT_EQ(lines.size(), 6u);
+    for (std::size_t i = 2; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(lines[i].text.substr(60, 8), "   -1.00");
+        EXPECT_EQ(lines[i].text.substr(82, 8), lines[i].text.substr(69, 8));
+    }
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Order was  Re-Opened"), 1) << ::testing::PrintToString(b);
 }
