@@ -15,6 +15,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_reports.h"
+#include "terminal/engine/special_functions.h"
 #include "terminal/engine/tests/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/transaction_review.h"
@@ -443,6 +444,46 @@ TEST_F(OrderRecallTest, EveryCheckLineIsListedWithThePresetsHidden) {
     const auto listed = bridge.calls_of(shell::REQ_LIST_ADD_LINE);
     ASSERT_EQ(listed.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(listed[i].text.find("1100" + std::to_string(i + 1)), std::string::npos) << listed[i].text;
+}
+
+// The fuel and previous-day keys answer the dispatch with the recall's outcome: 17 takes a loaded
+// order to the entry screen, not into a line of the order recalled.
+TEST_F(OrderRecallTest, TheRecallKeysAnswerWithTheRecallsOutcome) {
+    server.queues[0][40] = queue_header(40, "000040", "000003002");
+    engine.state.facility.loaded.option_words[(164 - 150) / 2] = 1;
+    struct Case {
+        const char* key;
+        shell::RequestCode dialog;
+        std::uint16_t answered;
+        std::string reply;
+        std::int16_t result;
+    } cases[] = {
+        {"*Gas", shell::REQ_FUEL_TRANSACTION_SELECT, 1, "00040 PUMP 2", 17},
+        {"*Gas", shell::REQ_FUEL_TRANSACTION_SELECT, 0, "", 19},
+        {"*LOr", shell::REQ_CLOSED_ORDERS_DIALOG, 0, "00100040 01/02", 17},
+        {"*LOr", shell::REQ_CLOSED_ORDERS_DIALOG, 0, "", 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.reply);
+        engine.state.check.line_count = 0;
+        engine.state.orders.view_only = 0;
+        engine.state.orders.recalled = 0;
+        bridge.answer(c.dialog, c.answered);
+        const std::string reply = c.reply;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code == c.dialog) b.put_bridge_text(reply.c_str(), reply.size() + 1);
+        };
+        std::string name = c.key;
+        name.resize(8, ' ');
+        std::memcpy(engine.state.item.digits + 6, name.data(), 8);
+        double amount_out = 0;
+        std::int16_t result = -1;
+        dispatch_special_function(engine, 5, 0, amount_out, result);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(engine.state.orders.view_only, c.result == 17 ? 1 : 0);
+        EXPECT_EQ(line_count(), 0);
+    }
+    bridge.on_request = nullptr;
 }
 
 }  // namespace
