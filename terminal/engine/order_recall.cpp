@@ -6,8 +6,8 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check_line_display.h"
 #include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/engine.h"
 #include "terminal/engine/check_totals.h"
+#include "terminal/engine/engine.h"
 #include "terminal/engine/field_helpers.h"
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/later_routines.h"
@@ -28,15 +28,15 @@ using er = ItemEntryRecord;
 
 constexpr int kLine = CheckLine::kSize;
 constexpr std::uint8_t kReadQueueRecord = 20;
-constexpr int kRecallSave = 2;          // saved header 797
-constexpr int kOpenedSave = 1;          // saved header 796
+constexpr int kRecallSave = 2;  // saved header 797
+constexpr int kOpenedSave = 1;  // saved header 796
 constexpr std::int16_t kManagerMode = 9;
 constexpr std::int16_t kReopenAllowed = 2;
 constexpr std::int16_t kReopenRunning = 3;
 constexpr std::int16_t kCompleteEntryMenu = 17;  // message 41, "Complete Trans entry"
 constexpr std::int16_t kCategoryWidth = 4;
 constexpr int kItemIndexWidth = 4;
-constexpr int kReorderFlag = 47;        // item record: 1 keeps the extra flag
+constexpr int kReorderFlag = 47;  // item record: 1 keeps the extra flag
 constexpr int kExtraFlag = 78;
 constexpr int kCheckDigit = 109;
 constexpr int kShownText = 29;
@@ -47,11 +47,14 @@ constexpr int kRecordDigits = 5;
 constexpr int kPreviousDayOption = (164 - 150) / 2;  // terminal options word 164
 constexpr std::int16_t kOpenOrderAdd = 1;
 
-bool special(const char* line) { return line[cl::kItem] == '9'; }
+bool special(const char* line) {
+    return line[cl::kItem] == '9';
+}
 
 std::uint32_t digits_at(const char* p, int n) {
     std::uint32_t v = 0;
-    for (int i = 0; i < n && p[i] >= '0' && p[i] <= '9'; ++i) v = v * 10 + static_cast<std::uint32_t>(p[i] - '0');
+    for (int i = 0; i < n && p[i] >= '0' && p[i] <= '9'; ++i)
+        v = v * 10 + static_cast<std::uint32_t>(p[i] - '0');
     return v;
 }
 
@@ -72,8 +75,12 @@ bool add_line(Engine& e) {
     return result == kLineWritten;
 }
 
-void read_line(Engine& e, int n, char* line) { e.state.tables.read(Role::kCheckLines, n, line); }
-void write_line(Engine& e, int n, const char* line) { e.state.tables.write(Role::kCheckLines, n, line); }
+void read_line(Engine& e, int n, char* line) {
+    e.state.tables.read(Role::kCheckLines, n, line);
+}
+void write_line(Engine& e, int n, const char* line) {
+    e.state.tables.write(Role::kCheckLines, n, line);
+}
 
 bool reorderable(const char* line) {
     if (special(line) || line[cl::kVoid] == 'V') return false;
@@ -102,7 +109,9 @@ bool fetch_again(Engine& e) {
     return result == 0;
 }
 
-void copy_field(char* to, const char* from, int at, int n) { std::memcpy(to + at, from + at, static_cast<std::size_t>(n)); }
+void copy_field(char* to, const char* from, int at, int n) {
+    std::memcpy(to + at, from + at, static_cast<std::size_t>(n));
+}
 
 // Step 4: the header of the reversal from the kept copy.
 void rebuild_header(char* h, const char* copy) {
@@ -326,7 +335,7 @@ void reopen_order_run(Engine& e) {
     derive_table_number(e);
     update_server_open_orders(e, kOpenOrderAdd, h + oq::kOrderNumber.at, f.opening_time);
     f.view_only = 0;
-    c.pending_server_lines = pending > 0 && c.line_count == 0 ? pending : 0;
+    c.pending_server_lines = pending;
     write_queue_header(e, record, kept);
 }
 

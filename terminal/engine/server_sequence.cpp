@@ -38,7 +38,9 @@ Message take(const std::uint8_t* head, std::uint16_t result) {
     return m;
 }
 
-bool good(const Message& m) { return m.leng == transaction_header::kMessageBytes && m.ntrn != 0 && m.done; }
+bool good(const Message& m) {
+    return m.leng == transaction_header::kMessageBytes && m.ntrn != 0 && m.done;
+}
 
 Message receive(Engine& e) {
     ServerLink& s = e.state.server;

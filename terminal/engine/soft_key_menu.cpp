@@ -43,7 +43,9 @@ void put_key(Engine& e, int record, std::uint8_t key, const char* caption) {
     std::memcpy(entry + 1, caption, ::strnlen(caption, kCaption));
 }
 
-void empty_key(Engine& e, int record) { put_key(e, record, kEmptyKey, ""); }
+void empty_key(Engine& e, int record) {
+    put_key(e, record, kEmptyKey, "");
+}
 
 void move_key(Engine& e, int from, int to) {
     std::memcpy(entry_of(e, to), entry_of(e, from), kSoftKeyEntrySize);

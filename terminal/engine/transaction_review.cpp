@@ -31,16 +31,16 @@ inline constexpr std::size_t kMoreRanges = 66;
 struct Filter {
     std::int16_t message;
     std::int16_t width;
-    std::size_t low;   // in the record
+    std::size_t low;  // in the record
     std::size_t high;
     const char* shown;  // the line's values as they start
 };
 
 // Filters 2-7: time, order number, server, cashier, terminal, transaction number.
 constexpr Filter kFilters[6] = {
-    {762, 4, 38, 42, " HHMM   HHMM   "},   {763, 6, 46, 52, " oooooo oooooo "},
-    {764, 4, 58, 62, " ssss   ssss   "},   {765, 4, 66, 70, " cccc   cccc   "},
-    {766, 2, 74, 76, " tt     tt     "},   {767, 5, 78, 83, " TTTTT  TTTTT  "},
+    {762, 4, 38, 42, " HHMM   HHMM   "}, {763, 6, 46, 52, " oooooo oooooo "},
+    {764, 4, 58, 62, " ssss   ssss   "}, {765, 4, 66, 70, " cccc   cccc   "},
+    {766, 2, 74, 76, " tt     tt     "}, {767, 5, 78, 83, " TTTTT  TTTTT  "},
 };
 constexpr int kOrderFilter = 1;
 constexpr int kServerFilter = 2;
@@ -110,7 +110,8 @@ void list_filters(Engine& e) {
 void set_filter(Engine& e, std::uint8_t* record, int f, bool high, const char* value) {
     const Filter& filter = kFilters[f];
     put_value(record, high ? filter.high : filter.low, value, filter.width);
-    show_review_filters(e, static_cast<std::int16_t>(f + 2), filter.width, high ? kHighShown : kLowShown, value);
+    show_review_filters(e, static_cast<std::int16_t>(f + 2), filter.width, high ? kHighShown : kLowShown,
+                        value);
 }
 
 // A field of digits; the key that ended it and the digits typed.
@@ -192,7 +193,9 @@ std::uint32_t entry_number(const char* entry) {
     return static_cast<std::uint32_t>(field_digits(entry + kEntryNumber, kNumberDigits));
 }
 
-bool blank_entry(const char* entry) { return all_blank(entry, kEntry) || entry[0] == '\0'; }
+bool blank_entry(const char* entry) {
+    return all_blank(entry, kEntry) || entry[0] == '\0';
+}
 
 // Steps 5-7 for one record: the header read (a continuation followed once) and shown.
 bool read_transaction(Engine& e, std::uint32_t number) {
@@ -422,10 +425,12 @@ void list_review_answers(Engine& e, std::int16_t start, std::int16_t count, std:
     more = n <= r.answer_lines ? 1 : 0;
 }
 
-void show_review_filters(Engine& e, std::int16_t n, std::int16_t width, std::int16_t position, const char* value) {
+void show_review_filters(Engine& e, std::int16_t n, std::int16_t width, std::int16_t position,
+                         const char* value) {
     if (n < 2 || n > 7) return;
     char* line = e.state.recall.filters[n - 2];
-    if (position >= 0 && position + width <= kFilterLine) std::memcpy(line + position, value, static_cast<std::size_t>(width));
+    if (position >= 0 && position + width <= kFilterLine)
+        std::memcpy(line + position, value, static_cast<std::size_t>(width));
     list_filters(e);
 }
 

@@ -27,6 +27,7 @@ std::int16_t review_transactions(Engine& e, std::int16_t mode);
 void list_review_answers(Engine& e, std::int16_t start, std::int16_t count, std::int16_t& more);
 // Writes a low or high value into filter line n (2-7) at position `position` and lists the six
 // filter lines.
-void show_review_filters(Engine& e, std::int16_t n, std::int16_t width, std::int16_t position, const char* value);
+void show_review_filters(Engine& e, std::int16_t n, std::int16_t width, std::int16_t position,
+                         const char* value);
 
 }  // namespace pos::engine

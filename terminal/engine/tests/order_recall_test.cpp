@@ -40,8 +40,8 @@ struct QueueHost {
             type1_functions.push_back(function);
             return 1;
         };
-        host.type2 = [this](const std::uint8_t* header, const std::uint8_t* data, std::uint16_t, std::uint8_t* rh,
-                            std::uint8_t* reply) -> std::uint16_t {
+        host.type2 = [this](const std::uint8_t* header, const std::uint8_t* data, std::uint16_t,
+                            std::uint8_t* rh, std::uint8_t* reply) -> std::uint16_t {
             const std::uint16_t rec = platform::get_u16(header + 5);
             std::memset(rh, 0, 8);
             platform::put_u16(rh + 5, rec);
@@ -54,12 +54,14 @@ struct QueueHost {
                     return 1;
                 }
                 case 25:
-                    written.emplace_back(platform::get_u32(data), std::string(reinterpret_cast<const char*>(data + 4), 128));
+                    written.emplace_back(platform::get_u32(data),
+                                         std::string(reinterpret_cast<const char*>(data + 4), 128));
                     return 1;
                 case 22: {
                     const std::size_t from = static_cast<std::size_t>(rec - 1) * 128;
-                    const std::size_t end = refuse_after > 0 ? static_cast<std::size_t>(refuse_after - 1) * 128
-                                                             : order_lines.size();
+                    const std::size_t end = refuse_after > 0
+                                                ? static_cast<std::size_t>(refuse_after - 1) * 128
+                                                : order_lines.size();
                     if (from >= end || from >= order_lines.size()) {
                         rh[4] = 2;
                         return 1;
@@ -209,7 +211,8 @@ TEST_F(OrderRecallTest, ReopenRefusesWhatItMayNotReopen) {
 TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStoredHeader) {
     const std::string stored = queue_header(123, "000777", "000002001");
     std::memcpy(engine.state.order.header, stored.data(), 128);
-    put_check({sent_line("11001", "    5.00", "    5.00", "01"), sent_line("11002", "    6.00", "    6.00", "01", 'V')});
+    put_check({sent_line("11001", "    5.00", "    5.00", "01"),
+               sent_line("11002", "    6.00", "    6.00", "01", 'V')});
     engine.state.orders.recalled = 1;
     engine.state.orders.reopen_state = 2;
     // The sends and the tender screen are the order routines' own: here they record what the
@@ -248,7 +251,7 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
     EXPECT_EQ(sent[0][0].substr(82, 8), "   -5.00");
     EXPECT_EQ(sent[0][0].substr(60, 8), "   -1.00");
     EXPECT_EQ(sent[0][1].substr(69, 8), "   -6.00");
-    EXPECT_EQ(sent[0][1][80], ' ');  // a new line for the server
+    EXPECT_EQ(sent[0][1][80], ' ');   // a new line for the server
     EXPECT_EQ(sent[0][0][121], 'r');  // a refund line, which the sort before a send keeps
     EXPECT_EQ(sent[0][2][121], 'p');
     // Entered again: the line that was not void, to be sent as new.
@@ -299,7 +302,8 @@ TEST_F(OrderRecallTest, RecallsLoadAnOrderWithLinesAndNotOneWithout) {
         engine.state.orders.view_only = 0;
         engine.state.orders.recalled = 0;
         engine.state.check.pending_server_lines = 0;
-        const shell::RequestCode dialog = c.fuel ? shell::REQ_FUEL_TRANSACTION_SELECT : shell::REQ_CLOSED_ORDERS_DIALOG;
+        const shell::RequestCode dialog =
+            c.fuel ? shell::REQ_FUEL_TRANSACTION_SELECT : shell::REQ_CLOSED_ORDERS_DIALOG;
         bridge.answer(dialog, c.answered);
         const std::string reply = c.reply;
         bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
@@ -350,10 +354,10 @@ TEST_F(OrderRecallTest, ThePendingLinesTransferEndsWhereItsDataEnds) {
     };
     struct Case {
         const char* name;
-        int lines;            // records the server holds
-        int broken;           // 1-based record made as the case says (0 none)
-        char how;             // 'r' repeats the first 26 characters, 'x' starts with a letter
-        int refused_from;     // function 22 answers flag 2 from this record on
+        int lines;         // records the server holds
+        int broken;        // 1-based record made as the case says (0 none)
+        char how;          // 'r' repeats the first 26 characters, 'x' starts with a letter
+        int refused_from;  // function 22 answers flag 2 from this record on
         int loaded;
     } cases[] = {
         {"a repeated start", 6, 4, 'r', -1, 3},
@@ -436,14 +440,16 @@ TEST_F(OrderRecallTest, TheReviewFollowsOneContinuationToItsHeader) {
 }
 
 TEST_F(OrderRecallTest, EveryCheckLineIsListedWithThePresetsHidden) {
-    put_check({sent_line("11001", "    5.00", "    5.00", "01"), sent_line("11002", "    6.00", "    6.00", "01"),
+    put_check({sent_line("11001", "    5.00", "    5.00", "01"),
+               sent_line("11002", "    6.00", "    6.00", "01"),
                sent_line("11003", "    7.00", "    7.00", "02", 'V')});
     bridge.clear_calls();
     list_all_check_lines(engine);
     EXPECT_EQ(engine.seams.log.count("hide_preset_panel"), 1);
     const auto listed = bridge.calls_of(shell::REQ_LIST_ADD_LINE);
     ASSERT_EQ(listed.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) EXPECT_NE(listed[i].text.find("1100" + std::to_string(i + 1)), std::string::npos) << listed[i].text;
+    for (std::size_t i = 0; i < 3; ++i)
+        EXPECT_NE(listed[i].text.find("1100" + std::to_string(i + 1)), std::string::npos) << listed[i].text;
 }
 
 // The fuel and previous-day keys answer the dispatch with the recall's outcome: 17 takes a loaded

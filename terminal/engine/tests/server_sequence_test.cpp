@@ -26,8 +26,8 @@ class ServerSequenceTest : public EngineTest {
   protected:
     ServerSequenceTest() {
         bridge.set_host(&host);
-        host.type1 = [this](std::uint16_t function, const std::uint8_t* data, std::uint16_t length, std::uint8_t* head,
-                            std::uint8_t* reply) -> std::uint16_t {
+        host.type1 = [this](std::uint16_t function, const std::uint8_t* data, std::uint16_t length,
+                            std::uint8_t* head, std::uint8_t* reply) -> std::uint16_t {
             requests.emplace_back(function, std::vector<std::uint8_t>(data, data + length));
             return next(head, reply);
         };

@@ -45,8 +45,9 @@ TEST_F(SoftKeyMenuTest, EachMenuModeShowsItsKeysAndTheKeyTouchedIsTheAnswer) {
          1,
          1,
          "3",
-         {"49:1 Send    ", "52:4 Drawer  ", "55:7 Gst & Ck", "50:2 Credit  ", "53:5 Print   ", "56:8 Cancel  ",
-          "51:3 Display ", "54:6 ReOrder ", "20: CLEAR    ", "31:Delivery  ", "58:Guest~Name", "57:Void~Sale "},
+         {"49:1 Send    ", "52:4 Drawer  ", "55:7 Gst & Ck", "50:2 Credit  ", "53:5 Print   ",
+          "56:8 Cancel  ", "51:3 Display ", "54:6 ReOrder ", "20: CLEAR    ", "31:Delivery  ",
+          "58:Guest~Name", "57:Void~Sale "},
          3,
          1},
         // Keys outside the menu wait; CLEAR counts as option 8.
@@ -67,8 +68,8 @@ TEST_F(SoftKeyMenuTest, EachMenuModeShowsItsKeysAndTheKeyTouchedIsTheAnswer) {
          2,
          9,
          "3",
-         {"49:1 Prt Actg", "52:4 Time Out", "55:7 Manager ", "50:2 Closed A", "53:5 Revision", "56:8 Log Off ",
-          "-", "-", "20: CLEAR    ", "57:9 Transfrs", "51:3 Accntng ", "54:6 Tax all "},
+         {"49:1 Prt Actg", "52:4 Time Out", "55:7 Manager ", "50:2 Closed A", "53:5 Revision",
+          "56:8 Log Off ", "-", "-", "20: CLEAR    ", "57:9 Transfrs", "51:3 Accntng ", "54:6 Tax all "},
          3,
          0},
         {"menu 5",
@@ -76,14 +77,16 @@ TEST_F(SoftKeyMenuTest, EachMenuModeShowsItsKeysAndTheKeyTouchedIsTheAnswer) {
          1,
          "9",
          {"49:1 Discount", "52:4 Load Cnt", "-", "50:2 Presets ", "53:5 Edits   ", "56:8 Cancel  ",
-          "51:3 C Drawer", "54:6 LoadPLUs", "20: CLEAR    ", "57:HTML~help ", "55:EmplyeeRpt", "58:Close~App "},
+          "51:3 C Drawer", "54:6 LoadPLUs", "20: CLEAR    ", "57:HTML~help ", "55:EmplyeeRpt",
+          "58:Close~App "},
          9,
          0},
         // Menu 7 is screen 22's set: Delivery is no ending key there.
         {"menu 7",
          7,
          1,
-         "\x1f" "2",
+         "\x1f"
+         "2",
          {"50:Page Down ", "21: <<<----  ", "6: ---->>>  ", "-", "24: Up Arrow ", "10:Down Arrow", "-", "-",
           "20: CLEAR    ", "52:SplitCheck", "51:Page All  ", "-"},
          2,
@@ -120,10 +123,13 @@ TEST_F(SoftKeyMenuTest, TheKindsDecideWhatIsShownAndWhatIsWaitedFor) {
     EXPECT_EQ(out, 5);
     EXPECT_EQ(bridge.count(shell::REQ_LOAD_PROGRAM_KEYS), 0);
     ASSERT_FALSE(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3).empty());
-    EXPECT_NE(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3).back().text.find("SELECT function only"), std::string::npos);
+    EXPECT_NE(bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3).back().text.find("SELECT function only"),
+              std::string::npos);
     // Kind 1: digits before the menu key are not the answer.
     bridge.clear_calls();
-    bridge.type("4\x02" "6");
+    bridge.type(
+        "4\x02"
+        "6");
     run_soft_key_menu(engine, 1, out);
     EXPECT_EQ(out, 6);
     EXPECT_EQ(bridge.count(shell::REQ_LOAD_PROGRAM_KEYS), 1);

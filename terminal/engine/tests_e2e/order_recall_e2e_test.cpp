@@ -45,7 +45,8 @@ struct QueueRecord {
 void patch_site_file(const std::filesystem::path& dir, const std::string& name, std::size_t at, char c) {
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
         std::string n = entry.path().filename().string();
-        std::transform(n.begin(), n.end(), n.begin(), [](unsigned char x) { return static_cast<char>(std::toupper(x)); });
+        std::transform(n.begin(), n.end(), n.begin(),
+                       [](unsigned char x) { return static_cast<char>(std::toupper(x)); });
         if (n != name) continue;
         std::fstream f(entry.path(), std::ios::in | std::ios::out | std::ios::binary);
         f.seekp(static_cast<std::streamoff>(at));
@@ -74,7 +75,8 @@ class OrderRecallE2E : public testing::DemoSiteEngineTest {
 
     // The main loop with the keys of `steps`, each typed once the engine waits with nothing
     // queued; `before(i)` runs before step i is typed and may change it.
-    void run_keys(std::vector<std::string> steps, const std::function<void(std::size_t, std::string&)>& before = {}) {
+    void run_keys(std::vector<std::string> steps,
+                  const std::function<void(std::size_t, std::string&)>& before = {}) {
         std::size_t next = 0;
         int idle_reads = 0;
         bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
@@ -146,8 +148,10 @@ TEST_F(OrderRecallE2E, ReorderEntersTheLastRoundAgainAndTheSendPostsOnlyThoseLin
                  // Stored on the server: CHEESE held, BACON a special line.
                  auto lines = records_of(queue(), "000012", '1');
                  ASSERT_EQ(lines.size(), 3u);
-                 patch_site_file(pos_dir, "ORDER.QUE", static_cast<std::size_t>(lines[1].number - 1) * 128 + 29, 'H');
-                 patch_site_file(pos_dir, "ORDER.QUE", static_cast<std::size_t>(lines[2].number - 1) * 128 + 30, '9');
+                 patch_site_file(pos_dir, "ORDER.QUE",
+                                 static_cast<std::size_t>(lines[1].number - 1) * 128 + 29, 'H');
+                 patch_site_file(pos_dir, "ORDER.QUE",
+                                 static_cast<std::size_t>(lines[2].number - 1) * 128 + 30, '9');
              });
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Item CAN NOT ReOrder"), 2) << ::testing::PrintToString(b);
@@ -164,8 +168,8 @@ TEST_F(OrderRecallE2E, AManagersReviewListsTheDayAndLoadsAnOrderForViewingThatAS
     std::string before_send;
     std::size_t list_before = 0;
     int lines_viewed = -1;
-    run_keys({kSignOn, kOrder12, kClassic, kCheese, kBacon, kSend, kManager, kBackOffice, "0", "(", "0\r", "90000",
-              "", "1", kSend},
+    run_keys({kSignOn, kOrder12, kClassic, kCheese, kBacon, kSend, kManager, kBackOffice, "0", "(", "0\r",
+              "90000", "", "1", kSend},
              [&](std::size_t i, std::string& step) {
                  if (i == 8) list_before = listed_count();
                  if (i == 12) {
@@ -233,8 +237,8 @@ TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) 
     const auto lines = records_of(q, "000012", '1');
     std::vector<std::string> seen;
     for (const auto& l : lines) seen.push_back(l.text.substr(30, 5) + l.text.substr(69, 8));
-    EXPECT_EQ(seen, (std::vector<std::string>{"11001    8.95", "11002    9.50", "11001   -8.95", "11002   -9.50",
-                                              "11001    8.95", "11002    9.50"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"11001    8.95", "11002    9.50", "11001   -8.95",
+                                              "11002   -9.50", "11001    8.95", "11002    9.50"}));
     // The reversal negates every amount of its lines: quantity, amount and list price.
     ASSERT_EQ(lines.size(), 6u);
     for (std::size_t i = 2; i < 4; ++i) {
@@ -270,27 +274,28 @@ TEST_F(OrderRecallE2E, ARecalledOrderWithLinesLoadsAndOneWithoutDoesNot) {
             b.put_bridge_text(reply.c_str(), reply.size() + 1);
     };
     std::string counts;
-    run_keys({kSignOn, kOrder12, kClassic, kCheese, kSend, kManager, kBackOffice, kManager, kBackOffice, kClear},
-             [&](std::size_t i, std::string&) {
-                 if (i < 6) return;
-                 const auto sold = records_of(queue(), "000012", '0');
-                 ASSERT_EQ(sold.size(), 1u);
-                 const std::size_t at = static_cast<std::size_t>(sold[0].number - 1) * 128 + 99;
-                 char digits[8];
-                 std::snprintf(digits, sizeof digits, "%05d", sold[0].number);
-                 if (i == 6) {
-                     // Stored without lines (as an order of a day whose lines went with its close).
-                     counts = sold[0].text.substr(99, 9);
-                     for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, '0');
-                     // The closed orders dialog's answer: 14 characters, the record from the fourth.
-                     reply = std::string("001") + digits + " 03/01";
-                 }
-                 if (i == 8) {
-                     for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, counts[k]);
-                     reply = std::string(digits) + " PUMP 1";
-                 }
-                 if (i == 9) lines_loaded = engine.state.check.line_count;
-             });
+    run_keys(
+        {kSignOn, kOrder12, kClassic, kCheese, kSend, kManager, kBackOffice, kManager, kBackOffice, kClear},
+        [&](std::size_t i, std::string&) {
+            if (i < 6) return;
+            const auto sold = records_of(queue(), "000012", '0');
+            ASSERT_EQ(sold.size(), 1u);
+            const std::size_t at = static_cast<std::size_t>(sold[0].number - 1) * 128 + 99;
+            char digits[8];
+            std::snprintf(digits, sizeof digits, "%05d", sold[0].number);
+            if (i == 6) {
+                // Stored without lines (as an order of a day whose lines went with its close).
+                counts = sold[0].text.substr(99, 9);
+                for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, '0');
+                // The closed orders dialog's answer: 14 characters, the record from the fourth.
+                reply = std::string("001") + digits + " 03/01";
+            }
+            if (i == 8) {
+                for (std::size_t k = 0; k < 9; ++k) patch_site_file(pos_dir, "ORDER.QUE", at + k, counts[k]);
+                reply = std::string(digits) + " PUMP 1";
+            }
+            if (i == 9) lines_loaded = engine.state.check.line_count;
+        });
     EXPECT_EQ(outcomes, (std::vector<std::int16_t>{7, 17}));
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Previous - DAY Order"), 1) << ::testing::PrintToString(b);

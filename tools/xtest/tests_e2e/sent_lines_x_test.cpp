@@ -46,8 +46,8 @@ TEST_F(SentLinesOnX, DisplayOnTheFunctionMenuListsTheSentLinesAndLeavesTheOrderA
                                            [](const TouchMap& m) { return m.key("3 Display") != nullptr; });
     ASSERT_TRUE(menu) << diagnostics();
     keep_screenshot("pelmora_x_sent_lines_function_menu");
-    const auto shown = touch_sent_lines_key(*driver, "3 Display",
-                                            [](const TouchMap& m) { return order_list_lines(m).size() >= 3; });
+    const auto shown = touch_sent_lines_key(
+        *driver, "3 Display", [](const TouchMap& m) { return order_list_lines(m).size() >= 3; });
     ASSERT_TRUE(shown) << diagnostics();
     keep_screenshot("pelmora_x_sent_lines_displayed");
     const auto lines = order_list_lines(*shown);
