@@ -139,10 +139,12 @@ set(pos_unity_apart
   terminal/engine/special_functions.cpp
   terminal/engine/tests/document_number_test.cpp
   terminal/engine/tests/host_functions_test.cpp
+  terminal/engine/tests/server_sequence_test.cpp
   terminal/engine/tests/load_then_ring_test.cpp
   terminal/engine/tests/program_load_test.cpp
   terminal/engine/tests_e2e/demo_site_load_test.cpp
   terminal/engine/tests_e2e/order_sale_test.cpp
+  terminal/engine/tests_e2e/order_transfer_e2e_test.cpp
   terminal/engine/top_display.cpp
   terminal/shell/dispatch_devices.cpp
   terminal/shell/dispatch_files.cpp
@@ -255,4 +257,7 @@ set(pos_unity_apart
   terminal/engine/tender_lines.cpp
   terminal/engine/tender_options.cpp
   terminal/engine/tender_screen.cpp
+  terminal/engine/order_recall.cpp
+  terminal/engine/soft_key_menu.cpp
+  terminal/engine/transaction_review.cpp
 )

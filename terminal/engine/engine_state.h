@@ -13,6 +13,7 @@
 #include "terminal/engine/modifier_state.h"
 #include "terminal/engine/order_state.h"
 #include "terminal/engine/receipt_state.h"
+#include "terminal/engine/recall_state.h"
 #include "terminal/engine/server_layouts.h"
 #include "terminal/engine/server_report_state.h"
 #include "terminal/engine/tender_state.h"
@@ -270,6 +271,8 @@ struct EngineState {
     ReceiptPrint receipt;
     // Server reports and the report menu.
     ServerReportState reports;
+    // The recall of closed orders and the transaction review.
+    RecallState recall;
 };
 
 }  // namespace pos::engine

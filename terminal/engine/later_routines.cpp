@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "terminal/engine/engine.h"
+#include "terminal/engine/soft_key_menu.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -45,8 +46,9 @@ EngineSeams::EngineSeams() {
     compose_customer_display_text = [](Engine& e, std::int16_t code, const char* text) {
         e.seams.log.record("compose_customer_display_text", {code}, text_of(text, 40));
     };
-    run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t&) {
-        record_unbuilt(e, "run_soft_key_menu", {kind});
+    run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t& out) {
+        e.seams.log.record("run_soft_key_menu", {kind});
+        run_soft_key_menu_run(e, kind, out);
     };
     play_key_macro = [](Engine& e, std::int16_t kind, std::int16_t&, std::int16_t&) {
         e.seams.log.record("play_key_macro", {kind});

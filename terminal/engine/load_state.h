@@ -118,6 +118,11 @@ struct SoftKeyState {
     std::array<std::int16_t, kSoftKeys> last_codes{};
     std::array<std::uint8_t, kSoftKeyBlockSize> block{};
     std::int16_t menu_mode = 0;
+    // What the last soft-key menu left: its state (mode 1: 1, or 2 after key 50), the follow-up
+    // word (4 unless the item-count option is set) and the key that ended it.
+    std::int16_t menu_state = 0;
+    std::int16_t menu_follow_up = 0;
+    std::uint8_t menu_last_key = 255;
 };
 
 inline constexpr int kButtonEntrySize = ButtonPanelEntry::kSize;

@@ -9,6 +9,7 @@
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/host_functions.h"
+#include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
@@ -49,7 +50,10 @@ LoopSeams::LoopSeams() {
     redisplay_check_lines = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("redisplay_check_lines", {mode});
     };
-    reorder_last_round = [](Engine& e) { record_unbuilt(e, "reorder_last_round", {}); };
+    reorder_last_round = [](Engine& e) {
+        e.seams.log.record("reorder_last_round", {});
+        reorder_last_send(e);
+    };
     edit_check_lines = [](Engine& e) {
         e.seams.log.record("edit_check_lines", {});
         edit_check_lines_run(e);
@@ -76,8 +80,14 @@ LoopSeams::LoopSeams() {
     loyalty_card_key = [](Engine& e, std::int16_t mode, double&) {
         record_unbuilt(e, "loyalty_card_key", {mode});
     };
-    recall_previous_day_order = [](Engine& e) { record_unbuilt(e, "recall_previous_day_order", {}); };
-    recall_fuel_order = [](Engine& e) { record_unbuilt(e, "recall_fuel_order", {}); };
+    recall_previous_day_order = [](Engine& e, std::int16_t& outcome) {
+        e.seams.log.record("recall_previous_day_order", {});
+        recall_previous_day_order_run(e, outcome);
+    };
+    recall_fuel_order = [](Engine& e, std::int16_t& outcome) {
+        e.seams.log.record("recall_fuel_order", {});
+        recall_fuel_order_run(e, outcome);
+    };
     gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t& status) {
         tender::gift_card_request(e, mode, status);
     };
@@ -187,11 +197,11 @@ void refund_card_transaction(Engine& e) {
 void loyalty_card_key(Engine& e, std::int16_t mode, double& amount) {
     e.loop_seams.loyalty_card_key(e, mode, amount);
 }
-void recall_previous_day_order(Engine& e) {
-    e.loop_seams.recall_previous_day_order(e);
+void recall_previous_day_order(Engine& e, std::int16_t& outcome) {
+    e.loop_seams.recall_previous_day_order(e, outcome);
 }
-void recall_fuel_order(Engine& e) {
-    e.loop_seams.recall_fuel_order(e);
+void recall_fuel_order(Engine& e, std::int16_t& outcome) {
+    e.loop_seams.recall_fuel_order(e, outcome);
 }
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     e.loop_seams.gift_card_request(e, mode, status);

@@ -43,8 +43,9 @@ struct LoopSeams {
     std::function<void(Engine&, std::int16_t mode)> enter_cam_sheet;
     std::function<void(Engine&)> refund_card_transaction;
     std::function<void(Engine&, std::int16_t mode, double& amount)> loyalty_card_key;
-    std::function<void(Engine&)> recall_previous_day_order;
-    std::function<void(Engine&)> recall_fuel_order;
+    // outcome 17: a recalled order with lines is loaded; 19 or 7: none.
+    std::function<void(Engine&, std::int16_t& outcome)> recall_previous_day_order;
+    std::function<void(Engine&, std::int16_t& outcome)> recall_fuel_order;
     std::function<void(Engine&, std::int16_t mode, std::int16_t& status)> gift_card_request;
     // Printing and labor.
     std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> reprint_previous_order;
@@ -105,8 +106,8 @@ void enter_cam_sheet(Engine& e, std::int16_t mode);
 void refund_card_transaction(Engine& e);
 // amount: the loyalty amount the card brings (0 none).
 void loyalty_card_key(Engine& e, std::int16_t mode, double& amount);
-void recall_previous_day_order(Engine& e);
-void recall_fuel_order(Engine& e);
+void recall_previous_day_order(Engine& e, std::int16_t& outcome);
+void recall_fuel_order(Engine& e, std::int16_t& outcome);
 void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status);
 // Printing and labor (reprint_previous_order: reprint_order.h).
 void print_folio_check(Engine& e);

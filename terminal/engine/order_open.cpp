@@ -17,6 +17,7 @@
 #include "terminal/engine/order_swipe.h"
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/server_records.h"
+#include "terminal/engine/order_recall.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
 #include "terminal/engine/unbuilt_notice.h"
@@ -66,7 +67,7 @@ constexpr char kTypedMark = '*';
 constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
 static_assert(sizeof kOrderNumberIdle - 1 <= kLine1);
 
-enum class Pass { kOpened, kRestart, kStop };
+enum class Pass { kOpened, kRestart, kStop, kViewing };
 
 void box_with_number(Engine& e, const char* number, const char* literal) {
     char text[21];
@@ -330,7 +331,7 @@ void refuse(Engine& e, NumberVerdict v, const char* typed) {
     }
 }
 
-enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass };
+enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass, kViewing };
 
 // The keys of the number entry that are not the order keys': the operator's open orders, the
 // tip declaration, the back-office menu, the order lists and the manager functions.
@@ -349,7 +350,7 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
             if (f.order_class != 9) return EntryKey::kNone;
             std::int16_t loaded = 0;
             run_back_office_menu(e, loaded);
-            return EntryKey::kRestartPass;
+            return loaded > 0 ? EntryKey::kViewing : EntryKey::kRestartPass;
         }
         case kOrderListsKey: {
             std::int16_t result = 0;
@@ -426,6 +427,7 @@ Pass order_entry(Engine& e) {
         EntryKey action = entry_key(e, key);
         if (found_unbuilt(e, posted)) continue;
         if (action == EntryKey::kRestartPass) return Pass::kRestart;
+        if (action == EntryKey::kViewing) return Pass::kViewing;
         if (action == EntryKey::kPromptAgain) continue;
         if (action == EntryKey::kChosen) {
             std::memcpy(typed, f.entered, 6);
@@ -465,8 +467,21 @@ Pass order_entry(Engine& e) {
         if (transfer_open_mode(e, destination) == kTransferCompleted) {
             if (!send_order_unchanged(e, destination) || !read_employee(e)) return Pass::kRestart;
         }
+        // The lines the order holds on the server come when the operator asks for them.
+        e.state.check.pending_server_lines = server_lines_of(e.state.order.header);
         if (admit_order(e, f.digits)) return Pass::kOpened;
     }
+}
+
+// A transaction loaded for viewing opens as it was read from the queue, without the fetch that
+// would hand the closed order to this terminal; its lines come when the order screen asks.
+void open_for_viewing(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    const std::int16_t pending = e.state.check.pending_server_lines;
+    clear_list_view(e);
+    platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
+    start_order_entry(e);
+    e.state.check.pending_server_lines = pending;
 }
 
 }  // namespace
@@ -489,6 +504,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         if (mode == 1) {
             std::int16_t loaded = 0;
             run_transaction_review(e, loaded);
+            if (loaded > 0) return open_for_viewing(e);
         }
         Pass p = Pass::kOpened;
         if (f.pending_mode == 0) p = sign_on_wait(e);
@@ -504,6 +520,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
             return;
         }
         if (p == Pass::kRestart) continue;
+        if (p == Pass::kViewing) return open_for_viewing(e);
         clear_list_view(e);
         platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
         start_order_entry(e);

@@ -2,8 +2,10 @@
 // arguments as the caller set them; those a key asks for also post the operator's notice.
 #include "terminal/engine/engine.h"
 #include "terminal/engine/server_reports.h"
+#include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
+#include "terminal/engine/transaction_review.h"
 #include "terminal/engine/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -17,7 +19,11 @@ OrderSeams::OrderSeams() {
     build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
     run_order_lists = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_order_lists", {}); };
     choose_open_order = [](Engine& e, std::int16_t&) { record_unbuilt(e, "choose_open_order", {}); };
-    run_transaction_review = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_transaction_review", {}); };
+    // The order-open screen's review continues with the next transaction of the last answer.
+    run_transaction_review = [](Engine& e, std::int16_t& loaded) {
+        e.seams.log.record("run_transaction_review", {});
+        loaded = review_transactions(e, 1);
+    };
     run_back_office_menu = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_back_office_menu", {}); };
     run_tip_declaration = [](Engine& e) { record_unbuilt(e, "run_tip_declaration", {}); };
     update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
@@ -35,7 +41,10 @@ OrderSeams::OrderSeams() {
     enter_table_number = [](Engine& e) { record_unbuilt(e, "enter_table_number", {}); };
     stop_requested = [](Engine&) { return false; };
     host_functions_menu = [](Engine& e, std::int16_t kind) { host_functions_menu_run(e, kind); };
-    reopen_order = [](Engine& e) { record_unbuilt(e, "reopen_order", {}); };
+    reopen_order = [](Engine& e) {
+        e.seams.log.record("reopen_order", {});
+        reopen_order_run(e);
+    };
     select_charge_account = [](Engine& e, std::int16_t mode, std::int16_t&) {
         record_unbuilt(e, "select_charge_account", {mode});
     };

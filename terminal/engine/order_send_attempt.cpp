@@ -198,7 +198,8 @@ AttemptOutcome transmit_order(Engine& e, std::int64_t deadline, SendList& list) 
                 h[oq::kHdrChanged] = '1';
                 std::memcpy(h + order_header::kSendNumber, next, 2);
                 h[oq::kHdrPending] = '0';
-                h[oq::kHdrHold] = ' ';
+                // A re-opened order keeps its mark, or it could be re-opened and reversed again.
+                if (h[oq::kHdrHold] != 'p') h[oq::kHdrHold] = ' ';
                 record_attempt(e, &list);
                 AttemptOutcome o = send_start_order(e, deadline);
                 if (o != AttemptOutcome::kSent) return o;

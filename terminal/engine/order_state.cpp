@@ -37,6 +37,7 @@ bool table_service_on(const Engine& e) {
 void reset_order_state(Engine& e) {
     OrderFlow& f = e.state.orders;
     e.state.check.line_count = 0;
+    e.state.check.pending_server_lines = 0;
     f.view_only = 0;
     f.recalled = 0;
     f.order_changed = 0;

@@ -47,9 +47,8 @@ void send_request(Engine& e, std::int16_t kind, std::uint16_t& result) {
     if (kind == 1) {
         std::uint8_t data[4];
         platform::put_u16(data, static_cast<std::uint16_t>(e.state.reports.number));
-        const bool review = e.state.reports.number == 50;
-        platform::put_u16(data + 2, static_cast<std::uint16_t>(review ? e.state.order.reviewed_terminal
-                                                                        : e.state.reports.sub_code));
+        // Report 50 (the transaction review) carries its days back here, as the file server reads it.
+        platform::put_u16(data + 2, static_cast<std::uint16_t>(e.state.reports.sub_code));
         result = e.bridge.bios_host_request(kReportRequestFunction, data, sizeof data, s.result, s.reply);
         return;
     }

@@ -402,9 +402,12 @@ std::int16_t f_age(Call& c) {
 }
 std::int16_t f_previous_day(Call& c) {
     if (lines_on_check(c.e)) return refuse(c.e, kOrderNowOpen);
-    recall_previous_day_order(c.e);
+    // The recall's outcome is the dispatch's: a loaded order goes to the entry screen, whose
+    // pending-lines key loads its lines; "*LOr" is never a line of the order it recalls.
+    std::int16_t outcome = kFunctionFinished;
+    recall_previous_day_order(c.e, outcome);
     c.e.state.keys.raw_poll_counter = 0;
-    return kFunctionDone;
+    return outcome;
 }
 std::int16_t f_split(Call& c) {
     run_split_checks_dialog(c.e);
@@ -421,9 +424,10 @@ std::int16_t f_look_up(Call& c) {
 }
 std::int16_t f_fuel_order(Call& c) {
     if (lines_on_check(c.e)) return refuse(c.e, kOrderNowOpen);
-    recall_fuel_order(c.e);
+    std::int16_t outcome = 19;
+    recall_fuel_order(c.e, outcome);
     clear_list_view(c.e);
-    return kFunctionDone;
+    return outcome;
 }
 std::int16_t f_gift(Call& c) {
     std::int16_t status = kFunctionDone;

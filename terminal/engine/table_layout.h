@@ -35,8 +35,10 @@ enum class Store : std::uint8_t {
     kPairEntries,
     kSavingsLines,
     kRemoteOrderCopy,
+    kReviewCopies,
+    kReopenCopies,
 };
-inline constexpr int kStoreCount = 19;
+inline constexpr int kStoreCount = 21;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -55,6 +57,8 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {40, 100},   // member savings pair entries
     {40, 400},   // savings lines of a printed check (over the promotions in table 9)
     {128, 390},  // the last remote order printed (over the check lines from 501)
+    {128, 790},  // the transaction review's answer lines (over the check lines from 501)
+    {128, 790},  // a re-opened order's old lines (over the check lines from 401)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -101,8 +105,10 @@ enum class Role : std::uint8_t {
     kSavingsLines,
     kCardReplies,
     kRemoteOrderCopy,
+    kReviewCopies,
+    kReopenCopies,
 };
-inline constexpr int kRoleCount = 32;
+inline constexpr int kRoleCount = 34;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -161,6 +167,11 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"savings lines", 9, 1, 400, Store::kSavingsLines, 1},
     {"card replies", 7, 211, 20, Store::kTable7, 211},
     {"remote order copy", 6, 501, 390, Store::kRemoteOrderCopy, 1},
+    // The review keeps its answer lines while the order it loads takes the check lines.
+    {"review copies", 6, 501, kMaxCheckLines, Store::kReviewCopies, 1},
+    // A re-open keeps the old lines across its tender and send, whose sort of the check uses
+    // the working copies.
+    {"re-open copies", 6, 401, kMaxCheckLines, Store::kReopenCopies, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

@@ -25,6 +25,8 @@ class OrderKeysTest : public EngineTest {
             e.seams.log.record("host_functions_menu", {kind});
         };
         engine.loop_seams.load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
+        // The re-open is built too (its own tests: order_recall_test.cpp).
+        engine.order_seams.reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
     }
 
     // Runs the key with the result word set to a value no key leaves, so a key that forgets to

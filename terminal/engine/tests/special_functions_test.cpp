@@ -159,11 +159,13 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Loy", 7, {"loyalty_card_key"}, {5}},
         {"*Lic", 1, {"run_age_verification"}, {}},
         {"*CVe", 7, {}, {}},
-        {"*LOr", 1, {"recall_previous_day_order"}, {}},
+        // The recalls answer with their own outcome: previous-day recall is not configured (7), the
+        // fuel sale list chooses nothing (19).
+        {"*LOr", 7, {"recall_previous_day_order"}, {}},
         {"*Spl", 1, {"run_split_checks_dialog"}, {}},
         {"*Tim", 1, {"clock_in_out"}, {}},
         {"*See", 18, {"enter_item_lookup_code"}, {}},
-        {"*Gas", 1, {"recall_fuel_order"}, {}},
+        {"*Gas", 19, {"recall_fuel_order"}, {}},
         {"*Gif", 1, {"gift_card_request"}, {0}, [&] { return e.state.functions.gift_card_printed == 1; }},
         // Not a mnemonic: an ordinary item.
         {"*Xyz", 3, {}, {}},

@@ -133,7 +133,6 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
         {"TOTAL", preset(1) + key(18), "tender_payment", 1},
         // PRINT is the operator's entry key: it finishes the order through the tender.
         {"PRINT", preset(1) + key(28), "tender_payment", 1},
-        {"Function", preset(1) + key(2), "run_soft_key_menu", 1},
         {"card tender", preset(1) + "&", "card_tender_entry", 1},
         {"look-up", preset(1) + "Q", "enter_item_lookup_code", 1},
     };

@@ -32,6 +32,14 @@ class HostLinkBridge : public ScriptedBridge {
         return r >= 0 ? shell::kHostDone : shell::kHost8NotDone;
     }
 
+    // One more reply of a sequence the last request started (a report's lines).
+    std::uint16_t bios_host_receive8(const std::uint8_t*, const void*, std::uint16_t, std::uint8_t* reply_header,
+                                     void* reply_data) override {
+        ++transactions;
+        int r = link_.Receive8(reply_header, reply_data, static_cast<int>(shell::kHost8ReplyLimit));
+        return r >= 0 ? shell::kHostDone : shell::kHost8NotDone;
+    }
+
     int transactions = 0;
 
   private:

@@ -15,7 +15,6 @@
 namespace pos::xtest {
 namespace {
 
-constexpr char kNotice[] = "Not available yet";
 using top_view::kLine1;
 using top_view::kLine2;
 using top_view::kLine4;
@@ -31,40 +30,28 @@ std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& captio
 
 class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
 
-// Function reaches the soft-key menu, which is not built yet: it says so on the prompt line; the
-// order stays open with its check, and the next item is rung on it (Edit, which opens the line
-// editor, has its own tests). TOTAL
-// and PRINT reach the tender screen, which CLEAR leaves with the order as it was.
-TEST_F(ScreensOnTerminal4, KeysWithoutTheirRoutinesSaySoAndTheOrderStaysOpen) {
+// TOTAL and PRINT reach the tender screen, which CLEAR leaves with the order as it was: its
+// lines, its keys, and the next item rung on the same check.
+TEST_F(ScreensOnTerminal4, TheTenderScreenLeftWithClearKeepsTheOrderOpen) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     struct Step {
         const char* key;
-        bool tender_screen;  // the key opens the tender screen, which CLEAR leaves
         const char* next_item;
     };
-    const std::vector<Step> steps = {
-        {"Function", false, "CHEESE"}, {"TOTAL", true, "BACON"}, {"PRINT", true, "DOUBLE"}};
+    const std::vector<Step> steps = {{"TOTAL", "BACON"}, {"PRINT", "DOUBLE"}};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const Step& step = steps[i];
         SCOPED_TRACE(step.key);
-        std::optional<TouchMap> shown;
-        if (step.tender_screen) {
-            const auto tender = touch_and_wait(*driver, step.key, [](const TouchMap& m) {
-                return field_shows(m, "Balance Due") && m.key("CASH") != nullptr;
-            });
-            ASSERT_TRUE(tender) << diagnostics();
-            if (i == 1) keep_screenshot("pelmora_x_screens_total_tender_screen");
-            shown = touch_and_wait(*driver, "CLEAR", [](const TouchMap& m) {
-                return field_shows(m, "Item Entry") && !field_shows(m, "Balance Due");
-            });
-        } else {
-            shown = touch_and_wait(*driver, step.key, [](const TouchMap& m) {
-                return field_caption(m, kPromptLine).find(kNotice) != std::string::npos;
-            });
-            if (i == 0) keep_screenshot("pelmora_x_screens_function_not_available");
-        }
+        const auto tender = touch_and_wait(*driver, step.key, [](const TouchMap& m) {
+            return field_shows(m, "Balance Due") && m.key("CASH") != nullptr;
+        });
+        ASSERT_TRUE(tender) << diagnostics();
+        if (i == 0) keep_screenshot("pelmora_x_screens_total_tender_screen");
+        const auto shown = touch_and_wait(*driver, "CLEAR", [](const TouchMap& m) {
+            return field_shows(m, "Item Entry") && !field_shows(m, "Balance Due");
+        });
         ASSERT_TRUE(shown) << diagnostics();
         // The order as it was: its lines, its item keys, the operator at the order screen.
         EXPECT_EQ(order_list_lines(*shown).size(), i + 1);
