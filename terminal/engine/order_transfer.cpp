@@ -384,8 +384,11 @@ class TransferCompletion {
             reject();
             return false;
         }
+        // The destination's lines as any fetched order's pending lines come (functions 25 and 22):
+        // the file server keeps them there, and the transfer asks its own questions after.
         c.pending_server_lines = static_cast<std::int16_t>(header_counts(o.header) > 0 ? header_counts(o.header) : 1);
-        load_server_order_lines(e_);
+        std::int16_t fetched = 1;
+        fetch_server_records(e_, 1, fetched);
         c.pending_server_lines = 0;
         if (c.line_count <= 0) {
             reject();

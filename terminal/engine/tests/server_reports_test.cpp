@@ -218,6 +218,7 @@ TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
         server.order_lines += line;
     }
     engine.state.check.pending_server_lines = 3;
+    bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
     load_server_order_lines(engine);
     EXPECT_EQ(server.type1_functions, std::vector<std::uint16_t>{25});
     EXPECT_EQ(server.type1[0].size(), 132u);
@@ -272,6 +273,7 @@ TEST_F(ServerReportTest, TheHeadersPostedCountFetchesAndABrokenTransferLeavesNot
                 if (h[2] == 22 && platform::get_u16(h + 5) > 1) return 0;
                 return type2(h, d, n, rh, r);
             };
+        if (c.lines > 0) bridge.type("\x14");  // CLEAR leaves the split-check choices
         load_server_order_lines(engine);
         EXPECT_EQ(line_count(), c.lines) << c.what;
         EXPECT_EQ(static_cast<int>(server.type1_functions.size()), c.requests25) << c.what;
