@@ -15,7 +15,9 @@ constexpr std::int16_t kNewNumberSet = 7;
 constexpr int kLocalRange = 99;
 constexpr int kAssignTries = 18;
 constexpr std::uint16_t kFunctionAssignOrderNumber = 8;
-constexpr std::uint16_t kStatusQueryLength = 20;
+// A number and "STATUS": the frame's length word counts its 8-byte header too, and the file
+// server takes 20 for a status query; a longer request would open (and create) the order.
+constexpr std::uint16_t kStatusQueryLength = 12;
 constexpr std::uint16_t kOrderIsOpen = 0;  // the status query's answer for an order in the index
 
 void set_order_number(Engine& e, const char* number) {
@@ -25,15 +27,9 @@ void set_order_number(Engine& e, const char* number) {
 
 // Whether the server's index holds the order open; a query that fails says no.
 bool order_is_open(Engine& e, const char* number) {
-    ServerLink& s = e.state.server;
-    char data[kStatusQueryLength];
-    std::memset(data, ' ', sizeof data);
-    std::memcpy(data, number, 6);
-    std::memcpy(data + 6, "STATUS", 6);
-    std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
-    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize) return false;
-    return platform::get_u16(s.reply + open_order_reply::kStatusWord) == kOrderIsOpen &&
-           std::memcmp(s.reply + open_order_reply::kHeader + oq::kOrderNumber.at, number, 6) == 0;
+    const OrderStatus status = query_order_status(e, number);
+    return status == OrderStatus::kOpen &&
+           std::memcmp(e.state.server.reply + open_order_reply::kHeader + oq::kOrderNumber.at, number, 6) == 0;
 }
 
 bool next_local_number(Engine& e) {
@@ -69,6 +65,19 @@ bool server_number(Engine& e) {
 }
 
 }  // namespace
+
+OrderStatus query_order_status(Engine& e, const char* number) {
+    ServerLink& s = e.state.server;
+    char data[kStatusQueryLength];
+    std::memset(data, ' ', sizeof data);
+    std::memcpy(data, number, 6);
+    std::memcpy(data + 6, "STATUS", 6);
+    std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
+    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize)
+        return OrderStatus::kNoAnswer;
+    return platform::get_u16(s.reply + open_order_reply::kStatusWord) == kOrderIsOpen ? OrderStatus::kOpen
+                                                                                      : OrderStatus::kNotOpen;
+}
 
 std::int16_t count_order_digits(const char* order_number) {
     for (int i = 0; i < 6; ++i)

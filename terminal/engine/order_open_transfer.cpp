@@ -19,21 +19,15 @@ constexpr char kTerminalRestriction[] = "Trml 69 Restriction ";
 constexpr std::size_t kOpenTrainingMark = 61;  // employee image: '9' a training operator
 constexpr std::int16_t kTrainingActive = 193;
 constexpr std::int16_t kMarkedOrdersReport = 101;
-// The two numbers of a pair fetch, or a number and "STATUS": the frame's length word counts its
-// 8-byte header too, and 20 is what the file server takes for two fields.
+// The two numbers of a pair fetch: the frame's length word counts its 8-byte header too, and 20
+// is what the file server takes for two fields.
 constexpr std::uint16_t kPairFetchLength = 12;
-constexpr std::uint16_t kIndexHoldsOrder = 0;
+constexpr std::uint16_t kOrderFound = 0;
 
-// The status query of an order number: true when the server's index holds it open.
+// The status query of an order number: true when the server's index holds it open (or does not
+// answer, when nothing may be taken for a marked order).
 bool index_holds_order(Engine& e, const char* number) {
-    ServerLink& s = e.state.server;
-    char data[kPairFetchLength];
-    std::memset(data, ' ', sizeof data);
-    std::memcpy(data, number, 6);
-    std::memcpy(data + 6, "STATUS", 6);
-    std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
-    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize) return true;
-    return platform::get_u16(s.reply + open_order_reply::kStatusWord) == kIndexHoldsOrder;
+    return query_order_status(e, number) != OrderStatus::kNotOpen;
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ bool fetch_order_pair(Engine& e, const char* to, const char* from) {
     std::memcpy(data + 6, from, 6);
     std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
     if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize ||
-        platform::get_u16(s.reply + open_order_reply::kStatusWord) != kIndexHoldsOrder)
+        platform::get_u16(s.reply + open_order_reply::kStatusWord) != kOrderFound)
         return false;
     const char* h = reinterpret_cast<const char*>(s.reply + open_order_reply::kHeader);
     if (std::memcmp(h + oq::kOrderNumber.at, from, 6) != 0) return false;

@@ -67,6 +67,10 @@ void send_order_records(Engine& e, std::uint16_t& result);
 
 // ---- order-open screen and numbers ----
 void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop);
+// The server's status query of an order number: whether its index holds the order open. It
+// neither opens nor holds the order.
+enum class OrderStatus { kOpen, kNotOpen, kNoAnswer };
+OrderStatus query_order_status(Engine& e, const char* number);
 std::int16_t count_order_digits(const char* order_number);
 std::int16_t find_non_digit(const char* field);
 std::int16_t derive_table_number(Engine& e);

@@ -62,6 +62,7 @@ class CheckLineEditE2E : public testing::DemoSiteEngineTest {
         ASSERT_EQ(stop, 0);
         const char* h = engine.state.order.header;
         engine.state.check.pending_server_lines = static_cast<std::int16_t>(std::stoi(std::string(h + 102, 3)));
+        bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
         load_server_order_lines(engine);
     }
 

@@ -211,8 +211,10 @@ TEST_F(OrderRecallE2E, AManagersReviewListsTheDayAndLoadsAnOrderForViewingThatAS
 
 TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) {
     int header_at = 0;
+    // The order chosen is loaded with its lines; CLEAR leaves the split-check choices that follow
+    // them, and the re-open goes on.
     auto review_keys = [](std::vector<std::string>& steps) {
-        for (const char* k : {"\x1c", "0", "(", "", " "}) steps.push_back(k);
+        for (const char* k : {"\x1c", "0", "(", "", " ", "\x14"}) steps.push_back(k);
     };
     std::vector<std::string> steps = {kSignOn, kOrder12, kClassic, kCheese, kSend, kManager};
     review_keys(steps);
@@ -221,7 +223,7 @@ TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) 
     steps.push_back(kSend);
     steps.push_back(kManager);
     review_keys(steps);
-    const std::size_t first_number = 9, second_number = 17;
+    const std::size_t first_number = 9, second_number = 18;
     run_keys(steps, [&](std::size_t i, std::string& step) {
         if (i != first_number && i != second_number) return;
         const auto headers = records_of(queue(), "000012", '0');

@@ -174,6 +174,7 @@ TEST_F(ServerReportsE2E, APendingLinesKeyBringsASentOrdersThreeLinesBack) {
     ASSERT_EQ(engine.state.check.line_count, 0);
     bridge.sent.clear();
     engine.state.orders.settings.split_checks = 1;  // the key brings lines in for split checks
+    bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
     handle_order_key(engine, 0, 30);
 
     ASSERT_EQ(bridge.of(1, kPendingLinesFunction).size(), 1u);
