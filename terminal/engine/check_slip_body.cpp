@@ -12,6 +12,7 @@
 #include "terminal/engine/messages.h"
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/payment_lines.h"
+#include "terminal/engine/receipt_columns.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/suggested_gratuity.h"
@@ -20,28 +21,17 @@ namespace pos::engine {
 
 namespace slip_body {
 
-// Check-line columns (from 0).
-constexpr int kCheckDigit = 26;
+// Check-line columns (from 0): the receipt's own, and the slip's besides.
+using namespace receipt_columns;
 constexpr int kQuantityDigit = 28;
-constexpr int kState = 29;
-constexpr int kItem = 30;
-constexpr int kFlag = 35;
-constexpr int kDescription = 36;
-constexpr int kMark45 = 44;
-constexpr int kText46 = 45;
 constexpr int kFuelPrice = 50;  // 51-55
 constexpr int kOverage = 57;    // 58-69
 constexpr int kFuelMark = 62;   // '@'
 constexpr int kCardCode = 63;   // 64-69
 constexpr int kQuantity = 61;   // 62-65
-constexpr int kPoint = 65;
 constexpr int kCardPoint = 66;
-constexpr int kAmount = 69;  // 70-77
 constexpr int kModifierPoint = 74;
 constexpr int kPrinted = 78;  // '1': printed by check
-constexpr int kType = 79;
-constexpr int kCardText = 82;   // 83-90
-constexpr int kCardTail = 102;  // 103-106
 
 constexpr std::int16_t kSubtotal = 141;
 constexpr std::int16_t kTax = 142;
@@ -88,7 +78,7 @@ struct Slip {
     double total = 0;            // subtotal + tax + service less the tender lines of pass 1
     std::int16_t no_tender = 1;  // no tender of kind 3 or more among the tender lines
 
-    bool of_this_check(const char* l) const { return code == kAllChecks || l[kCheckDigit] == digit; }
+    bool of_this_check(const char* l) const { return code == kAllChecks || l[kSplit] == digit; }
 };
 
 void header_if_pending(Engine& e) {

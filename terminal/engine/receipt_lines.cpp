@@ -10,6 +10,7 @@
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/payment_lines.h"
 #include "terminal/engine/pole_display.h"
+#include "terminal/engine/receipt_columns.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {
@@ -18,24 +19,13 @@ namespace {
 
 // Check-line columns (from 0).
 namespace col {
+using namespace receipt_columns;
 constexpr int kStatus = 8;
-constexpr int kSplit = 26;
 constexpr int kHouse = 27;
-constexpr int kState = 29;
-constexpr int kItem = 30;
-constexpr int kFlag = 35;
-constexpr int kDescription = 36;
-constexpr int kMark45 = 44;
-constexpr int kText46 = 45;
 constexpr int kTape = 48;
 constexpr int kQuantity = 60;
-constexpr int kPoint = 65;
 constexpr int kBeforeAt = 68;
-constexpr int kAmount = 69;
 constexpr int kTaxMark = 77;
-constexpr int kType = 79;
-constexpr int kCardText = 82;
-constexpr int kCardTail = 102;
 constexpr int kReturn = 105;
 constexpr int kRefund = 106;
 constexpr int kVoidDigit = 107;

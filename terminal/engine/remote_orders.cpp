@@ -3,6 +3,7 @@
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/engine.h"
 #include "terminal/engine/receipt_print.h"
+#include "terminal/engine/server_order_lines.h"
 
 namespace pos::engine {
 
@@ -17,10 +18,14 @@ constexpr int kPrintedCharacters = 120;
 }  // namespace
 
 ReceiptPrint::ReceiptPrint() {
+    // The queued orders come as a report's lines: the report request with the printer's number.
     read_server_sequence = [](Engine& e, std::int16_t kind, std::int16_t report, std::int16_t argument,
                               std::int16_t& out) {
-        e.seams.log.record("read_server_sequence", {kind, report, argument});
-        out = 3;
+        ServerReportState& s = e.state.reports;
+        s.number = report;
+        s.sub_code = argument;
+        s.line_count = 0;
+        pos::engine::read_server_sequence(e, kind, out);
     };
     check_slip_body = print_check_slip_body;
 }
@@ -37,10 +42,10 @@ void print_queued_remote_orders(Engine& e, std::int16_t) {
     q.busy = 1;
     std::int16_t out = 0;
     r.read_server_sequence(e, 1, kRemoteOrdersReport, printer, out);
-    const std::int16_t count = e.state.check.line_count;
+    const std::int16_t count = e.state.reports.line_count;
     char line[128];
     for (std::int16_t n = 1; n <= count; ++n) {
-        e.state.tables.read(Role::kCheckLines, n, line);
+        e.state.tables.read(Role::kDocumentLines, n, line);
         // A backslash and the byte after it are the queue's own marks, not text.
         for (int i = 0; i < kPrintedCharacters; ++i) {
             if (line[i] == '\\') {
@@ -54,7 +59,7 @@ void print_queued_remote_orders(Engine& e, std::int16_t) {
     if (count > 0 && r.settings.alternate_mark != 0) cut_receipt_paper(e);
     q.copy_count = count;
     q.busy = 0;
-    e.state.check.line_count = 0;
+    e.state.reports.line_count = 0;
 }
 
 }  // namespace pos::engine
