@@ -75,7 +75,10 @@ void close_tendered_check(Engine& e, std::uint16_t& status) {
     post_pending_credit_lines(e);
     std::int16_t out = 0;
     if (t.settings.drawer_at_settlement == 1) open_cash_drawer(e, kOpenDrawer, out);
-    if (t.settings.print_checks == 1 || e.state.writer.replay) print_check_slips(e);
+    // Printing is on while both of the terminal's printing switches are (the print services'
+    // own test); a replayed check prints whatever they say.
+    const bool printing_on = e.state.terminal.print_switches[0] > 0 && e.state.terminal.print_switches[1] > 0;
+    if (printing_on || e.state.writer.replay) print_check_slips(e);
     char text[kDisplayText];
     std::memset(text, '.', sizeof text);
     std::memcpy(text, "  ", 2);

@@ -24,7 +24,6 @@ struct TenderSettings {
     std::int16_t large_change = 0;          // 2: change up to 1000.00 without a manager
     std::int16_t refund_option = 0;         // 1-3: refunds without a manager
     std::int16_t drawer_at_settlement = 0;  // 1: the drawer opens only when the check settles
-    std::int16_t print_checks = 0;          // 1: the check slips print when the check closes
     std::int16_t notice_option = 0;         // 1: the server message goes out at the tender
     std::int16_t notice_message = 0;        // its server message number
     std::int16_t local_credit = 0;          // 1: "LOCAL Credit Active"

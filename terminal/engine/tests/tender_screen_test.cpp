@@ -377,14 +377,14 @@ TEST_F(TenderTest, AClassTwoMediaLineCarriesTheTendersValue) {
 namespace pos::engine {
 namespace {
 
-// With the check slips on, the closing of a cash tender dispatches the settled check's slip
-// (code 0, the current check, the customer's copy); without them nothing is dispatched.
+// With printing on, the closing of a cash tender dispatches the settled check's slip (code 0, the
+// current check, the customer's copy); with the terminal's printing switched off nothing is.
 TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
     for (const std::int16_t print_checks : {1, 0}) {
         SCOPED_TRACE(print_checks);
         engine.state.check.line_count = 0;
         std::memset(engine.state.order.header + 39, ' ', 1);
-        engine.state.tender.settings.print_checks = print_checks;
+        engine.state.terminal.print_switches[0] = print_checks;
         check_of({"   12.34"});
         engine.seams.log.clear();
         std::vector<std::vector<long>> slips;

@@ -158,5 +158,33 @@ TEST_F(ReceiptsOnTerminal4, DupPrintsThePreviousOrderCutCutsAndPaperOutSaysSoOnc
     keep_screenshot("pelmora_x_receipt_cut");
 }
 
+// A sale paid in cash prints its receipt when the check closes: the items, the cash line and the
+// change, then the cut.
+TEST_F(ReceiptsOnTerminal4, ACashTenderPrintsTheReceipt) {
+    const SaleScript s{"1001", "31", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    const std::size_t before = tape().size();
+    const int cuts_before = cuts();
+    ASSERT_TRUE(touch_caption(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    18.45") && m.key("CASH") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(driver->type("2000"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_caption(*driver, "CASH")) << driver->describe_map();
+    const std::string receipt = printed_since(before, cuts_before + 1);
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    keep_screenshot("pelmora_x_receipt_cash_tender");
+    for (const char* text : {"CLASSIC BURGER", "CHEESEBURGER", "8.95", "9.50", "20.00", "1.55"})
+        EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << shown(receipt);
+    EXPECT_EQ(cuts(), cuts_before + 1) << shown(receipt);
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "receipt_x_cash_tender.txt") << shown(receipt);
+}
+
 }  // namespace
 }  // namespace pos::xtest
