@@ -61,11 +61,15 @@ class LineEditor {
         hide_preset_panel(e_);
         display_message(e_, kEditMessage);
         e_.state.loop.check_edit = 1;
+        const std::int16_t soft_keys_before = e_.state.soft_keys.current_set;
         select_soft_keys(e_, kCheckKeys);
         show_check_options(e_, kOptionsLine);
         refresh_check_totals(e_, 0);
         if (start()) edit();
         finish();
+        // The keys the operator had before: left with the editor's, the next touch of a key
+        // where the editor's stood would mean the editor's key.
+        if (soft_keys_before > 0) select_soft_keys(e_, soft_keys_before);
     }
 
   private:

@@ -11,6 +11,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_send_list.h"
+#include "terminal/engine/soft_keys.h"
 #include "terminal/engine/tests/engine_fixture.h"
 
 namespace pos::engine {
@@ -163,6 +164,23 @@ TEST_F(CheckLineEditTest, TheLinePromptSaysHeldVoidOrTheCheck) {
     EXPECT_LT(shown_at("                      Ck# 2   ]"), shown_at("   *On HOLD*    "));
     EXPECT_LT(shown_at("   *On HOLD*    "), shown_at("  *Line is VOID*    "));
     EXPECT_EQ(line(1)[29], 'V');
+}
+
+// The editor shows its own keys and, when it ends, the keys the operator had before: a touch
+// right after CLEAR is the order screen's key, not the editor's.
+TEST_F(CheckLineEditTest, TheKeysBeforeTheEditorComeBackWhenItEnds) {
+    add({.check = '1'});
+    select_soft_keys(engine, 1);
+    std::vector<std::int16_t> sets;
+    bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_GET_INPUT_BYTE) sets.push_back(engine.state.soft_keys.current_set);
+    };
+    bridge.type("!");
+    edit_check_lines(engine);
+    bridge.on_request = nullptr;
+    ASSERT_FALSE(sets.empty());
+    EXPECT_EQ(sets.front(), 16);  // the editor's keys while it reads
+    EXPECT_EQ(engine.state.soft_keys.current_set, 1);
 }
 
 // A held item keeps its modifiers with it, goes to the server with 'H' at 29, and the release
