@@ -43,12 +43,7 @@ struct MessageHost {
     std::vector<std::uint8_t> written;                // the last record written (function 9)
 
     static void put(const Message& m, std::uint8_t* head, std::uint8_t* reply) {
-        head[0] = m.irc;
-        platform::put_i16(head + 1, m.number);
-        platform::put_u16(head + 3, m.length);
-        std::string text = m.text;
-        text.resize(129, ' ');
-        std::memcpy(reply, text.data(), text.size());
+        testing::put_transaction_message(head, reply, m.irc, m.number, m.length, m.text);
     }
 
     MessageHost() {

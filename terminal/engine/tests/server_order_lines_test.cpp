@@ -33,12 +33,7 @@ struct TransferHost {
     std::vector<std::vector<std::uint8_t>> requests;
 
     static void put(const Message& m, std::uint8_t* head, std::uint8_t* reply) {
-        head[0] = m.irc;
-        platform::put_i16(head + 1, m.number);
-        platform::put_u16(head + 3, m.length);
-        std::string text = m.text;
-        text.resize(129, ' ');
-        std::memcpy(reply, text.data(), text.size());
+        testing::put_transaction_message(head, reply, m.irc, m.number, m.length, m.text);
     }
 
     TransferHost() {

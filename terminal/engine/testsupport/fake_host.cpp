@@ -27,6 +27,15 @@ std::uint16_t FakeHost::request8(const std::uint8_t*, const void*, std::uint16_t
     return shell::kHost8NotDone;
 }
 
+void put_transaction_message(std::uint8_t* head, std::uint8_t* reply, std::uint8_t irc, std::int16_t number,
+                             std::uint16_t length, std::string text) {
+    head[0] = irc;
+    platform::put_i16(head + 1, number);
+    platform::put_u16(head + 3, length);
+    text.resize(129, ' ');
+    std::memcpy(reply, text.data(), text.size());
+}
+
 std::uint16_t FakeHost::send_raw(const void*, std::uint16_t) { return shell::kHost8NotDone; }
 
 std::uint16_t FakeHost::receive8(std::uint8_t*, std::uint8_t*) { return shell::kHost8NotDone; }

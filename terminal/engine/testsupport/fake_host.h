@@ -12,6 +12,11 @@
 
 namespace pos::engine::testing {
 
+// A transaction message as the server sends it: its head (the first byte, the line number and
+// the message length) and its text, blank padded over the reply.
+void put_transaction_message(std::uint8_t* head, std::uint8_t* reply, std::uint8_t irc, std::int16_t number,
+                             std::uint16_t length, std::string text);
+
 class FakeHost {
   public:
     virtual ~FakeHost() = default;
