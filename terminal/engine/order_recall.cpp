@@ -15,6 +15,7 @@
 #include "terminal/engine/message_boxes.h"
 #include "terminal/engine/number_fields.h"
 #include "terminal/engine/order_fields.h"
+#include "terminal/engine/preset_pages.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/top_display.h"
@@ -336,6 +337,7 @@ void reopen_order_run(Engine& e) {
     update_server_open_orders(e, kOpenOrderAdd, h + oq::kOrderNumber.at, f.opening_time);
     f.view_only = 0;
     c.pending_server_lines = pending;
+    show_preset_key_page(e);  // nothing while the terminal shows no presets
     write_queue_header(e, record, kept);
 }
 

@@ -240,10 +240,13 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
         ++tenders;
         EXPECT_EQ(status, 0);
     };
+    const std::size_t preset_pages_before = bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS).size();
     reopen_order(engine);
 
     EXPECT_EQ(fetches, 2);
     EXPECT_EQ(tenders, 1);
+    // The order entered again stands on the order screen with its preset keys.
+    EXPECT_GT(bridge.calls_of(shell::REQ_LOAD_PRESET_BUTTONS).size(), preset_pages_before);
     ASSERT_EQ(sent.size(), 1u);
     // The reversal: both old lines with every amount negated, under a header marked re-opened.
     ASSERT_EQ(sent[0].size(), 3u);
