@@ -220,24 +220,36 @@ class TransferScreen {
         }
     }
 
-    // Step 6; false when the entry went back to the from-order (kAgain) or was refused (kLeave).
-    bool ask_to_order(const char* from, char* to, Step& s) {
+    // The six digits of an order number typed at a prompt that names `shown` (its first six
+    // characters) with line 4 saying what the number is for; false when nothing was taken
+    // (CLEAR, idle, an empty field).
+    bool read_order_number(const char (&prompt_text)[31], std::int16_t keypad_message, const char* line4,
+                           std::size_t line4_length, std::int16_t message, const char* shown, char* number) {
         char text[30];
-        std::memcpy(text, "xxxxxx Enter Transfer-> Order#", sizeof text);
-        std::memcpy(text, from, 6);
+        std::memcpy(text, prompt_text, sizeof text);
+        std::memcpy(text, shown, 6);
         show_prompt_text(e_, text, sizeof text);
-        set_keypad_prompt(e_, 6, 597);
-        char line4[41] = "Enter ORDER#   xxxxxx   will Transfer to";
-        std::memcpy(line4 + 15, from, 6);
-        display_text_line4(e_, line4, 40);
-        display_message(e_, kToPrompt);
+        set_keypad_prompt(e_, 6, keypad_message);
+        char l4[44];
+        std::memcpy(l4, line4, line4_length);
+        std::memcpy(l4 + 15, shown, 6);
+        display_text_line4(e_, l4, static_cast<std::int16_t>(line4_length));
+        if (message != 0) display_message(e_, message);
         std::uint8_t key = 0;
         char typed[24];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         std::memset(typed, ' ', sizeof typed);
         input_field(e_, key, 6, 0, kFieldDigitsOrSign, typed, length, outcome);
-        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) {
+        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+        six_digits(typed, length, number);
+        return true;
+    }
+
+    // Step 6; false when the entry went back to the from-order (kAgain) or was refused (kLeave).
+    bool ask_to_order(const char* from, char* to, Step& s) {
+        if (!read_order_number("xxxxxx Enter Transfer-> Order#", 597, "Enter ORDER#   xxxxxx   will Transfer to", 40,
+                               kToPrompt, from, to)) {
             s = Step::kAgain;
             return false;
         }
@@ -246,7 +258,6 @@ class TransferScreen {
             show_message_box(e_, kImproperTransfer);
             return false;
         }
-        six_digits(typed, length, to);
         if (zero6(to)) {
             display_message(e_, kNotAllowed);
             box_with(e_, "Ordxxxxxx NotAllowed", 3, to, 6);
@@ -306,23 +317,8 @@ class TransferScreen {
     }
 
     bool ask_new_number(const char* old, char* fresh) {
-        char text[30];
-        std::memcpy(text, "xxxxxx CHANGED to Order#      ", sizeof text);
-        std::memcpy(text, old, 6);
-        show_prompt_text(e_, text, sizeof text);
-        set_keypad_prompt(e_, 6, 599);
-        char line4[44] = "Enter ORDER#   xxxxxx   will Change to     ";
-        std::memcpy(line4 + 15, old, 6);
-        display_text_line4(e_, line4, 43);
-        std::uint8_t key = 0;
-        char typed[24];
-        std::int16_t length = 0;
-        std::int16_t outcome = 0;
-        std::memset(typed, ' ', sizeof typed);
-        input_field(e_, key, 6, 0, kFieldDigitsOrSign, typed, length, outcome);
-        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
-        six_digits(typed, length, fresh);
-        return true;
+        return read_order_number("xxxxxx CHANGED to Order#      ", 599, "Enter ORDER#   xxxxxx   will Change to     ", 43, 0,
+                                 old, fresh);
     }
 
     void send_mark(const char* from, const char* to) {
