@@ -11,7 +11,7 @@
 #include "terminal/engine/preset_panel_build.h"
 #include "terminal/engine/seat_prompts.h"
 #include "terminal/engine/split_checks.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

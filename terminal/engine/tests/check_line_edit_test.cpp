@@ -12,7 +12,7 @@
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_send_list.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

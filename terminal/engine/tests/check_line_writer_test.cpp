@@ -5,7 +5,7 @@
 
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/messages.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "terminal/engine/check_slip_account.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -7,8 +7,8 @@
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/receipt_print.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/print_tape.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/print_tape.h"
 
 namespace pos::engine {
 namespace slip_body_test {

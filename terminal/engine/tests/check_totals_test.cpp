@@ -5,7 +5,7 @@
 
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include "terminal/engine/date_time.h"
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {

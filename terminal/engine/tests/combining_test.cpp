@@ -6,7 +6,7 @@
 
 #include "terminal/engine/combining.h"
 #include "terminal/engine/modifier_routines.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

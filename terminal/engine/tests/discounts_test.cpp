@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

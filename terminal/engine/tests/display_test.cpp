@@ -7,7 +7,7 @@
 #include "terminal/engine/order_list.h"
 #include "terminal/engine/print_line.h"
 #include "terminal/engine/top_display.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -9,7 +9,7 @@
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

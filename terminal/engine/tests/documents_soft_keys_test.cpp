@@ -7,7 +7,7 @@
 #include "terminal/engine/parameter_records.h"
 #include "terminal/engine/server_documents.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
 
 namespace pos::engine {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "terminal/engine/entry_step.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

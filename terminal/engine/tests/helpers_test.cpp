@@ -9,7 +9,7 @@
 #include "terminal/engine/field_helpers.h"
 #include "terminal/engine/line_groups.h"
 #include "terminal/engine/number_fields.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

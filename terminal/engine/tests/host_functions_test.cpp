@@ -14,8 +14,8 @@
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/tests/item_fixture.h"
-#include "terminal/engine/tests/print_tape.h"
+#include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

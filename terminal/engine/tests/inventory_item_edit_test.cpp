@@ -8,8 +8,8 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/inventory_item_edit.h"
 #include "terminal/engine/item_road_seams.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

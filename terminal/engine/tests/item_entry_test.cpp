@@ -7,7 +7,7 @@
 
 #include "terminal/engine/item_key_list.h"
 #include "terminal/engine/plu_index.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "terminal/engine/key_reader.h"
 #include "terminal/engine/raw_key_read.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

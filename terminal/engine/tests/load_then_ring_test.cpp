@@ -11,7 +11,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/program_load.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
 
 namespace pos::engine {

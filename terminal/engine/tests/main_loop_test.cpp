@@ -11,7 +11,7 @@
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

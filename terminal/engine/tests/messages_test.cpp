@@ -6,7 +6,7 @@
 
 #include "terminal/engine/message_table.h"
 #include "terminal/engine/messages.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

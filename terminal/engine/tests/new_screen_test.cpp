@@ -9,8 +9,8 @@
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/tests/item_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/top_display.h"
 
 namespace pos::engine {

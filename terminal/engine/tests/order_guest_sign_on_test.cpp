@@ -6,8 +6,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 
 namespace pos::engine {
 namespace {

@@ -10,8 +10,8 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_swipe.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 
 namespace pos::engine {
 namespace {

@@ -8,8 +8,8 @@
 #include "terminal/engine/item_layouts.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_send_attempt.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 
 namespace pos::engine {
 namespace {

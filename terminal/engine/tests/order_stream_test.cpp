@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/pole_display.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/site_host.h"
 
 namespace pos::engine {

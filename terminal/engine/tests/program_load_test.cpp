@@ -8,7 +8,7 @@
 #include "terminal/engine/parameter_records.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
 
 namespace pos::engine {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/quantity_price.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -6,8 +6,8 @@
 #include "terminal/engine/card_slip_line.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/receipt_print.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/print_tape.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/print_tape.h"
 
 namespace pos::engine {
 namespace {

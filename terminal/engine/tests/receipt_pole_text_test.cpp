@@ -5,7 +5,7 @@
 
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/receipt_lines.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace receipt_pole_test {

@@ -7,8 +7,8 @@
 
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/remote_orders.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/print_tape.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

@@ -11,7 +11,7 @@
 
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/check_line_display.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -12,7 +12,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_fields.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

@@ -11,7 +11,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 
 namespace pos::engine {

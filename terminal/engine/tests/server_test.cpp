@@ -7,7 +7,7 @@
 #include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -6,7 +6,7 @@
 #include "terminal/engine/built_in_messages.h"
 #include "terminal/engine/later_routines.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {

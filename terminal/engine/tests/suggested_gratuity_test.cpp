@@ -3,8 +3,8 @@
 
 #include "terminal/engine/suggested_gratuity.h"
 #include "terminal/engine/parameter_records.h"
-#include "terminal/engine/tests/engine_fixture.h"
-#include "terminal/engine/tests/print_tape.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/testsupport/print_tape.h"
 
 namespace pos::engine {
 namespace {

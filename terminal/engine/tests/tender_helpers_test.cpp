@@ -11,7 +11,7 @@
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/tender_routines.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

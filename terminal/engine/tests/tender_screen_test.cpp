@@ -10,7 +10,7 @@
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/tender_routines.h"
-#include "terminal/engine/tests/item_fixture.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {

@@ -10,8 +10,8 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/tests/item_fixture.h"
-#include "terminal/engine/tests/order_peer.h"
+#include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/top_display.h"
 #include "terminal/engine/unbuilt_notice.h"
 

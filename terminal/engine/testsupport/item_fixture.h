@@ -13,7 +13,7 @@
 #include "terminal/engine/item_key_list.h"
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/tests/engine_fixture.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 
