@@ -14,17 +14,17 @@
 #include <functional>
 #include <string>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/order_list.h"
-#include "terminal/engine/pole_display.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/order_list.h"
+#include "terminal/engine/core/pole_display.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace {
 

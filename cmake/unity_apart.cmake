@@ -94,43 +94,43 @@ set(pos_unity_apart
   terminal/engine/check_line_display.cpp
   terminal/engine/check_line_writer.cpp
   terminal/engine/check_totals.cpp
-  terminal/engine/clock_service.cpp
+  terminal/engine/core/clock_service.cpp
   terminal/engine/discount_group_sums.cpp
-  terminal/engine/engine.cpp
+  terminal/engine/core/engine.cpp
   terminal/engine/entry_step.cpp
-  terminal/engine/input_field.cpp
+  terminal/engine/core/input_field.cpp
   terminal/engine/item_key_list.cpp
   terminal/engine/item_price.cpp
   terminal/engine/item_quantity.cpp
   terminal/engine/item_road.cpp
   terminal/engine/item_road_seams.cpp
-  terminal/engine/item_state.cpp
+  terminal/engine/core/item_state.cpp
   terminal/engine/item_tables.cpp
-  terminal/engine/key_reader.cpp
-  terminal/engine/later_routines.cpp
+  terminal/engine/core/key_reader.cpp
+  terminal/engine/core/later_routines.cpp
   terminal/engine/loop_seams.cpp
   terminal/engine/main_loop.cpp
   terminal/engine/main_loop_entry.cpp
-  terminal/engine/message_boxes.cpp
-  terminal/engine/message_table.cpp
-  terminal/engine/number_fields.cpp
+  terminal/engine/core/message_boxes.cpp
+  terminal/engine/core/message_table.cpp
+  terminal/engine/core/number_fields.cpp
   terminal/engine/order_guest_count.cpp
-  terminal/engine/order_list.cpp
+  terminal/engine/core/order_list.cpp
   terminal/engine/order_open.cpp
   terminal/engine/order_out_of_stock.cpp
   terminal/engine/order_send_attempt.cpp
-  terminal/engine/order_send_list.cpp
+  terminal/engine/core/order_send_list.cpp
   terminal/engine/order_sign_on.cpp
-  terminal/engine/order_stream.cpp
+  terminal/engine/core/order_stream.cpp
   terminal/engine/panels.cpp
   terminal/engine/parameter_records.cpp
   terminal/engine/plu_item_entry.cpp
   terminal/engine/plu_item_found.cpp
-  terminal/engine/pole_display.cpp
+  terminal/engine/core/pole_display.cpp
   terminal/engine/preset_pages.cpp
   terminal/engine/program_load.cpp
   terminal/engine/quantity_deal.cpp
-  terminal/engine/raw_key_read.cpp
+  terminal/engine/core/raw_key_read.cpp
   terminal/engine/send_counts.cpp
   terminal/engine/server_documents.cpp
   terminal/engine/server_records.cpp
@@ -145,7 +145,7 @@ set(pos_unity_apart
   terminal/engine/tests_e2e/demo_site_load_test.cpp
   terminal/engine/tests_e2e/order_sale_test.cpp
   terminal/engine/tests_e2e/order_transfer_e2e_test.cpp
-  terminal/engine/top_display.cpp
+  terminal/engine/core/top_display.cpp
   terminal/shell/dispatch_devices.cpp
   terminal/shell/dispatch_files.cpp
   terminal/shell/dispatch_host.cpp
@@ -250,7 +250,7 @@ set(pos_unity_apart
   fileserver/business/tests/closing_routines_test.cpp
   fileserver/program/tests/fs_closing_test.cpp
   fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
-  terminal/engine/card_tender_lines.cpp
+  terminal/engine/core/card_tender_lines.cpp
   terminal/engine/count_sheets.cpp
   terminal/engine/gratuity_gift_card.cpp
   terminal/engine/tender_close.cpp

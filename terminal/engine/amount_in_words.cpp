@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

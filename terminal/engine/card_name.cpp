@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

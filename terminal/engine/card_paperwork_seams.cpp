@@ -1,6 +1,6 @@
 #include "terminal/engine/card_paperwork_seams.h"
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 
 namespace pos::engine {
 

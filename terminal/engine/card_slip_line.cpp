@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/messages.h"
 
 namespace pos::engine {
 

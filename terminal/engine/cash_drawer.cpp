@@ -1,11 +1,11 @@
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/print_line.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/print_line.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::panels {

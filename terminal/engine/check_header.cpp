@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "terminal/engine/clock_service.h"
-#include "terminal/engine/date_time.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/date_time.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_list.h"
 
 namespace pos::engine {
 

@@ -5,9 +5,9 @@
 
 #include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/soft_keys.h"

@@ -2,12 +2,12 @@
 
 #include <cstring>
 
-#include "terminal/engine/clock_service.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
 

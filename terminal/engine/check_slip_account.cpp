@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 
 namespace pos::engine {
 

@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "terminal/engine/card_paperwork_seams.h"
-#include "terminal/engine/card_tender_lines.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/receipt_print.h"
 

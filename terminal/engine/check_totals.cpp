@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

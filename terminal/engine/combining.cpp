@@ -8,12 +8,12 @@
 
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/order_fields.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/core/order_list.h"
 
 namespace pos::engine::modifiers {
 

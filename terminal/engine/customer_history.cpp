@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/clock_service.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/server_records.h"
 
 namespace pos::engine {

@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/parameter_records.h"
-#include "terminal/engine/plu_index.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine::documents {
 

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/later_routines.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

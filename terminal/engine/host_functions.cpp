@@ -3,18 +3,18 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/order_list.h"
-#include "terminal/engine/parameter_records.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/order_list.h"
+#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/shell/core/fixed_field.h"
 

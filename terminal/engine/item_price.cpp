@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/plu_index.h"
-#include "terminal/engine/quantity_price.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/core/quantity_price.h"
 
 namespace pos::engine {
 

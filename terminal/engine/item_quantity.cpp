@@ -5,14 +5,14 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/quantity_price.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

@@ -4,10 +4,10 @@
 
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/entry_step.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/plu_item_entry.h"
 
 namespace pos::engine {

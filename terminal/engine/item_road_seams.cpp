@@ -7,11 +7,11 @@
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/inventory_item_edit.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/tender_routines.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
 

@@ -5,15 +5,15 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/order_list.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/order_list.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

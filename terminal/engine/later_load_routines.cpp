@@ -1,5 +1,5 @@
-#include "terminal/engine/engine.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

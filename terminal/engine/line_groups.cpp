@@ -1,6 +1,6 @@
 #include "terminal/engine/line_groups.h"
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 
 namespace pos::engine {
 

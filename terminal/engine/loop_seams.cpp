@@ -7,7 +7,7 @@
 #include "terminal/engine/customer_history.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/host_functions.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
@@ -16,7 +16,7 @@
 #include "terminal/engine/reprint_order.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/tender_routines.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
 

@@ -3,16 +3,16 @@
 #include <cstring>
 #include <map>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/entry_step.h"
 #include "terminal/engine/main_loop_steps.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/pole_display.h"
+#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
 

@@ -3,19 +3,19 @@
 #include <cstring>
 
 #include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/entry_step.h"
-#include "terminal/engine/input_field.h"
+#include "terminal/engine/core/input_field.h"
 #include "terminal/engine/item_road.h"
-#include "terminal/engine/key_reader.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/main_loop_steps.h"
-#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/table_layout.h"
-#include "terminal/engine/top_display.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/table_layout.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine::main_loop {
 

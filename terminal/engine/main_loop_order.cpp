@@ -4,14 +4,14 @@
 #include <cstring>
 
 #include "terminal/engine/customer_history.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/main_loop_steps.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/preset_pages.h"
-#include "terminal/engine/server_layouts.h"
+#include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

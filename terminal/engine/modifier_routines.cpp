@@ -3,7 +3,7 @@
 #include "terminal/engine/check_keys.h"
 #include "terminal/engine/combining.h"
 #include "terminal/engine/document_number.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/modifier_loop.h"
 #include "terminal/engine/seat_prompts.h"
 #include "terminal/engine/split_checks.h"

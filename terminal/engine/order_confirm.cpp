@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/order_fields.h"
 
 namespace pos::engine {
 

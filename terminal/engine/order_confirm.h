@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "terminal/engine/order_state.h"
+#include "terminal/engine/core/order_state.h"
 
 namespace pos::engine {
 

@@ -2,11 +2,11 @@
 // check key, tender, cash drawer, look-ups, the operator's entry key, host functions, pending
 // lines and re-open, the new-order-number and charge-account key, close, and the look-up key.
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 
 namespace pos::engine {

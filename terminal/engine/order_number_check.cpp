@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 
 namespace pos::engine {

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/later_routines.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_records.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/server_reports.h"

@@ -2,11 +2,11 @@
 // carries a one-byte out-of-stock flag that the list sets.
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/server_records.h"
 
 namespace pos::engine {

@@ -1,12 +1,12 @@
 // The hooks of the routines that other work builds: each records its call and leaves its out
 // arguments as the caller set them; those a key asks for also post the operator's notice.
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/transaction_review.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
 

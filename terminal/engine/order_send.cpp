@@ -3,15 +3,15 @@
 // order's header (mode 'R') shares the entry point.
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/order_confirm.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_send_attempt.h"
 #include "terminal/engine/server_requests.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

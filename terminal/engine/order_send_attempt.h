@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "terminal/engine/order_send_list.h"
+#include "terminal/engine/core/order_send_list.h"
 
 namespace pos::engine {
 

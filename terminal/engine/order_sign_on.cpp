@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_swipe.h"
+#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/server_records.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

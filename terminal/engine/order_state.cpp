@@ -3,13 +3,13 @@
 
 #include "terminal/engine/check_keys.h"
 #include "terminal/engine/discount_groups.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/key_reader.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/preset_pages.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -8,20 +8,20 @@
 
 #include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_fields.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/split_checks.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

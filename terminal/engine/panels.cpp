@@ -6,12 +6,12 @@
 #include <utility>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/preset_pages.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 namespace panels {

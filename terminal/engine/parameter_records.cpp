@@ -1,10 +1,10 @@
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/server_records.h"
 
 namespace pos::engine {

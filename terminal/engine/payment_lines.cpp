@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

@@ -3,12 +3,12 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/item_key_list.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/plu_entry_steps.h"
-#include "terminal/engine/plu_index.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -4,16 +4,16 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/clock_service.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/plu_entry_steps.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/quantity_price.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

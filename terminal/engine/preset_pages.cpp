@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/item_key_list.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

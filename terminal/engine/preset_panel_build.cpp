@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/panels.h"
 
 namespace pos::engine {

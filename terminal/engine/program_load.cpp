@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check_line_display.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/item_tables.h"
-#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/parameter_records.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server_documents.h"
 #include "terminal/engine/server_records.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

@@ -4,12 +4,12 @@
 
 #include "terminal/engine/amount_in_words.h"
 #include "terminal/engine/card_slip_line.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/field_helpers.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/number_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/payment_lines.h"
-#include "terminal/engine/pole_display.h"
+#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/receipt_columns.h"
 #include "terminal/engine/receipt_print.h"
 

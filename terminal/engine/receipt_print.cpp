@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/print_line.h"
 
 namespace pos::engine {
 

@@ -1,7 +1,7 @@
 #include "terminal/engine/remote_orders.h"
 
 #include "terminal/engine/check_slips.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/server_order_lines.h"
 

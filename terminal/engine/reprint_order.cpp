@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/reprint_order.h"

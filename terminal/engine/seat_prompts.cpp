@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::seats {

@@ -4,8 +4,8 @@
 
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
 
 namespace pos::engine {
 

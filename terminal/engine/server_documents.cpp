@@ -5,16 +5,16 @@
 #include <string>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/date_time.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/message_table.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/order_list.h"
-#include "terminal/engine/parameter_records.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/date_time.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/message_table.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/order_list.h"
+#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/host_functions.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/message_boxes.h"
+#include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/server_requests.h"

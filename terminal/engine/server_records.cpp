@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 
 namespace pos::engine {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/later_routines.h"
 
 namespace pos::engine {
 

@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/order_fields.h"
 
 namespace pos::engine {
 

@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

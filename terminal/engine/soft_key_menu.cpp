@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -2,10 +2,10 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/parameter_records.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

@@ -5,10 +5,10 @@
 
 #include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/split_checks.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/receipt_print.h"
 
 namespace pos::engine {

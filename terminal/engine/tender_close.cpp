@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/pole_display.h"
+#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/tender_screen.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -3,16 +3,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/order_swipe.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/print_line.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

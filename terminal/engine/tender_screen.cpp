@@ -6,21 +6,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/card_tender_lines.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/gratuity_gift_card.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/item_layouts.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/number_fields.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "terminal/engine/card_paperwork_seams.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/receipt_print.h"
 

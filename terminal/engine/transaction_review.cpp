@@ -3,18 +3,18 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/engine.h"
-#include "terminal/engine/input_field.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/messages.h"
-#include "terminal/engine/order_fields.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_order_lines.h"
 #include "terminal/engine/soft_keys.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

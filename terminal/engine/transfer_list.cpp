@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/engine.h"
-#include "terminal/engine/message_boxes.h"
-#include "terminal/engine/order_list.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_transfer.h"
-#include "terminal/engine/table_layout.h"
-#include "terminal/engine/top_display.h"
+#include "terminal/engine/core/table_layout.h"
+#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/program_load.h"
 
 namespace pos::shell {

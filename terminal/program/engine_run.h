@@ -4,7 +4,7 @@
 // engine_abort when the window side closes first.
 #pragma once
 
-#include "terminal/engine/engine_clock.h"
+#include "terminal/engine/core/engine_clock.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/record_table.h"
 

@@ -7,10 +7,10 @@
 
 #include "terminal/engine/check_line_edits.h"
 #include "terminal/engine/item_road_seams.h"
-#include "terminal/engine/key_reader.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/order_send_list.h"
+#include "terminal/engine/core/order_send_list.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 

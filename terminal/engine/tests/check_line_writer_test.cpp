@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

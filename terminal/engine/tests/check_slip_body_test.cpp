@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/order_fields.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

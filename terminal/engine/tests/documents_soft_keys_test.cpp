@@ -1,10 +1,10 @@
 // Server documents (overrides, trailer, missing files) and the soft-key caption sets.
 #include <cstring>
 
-#include "terminal/engine/built_in_messages.h"
-#include "terminal/engine/messages.h"
+#include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/panels.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/server_documents.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

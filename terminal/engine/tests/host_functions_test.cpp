@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/clock_service.h"
+#include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/report_seams.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "terminal/engine/item_key_list.h"
-#include "terminal/engine/plu_index.h"
+#include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/key_reader.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/modifier_loop.h"
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/panels.h"

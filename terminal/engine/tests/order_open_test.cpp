@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_swipe.h"
+#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_reports.h"

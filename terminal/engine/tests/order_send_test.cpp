@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_send_attempt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

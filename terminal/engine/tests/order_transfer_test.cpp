@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"
 #include "terminal/engine/testsupport/item_fixture.h"

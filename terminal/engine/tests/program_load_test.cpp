@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/item_tables.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

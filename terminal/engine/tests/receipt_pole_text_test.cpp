@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/receipt_lines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 

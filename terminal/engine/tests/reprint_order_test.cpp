@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/special_functions.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

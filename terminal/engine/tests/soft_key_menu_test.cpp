@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/built_in_messages.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 

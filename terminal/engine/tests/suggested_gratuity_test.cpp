@@ -2,7 +2,7 @@
 #include <string>
 
 #include "terminal/engine/suggested_gratuity.h"
-#include "terminal/engine/parameter_records.h"
+#include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

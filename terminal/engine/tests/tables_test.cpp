@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/table_layout.h"
-#include "terminal/engine/working_tables.h"
+#include "terminal/engine/core/table_layout.h"
+#include "terminal/engine/core/working_tables.h"
 
 namespace pos::engine {
 namespace {

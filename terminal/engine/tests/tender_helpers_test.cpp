@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/built_in_messages.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/panels.h"

@@ -12,8 +12,8 @@
 #include "terminal/engine/soft_keys.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
-#include "terminal/engine/top_display.h"
-#include "terminal/engine/unbuilt_notice.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/panels.h"
 #include "terminal/engine/preset_pages.h"

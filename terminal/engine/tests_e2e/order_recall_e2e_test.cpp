@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/testsupport/demo_site.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "terminal/engine/item_road.h"
-#include "terminal/engine/key_reader.h"
-#include "terminal/engine/later_routines.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"

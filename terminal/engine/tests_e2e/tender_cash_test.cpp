@@ -19,7 +19,7 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"

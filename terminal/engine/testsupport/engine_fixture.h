@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/engine.h"
+#include "terminal/engine/core/engine.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"

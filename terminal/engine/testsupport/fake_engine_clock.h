@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "terminal/engine/engine_clock.h"
+#include "terminal/engine/core/engine_clock.h"
 
 namespace pos::engine::testing {
 

@@ -4,7 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/shell/core/host_reply_rule.h"
-#include "terminal/engine/server_layouts.h"
+#include "terminal/engine/core/server_layouts.h"
 
 namespace pos::engine::testing {
 

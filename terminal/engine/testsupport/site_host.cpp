@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/item_layouts.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/item_tables.h"
-#include "terminal/engine/server_layouts.h"
+#include "terminal/engine/core/server_layouts.h"
 
 namespace pos::engine::testing {
 

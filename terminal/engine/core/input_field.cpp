@@ -1,0 +1,324 @@
+#include "terminal/engine/core/input_field.h"
+
+#include <cstring>
+
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/message_boxes.h"
+#include "terminal/engine/core/raw_key_read.h"
+#include "terminal/engine/core/scale_weight.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/shell/core/fixed_field.h"
+
+namespace pos::engine {
+
+namespace {
+
+constexpr std::uint8_t kEmpty = 255;
+constexpr std::uint8_t kDone = 7;
+constexpr std::uint8_t kClear = 20;
+constexpr std::uint8_t kFunction3 = 3;
+constexpr std::uint8_t kBang = '!';
+constexpr std::uint8_t kEnter = 13;
+constexpr std::uint8_t kLongCode = 24;
+constexpr std::uint8_t kAt = '@';
+constexpr std::uint8_t kSoftKeys = 2;
+constexpr std::uint8_t kBackspace = 21;
+constexpr std::uint8_t kKey6 = 6;
+constexpr std::uint8_t kKey10 = 10;
+constexpr std::int16_t kSoftKeyMenuKind = 2;
+constexpr std::int16_t kKeypadMode = 1;
+constexpr int kMostWidth = 24;
+constexpr int kCodeField = 12;
+constexpr int kShortestCode = 5;
+constexpr int kLongestPart = 10;
+constexpr int kLongEntryPart = 10;
+constexpr int kListLine = 80;
+constexpr int kWeightFieldWidth = 6;
+// A read of the queue that took longer held the engine on work of its own (the first
+// housekeeping copies the server's files): keys touched meanwhile wait in the queue.
+constexpr std::int64_t kBusyReadMs = 2000;
+constexpr std::int16_t kStreamOrderType = 5;
+constexpr std::int16_t kOpenOrderType = 4;
+constexpr std::int16_t kTableOrderType = 9;
+constexpr char kTransferMark = '^';
+constexpr char kTransferPending[] = "Transfer Pending, QUERY Destination Order";
+
+struct Field {
+    char* text = nullptr;
+    int width = 1;
+    int typed = 0;
+    int echo_at = 0;  // the prompt line's column of the first typed character
+    std::int16_t mode = 0;
+    std::int16_t outcome = -1;
+    char prompt_line[kPromptLine];
+};
+
+bool digit(std::uint8_t k) { return k >= '0' && k <= '9'; }
+
+bool takes(const Field& f, std::uint8_t k) {
+    switch (f.mode) {
+        case kFieldAnyCharacter:
+        case kFieldCharacterOrSwipe:
+            return k >= 32 && k <= 127;
+        case kFieldDigitsOrSign:
+            return digit(k) || k == '.' || (k == '-' && f.typed == 0);
+        case kFieldDigitsOrWeight:
+        case kFieldDigitsOrScan:
+            return digit(k) || k == '.';
+        default:
+            return digit(k);
+    }
+}
+
+// The typed characters over the prompt line, from its start or from the echo column.
+void show_field(Engine& e, const Field& f) {
+    char line[kPromptLine];
+    std::memcpy(line, f.prompt_line, sizeof line);
+    const int room = kPromptLine - f.echo_at;
+    std::memcpy(line + f.echo_at, f.text, static_cast<std::size_t>(f.typed < room ? f.typed : room));
+    const int shown = f.echo_at + f.width;
+    show_prompt_text(e, line, static_cast<std::int16_t>(shown < kPromptLine ? shown : kPromptLine));
+}
+
+// Mode 5's Enter or at sign after 1-10 characters while the entry step word is 1: the typed
+// part goes into the long entry field and the entry goes on.
+bool store_long_part(Engine& e, Field& f) {
+    KeyEntryState& k = e.state.keys;
+    if (f.mode != kFieldDigitsOrScan || k.entry_step != 1 || f.typed < 1 || f.typed > kLongestPart ||
+        k.long_entry_part >= 2)
+        return false;
+    char* part = k.long_entry + k.long_entry_part * kLongEntryPart;
+    std::memset(part, ' ', kLongEntryPart);
+    std::memcpy(part, f.text, static_cast<std::size_t>(f.typed));
+    ++k.long_entry_part;
+    k.long_entry_length = static_cast<std::int16_t>(k.long_entry_part * kLongEntryPart);
+    std::memset(f.text, ' ', static_cast<std::size_t>(f.width));
+    f.typed = 0;
+    return true;
+}
+
+// A code of at least 5 characters before the first blank becomes the 12-character code field.
+bool take_code(Engine& e, Field& f) {
+    int end = 0;
+    while (end < f.typed && f.text[end] != ' ') ++end;
+    if (end < kShortestCode) return false;
+    char* code = e.state.keys.current_entry;
+    std::memset(code, ' ', kCodeField);
+    std::memcpy(code, f.text, static_cast<std::size_t>(end < kCodeField ? end : kCodeField));
+    e.state.keys.current_entry_length = static_cast<std::int16_t>(end < kCodeField ? end : kCodeField);
+    return true;
+}
+
+// What an empty poll brings: a picked line, a swipe or a scanned code, the idle timeout.
+void empty_poll(Engine& e, Field& f, std::int64_t started) {
+    KeyEntryState& k = e.state.keys;
+    const OrderState& o = e.state.order;
+    if (f.mode == kFieldDigitsOrScan) {
+        std::int16_t scanned = 0;
+        read_scanner_code(e, 0, scanned);
+        if (scanned == 1) {
+            std::memset(f.text, ' ', static_cast<std::size_t>(f.width));
+            std::memcpy(f.text, k.upc_field, static_cast<std::size_t>(f.width < kCodeField ? f.width : kCodeField));
+            f.typed = kCodeField < f.width ? kCodeField : f.width;
+            f.outcome = kFieldCode;
+            return;
+        }
+    }
+    if (f.typed > 0) return;
+    if (e.state.facility.order_stream_option > 0 || o.order_type == kStreamOrderType) {
+        show_active_orders(e);
+        return;
+    }
+    bool waits = o.order_type == kOpenOrderType || (o.order_type == kTableOrderType && o.table_terminal > 0);
+    if (!waits && e.clock.monotonic_ms() - started > kFieldIdleMs) f.outcome = kFieldIdle;
+}
+
+void enter_key(Engine& e, Field& f, std::uint8_t key) {
+    if (key == kEnter && store_long_part(e, f)) return;
+    if (f.mode == kFieldDigitsOrScan && f.typed >= 6 && take_code(e, f)) {
+        f.outcome = kFieldCode;
+        return;
+    }
+    f.outcome = kFieldEnded;
+}
+
+void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
+    if (key == kDone) {
+        f.outcome = kFieldDone;
+    } else if (key == kClear || key == kFunction3 || key == kBang) {
+        f.outcome = f.typed == 0 ? kFieldEnded : kFieldCleared;
+    } else if (key == kEnter || (key == kLongCode && f.mode == kFieldDigitsOrScan)) {
+        enter_key(e, f, key);
+    } else if (key == kAt && f.mode == kFieldDigitsOrSign) {
+        f.outcome = kFieldEnded;
+    } else if (key == kAt && f.mode == kFieldDigitsOrScan) {
+        store_long_part(e, f);
+    } else if (key == kSoftKeys) {
+        std::int16_t result = 0;
+        run_soft_key_menu(e, kSoftKeyMenuKind, result);
+        length = result;
+        f.outcome = kFieldSoftKey;
+    } else if (key == 0 || key >= 128) {
+        f.outcome = kFieldPresetKey;
+    } else if (key == kKey6 && f.typed == 0) {
+        f.outcome = kFieldKey6;
+    } else if (key == kKey10 && f.typed == 0) {
+        f.outcome = kFieldKey10;
+    } else if (key == kBackspace) {
+        if (f.typed > 0) f.text[--f.typed] = ' ';
+        show_field(e, f);
+    } else if (takes(f, key)) {
+        f.text[f.typed++] = static_cast<char>(key);
+        show_field(e, f);
+        if (f.typed >= f.width) f.outcome = kFieldDone;
+    } else if (key < ' ' || (key < '-' && f.mode != kFieldAnyCharacter && f.mode != kFieldCharacterOrSwipe)) {
+        f.outcome = kFieldControlKey;
+    }
+}
+
+bool swipe_field(const Field& f) { return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe; }
+
+// A weighed item's units field reads the scale first when the terminal has one; a weight ends the
+// field as a full field does. Without one the operator types the weight.
+bool take_scale_weight(Engine& e, Field& f) {
+    if (!e.state.item.units_prompt || f.mode != kFieldDigitsOrWeight || f.width < kWeightFieldWidth ||
+        !scale_configured(e))
+        return false;
+    char weight[kScaleWeightField];
+    std::int16_t length = 0;
+    std::int16_t status = 0;
+    read_scale_weight(e, weight, length, status);
+    e.state.item.scale_quantity = status == 1 ? 1 : 0;
+    if (status != 1) return false;
+    std::memcpy(f.text, weight, kScaleWeightLength);
+    f.typed = kScaleWeightLength;
+    f.outcome = kFieldDone;
+    show_field(e, f);
+    return true;
+}
+
+}  // namespace
+
+void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
+                 char* text, std::int16_t& length, std::int16_t& outcome) {
+    KeyEntryState& k = e.state.keys;
+    Field f;
+    f.text = text;
+    f.width = width < 1 ? 1 : (width > kMostWidth ? kMostWidth : width);
+    f.mode = mode;
+    f.echo_at = k.field_echo_column >= 0 && k.field_echo_column < kPromptLine ? k.field_echo_column : 0;
+    k.field_echo_column = 0;
+    std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
+    std::memset(text, ' ', static_cast<std::size_t>(f.width));
+    std::memset(k.long_entry, ' ', sizeof k.long_entry);
+    k.long_entry_length = 0;
+    k.long_entry_part = 0;
+    std::int16_t outer_mode = k.field_input_mode;
+    k.field_input_mode = mode;
+    k.keypad_wait = 0;
+    // The history ring counts the characters of this field.
+    std::memset(k.history, ' ', sizeof k.history);
+    k.history_position = 1;
+    bool scanner = mode == kFieldDigitsOrScan && e.state.facility.display_scanner_port > 0;
+    auto port = static_cast<std::uint16_t>(e.state.facility.display_scanner_port);
+    if (scanner) request(e, shell::REQ_SET_COM_DEVICE_ENABLE, port, 1);
+    if (mode == kFieldCharacterOrSwipe || mode == kFieldDigitsOrSwipe || mode == kFieldDigitsOrScan)
+        request(e, shell::REQ_MSR_ENABLE);
+    if (prompt > 0) set_keypad_prompt(e, kKeypadMode, prompt);
+    length = 0;
+    // The idle wait runs from the last key: a field emptied again (BACK) waits its full time.
+    std::int64_t started = e.clock.monotonic_ms();
+    std::uint8_t last = kEmpty;
+    if (take_scale_weight(e, f)) last = kDone;
+    while (f.outcome < 0) {
+        const std::int64_t before = e.clock.monotonic_ms();
+        last = read_key(e);
+        const std::int64_t after = e.clock.monotonic_ms();
+        if (last != kEmpty) started = after;
+        if (k.selected_line >= 0) {
+            std::int16_t picked = 1;
+            std::int16_t picked_length = 0;
+            char line[kListLine];
+            if (k.pick_mode >= 1) list_line_pick(e, line, picked_length, picked);
+            if (picked == 0) {
+                int n = picked_length < f.width ? picked_length : f.width;
+                std::memset(text, ' ', static_cast<std::size_t>(f.width));
+                std::memcpy(text, line, static_cast<std::size_t>(n));
+                f.typed = n;
+            }
+            // A selected line ends the field either way: the caller acts on it.
+            f.outcome = kFieldDone;
+            break;
+        }
+        if (last == kEmpty) {
+            if (swipe_field(f) && k.last_raw_status == kRawTrack2) {
+                char card[kTrack2Kept];
+                std::int16_t count = take_card_swipe(e, card);
+                int n = count < f.width ? count : f.width;
+                std::memcpy(text, card, static_cast<std::size_t>(n));
+                std::memset(card, 0, sizeof card);
+                f.typed = n;
+                f.outcome = kFieldDone;
+                break;
+            }
+            // The queue is read again before a busy read's empty answer can end the wait.
+            if (after - before <= kBusyReadMs) empty_poll(e, f, started);
+            continue;
+        }
+        if (e.state.loop.inventory_edit > 0 && last >= 128 && last < kEmpty && f.typed < f.width) {
+            text[f.typed++] = static_cast<char>(last);
+            continue;
+        }
+        typed_key(e, f, last, length);
+    }
+    if (scanner) request(e, shell::REQ_SET_COM_DEVICE_ENABLE, port, 0);
+    hide_keyboard(e);
+    k.keypad_wait = 1;
+    hide_keypad(e);
+    k.field_input_mode = outer_mode;
+    key = last;
+    outcome = f.outcome;
+    if (f.outcome != kFieldSoftKey) length = static_cast<std::int16_t>(f.typed);
+}
+
+void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int16_t& status) {
+    KeyEntryState& k = e.state.keys;
+    status = 1;
+    length = 0;
+    std::int16_t mode = k.pick_mode;
+    if (mode < 1 || mode > 11 || k.selected_line < 0) return;
+    char number[3];
+    shell::short_to_field(k.selected_line, number, 3);
+    k.selected_line = -1;
+    char line[kListLine];
+    std::memset(line, ' ', sizeof line);
+    request_text(e, shell::REQ_LIST_READ_LINE, number, sizeof number);
+    e.bridge.take_bridge_text(line, sizeof line);
+    struct Columns {
+        int first;  // from 1
+        int length;
+    };
+    static constexpr Columns kColumns[12] = {{0, 0},  {9, 6},  {1, 2},  {1, 2},  {65, 4}, {21, 8},
+                                             {34, 5}, {1, 3},  {1, 1},  {1, 6},  {1, 40}, {2, 40}};
+    if (mode == 1 && std::memchr(line, kTransferMark, sizeof line) != nullptr) {
+        // An order whose transfer is still pending cannot be taken up.
+        show_long_text_box(e, kTransferPending, static_cast<std::int16_t>(sizeof kTransferPending - 1));
+        return;
+    }
+    if (mode == 5) {
+        k.pick_count = static_cast<std::int16_t>(shell::field_to_int(line + 3, 1));
+        display_text(e, line, kLine1);
+    }
+    const Columns c = kColumns[mode];
+    std::memcpy(destination, line + c.first - 1, static_cast<std::size_t>(c.length));
+    length = static_cast<std::int16_t>(c.length);
+    status = 0;
+}
+
+std::int16_t entry_hook_zero(Engine&) { return 0; }
+
+void entry_hook_empty(Engine&) {}
+
+}  // namespace pos::engine

@@ -1,0 +1,282 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "terminal/engine/core/input_field.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+class InputFieldTest : public EngineTest {
+  protected:
+    struct Result {
+        std::uint8_t key;
+        std::string text;
+        std::int16_t length;
+        std::int16_t outcome;
+    };
+
+    Result field(int width, int mode, int prompt = 0) {
+        Result r{0, std::string(static_cast<std::size_t>(width), '#'), -1, -1};
+        input_field(engine, r.key, static_cast<std::int16_t>(width), static_cast<std::int16_t>(prompt),
+                    static_cast<std::int16_t>(mode), r.text.data(), r.length, r.outcome);
+        return r;
+    }
+
+    // Every poll of the input queue takes this long, so that idle waits run out.
+    void polls_take(int ms) {
+        bridge.on_request = [this, ms](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_GET_INPUT_BYTE) clock.advance_ms(ms);
+        };
+    }
+};
+
+TEST_F(InputFieldTest, OutcomesOfTheKeysThatEndAField) {
+    struct Case {
+        const char* what;
+        int mode;
+        std::string keys;
+        std::string text;
+        int length;
+        int outcome;
+        int key;
+    } cases[] = {
+        {"Enter outside mode 5", 3, "12.5\r", "12.5    ", 4, kFieldEnded, 13},
+        {"CLEAR on an empty field", 3, "\x14", "        ", 0, kFieldEnded, 20},
+        {"CLEAR after typing", 3, "12\x14", "12      ", 2, kFieldCleared, 20},
+        {"'!' after typing", 1, "ab!", "ab      ", 2, kFieldCleared, '!'},
+        {"key 7", 3, "9\x07", "9       ", 1, kFieldDone, 7},
+        {"a full field", 4, "123456789", "12345678", 8, kFieldDone, '8'},
+        {"backspace", 4, "12\x15" "3\r", "13      ", 2, kFieldEnded, 13},
+        {"a preset byte outside the table", 3, "\xFA", "        ", 0, kFieldPresetKey, 0xFA},
+        {"key 6 on an empty field", 3, "\x06", "        ", 0, kFieldKey6, 6},
+        {"key 10 on an empty field", 3, "\x0a", "        ", 0, kFieldKey10, 10},
+        {"'+' in a digits field", 3, "1+", "1       ", 1, kFieldControlKey, '+'},
+        {"'+' in a name field", 1, "1+\r", "1+      ", 2, kFieldEnded, 13},
+        {"'@' in mode 0", 0, "@", "        ", 0, kFieldEnded, '@'},
+        {"'-' only first in mode 0", 0, "-1-\r", "-1      ", 2, kFieldEnded, 13},
+        {"letters are not digits", 4, "1a2\r", "12      ", 2, kFieldEnded, 13},
+        {"a code in mode 5 (Enter reads as 24)", 5, "1234567\r", "1234567 ", 7, kFieldCode, 24},
+        {"key 24 in mode 5", 5, "123456\x18", "123456  ", 6, kFieldCode, 24},
+        {"a short entry in mode 5", 5, "1234\r", "1234    ", 4, kFieldEnded, 13},
+    };
+    for (const auto& c : cases) {
+        testing::ScriptedBridge b;
+        Engine e(b, clock);
+        // A case whose keys do not end the field ends idle instead of hanging the test.
+        b.on_request = [this](testing::ScriptedBridge&, const testing::BridgeCall& call) {
+            if (call.code == shell::REQ_GET_INPUT_BYTE) clock.advance_ms(100);
+        };
+        b.type(c.keys);
+        Result r{0, std::string(8, '#'), -1, -1};
+        input_field(e, r.key, 8, 0, static_cast<std::int16_t>(c.mode), r.text.data(), r.length, r.outcome);
+        EXPECT_EQ(r.text, c.text) << c.what;
+        EXPECT_EQ(r.length, c.length) << c.what;
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.key, c.key) << c.what;
+    }
+}
+
+TEST_F(InputFieldTest, ACodeBecomesTheEntryCode) {
+    bridge.type("123456789\r");
+    Result r = field(12, kFieldDigitsOrScan);
+    EXPECT_EQ(r.outcome, kFieldCode);
+    EXPECT_EQ(std::string(engine.state.keys.current_entry, 12), "123456789   ");
+    EXPECT_EQ(engine.state.keys.current_entry_length, 9);
+}
+
+TEST_F(InputFieldTest, TheEntryStepKeepsTwoPartsInTheLongField) {
+    engine.state.keys.entry_step = 1;
+    bridge.type("12\r34@567890\r");
+    Result r = field(12, kFieldDigitsOrScan);
+    EXPECT_EQ(r.outcome, kFieldCode);
+    EXPECT_EQ(std::string(engine.state.keys.long_entry, 20), "12        34        ");
+    EXPECT_EQ(r.text.substr(0, 6), "567890");
+}
+
+TEST_F(InputFieldTest, TheSoftKeyMenuLeavesItsResultInTheLength) {
+    engine.seams.run_soft_key_menu = [](Engine&, std::int16_t kind, std::int16_t& out) { out = kind == 2 ? 6 : 0; };
+    bridge.type("1\x02");
+    Result r = field(8, kFieldDigitsOrWeight);
+    EXPECT_EQ(r.outcome, kFieldSoftKey);
+    EXPECT_EQ(r.length, 6);
+}
+
+TEST_F(InputFieldTest, TheTypedTextShowsOnThePromptLine) {
+    std::memcpy(engine.state.display.prompt, "xxxx Units                    ", 30);
+    bridge.type("12\x15" "5\r");
+    field(4, kFieldDigitsOrWeight);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_3), "[1xxx Units                    ][12xx Units                    ]"
+                                                     "[1xxx Units                    ][15xx Units                    ]");
+}
+
+TEST_F(InputFieldTest, NoKeyForFifteenSecondsEndsTheField) {
+    polls_take(100);
+    Result r = field(8, kFieldDigitsOrWeight);
+    EXPECT_EQ(r.outcome, kFieldIdle);
+    EXPECT_GE(bridge.count(shell::REQ_GET_INPUT_BYTE), 150);
+    EXPECT_LE(bridge.count(shell::REQ_GET_INPUT_BYTE), 152);
+}
+
+// The fifteen seconds run from the last key: a number typed and taken back again with BACK waits
+// its full time from there (the order number prompt signed the operator off at once when the
+// field had been open longer).
+TEST_F(InputFieldTest, TheIdleWaitRunsFromTheLastKey) {
+    int polls = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+        clock.advance_ms(100);
+        ++polls;
+        if (polls == 10) b.type("1");
+        if (polls == 140) b.type("\x15");  // BACK, 13 s later
+    };
+    const std::int64_t started = clock.monotonic_ms();
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldIdle);
+    EXPECT_EQ(r.length, 0);
+    // 14 s to BACK, then the full 15 s.
+    EXPECT_GE(clock.monotonic_ms() - started, 14000 + kFieldIdleMs);
+}
+
+// A read of the queue that kept the engine on its own work (the first housekeeping, which copies
+// the server's files) leaves the keys touched meanwhile in the queue: the field takes them
+// rather than ending idle on that read's empty answer.
+TEST_F(InputFieldTest, KeysTouchedWhileTheEngineWasBusyAreTaken) {
+    bool busy_once = true;
+    engine.seams.run_housekeeping = [&](Engine&) {
+        if (!busy_once) return;
+        busy_once = false;
+        clock.advance_ms(20000);
+        bridge.type("12\r");
+    };
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldEnded);
+    EXPECT_EQ(r.text.substr(0, 2), "12");
+    EXPECT_EQ(r.length, 2);
+}
+
+TEST_F(InputFieldTest, OpenOrdersAndTheOrderStreamWaitForTheOperator) {
+    int polls = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE) return;
+        clock.advance_ms(100);
+        if (++polls == 400) b.type("\x07");
+    };
+    engine.state.order.order_type = 4;
+    EXPECT_EQ(field(8, kFieldDigitsOrWeight).outcome, kFieldDone);
+
+    polls = 0;
+    engine.state.order.order_type = 5;
+    EXPECT_EQ(field(8, kFieldDigitsOrWeight).outcome, kFieldDone);
+    EXPECT_EQ(engine.seams.log.count("show_active_orders"), 399);
+}
+
+TEST_F(InputFieldTest, TheScannerGivesACodeInMode5) {
+    engine.state.facility.display_scanner_port = 3;
+    engine.seams.read_scanner_code = [](Engine& e, std::int16_t, std::int16_t& out) {
+        std::memcpy(e.state.keys.upc_field, "012345678905", 12);
+        out = 1;
+    };
+    Result r = field(12, kFieldDigitsOrScan);
+    EXPECT_EQ(r.outcome, kFieldCode);
+    EXPECT_EQ(r.text, "012345678905");
+    EXPECT_EQ(r.length, 12);
+    auto enables = bridge.calls_of(shell::REQ_SET_COM_DEVICE_ENABLE);
+    ASSERT_EQ(enables.size(), 2u);
+    EXPECT_EQ(enables[0].count, 3);
+    EXPECT_EQ(enables[0].value, 1);
+    EXPECT_EQ(enables[1].value, 0);
+    EXPECT_EQ(bridge.count(shell::REQ_MSR_ENABLE), 1);
+}
+
+TEST_F(InputFieldTest, ASwipeFillsASwipeField) {
+    bridge.type(";4000123412341234=2512\r");
+    Result r = field(20, kFieldDigitsOrSwipe);
+    EXPECT_EQ(r.outcome, kFieldDone);
+    EXPECT_EQ(r.text, ";4000123412341234=25");
+    EXPECT_EQ(engine.state.keys.card_text_count, 0);
+    EXPECT_EQ(std::string(engine.state.keys.card_text, 40), std::string(40, ' '));
+}
+
+TEST_F(InputFieldTest, TheFieldEndsTidy) {
+    engine.state.keys.field_input_mode = 5;
+    bridge.type("1\r");
+    field(8, kFieldAnyCharacter, 594);
+    EXPECT_EQ(engine.state.keys.field_input_mode, 5);
+    EXPECT_EQ(engine.state.keys.keypad_wait, 1);
+    EXPECT_EQ(engine.seams.log.count("set_keypad_prompt"), 1);
+    EXPECT_EQ(engine.seams.log.count("hide_keyboard"), 1);
+    EXPECT_GE(engine.seams.log.count("hide_keypad"), 1);
+}
+
+class PickTest : public InputFieldTest {
+  protected:
+    PickTest() {
+        line_ = "12 TABLE  001234 abcdefghijklmnopqrstuvwxyz0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ!";
+        line_.resize(80, '.');
+        bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_LIST_READ_LINE) {
+                asked_ = c.text;
+                b.put_bridge_text(line_.data(), line_.size());
+            }
+        };
+    }
+
+    std::string pick(int mode) {
+        engine.state.keys.pick_mode = static_cast<std::int16_t>(mode);
+        engine.state.keys.selected_line = 3;
+        char out[80];
+        std::int16_t length = -1;
+        std::int16_t status = -1;
+        list_line_pick(engine, out, length, status);
+        return std::to_string(status) + ":" + std::string(out, static_cast<std::size_t>(length));
+    }
+
+    std::string line_;
+    std::string asked_;
+};
+
+TEST_F(PickTest, EachModeTakesItsColumns) {
+    struct Case {
+        int mode;
+        std::string expected;
+    } cases[] = {
+        {1, "0:" + line_.substr(8, 6)},   {2, "0:12"},  {3, "0:12"},
+        {4, "0:" + line_.substr(64, 4)},  {5, "0:" + line_.substr(20, 8)},
+        {6, "0:" + line_.substr(33, 5)},  {7, "0:12 "}, {8, "0:1"},
+        {9, "0:12 TAB"},                  {10, "0:" + line_.substr(0, 40)},
+        {11, "0:" + line_.substr(1, 40)}, {12, "1:"},   {0, "1:"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pick(c.mode), c.expected) << c.mode;
+    EXPECT_EQ(asked_, "003");
+    EXPECT_EQ(engine.state.keys.pick_count, 0);  // column 4 of the line is a blank
+    EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_TEXT_1), 1);
+}
+
+TEST_F(PickTest, ALineWhoseTransferIsPendingIsRefused) {
+    line_[70] = '^';
+    EXPECT_EQ(pick(1), "1:");
+    EXPECT_EQ(texts_of(shell::REQ_MESSAGE_BOX), "[Transfer Pending, QUERY Destination Order]");
+}
+
+TEST_F(PickTest, APickedLineEndsTheField) {
+    engine.state.keys.pick_mode = 2;
+    bridge.answer(shell::REQ_GET_SELECTED_LINE, 3);
+    Result r = field(4, kFieldDigitsOrWeight);
+    EXPECT_EQ(r.outcome, kFieldDone);
+    EXPECT_EQ(r.text, "12  ");
+    EXPECT_EQ(r.length, 2);
+}
+
+TEST_F(PickTest, AnySelectedLineEndsTheFieldForTheCaller) {
+    bridge.answer(shell::REQ_GET_SELECTED_LINE, 5);
+    Result r = field(4, kFieldDigitsOrWeight);
+    EXPECT_EQ(r.outcome, kFieldDone);
+    EXPECT_EQ(r.length, 0);
+    EXPECT_EQ(engine.state.keys.selected_line, 5);
+}
+
+}  // namespace
+}  // namespace pos::engine
