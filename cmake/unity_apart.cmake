@@ -90,7 +90,7 @@ set(pos_unity_apart
   platform/tests/socket_peer_test.cpp
   platform/tests/socket_test.cpp
   terminal/engine/card_name.cpp
-  terminal/engine/cash_drawer.cpp
+  terminal/engine/screen/cash_drawer.cpp
   terminal/engine/check_line_display.cpp
   terminal/engine/check_line_writer.cpp
   terminal/engine/check_totals.cpp
@@ -99,7 +99,7 @@ set(pos_unity_apart
   terminal/engine/core/engine.cpp
   terminal/engine/entry_step.cpp
   terminal/engine/core/input_field.cpp
-  terminal/engine/item_key_list.cpp
+  terminal/engine/screen/item_key_list.cpp
   terminal/engine/item_price.cpp
   terminal/engine/item_quantity.cpp
   terminal/engine/item_road.cpp
@@ -122,12 +122,12 @@ set(pos_unity_apart
   terminal/engine/core/order_send_list.cpp
   terminal/engine/order_sign_on.cpp
   terminal/engine/core/order_stream.cpp
-  terminal/engine/panels.cpp
+  terminal/engine/screen/panels.cpp
   terminal/engine/parameter_records.cpp
   terminal/engine/plu_item_entry.cpp
   terminal/engine/plu_item_found.cpp
   terminal/engine/core/pole_display.cpp
-  terminal/engine/preset_pages.cpp
+  terminal/engine/screen/preset_pages.cpp
   terminal/engine/program_load.cpp
   terminal/engine/quantity_deal.cpp
   terminal/engine/core/raw_key_read.cpp
@@ -135,7 +135,7 @@ set(pos_unity_apart
   terminal/engine/server_documents.cpp
   terminal/engine/server_records.cpp
   terminal/engine/server_requests.cpp
-  terminal/engine/soft_keys.cpp
+  terminal/engine/screen/soft_keys.cpp
   terminal/engine/special_functions.cpp
   terminal/engine/tests/document_number_test.cpp
   terminal/engine/tests/host_functions_test.cpp

@@ -19,7 +19,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/split_checks.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

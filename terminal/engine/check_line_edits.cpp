@@ -10,7 +10,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/split_checks.h"
 
 namespace pos::engine {

@@ -18,8 +18,8 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
-#include "terminal/engine/panels.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

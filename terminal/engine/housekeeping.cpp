@@ -2,7 +2,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/item_tables.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/core/top_display.h"

@@ -8,10 +8,10 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/server_records.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

@@ -9,10 +9,10 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

@@ -9,8 +9,8 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/preset_pages.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 

@@ -8,12 +8,12 @@
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::main_loop {

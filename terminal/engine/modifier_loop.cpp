@@ -16,13 +16,13 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
-#include "terminal/engine/preset_pages.h"
-#include "terminal/engine/preset_panel_build.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/screen/preset_panel_build.h"
 #include "terminal/engine/seat_prompts.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine::modifiers {

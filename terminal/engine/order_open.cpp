@@ -18,7 +18,7 @@
 #include "terminal/engine/order_transfer.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/order_recall.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 

@@ -15,9 +15,9 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

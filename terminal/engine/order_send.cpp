@@ -10,7 +10,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_send_attempt.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

@@ -6,9 +6,9 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

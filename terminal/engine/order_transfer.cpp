@@ -19,7 +19,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/split_checks.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/item_key_list.h"
+#include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/plu_entry_steps.h"
 #include "terminal/engine/core/plu_index.h"

@@ -8,7 +8,7 @@
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/core/message_boxes.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server_documents.h"

@@ -12,7 +12,7 @@
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 
 namespace pos::engine {
 

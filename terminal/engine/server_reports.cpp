@@ -22,7 +22,7 @@
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_requests.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

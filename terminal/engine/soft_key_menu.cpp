@@ -8,7 +8,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

@@ -8,7 +8,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/tender_screen.h"
 #include "terminal/engine/core/top_display.h"

@@ -13,7 +13,7 @@
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/server_records.h"
 #include "terminal/engine/server_order_lines.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

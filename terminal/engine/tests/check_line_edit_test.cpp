@@ -11,7 +11,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/core/order_send_list.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

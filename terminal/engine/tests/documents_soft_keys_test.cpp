@@ -3,10 +3,10 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/server_documents.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
 

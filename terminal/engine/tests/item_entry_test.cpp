@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/engine/item_key_list.h"
+#include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"

@@ -9,8 +9,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/panels.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

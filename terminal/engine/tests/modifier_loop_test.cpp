@@ -8,7 +8,7 @@
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/modifier_loop.h"
 #include "terminal/engine/modifier_routines.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -8,7 +8,7 @@
 
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/core/top_display.h"

@@ -9,7 +9,7 @@
 #include "terminal/engine/order_number_check.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 

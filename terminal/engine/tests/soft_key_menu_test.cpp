@@ -5,7 +5,7 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

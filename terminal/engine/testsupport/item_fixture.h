@@ -10,7 +10,7 @@
 
 #include "terminal/engine/check_line_writer.h"
 #include "terminal/engine/check_totals.h"
-#include "terminal/engine/item_key_list.h"
+#include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -6,7 +6,7 @@
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

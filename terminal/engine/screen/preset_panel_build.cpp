@@ -1,10 +1,10 @@
-#include "terminal/engine/preset_panel_build.h"
+#include "terminal/engine/screen/preset_panel_build.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 
 namespace pos::engine {
 

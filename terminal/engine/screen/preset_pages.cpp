@@ -1,11 +1,11 @@
-#include "terminal/engine/preset_pages.h"
+#include "terminal/engine/screen/preset_pages.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/item_key_list.h"
+#include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/shell/core/fixed_field.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/soft_keys.h"
+#include "terminal/engine/screen/soft_keys.h"
 
 #include <cstring>
 

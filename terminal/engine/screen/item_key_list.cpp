@@ -1,9 +1,9 @@
-#include "terminal/engine/item_key_list.h"
+#include "terminal/engine/screen/item_key_list.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/panels.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/shell/core/fixed_field.h"
