@@ -20,7 +20,7 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/core/print_line.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"

@@ -133,13 +133,13 @@ set(pos_unity_apart
   terminal/engine/core/raw_key_read.cpp
   terminal/engine/send_counts.cpp
   terminal/engine/server_documents.cpp
-  terminal/engine/server_records.cpp
-  terminal/engine/server_requests.cpp
+  terminal/engine/server/server_records.cpp
+  terminal/engine/server/server_requests.cpp
   terminal/engine/screen/soft_keys.cpp
   terminal/engine/special_functions.cpp
   terminal/engine/tests/document_number_test.cpp
   terminal/engine/tests/host_functions_test.cpp
-  terminal/engine/tests/server_sequence_test.cpp
+  terminal/engine/server/tests/server_sequence_test.cpp
   terminal/engine/tests/load_then_ring_test.cpp
   terminal/engine/tests/program_load_test.cpp
   terminal/engine/tests_e2e/demo_site_load_test.cpp

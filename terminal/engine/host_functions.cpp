@@ -11,7 +11,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/report_seams.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"

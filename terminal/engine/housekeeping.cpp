@@ -4,7 +4,7 @@
 #include "terminal/engine/item_tables.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine::panels {

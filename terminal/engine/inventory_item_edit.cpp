@@ -10,7 +10,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/server_layouts.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

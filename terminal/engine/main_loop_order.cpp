@@ -12,7 +12,7 @@
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/server_layouts.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
 

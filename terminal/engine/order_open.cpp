@@ -16,7 +16,7 @@
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/order_transfer.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"

@@ -7,7 +7,7 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
 

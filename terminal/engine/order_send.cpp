@@ -9,7 +9,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_send_attempt.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

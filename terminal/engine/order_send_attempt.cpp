@@ -10,7 +10,7 @@
 #include "terminal/engine/order_confirm.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
 

@@ -17,7 +17,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/split_checks.h"

@@ -5,7 +5,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
 

@@ -12,7 +12,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server_documents.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

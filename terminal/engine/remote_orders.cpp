@@ -3,7 +3,7 @@
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/receipt_print.h"
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_order_lines.h"
 
 namespace pos::engine {
 

@@ -9,7 +9,7 @@
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/host_functions.h"
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/key_reader.h"
@@ -21,7 +21,7 @@
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/receipt_print.h"
 #include "terminal/engine/report_seams.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -14,7 +14,7 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/tender_screen.h"
 

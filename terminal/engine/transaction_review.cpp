@@ -11,8 +11,8 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_recall.h"
-#include "terminal/engine/server_records.h"
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_records.h"
+#include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -1,7 +1,7 @@
 // The order's lines from the server beyond the pending-lines fetch: the split-check choices
 // after the lines came, the empty check's notice, and an order being rebuilt from the server's
 // transaction messages with its refusals.
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_order_lines.h"
 
 #include <cstring>
 #include <deque>

@@ -18,7 +18,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/transaction_review.h"
 

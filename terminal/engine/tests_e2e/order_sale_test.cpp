@@ -27,7 +27,7 @@
 #include "terminal/engine/main_loop.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"

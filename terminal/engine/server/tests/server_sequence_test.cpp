@@ -1,7 +1,7 @@
 // The server's answer as a sequence of transaction messages: the report request, each good message
 // stored as its line, bad ones received again (the reply after the third examined all the same), the server's end
 // answer and a record without data.
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_order_lines.h"
 
 #include <cstring>
 #include <deque>

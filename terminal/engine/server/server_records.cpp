@@ -1,4 +1,4 @@
-#include "terminal/engine/server_records.h"
+#include "terminal/engine/server/server_records.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 
 #include <cstring>
 

@@ -5,8 +5,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/shell/core/host_reply_rule.h"
-#include "terminal/engine/server_records.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_records.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

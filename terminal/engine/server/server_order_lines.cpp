@@ -1,4 +1,4 @@
-#include "terminal/engine/server_order_lines.h"
+#include "terminal/engine/server/server_order_lines.h"
 
 #include <cstring>
 
@@ -11,7 +11,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/server_requests.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 
 namespace pos::engine {
