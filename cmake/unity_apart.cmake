@@ -105,7 +105,7 @@ set(pos_unity_apart
   terminal/engine/item_road.cpp
   terminal/engine/item_road_seams.cpp
   terminal/engine/core/item_state.cpp
-  terminal/engine/item_tables.cpp
+  terminal/engine/load/item_tables.cpp
   terminal/engine/core/key_reader.cpp
   terminal/engine/core/later_routines.cpp
   terminal/engine/loop_seams.cpp
@@ -123,7 +123,7 @@ set(pos_unity_apart
   terminal/engine/order_sign_on.cpp
   terminal/engine/core/order_stream.cpp
   terminal/engine/screen/panels.cpp
-  terminal/engine/parameter_records.cpp
+  terminal/engine/load/parameter_records.cpp
   terminal/engine/plu_item_entry.cpp
   terminal/engine/plu_item_found.cpp
   terminal/engine/core/pole_display.cpp
@@ -132,7 +132,7 @@ set(pos_unity_apart
   terminal/engine/quantity_deal.cpp
   terminal/engine/core/raw_key_read.cpp
   terminal/engine/send_counts.cpp
-  terminal/engine/server_documents.cpp
+  terminal/engine/load/server_documents.cpp
   terminal/engine/server/server_records.cpp
   terminal/engine/server/server_requests.cpp
   terminal/engine/screen/soft_keys.cpp

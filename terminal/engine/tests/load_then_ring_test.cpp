@@ -7,7 +7,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check_totals.h"
 #include "terminal/engine/item_road.h"
-#include "terminal/engine/item_tables.h"
+#include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/program_load.h"

@@ -4,7 +4,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/item_tables.h"
+#include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server/server_records.h"

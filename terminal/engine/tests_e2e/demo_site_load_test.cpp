@@ -16,7 +16,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/item_tables.h"
+#include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/program_load.h"

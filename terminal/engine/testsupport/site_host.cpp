@@ -5,7 +5,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/item_tables.h"
+#include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/core/server_layouts.h"
 
 namespace pos::engine::testing {

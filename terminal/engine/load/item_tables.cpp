@@ -1,4 +1,4 @@
-#include "terminal/engine/item_tables.h"
+#include "terminal/engine/load/item_tables.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "terminal/engine/server_documents.h"
+#include "terminal/engine/load/server_documents.h"
 
 #include <algorithm>
 #include <cstring>
