@@ -91,11 +91,11 @@ set(pos_unity_apart
   platform/tests/socket_test.cpp
   terminal/engine/card_name.cpp
   terminal/engine/screen/cash_drawer.cpp
-  terminal/engine/check_line_display.cpp
-  terminal/engine/check_line_writer.cpp
-  terminal/engine/check_totals.cpp
+  terminal/engine/check/check_line_display.cpp
+  terminal/engine/check/check_line_writer.cpp
+  terminal/engine/check/check_totals.cpp
   terminal/engine/core/clock_service.cpp
-  terminal/engine/discount_group_sums.cpp
+  terminal/engine/check/discount_group_sums.cpp
   terminal/engine/core/engine.cpp
   terminal/engine/entry_step.cpp
   terminal/engine/core/input_field.cpp
@@ -129,9 +129,9 @@ set(pos_unity_apart
   terminal/engine/core/pole_display.cpp
   terminal/engine/screen/preset_pages.cpp
   terminal/engine/program_load.cpp
-  terminal/engine/quantity_deal.cpp
+  terminal/engine/check/quantity_deal.cpp
   terminal/engine/core/raw_key_read.cpp
-  terminal/engine/send_counts.cpp
+  terminal/engine/check/send_counts.cpp
   terminal/engine/load/server_documents.cpp
   terminal/engine/server/server_records.cpp
   terminal/engine/server/server_requests.cpp

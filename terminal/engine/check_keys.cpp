@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
@@ -18,7 +18,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/seat_prompts.h"
+#include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"

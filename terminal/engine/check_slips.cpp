@@ -4,7 +4,7 @@
 
 #include "terminal/engine/card_paperwork_seams.h"
 #include "terminal/engine/core/card_tender_lines.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"

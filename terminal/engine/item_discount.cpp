@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "terminal/engine/check_menus.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_menus.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/discounts.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/entry_step.h"
 #include "terminal/engine/core/input_field.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/discount_groups.h"
 #include "terminal/engine/discounts.h"

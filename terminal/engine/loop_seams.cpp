@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/customer_history.h"
 #include "terminal/engine/discount_groups.h"

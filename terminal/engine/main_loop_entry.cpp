@@ -2,7 +2,7 @@
 // and code entry with their outcomes, the digit prompts of an item and the commit.
 #include <cstring>
 
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/entry_step.h"
 #include "terminal/engine/core/input_field.h"

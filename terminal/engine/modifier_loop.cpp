@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -21,7 +21,7 @@
 #include "terminal/engine/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/screen/preset_panel_build.h"
-#include "terminal/engine/seat_prompts.h"
+#include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

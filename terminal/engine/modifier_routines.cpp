@@ -5,8 +5,8 @@
 #include "terminal/engine/document_number.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/modifier_loop.h"
-#include "terminal/engine/seat_prompts.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/seat_prompts.h"
+#include "terminal/engine/check/split_checks.h"
 
 namespace pos::engine {
 

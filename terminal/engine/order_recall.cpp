@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_line_display.h"
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_display.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "terminal/engine/check_line_edits.h"  // kManagerOperationMessage
+#include "terminal/engine/check/check_line_edits.h"  // kManagerOperationMessage
 
 namespace pos::engine {
 

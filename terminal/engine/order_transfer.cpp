@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -20,7 +20,7 @@
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/check_line_display.h"
+#include "terminal/engine/check/check_line_display.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/load/item_tables.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"

@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "terminal/engine/core/card_tender_lines.h"
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/gratuity_gift_card.h"
 #include "terminal/engine/core/input_field.h"

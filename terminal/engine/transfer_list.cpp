@@ -2,7 +2,7 @@
 // owner at 19-22, the pending destination at 25-30 and the line count at 37-39.
 #include <cstring>
 
-#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"

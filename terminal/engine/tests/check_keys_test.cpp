@@ -9,8 +9,8 @@
 #include "terminal/engine/modifier_routines.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/screen/preset_panel_build.h"
-#include "terminal/engine/seat_prompts.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/seat_prompts.h"
+#include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/order_routines.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/tender_routines.h"

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/item_road.h"
 #include "terminal/engine/plu_item_entry.h"

@@ -7,7 +7,7 @@
 #include "terminal/engine/card_name.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/field_helpers.h"
-#include "terminal/engine/line_groups.h"
+#include "terminal/engine/check/line_groups.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/check_line_display.h"
+#include "terminal/engine/check/check_line_display.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

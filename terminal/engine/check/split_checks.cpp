@@ -1,9 +1,9 @@
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/split_checks.h"
 
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -13,7 +13,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/seat_prompts.h"
+#include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

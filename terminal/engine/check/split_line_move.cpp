@@ -3,14 +3,14 @@
 // or on every line.
 #include <cstring>
 
-#include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/split_checks.h"
 
 namespace pos::engine {
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

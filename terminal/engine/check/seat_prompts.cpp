@@ -1,4 +1,4 @@
-#include "terminal/engine/seat_prompts.h"
+#include "terminal/engine/check/seat_prompts.h"
 
 #include <cstring>
 

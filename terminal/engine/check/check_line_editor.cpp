@@ -4,10 +4,10 @@
 #include <cstring>
 #include <vector>
 
-#include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/check_line_writer.h"
-#include "terminal/engine/check_menus.h"
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_menus.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/item_road_seams.h"
@@ -18,7 +18,7 @@
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 

@@ -2,7 +2,7 @@
 // whose numbers begin with 72 sell at half their list price.
 #include <cstring>
 
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/number_fields.h"

@@ -1,4 +1,4 @@
-#include "terminal/engine/line_groups.h"
+#include "terminal/engine/check/line_groups.h"
 
 #include "terminal/engine/core/engine.h"
 

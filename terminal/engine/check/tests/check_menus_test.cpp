@@ -1,6 +1,6 @@
 // The check options panel: the 19-byte units as the window side takes them, the captions per
 // check type, the discount levels of the item discount menu and the key the operator pressed.
-#include "terminal/engine/check_menus.h"
+#include "terminal/engine/check/check_menus.h"
 
 #include <cstring>
 #include <string>

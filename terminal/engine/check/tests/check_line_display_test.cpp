@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "terminal/engine/check_line_display.h"
+#include "terminal/engine/check/check_line_display.h"
 
 namespace pos::engine {
 namespace {

@@ -3,15 +3,15 @@
 #include <cmath>
 #include <cstring>
 
-#include "terminal/engine/check_line_edits.h"
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/split_checks.h"
+#include "terminal/engine/check/split_checks.h"
 
 namespace pos::engine {
 

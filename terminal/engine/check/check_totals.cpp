@@ -1,9 +1,9 @@
-#include "terminal/engine/check_totals.h"
+#include "terminal/engine/check/check_totals.h"
 
 #include <cmath>
 #include <cstring>
 
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"

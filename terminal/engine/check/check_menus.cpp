@@ -1,4 +1,4 @@
-#include "terminal/engine/check_menus.h"
+#include "terminal/engine/check/check_menus.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop_seams.h"

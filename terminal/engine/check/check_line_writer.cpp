@@ -1,4 +1,4 @@
-#include "terminal/engine/check_line_writer.h"
+#include "terminal/engine/check/check_line_writer.h"
 
 #include <cstring>
 

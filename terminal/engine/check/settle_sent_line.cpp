@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "terminal/engine/check_line_edits.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/number_fields.h"
