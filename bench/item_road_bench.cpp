@@ -17,7 +17,7 @@
 #include <string>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/item_road.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
 

@@ -97,13 +97,13 @@ set(pos_unity_apart
   terminal/engine/core/clock_service.cpp
   terminal/engine/check/discount_group_sums.cpp
   terminal/engine/core/engine.cpp
-  terminal/engine/entry_step.cpp
+  terminal/engine/items/entry_step.cpp
   terminal/engine/core/input_field.cpp
   terminal/engine/screen/item_key_list.cpp
-  terminal/engine/item_price.cpp
-  terminal/engine/item_quantity.cpp
-  terminal/engine/item_road.cpp
-  terminal/engine/item_road_seams.cpp
+  terminal/engine/items/item_price.cpp
+  terminal/engine/items/item_quantity.cpp
+  terminal/engine/items/item_road.cpp
+  terminal/engine/items/item_road_seams.cpp
   terminal/engine/core/item_state.cpp
   terminal/engine/load/item_tables.cpp
   terminal/engine/core/key_reader.cpp
@@ -124,8 +124,8 @@ set(pos_unity_apart
   terminal/engine/core/order_stream.cpp
   terminal/engine/screen/panels.cpp
   terminal/engine/load/parameter_records.cpp
-  terminal/engine/plu_item_entry.cpp
-  terminal/engine/plu_item_found.cpp
+  terminal/engine/items/plu_item_entry.cpp
+  terminal/engine/items/plu_item_found.cpp
   terminal/engine/core/pole_display.cpp
   terminal/engine/screen/preset_pages.cpp
   terminal/engine/program_load.cpp
@@ -136,8 +136,8 @@ set(pos_unity_apart
   terminal/engine/server/server_records.cpp
   terminal/engine/server/server_requests.cpp
   terminal/engine/screen/soft_keys.cpp
-  terminal/engine/special_functions.cpp
-  terminal/engine/tests/document_number_test.cpp
+  terminal/engine/items/special_functions.cpp
+  terminal/engine/items/tests/document_number_test.cpp
   terminal/engine/tests/host_functions_test.cpp
   terminal/engine/server/tests/server_sequence_test.cpp
   terminal/engine/tests/load_then_ring_test.cpp

@@ -8,7 +8,7 @@
 #include "terminal/engine/check_slips.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/payment_lines.h"

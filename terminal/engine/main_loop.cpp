@@ -4,10 +4,10 @@
 #include <map>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/entry_step.h"
+#include "terminal/engine/items/entry_step.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/screen/soft_keys.h"

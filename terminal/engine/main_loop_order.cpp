@@ -9,7 +9,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/server/server_requests.h"

@@ -6,7 +6,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/order_confirm.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"

@@ -1,8 +1,8 @@
 // Clearing the order state before an order and preparing item entry once it is open.
 #include <cstring>
 
-#include "terminal/engine/check_keys.h"
-#include "terminal/engine/discount_groups.h"
+#include "terminal/engine/items/check_keys.h"
+#include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/order_routines.h"

@@ -5,7 +5,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check/check_line_display.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/screen/panels.h"

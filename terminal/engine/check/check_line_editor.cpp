@@ -10,7 +10,7 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"

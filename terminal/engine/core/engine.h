@@ -8,7 +8,7 @@
 
 #include "terminal/engine/core/engine_clock.h"
 #include "terminal/engine/core/engine_state.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"

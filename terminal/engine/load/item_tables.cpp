@@ -8,7 +8,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_requests.h"

@@ -5,7 +5,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

@@ -6,7 +6,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/item_road.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/screen/preset_pages.h"

@@ -15,7 +15,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_reports.h"
-#include "terminal/engine/special_functions.h"
+#include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/transaction_review.h"

@@ -4,7 +4,7 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/receipt_print.h"
-#include "terminal/engine/special_functions.h"
+#include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/item_road.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server_reports.h"

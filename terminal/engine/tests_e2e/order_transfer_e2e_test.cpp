@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/item_road.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/order_routines.h"

@@ -11,8 +11,8 @@
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/screen/item_key_list.h"
-#include "terminal/engine/item_road.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/item_road.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

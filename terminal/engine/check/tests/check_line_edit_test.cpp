@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "terminal/engine/check/check_line_edits.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"

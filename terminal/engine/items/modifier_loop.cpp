@@ -1,4 +1,4 @@
-#include "terminal/engine/modifier_loop.h"
+#include "terminal/engine/items/modifier_loop.h"
 
 #include <cstring>
 #include <vector>
@@ -18,7 +18,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/screen/preset_panel_build.h"
 #include "terminal/engine/check/seat_prompts.h"

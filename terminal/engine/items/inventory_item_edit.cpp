@@ -1,4 +1,4 @@
-#include "terminal/engine/inventory_item_edit.h"
+#include "terminal/engine/items/inventory_item_edit.h"
 
 #include <algorithm>
 #include <cstdio>

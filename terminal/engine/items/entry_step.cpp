@@ -1,4 +1,4 @@
-#include "terminal/engine/entry_step.h"
+#include "terminal/engine/items/entry_step.h"
 
 #include <cstring>
 

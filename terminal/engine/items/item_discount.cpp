@@ -5,11 +5,11 @@
 
 #include "terminal/engine/check/check_menus.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/discounts.h"
+#include "terminal/engine/items/discounts.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"

@@ -1,12 +1,12 @@
 // Item entry's kinds: the type-ahead listings, the look-ups of complete codes and the preset keys.
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/plu_entry_steps.h"
+#include "terminal/engine/items/plu_entry_steps.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/top_display.h"
 

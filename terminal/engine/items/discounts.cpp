@@ -1,4 +1,4 @@
-#include "terminal/engine/discounts.h"
+#include "terminal/engine/items/discounts.h"
 
 #include <cmath>
 #include <cstring>

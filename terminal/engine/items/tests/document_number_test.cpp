@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/document_number.h"
-#include "terminal/engine/item_road_seams.h"
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/document_number.h"
+#include "terminal/engine/items/item_road_seams.h"
+#include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 

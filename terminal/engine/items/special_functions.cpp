@@ -1,4 +1,4 @@
-#include "terminal/engine/special_functions.h"
+#include "terminal/engine/items/special_functions.h"
 
 #include <cstring>
 

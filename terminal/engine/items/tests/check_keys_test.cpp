@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/check_keys.h"
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/check_keys.h"
+#include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/screen/preset_panel_build.h"
 #include "terminal/engine/check/seat_prompts.h"

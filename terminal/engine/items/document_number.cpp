@@ -1,4 +1,4 @@
-#include "terminal/engine/document_number.h"
+#include "terminal/engine/items/document_number.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,8 +2,8 @@
 // manager approves, the toggles and the all/none codes, the levels that cannot be chosen, the
 // discount of one item from its menu, the tender screen's comp against the due and the captions
 // of the programmable keys.
-#include "terminal/engine/discounts.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/discounts.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/loop_seams.h"
 
 #include <cmath>

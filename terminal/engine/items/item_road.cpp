@@ -1,14 +1,14 @@
-#include "terminal/engine/item_road.h"
+#include "terminal/engine/items/item_road.h"
 
 #include <cstring>
 
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/entry_step.h"
+#include "terminal/engine/items/entry_step.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 
 namespace pos::engine {
 

@@ -1,14 +1,14 @@
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/item_road_seams.h"
 
 #include <cstring>
 #include <string>
 
 #include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check_slips.h"
-#include "terminal/engine/discount_groups.h"
-#include "terminal/engine/discounts.h"
+#include "terminal/engine/items/discount_groups.h"
+#include "terminal/engine/items/discounts.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/inventory_item_edit.h"
+#include "terminal/engine/items/inventory_item_edit.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/tender_routines.h"
 #include "terminal/engine/core/unbuilt_notice.h"

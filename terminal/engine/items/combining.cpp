@@ -1,4 +1,4 @@
-#include "terminal/engine/combining.h"
+#include "terminal/engine/items/combining.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/plu_entry_steps.h"
+#include "terminal/engine/items/plu_entry_steps.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/plu_item_entry.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/core/quantity_price.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/inventory_item_edit.h"
-#include "terminal/engine/item_road_seams.h"
+#include "terminal/engine/items/inventory_item_edit.h"
+#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 

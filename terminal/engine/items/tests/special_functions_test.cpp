@@ -1,6 +1,6 @@
 // The special-function dispatch as one table: the routine each mnemonic reaches with its
 // arguments, the mode it switches and the answer item entry gets.
-#include "terminal/engine/special_functions.h"
+#include "terminal/engine/items/special_functions.h"
 
 #include <functional>
 #include <string>

@@ -4,7 +4,7 @@
 #include <deque>
 #include <string>
 
-#include "terminal/engine/entry_step.h"
+#include "terminal/engine/items/entry_step.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

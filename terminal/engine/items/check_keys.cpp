@@ -1,4 +1,4 @@
-#include "terminal/engine/check_keys.h"
+#include "terminal/engine/items/check_keys.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "terminal/engine/discount_groups.h"
+#include "terminal/engine/items/discount_groups.h"
 
 #include <cstring>
 

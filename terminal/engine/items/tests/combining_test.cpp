@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/combining.h"
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/combining.h"
+#include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

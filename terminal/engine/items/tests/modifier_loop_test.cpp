@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/modifier_loop.h"
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/modifier_loop.h"
+#include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 

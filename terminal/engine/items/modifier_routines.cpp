@@ -1,10 +1,10 @@
-#include "terminal/engine/modifier_routines.h"
+#include "terminal/engine/items/modifier_routines.h"
 
-#include "terminal/engine/check_keys.h"
-#include "terminal/engine/combining.h"
-#include "terminal/engine/document_number.h"
+#include "terminal/engine/items/check_keys.h"
+#include "terminal/engine/items/combining.h"
+#include "terminal/engine/items/document_number.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/modifier_loop.h"
+#include "terminal/engine/items/modifier_loop.h"
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/check/split_checks.h"
 

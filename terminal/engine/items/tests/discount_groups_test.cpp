@@ -1,7 +1,7 @@
 // The automatic discount groups: the eight methods over the group's sums, the activation by the
 // definition's number, the requirements apart and together, the time window of the sums and the
 // booking against split check 1 and the group's tax class.
-#include "terminal/engine/discount_groups.h"
+#include "terminal/engine/items/discount_groups.h"
 
 #include <cmath>
 #include <cstring>
