@@ -3,7 +3,7 @@
 #include <string>
 
 #include "terminal/engine/check/check_line_edits.h"
-#include "terminal/engine/check_slips.h"
+#include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/customer_history.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/discounts.h"
@@ -11,9 +11,9 @@
 #include "terminal/engine/host_functions.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/receipt_print.h"
-#include "terminal/engine/remote_orders.h"
-#include "terminal/engine/reprint_order.h"
+#include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/printing/remote_orders.h"
+#include "terminal/engine/printing/reprint_order.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/tender_routines.h"
 #include "terminal/engine/core/unbuilt_notice.h"

@@ -19,7 +19,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/print_line.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/check/check_line_edits.h"
-#include "terminal/engine/check_slips.h"
+#include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/discounts.h"
 #include "terminal/engine/core/engine.h"

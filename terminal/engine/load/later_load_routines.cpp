@@ -1,6 +1,6 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

@@ -11,7 +11,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/report_seams.h"
 #include "terminal/engine/server_reports.h"
 #include "terminal/engine/testsupport/item_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/card_slip_line.h"
-#include "terminal/engine/receipt_lines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/card_slip_line.h"
+#include "terminal/engine/printing/receipt_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

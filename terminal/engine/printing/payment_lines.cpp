@@ -1,4 +1,4 @@
-#include "terminal/engine/payment_lines.h"
+#include "terminal/engine/printing/payment_lines.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

@@ -1,7 +1,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

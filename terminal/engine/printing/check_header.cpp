@@ -4,7 +4,7 @@
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

@@ -1,11 +1,11 @@
-#include "terminal/engine/amount_in_words.h"
+#include "terminal/engine/printing/amount_in_words.h"
 
 #include <cstring>
 #include <string>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "terminal/engine/card_paperwork_seams.h"
+#include "terminal/engine/printing/card_paperwork_seams.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/receipt_lines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

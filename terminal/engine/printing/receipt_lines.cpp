@@ -1,17 +1,17 @@
-#include "terminal/engine/receipt_lines.h"
+#include "terminal/engine/printing/receipt_lines.h"
 
 #include <cstring>
 
-#include "terminal/engine/amount_in_words.h"
-#include "terminal/engine/card_slip_line.h"
+#include "terminal/engine/printing/amount_in_words.h"
+#include "terminal/engine/printing/card_slip_line.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/payment_lines.h"
+#include "terminal/engine/printing/payment_lines.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/receipt_columns.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_columns.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

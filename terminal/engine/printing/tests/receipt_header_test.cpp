@@ -5,7 +5,7 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/print_line.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -1,8 +1,8 @@
-#include "terminal/engine/remote_orders.h"
+#include "terminal/engine/printing/remote_orders.h"
 
-#include "terminal/engine/check_slips.h"
+#include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/server/server_order_lines.h"
 
 namespace pos::engine {

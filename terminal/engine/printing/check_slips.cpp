@@ -1,15 +1,15 @@
-#include "terminal/engine/check_slips.h"
+#include "terminal/engine/printing/check_slips.h"
 
 #include <cstring>
 
-#include "terminal/engine/card_paperwork_seams.h"
+#include "terminal/engine/printing/card_paperwork_seams.h"
 #include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/receipt_lines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/check_slips.h"
+#include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/amount_in_words.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/amount_in_words.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

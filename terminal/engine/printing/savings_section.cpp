@@ -4,8 +4,8 @@
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/payment_lines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/payment_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

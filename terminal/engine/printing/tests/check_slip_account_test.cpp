@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/check_slip_account.h"
+#include "terminal/engine/printing/check_slip_account.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/check_slips.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/check_slip_account.h"
+#include "terminal/engine/printing/check_slip_account.h"
 
 #include <cstring>
 

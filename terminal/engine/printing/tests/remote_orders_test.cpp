@@ -5,8 +5,8 @@
 
 #include "platform/byte_order.h"
 
-#include "terminal/engine/receipt_print.h"
-#include "terminal/engine/remote_orders.h"
+#include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/printing/remote_orders.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"

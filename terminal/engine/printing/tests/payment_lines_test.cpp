@@ -3,8 +3,8 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/payment_lines.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/payment_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/receipt_lines.h"
+#include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

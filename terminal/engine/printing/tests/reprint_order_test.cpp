@@ -3,7 +3,7 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"

@@ -1,4 +1,4 @@
-#include "terminal/engine/card_slip_line.h"
+#include "terminal/engine/printing/card_slip_line.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/receipt_lines.h"
-#include "terminal/engine/receipt_print.h"
-#include "terminal/engine/reprint_order.h"
+#include "terminal/engine/printing/receipt_lines.h"
+#include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/printing/reprint_order.h"
 
 namespace pos::engine {
 

@@ -1,11 +1,11 @@
-#include "terminal/engine/suggested_gratuity.h"
+#include "terminal/engine/printing/suggested_gratuity.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/receipt_print.h"
+#include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {
 

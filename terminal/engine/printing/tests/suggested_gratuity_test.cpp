@@ -1,7 +1,7 @@
 // The suggested gratuity block on the receipt tape.
 #include <string>
 
-#include "terminal/engine/suggested_gratuity.h"
+#include "terminal/engine/printing/suggested_gratuity.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
