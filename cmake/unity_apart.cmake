@@ -138,7 +138,7 @@ set(pos_unity_apart
   terminal/engine/screen/soft_keys.cpp
   terminal/engine/items/special_functions.cpp
   terminal/engine/items/tests/document_number_test.cpp
-  terminal/engine/tests/host_functions_test.cpp
+  terminal/engine/reports/tests/host_functions_test.cpp
   terminal/engine/server/tests/server_sequence_test.cpp
   terminal/engine/tests/load_then_ring_test.cpp
   terminal/engine/tests/program_load_test.cpp

@@ -8,7 +8,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 
 namespace pos::engine {
 

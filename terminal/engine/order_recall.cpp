@@ -16,7 +16,7 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

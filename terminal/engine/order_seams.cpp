@@ -1,7 +1,7 @@
 // The hooks of the routines that other work builds: each records its call and leaves its out
 // arguments as the caller set them; those a key asks for also post the operator's notice.
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/order_recall.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/order_transfer.h"

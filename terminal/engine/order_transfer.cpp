@@ -18,7 +18,7 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/server/server_records.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/core/top_display.h"

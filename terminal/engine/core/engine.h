@@ -12,7 +12,7 @@
 #include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/report_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 

@@ -14,7 +14,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"

@@ -11,7 +11,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 

@@ -23,7 +23,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/program_load.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"

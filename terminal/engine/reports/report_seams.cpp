@@ -1,4 +1,4 @@
-#include "terminal/engine/report_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 
 #include <string>
 

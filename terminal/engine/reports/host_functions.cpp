@@ -1,4 +1,4 @@
-#include "terminal/engine/host_functions.h"
+#include "terminal/engine/reports/host_functions.h"
 
 #include <cstring>
 
@@ -10,9 +10,9 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
-#include "terminal/engine/report_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/server/server_records.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 
 #include <cstdio>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/host_functions.h"
+#include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -20,7 +20,7 @@
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/printing/receipt_print.h"
-#include "terminal/engine/report_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"

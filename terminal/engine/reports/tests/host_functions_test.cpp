@@ -2,7 +2,7 @@
 // messages (55, 70, 80) and their print as three lines of 40, the printed report header of each
 // printer type byte for byte, the host's answer to a sent order, the numbered host functions
 // (command 98) and the free message to the host.
-#include "terminal/engine/host_functions.h"
+#include "terminal/engine/reports/host_functions.h"
 
 #include <cstring>
 #include <string>
@@ -12,8 +12,8 @@
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/order_routines.h"
 #include "terminal/engine/printing/receipt_print.h"
-#include "terminal/engine/report_seams.h"
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"

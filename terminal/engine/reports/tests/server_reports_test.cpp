@@ -1,7 +1,7 @@
 // Server reports and the order's pending lines against a scripted file server: the request and
 // the file's name, the file read block by block into the report lines and the list, the check
 // left alone, the 900-line end, the report menu's rules and the lines an order brings back.
-#include "terminal/engine/server_reports.h"
+#include "terminal/engine/reports/server_reports.h"
 
 #include <cstring>
 #include <map>
