@@ -31,7 +31,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 

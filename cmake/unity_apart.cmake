@@ -114,13 +114,13 @@ set(pos_unity_apart
   terminal/engine/core/message_boxes.cpp
   terminal/engine/core/message_table.cpp
   terminal/engine/core/number_fields.cpp
-  terminal/engine/order_guest_count.cpp
+  terminal/engine/orders/order_guest_count.cpp
   terminal/engine/core/order_list.cpp
-  terminal/engine/order_open.cpp
-  terminal/engine/order_out_of_stock.cpp
-  terminal/engine/order_send_attempt.cpp
+  terminal/engine/orders/order_open.cpp
+  terminal/engine/orders/order_out_of_stock.cpp
+  terminal/engine/orders/order_send_attempt.cpp
   terminal/engine/core/order_send_list.cpp
-  terminal/engine/order_sign_on.cpp
+  terminal/engine/orders/order_sign_on.cpp
   terminal/engine/core/order_stream.cpp
   terminal/engine/screen/panels.cpp
   terminal/engine/load/parameter_records.cpp
@@ -257,7 +257,7 @@ set(pos_unity_apart
   terminal/engine/tender_lines.cpp
   terminal/engine/tender_options.cpp
   terminal/engine/tender_screen.cpp
-  terminal/engine/order_recall.cpp
+  terminal/engine/orders/order_recall.cpp
   terminal/engine/soft_key_menu.cpp
-  terminal/engine/transaction_review.cpp
+  terminal/engine/orders/transaction_review.cpp
 )

@@ -3,7 +3,7 @@
 // line, a scanned code, and the preset and item group pages.
 #include <cstring>
 
-#include "terminal/engine/customer_history.h"
+#include "terminal/engine/orders/customer_history.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/core/message_boxes.h"

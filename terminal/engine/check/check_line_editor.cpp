@@ -17,7 +17,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"

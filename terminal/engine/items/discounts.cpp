@@ -16,7 +16,7 @@
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"

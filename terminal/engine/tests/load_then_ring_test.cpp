@@ -8,7 +8,7 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/load/item_tables.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/item_fixture.h"

@@ -17,7 +17,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_road.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"

@@ -17,10 +17,10 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
-#include "terminal/engine/transaction_review.h"
+#include "terminal/engine/orders/transaction_review.h"
 
 namespace pos::engine {
 namespace {

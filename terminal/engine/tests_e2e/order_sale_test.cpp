@@ -25,7 +25,7 @@
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"

@@ -9,8 +9,8 @@
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 
 namespace pos::engine {

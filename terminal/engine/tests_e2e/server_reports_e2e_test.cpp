@@ -21,7 +21,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"

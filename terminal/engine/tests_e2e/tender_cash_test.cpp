@@ -21,7 +21,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/main_loop.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tender_routines.h"

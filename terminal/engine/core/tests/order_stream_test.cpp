@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {

@@ -7,7 +7,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/items/check_keys.h"
 #include "terminal/engine/items/modifier_routines.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/preset_panel_build.h"
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/check/split_checks.h"

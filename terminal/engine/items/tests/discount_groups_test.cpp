@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -8,7 +8,7 @@
 #include "terminal/engine/items/document_number.h"
 #include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/items/modifier_routines.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"

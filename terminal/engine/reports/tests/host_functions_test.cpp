@@ -10,7 +10,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_service.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/reports/server_reports.h"

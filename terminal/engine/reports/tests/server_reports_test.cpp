@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"

@@ -5,10 +5,10 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
-#include "terminal/engine/order_confirm.h"
+#include "terminal/engine/orders/order_confirm.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_send_attempt.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_send_attempt.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"

@@ -6,7 +6,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -7,7 +7,7 @@
 #include "terminal/engine/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 
 namespace pos::engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

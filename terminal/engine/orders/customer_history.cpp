@@ -1,4 +1,4 @@
-#include "terminal/engine/customer_history.h"
+#include "terminal/engine/orders/customer_history.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "terminal/engine/order_recall.h"
+#include "terminal/engine/orders/order_recall.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 

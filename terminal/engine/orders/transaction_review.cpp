@@ -1,4 +1,4 @@
-#include "terminal/engine/transaction_review.h"
+#include "terminal/engine/orders/transaction_review.h"
 
 #include <cstdio>
 #include <cstring>
@@ -10,7 +10,7 @@
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/order_recall.h"
+#include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/screen/soft_keys.h"

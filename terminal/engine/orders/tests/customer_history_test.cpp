@@ -1,7 +1,7 @@
 // The customer's history record after an order, against a keyed data base: the periods that roll
 // over by the previous visit, a reprint that counts nothing, the last order that moves into the
 // earlier ones, the item record "0001" with up to five item lines, and the orders it leaves alone.
-#include "terminal/engine/customer_history.h"
+#include "terminal/engine/orders/customer_history.h"
 
 #include <cstring>
 #include <string>

@@ -5,7 +5,7 @@
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/screen/preset_pages.h"

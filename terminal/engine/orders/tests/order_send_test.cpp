@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_send_attempt.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_send_attempt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 

@@ -2,7 +2,7 @@
 // number, and the completion of a marked order when it is next opened: the destination's lines
 // move into it and the mark is cleared. A completion that cannot fetch or send leaves the mark,
 // so the next open completes it again.
-#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/orders/order_transfer.h"
 
 #include <cstring>
 
@@ -16,7 +16,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"

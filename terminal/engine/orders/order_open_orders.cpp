@@ -7,7 +7,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/later_routines.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {

@@ -5,7 +5,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 
 namespace pos::engine {
 

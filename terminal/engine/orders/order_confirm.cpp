@@ -1,4 +1,4 @@
-#include "terminal/engine/order_confirm.h"
+#include "terminal/engine/orders/order_confirm.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
-#include "terminal/engine/order_number_check.h"
+#include "terminal/engine/orders/order_number_check.h"
 
 #include <cstring>
 
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 
 namespace pos::engine {
 

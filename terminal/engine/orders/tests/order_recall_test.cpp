@@ -1,7 +1,7 @@
 // Sent and closed orders brought back: the re-order of the last round, the re-open of a recalled
 // order (reversed, sent, entered again, its stored header marked), the recall of a fuel sale or
 // a previous-day order, the pending lines' transfer ends and the review's continuation.
-#include "terminal/engine/order_recall.h"
+#include "terminal/engine/orders/order_recall.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,12 +13,12 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/loop_seams.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
-#include "terminal/engine/transaction_review.h"
+#include "terminal/engine/orders/transaction_review.h"
 
 namespace pos::engine {
 namespace {

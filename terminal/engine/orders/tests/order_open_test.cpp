@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/order_number_check.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_number_check.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -2,10 +2,10 @@
 // arguments as the caller set them; those a key asks for also post the operator's notice.
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/reports/server_reports.h"
-#include "terminal/engine/order_recall.h"
-#include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_transfer.h"
-#include "terminal/engine/transaction_review.h"
+#include "terminal/engine/orders/order_recall.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/orders/transaction_review.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {

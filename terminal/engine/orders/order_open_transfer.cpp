@@ -6,8 +6,8 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
-#include "terminal/engine/order_transfer.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/reports/server_reports.h"
 
 namespace pos::engine {

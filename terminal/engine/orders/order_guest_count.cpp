@@ -6,7 +6,7 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

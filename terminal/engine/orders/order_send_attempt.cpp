@@ -1,4 +1,4 @@
-#include "terminal/engine/order_send_attempt.h"
+#include "terminal/engine/orders/order_send_attempt.h"
 
 #include <cmath>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_road_seams.h"
-#include "terminal/engine/order_confirm.h"
+#include "terminal/engine/orders/order_confirm.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/order_routines.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
