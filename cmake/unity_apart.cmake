@@ -89,7 +89,7 @@ set(pos_unity_apart
   platform/tests/serial_port_test.cpp
   platform/tests/socket_peer_test.cpp
   platform/tests/socket_test.cpp
-  terminal/engine/card_name.cpp
+  terminal/engine/tender/card_name.cpp
   terminal/engine/screen/cash_drawer.cpp
   terminal/engine/check/check_line_display.cpp
   terminal/engine/check/check_line_writer.cpp
@@ -251,12 +251,12 @@ set(pos_unity_apart
   fileserver/program/tests/fs_closing_test.cpp
   fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
   terminal/engine/core/card_tender_lines.cpp
-  terminal/engine/count_sheets.cpp
-  terminal/engine/gratuity_gift_card.cpp
-  terminal/engine/tender_close.cpp
-  terminal/engine/tender_lines.cpp
-  terminal/engine/tender_options.cpp
-  terminal/engine/tender_screen.cpp
+  terminal/engine/tender/count_sheets.cpp
+  terminal/engine/tender/gratuity_gift_card.cpp
+  terminal/engine/tender/tender_close.cpp
+  terminal/engine/tender/tender_lines.cpp
+  terminal/engine/tender/tender_options.cpp
+  terminal/engine/tender/tender_screen.cpp
   terminal/engine/orders/order_recall.cpp
   terminal/engine/soft_key_menu.cpp
   terminal/engine/orders/transaction_review.cpp

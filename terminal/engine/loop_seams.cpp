@@ -15,7 +15,7 @@
 #include "terminal/engine/printing/remote_orders.h"
 #include "terminal/engine/printing/reprint_order.h"
 #include "terminal/engine/reports/server_reports.h"
-#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {

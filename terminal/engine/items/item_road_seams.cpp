@@ -10,7 +10,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/inventory_item_edit.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {

@@ -24,7 +24,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/program_load.h"
 #include "terminal/engine/server/server_records.h"
-#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"

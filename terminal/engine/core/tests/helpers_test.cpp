@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "terminal/engine/card_name.h"
+#include "terminal/engine/tender/card_name.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/check/line_groups.h"

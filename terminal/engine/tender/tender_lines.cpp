@@ -16,7 +16,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/tender_screen.h"
+#include "terminal/engine/tender/tender_screen.h"
 
 namespace pos::engine {
 

@@ -1,4 +1,4 @@
-#include "terminal/engine/gratuity_gift_card.h"
+#include "terminal/engine/tender/gratuity_gift_card.h"
 
 #include <cstdio>
 #include <cstring>

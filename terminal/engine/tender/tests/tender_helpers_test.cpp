@@ -10,7 +10,7 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/main_loop_steps.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

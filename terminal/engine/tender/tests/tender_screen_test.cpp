@@ -9,7 +9,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/tender_routines.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

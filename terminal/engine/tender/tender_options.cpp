@@ -1,4 +1,4 @@
-#include "terminal/engine/tender_options.h"
+#include "terminal/engine/tender/tender_options.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/tender_screen.h"
+#include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {

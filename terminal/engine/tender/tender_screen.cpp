@@ -1,6 +1,6 @@
 // The total and tender screen: what it shows on entry, the entry of amounts and tender keys, the
 // checks of an amount against the balance, the tender line and the next screen mode.
-#include "terminal/engine/tender_screen.h"
+#include "terminal/engine/tender/tender_screen.h"
 
 #include <cmath>
 #include <cstdio>
@@ -10,7 +10,7 @@
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/gratuity_gift_card.h"
+#include "terminal/engine/tender/gratuity_gift_card.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"

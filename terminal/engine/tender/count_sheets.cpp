@@ -1,4 +1,4 @@
-#include "terminal/engine/count_sheets.h"
+#include "terminal/engine/tender/count_sheets.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "terminal/engine/card_name.h"
+#include "terminal/engine/tender/card_name.h"
 
 #include <cstring>
 
