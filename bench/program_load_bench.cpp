@@ -22,7 +22,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"

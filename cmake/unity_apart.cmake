@@ -108,9 +108,9 @@ set(pos_unity_apart
   terminal/engine/load/item_tables.cpp
   terminal/engine/core/key_reader.cpp
   terminal/engine/core/later_routines.cpp
-  terminal/engine/loop_seams.cpp
-  terminal/engine/main_loop.cpp
-  terminal/engine/main_loop_entry.cpp
+  terminal/engine/loop/loop_seams.cpp
+  terminal/engine/loop/main_loop.cpp
+  terminal/engine/loop/main_loop_entry.cpp
   terminal/engine/core/message_boxes.cpp
   terminal/engine/core/message_table.cpp
   terminal/engine/core/number_fields.cpp
@@ -128,7 +128,7 @@ set(pos_unity_apart
   terminal/engine/items/plu_item_found.cpp
   terminal/engine/core/pole_display.cpp
   terminal/engine/screen/preset_pages.cpp
-  terminal/engine/program_load.cpp
+  terminal/engine/loop/program_load.cpp
   terminal/engine/check/quantity_deal.cpp
   terminal/engine/core/raw_key_read.cpp
   terminal/engine/check/send_counts.cpp
@@ -140,8 +140,8 @@ set(pos_unity_apart
   terminal/engine/items/tests/document_number_test.cpp
   terminal/engine/reports/tests/host_functions_test.cpp
   terminal/engine/server/tests/server_sequence_test.cpp
-  terminal/engine/tests/load_then_ring_test.cpp
-  terminal/engine/tests/program_load_test.cpp
+  terminal/engine/loop/tests/load_then_ring_test.cpp
+  terminal/engine/loop/tests/program_load_test.cpp
   terminal/engine/tests_e2e/demo_site_load_test.cpp
   terminal/engine/tests_e2e/order_sale_test.cpp
   terminal/engine/tests_e2e/order_transfer_e2e_test.cpp
@@ -258,6 +258,6 @@ set(pos_unity_apart
   terminal/engine/tender/tender_options.cpp
   terminal/engine/tender/tender_screen.cpp
   terminal/engine/orders/order_recall.cpp
-  terminal/engine/soft_key_menu.cpp
+  terminal/engine/loop/soft_key_menu.cpp
   terminal/engine/orders/transaction_review.cpp
 )

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 
 namespace pos::shell {
 

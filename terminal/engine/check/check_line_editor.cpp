@@ -13,7 +13,7 @@
 #include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"

@@ -10,7 +10,7 @@
 #include "terminal/engine/core/engine_state.h"
 #include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/shell/core/engine_bridge.h"

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/soft_key_menu.h"
+#include "terminal/engine/loop/soft_key_menu.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {

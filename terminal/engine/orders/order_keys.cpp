@@ -4,7 +4,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"

@@ -12,7 +12,7 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"

@@ -7,7 +7,7 @@
 #include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/reports/server_reports.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "terminal/engine/items/item_road.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"

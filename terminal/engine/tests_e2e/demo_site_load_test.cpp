@@ -19,7 +19,7 @@
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"

@@ -18,7 +18,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"

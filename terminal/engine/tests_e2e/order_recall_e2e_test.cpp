@@ -15,8 +15,8 @@
 
 #include "platform/testsupport/demo_site.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/loop_seams.h"
-#include "terminal/engine/main_loop.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"

@@ -4,7 +4,7 @@
 // of the programmable keys.
 #include "terminal/engine/items/discounts.h"
 #include "terminal/engine/items/item_road_seams.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 #include <cmath>
 #include <cstdio>

@@ -12,7 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/items/special_functions.h"

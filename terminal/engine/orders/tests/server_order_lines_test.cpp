@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/testsupport/item_fixture.h"

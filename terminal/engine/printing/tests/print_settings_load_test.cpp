@@ -4,7 +4,7 @@
 #include <string>
 
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/site_host.h"

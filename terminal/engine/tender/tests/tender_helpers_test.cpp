@@ -8,7 +8,7 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/main_loop_steps.h"
+#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/main_loop.h"
+#include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"

@@ -6,7 +6,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/core/parameter_records.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"

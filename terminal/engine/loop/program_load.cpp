@@ -1,4 +1,4 @@
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 
 #include "terminal/engine/orders/customer_history.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/main_loop_steps.h"
+#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/screen/panels.h"

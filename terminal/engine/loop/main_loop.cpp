@@ -1,11 +1,11 @@
-#include "terminal/engine/main_loop.h"
+#include "terminal/engine/loop/main_loop.h"
 
 #include <cstring>
 #include <map>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/entry_step.h"
-#include "terminal/engine/main_loop_steps.h"
+#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/core/pole_display.h"

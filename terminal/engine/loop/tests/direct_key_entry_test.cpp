@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/engine/main_loop.h"
+#include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -8,7 +8,7 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/main_loop_steps.h"
+#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/screen/preset_pages.h"

@@ -10,7 +10,7 @@
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/program_load.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
 

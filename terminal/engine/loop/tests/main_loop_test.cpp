@@ -1,7 +1,7 @@
 // The main transaction loop as transcripts through the scripted bridge: a key script runs the
 // loop until the script is read and the window side closes, or until the order-open screen says
 // stop. The order, tender and printing routines are recorders; a test scripts their answers.
-#include "terminal/engine/main_loop.h"
+#include "terminal/engine/loop/main_loop.h"
 
 #include <map>
 #include <string>

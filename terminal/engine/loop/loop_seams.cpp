@@ -1,4 +1,4 @@
-#include "terminal/engine/loop_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // The soft-key menu: the options of the function-key menu last selected (table 6 record 800)
 // become soft keys '1' to '9', with the menu's own extra keys and CLEAR, and the key touched is
 // the answer.
-#include "terminal/engine/soft_key_menu.h"
+#include "terminal/engine/loop/soft_key_menu.h"
 
 #include <cstring>
 
