@@ -25,6 +25,7 @@
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace {
 
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
     engine::testing::RecordServer server;
     bridge.set_host(&server);
-    Engine e(bridge, clock);
+    InstalledEngine e(bridge, clock);
     e.state.terminal.number = 4;
     e.state.facility.customer_display_kind = 3;
     e.state.facility.display_scanner_port = 2;

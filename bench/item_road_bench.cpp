@@ -20,6 +20,7 @@
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace {
 
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
     engine::testing::ScriptedBridge bridge;
     bridge.set_recording(false);
     engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
-    Engine e(bridge, clock);
+    InstalledEngine e(bridge, clock);
     FacilityParameters& f = e.state.facility;
     f.check_service_level = 1;
     f.key_reader_option = 1;

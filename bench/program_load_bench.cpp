@@ -26,6 +26,8 @@
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace fsys = std::filesystem;
 using namespace pos;
@@ -132,8 +134,8 @@ int main(int argc, char** argv) {
         bridge.set_recording(false);
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
         engine::testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
-        auto e = std::make_unique<engine::Engine>(bridge, clock);
-        e->loop_seams.open_order_screen = [](engine::Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        auto e = std::make_unique<engine::InstalledEngine>(bridge, clock);
+        engine::loop_seams(*e).open_order_screen = [](engine::Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         auto started = platform::monotonic_ms();
         engine::run_engine(*e);
         auto took = platform::monotonic_ms() - started;

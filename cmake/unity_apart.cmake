@@ -103,11 +103,17 @@ set(pos_unity_apart
   terminal/engine/items/item_price.cpp
   terminal/engine/items/item_quantity.cpp
   terminal/engine/items/item_road.cpp
-  terminal/engine/items/item_road_seams.cpp
+  terminal/engine/items/item_seams.cpp
+  terminal/engine/check/check_seams.cpp
+  terminal/engine/screen/screen_seams.cpp
+  terminal/engine/server/server_seams.cpp
+  terminal/engine/tender/tender_seams.cpp
+  terminal/engine/orders/order_seams.cpp
+  terminal/engine/loop/seam_install.cpp
   terminal/engine/core/item_state.cpp
   terminal/engine/load/item_tables.cpp
   terminal/engine/core/key_reader.cpp
-  terminal/engine/core/later_routines.cpp
+  terminal/engine/core/core_seams.cpp
   terminal/engine/loop/loop_seams.cpp
   terminal/engine/loop/main_loop.cpp
   terminal/engine/loop/main_loop_entry.cpp
@@ -139,6 +145,8 @@ set(pos_unity_apart
   terminal/engine/items/special_functions.cpp
   terminal/engine/items/tests/document_number_test.cpp
   terminal/engine/reports/tests/host_functions_test.cpp
+  terminal/engine/reports/host_functions.cpp
+  terminal/engine/items/tests/modifier_loop_test.cpp
   terminal/engine/server/tests/server_sequence_test.cpp
   terminal/engine/loop/tests/load_then_ring_test.cpp
   terminal/engine/loop/tests/program_load_test.cpp

@@ -5,6 +5,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/order_list.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 
@@ -128,7 +129,7 @@ void show_check_line_in_list(Engine& e, const char* line) {
 }
 
 void install_check_line_display(Engine& e) {
-    e.item_seams.show_check_line = [](Engine& en, const char* line) { show_check_line_in_list(en, line); };
+    check_seams(e).show_check_line = [](Engine& en, const char* line) { show_check_line_in_list(en, line); };
 }
 
 }  // namespace pos::engine

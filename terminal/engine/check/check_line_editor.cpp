@@ -10,17 +10,16 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 

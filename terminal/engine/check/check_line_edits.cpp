@@ -8,10 +8,10 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/items/item_road_seams.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 

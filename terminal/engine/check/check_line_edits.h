@@ -19,7 +19,7 @@ inline constexpr char kReversedPrompt[] = " *Now Reversed* ";
 inline constexpr char kToggleReverse[] = "Toggle REVERSE                ";
 static_assert(sizeof kToggleReverse - 1 == 30);
 
-// The line editors (LoopSeams edit_check_lines and edit_sent_check_lines).
+// The line editors (the seams edit_check_lines, items, and edit_sent_check_lines, loop).
 void edit_check_lines_run(Engine& e);
 void edit_sent_check_lines_run(Engine& e);
 
@@ -32,7 +32,7 @@ void release_held_lines(Engine& e);
 
 // result 0 moved, 1 refused (message shown when the refusal has one).
 void move_line_to_split_check(Engine& e, std::int16_t line, std::int16_t kind, std::int16_t& result);
-// The line actions of the check list (ItemRoadSeams dispatch_line_action); out 1 refused.
+// The line actions of the check list (the check's seam dispatch_line_action); out 1 refused.
 void dispatch_line_action_run(Engine& e, std::int16_t action, std::int16_t line, std::int16_t& out);
 
 // Mode 1 reverses a payment, mode 2 settles a line, other modes enter a line and its modifiers

@@ -10,6 +10,8 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 

@@ -7,6 +7,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine::seats {
 

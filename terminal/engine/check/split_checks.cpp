@@ -16,6 +16,8 @@
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine::split_checks {
 

@@ -9,8 +9,8 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/top_display.h"
 #include "platform/byte_order.h"
 #include "terminal/shell/core/fixed_field.h"

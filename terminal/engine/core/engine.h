@@ -1,18 +1,17 @@
 // The engine: its one state, the bridge it reaches the window side through, its clock and the
-// seams of the routines that later work builds. Every engine routine is a free function that
+// seams of the routines that the rooms above or later work build (each room's table is made when
+// first asked for; install_engine_seams fills the hooks of the rooms above). Every engine routine is a free function that
 // takes the engine first.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "terminal/engine/core/engine_clock.h"
 #include "terminal/engine/core/engine_state.h"
-#include "terminal/engine/items/item_road_seams.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
-#include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/core/request_codes.h"
 
@@ -25,12 +24,20 @@ struct Engine {
 
     shell::EngineBridge& bridge;
     EngineClock& clock;
+    // The core room's seams and the seam log; each room above keeps its table through seams_of.
     EngineSeams seams;
-    ItemRoadSeams item_seams;
-    LoopSeams loop_seams;
-    OrderSeams order_seams;
-    ReportSeams report_seams;
     EngineState state;
+
+    // The table of hooks of one room above the core (its <room>_seams.h reaches it by name).
+    template <class Table>
+    Table& seams_of() {
+        auto& slot = seam_tables_[static_cast<std::size_t>(Table::kRoom)];
+        if (!slot) slot = std::make_unique<Table>();
+        return static_cast<Table&>(*slot);
+    }
+
+  private:
+    std::array<std::unique_ptr<SeamTable>, static_cast<std::size_t>(SeamRoom::kCount)> seam_tables_;
 };
 
 // One request without text.

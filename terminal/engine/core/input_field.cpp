@@ -4,7 +4,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/raw_key_read.h"
 #include "terminal/engine/core/scale_weight.h"

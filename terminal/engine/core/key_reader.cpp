@@ -5,7 +5,7 @@
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/core/raw_key_read.h"

@@ -6,7 +6,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 

@@ -5,7 +5,7 @@
 
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {

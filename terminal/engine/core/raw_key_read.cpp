@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/order_list.h"
 
 namespace pos::engine {

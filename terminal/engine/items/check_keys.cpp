@@ -22,6 +22,8 @@
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine::check_keys {
 

@@ -14,6 +14,9 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine::modifiers {
 

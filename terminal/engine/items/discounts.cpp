@@ -11,17 +11,18 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

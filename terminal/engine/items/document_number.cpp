@@ -11,6 +11,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine::documents {
 

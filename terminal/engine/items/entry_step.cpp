@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/top_display.h"

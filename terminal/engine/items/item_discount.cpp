@@ -9,12 +9,12 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 

@@ -9,6 +9,8 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/items/plu_item_entry.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 

@@ -24,6 +24,9 @@
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine::modifiers {
 

@@ -9,6 +9,7 @@
 #include "terminal/engine/items/plu_entry_steps.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 
@@ -389,7 +390,7 @@ End media_search(Engine& e, std::int16_t& outcome) {
 
 }  // namespace plu_entry
 
-void enter_plu_item(Engine& e, std::int16_t kind, std::uint8_t key, std::int16_t& outcome) {
+void enter_plu_item_run(Engine& e, std::int16_t kind, std::uint8_t key, std::int16_t& outcome) {
     ItemEntryState& s = e.state.item;
     s.kind = kind;
     outcome = kItemDone;

@@ -14,6 +14,8 @@
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/core/quantity_price.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 

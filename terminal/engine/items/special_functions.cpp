@@ -12,6 +12,9 @@
 #include "terminal/engine/core/quantity_price.h"
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 
@@ -150,14 +153,14 @@ std::int16_t f_duplicate(Call& c) {
     e.state.functions.reprint_word = 1;
     e.state.functions.order_flags[0] = '8';
     std::int16_t result = 0;
-    e.loop_seams.reprint_previous_order(e, 2, result);
-    if (e.state.facility.check_service_level > 0) e.loop_seams.reprint_previous_order(e, 2, result);
+    item_seams(e).reprint_previous_order(e, 2, result);
+    if (e.state.facility.check_service_level > 0) item_seams(e).reprint_previous_order(e, 2, result);
     e.state.check.line_count = 0;
     return 14;
 }
 
 std::int16_t f_manager(Call& c) {
-    c.e.loop_seams.manager_sign_in(c.e);
+    item_seams(c.e).manager_sign_in(c.e);
     return kFunctionDone;
 }
 
@@ -278,7 +281,7 @@ std::int16_t f_card_slot(Call& c) {
 }
 
 std::int16_t f_cut(Call& c) {
-    c.e.loop_seams.cut_paper_on_key(c.e);
+    item_seams(c.e).cut_paper_on_key(c.e);
     return kFunctionDone;
 }
 std::int16_t f_modifier(Call& c) {

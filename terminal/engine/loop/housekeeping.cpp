@@ -1,3 +1,5 @@
+#include "terminal/engine/loop/housekeeping.h"
+
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
@@ -89,3 +91,11 @@ void refresh_item_file(Engine& e, std::int16_t minute) {
 }
 
 }  // namespace pos::engine::panels
+
+namespace pos::engine {
+
+void install_housekeeping(Engine& e) {
+    e.seams.run_housekeeping = [](Engine& en) { panels::run_housekeeping(en); };
+}
+
+}  // namespace pos::engine

@@ -13,6 +13,8 @@
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 namespace pos::engine {
 
@@ -132,7 +134,7 @@ State order_start(Loop& l) {
     Engine& e = l.e;
     MainLoopState& m = e.state.main_loop;
     std::uint16_t stop = 0;
-    e.loop_seams.open_order_screen(e, l.order_start_mode, stop);
+    loop_seams(e).open_order_screen(e, l.order_start_mode, stop);
     l.order_start_mode = 0;
     if (stop == 1) return State::kEnd;
     if (m.order_display_state != 3) m.order_display_state = 1;
@@ -157,14 +159,14 @@ State order_start(Loop& l) {
 State entry_screen(Loop& l) {
     Engine& e = l.e;
     show_entry_screen(l);
-    e.loop_seams.handle_order_key(e, 2, kKeyOrderOpened);
+    loop_seams(e).handle_order_key(e, 2, kKeyOrderOpened);
     if (e.state.loop.order_key_result == 9) {
         l.order_start_mode = 1;
         return State::kOrderStart;
     }
     const char* header = e.state.order.header;
     if (header[kOrderStatus] == ' ') {
-        if (digit_option(e, kDigitMenus) == 1) e.loop_seams.handle_order_key(e, 2, kKeyGuestCheck);
+        if (digit_option(e, kDigitMenus) == 1) loop_seams(e).handle_order_key(e, 2, kKeyGuestCheck);
         if (header[kOrderSendState] == '9') display_message(e, kMessageTraining);
         if (in_review(e)) display_message(e, kMessageReview);
     }

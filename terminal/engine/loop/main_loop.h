@@ -11,7 +11,6 @@ namespace pos::engine {
 
 struct Engine;
 
-// Declared with program load's routines (later_routines.h); built in main_loop.cpp.
 void run_main_loop(Engine& e);
 // The card-key authorization's step that always succeeds: result := 1.
 void always_succeed(std::int16_t& result);

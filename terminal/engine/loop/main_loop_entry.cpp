@@ -16,6 +16,10 @@
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine::main_loop {
 
@@ -377,7 +381,7 @@ State key_wait(Loop& l) {
                 e.state.keys.current_entry_length = kFieldWidth;
                 return State::kScanned;
             }
-            e.loop_seams.print_queued_remote_orders(e, 0);
+            tender_seams(e).print_queued_remote_orders(e, 0);
             continue;
         }
         if (l.key == kKeyQuery || l.key == kKeyAt) {

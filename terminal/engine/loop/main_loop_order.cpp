@@ -15,6 +15,12 @@
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine::main_loop {
 
@@ -84,7 +90,7 @@ State stream(Loop& l) {
 
 State order_key(Loop& l) {
     Engine& e = l.e;
-    e.loop_seams.handle_order_key(e, kOrderKeyMode, l.key);
+    loop_seams(e).handle_order_key(e, kOrderKeyMode, l.key);
     e.state.main_loop.entry_length = 2;
     switch (e.state.loop.order_key_result) {
         case 1:
@@ -132,7 +138,7 @@ State soft_key_result(Loop& l) {
             load_server_order_lines(e);
             return State::kSoftKeys;
         case 4:
-            e.loop_seams.handle_order_key(e, kOrderKeyMode, kTenderKey);
+            loop_seams(e).handle_order_key(e, kOrderKeyMode, kTenderKey);
             return State::kSendOrder;
         case 5:
             return State::kFinishOrder;
@@ -141,7 +147,7 @@ State soft_key_result(Loop& l) {
             reorder_last_round(e);
             return State::kPrompt;
         case 7:
-            e.loop_seams.enter_guest_count(e);
+            loop_seams(e).enter_guest_count(e);
             return State::kSoftKeys;
         case 8:
             return stream(l);
@@ -230,7 +236,7 @@ State tender(Loop& l) {
             for (int copy = 0; copy < 2; ++copy) {
                 e.state.loop.order_key_result = kFinished;
                 std::int16_t result = kReprintPrompt;
-                e.loop_seams.reprint_previous_order(e, kReprintMode, result);
+                item_seams(e).reprint_previous_order(e, kReprintMode, result);
             }
             if (in_review(e)) return State::kPrompt;
         } else {
@@ -247,7 +253,7 @@ State reprint(Loop& l) {
     e.state.loop.order_key_result = kFinished;
     // Without an answer the order goes back to the prompt rather than round to the tender again.
     std::int16_t result = kReprintPrompt;
-    e.loop_seams.reprint_previous_order(e, kReprintMode, result);
+    item_seams(e).reprint_previous_order(e, kReprintMode, result);
     if (in_review(e)) {
         clear_list_view(e);
         e.state.display.pending_list_row = 0;
@@ -264,7 +270,7 @@ State send_order(Loop& l) {
     Engine& e = l.e;
     show_function_key_menu(e, kMenuSending);
     std::uint16_t result = 0;
-    e.loop_seams.send_order_to_server(e, 'W', result);
+    order_seams(e).send_order_to_server(e, 'W', result);
     if (static_cast<std::int16_t>(result) > 0) return State::kResume;
     e.state.functions.previous_order = 1;
     print_host_answer(e);

@@ -14,6 +14,10 @@
 #include "terminal/engine/load/server_documents.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/loop/housekeeping.h"
+#include "terminal/engine/loop/main_loop.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/printing/receipt_print.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {
@@ -121,6 +125,7 @@ void run_engine(Engine& e) {
         return;
     }
     install_panel_routines(e);
+    install_housekeeping(e);
     install_check_line_display(e);
     install_modifier_routines(e);
     create_panels(e);
@@ -137,7 +142,7 @@ void load_program(Engine& e) {
     std::memset(e.state.text.work_line, ' ', sizeof e.state.text.work_line);
     std::memcpy(e.state.text.work_line, kProgramBanner, sizeof kProgramBanner - 1);
     display_text_line2(e, e.state.text.work_line);
-    e.seams.load.load_print_templates(e);
+    load_print_templates(e);
     load_facility_parameters(e);
     load_item_tables(e, kFullLoad);
     request(e, shell::REQ_ENABLE_ORDER_QUEUE_TASK);

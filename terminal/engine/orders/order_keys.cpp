@@ -3,11 +3,12 @@
 // lines and re-open, the new-order-number and charge-account key, close, and the look-up key.
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 

@@ -7,7 +7,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
@@ -21,6 +21,9 @@
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

@@ -5,7 +5,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
@@ -76,7 +76,7 @@ std::int16_t table_number_of(Engine& e, const char* number) {
 }  // namespace
 
 // value: the closing time of mode 2.
-void update_server_open_orders(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value) {
+void update_server_open_orders_run(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value) {
     OrderFlow& f = e.state.orders;
     const char* h = e.state.order.header;
     std::uint8_t work[server_record::kSize];

@@ -9,6 +9,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 

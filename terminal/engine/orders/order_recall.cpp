@@ -10,8 +10,8 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/core/core_seams.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
@@ -19,6 +19,9 @@
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 
@@ -106,7 +109,7 @@ bool fetch_again(Engine& e) {
     std::memcpy(f.entered, e.state.order.header + oq::kOrderNumber.at, 6);
     f.entry_mode = 0;
     std::uint16_t result = 1;
-    e.loop_seams.send_order_to_server(e, 'R', result);
+    order_seams(e).send_order_to_server(e, 'R', result);
     return result == 0;
 }
 
@@ -320,7 +323,7 @@ void reopen_order_run(Engine& e) {
     std::uint16_t status = 0;
     tender_payment(e, status);
     std::uint16_t sent = 1;
-    e.loop_seams.send_order_to_server(e, 'S', sent);
+    order_seams(e).send_order_to_server(e, 'S', sent);
     c.line_count = 0;
     e.state.tables.write(Role::kSavedHeaders, kOpenedSave, h);
     if (!fetch_again(e)) return;

@@ -1,9 +1,7 @@
 // The order routines: the order state, sending an order, the order-open screen and order numbers,
-// the new-order-number key, the order stream's records, operator sign-on and manager sign-in,
-// and the guest count. Routines that other work builds and that these call are seams: a free
-// function by its own name that calls a hook of OrderSeams, which records the call until the
-// routine is built (and, for a routine a key asks for, posts the operator's notice,
-// unbuilt_notice.h).
+// the new-order-number key, operator sign-on and manager sign-in,
+// and the guest count. Routines that other work builds and that these call are the orders' seams
+// (order_seams.h).
 #pragma once
 
 #include <cstddef>
@@ -11,42 +9,11 @@
 #include <functional>
 #include <string>
 
+#include "terminal/engine/orders/order_seams.h"
+
 namespace pos::engine {
 
 struct Engine;
-
-struct OrderSeams {
-    OrderSeams();
-
-    // Card authorization (the card step) and the sales history.
-    std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> authorize_card_key;
-    std::function<void(Engine&)> post_sales_history;
-    // The order feed's active list, the order lists and the chooser of open orders.
-    std::function<void(Engine&)> close_active_order;
-    std::function<void(Engine&)> build_replay_keys;
-    std::function<void(Engine&, std::int16_t& result)> run_order_lists;
-    std::function<void(Engine&, std::int16_t& chosen)> choose_open_order;
-    // Transaction review, the back-office menu, the tip declaration and the manager functions.
-    std::function<void(Engine&, std::int16_t& loaded)> run_transaction_review;
-    std::function<void(Engine&, std::int16_t& loaded)> run_back_office_menu;
-    std::function<void(Engine&)> run_tip_declaration;
-    // Table service: the table map's status and the order file; transfers.
-    std::function<void(Engine&)> update_table_status;
-    // Mode 0 the transfer screen, mode 1 completes the transfer of the marked order just fetched
-    // (result 2 the first order restored, 3 the transfer completed).
-    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> transfer_order;
-    // The guest's details.
-    std::function<void(Engine&, std::int16_t mode)> enter_customer_name;
-    std::function<void(Engine&)> enter_table_number;
-    // The window side's stop bit, seen while the order-open screen waits for keys.
-    std::function<bool(Engine&)> stop_requested;
-    // The order keys': the managers' host functions menu (kind 0 lists the menu), the re-open of
-    // a recalled closed order, and the selection of a charge account (mode 1 from the tender
-    // screen; result 0 charged, 1 nothing done).
-    std::function<void(Engine&, std::int16_t kind)> host_functions_menu;
-    std::function<void(Engine&)> reopen_order;
-    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> select_charge_account;
-};
 
 // ---- order state ----
 // The terminal options' table service (1 = on).
@@ -87,33 +54,16 @@ std::int16_t new_order_number(Engine& e);
 // The 22-character key of an employee's record: "19" + number + 12 blanks + "0002".
 void employee_key(const char* number, char* key);
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
-void verify_manager_number(Engine& e, const char* number, std::int16_t& result);
+// result 0: the number is a manager's (reached through the items' seam verify_manager_number).
+void verify_manager_number_run(Engine& e, const char* number, std::int16_t& result);
 void manager_sign_in(Engine& e);
+
+// ---- the operator's open-order list ----
+// Reached through the server's seam update_server_open_orders: mode 1 add, 2 close, 3 re-open the
+// order in its owner's open-order list.
+void update_server_open_orders_run(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value);
 
 // ---- guest count ----
 void enter_guest_count(Engine& e);
-
-// ---- order stream ----
-void send_order_stream_record(Engine& e, std::int16_t type);
-void collect_order_items(Engine& e);
-
-// ---- seams (built by other work) ----
-void authorize_card_key(Engine& e, std::int16_t call_kind, std::int16_t& result);
-void post_sales_history(Engine& e);
-void close_active_order(Engine& e);
-void build_replay_keys(Engine& e);
-void run_order_lists(Engine& e, std::int16_t& result);
-void choose_open_order(Engine& e, std::int16_t& chosen);
-void run_transaction_review(Engine& e, std::int16_t& loaded);
-void run_back_office_menu(Engine& e, std::int16_t& loaded);
-void run_tip_declaration(Engine& e);
-void update_table_status(Engine& e);
-void transfer_order(Engine& e, std::int16_t mode, std::int16_t& result);
-void enter_customer_name(Engine& e, std::int16_t mode);
-void enter_table_number(Engine& e);
-bool stop_requested(Engine& e);
-void host_functions_menu(Engine& e, std::int16_t kind);
-void reopen_order(Engine& e);
-void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result);
 
 }  // namespace pos::engine

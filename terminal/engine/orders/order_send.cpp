@@ -12,6 +12,9 @@
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 

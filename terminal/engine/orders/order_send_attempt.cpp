@@ -6,11 +6,13 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/orders/order_confirm.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
+#include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

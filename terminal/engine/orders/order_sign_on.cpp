@@ -144,7 +144,7 @@ void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out) {
     }
 }
 
-void verify_manager_number(Engine& e, const char* number, std::int16_t& result) {
+void verify_manager_number_run(Engine& e, const char* number, std::int16_t& result) {
     result = 1;
     char key[server_record::kKeySize];
     employee_key(number, key);
@@ -187,7 +187,7 @@ void manager_sign_in(Engine& e) {
         }
         char number[4];
         std::int16_t result = 1;
-        if (employee_number_from_swipe(e, text, length, number)) verify_manager_number(e, number, result);
+        if (employee_number_from_swipe(e, text, length, number)) verify_manager_number_run(e, number, result);
         std::memset(text, 0, sizeof text);
         if (result != 0) {
             display_message(e, kReEnterCard);

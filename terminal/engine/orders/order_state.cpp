@@ -10,6 +10,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 

@@ -11,8 +11,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
@@ -22,6 +21,8 @@
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

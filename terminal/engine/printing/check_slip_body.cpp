@@ -8,7 +8,6 @@
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/printing/payment_lines.h"
@@ -16,6 +15,7 @@
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/printing/suggested_gratuity.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 

@@ -12,6 +12,7 @@
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/printing/receipt_columns.h"
 #include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 

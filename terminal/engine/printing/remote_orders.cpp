@@ -17,19 +17,6 @@ constexpr int kPrintedCharacters = 120;
 
 }  // namespace
 
-ReceiptPrint::ReceiptPrint() {
-    // The queued orders come as a report's lines: the report request with the printer's number.
-    read_server_sequence = [](Engine& e, std::int16_t kind, std::int16_t report, std::int16_t argument,
-                              std::int16_t& out) {
-        ServerReportState& s = e.state.reports;
-        s.number = report;
-        s.sub_code = argument;
-        s.line_count = 0;
-        pos::engine::read_server_sequence(e, kind, out);
-    };
-    check_slip_body = print_check_slip_body;
-}
-
 void print_queued_remote_orders(Engine& e, std::int16_t) {
     ReceiptPrint& r = e.state.receipt;
     RemoteOrderState& q = r.remote;

@@ -6,29 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "terminal/engine/server/server_answers.h"
+
 namespace pos::engine {
 
 struct Engine;
-
-// A transaction message as it arrives: the 5-byte head (irc, ntrn, leng) and 128 characters.
-namespace transaction_message {
-inline constexpr std::size_t kIrc = 0;
-inline constexpr std::size_t kNumber = 1;  // i16: the line number
-inline constexpr std::size_t kLength = 3;  // u16: 134
-inline constexpr std::size_t kHeadSize = 5;
-inline constexpr std::uint16_t kGoodLength = 134;
-inline constexpr std::uint8_t kLastIrc = 1;  // a first byte above it ends the stream
-}  // namespace transaction_message
-
-// The terminal's request record "21ttt": status, kind, then the request or the answer.
-namespace terminal_request {
-inline constexpr std::size_t kStatus = 22;  // u16: 1 posted, 2 answered
-inline constexpr std::size_t kKind = 24;
-inline constexpr std::size_t kData = 25;
-inline constexpr std::size_t kOrderData = kData + 128;  // 32 characters after the order header
-inline constexpr std::size_t kOrderDataSize = 32;
-inline constexpr std::uint16_t kPosted = 1;
-}  // namespace terminal_request
 
 inline constexpr std::int16_t kHostAnswerReport = 51;
 inline constexpr std::int16_t kRequestDoneReport = 60;

@@ -1,31 +1,40 @@
-// Routines that the server reports and the order transfers call and that other work builds: the
-// tips summary (labor), the split checks (printing), and the
-// terminal request record's post and wait (tenders). Each is declared with its name and
-// signature and runs through a hook; until it is built its hook only records the call in the
-// seam log and leaves every out argument as the caller set it.
+// The reports room's seams: the routines that the server reports and host functions call and that other
+// work builds: the tips summary, the terminal request record's post and wait, the server records after a
+// report.
+// Each routine is declared with its name and signature and runs through a hook of this table;
+// until a routine is built its hook only records the call in the seam log and leaves every out
+// argument as the caller set it (a routine that a person asks for with a key also posts the
+// operator's notice, unbuilt_notice.h). A hook whose routine a room above builds is filled by
+// install_engine_seams (loop/seam_install.h).
 #pragma once
 
 #include <cstdint>
 #include <functional>
 
+#include "terminal/engine/core/engine.h"
+
 namespace pos::engine {
 
-struct Engine;
-
-struct ReportSeams {
+struct ReportSeams : SeamTable {
+    static constexpr SeamRoom kRoom = SeamRoom::kReports;
     ReportSeams();
 
+    // What the tender screen hands on: the order's server records, the check slips, the card
+    // tender record exchange and the room charge tender, the loyalty message and the bank funds.
+    std::function<void(Engine&)> fetch_server_records;
     std::function<void(Engine&, std::int16_t report)> summarize_tips_report;
-    std::function<void(Engine&)> print_split_check;
-    std::function<void(Engine&)> edit_split_checks;
     // data: the request's 128 characters; out 0 when it was posted.
     std::function<void(Engine&, char kind, const char* data, std::int16_t& out)> post_terminal_request;
     std::function<void(Engine&, std::int16_t report, std::int16_t& status)> await_authorization;
 };
 
+inline ReportSeams& report_seams(Engine& e) {
+    return e.seams_of<ReportSeams>();
+}
+
+// The tender screen's hand-overs. exchange_card_tender_record: result 0 done, 1 no answer.
+void fetch_server_records(Engine& e);
 void summarize_tips_report(Engine& e, std::int16_t report);
-void print_split_check(Engine& e);
-void edit_split_checks(Engine& e);
 void post_terminal_request(Engine& e, char kind, const char* data, std::int16_t& out);
 // status 0: the request was answered.
 void await_authorization(Engine& e, std::int16_t report, std::int16_t& status);

@@ -13,7 +13,6 @@
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
@@ -24,6 +23,7 @@
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

@@ -6,24 +6,18 @@
 #include <cstdint>
 #include <string>
 
+#include "terminal/engine/server/server_answers.h"
+
 namespace pos::engine {
 
 struct Engine;
 
-inline constexpr std::uint16_t kReportRequestFunction = 12;  // Type 1: produce report
-inline constexpr std::uint16_t kReportBlockFunction = 12;    // Type 2: a block of the file
-inline constexpr std::uint16_t kDeleteFileFunction = 14;
-inline constexpr std::uint16_t kPendingLinesFunction = 25;    // Type 1: the order's lines to the terminal's file
-inline constexpr std::uint16_t kOrderLinesFunction = 22;      // Type 2: records of that file
-inline constexpr int kMostReportLines = 900;
-inline constexpr int kMostPendingLines = 790;  // the check's lines end before the saved headers
 inline constexpr std::uint8_t kReportPrintKey = 28;
 inline constexpr std::int16_t kReportMenuFirst = 251;
 inline constexpr std::int16_t kReportMenuLast = 268;
 inline constexpr std::int16_t kReportHeaderMessage = 366;
 inline constexpr std::int16_t kReportRuleMessage = 368;
 inline constexpr char kVerifyCycle[] = "Verify CYCLE Request";
-inline constexpr char kFindingDataError[] = "ERROR---finding Data";
 
 // The report's page code: r for 64 and 65, r + 10 below 10, r + 1 for 11-89, else r.
 std::int16_t report_page_code(std::int16_t r);

@@ -3,10 +3,11 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_entry_codes.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 

@@ -12,6 +12,7 @@
 #include "terminal/engine/core/parameter_records.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 namespace panels {
@@ -333,13 +334,12 @@ void install_panel_routines(Engine& e) {
         panels::update_active_panel(en, kind, text, length);
     };
     s.show_preset_panel = [](Engine& en) { panels::show_preset_panel(en); };
-    e.item_seams.add_panel_button = [](Engine& en, std::int16_t kind, std::uint8_t key, const char* text,
+    screen_seams(e).add_panel_button = [](Engine& en, std::int16_t kind, std::uint8_t key, const char* text,
                                        std::int16_t count) { panels::add_panel_button(en, kind, key, text, count); };
-    e.item_seams.show_button_panel = [](Engine& en) { panels::show_button_panel(en); };
-    e.item_seams.check_preset_page = [](Engine& en, std::int16_t& out) { panels::check_preset_page(en, out); };
+    screen_seams(e).show_button_panel = [](Engine& en) { panels::show_button_panel(en); };
+    screen_seams(e).check_preset_page = [](Engine& en, std::int16_t& out) { panels::check_preset_page(en, out); };
     s.hide_preset_panel = [](Engine& en) { panels::hide_preset_panel(en); };
     s.open_cash_drawer = [](Engine& en, std::int16_t kind, std::int16_t& out) { panels::open_cash_drawer(en, kind, out); };
-    s.run_housekeeping = [](Engine& en) { panels::run_housekeeping(en); };
 }
 
 }  // namespace pos::engine

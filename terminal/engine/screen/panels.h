@@ -2,8 +2,8 @@
 // panel, the numeric keypad and the on-screen keyboard, the table map and the card status
 // lines. The routines that earlier services reach through the engine's seams (hide_keypad,
 // set_keypad_prompt, update_active_panel, ...) are built here under the same names in
-// namespace panels; install_panel_routines puts them, the cash drawer and the housekeeping
-// behind those seams.
+// namespace panels; install_panel_routines puts them and the cash drawer behind those seams
+// (the idle housekeeping, which reads the servers, is the loop's: housekeeping.h).
 #pragma once
 
 #include <cstdint>
@@ -67,8 +67,6 @@ void show_card_status(Engine& e, char kind, const char* text, std::int16_t lengt
 void clear_card_status(Engine& e, char kind);
 
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
-void run_housekeeping(Engine& e);
-void refresh_item_file(Engine& e, std::int16_t minute);
 
 }  // namespace panels
 

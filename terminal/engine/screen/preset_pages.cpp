@@ -8,6 +8,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/shell/core/fixed_field.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 

@@ -5,6 +5,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 

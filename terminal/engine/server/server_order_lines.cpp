@@ -4,15 +4,13 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/later_routines.h"
-#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
-#include "terminal/engine/reports/report_seams.h"
-#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/server/server_answers.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

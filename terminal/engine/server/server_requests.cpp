@@ -4,7 +4,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 

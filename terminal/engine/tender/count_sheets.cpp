@@ -11,6 +11,7 @@
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 

@@ -8,6 +8,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 

@@ -12,6 +12,8 @@
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/server/server_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 

@@ -17,6 +17,8 @@
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/tender/tender_screen.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 

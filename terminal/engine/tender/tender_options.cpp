@@ -13,6 +13,8 @@
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 
@@ -159,7 +161,7 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
 
 void read_employee_card_swipe(Engine& e, std::int16_t& result) {
     result = 1;
-    e.loop_seams.print_queued_remote_orders(e, 0);
+    tender_seams(e).print_queued_remote_orders(e, 0);
     if (e.state.keys.card_text_count <= 0) return;
     char number[4];
     if (!take_employee_swipe(e, number)) {

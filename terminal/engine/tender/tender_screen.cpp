@@ -21,6 +21,11 @@
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 

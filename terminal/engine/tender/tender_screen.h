@@ -86,7 +86,7 @@ void close_tendered_check(Engine& e, std::uint16_t& status);
 // Once per check before it closes: the pending item credits become negative lines.
 void post_pending_credit_lines(Engine& e);
 
-// The routines the engine's seams of the same names call (loop_seams.h, item_road_seams.h).
+// The routines the engine's seams of the same names call (the seams of the rooms that call them).
 namespace tender {
 // status 0: left without closing the check; 2: the check was closed.
 void tender_payment(Engine& e, std::uint16_t& status);

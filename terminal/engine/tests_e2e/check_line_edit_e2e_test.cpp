@@ -12,6 +12,8 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

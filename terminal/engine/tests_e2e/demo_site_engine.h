@@ -22,6 +22,7 @@
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine::testing {
 
@@ -53,9 +54,9 @@ class DemoSiteEngineTest : public ::testing::Test {
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
         ASSERT_TRUE(file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
-        engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+        loop_seams(engine).open_order_screen = LoopSeams{}.open_order_screen;
     }
 
     void TearDown() override {
@@ -70,7 +71,7 @@ class DemoSiteEngineTest : public ::testing::Test {
     shell::CTSock link;
     HostLinkBridge bridge{link};
     FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
-    Engine engine{bridge, clock};
+    InstalledEngine engine{bridge, clock};
 };
 
 }  // namespace pos::engine::testing

@@ -24,6 +24,8 @@
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -55,9 +57,9 @@ TEST_F(DemoSiteLoadTest, TheEngineLoadsTheItemFileAndReachesTheMainLoop) {
     testing::HostLinkBridge bridge(link);
     bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
     testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
-    Engine engine(bridge, clock);
+    InstalledEngine engine(bridge, clock);
     bool main_loop = false;
-    engine.loop_seams.open_order_screen = [&](Engine&, std::int16_t, std::uint16_t& stop) {
+    loop_seams(engine).open_order_screen = [&](Engine&, std::int16_t, std::uint16_t& stop) {
         main_loop = true;
         stop = 1;
     };
@@ -112,8 +114,8 @@ TEST_F(DemoSiteLoadTest, Terminal4SignsOnByTheDialogAndItsPagesCarryEveryItemAnd
     testing::HostLinkBridge bridge(link);
     bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
     testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
-    Engine engine(bridge, clock);
-    engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+    InstalledEngine engine(bridge, clock);
+    loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
     run_engine(engine);
 
     const OrderSettings& s = engine.state.orders.settings;

@@ -23,6 +23,7 @@
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 namespace {

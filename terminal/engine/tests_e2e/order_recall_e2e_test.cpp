@@ -21,6 +21,8 @@
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 #include "terminal/engine/orders/transaction_review.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -68,7 +70,7 @@ class OrderRecallE2E : public testing::DemoSiteEngineTest {
         start_site();
         engine.state.presets.half = 0;
         // The back-office menu is not built: its review runs as the menu will run it.
-        engine.order_seams.run_back_office_menu = [](Engine& e, std::int16_t& loaded) {
+        order_seams(engine).run_back_office_menu = [](Engine& e, std::int16_t& loaded) {
             loaded = review_transactions(e, 0);
         };
     }
@@ -259,12 +261,12 @@ TEST_F(OrderRecallE2E, ARecalledOrderWithLinesLoadsAndOneWithoutDoesNot) {
     engine.state.facility.loaded.option_words[(164 - 150) / 2] = 1;
     std::vector<std::int16_t> outcomes;
     int recalls = 0;
-    engine.order_seams.run_back_office_menu = [&](Engine& e, std::int16_t& loaded) {
+    order_seams(engine).run_back_office_menu = [&](Engine& e, std::int16_t& loaded) {
         std::int16_t outcome = 0;
         if (recalls++ == 0)
-            e.loop_seams.recall_previous_day_order(e, outcome);
+            item_seams(e).recall_previous_day_order(e, outcome);
         else
-            e.loop_seams.recall_fuel_order(e, outcome);
+            item_seams(e).recall_fuel_order(e, outcome);
         outcomes.push_back(outcome);
         loaded = outcome == 17 ? 1 : 0;
     };

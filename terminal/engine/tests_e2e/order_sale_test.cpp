@@ -32,6 +32,7 @@
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -82,7 +83,7 @@ class OrderSaleE2E : public ::testing::Test {
         ASSERT_TRUE(file_server_ready()) << testsupport::read_file(site.path() / "ts.out");
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
         // Load only: the order-open screen ends the loop at once; the test opens orders itself.
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
         engine.state.presets.half = 1;
     }
@@ -113,7 +114,7 @@ class OrderSaleE2E : public ::testing::Test {
     shell::CTSock link;
     SaleBridge bridge{link};
     testing::FakeEngineClock clock{2024, 3, 1, 10, 0, 0};
-    Engine engine{bridge, clock};
+    InstalledEngine engine{bridge, clock};
 };
 
 TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
@@ -328,7 +329,7 @@ namespace {
 // preset page that the order entry screen shows, and the send key. The order posts with its
 // three lines, named and priced from the demo menu, and the terminal is back at the sign-on.
 TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
-    engine.loop_seams.open_order_screen = LoopSeams{}.open_order_screen;
+    loop_seams(engine).open_order_screen = LoopSeams{}.open_order_screen;
     engine.state.presets.half = 0;
     ASSERT_NO_FATAL_FAILURE(
         testing::run_main_loop_with_keys(engine, bridge, {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x08"}));

@@ -8,10 +8,11 @@
 
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -27,6 +27,7 @@
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -83,7 +84,7 @@ class ServerReportsE2E : public ::testing::Test {
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
         ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
         engine.state.presets.half = 1;
     }
@@ -118,7 +119,7 @@ class ServerReportsE2E : public ::testing::Test {
     shell::CTSock link;
     CountingBridge bridge{link};
     testing::FakeEngineClock clock = today_clock();
-    Engine engine{bridge, clock};
+    InstalledEngine engine{bridge, clock};
 };
 
 TEST_F(ServerReportsE2E, ReportFiveIsProducedReadBlockByBlockAndDeletedAndTheOpenCheckStays) {

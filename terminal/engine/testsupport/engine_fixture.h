@@ -11,6 +11,7 @@
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 
@@ -38,7 +39,7 @@ class EngineTest : public ::testing::Test {
 
     testing::ScriptedBridge bridge;
     testing::FakeEngineClock clock;
-    Engine engine;
+    InstalledEngine engine;
 };
 
 }  // namespace pos::engine

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "terminal/engine/check/check_line_edits.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/core/order_send_list.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -364,7 +365,7 @@ TEST_F(CheckLineEditTest, TheMainLoopsKeysReachTheEditorsOnAPreparedCheck) {
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
         int opened = 0;
-        engine.loop_seams.open_order_screen = [&](Engine& e, std::int16_t, std::uint16_t& stop) {
+        loop_seams(engine).open_order_screen = [&](Engine& e, std::int16_t, std::uint16_t& stop) {
             if (++opened > 1) {
                 stop = 1;
                 return;

@@ -6,6 +6,7 @@
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -26,7 +27,7 @@ class CheckLineWriterTest : public ItemRoadTest {
 
     // The modifier loop leaves `count` lines for the writer.
     void modifier_loop_leaves(int count) {
-        engine.item_seams.enter_items_by_seat = [count](Engine& e) { e.state.item.modifier_lines = static_cast<std::int16_t>(count); };
+        check_seams(engine).enter_items_by_seat = [count](Engine& e) { e.state.item.modifier_lines = static_cast<std::int16_t>(count); };
     }
 
     // Menu numbers from 9 show their message on line 1.

@@ -6,6 +6,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -240,7 +241,7 @@ TEST_F(CheckTotalsTest, DiscountGroupsSumTheLinesOfActiveDefinitions) {
         engine.state.tables.write(Role::kDiscountDefinitions, k + 1, record);
     }
     // The groups' discounts are turned from the sums after the line loop; here only that call counts.
-    engine.item_seams.apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
+    check_seams(engine).apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
     ring("2" + preset(1));
     EXPECT_DOUBLE_EQ(g.amount[0], 9.90);
     EXPECT_DOUBLE_EQ(g.quantity[0], 2.0);

@@ -9,6 +9,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -17,7 +18,7 @@ class ClockTest : public EngineTest {};
 
 TEST_F(ClockTest, WaitSecondsEndsAcrossMidnight) {
     testing::FakeEngineClock late(2024, 12, 31, 23, 59, 59);
-    Engine e(bridge, late);
+    InstalledEngine e(bridge, late);
     wait_seconds(e, 1);
     EXPECT_GT(late.slept_ms(), 1000);
     EXPECT_LE(late.slept_ms(), 1050);
@@ -39,7 +40,7 @@ TEST_F(ClockTest, ShortWaitsSleepToo) {
 
 TEST_F(ClockTest, ReadFillsTheDateAndTimeFields) {
     testing::FakeEngineClock sunday(2024, 3, 3, 13, 5, 9);
-    Engine e(bridge, sunday);
+    InstalledEngine e(bridge, sunday);
     std::int16_t ticks = 0;
     clock_service(e, kClockRead, ticks);
     const ClockState& c = e.state.clock;

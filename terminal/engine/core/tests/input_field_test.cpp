@@ -5,6 +5,7 @@
 
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(InputFieldTest, OutcomesOfTheKeysThatEndAField) {
     };
     for (const auto& c : cases) {
         testing::ScriptedBridge b;
-        Engine e(b, clock);
+        InstalledEngine e(b, clock);
         // A case whose keys do not end the field ends idle instead of hanging the test.
         b.on_request = [this](testing::ScriptedBridge&, const testing::BridgeCall& call) {
             if (call.code == shell::REQ_GET_INPUT_BYTE) clock.advance_ms(100);

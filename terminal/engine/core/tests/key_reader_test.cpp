@@ -7,6 +7,7 @@
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/raw_key_read.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -289,7 +290,7 @@ TEST_F(KeyReaderTest, ShiftRulesOfTheKeyReaderOptions) {
     const std::uint8_t bytes[] = {146, 'a', 'b', 18, 'c', 146};
     for (const auto& c : cases) {
         testing::ScriptedBridge b;
-        Engine e(b, clock);
+        InstalledEngine e(b, clock);
         std::memcpy(e.state.keys.preset_codes[99], "Z    ", 5);
         e.state.facility.key_reader_option = static_cast<std::int16_t>(c.option);
         std::string keys;

@@ -5,6 +5,7 @@
 
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/core/order_stream.h"
 
 namespace pos::engine {
 namespace {

@@ -5,6 +5,7 @@
 
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -64,7 +65,7 @@ TEST_F(PoleTest, NothingGoesOutWhereThereIsNoPole) {
     };
     for (const auto& c : cases) {
         testing::ScriptedBridge b;
-        Engine e(b, clock);
+        InstalledEngine e(b, clock);
         e.state.facility.customer_display_kind = 3;
         e.state.facility.display_scanner_port = 2;
         e.state.facility.scanner_port = 1;

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -12,6 +12,9 @@
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -145,7 +148,7 @@ TEST_F(CheckKeysTest, AnIdLineNeverHoldsMoreThanFourIdCharacters) {
         const std::string typed = c.id_kind + id.substr(2);
         engine.state.modifiers.keys.card_terminal = static_cast<std::int16_t>(c.configured);
         std::vector<std::int16_t> kinds;
-        engine.item_seams.exchange_card_terminal_message = [&](Engine&, std::int16_t kind, char* message,
+        item_seams(engine).exchange_card_terminal_message = [&](Engine&, std::int16_t kind, char* message,
                                                                std::int16_t& length) {
             kinds.push_back(kind);
             const std::string& a = kind == 4 ? c.state_answer : c.id_answer;

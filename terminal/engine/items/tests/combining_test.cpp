@@ -7,6 +7,7 @@
 #include "terminal/engine/items/combining.h"
 #include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -19,8 +20,8 @@ class CombiningTest : public ItemRoadTest {
     CombiningTest() {
         install_modifier_routines(engine);
         engine.state.facility.combine_option = 1;
-        engine.item_seams.enter_items_by_seat = [](Engine&) {};
-        engine.item_seams.show_check_line = [this](Engine&, const char* line) { shown.emplace_back(line, 128); };
+        check_seams(engine).enter_items_by_seat = [](Engine&) {};
+        check_seams(engine).show_check_line = [this](Engine&, const char* line) { shown.emplace_back(line, 128); };
     }
 
     struct Modifier {

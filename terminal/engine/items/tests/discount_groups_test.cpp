@@ -9,6 +9,8 @@
 
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -3,7 +3,6 @@
 // discount of one item from its menu, the tender screen's comp against the due and the captions
 // of the programmable keys.
 #include "terminal/engine/items/discounts.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {

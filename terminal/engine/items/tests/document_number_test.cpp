@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "terminal/engine/items/document_number.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -7,9 +7,9 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/items/inventory_item_edit.h"
-#include "terminal/engine/items/item_road_seams.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -8,6 +8,7 @@
 #include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -308,7 +309,7 @@ TEST_F(ItemEntryTest, ANoteItemTakesTheNoteAsItsText) {
     ItemStep nothing = ring(preset(1));
     EXPECT_EQ(nothing.item_outcome, kItemNothingEntered);
     EXPECT_EQ(line_count(), 0);
-    engine.item_seams.prompt_seat_or_note = [](Engine&, char* note, std::int16_t& length) {
+    check_seams(engine).prompt_seat_or_note = [](Engine&, char* note, std::int16_t& length) {
         std::memcpy(note, "NO ICE PLEASE", 13);
         length = 13;
     };

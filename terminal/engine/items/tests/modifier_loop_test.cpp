@@ -10,6 +10,8 @@
 #include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -31,7 +33,7 @@ class ModifierLoopTest : public ItemRoadTest {
         set_message(273, "REQUIRED Modifiers");
         bridge.stop_after_empty_reads(200);
         // The loop's lines as the writer finds them.
-        engine.item_seams.enter_items_by_seat = [this](Engine& e) {
+        check_seams(engine).enter_items_by_seat = [this](Engine& e) {
             modifiers::enter_items_by_seat(e);
             lines.clear();
             for (int n = 1; n <= e.state.item.modifier_lines; ++n) {
@@ -171,14 +173,14 @@ TEST_F(ModifierLoopTest, AnOptionZeroItemLoopsWhenTypedOrWithTheModKey) {
         bridge.clear_calls();
         lines.clear();
         // A typed code leaves the skip-modifiers flag clear (item entry sets it for preset keys).
-        auto loop = engine.item_seams.enter_items_by_seat;
+        auto loop = check_seams(engine).enter_items_by_seat;
         if (c.typed)
-            engine.item_seams.enter_items_by_seat = [loop](Engine& e) {
+            check_seams(engine).enter_items_by_seat = [loop](Engine& e) {
                 e.state.item.skip_modifiers = 0;
                 loop(e);
             };
         ring(preset(1) + byte(143) + byte(kEnter));
-        engine.item_seams.enter_items_by_seat = loop;
+        check_seams(engine).enter_items_by_seat = loop;
         if (!c.loops) {
             EXPECT_EQ(bridge.keys_left(), 2u);
             bridge.type(std::string());

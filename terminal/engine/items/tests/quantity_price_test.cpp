@@ -5,6 +5,7 @@
 
 #include "terminal/engine/core/quantity_price.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -24,7 +25,7 @@ class QuantityPriceTest : public ItemRoadTest {
 TEST_F(QuantityPriceTest, AQuantityTypedBeforeAPresetPricesTheLine) {
     // The quantity line waits for the displays that show the line.
     std::string shown;
-    engine.item_seams.show_item_on_displays = [&](Engine& e, const char*) {
+    check_seams(engine).show_item_on_displays = [&](Engine& e, const char*) {
         if (e.state.item.pending_quantity == 1) shown.assign(e.state.item.pending_quantity_line, 19);
     };
     ItemStep step = ring("2" + preset(1));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -22,20 +23,20 @@ class SpecialFunctionTest : public ItemRoadTest {
         add_item(key);
         engine.state.item.current_entry = 1;
         // The manager sign-in is built and waits for the manager's number; here only its call counts.
-        engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        item_seams(engine).manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
         // So are the count sheets (they wait for counts) and the gift card request (its dialog).
-        engine.loop_seams.enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
-        engine.loop_seams.enter_cam_sheet = [](Engine& e, std::int16_t mode) {
+        item_seams(engine).enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
+        item_seams(engine).enter_cam_sheet = [](Engine& e, std::int16_t mode) {
             e.seams.log.record("enter_cam_sheet", {mode});
         };
-        engine.loop_seams.gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        item_seams(engine).gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t&) {
             e.seams.log.record("gift_card_request", {mode});
         };
         // The discount screens are built and read keys; here only their calls count.
-        engine.loop_seams.discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
-        engine.loop_seams.comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
-        engine.loop_seams.percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
-        engine.loop_seams.find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
+        item_seams(engine).discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
+        item_seams(engine).comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
+        item_seams(engine).percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
+        item_seams(engine).find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {
             e.seams.log.record("find_discount_definition", {}, std::string(number, 3));
         };
     }
@@ -268,7 +269,7 @@ TEST_F(SpecialFunctionTest, ModesTheFunctionsToggleAndTheirRefusals) {
         std::int16_t level;
         int copies;
     } reprints[] = {{0, 1}, {1, 2}};
-    engine.loop_seams.reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
+    item_seams(engine).reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t&) {
         e.seams.log.record("reprint_previous_order", {mode});
     };
     for (const auto& r : reprints) {
@@ -350,7 +351,7 @@ TEST_F(SpecialFunctionTest, UnitsFromTheEntryTheNameOrThePrompt) {
 }
 
 TEST_F(SpecialFunctionTest, StatusesPassedUpAndTheLoyaltyAndConversionLines) {
-    engine.loop_seams.authorize_fuel_pump = [](Engine&, double&, std::int16_t& status) { status = 6; };
+    item_seams(engine).authorize_fuel_pump = [](Engine&, double&, std::int16_t& status) { status = 6; };
     EXPECT_EQ(dispatch("*FCl"), 6);
     // A fuel authorization that must not start: done at once.
     engine.state.loop.order_key_result = 20;
@@ -358,11 +359,11 @@ TEST_F(SpecialFunctionTest, StatusesPassedUpAndTheLoyaltyAndConversionLines) {
     EXPECT_EQ(dispatch("*FCl"), 1);
     engine.state.loop.order_key_result = 0;
 
-    engine.loop_seams.gift_card_request = [](Engine&, std::int16_t, std::int16_t& status) { status = 4; };
+    item_seams(engine).gift_card_request = [](Engine&, std::int16_t, std::int16_t& status) { status = 4; };
     EXPECT_EQ(dispatch("*Gif"), 4);
     EXPECT_EQ(engine.state.functions.gift_card_printed, 0);
 
-    engine.loop_seams.loyalty_card_key = [](Engine&, std::int16_t, double& amount) { amount = 2.5; };
+    item_seams(engine).loyalty_card_key = [](Engine&, std::int16_t, double& amount) { amount = 2.5; };
     EXPECT_EQ(dispatch("*Loy"), 1);
     EXPECT_DOUBLE_EQ(amount_out, -2.5);
     EXPECT_EQ(std::string(engine.state.item.digits, 5), "80201");

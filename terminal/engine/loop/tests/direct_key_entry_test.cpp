@@ -8,6 +8,7 @@
 
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -20,11 +21,11 @@ class DirectKeyEntryTest : public ItemRoadTest {
         engine.state.presets.half = 0;
         bridge.stop_after_empty_reads(4);
         set_message(34, "Improper data entry ");
-        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {
+        loop_seams(engine).open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {
             if (++orders_opened > 1) stop = 1;
             (void)e;
         };
-        engine.loop_seams.handle_order_key = [](Engine& e, std::int16_t, std::int16_t) {
+        loop_seams(engine).handle_order_key = [](Engine& e, std::int16_t, std::int16_t) {
             e.state.loop.order_key_result = 0;
         };
         // The demo menu's shape: a header per group, items of the group's digit, "10" and a number.

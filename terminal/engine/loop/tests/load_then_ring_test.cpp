@@ -13,6 +13,7 @@
 #include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -67,7 +68,7 @@ class LoadThenRingTest : public EngineTest {
         site.put("1401       1", preset_page({11001, 11002}), 10);
         site.put("1402       1", preset_page({12001}), 11);
         // The order-open screen ends the main loop at once: the items are rung by entry steps.
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);
         // The main loop shows a preset page, so preset bytes reach the entry as keys.
         engine.state.presets.half = 1;

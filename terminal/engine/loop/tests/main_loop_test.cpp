@@ -12,6 +12,10 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -32,25 +36,25 @@ class MainLoopTest : public ItemRoadTest {
         set_message(79, "Trns Limit--Tender  ");
         set_message(78, "Sending  In Process ");
         // The order keys answer what the test gives per key (0 for the rest).
-        engine.loop_seams.handle_order_key = [this](Engine& e, std::int16_t mode, std::int16_t key) {
+        loop_seams(engine).handle_order_key = [this](Engine& e, std::int16_t mode, std::int16_t key) {
             e.seams.log.record("handle_order_key", {mode, key});
             auto it = order_key_answers.find(key);
             e.state.loop.order_key_result = it == order_key_answers.end() ? 0 : it->second;
         };
         // The order-open screen: every call after the first `orders` ends the engine.
-        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+        loop_seams(engine).open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
             e.seams.log.record("open_order_screen", {mode});
             if (++orders_opened > orders) stop = 1;
         };
         // The order routines behind the loop are built; the loop's transcripts only count their calls.
-        engine.loop_seams.send_order_to_server = [](Engine& e, char mode, std::uint16_t&) {
+        order_seams(engine).send_order_to_server = [](Engine& e, char mode, std::uint16_t&) {
             e.seams.log.record("send_order_to_server", {mode});
         };
-        engine.loop_seams.enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
-        engine.loop_seams.print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
-        engine.loop_seams.manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        loop_seams(engine).enter_guest_count = [](Engine& e) { e.seams.log.record("enter_guest_count", {}); };
+        loop_seams(engine).print_host_answer = [](Engine& e) { e.seams.log.record("print_host_answer", {}); };
+        item_seams(engine).manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
         // The item discount menu is built; here only its call on every commit counts.
-        engine.item_seams.choose_item_discount = [](Engine& e, std::int16_t mode) {
+        item_seams(engine).choose_item_discount = [](Engine& e, std::int16_t mode) {
             e.seams.log.record("choose_item_discount", {mode});
         };
     }
@@ -100,7 +104,7 @@ TEST_F(MainLoopTest, TheCheckServiceLevelChoosesDirectKeysOrTheEntryStep) {
         std::int16_t display_mode;
         bool entry_step;  // the prompt-line entry (keypad prompt 14) rather than direct key reading
     } cases[] = {{0, 4, false}, {-1, 4, false}, {1, 0, true}};
-    engine.loop_seams.print_queued_remote_orders = [](Engine& e, std::int16_t mode) {
+    tender_seams(engine).print_queued_remote_orders = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("print_queued_remote_orders", {mode});
     };
     for (const auto& c : cases) {
@@ -358,7 +362,7 @@ TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
         bridge.clear_calls();
         orders_opened = 0;
         engine.state.presets.half = 1;
-        engine.loop_seams.send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
+        order_seams(engine).send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
             e.seams.log.record("send_order_to_server", {mode});
             result = c.send_result;
         };
@@ -459,7 +463,7 @@ TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
     engine.state.tables.write(Role::kCustomerHistory, 1, record);
     std::memcpy(engine.state.order.header + 36, "555", 3);
     std::memcpy(engine.state.order.header + 79, "12345", 5);
-    engine.loop_seams.send_order_to_server = [](Engine& e, char, std::uint16_t& result) {
+    order_seams(engine).send_order_to_server = [](Engine& e, char, std::uint16_t& result) {
         e.state.check_totals.totals.AmountDue = 4.95;
         result = 0;
     };
@@ -498,10 +502,10 @@ TEST_F(MainLoopTest, AReprintMovesTheLastOrderAndCountsNothing) {
         engine.state.tables.write(Role::kCustomerHistory, 1, record);
         std::memcpy(engine.state.order.header + 36, "555", 3);
         std::memcpy(engine.state.order.header + 79, "12345", 5);
-        engine.loop_seams.reprint_previous_order = [&](Engine&, std::int16_t, std::int16_t& result) {
+        item_seams(engine).reprint_previous_order = [&](Engine&, std::int16_t, std::int16_t& result) {
             result = c.reprint_result;
         };
-        engine.loop_seams.send_order_to_server = [](Engine&, char, std::uint16_t& result) { result = 0; };
+        order_seams(engine).send_order_to_server = [](Engine&, char, std::uint16_t& result) { result = 0; };
         run(preset(1) + std::string(1, static_cast<char>(kTotal)));
         ASSERT_TRUE(server.has(key)) << c.reprint_result;
         const auto& written = server.record(key);

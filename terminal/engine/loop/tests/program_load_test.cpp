@@ -10,6 +10,7 @@
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/site_host.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -43,7 +44,7 @@ class ProgramLoadTest : public EngineTest {
         site.put("001602        05", words_at({{204, 0}}), 4);
         // The main loop's first step, the order-open screen, ends the engine at once: the load
         // is what these tests look at.
-        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+        loop_seams(engine).open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
             e.seams.log.record("open_order_screen", {mode});
             reached_main_loop = true;
             stop = 1;

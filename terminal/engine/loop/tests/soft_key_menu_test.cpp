@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "terminal/engine/core/built_in_messages.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 

@@ -14,6 +14,10 @@
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -36,7 +40,7 @@ std::string key(std::uint8_t k) {
 TEST(UnbuiltNotice, TakesThePlaceOfTheNextPromptsMessageOnce) {
     testing::ScriptedBridge bridge;
     testing::FakeEngineClock clock(2024, 3, 1, 10, 0, 0);
-    Engine e(bridge, clock);
+    InstalledEngine e(bridge, clock);
     const std::string item_entry = "Item Entry          ";
     e.state.tables.write(Role::kMessages, 634, item_entry.data());
     struct Case {
@@ -83,17 +87,17 @@ class UnbuiltKeysTest : public ItemRoadTest {
         bridge.stop_after_empty_reads(4);
         set_message(78, "Sending  In Process ");
         // The order-open screen opens one order; when it comes again, the engine ends.
-        engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
+        loop_seams(engine).open_order_screen = [this](Engine& e, std::int16_t mode, std::uint16_t& stop) {
             e.seams.log.record("open_order_screen", {mode});
             if (++orders_opened > 1) stop = 1;
         };
-        engine.loop_seams.send_order_to_server = [](Engine& e, char mode, std::uint16_t& result) {
+        order_seams(engine).send_order_to_server = [](Engine& e, char mode, std::uint16_t& result) {
             e.seams.log.record("send_order_to_server", {mode});
             result = 0;
         };
         // The tender screen is built (tender_screen_test.cpp); here TOTAL and PRINT stand for keys
         // whose routine is not, as the notice's own behaviour is what these tests show.
-        engine.loop_seams.tender_payment = [](Engine& e, std::uint16_t& status) {
+        order_seams(engine).tender_payment = [](Engine& e, std::uint16_t& status) {
             record_unbuilt(e, "tender_payment", {status});
         };
         add_item({"11001", "BURGER", 495}, 1);
@@ -210,7 +214,7 @@ TEST_F(UnbuiltKeysTest, OnThePromptLineTheEntryStepComesBackWithTheNotice) {
 // What the order-open screen's own steps find unbuilt is no key's: the first prompt of the order
 // is the usual one.
 TEST_F(UnbuiltKeysTest, WhatTheOrderStartFindsUnbuiltIsNotShown) {
-    engine.loop_seams.open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {
+    loop_seams(engine).open_order_screen = [this](Engine& e, std::int16_t, std::uint16_t& stop) {
         if (++orders_opened > 1) stop = 1;
         std::int16_t chosen = 0;
         choose_open_order(e, chosen);
@@ -230,7 +234,7 @@ class OrderNumberKeysTest : public EngineTest {
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
             if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
         };
-        engine.order_seams.stop_requested = [this](Engine&) { return bridge.keys_left() == 0; };
+        check_seams(engine).stop_requested = [this](Engine&) { return bridge.keys_left() == 0; };
         set_message(62, "Start-SIGN ON entry ");
         set_message(63, "Enter  Order #      ");
         std::string data(234, '\0');

@@ -7,6 +7,9 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -21,12 +24,12 @@ class OrderKeysTest : public EngineTest {
         };
         // The report menu and the pending lines are built and talk to the server; here only
         // their calls count.
-        engine.order_seams.host_functions_menu = [](Engine& e, std::int16_t kind) {
+        order_seams(engine).host_functions_menu = [](Engine& e, std::int16_t kind) {
             e.seams.log.record("host_functions_menu", {kind});
         };
-        engine.loop_seams.load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
+        order_seams(engine).load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
         // The re-open is built too (its own tests: order_recall_test.cpp).
-        engine.order_seams.reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
+        order_seams(engine).reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
     }
 
     // Runs the key with the result word set to a value no key leaves, so a key that forgets to
@@ -110,7 +113,7 @@ TEST_F(OrderKeysTest, EachLookUpKeyMarksItsOwnLookUpAndAScannedCodeStandsInForNo
     EXPECT_EQ(engine.state.item.sku_lookup, 1);
     EXPECT_EQ(engine.state.item.upc_lookup, 0);
     // Nothing typed: the look-up reports 1 and a scanned code is read instead.
-    engine.loop_seams.enter_item_lookup_code = [](Engine& e, std::int16_t& result) {
+    item_seams(engine).enter_item_lookup_code = [](Engine& e, std::int16_t& result) {
         e.seams.log.record("enter_item_lookup_code", {});
         result = 1;
     };
@@ -159,7 +162,7 @@ TEST_F(OrderKeysTest, PendingLinesOfARecalledOrderAreLoadedAndOnlyAManagerReOpen
 TEST_F(OrderKeysTest, TheOrderLoopClosesTheOrderOnTheCloseKey) {
     // The main loop reaches the keys through its hook; its default is this routine.
     engine.state.loop.order_key_result = 0;
-    engine.loop_seams.handle_order_key(engine, 2, 8);
+    loop_seams(engine).handle_order_key(engine, 2, 8);
     EXPECT_EQ(engine.state.loop.order_key_result, 6);
 }
 

@@ -12,6 +12,7 @@
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -239,7 +240,7 @@ class OrderOpenScreenTest : public EngineTest {
             }
             clock.advance_ms(1000);
         };
-        engine.order_seams.stop_requested = [this](Engine&) {
+        check_seams(engine).stop_requested = [this](Engine&) {
             return bridge.keys_left() == 0 && later.empty() && stop_when_empty;
         };
         set_message(57, "xxxxxx Too Many Ords");

@@ -19,6 +19,9 @@
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/orders/transaction_review.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -219,7 +222,7 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
     // check holds when they run; a fetch gives the order's header back as the server keeps it.
     std::vector<std::vector<std::string>> sent;
     int fetches = 0;
-    engine.loop_seams.send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
+    order_seams(engine).send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
         result = 0;
         if (mode == 'R') {
             ++fetches;
@@ -236,7 +239,7 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
         sent.push_back(lines);
     };
     int tenders = 0;
-    engine.loop_seams.tender_payment = [&](Engine&, std::uint16_t& status) {
+    order_seams(engine).tender_payment = [&](Engine&, std::uint16_t& status) {
         ++tenders;
         EXPECT_EQ(status, 0);
     };
@@ -314,9 +317,9 @@ TEST_F(OrderRecallTest, RecallsLoadAnOrderWithLinesAndNotOneWithout) {
         };
         std::int16_t outcome = -1;
         if (c.fuel)
-            engine.loop_seams.recall_fuel_order(engine, outcome);
+            item_seams(engine).recall_fuel_order(engine, outcome);
         else
-            engine.loop_seams.recall_previous_day_order(engine, outcome);
+            item_seams(engine).recall_previous_day_order(engine, outcome);
         EXPECT_EQ(outcome, c.outcome);
         const bool loaded = c.outcome == 17;
         EXPECT_EQ(engine.state.orders.view_only, loaded ? 1 : 0);
@@ -336,7 +339,7 @@ TEST_F(OrderRecallTest, RecallsLoadAnOrderWithLinesAndNotOneWithout) {
     bridge.clear_calls();
     engine.state.facility.loaded.option_words[(164 - 150) / 2] = 0;
     std::int16_t outcome = -1;
-    engine.loop_seams.recall_previous_day_order(engine, outcome);
+    item_seams(engine).recall_previous_day_order(engine, outcome);
     EXPECT_EQ(outcome, 7);
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].substr(0, 20), "Option NOT set in DB");

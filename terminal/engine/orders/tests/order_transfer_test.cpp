@@ -8,11 +8,12 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

@@ -14,6 +14,7 @@
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

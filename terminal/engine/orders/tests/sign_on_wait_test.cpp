@@ -10,6 +10,7 @@
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
+#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -28,7 +29,7 @@ class SignOnWaitTest : public EngineTest {
             }
             clock.advance_ms(1000);
         };
-        engine.order_seams.stop_requested = [this](Engine&) {
+        check_seams(engine).stop_requested = [this](Engine&) {
             return bridge.keys_left() == 0 && later.empty() && stop();
         };
         set_message(62, "Start-SIGN ON entry ");

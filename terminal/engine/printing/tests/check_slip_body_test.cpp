@@ -9,6 +9,7 @@
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 namespace slip_body_test {

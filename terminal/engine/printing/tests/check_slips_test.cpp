@@ -9,6 +9,8 @@
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -219,7 +221,7 @@ namespace {
 // The tender's closing and the check-line writer reach the dispatch through their seams.
 TEST_F(CheckSlipsTest, TheClosingAndTheLineWriterSeamsDispatch) {
     set_lines({check_line('1', "10001", "    5.00"), check_line('1', "10002", "    1.50")});
-    engine.loop_seams.print_check_slips(engine);
+    tender_seams(engine).print_check_slips(engine);
     EXPECT_EQ(slips(), (std::vector<Slip>{{0, 1, 1}}));
 
     engine.seams.log.clear();
@@ -227,7 +229,7 @@ TEST_F(CheckSlipsTest, TheClosingAndTheLineWriterSeamsDispatch) {
     r().state.header_pending = 0;
     std::memset(engine.state.order.header, '7', 6);  // a new order
     std::memset(engine.state.check.working_line, 'w', sizeof engine.state.check.working_line);
-    engine.item_seams.print_due_check_slips(engine);
+    check_seams(engine).print_due_check_slips(engine);
     EXPECT_TRUE(slips().empty()) << "a line being added prints no check slip";
     EXPECT_EQ(r().state.header_pending, 1);
     EXPECT_EQ(std::string(engine.state.check.working_line, 128), std::string(128, 'w'));

@@ -8,6 +8,8 @@
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/site_host.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 
 namespace pos::engine {
 namespace print_settings_test {
@@ -29,7 +31,7 @@ class PrintSettingsLoadTest : public EngineTest {
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 5);
         site.put("001601", "DEMO BISTRO", 2);
         site.put("17005", "", 3);
-        engine.loop_seams.open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
+        loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
     }
     testing::SiteHost site;
 };
@@ -60,7 +62,7 @@ class TrainingSignOnTest : public EngineTest {
             if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
         };
         bridge.stop_after_empty_reads(1000);
-        engine.order_seams.stop_requested = [this](Engine&) { return bridge.keys_left() == 0; };
+        check_seams(engine).stop_requested = [this](Engine&) { return bridge.keys_left() == 0; };
         set_message(62, "Start-SIGN ON entry ");
         set_message(63, "Enter  Order #      ");
     }

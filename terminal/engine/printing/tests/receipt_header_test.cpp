@@ -8,6 +8,7 @@
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -270,7 +271,7 @@ TEST_F(ReceiptHeaderTest, PaperCutByPrinterType) {
         cut_receipt_paper(engine);
         EXPECT_EQ(decode_tape(tape()), decode_tape(k.automatic)) << "type " << k.type;
         bridge.clear_calls();
-        engine.loop_seams.cut_paper_on_key(engine);
+        item_seams(engine).cut_paper_on_key(engine);
         EXPECT_EQ(decode_tape(tape()), decode_tape(k.on_key)) << "*CUT, type " << k.type;
     }
 }

@@ -10,6 +10,7 @@
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -36,7 +37,7 @@ class RemoteOrdersTest : public EngineTest {
         };
     }
     void idle(int calls) {
-        for (int i = 0; i < calls; ++i) engine.loop_seams.print_queued_remote_orders(engine, 0);
+        for (int i = 0; i < calls; ++i) tender_seams(engine).print_queued_remote_orders(engine, 0);
     }
     int fetches = 0;
 };
@@ -113,7 +114,7 @@ TEST_F(RemoteOrdersFromTheServer, TheQueuedLinesComeAsReport55ForThePrinterAndAr
         return answer(head, reply);
     };
     host.receive = answer;
-    engine.loop_seams.print_queued_remote_orders(engine, 0);
+    tender_seams(engine).print_queued_remote_orders(engine, 0);
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0], (std::vector<std::uint8_t>{55, 0, 3, 0}));
     const std::string tape = print_tape(bridge);

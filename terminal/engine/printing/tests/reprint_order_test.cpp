@@ -7,6 +7,7 @@
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
+#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -60,7 +61,7 @@ TEST_F(ReprintOrderTest, DupPrintsThePreviousOrderAndGivesTheNewOrderBack) {
     after_send();
     engine.state.functions.reprint_word = 1;
     std::int16_t result = 0;
-    engine.loop_seams.reprint_previous_order(engine, 2, result);
+    item_seams(engine).reprint_previous_order(engine, 2, result);
     const std::string t = print_tape(bridge);
     EXPECT_EQ(result, 1);
     // The previous order's header with the duplicate banner, its three lines, the cut.
@@ -113,7 +114,7 @@ TEST_F(ReprintOrderTest, NothingToReprint) {
         engine.state.loop.order_key_result = c.transaction_mode;
         std::memcpy(engine.state.order.header, current, kOrderHeaderSize);
         std::int16_t result = 5;
-        engine.loop_seams.reprint_previous_order(engine, c.mode, result);
+        item_seams(engine).reprint_previous_order(engine, c.mode, result);
         EXPECT_EQ(print_tape(bridge), "") << c.name;
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(std::string(engine.state.order.header, kOrderHeaderSize), std::string(current, kOrderHeaderSize))
@@ -126,7 +127,7 @@ TEST_F(ReprintOrderTest, PrintAgainFromTheLoopKeepsTheLinesForTheSend) {
     std::memcpy(engine.state.order.header, current, kOrderHeaderSize);
     engine.state.loop.order_key_result = 4;
     std::int16_t result = 0;
-    engine.loop_seams.reprint_previous_order(engine, 1, result);
+    item_seams(engine).reprint_previous_order(engine, 1, result);
     const std::string t = print_tape(bridge);
     EXPECT_NE(t.find("   FRIES                           3.00 "), std::string::npos) << decode_tape(t);
     EXPECT_EQ(engine.state.check.line_count, 3);

@@ -17,6 +17,8 @@
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

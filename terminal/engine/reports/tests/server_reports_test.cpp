@@ -13,6 +13,7 @@
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {

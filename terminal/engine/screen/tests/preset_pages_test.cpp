@@ -9,6 +9,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/screen/screen_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -35,7 +36,7 @@ class PresetPagesTest : public ItemRoadTest {
     // The panel table's writer: each button's key code at the next place, as the panel service
     // lays them out.
     void panel_takes_key_codes() {
-        engine.item_seams.add_panel_button = [this](Engine& e, std::int16_t, std::uint8_t key, const char*, std::int16_t) {
+        screen_seams(engine).add_panel_button = [this](Engine& e, std::int16_t, std::uint8_t key, const char*, std::int16_t) {
             e.state.panels.preset_table[static_cast<std::size_t>(placed_++ % 50 * ButtonPanelEntry::kSize)] = key;
         };
     }
@@ -120,7 +121,7 @@ TEST_F(PresetPagesTest, BuiltPagesAreKeptButAnItemGroupHalfIsNot) {
     EXPECT_EQ(shown_page(2, kSecondHalf), set2_half2);
     EXPECT_EQ(placed_, 0);
     // The panel's "nothing to do" builds and sends nothing.
-    engine.item_seams.check_preset_page = [](Engine&, std::int16_t& out) { out = 2; };
+    screen_seams(engine).check_preset_page = [](Engine&, std::int16_t& out) { out = 2; };
     bridge.clear_calls();
     show_preset_key_page(engine);
     EXPECT_EQ(bridge.count(shell::REQ_LOAD_PRESET_BUTTONS), 0);

@@ -11,6 +11,7 @@
 #include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/tender/tender_routines.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {

@@ -1,9 +1,13 @@
-// Engine routines that later work builds (orders and tenders, printing, soft keys, scanner and
-// macros, panels and housekeeping) and that the services here already call. Each is declared
-// with its name and signature and runs through a hook of the engine's seams; until a routine is
-// built its hook only records the call in the seam log and leaves every out argument as the
-// caller set it; a routine that a person asks for with a key also posts the operator's notice
-// (record_unbuilt, unbuilt_notice.h).
+// The core room's seams: the engine routines that the key reader, the input field, the displays
+// and the prompts call and that the rooms above build or later work builds (the order feed and
+// replayed orders, the customer display's text, soft keys, scanner and macros, the panels, the
+// cash drawer and the idle housekeeping), with the seam log that every room's seams record their
+// calls in, and the table of hooks that each room above keeps its own seams in (SeamTable). Each
+// routine is declared with its name and signature and runs through a hook of the engine's seams;
+// until a routine is built its hook only records the call in the seam log and leaves every out
+// argument as the caller set it; a routine that a person asks for with a key also posts the
+// operator's notice (record_unbuilt, unbuilt_notice.h). The panels fill theirs at the program
+// load (install_panel_routines); install_engine_seams (loop/seam_install.h) fills the rest.
 #pragma once
 
 #include <cstdint>
@@ -45,14 +49,12 @@ class SeamLog {
     bool keep_all_ = false;
 };
 
-// Routines of later work that program load calls: the print templates. Each records its call
-// until it is built. (The main loop is built: main_loop.h; the sign-on: order_routines.h.) (The preset loader's silent look-ups
-// run item entry itself, plu_item_entry.h.)
-struct LoadSeams {
-    LoadSeams();
-
-    std::function<void(Engine&)> load_print_templates;
+// One room's table of seam hooks (its <room>_seams.h). The engine keeps one table of each room,
+// made with its recording defaults when it is first asked for (Engine::seams_of).
+struct SeamTable {
+    virtual ~SeamTable() = default;
 };
+enum class SeamRoom : std::size_t { kScreen, kServer, kLoad, kCheck, kItems, kReports, kOrders, kTender, kLoop, kCount };
 
 struct EngineSeams {
     EngineSeams();
@@ -79,8 +81,6 @@ struct EngineSeams {
     std::function<void(Engine&)> hide_keyboard;
     std::function<void(Engine&, std::int16_t kind, const char* text, std::int16_t length)> update_active_panel;
     std::function<void(Engine&, std::int16_t kind, std::int16_t& out)> open_cash_drawer;
-    // Program load's.
-    LoadSeams load;
 };
 
 // The routines, by their names.
@@ -88,9 +88,6 @@ void poll_order_feed(Engine& e, std::int16_t mode, std::int16_t counter);
 void next_replay_key(Engine& e, std::int16_t& key, std::int16_t& status);
 void show_active_orders(Engine& e);
 void choose_digit_option(Engine& e, char* digit);
-// Built with the order routines (order_open_orders.cpp): mode 1 add, 2 close, 3 re-open the order in
-// its owner's open-order list.
-void update_server_open_orders(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value);
 void compose_customer_display_text(Engine& e, std::int16_t code, const char* text);
 void run_soft_key_menu(Engine& e, std::int16_t kind, std::int16_t& out);
 void play_key_macro(Engine& e, std::int16_t kind, std::int16_t& out, std::int16_t& key);
@@ -104,8 +101,5 @@ void hide_keyboard(Engine& e);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 
-// Program load's, by their names. run_main_loop is built in main_loop.cpp.
-void run_main_loop(Engine& e);
-// sign_on_server: order_routines.h.
 
 }  // namespace pos::engine

@@ -1,4 +1,4 @@
-#include "terminal/engine/printing/card_paperwork_seams.h"
+#include "terminal/engine/printing/printing_seams.h"
 
 #include "terminal/engine/core/engine.h"
 

@@ -1,11 +1,10 @@
-#include "terminal/engine/core/later_routines.h"
+#include "terminal/engine/core/core_seams.h"
 
 #include <algorithm>
 #include <string_view>
 #include <utility>
 
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/loop/soft_key_menu.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -46,9 +45,8 @@ EngineSeams::EngineSeams() {
     compose_customer_display_text = [](Engine& e, std::int16_t code, const char* text) {
         e.seams.log.record("compose_customer_display_text", {code}, text_of(text, 40));
     };
-    run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t& out) {
+    run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t&) {
         e.seams.log.record("run_soft_key_menu", {kind});
-        run_soft_key_menu_run(e, kind, out);
     };
     play_key_macro = [](Engine& e, std::int16_t kind, std::int16_t&, std::int16_t&) {
         e.seams.log.record("play_key_macro", {kind});
