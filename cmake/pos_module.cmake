@@ -133,8 +133,8 @@ function(pos_add_library name)
   pos_build_cost(${name} DEPS ${ARG_DEPS})
 endfunction()
 
-# pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e]) builds every tests/*.cpp of the module into one
-# GoogleTest program and registers its cases with CTest. In an optimised build the test program's
+# pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...]) builds every tests/*.cpp of the
+# module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's
 # own sources are compiled with -Og: generating optimised code for the long test bodies that
 # GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
 # keeps the build's optimisation). The target unit_tests builds every unit test program (and
@@ -147,14 +147,18 @@ endfunction()
 add_custom_target(unit_tests)
 add_custom_target(sanitized_tests)
 function(pos_add_tests name)
-  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL;DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
   if(NOT ARG_DIR)
     set(ARG_DIR tests)
   endif()
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_DIR}/*.cpp)
+  set(srcs "")
+  foreach(dir ${ARG_DIR})
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
