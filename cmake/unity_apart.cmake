@@ -8,7 +8,7 @@
 # Paths are relative to the repository root. A new source that does the same must be added (or
 # give its helper a name of its own); with -DPOS_UNITY=OFF every source is compiled alone.
 set(pos_unity_apart
-  fileserver/business/biz_shared_numbers.cpp
+  fileserver/business/shared/biz_shared_numbers.cpp
   fileserver/business/dept_report.cpp
   fileserver/business/employee_records.cpp
   fileserver/business/flash_totals.cpp
@@ -228,7 +228,7 @@ set(pos_unity_apart
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
   # The charge, check and data file reports.
-  fileserver/business/card_digit_mask.cpp
+  fileserver/business/shared/card_digit_mask.cpp
   fileserver/business/charge_listing.cpp
   fileserver/business/check_summary.cpp
   fileserver/business/eft_summary.cpp

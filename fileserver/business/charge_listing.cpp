@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/business/card_digit_mask.h"
+#include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/queue_scan.h"
-#include "fileserver/business/report_cents.h"
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_cents.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::biz {

@@ -5,8 +5,8 @@
 // the even numbers write the same listing to the report file of their base number.
 #pragma once
 
-#include "fileserver/business/biz_shared.h"
-#include "fileserver/business/report_lines.h"
+#include "fileserver/business/shared/biz_shared.h"
+#include "fileserver/business/shared/report_lines.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileserver/business/queue_scan.h"
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/shared/field.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/shared/bcd.h"
 
 namespace pos::biz {

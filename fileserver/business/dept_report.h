@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "fileserver/business/dept_totals.h"
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 
 namespace pos::biz {
 

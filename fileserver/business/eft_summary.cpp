@@ -6,9 +6,9 @@
 #include <string_view>
 
 #include "fileserver/business/queue_scan.h"
-#include "fileserver/business/report_cents.h"
-#include "fileserver/business/report_line.h"
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_cents.h"
+#include "fileserver/business/shared/report_line.h"
+#include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/queues/charge_queue.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 

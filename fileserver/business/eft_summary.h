@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/business/biz_shared_numbers.h"
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "fileserver/business/report_lines.h"
+#include "fileserver/business/shared/report_lines.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/biz_shared.h"
-#include "fileserver/business/biz_shared_numbers.h"
+#include "fileserver/business/shared/biz_shared.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz::fuel {

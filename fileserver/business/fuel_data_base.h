@@ -12,9 +12,9 @@
 
 #include <cstdint>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/fuel_que_layout.h"
-#include "fileserver/business/report_lines.h"
+#include "fileserver/business/shared/report_lines.h"
 
 namespace pos::biz {
 

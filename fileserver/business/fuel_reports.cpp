@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/biz_shared_numbers.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
 #include "fileserver/business/fuel_counter.h"
 #include "fileserver/business/fuel_data_base.h"
 #include "platform/byte_order.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileserver/business/card_digit_mask.h"
+#include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/kitchen_ticket.h"
 
 namespace pos::biz {

@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/journal_print.h"
 #include "fileserver/business/kitchen_routing_tables.h"
 #include "fileserver/business/kitchen_ticket.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 
 namespace pos::biz {
 

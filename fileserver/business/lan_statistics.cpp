@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 #include "platform/clock.h"
 
 namespace pos::biz {

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "fileserver/business/base40.h"
+#include "fileserver/business/shared/base40.h"
 #include "fileserver/business/nonset_repair.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/shared/bcd.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"

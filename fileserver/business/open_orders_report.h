@@ -2,7 +2,7 @@
 // a report file): one line per order that the order index still names, read from ORDER.QUE.
 #pragma once
 
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/document/report_titles.h"
 #include "fileserver/service/queues/posting_context.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fileserver/business/queue_scan.h"
-#include "fileserver/business/report_line.h"
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_line.h"
+#include "fileserver/business/shared/report_records.h"
 #include "fileserver/business/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 

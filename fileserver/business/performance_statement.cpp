@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 
 namespace pos::biz {
 

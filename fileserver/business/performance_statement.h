@@ -4,7 +4,7 @@
 #pragma once
 
 #include "fileserver/business/flash_totals.h"
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/document/report_titles.h"
 
 namespace pos::biz {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 
 namespace pos::biz {
 

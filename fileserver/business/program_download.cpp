@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/service/document/record_hooks.h"
 
 namespace pos::biz {

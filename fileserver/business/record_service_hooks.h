@@ -4,7 +4,7 @@
 // the printed journal, fuel, the department file, report output) go to the later routines.
 #pragma once
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/plu_blocks.h"
 #include "fileserver/business/record_service.h"
 #include "fileserver/service/document/record_hooks.h"

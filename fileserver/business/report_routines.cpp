@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fileserver/business/employee_records.h"
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 

@@ -4,7 +4,7 @@
 // data files 60 and 61 that programs outside the suite leave for a terminal.
 #pragma once
 
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "fileserver/business/dept_report.h"
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"
 #include "termserver/frames/message_bodies.h"

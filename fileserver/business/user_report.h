@@ -8,8 +8,8 @@
 #include <string>
 
 #include "fileserver/business/dept_totals.h"
-#include "fileserver/business/report_line.h"
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_line.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -11,7 +11,7 @@
 #include "fileserver/business/closing_cycles.h"
 #include "fileserver/business/closing_progress.h"
 #include "fileserver/business/program_download.h"
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/testsupport/pinned_clock.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/kitchen_printing.h"
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/posting_links.h"

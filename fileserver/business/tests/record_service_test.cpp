@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fileserver/business/record_service_hooks.h"
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "termserver/frames/little_endian.h"

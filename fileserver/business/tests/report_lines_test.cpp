@@ -3,7 +3,7 @@
 // report titles a site's titler.doc gives them.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/report_line.h"
+#include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/tests/report_site.h"
 #include "platform/testsupport/fault_fs.h"
 

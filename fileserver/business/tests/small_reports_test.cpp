@@ -3,8 +3,8 @@
 // to these routines.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/card_digit_mask.h"
-#include "fileserver/business/report_cents.h"
+#include "fileserver/business/shared/card_digit_mask.h"
+#include "fileserver/business/shared/report_cents.h"
 #include "fileserver/business/tests/report_site.h"
 
 namespace pos::biz::testing {

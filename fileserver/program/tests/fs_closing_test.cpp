@@ -10,7 +10,7 @@
 
 #include "fileserver/business/closing_progress.h"
 #include "fileserver/business/fuel_que_layout.h"
-#include "fileserver/business/report_file.h"
+#include "fileserver/business/shared/report_file.h"
 #include "fileserver/program/tests/fs_program_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"
 #include "fileserver/service/queues/posting_intake.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/report_records.h"
+#include "fileserver/business/shared/report_records.h"
 
 #include <cstdio>
 #include <cstring>

@@ -8,8 +8,8 @@
 #include <array>
 #include <cstdint>
 
-#include "fileserver/business/biz_shared.h"
-#include "fileserver/business/report_file.h"
+#include "fileserver/business/shared/biz_shared.h"
+#include "fileserver/business/shared/report_file.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/business/biz_shared.h"
-#include "fileserver/business/biz_shared_numbers.h"
+#include "fileserver/business/shared/biz_shared.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "platform/testsupport/temp_site.h"
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/report_output.h"
 
 #include <cstring>
 #include <string>

@@ -1,4 +1,4 @@
-#include "fileserver/business/card_digit_mask.h"
+#include "fileserver/business/shared/card_digit_mask.h"
 
 #include <cctype>
 

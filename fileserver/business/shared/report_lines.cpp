@@ -1,9 +1,9 @@
-#include "fileserver/business/report_lines.h"
+#include "fileserver/business/shared/report_lines.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/biz_shared_numbers.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

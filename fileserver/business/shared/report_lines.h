@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "fileserver/business/biz_shared.h"
-#include "fileserver/business/report_file.h"
-#include "fileserver/business/report_output.h"
+#include "fileserver/business/shared/biz_shared.h"
+#include "fileserver/business/shared/report_file.h"
+#include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/document/report_titles.h"
 #include "fileserver/service/queues/posting_context.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

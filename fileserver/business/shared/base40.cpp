@@ -1,4 +1,4 @@
-#include "fileserver/business/base40.h"
+#include "fileserver/business/shared/base40.h"
 
 namespace pos::biz {
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/report_cents.h"
+#include "fileserver/business/shared/report_cents.h"
 
 #include <cstdio>
 

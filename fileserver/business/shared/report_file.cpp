@@ -1,4 +1,4 @@
-#include "fileserver/business/report_file.h"
+#include "fileserver/business/shared/report_file.h"
 
 #include <cerrno>
 #include <cstdio>

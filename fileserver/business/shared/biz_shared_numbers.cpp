@@ -1,11 +1,11 @@
-#include "fileserver/business/biz_shared_numbers.h"
+#include "fileserver/business/shared/biz_shared_numbers.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "fileserver/business/biz_shared.h"
+#include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/service/shared/field.h"
 #include "platform/byte_order.h"
 
