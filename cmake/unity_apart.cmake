@@ -11,11 +11,11 @@ set(pos_unity_apart
   fileserver/business/shared/biz_shared_numbers.cpp
   fileserver/business/dept_report.cpp
   fileserver/business/employee_records.cpp
-  fileserver/business/flash_totals.cpp
+  fileserver/business/totals/flash_totals.cpp
   fileserver/business/journal_print.cpp
   fileserver/business/kitchen_printing.cpp
   fileserver/business/kitchen_ticket.cpp
-  fileserver/business/nonset_repair.cpp
+  fileserver/business/totals/nonset_repair.cpp
   fileserver/business/open_orders_report.cpp
   fileserver/business/performance_statement.cpp
   fileserver/business/record_service.cpp
@@ -23,11 +23,11 @@ set(pos_unity_apart
   fileserver/business/report_routines.cpp
   fileserver/business/tests/data_base_backups_test.cpp
   fileserver/business/tests/dept_totals_test.cpp
-  fileserver/business/tests/flash_totals_test.cpp
+  fileserver/business/totals/tests/flash_totals_test.cpp
   fileserver/business/tests/lan_statistics_test.cpp
-  fileserver/business/tests/nonset_totals_test.cpp
+  fileserver/business/totals/tests/nonset_totals_test.cpp
   fileserver/business/tests/performance_statement_test.cpp
-  fileserver/business/tests/posting_totals_test.cpp
+  fileserver/business/totals/tests/posting_totals_test.cpp
   fileserver/business/tests/record_service_test.cpp
   fileserver/business/tests/spool_report_test.cpp
   fileserver/program/tests/fs_keyed_damage_test.cpp

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "fileserver/business/closing_progress.h"
-#include "fileserver/business/dept_totals.h"
-#include "fileserver/business/lan_statistics.h"
+#include "fileserver/business/totals/dept_totals.h"
+#include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/service/queues/charge_queue.h"
 #include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_queue_fields.h"

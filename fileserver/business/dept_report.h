@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fileserver/business/dept_totals.h"
+#include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/shared/report_output.h"
 
 namespace pos::biz {

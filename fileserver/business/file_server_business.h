@@ -6,7 +6,7 @@
 // object, so that a test runs what the program runs.
 #pragma once
 
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/end_of_day_closing.h"
 #include "fileserver/business/fuel_data_base.h"
 #include "fileserver/business/kitchen_printing.h"

@@ -3,7 +3,7 @@
 // the open balance at the end.
 #pragma once
 
-#include "fileserver/business/flash_totals.h"
+#include "fileserver/business/totals/flash_totals.h"
 #include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/document/report_titles.h"
 

@@ -9,11 +9,11 @@
 #include <cstdint>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/data_base_backups.h"
-#include "fileserver/business/dept_totals.h"
+#include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/kitchen_printing.h"
-#include "fileserver/business/lan_statistics.h"
+#include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/business/shared/report_lines.h"
 #include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/document/record_hooks.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileserver/business/dept_totals.h"
+#include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"

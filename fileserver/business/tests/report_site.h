@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/record_service_hooks.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/fs_document.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 
 namespace pos::biz {
 

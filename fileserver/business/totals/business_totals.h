@@ -2,8 +2,8 @@
 // non-resettable totals in NONSET.tkv. The program wires one object into the server context.
 #pragma once
 
-#include "fileserver/business/flash_totals.h"
-#include "fileserver/business/nonset_totals.h"
+#include "fileserver/business/totals/flash_totals.h"
+#include "fileserver/business/totals/nonset_totals.h"
 #include "fileserver/service/queues/business_hooks.h"
 
 namespace pos::biz {

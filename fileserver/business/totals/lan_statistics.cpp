@@ -1,4 +1,4 @@
-#include "fileserver/business/lan_statistics.h"
+#include "fileserver/business/totals/lan_statistics.h"
 
 #include <cstdio>
 #include <cstdlib>

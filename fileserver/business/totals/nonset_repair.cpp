@@ -1,10 +1,10 @@
-#include "fileserver/business/nonset_repair.h"
+#include "fileserver/business/totals/nonset_repair.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/nonset_totals.h"
+#include "fileserver/business/totals/nonset_totals.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"
 

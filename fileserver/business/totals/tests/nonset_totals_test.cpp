@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "fileserver/business/shared/base40.h"
-#include "fileserver/business/nonset_totals.h"
+#include "fileserver/business/totals/nonset_totals.h"
 #include "fileserver/service/queues/business_hooks_recorder.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/nonset_totals.h"
+#include "fileserver/business/totals/nonset_totals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "fileserver/business/shared/base40.h"
-#include "fileserver/business/nonset_repair.h"
+#include "fileserver/business/totals/nonset_repair.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/flash_totals.h"
+#include "fileserver/business/totals/flash_totals.h"
 
 #include <cstdio>
 #include <cstdlib>

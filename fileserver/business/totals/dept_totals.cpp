@@ -1,4 +1,4 @@
-#include "fileserver/business/dept_totals.h"
+#include "fileserver/business/totals/dept_totals.h"
 
 #include <algorithm>
 #include <cstdio>

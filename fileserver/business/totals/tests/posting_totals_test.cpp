@@ -3,7 +3,7 @@
 // queue, index, table status and flash totals without counting the day twice.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/business_totals.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_record.h"

@@ -1,7 +1,7 @@
 // The flash totals: the category table, which category a code falls to, the rows and the reads.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/flash_totals.h"
+#include "fileserver/business/totals/flash_totals.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"
 
 namespace pos::biz {
