@@ -10,7 +10,7 @@
 set(pos_unity_apart
   fileserver/business/shared/biz_shared_numbers.cpp
   fileserver/business/dept_report.cpp
-  fileserver/business/employee_records.cpp
+  fileserver/business/records/employee_records.cpp
   fileserver/business/totals/flash_totals.cpp
   fileserver/business/journal_print.cpp
   fileserver/business/kitchen_printing.cpp
@@ -18,17 +18,17 @@ set(pos_unity_apart
   fileserver/business/totals/nonset_repair.cpp
   fileserver/business/open_orders_report.cpp
   fileserver/business/performance_statement.cpp
-  fileserver/business/record_service.cpp
-  fileserver/business/record_service_startup.cpp
+  fileserver/business/records/record_service.cpp
+  fileserver/business/records/record_service_startup.cpp
   fileserver/business/report_routines.cpp
-  fileserver/business/tests/data_base_backups_test.cpp
+  fileserver/business/records/tests/data_base_backups_test.cpp
   fileserver/business/tests/dept_totals_test.cpp
   fileserver/business/totals/tests/flash_totals_test.cpp
   fileserver/business/tests/lan_statistics_test.cpp
   fileserver/business/totals/tests/nonset_totals_test.cpp
   fileserver/business/tests/performance_statement_test.cpp
   fileserver/business/totals/tests/posting_totals_test.cpp
-  fileserver/business/tests/record_service_test.cpp
+  fileserver/business/records/tests/record_service_test.cpp
   fileserver/business/tests/spool_report_test.cpp
   fileserver/program/tests/fs_keyed_damage_test.cpp
   fileserver/program/tests/fs_record_requests_test.cpp

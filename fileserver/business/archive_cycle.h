@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-#include "fileserver/business/data_base_backups.h"
+#include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

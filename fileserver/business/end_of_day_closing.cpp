@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileserver/business/closing_progress.h"
-#include "fileserver/business/employee_records.h"
+#include "fileserver/business/records/employee_records.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "platform/byte_order.h"

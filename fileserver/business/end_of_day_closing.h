@@ -18,7 +18,7 @@
 
 #include "fileserver/business/archive_cycle.h"
 #include "fileserver/business/closing_cycles.h"
-#include "fileserver/business/data_base_backups.h"
+#include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/fs_document.h"
 #include "platform/process.h"

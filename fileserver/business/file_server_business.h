@@ -10,7 +10,7 @@
 #include "fileserver/business/end_of_day_closing.h"
 #include "fileserver/business/fuel_data_base.h"
 #include "fileserver/business/kitchen_printing.h"
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstdio>
 
-#include "fileserver/business/employee_records.h"
+#include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/dept_report.h"
 #include "fileserver/business/fuel_data_base.h"
 #include "fileserver/business/open_orders_report.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileserver/business/employee_records.h"
+#include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"

@@ -2,7 +2,7 @@
 // split of open shifts, compared with lines and records written out from their layouts.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/employee_records.h"
+#include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/tests/report_site.h"
 
 namespace pos::biz::testing {

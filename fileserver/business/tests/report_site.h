@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/later_routines_recorder.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/record_service.h"
+#include "fileserver/business/records/record_service.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/record_service.h"
+#include "fileserver/business/records/record_service.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/plu_blocks.h"
+#include "fileserver/business/records/plu_blocks.h"
 
 #include <cstring>
 #include <vector>

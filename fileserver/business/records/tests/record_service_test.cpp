@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"

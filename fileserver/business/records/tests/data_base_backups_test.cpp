@@ -1,6 +1,6 @@
 // The data base's backup copies: whole copies of POS-R and its index, taken while the data base
 // is closed, with the data base and the order index open again afterwards.
-#include "fileserver/business/data_base_backups.h"
+#include "fileserver/business/records/data_base_backups.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/plu_blocks.h"
-#include "fileserver/business/record_service.h"
+#include "fileserver/business/records/plu_blocks.h"
+#include "fileserver/business/records/record_service.h"
 #include "fileserver/service/document/record_hooks.h"
 #include "fileserver/service/queues/business_hooks.h"
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/record_service_hooks.h"
+#include "fileserver/business/records/record_service_hooks.h"
 
 namespace pos::biz {
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/data_base_backups.h"
+#include "fileserver/business/records/data_base_backups.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "fileserver/business/employee_records.h"
+#include "fileserver/business/records/employee_records.h"
 
 #include <cstdio>
 #include <cstring>
