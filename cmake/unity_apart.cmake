@@ -12,9 +12,9 @@ set(pos_unity_apart
   fileserver/business/dept_report.cpp
   fileserver/business/records/employee_records.cpp
   fileserver/business/totals/flash_totals.cpp
-  fileserver/business/journal_print.cpp
-  fileserver/business/kitchen_printing.cpp
-  fileserver/business/kitchen_ticket.cpp
+  fileserver/business/kitchen/journal_print.cpp
+  fileserver/business/kitchen/kitchen_printing.cpp
+  fileserver/business/kitchen/kitchen_ticket.cpp
   fileserver/business/totals/nonset_repair.cpp
   fileserver/business/open_orders_report.cpp
   fileserver/business/performance_statement.cpp
@@ -29,7 +29,7 @@ set(pos_unity_apart
   fileserver/business/tests/performance_statement_test.cpp
   fileserver/business/totals/tests/posting_totals_test.cpp
   fileserver/business/records/tests/record_service_test.cpp
-  fileserver/business/tests/spool_report_test.cpp
+  fileserver/business/kitchen/tests/spool_report_test.cpp
   fileserver/program/tests/fs_keyed_damage_test.cpp
   fileserver/program/tests/fs_record_requests_test.cpp
   fileserver/program/tests/fs_reports_test.cpp

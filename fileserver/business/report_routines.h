@@ -12,7 +12,7 @@
 #include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/totals/dept_totals.h"
-#include "fileserver/business/kitchen_printing.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/business/shared/report_lines.h"
 #include "fileserver/business/shared/report_output.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/ticket_dues.h"
+#include "fileserver/business/kitchen/ticket_dues.h"
 
 #include <cstdio>
 #include <map>

@@ -21,11 +21,11 @@
 #include <vector>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/journal_print.h"
-#include "fileserver/business/kitchen_routing_tables.h"
-#include "fileserver/business/kitchen_ticket.h"
-#include "fileserver/business/spool_report.h"
-#include "fileserver/business/ticket_dues.h"
+#include "fileserver/business/kitchen/journal_print.h"
+#include "fileserver/business/kitchen/kitchen_routing_tables.h"
+#include "fileserver/business/kitchen/kitchen_ticket.h"
+#include "fileserver/business/kitchen/spool_report.h"
+#include "fileserver/business/kitchen/ticket_dues.h"
 #include "fileserver/service/document/record_hooks.h"
 #include "fileserver/service/routing/remote_spool.h"
 #include "fileserver/service/routing/routing_thread.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/kitchen_printing.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"

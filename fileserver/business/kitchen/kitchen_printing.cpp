@@ -1,4 +1,4 @@
-#include "fileserver/business/kitchen_printing.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fileserver/business/spool_report.h"
+#include "fileserver/business/kitchen/spool_report.h"
 
 #include <cstring>
 

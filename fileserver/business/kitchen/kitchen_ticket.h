@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/kitchen_routing_tables.h"
+#include "fileserver/business/kitchen/kitchen_routing_tables.h"
 
 namespace pos::biz {
 

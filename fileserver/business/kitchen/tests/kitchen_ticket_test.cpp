@@ -1,8 +1,8 @@
 // Kitchen tickets of posted orders, byte for byte as the printers get them.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/printer_commands.h"
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/printer_commands.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 
 namespace pos::biz::testing {
 namespace {

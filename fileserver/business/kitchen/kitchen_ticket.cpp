@@ -1,9 +1,9 @@
-#include "fileserver/business/kitchen_ticket.h"
+#include "fileserver/business/kitchen/kitchen_ticket.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/printer_commands.h"
+#include "fileserver/business/kitchen/printer_commands.h"
 
 namespace pos::biz {
 namespace {

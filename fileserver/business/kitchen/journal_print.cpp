@@ -1,4 +1,4 @@
-#include "fileserver/business/journal_print.h"
+#include "fileserver/business/kitchen/journal_print.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The routing tables as loaded from the kitchen's records.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 
 namespace pos::biz::testing {
 namespace {

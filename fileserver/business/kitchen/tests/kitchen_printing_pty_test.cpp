@@ -2,7 +2,7 @@
 // spool through the multiplexers of the printer simulator on pseudo-terminals.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 #include "platform/registry.h"
 #include "tools/printersim/mux_simulator.h"
 #include "tools/printersim/printer_decoder.h"

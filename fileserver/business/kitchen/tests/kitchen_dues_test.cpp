@@ -6,8 +6,8 @@
 #include <cstring>
 #include <fstream>
 
-#include "fileserver/business/tests/kitchen_test_site.h"
-#include "fileserver/business/ticket_dues.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/ticket_dues.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::biz::testing {

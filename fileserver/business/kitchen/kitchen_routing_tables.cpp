@@ -1,4 +1,4 @@
-#include "fileserver/business/kitchen_routing_tables.h"
+#include "fileserver/business/kitchen/kitchen_routing_tables.h"
 
 #include <cstdio>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "fileserver/business/shared/card_digit_mask.h"
-#include "fileserver/business/kitchen_ticket.h"
+#include "fileserver/business/kitchen/kitchen_ticket.h"
 
 namespace pos::biz {
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/printer_commands.h"
+#include "fileserver/business/kitchen/printer_commands.h"
 
 namespace pos::biz {
 namespace {

@@ -1,9 +1,9 @@
 // Report 55: a remote printer's port-5 text as report lines.
-#include "fileserver/business/spool_report.h"
+#include "fileserver/business/kitchen/spool_report.h"
 
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 
 namespace pos::biz::testing {
 namespace {

@@ -1,7 +1,7 @@
 // The printed journal on remote printer 1, laid out by hand from the record.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 
 namespace pos::biz::testing {
 namespace {
