@@ -7,7 +7,7 @@
 
 #include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/dept_report.h"
-#include "fileserver/business/fuel_data_base.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
 #include "fileserver/business/open_orders_report.h"
 #include "fileserver/business/performance_statement.h"
 #include "fileserver/business/report_routines.h"

@@ -1,6 +1,6 @@
 // The fuel routines of the later routines: the fuel data base once the program has wired it,
 // else the stand-in that notes the calls.
-#include "fileserver/business/fuel_data_base.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
 #include "fileserver/business/report_routines.h"
 
 namespace pos::biz {

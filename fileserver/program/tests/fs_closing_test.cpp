@@ -9,7 +9,7 @@
 #include <fstream>
 
 #include "fileserver/business/closing_progress.h"
-#include "fileserver/business/fuel_que_layout.h"
+#include "fileserver/business/fuel/fuel_que_layout.h"
 #include "fileserver/business/shared/report_file.h"
 #include "fileserver/program/tests/fs_program_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/business/fuel_que_layout.h"
+#include "fileserver/business/fuel/fuel_que_layout.h"
 #include "fileserver/business/shared/report_lines.h"
 
 namespace pos::biz {

@@ -2,8 +2,8 @@
 // terminals' pump requests (function 2 with a key of record type 20) change them.
 #include <cstring>
 
-#include "fileserver/business/fuel_counter.h"
-#include "fileserver/business/fuel_data_base.h"
+#include "fileserver/business/fuel/fuel_counter.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
 #include "platform/byte_order.h"
 #include "termserver/frames/message_bodies.h"
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "fileserver/business/tests/fuel_site.h"
+#include "fileserver/business/fuel/tests/fuel_site.h"
 
 namespace pos::biz {
 

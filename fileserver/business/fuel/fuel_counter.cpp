@@ -1,4 +1,4 @@
-#include "fileserver/business/fuel_counter.h"
+#include "fileserver/business/fuel/fuel_counter.h"
 
 #include <cstdio>
 #include <cstring>

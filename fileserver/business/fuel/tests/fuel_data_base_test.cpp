@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "fileserver/business/fuel_counter.h"
-#include "fileserver/business/tests/fuel_site.h"
+#include "fileserver/business/fuel/fuel_counter.h"
+#include "fileserver/business/fuel/tests/fuel_site.h"
 
 namespace pos::biz {
 

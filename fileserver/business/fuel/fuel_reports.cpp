@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "fileserver/business/shared/biz_shared_numbers.h"
-#include "fileserver/business/fuel_counter.h"
-#include "fileserver/business/fuel_data_base.h"
+#include "fileserver/business/fuel/fuel_counter.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

@@ -1,9 +1,9 @@
-#include "fileserver/business/fuel_data_base.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
 
 #include <cstring>
 #include <vector>
 
-#include "fileserver/business/fuel_counter.h"
+#include "fileserver/business/fuel/fuel_counter.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
