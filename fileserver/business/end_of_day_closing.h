@@ -18,6 +18,7 @@
 
 #include "fileserver/business/archive_cycle.h"
 #include "fileserver/business/closing_cycles.h"
+#include "fileserver/business/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/report_routines.h"
 #include "fileserver/service/document/fs_document.h"
@@ -34,7 +35,7 @@ inline constexpr std::size_t kShiftSplit = 206;   // 2 splits the open shifts
 // The closing stamp of the previous day's queue refuses a request for this long.
 inline constexpr int kClosingRefusalSeconds = 1800;
 
-class EndOfDayClosing {
+class EndOfDayClosing : public ClosingHooks {
 public:
     EndOfDayClosing(queues::ServerContext& ctx, ReportRoutines& reports);
     ~EndOfDayClosing();
@@ -47,7 +48,7 @@ public:
 
     // ---- the request (report 99) ----
     // `text` is the request's text after the server number (up to `length` bytes).
-    void closing_request(int address, int number, int server, const std::uint8_t* text, std::size_t length);
+    void closing_request(int address, int number, int server, const std::uint8_t* text, std::size_t length) override;
     // 1 accepted, 0 refused; `message` set in both cases.
     int check_closing_request(std::string& message);
 
@@ -55,7 +56,7 @@ public:
     // True when a closing ran (its re-initialisation's result is logged and shown); false only
     // when it could not start: its new order queue could not be written, or an earlier cycle
     // is still unfinished. Nothing is removed or renamed then.
-    bool closing();
+    bool closing() override;
 
     // The fuel counter roll (report 91) of the fuel routines, wired by the business object; a
     // closing standing alone records its calls in `fuel_roll_calls`.

@@ -1,6 +1,6 @@
 // The report routines' part of the closing: the request (report 99, its answer to the report
 // file) and the closing itself, handed to the closing once the program has wired it.
-#include "fileserver/business/end_of_day_closing.h"
+#include "fileserver/business/closing_hooks.h"
 #include "fileserver/business/report_routines.h"
 #include "termserver/frames/message_bodies.h"
 

@@ -10,6 +10,7 @@
 
 #include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/totals/business_totals.h"
+#include "fileserver/business/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"
@@ -21,7 +22,6 @@
 
 namespace pos::biz {
 
-class EndOfDayClosing;
 class FuelDataBase;
 
 inline constexpr std::size_t kRevisionTextBytes = 27;
@@ -85,7 +85,7 @@ public:
     // Report 55 reads the kitchen printers' spool; without kitchen printing it is an empty report.
     void set_kitchen(KitchenPrinting* kitchen) { kitchen_ = kitchen; }
     // The closing and its request (report 99); without it both go on to `pending`.
-    void set_closing(EndOfDayClosing* closing) { closing_ = closing; }
+    void set_closing(ClosingHooks* closing) { closing_ = closing; }
     // The fuel data base: its start-up steps, pump requests, postings and reports 70-91.
     void set_fuel(FuelDataBase* fuel) { fuel_ = fuel; }
     // The closing's day roll: fuel()->report_fuel_products(91) (null while fuel is not wired).
@@ -106,7 +106,7 @@ private:
     DataBaseBackups backups_{ctx_};
     int decimal_setting_ = 0;
     KitchenPrinting* kitchen_ = nullptr;
-    EndOfDayClosing* closing_ = nullptr;
+    ClosingHooks* closing_ = nullptr;
     void closing_request(int address, int server);
     FuelDataBase* fuel_ = nullptr;
 };
