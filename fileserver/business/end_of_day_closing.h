@@ -18,9 +18,9 @@
 
 #include "fileserver/business/archive_cycle.h"
 #include "fileserver/business/closing_cycles.h"
-#include "fileserver/business/closing_hooks.h"
+#include "fileserver/business/reports/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/document/fs_document.h"
 #include "platform/process.h"
 

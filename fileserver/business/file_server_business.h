@@ -11,7 +11,7 @@
 #include "fileserver/business/fuel/fuel_data_base.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/business/records/record_service_hooks.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 
 namespace pos::biz {

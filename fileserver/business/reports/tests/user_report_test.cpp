@@ -3,8 +3,8 @@
 // comma-separated form and the missing file.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/user_report.h"
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/user_report.h"
+#include "fileserver/business/reports/tests/report_site.h"
 
 namespace pos::biz::testing {
 

@@ -7,7 +7,7 @@
 
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_records.h"
-#include "fileserver/business/small_reports.h"
+#include "fileserver/business/reports/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::biz {

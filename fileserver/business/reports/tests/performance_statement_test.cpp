@@ -2,7 +2,7 @@
 // are written out column by column from the statement's layout.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/tests/report_site.h"
 
 namespace pos::biz::testing {
 

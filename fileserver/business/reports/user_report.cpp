@@ -1,4 +1,4 @@
-#include "fileserver/business/user_report.h"
+#include "fileserver/business/reports/user_report.h"
 
 #include <array>
 #include <cstdio>
@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "fileserver/business/dept_report.h"
+#include "fileserver/business/reports/dept_report.h"
 #include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"

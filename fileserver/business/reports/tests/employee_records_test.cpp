@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/records/employee_records.h"
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/tests/report_site.h"
 
 namespace pos::biz::testing {
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/dept_report.h"
+#include "fileserver/business/reports/dept_report.h"
 
 #include <cstdio>
 #include <cstring>

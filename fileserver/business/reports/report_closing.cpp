@@ -1,7 +1,7 @@
 // The report routines' part of the closing: the request (report 99, its answer to the report
 // file) and the closing itself, handed to the closing once the program has wired it.
-#include "fileserver/business/closing_hooks.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/closing_hooks.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "termserver/frames/message_bodies.h"
 
 namespace pos::biz {

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 #include "fileserver/business/records/employee_records.h"
-#include "fileserver/business/dept_report.h"
+#include "fileserver/business/reports/dept_report.h"
 #include "fileserver/business/fuel/fuel_data_base.h"
-#include "fileserver/business/open_orders_report.h"
-#include "fileserver/business/performance_statement.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/open_orders_report.h"
+#include "fileserver/business/reports/performance_statement.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/queues/table_status.h"
 #include "platform/byte_order.h"
 #include "termserver/frames/message_bodies.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/shared/report_line.h"
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/tests/report_site.h"
 #include "platform/testsupport/fault_fs.h"
 
 namespace pos::biz::testing {

@@ -10,7 +10,7 @@
 
 #include "fileserver/business/shared/biz_shared.h"
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/business/closing_hooks.h"
+#include "fileserver/business/reports/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"

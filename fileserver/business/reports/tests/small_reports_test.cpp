@@ -5,7 +5,7 @@
 
 #include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/shared/report_cents.h"
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/tests/report_site.h"
 
 namespace pos::biz::testing {
 

@@ -1,7 +1,7 @@
 // The fuel routines of the later routines: the fuel data base once the program has wired it,
 // else the stand-in that notes the calls.
 #include "fileserver/business/fuel/fuel_data_base.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/report_routines.h"
 
 namespace pos::biz {
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/business/queue_scan.h"
+#include "fileserver/business/reports/queue_scan.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_records.h"
-#include "fileserver/business/small_reports.h"
+#include "fileserver/business/reports/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::biz {

@@ -9,7 +9,7 @@
 
 #include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/records/record_service_hooks.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"
 #include "platform/byte_order.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/performance_statement.h"
+#include "fileserver/business/reports/performance_statement.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // ReportRoutines: the card summary, the user report, the charge listings, the check summary,
 // the order search, the record copy and the report data files, with the routines' own output.
-#include "fileserver/business/charge_listing.h"
-#include "fileserver/business/eft_summary.h"
-#include "fileserver/business/report_routines.h"
-#include "fileserver/business/small_reports.h"
-#include "fileserver/business/user_report.h"
+#include "fileserver/business/reports/charge_listing.h"
+#include "fileserver/business/reports/eft_summary.h"
+#include "fileserver/business/reports/report_routines.h"
+#include "fileserver/business/reports/small_reports.h"
+#include "fileserver/business/reports/user_report.h"
 
 namespace pos::biz {
 

@@ -1,4 +1,4 @@
-#include "fileserver/business/queue_scan.h"
+#include "fileserver/business/reports/queue_scan.h"
 
 #include <algorithm>
 #include <vector>

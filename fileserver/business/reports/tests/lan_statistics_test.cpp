@@ -2,7 +2,7 @@
 // and sums from the log.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/tests/report_site.h"
 
 namespace pos::biz::testing {
 

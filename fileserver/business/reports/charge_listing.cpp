@@ -1,4 +1,4 @@
-#include "fileserver/business/charge_listing.h"
+#include "fileserver/business/reports/charge_listing.h"
 
 #include <array>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fileserver/business/shared/card_digit_mask.h"
-#include "fileserver/business/queue_scan.h"
+#include "fileserver/business/reports/queue_scan.h"
 #include "fileserver/business/shared/report_cents.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/queues/order_queue_fields.h"

@@ -1,11 +1,11 @@
-#include "fileserver/business/eft_summary.h"
+#include "fileserver/business/reports/eft_summary.h"
 
 #include <array>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
 
-#include "fileserver/business/queue_scan.h"
+#include "fileserver/business/reports/queue_scan.h"
 #include "fileserver/business/shared/report_cents.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_records.h"

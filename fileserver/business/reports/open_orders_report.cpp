@@ -1,4 +1,4 @@
-#include "fileserver/business/open_orders_report.h"
+#include "fileserver/business/reports/open_orders_report.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/reports/report_routines.h"
 
 #include <cstring>
 

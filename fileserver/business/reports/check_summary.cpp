@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/business/queue_scan.h"
+#include "fileserver/business/reports/queue_scan.h"
 #include "fileserver/business/shared/report_line.h"
-#include "fileserver/business/small_reports.h"
+#include "fileserver/business/reports/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/shared/field.h"
 

@@ -2,8 +2,8 @@
 // repair of a torn last record, and the report's class blocks, written out from the layouts.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/dept_report.h"
-#include "fileserver/business/tests/report_site.h"
+#include "fileserver/business/reports/dept_report.h"
+#include "fileserver/business/reports/tests/report_site.h"
 #include "platform/testsupport/fault_fs.h"
 
 namespace pos::biz::testing {
