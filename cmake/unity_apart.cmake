@@ -241,13 +241,13 @@ set(pos_unity_apart
   fileserver/business/reports/tests/small_reports_test.cpp
   fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
   # end-of-day closing
-  fileserver/business/archive_cycle.cpp
-  fileserver/business/closing_cycles.cpp
-  fileserver/business/closing_progress.cpp
-  fileserver/business/closing_request.cpp
-  fileserver/business/end_of_day_closing.cpp
-  fileserver/business/program_download.cpp
-  fileserver/business/tests/closing_routines_test.cpp
+  fileserver/business/closing/archive_cycle.cpp
+  fileserver/business/closing/closing_cycles.cpp
+  fileserver/business/closing/closing_progress.cpp
+  fileserver/business/closing/closing_request.cpp
+  fileserver/business/closing/end_of_day_closing.cpp
+  fileserver/business/closing/program_download.cpp
+  fileserver/business/closing/tests/closing_routines_test.cpp
   fileserver/program/tests/fs_closing_test.cpp
   fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
   terminal/engine/card_tender_lines.cpp

@@ -7,7 +7,7 @@
 #pragma once
 
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/business/end_of_day_closing.h"
+#include "fileserver/business/closing/end_of_day_closing.h"
 #include "fileserver/business/fuel/fuel_data_base.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/business/records/record_service_hooks.h"

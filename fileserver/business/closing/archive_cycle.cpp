@@ -1,11 +1,11 @@
-#include "fileserver/business/archive_cycle.h"
+#include "fileserver/business/closing/archive_cycle.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "fileserver/business/closing_progress.h"
+#include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/service/queues/charge_queue.h"

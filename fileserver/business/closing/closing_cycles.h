@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "fileserver/business/archive_cycle.h"
+#include "fileserver/business/closing/archive_cycle.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {

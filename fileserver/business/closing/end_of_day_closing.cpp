@@ -1,9 +1,9 @@
-#include "fileserver/business/end_of_day_closing.h"
+#include "fileserver/business/closing/end_of_day_closing.h"
 
 #include <cerrno>
 #include <cstring>
 
-#include "fileserver/business/closing_progress.h"
+#include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/records/employee_records.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_layout.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/closing_cycles.h"
+#include "fileserver/business/closing/closing_cycles.h"
 
 #include <cstring>
 #include <string>

@@ -16,8 +16,8 @@
 #include <string>
 #include <thread>
 
-#include "fileserver/business/archive_cycle.h"
-#include "fileserver/business/closing_cycles.h"
+#include "fileserver/business/closing/archive_cycle.h"
+#include "fileserver/business/closing/closing_cycles.h"
 #include "fileserver/business/reports/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/reports/report_routines.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "fileserver/business/end_of_day_closing.h"
+#include "fileserver/business/closing/end_of_day_closing.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/program_download.h"
+#include "fileserver/business/closing/program_download.h"
 
 #include <array>
 #include <cctype>

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <deque>
 
-#include "fileserver/business/archive_cycle.h"
-#include "fileserver/business/closing_cycles.h"
-#include "fileserver/business/closing_progress.h"
-#include "fileserver/business/program_download.h"
+#include "fileserver/business/closing/archive_cycle.h"
+#include "fileserver/business/closing/closing_cycles.h"
+#include "fileserver/business/closing/closing_progress.h"
+#include "fileserver/business/closing/program_download.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"

@@ -1,4 +1,4 @@
-#include "fileserver/business/closing_progress.h"
+#include "fileserver/business/closing/closing_progress.h"
 
 #include <cerrno>
 #include <cstdio>
