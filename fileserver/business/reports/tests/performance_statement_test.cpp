@@ -3,20 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/reports/tests/report_site.h"
+#include "fileserver/business/totals/tests/flash_group_record.h"
 
 namespace pos::biz::testing {
 
 namespace {
-
-DbRecord group_record(int group, const std::vector<std::pair<int, std::string>>& slots) {
-    DbRecord r("001601" + std::to_string(group));
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        std::string title = slots[i].second;
-        title.resize(12, ' ');
-        r.text(22 + 12 * i, title).i32(142 + 4 * i, slots[i].first);
-    }
-    return r;
-}
 
 // Sales groups FOOD (key 1) and DRINKS (key 2), no adjustments, receipts VISA (key 92100).
 class StatementTest : public ::testing::Test {

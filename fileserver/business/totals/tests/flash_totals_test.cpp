@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/totals/flash_totals.h"
+#include "fileserver/business/totals/tests/flash_group_record.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"
 
 namespace pos::biz {
@@ -11,16 +12,7 @@ namespace {
 using queues::testing::DbRecord;
 using queues::testing::fixture_records;
 using queues::testing::QueueSite;
-
-DbRecord group_record(int group, const std::vector<std::pair<int, std::string>>& slots) {
-    DbRecord r("001601" + std::to_string(group));
-    for (std::size_t i = 0; i < slots.size(); ++i) {
-        std::string title = slots[i].second;
-        title.resize(12, ' ');
-        r.text(22 + 12 * i, title).i32(142 + 4 * i, slots[i].first);
-    }
-    return r;
-}
+using pos::biz::testing::group_record;
 
 std::vector<DbRecord> with_groups() {
     std::vector<DbRecord> records = fixture_records();
