@@ -29,7 +29,7 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/business/kitchen_printing.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_files.h"

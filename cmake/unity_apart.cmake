@@ -8,28 +8,28 @@
 # Paths are relative to the repository root. A new source that does the same must be added (or
 # give its helper a name of its own); with -DPOS_UNITY=OFF every source is compiled alone.
 set(pos_unity_apart
-  fileserver/business/biz_shared_numbers.cpp
-  fileserver/business/dept_report.cpp
-  fileserver/business/employee_records.cpp
-  fileserver/business/flash_totals.cpp
-  fileserver/business/journal_print.cpp
-  fileserver/business/kitchen_printing.cpp
-  fileserver/business/kitchen_ticket.cpp
-  fileserver/business/nonset_repair.cpp
-  fileserver/business/open_orders_report.cpp
-  fileserver/business/performance_statement.cpp
-  fileserver/business/record_service.cpp
-  fileserver/business/record_service_startup.cpp
-  fileserver/business/report_routines.cpp
-  fileserver/business/tests/data_base_backups_test.cpp
-  fileserver/business/tests/dept_totals_test.cpp
-  fileserver/business/tests/flash_totals_test.cpp
-  fileserver/business/tests/lan_statistics_test.cpp
-  fileserver/business/tests/nonset_totals_test.cpp
-  fileserver/business/tests/performance_statement_test.cpp
-  fileserver/business/tests/posting_totals_test.cpp
-  fileserver/business/tests/record_service_test.cpp
-  fileserver/business/tests/spool_report_test.cpp
+  fileserver/business/shared/biz_shared_numbers.cpp
+  fileserver/business/reports/dept_report.cpp
+  fileserver/business/records/employee_records.cpp
+  fileserver/business/totals/flash_totals.cpp
+  fileserver/business/kitchen/journal_print.cpp
+  fileserver/business/kitchen/kitchen_printing.cpp
+  fileserver/business/kitchen/kitchen_ticket.cpp
+  fileserver/business/totals/nonset_repair.cpp
+  fileserver/business/reports/open_orders_report.cpp
+  fileserver/business/reports/performance_statement.cpp
+  fileserver/business/records/record_service.cpp
+  fileserver/business/records/record_service_startup.cpp
+  fileserver/business/reports/report_routines.cpp
+  fileserver/business/records/tests/data_base_backups_test.cpp
+  fileserver/business/reports/tests/dept_totals_test.cpp
+  fileserver/business/totals/tests/flash_totals_test.cpp
+  fileserver/business/reports/tests/lan_statistics_test.cpp
+  fileserver/business/totals/tests/nonset_totals_test.cpp
+  fileserver/business/reports/tests/performance_statement_test.cpp
+  fileserver/business/totals/tests/posting_totals_test.cpp
+  fileserver/business/records/tests/record_service_test.cpp
+  fileserver/business/kitchen/tests/spool_report_test.cpp
   fileserver/program/tests/fs_keyed_damage_test.cpp
   fileserver/program/tests/fs_record_requests_test.cpp
   fileserver/program/tests/fs_reports_test.cpp
@@ -236,26 +236,26 @@ set(pos_unity_apart
   termserver/server/tests/ts_type1_test.cpp
   termserver/server/tests/ts_type2_test.cpp
   # The charge, check and data file reports.
-  fileserver/business/card_digit_mask.cpp
-  fileserver/business/charge_listing.cpp
-  fileserver/business/check_summary.cpp
-  fileserver/business/eft_summary.cpp
-  fileserver/business/order_search_report.cpp
-  fileserver/business/queue_scan.cpp
-  fileserver/business/report_data_files.cpp
-  fileserver/business/user_report.cpp
-  fileserver/business/tests/charge_reports_test.cpp
-  fileserver/business/tests/user_report_test.cpp
-  fileserver/business/tests/small_reports_test.cpp
+  fileserver/business/shared/card_digit_mask.cpp
+  fileserver/business/reports/charge_listing.cpp
+  fileserver/business/reports/check_summary.cpp
+  fileserver/business/reports/eft_summary.cpp
+  fileserver/business/reports/order_search_report.cpp
+  fileserver/business/reports/queue_scan.cpp
+  fileserver/business/reports/report_data_files.cpp
+  fileserver/business/reports/user_report.cpp
+  fileserver/business/reports/tests/charge_reports_test.cpp
+  fileserver/business/reports/tests/user_report_test.cpp
+  fileserver/business/reports/tests/small_reports_test.cpp
   fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
   # end-of-day closing
-  fileserver/business/archive_cycle.cpp
-  fileserver/business/closing_cycles.cpp
-  fileserver/business/closing_progress.cpp
-  fileserver/business/closing_request.cpp
-  fileserver/business/end_of_day_closing.cpp
-  fileserver/business/program_download.cpp
-  fileserver/business/tests/closing_routines_test.cpp
+  fileserver/business/closing/archive_cycle.cpp
+  fileserver/business/closing/closing_cycles.cpp
+  fileserver/business/closing/closing_progress.cpp
+  fileserver/business/closing/closing_request.cpp
+  fileserver/business/closing/end_of_day_closing.cpp
+  fileserver/business/closing/program_download.cpp
+  fileserver/business/closing/tests/closing_routines_test.cpp
   fileserver/program/tests/fs_closing_test.cpp
   fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
   terminal/engine/core/card_tender_lines.cpp

@@ -6,12 +6,12 @@
 // object, so that a test runs what the program runs.
 #pragma once
 
-#include "fileserver/business/business_totals.h"
-#include "fileserver/business/end_of_day_closing.h"
-#include "fileserver/business/fuel_data_base.h"
-#include "fileserver/business/kitchen_printing.h"
-#include "fileserver/business/record_service_hooks.h"
-#include "fileserver/business/report_routines.h"
+#include "fileserver/business/totals/business_totals.h"
+#include "fileserver/business/closing/end_of_day_closing.h"
+#include "fileserver/business/fuel/fuel_data_base.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
+#include "fileserver/business/records/record_service_hooks.h"
+#include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 
 namespace pos::biz {

@@ -8,9 +8,9 @@
 #include <cstring>
 #include <fstream>
 
-#include "fileserver/business/closing_progress.h"
-#include "fileserver/business/fuel_que_layout.h"
-#include "fileserver/business/report_file.h"
+#include "fileserver/business/closing/closing_progress.h"
+#include "fileserver/business/fuel/fuel_que_layout.h"
+#include "fileserver/business/shared/report_file.h"
 #include "fileserver/program/tests/fs_program_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"
 #include "fileserver/service/queues/posting_intake.h"
@@ -546,7 +546,7 @@ TEST(FsClosingFaults, ARollWhoseOldestFileStaysReplacesNothing) {
 }  // namespace
 }  // namespace pos::fs::testing
 
-#include "fileserver/business/program_download.h"
+#include "fileserver/business/closing/program_download.h"
 
 namespace pos::fs::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/business_totals.h"
-#include "fileserver/business/record_service_hooks.h"
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/totals/business_totals.h"
+#include "fileserver/business/records/record_service_hooks.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"

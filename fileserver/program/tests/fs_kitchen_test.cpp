@@ -6,8 +6,8 @@
 
 #include <cstring>
 
-#include "fileserver/business/kitchen_printing.h"
-#include "fileserver/business/tests/kitchen_test_site.h"
+#include "fileserver/business/kitchen/kitchen_printing.h"
+#include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"
 #include "platform/registry.h"

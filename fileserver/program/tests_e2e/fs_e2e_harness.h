@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/testsupport/demo_site.h"

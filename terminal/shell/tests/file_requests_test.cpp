@@ -5,7 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fileserver/business/tests/biz_test_db.h"
+#include "fileserver/business/shared/tests/biz_test_db.h"
 #include "terminal/shell/program_runner.h"
 #include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/tests/files_fixture.h"
