@@ -20,7 +20,7 @@ struct CheckSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kCheck;
     CheckSeams();
 
-    // Item entry.
+    // The seat and note prompt, the seat loop of the line editor.
     std::function<void(Engine&, char* note, std::int16_t& length)> prompt_seat_or_note;
     std::function<void(Engine&)> enter_items_by_seat;
     // The check-line writer.
@@ -37,8 +37,9 @@ struct CheckSeams : SeamTable {
     std::function<void(Engine&)> apply_discount_groups;
     std::function<void(Engine&, std::int16_t line, double amount)> accumulate_member_savings;
     std::function<void(Engine&, std::int16_t mode)> compute_coupon_savings;
+    // The split-checks dialog.
     std::function<void(Engine&)> run_split_checks_dialog;
-    // The check summaries that come with the orders.
+    // The split checks' summary and the chooser of open orders.
     std::function<void(Engine&, std::int16_t mode)> show_split_check_totals;
     std::function<void(Engine&, std::int16_t& chosen)> choose_open_order;
     // The window side's stop bit, seen while the order-open screen waits for keys.

@@ -20,6 +20,7 @@ struct ItemSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kItems;
     ItemSeams();
 
+    // Item entry: a document item's number and the delivery charge.
     std::function<void(Engine&, std::int16_t mode, double& amount, char* field, std::int16_t& length,
                        std::int16_t& status)>
         enter_document_number;
@@ -32,6 +33,8 @@ struct ItemSeams : SeamTable {
     // in and the answer out, length 0 when none came).
     std::function<void(Engine&, std::int16_t kind, char* message, std::int16_t& length)>
         exchange_card_terminal_message;
+    // The special functions: the line editor, the fuel pump, room charges, the manager's sign-in,
+    // the order send hook, count sheets, card refunds and loyalty, recalls and gift cards.
     std::function<void(Engine&)> edit_check_lines;
     std::function<void(Engine&, double& amount, std::int16_t& status)> authorize_fuel_pump;
     std::function<void(Engine&, std::int16_t mode)> post_room_charge;
@@ -61,7 +64,7 @@ struct ItemSeams : SeamTable {
     std::function<void(Engine&, std::int16_t mode)> toggle_tax_exemption;
     std::function<void(Engine&, std::int16_t& outcome)> enter_customer_id;
     std::function<void(Engine&)> run_age_verification;
-    // Card authorization (the card step) and the sales history.
+    // Card authorization (the card step).
     std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> authorize_card_key;
     // The manager's check of an employee number (the sign-on's, orders): result 0 a manager.
     std::function<void(Engine&, const char* number, std::int16_t& result)> verify_manager_number;

@@ -1,6 +1,7 @@
 // The loop room's seams: the routines that the main transaction loop calls: the order screens, sending
 // and tenders, the tender options, the line editors, the printing of host answers and the customer
-// history. Each is built below the loop; the hooks let the loop's tests put recorders in their place.
+// history. Those built below the loop are bound here, so that the loop's tests can put recorders in
+// their place; the others record their calls until they are built.
 // Each routine is declared with its name and signature and runs through a hook of this table;
 // until a routine is built its hook only records the call in the seam log and leaves every out
 // argument as the caller set it (a routine that a person asks for with a key also posts the
@@ -19,7 +20,7 @@ struct LoopSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kLoop;
     LoopSeams();
 
-    // Orders and tenders. The first five are built (order_routines.h) and their hooks call them;
+    // Orders and tenders. The first three are built (order_routines.h) and their hooks call them;
     // the loop reaches them through these hooks so that its own tests can put recorders there.
     std::function<void(Engine&, std::int16_t mode, std::uint16_t& stop)> open_order_screen;
     std::function<void(Engine&, std::int16_t mode, std::int16_t key)> handle_order_key;

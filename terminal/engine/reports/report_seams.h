@@ -19,8 +19,7 @@ struct ReportSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kReports;
     ReportSeams();
 
-    // What the tender screen hands on: the order's server records, the check slips, the card
-    // tender record exchange and the room charge tender, the loyalty message and the bank funds.
+    // The order's server records after a report, a recall, a transfer or the tender screen.
     std::function<void(Engine&)> fetch_server_records;
     std::function<void(Engine&, std::int16_t report)> summarize_tips_report;
     // data: the request's 128 characters; out 0 when it was posted.

@@ -19,6 +19,7 @@ struct ScreenSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kScreen;
     ScreenSeams();
 
+    // The item key list's slots (the tender screen's).
     std::function<void(Engine&)> next_item_key_slot;
     std::function<void(Engine&, std::int16_t mode)> store_item_key_entry;
     // Panels.

@@ -18,6 +18,7 @@ struct ServerSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kServer;
     ServerSeams();
 
+    // The check's lines shown again, the split checks of a loaded order.
     std::function<void(Engine&, std::int16_t mode)> redisplay_check_lines;
     std::function<void(Engine&)> print_split_check;
     std::function<void(Engine&)> edit_split_checks;

@@ -19,6 +19,9 @@ struct TenderSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kTender;
     TenderSeams();
 
+    // What the tender screen and the closing hand on: the remote orders and the check slips
+    // (printing), the card tender record exchange, the room charge tender, the loyalty message
+    // and the bank funds.
     std::function<void(Engine&, std::int16_t mode)> print_queued_remote_orders;
     std::function<void(Engine&)> print_check_slips;
     std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> exchange_card_tender_record;
