@@ -58,8 +58,6 @@ bool append_check_line(Engine& e, const char* line) {
     return true;
 }
 
-void print_line_chit(Engine& e, std::int16_t n) { e.seams.log.record("print_receipt_line", {n}); }
-
 void negate_amount(char* field, int width) {
     for (int i = 0; i < width; ++i) {
         if (field[i] != '-') continue;

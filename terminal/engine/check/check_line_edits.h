@@ -50,9 +50,6 @@ bool special_line(const char* line);
 // Appends a line after the last one with its status mark, as the check-line writer does;
 // false (and the full-check menu) when the check has no room.
 bool append_check_line(Engine& e, const char* line);
-// The chit of line n on the receipt printer (a void or a split check's chit): the printing of
-// chits is other work; the call is recorded in the seam log as "print_receipt_line".
-void print_line_chit(Engine& e, std::int16_t n);
 // An amount field negated in place: a '-' comes off, or goes on before the first digit.
 void negate_amount(char* field, int width);
 

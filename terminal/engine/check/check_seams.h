@@ -42,6 +42,9 @@ struct CheckSeams : SeamTable {
     // The split checks' summary and the chooser of open orders.
     std::function<void(Engine&, std::int16_t mode)> show_split_check_totals;
     std::function<void(Engine&, std::int16_t& chosen)> choose_open_order;
+    // The chit of line n on the receipt printer (a void or a split check's chit): the printing of
+    // chits is other work; until then the call is recorded as "print_receipt_line".
+    std::function<void(Engine&, std::int16_t n)> print_line_chit;
     // The window side's stop bit, seen while the order-open screen waits for keys.
     std::function<bool(Engine&)> stop_requested;
 };
@@ -69,6 +72,7 @@ void compute_coupon_savings(Engine& e, std::int16_t mode);
 void run_split_checks_dialog(Engine& e);
 void show_split_check_totals(Engine& e, std::int16_t mode);
 void choose_open_order(Engine& e, std::int16_t& chosen);
+void print_line_chit(Engine& e, std::int16_t n);
 bool stop_requested(Engine& e);
 
 }  // namespace pos::engine

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
