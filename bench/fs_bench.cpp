@@ -5,10 +5,6 @@
 //   writes: function 9 (a record replaced by key, synced before it is answered) from one
 //           terminal, writes per second.
 // Usage: fs_bench [seconds per phase, default 3]   (exits 1 when a request is not answered)
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,78 +18,46 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "bench/support/site_servers.h"
 #include "platform/clock.h"
-#include "platform/socket.h"
-#include "termserver/frames/little_endian.h"
 #include "termserver/frames/term_msg.h"
 #include "termserver/frames/testsupport/frame_peer.h"
-
-extern char** environ;
 
 namespace {
 
 namespace fsys = std::filesystem;
+using pos::bench::key22;
+using pos::bench::percentile;
 using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kItems = 500;
-
-std::string key22(const std::string& k) {
-    std::string s = k;
-    s.resize(22, ' ');
-    return s;
-}
 
 // POS-R with the location record, terminal records 17004-17032 and the items.
 bool make_site(const fsys::path& root) {
     fsys::create_directories(root / "C" / "Pos");
     fsys::create_directories(root / "C" / "TDRIVE");
     setenv("POS_ROOT", root.c_str(), 1);
-    pos::kdb::KeyedFiles kf;
-    kf.set_resolver([&](const char* name) { return root / "C" / "Pos" / name; });
-    int status = 0;
-    kf.ccrfd(0, "POS-R      ", 4000, 0, &status);
-    if (status) return false;
-    pos::kdb::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22, pos::kdb::max_entries_for(22), 4000);
-    char fcb[12] = {};
-    kf.copfd(0, "POS-R      ", fcb, &status);
-    kf.copfx(1, 0, "POS-R   XXX", &status);
-    auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
-        std::uint8_t rec[256];
-        std::memset(rec, ' ', sizeof rec);
-        std::memcpy(rec, key22(key).data(), 22);
-        for (auto [at, v] : words) pos::frames::put_u16(rec + at, v);
-        std::uint16_t n = 0;
-        std::uint8_t flag = 0;
-        kf.cgetr(fcb, &n, &flag);
-        std::uint8_t probe[32];
-        std::memset(probe, ' ', sizeof probe);
-        std::memcpy(probe, rec, 22);
-        kf.caddk(1, probe, n, 0, &status);
-        kf.cwrbk(fcb, n, rec, &status);
-    };
-    add("001600", {{234, 0}});
-    std::vector<std::pair<std::size_t, std::uint16_t>> location;
-    for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.push_back({at, 0});
-    location.push_back({198, 10000});
-    location.push_back({202, 1000});
-    location.push_back({210, 400});
-    add("001601", location);
-    for (int t = 4; t <= 32; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
-    for (int i = 0; i < kItems; ++i) add("12" + std::to_string(100000 + i).substr(1), {});
-    kf.cclfx(1, &status);
-    kf.cclfd(fcb, &status);
+    {
+        pos::bench::SiteDataBase db(root / "C" / "Pos", 4000);
+        if (!db.made()) return false;
+        auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words) {
+            pos::bench::SiteRecord rec(key);
+            for (auto [at, v] : words) rec.u16(at, v);
+            db.add(rec);
+        };
+        add("001600", {{234, 0}});
+        std::vector<std::pair<std::size_t, std::uint16_t>> location;
+        for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.push_back({at, 0});
+        location.push_back({198, 10000});
+        location.push_back({202, 1000});
+        location.push_back({210, 400});
+        add("001601", location);
+        for (int t = 4; t <= 32; ++t) add("17" + std::to_string(1000 + t).substr(1), {});
+        for (int i = 0; i < kItems; ++i) add("12" + std::to_string(100000 + i).substr(1), {});
+    }
     fsys::create_symlink(POS_TKV_FS, root / "C" / "Pos" / "TKV_FS");
     return true;
-}
-
-std::vector<std::uint8_t> read_request(int item) {
-    std::vector<std::uint8_t> b = {':', ':', ':', ':', 2, 0, 32, 0, 1, 0};
-    std::string key = key22("12" + std::to_string(100000 + item).substr(1));
-    b.insert(b.end(), key.begin(), key.end());
-    return b;
 }
 
 std::vector<std::uint8_t> write_request(int item, int round) {
@@ -106,12 +70,6 @@ std::vector<std::uint8_t> write_request(int item, int round) {
     b.push_back(0);
     b.push_back(0);
     return b;
-}
-
-double percentile(std::vector<double>& v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 // Whether every read was answered.
@@ -134,7 +92,7 @@ bool read_phase(std::uint16_t port, int clients, int seconds) {
                 seed = seed * 1103515245u + 12345u;
                 int item = static_cast<int>((seed >> 8) % kItems);
                 auto t0 = std::chrono::steady_clock::now();
-                if (!t.send(addr, read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
+                if (!t.send(addr, pos::bench::item_read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
                     ++failures;
                     return;
                 }
@@ -186,38 +144,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "fs_bench: cannot make the site\n");
         return 1;
     }
-    pos::platform::TcpSocket probe;
-    probe.listen(0, 5, "127.0.0.1");
-    const std::uint16_t port = probe.local_port();
-    probe.close();
-    setenv("POS_PORT", std::to_string(port).c_str(), 1);
-
-    pid_t ts = -1;
-    const fsys::path pos_dir = root / "C" / "Pos";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, pos_dir.c_str());
-    posix_spawn_file_actions_addopen(&fa, 1, (root / "ts.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = POS_TKV_TS;
-    char* args[] = {program.data(), nullptr};
-    if (posix_spawn(&ts, program.c_str(), &fa, nullptr, args, environ) != 0) return 1;
-    posix_spawn_file_actions_destroy(&fa);
-
+    pos::bench::TerminalServerRun ts;
+    if (!ts.start(POS_TKV_TS, root)) return 1;
     // Ready once a read through the terminal server is answered by the file server.
-    bool ready = false;
-    const auto deadline = monotonic_ms() + 60000;
-    while (!ready && monotonic_ms() < deadline) {
-        Terminal t;
-        if (!t.connect(port)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        pos::frames::CTermMsg m;
-        while (!ready && monotonic_ms() < deadline) {
-            if (!t.send(4, read_request(0))) break;
-            ready = t.receive(m, 300) && m.m_length == 263;
-        }
-    }
+    const std::uint16_t port = ts.port();
+    const bool ready = ts.answers(pos::bench::item_read_request(0), 263, 60000);
     bool answered = false;
     if (ready) {
         std::printf("TKV_TS + TKV_FS on loopback, %d items, %d s per phase\n", kItems, seconds);
@@ -227,9 +158,7 @@ int main(int argc, char** argv) {
     } else {
         std::fprintf(stderr, "fs_bench: the file server never answered\n");
     }
-    ::kill(ts, SIGTERM);
-    int status = 0;
-    ::waitpid(ts, &status, 0);
+    ts.stop();
     fsys::remove_all(root);
     return answered ? 0 : 1;
 }

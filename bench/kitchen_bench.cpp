@@ -10,10 +10,6 @@
 //              32; the routing rows reach terminal 30, so the last two send unticketed orders).
 // Usage: kitchen_bench [seconds per phase, default 10]   (KITCHEN_BENCH_DEBUG=1: each ticket's delay)
 // Exits 1 when an order is not sent or a ticket never comes out.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,24 +25,22 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/site_servers.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/service/document/later_routines_recorder.h"
-#include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "platform/socket.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 #include "termserver/frames/term_msg.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 #include "tools/printersim/mux_simulator.h"
 
-extern char** environ;
-
 namespace {
 
 namespace fsys = std::filesystem;
+using pos::bench::percentile;
 using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
@@ -56,12 +50,6 @@ constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 t
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
 constexpr std::size_t kTitleOffset = 47;
 
-std::string key22(const std::string& k) {
-    std::string s = k;
-    s.resize(22, ' ');
-    return s;
-}
-
 // POS-R with the location record, the terminals with their routing rows, the printers and the
 // categories: burgers (items 1..) to the grill (printer 2), pizza (2..) to the pizza station
 // (printer 3), drinks (5..) to the bar (printer 4).
@@ -70,30 +58,13 @@ bool make_site(const fsys::path& root) {
     fsys::create_directories(root / "C" / "TDRIVE");
     fsys::create_directories(root / "run");
     setenv("POS_ROOT", root.c_str(), 1);
-    pos::kdb::KeyedFiles kf;
-    kf.set_resolver([&](const char* name) { return root / "C" / "Pos" / name; });
-    int status = 0;
-    kf.ccrfd(0, "POS-R      ", 4000, 0, &status);
-    if (status) return false;
-    pos::kdb::IndexControlBlock::create(kf.env(), root / "C" / "Pos" / "POS-R.XXX", 22,
-                                        pos::kdb::max_entries_for(22), 4000);
-    char fcb[12] = {};
-    kf.copfd(0, "POS-R      ", fcb, &status);
-    kf.copfx(1, 0, "POS-R   XXX", &status);
+    pos::bench::SiteDataBase db(root / "C" / "Pos", 4000);
+    if (!db.made()) return false;
     auto add = [&](const std::string& key, const std::vector<std::pair<std::size_t, std::uint16_t>>& words,
                    char fill) {
-        std::uint8_t rec[256];
-        std::memset(rec, fill, sizeof rec);
-        std::memcpy(rec, key22(key).data(), 22);
-        for (auto [at, v] : words) pos::frames::put_u16(rec + at, v);
-        std::uint16_t n = 0;
-        std::uint8_t flag = 0;
-        kf.cgetr(fcb, &n, &flag);
-        std::uint8_t probe[32];
-        std::memset(probe, ' ', sizeof probe);
-        std::memcpy(probe, rec, 22);
-        kf.caddk(1, probe, n, 0, &status);
-        kf.cwrbk(fcb, n, rec, &status);
+        pos::bench::SiteRecord rec(key, fill);
+        for (auto [at, v] : words) rec.u16(at, v);
+        db.add(rec);
     };
     add("001600", {{234, 0}}, ' ');
     add("001601", {{144, 7}, {146, 7}, {198, 10000}, {202, 1000}, {204, 1}, {210, 400}}, 0);
@@ -108,15 +79,7 @@ bool make_site(const fsys::path& root) {
             if (w.first == at) w.second = v;
     for (int t = kFirstTerminal; t < kFirstTerminal + kTerminals; ++t)
         add("17" + std::to_string(1000 + t).substr(1), t <= kLastRoutedTerminal ? row : decltype(row){}, ' ');
-    kf.cclfx(1, &status);
-    kf.cclfd(fcb, &status);
     return true;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size())))];
 }
 
 std::vector<std::uint8_t> line_of(const std::string& order, int terminal, const char* item,
@@ -471,47 +434,18 @@ int main(int argc, char** argv) {
     fsys::remove(root / "C" / "TDRIVE" / "Remotes.Spl");
 
     fsys::create_symlink(POS_TKV_FS, root / "C" / "Pos" / "TKV_FS");
-    pos::platform::TcpSocket probe;
-    probe.listen(0, 5, "127.0.0.1");
-    const std::uint16_t port = probe.local_port();
-    probe.close();
-    setenv("POS_PORT", std::to_string(port).c_str(), 1);
-    pid_t ts = -1;
-    const fsys::path pos_dir = root / "C" / "Pos";
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_addchdir_np(&fa, pos_dir.c_str());
-    posix_spawn_file_actions_addopen(&fa, 1, (root / "ts.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::string program = POS_TKV_TS;
-    char* args[] = {program.data(), nullptr};
-    if (posix_spawn(&ts, program.c_str(), &fa, nullptr, args, environ) != 0) return 1;
-    posix_spawn_file_actions_destroy(&fa);
-
+    pos::bench::TerminalServerRun ts;
+    if (!ts.start(POS_TKV_TS, root)) return 1;
+    const std::uint16_t port = ts.port();
     // Ready once an order number is answered through the terminal server.
-    bool ready = false;
-    const auto deadline = monotonic_ms() + 60000;
-    while (!ready && monotonic_ms() < deadline) {
-        Terminal t;
-        if (!t.connect(port)) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-            continue;
-        }
-        pos::frames::CTermMsg m;
-        std::vector<std::uint8_t> number = {':', ':', ':', ':', 8, 0, 8, 0};
-        while (!ready && monotonic_ms() < deadline) {
-            if (!t.send(4, number)) break;
-            ready = t.receive(m, 300) && m.m_length == 11;
-        }
-    }
+    const bool ready = ts.answers({':', ':', ':', ':', 8, 0, 8, 0}, 11, 60000);
     if (ready) {
         all_out = terminal_phase(sim, port, 1, seconds, 2000) && all_out;
         all_out = terminal_phase(sim, port, kTerminals, seconds, 5000) && all_out;
     } else {
         std::fprintf(stderr, "kitchen_bench: the file server never answered\n");
     }
-    ::kill(ts, SIGTERM);
-    int status = 0;
-    ::waitpid(ts, &status, 0);
+    ts.stop();
     sim.stop();
     fsys::remove_all(root);
     return ready && all_out ? 0 : 1;

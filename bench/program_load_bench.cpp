@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/byte_order.h"
+#include "bench/support/demo_servers.h"
 #include "platform/clock.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
@@ -104,29 +104,14 @@ int main(int argc, char** argv) {
     }
     std::uint16_t port = testsupport::free_loopback_port();
     testsupport::SpawnedProgram ts;
-    testsupport::SpawnOptions o;
-    o.cwd = site.path() / "C/Pos";
-    o.env_extra = {"POS_PORT=" + std::to_string(port)};
-    o.output = site.path() / "ts.out";
-    if (!ts.start(site.path() / "C/Pos/TKV_TS", o)) return 1;
+    if (!bench::start_demo_servers(ts, site.path(), port)) return 1;
     shell::CTSock link;
     link.set_address(5);
-    link.set_reply_wait_ms(500);
-    bool ready = testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000) &&
-                 testsupport::poll_for([&] {
-                     std::uint8_t request[24];
-                     std::memset(request, ' ', sizeof request);
-                     platform::put_u16(request, 1);
-                     std::memcpy(request + 2, "001600", 6);
-                     std::uint8_t head[5];
-                     std::uint8_t reply[2000];
-                     return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-                 }, 60000);
+    bool ready = bench::demo_servers_answer(link, port);
     if (!ready) {
         std::fprintf(stderr, "program_load_bench: the servers did not answer\n");
         return 1;
     }
-    link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
     std::printf("program load of the demo menu and %d more items through TKV_TS and TKV_FS on loopback\n", added);
     int failed = 0;
     for (int i = 0; i <= loads; ++i) {

@@ -13,10 +13,6 @@
 // Usage: report_bench [runs per figure, default 7] [--small]   (--small: a queue of 1 000 records
 // only, the reads during report 01 on it, which shows the program still works, not how fast)
 // Exits 1 when a report or a read is not answered.
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,19 +27,15 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/site_servers.h"
 #include "fileserver/business/file_server_business.h"
-#include "fileserver/service/keyeddb/btree_index.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/clock.h"
-#include "platform/socket.h"
-#include "termserver/frames/little_endian.h"
 #include "termserver/frames/term_msg.h"
 #include "termserver/frames/testsupport/frame_peer.h"
-
-extern char** environ;
 
 namespace {
 
@@ -51,12 +43,8 @@ namespace fsys = std::filesystem;
 using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 using Clock = std::chrono::steady_clock;
-
-std::string key22(const std::string& k) {
-    std::string s = k;
-    s.resize(22, ' ');
-    return s;
-}
+using pos::bench::SiteDataBase;
+using pos::bench::SiteRecord;
 
 std::string digits(long v, int width) {
     char s[24];
@@ -74,64 +62,12 @@ constexpr int kReports[] = {1, 5, 9, 23, 29, 50};
 
 // ---- the site ----
 
-class KeyedWriter {
-public:
-    explicit KeyedWriter(const fsys::path& pos) {
-        kf_.set_resolver([pos](const char* name) { return pos / name; });
-        int status = 0;
-        kf_.ccrfd(0, "POS-R      ", 4000, 0, &status);
-        pos::kdb::IndexControlBlock::create(kf_.env(), pos / "POS-R.XXX", 22, pos::kdb::max_entries_for(22), 4000);
-        kf_.copfd(0, "POS-R      ", fcb_, &status);
-        kf_.copfx(1, 0, "POS-R   XXX", &status);
-    }
-    ~KeyedWriter() {
-        int status = 0;
-        kf_.cclfx(1, &status);
-        kf_.cclfd(fcb_, &status);
-    }
-    void add(const std::uint8_t* rec) {
-        std::uint16_t n = 0;
-        std::uint8_t flag = 0;
-        int status = 0;
-        kf_.cgetr(fcb_, &n, &flag);
-        std::uint8_t probe[32];
-        std::memset(probe, ' ', sizeof probe);
-        std::memcpy(probe, rec, 22);
-        kf_.caddk(1, probe, n, 0, &status);
-        kf_.cwrbk(fcb_, n, rec, &status);
-    }
-
-private:
-    pos::kdb::KeyedFiles kf_;
-    char fcb_[12] = {};
-};
-
-struct Record {
-    std::uint8_t b[256];
-    explicit Record(const std::string& key) {
-        std::memset(b, ' ', sizeof b);
-        std::memcpy(b, key22(key).data(), 22);
-    }
-    Record& u16(std::size_t at, std::uint16_t v) {
-        pos::frames::put_u16(b + at, v);
-        return *this;
-    }
-    Record& i32(std::size_t at, std::int32_t v) {
-        for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
-        return *this;
-    }
-    Record& text(std::size_t at, const std::string& s) {
-        std::memcpy(b + at, s.data(), s.size());
-        return *this;
-    }
-};
-
 // Group records: ten sales groups (keys 10-19), ten adjustments (20-29), ten receipts (920-929).
-void add_groups(KeyedWriter& db) {
+void add_groups(SiteDataBase& db) {
     const int first[3] = {10, 20, 920};
     const int group[3] = {1, 2, 4};
     for (int g = 0; g < 3; ++g) {
-        Record r("001601" + std::to_string(group[g]));
+        SiteRecord r("001601" + std::to_string(group[g]));
         for (int i = 0; i < 10; ++i) {
             r.text(22 + 12 * static_cast<std::size_t>(i), "GROUP " + std::to_string(first[g] + i) + "    ");
             r.i32(142 + 4 * static_cast<std::size_t>(i), first[g] + i);
@@ -141,19 +77,19 @@ void add_groups(KeyedWriter& db) {
 }
 
 void make_data_base(const fsys::path& pos, long allocation) {
-    KeyedWriter db(pos);
-    Record header("001600");
+    SiteDataBase db(pos, 4000);
+    SiteRecord header("001600");
     header.u16(234, 0);
     db.add(header.b);
-    Record location("001601");
+    SiteRecord location("001601");
     for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.u16(at, 0);
     location.u16(198, static_cast<std::uint16_t>(allocation)).u16(202, 1000).u16(210, 400);
     db.add(location.b);
     add_groups(db);
-    for (int t = 4; t <= 10; ++t) db.add(Record("17" + digits(t, 3)).b);
+    for (int t = 4; t <= 10; ++t) db.add(SiteRecord("17" + digits(t, 3)).b);
     // Terminal 4's search record for report 50: the review's templates, every order of the day.
-    db.add(Record("21004").text(25, "20000009999990000999900000099999900009999").text(66, "0000999900990000099999").b);
-    for (int i = 0; i < 200; ++i) db.add(Record("12" + digits(i, 5)).b);
+    db.add(SiteRecord("21004").text(25, "20000009999990000999900000099999900009999").text(66, "0000999900990000099999").b);
+    for (int i = 0; i < 200; ++i) db.add(SiteRecord("12" + digits(i, 5)).b);
 }
 
 std::string queue_record(std::initializer_list<std::pair<int, std::string>> fields) {
@@ -232,63 +168,9 @@ void make_department_file(const fsys::path& pos) {
 
 // ---- the programs ----
 
-std::vector<std::uint8_t> read_request(int item) {
-    std::vector<std::uint8_t> b = {':', ':', ':', ':', 2, 0, 32, 0, 1, 0};
-    std::string key = key22("12" + digits(item, 5));
-    b.insert(b.end(), key.begin(), key.end());
-    return b;
-}
-
 std::vector<std::uint8_t> report_request(int number) {
     return {':', ':', ':', ':', 12, 0, 12, 0, static_cast<std::uint8_t>(number), 0, 0, 0};
 }
-
-struct Server {
-    pid_t pid = -1;
-    std::uint16_t port = 0;
-    bool start(const fsys::path& root) {
-        pos::platform::TcpSocket probe;
-        probe.listen(0, 5, "127.0.0.1");
-        port = probe.local_port();
-        probe.close();
-        setenv("POS_PORT", std::to_string(port).c_str(), 1);
-        setenv("POS_ROOT", root.c_str(), 1);
-        const fsys::path pos_dir = root / "C" / "Pos";
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addchdir_np(&fa, pos_dir.c_str());
-        posix_spawn_file_actions_addopen(&fa, 1, (root / "ts.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        std::string program = POS_TKV_TS;
-        char* args[] = {program.data(), nullptr};
-        bool started = posix_spawn(&pid, program.c_str(), &fa, nullptr, args, environ) == 0;
-        posix_spawn_file_actions_destroy(&fa);
-        return started && ready();
-    }
-    // Ready once a read through the terminal server is answered by the file server.
-    bool ready() const {
-        const auto deadline = monotonic_ms() + 120000;
-        while (monotonic_ms() < deadline) {
-            Terminal t;
-            if (!t.connect(port)) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-                continue;
-            }
-            pos::frames::CTermMsg m;
-            while (monotonic_ms() < deadline) {
-                if (!t.send(4, read_request(0))) break;
-                if (t.receive(m, 300) && m.m_length == 263) return true;
-            }
-        }
-        return false;
-    }
-    void stop() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        pid = -1;
-    }
-};
 
 // One report from request to end frame: milliseconds, and the frames received.
 double run_report(Terminal& t, int number, int* frames) {
@@ -406,7 +288,7 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
         int item = 0;
         while (!stop) {
             const Clock::time_point start = Clock::now();
-            if (!t.send(5, read_request(item++ % 200)) || !t.receive(m, 30000) || m.m_length != 263) {
+            if (!t.send(5, pos::bench::item_read_request(item++ % 200)) || !t.receive(m, 30000) || m.m_length != 263) {
                 ++failed;
                 return;
             }
@@ -459,14 +341,15 @@ int main(int argc, char** argv) {
         fsys::create_symlink(POS_TKV_FS, pos_dir / "TKV_FS");
         setenv("POS_ROOT", root.c_str(), 1);
         in_process_figures(records, runs);
-        Server server;
-        if (!server.start(root)) {
+        pos::bench::TerminalServerRun server;
+        // Ready once a read through the terminal server is answered by the file server.
+        if (!server.start(POS_TKV_TS, root) || !server.answers(pos::bench::item_read_request(0), 263, 120000)) {
             std::fprintf(stderr, "report_bench: the file server never answered (%ld records)\n", records);
             server.stop();
             return 1;
         }
-        report_figures(server.port, records, runs);
-        if (records == sizes.back()) reads_during_reports(server.port, records, runs);
+        report_figures(server.port(), records, runs);
+        if (records == sizes.back()) reads_during_reports(server.port(), records, runs);
         server.stop();
         fsys::remove_all(root);
     }

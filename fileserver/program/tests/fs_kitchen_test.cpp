@@ -10,9 +10,9 @@
 #include "fileserver/business/kitchen/tests/kitchen_test_site.h"
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/document/fs_server_loop.h"
-#include "platform/registry.h"
 #include "platform/testsupport/poll.h"
 #include "tools/printersim/mux_simulator.h"
+#include "tools/printersim/testsupport/site_ports.h"
 
 namespace pos::fs::testing {
 namespace {
@@ -27,16 +27,7 @@ std::vector<biz::testing::Rec> kitchen_site_records() {
 class FsKitchenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& reg = platform::Registry::machine();
-        for (const char* name : {"COM1", "COM2"}) {
-            auto& port = sim.add_port(name, 4);
-            ASSERT_TRUE(port.ok());
-            for (int ch = 1; ch <= 4; ++ch) port.set_printer(ch, tools::SimPrinter{});
-            ASSERT_TRUE(port.serve_lines((h.site.path() / (std::string(name) + ".lines")).string()));
-            ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(
-                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
-        }
+        ASSERT_TRUE(tools::testing::wire_site_ports(sim, h.site.path()));
         sim.start();
         h.later.set_kitchen(&kitchen);
         kitchen.set_start_with_first_text(true);  // as TKV_FS runs it

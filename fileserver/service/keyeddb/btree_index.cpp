@@ -25,15 +25,12 @@ int IndexControlBlock::create_with_pages(KfEnv& env, const std::filesystem::path
                                          std::uint16_t max_entries, std::uint16_t map_pages) {
     bool shape_ok = key_size >= 1 && key_size <= kMaxKeySize && max_entries >= 3 &&
                     max_entries <= max_entries_for(key_size) && map_pages >= 1 && map_pages <= kMaxMapPages;
-    if (!shape_ok || env.fs->exists(path)) {
+    if (!shape_ok) {
         env.kferr = kKfCannotOpen;
         return 0;
     }
-    auto file = env.fs->open(path, platform::OpenMode::kCreate);
-    if (!file || file->size() != 0) {
-        env.kferr = kKfCannotOpen;
-        return 0;
-    }
+    auto file = create_empty_file(env, path);
+    if (!file) return 0;
     std::uint16_t root = first_block_past_map(map_pages);
     std::uint8_t page[kPageBytes] = {};
     put_u16(page + kHdrRoot, root);
@@ -50,21 +47,12 @@ int IndexControlBlock::create_with_pages(KfEnv& env, const std::filesystem::path
     page[kNodeLeafFlag] = kLeafNode;
     page[kNodeCount] = 1;  // the all-zero sentinel entry
     ok = ok && file->write_at(block_offset(root), page, kPageBytes) && file->sync();
-    if (!ok) {
-        file.reset();
-        env.fs->remove(path);
-        env.kferr = kKfCannotOpen;
-        return 0;
-    }
-    return 1;
+    return finish_created_file(env, std::move(file), path, ok);
 }
 
 std::unique_ptr<IndexControlBlock> IndexControlBlock::open_file(KfEnv& env, const std::filesystem::path& path) {
-    auto file = env.fs->open(path, platform::OpenMode::kReadWrite);
-    if (!file) {
-        env.kferr = kKfCannotOpen;
-        return nullptr;
-    }
+    auto file = open_existing_file(env, path);
+    if (!file) return nullptr;
     std::unique_ptr<IndexControlBlock> icb(new (std::nothrow) IndexControlBlock(env, path, std::move(file)));
     if (!icb) {
         env.kferr = kKfNoMemory;

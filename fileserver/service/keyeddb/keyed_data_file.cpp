@@ -15,15 +15,12 @@ int DataFileControl::create(KfEnv& env, const std::filesystem::path& path, std::
 }
 
 int DataFileControl::create_with_pages(KfEnv& env, const std::filesystem::path& path, std::uint16_t map_pages) {
-    if (map_pages < 1 || map_pages > kMaxMapPages || env.fs->exists(path)) {
+    if (map_pages < 1 || map_pages > kMaxMapPages) {
         env.kferr = kKfCannotOpen;
         return 0;
     }
-    auto file = env.fs->open(path, platform::OpenMode::kCreate);
-    if (!file || file->size() != 0) {
-        env.kferr = kKfCannotOpen;
-        return 0;
-    }
+    auto file = create_empty_file(env, path);
+    if (!file) return 0;
     std::uint8_t page[kPageBytes] = {};
     put_u16(page + kHdrMapPages, map_pages);
     bool ok = file->write_at(block_offset(1), page, kPageBytes);
@@ -32,21 +29,12 @@ int DataFileControl::create_with_pages(KfEnv& env, const std::filesystem::path& 
     for (std::uint16_t k = 1; ok && k <= map_pages; ++k) ok = file->write_at(block_offset(kFirstMapBlock + 2 * k), page, kPageBytes);
     for (unsigned bit = 0; bit < map_pages + 1u; ++bit) map_set(page, bit);  // header and map pages
     ok = ok && file->write_at(block_offset(kFirstMapBlock), page, kPageBytes) && file->sync();
-    if (!ok) {
-        file.reset();
-        env.fs->remove(path);
-        env.kferr = kKfCannotOpen;
-        return 0;
-    }
-    return 1;
+    return finish_created_file(env, std::move(file), path, ok);
 }
 
 std::unique_ptr<DataFileControl> DataFileControl::open(KfEnv& env, const std::filesystem::path& path) {
-    auto file = env.fs->open(path, platform::OpenMode::kReadWrite);
-    if (!file) {
-        env.kferr = kKfCannotOpen;
-        return nullptr;
-    }
+    auto file = open_existing_file(env, path);
+    if (!file) return nullptr;
     std::unique_ptr<DataFileControl> dfc(new (std::nothrow) DataFileControl(env, path, std::move(file)));
     if (!dfc) {
         env.kferr = kKfNoMemory;

@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "platform/file.h"
@@ -41,6 +43,36 @@ struct KfEnv {
         if (log) log(line);
     }
 };
+
+// The first step of making an index or a data file: a new, empty file at `path`. None (kferr
+// kKfCannotOpen) when a file is there already or none can be made.
+inline std::unique_ptr<platform::RandomFile> create_empty_file(KfEnv& env, const std::filesystem::path& path) {
+    std::unique_ptr<platform::RandomFile> file;
+    if (!env.fs->exists(path)) file = env.fs->open(path, platform::OpenMode::kCreate);
+    if (!file || file->size() != 0) {
+        env.kferr = kKfCannotOpen;
+        return nullptr;
+    }
+    return file;
+}
+
+// The last step of making a file: 1 when its first pages were `written` (and synced); else the
+// half-made file is closed and removed, and 0 (kferr kKfCannotOpen).
+inline int finish_created_file(KfEnv& env, std::unique_ptr<platform::RandomFile> file,
+                               const std::filesystem::path& path, bool written) {
+    if (written) return 1;
+    file.reset();
+    env.fs->remove(path);
+    env.kferr = kKfCannotOpen;
+    return 0;
+}
+
+// An index or data file opened for use; none (kferr kKfCannotOpen) when it cannot be opened.
+inline std::unique_ptr<platform::RandomFile> open_existing_file(KfEnv& env, const std::filesystem::path& path) {
+    auto file = env.fs->open(path, platform::OpenMode::kReadWrite);
+    if (!file) env.kferr = kKfCannotOpen;
+    return file;
+}
 
 // The environment of the keyed-file interface's default instance (keyed_files.h), which the
 // routines without an environment argument use.

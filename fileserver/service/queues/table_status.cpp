@@ -62,6 +62,23 @@ void report_entry(ServerContext& ctx, int terminal, int table, const TableStatus
     send_line(ctx, 1, terminal, line);
 }
 
+// A table status report asked for by `terminal` (`name` in the log): a blank line to start and to
+// end it, between them a line for each table that `takes` (which may mark the table as reported).
+template <class Takes>
+void send_table_report(ServerContext& ctx, int terminal, const char* name, Takes takes) {
+    char text[96];
+    std::snprintf(text, sizeof text, "%s%s Request by Term: %hd", "[tables_rpt] ", name, static_cast<short>(terminal));
+    ctx.log(text);
+    ReportLine blank;
+    blank_line(blank);
+    send_line(ctx, 0, terminal, blank);
+    for (int t = 1; t < kTableEntries; ++t) {
+        TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(t)];
+        if (takes(e)) report_entry(ctx, terminal, t, e);
+    }
+    send_line(ctx, 2, terminal, blank);
+}
+
 void log_table(ServerContext& ctx, const char* format, int value) {
     char text[128];
     std::snprintf(text, sizeof text, format, value);
@@ -151,35 +168,16 @@ void tables_bus(ServerContext& ctx, int terminal, int code) {
 }
 
 void tables_rpt(ServerContext& ctx, int terminal, int mode) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%sTable Status Report Request by Term: %hd", "[tables_rpt] ",
-                  static_cast<short>(terminal));
-    ctx.log(text);
-    ReportLine blank;
-    blank_line(blank);
-    send_line(ctx, 0, terminal, blank);
-    for (int t = 1; t < kTableEntries; ++t) {
-        TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(t)];
-        if (mode == 0 ? e.change < 0 : e.change <= 0) continue;
+    send_table_report(ctx, terminal, "Table Status Report", [mode](TableStatusEntry& e) {
+        if (mode == 0 ? e.change < 0 : e.change <= 0) return false;
         e.change = 0;
-        report_entry(ctx, terminal, t, e);
-    }
-    send_line(ctx, 2, terminal, blank);
+        return true;
+    });
 }
 
 void tables_open_rpt(ServerContext& ctx, int terminal) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%sTable Open Status Report Request by Term: %hd", "[tables_rpt] ",
-                  static_cast<short>(terminal));
-    ctx.log(text);
-    ReportLine blank;
-    blank_line(blank);
-    send_line(ctx, 0, terminal, blank);
-    for (int t = 1; t < kTableEntries; ++t) {
-        const TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(t)];
-        if (e.change >= 0 && e.state == 1) report_entry(ctx, terminal, t, e);
-    }
-    send_line(ctx, 2, terminal, blank);
+    send_table_report(ctx, terminal, "Table Open Status Report",
+                      [](const TableStatusEntry& e) { return e.change >= 0 && e.state == 1; });
 }
 
 }  // namespace pos::queues

@@ -1,6 +1,7 @@
 // The main loop's entry states: the entry step on the prompt line, direct key reading, item entry
 // and code entry with their outcomes, the digit prompts of an item and the commit.
 #include <cstring>
+#include <optional>
 
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
@@ -312,6 +313,33 @@ State clear_entry(Loop& l) {
     return State::kClearTenderField;
 }
 
+// The outcomes of an item's look-up that item entry and code entry answer alike: the state to go
+// on in, or none for an outcome each answers its own way.
+std::optional<State> common_item_outcome(Engine& e, std::int16_t outcome) {
+    switch (outcome) {
+        case kItemCode801:
+            return State::kTenderOptions;
+        case kItemNothingEntered:
+            return State::kPrompt;
+        case 9:
+            display_message(e, kMessageTenderNa);
+            return State::kPrompt;
+        case kItemPrefixTaken:
+            return State::kNewEntry;
+        case kItemPromptText: {
+            std::int16_t out = 0;
+            interpret_scanned_code(e, 0, out);
+            return State::kPrompt;
+        }
+        case 13:
+            return State::kNewEntryScreen;
+        case 14:
+            return State::kSendOrder;
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 State entry_step(Loop& l) {
@@ -436,6 +464,7 @@ State item_entry(Loop& l) {
     hand_over_quantity(l);
     std::int16_t outcome = 0;
     enter_plu_item(e, kEntryLookUp, l.key, outcome);
+    if (std::optional<State> next = common_item_outcome(e, outcome)) return *next;
     switch (outcome) {
         case kItemNoCode:
             refuse_code(l);
@@ -446,30 +475,12 @@ State item_entry(Loop& l) {
         case kItemTenderCode:
         case kItemNote:
             return State::kCommit;
-        case kItemCode801:
-            return State::kTenderOptions;
         case kItemOverLimit:
             return State::kSoftKeys;
         case kItemOutOfStock:
             return State::kKeyWait;
-        case kItemNothingEntered:
-            return State::kPrompt;
         case 8:
             return State::kSendMessage;
-        case 9:
-            display_message(e, kMessageTenderNa);
-            return State::kPrompt;
-        case kItemPrefixTaken:
-            return State::kNewEntry;
-        case kItemPromptText: {
-            std::int16_t out = 0;
-            interpret_scanned_code(e, 0, out);
-            return State::kPrompt;
-        }
-        case 13:
-            return State::kNewEntryScreen;
-        case 14:
-            return State::kSendOrder;
         case kItemGroupHeader:
             // A group's key opens the group's page on its first half, whichever half was shown;
             // the page keys turn the halves.
@@ -532,6 +543,7 @@ State code_item(Loop& l) {
     k.current_entry_length = 0;
     std::int16_t outcome = 0;
     enter_plu_item(e, kEntryLookUp, static_cast<std::uint8_t>(e.state.item.digits[0]), outcome);
+    if (std::optional<State> next = common_item_outcome(e, outcome)) return *next;
     switch (outcome) {
         case kItemNoCode:
         case kItemRefused:
@@ -539,28 +551,10 @@ State code_item(Loop& l) {
         case 8:
             refuse_code(l);
             return State::kPrompt;
-        case kItemCode801:
-            return State::kTenderOptions;
         case kItemOverLimit:
             return State::kResume;
         case kItemOutOfStock:
             return State::kSoftKeys;
-        case kItemNothingEntered:
-            return State::kPrompt;
-        case 9:
-            display_message(e, kMessageTenderNa);
-            return State::kPrompt;
-        case kItemPrefixTaken:
-            return State::kNewEntry;
-        case kItemPromptText: {
-            std::int16_t out = 0;
-            interpret_scanned_code(e, 0, out);
-            return State::kPrompt;
-        }
-        case 13:
-            return State::kNewEntryScreen;
-        case 14:
-            return State::kSendOrder;
         default:
             return State::kCommit;
     }

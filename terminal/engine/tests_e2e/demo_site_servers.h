@@ -43,8 +43,8 @@ inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::fi
 }
 
 // True once the file server answers a record read (the data base's header record) through the
-// connected `link`, within 30 s; the link's reply wait is the usual one afterwards.
-inline bool file_server_answers(shell::CTSock& link) {
+// connected `link`, within `limit_ms`; the link's reply wait is the usual one afterwards.
+inline bool file_server_answers(shell::CTSock& link, int limit_ms = 30000) {
     link.set_reply_wait_ms(500);
     const bool ready = testsupport::poll_for([&] {
         std::uint8_t request[24];
@@ -54,7 +54,7 @@ inline bool file_server_answers(shell::CTSock& link) {
         std::uint8_t head[5] = {};
         std::uint8_t reply[2000];
         return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-    }, 30000);
+    }, limit_ms);
     link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
     return ready;
 }

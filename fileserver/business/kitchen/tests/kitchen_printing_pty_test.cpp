@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/kitchen/tests/kitchen_test_site.h"
-#include "platform/registry.h"
 #include "tools/printersim/mux_simulator.h"
 #include "tools/printersim/printer_decoder.h"
+#include "tools/printersim/testsupport/site_ports.h"
 
 namespace pos::biz::testing {
 namespace {
@@ -13,20 +13,11 @@ namespace {
 class KitchenOnPrinters : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& reg = platform::Registry::machine();
-        for (const char* name : {"COM1", "COM2"}) {
-            auto& port = sim.add_port(name, 4);
-            ASSERT_TRUE(port.ok());
-            for (int ch = 1; ch <= 4; ++ch) {
-                tools::SimPrinter printer;
-                printer.type = std::string(name) == "COM2" ? 22 : 13;
-                port.set_printer(ch, printer);
-            }
-            ASSERT_TRUE(port.serve_lines((k.site.path() / (std::string(name) + ".lines")).string()));
-            ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(
-                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
-        }
+        ASSERT_TRUE(tools::testing::wire_site_ports(sim, k.site.path(), [](const std::string& name) {
+            tools::SimPrinter printer;
+            printer.type = name == "COM2" ? 22 : 13;
+            return printer;
+        }));
         sim.start();
         routing::RoutingOutputs out;
         out.now_ms = [this] { return now_ms; };

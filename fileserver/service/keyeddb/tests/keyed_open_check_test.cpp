@@ -14,30 +14,14 @@ namespace pos::kdb {
 namespace {
 
 using testing::bytes;
-using testing::kSiteData;
-using testing::kSiteIndex;
 using testing::padded;
 
 constexpr std::size_t kRecords = 300;
 
-class CheckAtOpen : public ::testing::Test {
+class CheckAtOpen : public testing::SiteDbTest {
 protected:
-    void SetUp() override {
-        dir_ = site_.mkdir("pos");
-        db_ = testing::make_site_db(dir_, kRecords);
-    }
+    void SetUp() override { make_db(kRecords); }
 
-    std::unique_ptr<KeyedFiles> open(bool index_first = false) {
-        auto kf = testing::keyed_files_in(dir_);
-        kf->set_log([this](std::string_view line) { log_.emplace_back(line); });
-        int status = 1;
-        if (index_first) {
-            EXPECT_EQ(kf->copfx(1, 0, kSiteIndex, &status), 0);
-        }
-        EXPECT_EQ(kf->copfd(0, kSiteData, fcb_, &status), 0);
-        EXPECT_EQ(kf->copfx(1, 0, kSiteIndex, &status), 0);
-        return kf;
-    }
     void close(KeyedFiles& kf) {
         int status = 1;
         EXPECT_EQ(kf.cclfx(1, &status), 0);
@@ -57,20 +41,7 @@ protected:
         return n;
     }
 
-    bool logged_with(const std::string& text) const {
-        return std::any_of(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-    std::string all_log() const {
-        std::string s;
-        for (const auto& l : log_) s += l + "\n";
-        return s;
-    }
-
-    testsupport::TempSiteRoot site_;
-    std::filesystem::path dir_;
-    testing::SiteDb db_;
-    char fcb_[12] = {};
-    std::vector<std::string> log_;
+    bool logged_with(const std::string& text) const { return lines_with(text) > 0; }
 };
 
 TEST_F(CheckAtOpen, AHealthyDataBaseIsUsedAsItIsByteForByte) {

@@ -16,45 +16,17 @@ namespace pos::kdb {
 namespace {
 
 using testing::bytes;
-using testing::kSiteData;
-using testing::kSiteIndex;
 
 constexpr std::size_t kRecords = 164;
 
-class RepairOfDamage : public ::testing::Test {
+class RepairOfDamage : public testing::SiteDbTest {
 protected:
     void SetUp() override {
-        dir_ = site_.mkdir("pos");
-        db_ = testing::make_site_db(dir_, kRecords);
+        make_db(kRecords);
         testing::leave_open(dir_);
     }
 
-    // Opens as the file server does (data file first) with the log kept.
-    std::unique_ptr<KeyedFiles> open() {
-        auto kf = testing::keyed_files_in(dir_);
-        kf->set_log([this](std::string_view line) { log_.emplace_back(line); });
-        int status = 1;
-        EXPECT_EQ(kf->copfd(0, kSiteData, fcb_, &status), 0);
-        EXPECT_EQ(kf->copfx(1, 0, kSiteIndex, &status), 0);
-        return kf;
-    }
-
-    std::size_t lines_with(const std::string& text) const {
-        return static_cast<std::size_t>(
-            std::count_if(log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-    }
     bool logged(const std::string& line) const { return std::find(log_.begin(), log_.end(), line) != log_.end(); }
-    std::string all_log() const {
-        std::string s;
-        for (const auto& l : log_) s += l + "\n";
-        return s;
-    }
-
-    testsupport::TempSiteRoot site_;
-    std::filesystem::path dir_;
-    testing::SiteDb db_;
-    char fcb_[12] = {};
-    std::vector<std::string> log_;
 };
 
 TEST_F(RepairOfDamage, ZeroedMapPageLosesNoRecordAndEveryRecordIsInUseAgain) {

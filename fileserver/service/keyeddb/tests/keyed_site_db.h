@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/keyeddb/tests/keyed_test_util.h"
 #include "platform/file.h"
+#include "platform/testsupport/temp_site.h"
 
 namespace pos::kdb::testing {
 
@@ -98,6 +102,46 @@ inline std::vector<std::string> lost_records(KeyedFiles& kf, const char* fcb, co
     }
     return lost;
 }
+
+// A site data base of `records` records in a temporary folder, opened as the file server opens
+// it with every line of its log kept.
+class SiteDbTest : public ::testing::Test {
+protected:
+    void make_db(std::size_t records) {
+        dir_ = site_.mkdir("pos");
+        db_ = make_site_db(dir_, records);
+    }
+
+    // Opens as the file server does (data file first), or with the index first.
+    std::unique_ptr<KeyedFiles> open(bool index_first = false) {
+        auto kf = keyed_files_in(dir_);
+        kf->set_log([this](std::string_view line) { log_.emplace_back(line); });
+        int status = 1;
+        if (index_first) {
+            EXPECT_EQ(kf->copfx(1, 0, kSiteIndex, &status), 0);
+        }
+        EXPECT_EQ(kf->copfd(0, kSiteData, fcb_, &status), 0);
+        EXPECT_EQ(kf->copfx(1, 0, kSiteIndex, &status), 0);
+        return kf;
+    }
+
+    // The log lines that hold `text`.
+    std::size_t lines_with(const std::string& text) const {
+        return static_cast<std::size_t>(std::count_if(
+            log_.begin(), log_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+    }
+    std::string all_log() const {
+        std::string s;
+        for (const auto& l : log_) s += l + "\n";
+        return s;
+    }
+
+    testsupport::TempSiteRoot site_;
+    std::filesystem::path dir_;
+    SiteDb db_;
+    char fcb_[12] = {};
+    std::vector<std::string> log_;
+};
 
 // ---- damage ----
 

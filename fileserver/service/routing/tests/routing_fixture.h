@@ -12,9 +12,9 @@
 
 #include "fileserver/service/routing/remote_spool.h"
 #include "fileserver/service/routing/routing_thread.h"
-#include "platform/registry.h"
 #include "platform/testsupport/temp_site.h"
 #include "tools/printersim/mux_simulator.h"
+#include "tools/printersim/testsupport/site_ports.h"
 
 namespace pos::routing::testing {
 
@@ -32,16 +32,7 @@ inline std::string kPrefix13() {
 class RoutingFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        auto& reg = platform::Registry::machine();
-        for (const char* name : {"COM1", "COM2"}) {
-            auto& port = sim.add_port(name, 4);
-            ASSERT_TRUE(port.ok());
-            for (int ch = 1; ch <= 4; ++ch) port.set_printer(ch, tools::SimPrinter{});
-            ASSERT_TRUE(port.serve_lines((site.path() / (std::string(name) + ".lines")).string()));
-            ASSERT_TRUE(reg.write_string("Ports", name, port.device_path()));
-            ASSERT_TRUE(
-                reg.write_string("Ports", std::string(name) + " Lines", std::string(name) + ".lines"));
-        }
+        ASSERT_TRUE(tools::testing::wire_site_ports(sim, site.path()));
         sim.start();
         RoutingOutputs out;
         out.now_ms = [this] { return clock_ms.load(); };
