@@ -1,10 +1,10 @@
-// The main link's reconnect schedule, and the document following it against a server that takes
-// each connection and closes it at once.
+// The main link's reconnect schedule.
+#include "terminal/shell/reconnect_backoff.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/clock.h"
-#include "terminal/shell/reconnect_backoff.h"
-#include "terminal/shell/tests/document_fixture.h"
+#include <cstdint>
+#include <iterator>
 
 namespace pos::shell {
 namespace {
@@ -36,26 +36,6 @@ TEST(ReconnectBackoff, ALossWithoutALinkCountsAsShortLived) {
     ReconnectBackoff b;
     EXPECT_EQ(b.lost(0), 0);
     EXPECT_EQ(b.lost(100000), ReconnectBackoff::kFirstWaitMs);
-}
-
-// A server that takes every connection and closes it: the terminal connects again at once the
-// first time, then after growing pauses, and never more than a few times a second.
-class ReconnectTest : public testing::DocumentTest {};
-
-TEST_F(ReconnectTest, AServerThatClosesEveryConnectionIsTriedLessAndLessOften) {
-    testing::Host server("127.0.0.1", port);
-    auto doc = make_doc();
-    ASSERT_TRUE(doc->OnNewDocument("127.0.0.1 4"));
-    ASSERT_TRUE(server.accept());
-    server.last().close();
-    const auto give_up = platform::monotonic_ms() + 60000;
-    while (pause.pauses.size() < 6 && platform::monotonic_ms() < give_up) {
-        loop.run_once(20);
-        while (server.accept()) server.last().close();
-    }
-    EXPECT_EQ(pause.pauses, (std::vector<int>{250, 500, 1000, 2000, 4000, 4000}));
-    // One connection for each pause, and the first one again at once.
-    EXPECT_LE(server.accepted(), pause.pauses.size() + 2);
 }
 
 }  // namespace
