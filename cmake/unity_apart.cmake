@@ -161,7 +161,7 @@ set(pos_unity_apart
   terminal/shell/local_queues.cpp
   terminal/shell/order_queue_transfer.cpp
   terminal/shell/pelmora_doc.cpp
-  terminal/shell/prompt_table.cpp
+  terminal/shell/settings/prompt_table.cpp
   terminal/shell/table_lines.cpp
   terminal/shell/tests/dialog_requests_test.cpp
   terminal/shell/tests/document_startup_test.cpp

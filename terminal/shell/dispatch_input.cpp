@@ -1,8 +1,8 @@
 // Input, top view, terminal identity, acknowledgements and the engine's own pauses and abort.
 #include <cctype>
 
-#include "terminal/shell/host_name.h"
 #include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/settings/host_name.h"
 
 namespace pos::shell {
 

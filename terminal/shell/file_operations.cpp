@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "platform/byte_order.h"
-#include "terminal/shell/host_name.h"
 #include "terminal/shell/inventory_changes.h"
 #include "terminal/shell/local_copies.h"
 #include "terminal/shell/local_queues.h"
@@ -14,6 +13,7 @@
 #include "terminal/shell/program_runner.h"
 #include "terminal/shell/prompt_file.h"
 #include "terminal/shell/server_services.h"
+#include "terminal/shell/settings/host_name.h"
 #include "terminal/shell/table_lines.h"
 #include "termserver/frames/message_bodies.h"
 

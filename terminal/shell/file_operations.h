@@ -16,8 +16,8 @@
 #include "terminal/shell/open_order_list.h"
 #include "terminal/shell/order_file_log.h"
 #include "terminal/shell/order_queue_transfer.h"
-#include "terminal/shell/prompt_table.h"
 #include "terminal/shell/server_file_sync.h"
+#include "terminal/shell/settings/prompt_table.h"
 
 namespace pos::shell {
 

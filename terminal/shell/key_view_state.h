@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "terminal/shell/prompt_table.h"
+#include "terminal/shell/settings/prompt_table.h"
 #include "terminal/shell/window_side.h"
 
 namespace pos::shell {

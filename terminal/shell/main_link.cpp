@@ -4,9 +4,9 @@
 
 #include "platform/clock.h"
 
-#include "terminal/shell/host_name.h"
 #include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/shell_messages.h"
+#include "terminal/shell/settings/host_name.h"
+#include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {
 

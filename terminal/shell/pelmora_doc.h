@@ -14,7 +14,6 @@
 #include <string_view>
 
 #include "fileserver/service/shared/settings_archive.h"
-#include "terminal/shell/connection_settings.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/devices/document_devices.h"
@@ -25,7 +24,8 @@
 #include "terminal/shell/input_queue.h"
 #include "terminal/shell/panel_key_codes.h"
 #include "terminal/shell/print_status.h"
-#include "terminal/shell/reconnect_backoff.h"
+#include "terminal/shell/settings/connection_settings.h"
+#include "terminal/shell/settings/reconnect_backoff.h"
 #include "terminal/shell/shell_pause.h"
 #include "terminal/shell/text_feed_ring.h"
 #include "terminal/shell/window_loop.h"

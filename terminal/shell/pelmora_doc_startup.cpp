@@ -4,11 +4,11 @@
 #include <system_error>
 
 #include "platform/paths.h"
-#include "terminal/shell/command_line_words.h"
 #include "terminal/shell/file_operations.h"
-#include "terminal/shell/host_name.h"
 #include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/shell_messages.h"
+#include "terminal/shell/settings/command_line_words.h"
+#include "terminal/shell/settings/host_name.h"
+#include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {
 

@@ -2,7 +2,7 @@
 
 #include "platform/paths.h"
 #include "terminal/shell/file_operations.h"
-#include "terminal/shell/shell_messages.h"
+#include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {
 

@@ -4,7 +4,7 @@
 
 #include "platform/process.h"
 #include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/shell_messages.h"
+#include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {
 

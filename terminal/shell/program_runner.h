@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "terminal/shell/file_ops_env.h"
-#include "terminal/shell/shell_messages.h"
+#include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {
 

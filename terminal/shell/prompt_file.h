@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "terminal/shell/prompt_table.h"
+#include "terminal/shell/settings/prompt_table.h"
 
 namespace pos::shell {
 

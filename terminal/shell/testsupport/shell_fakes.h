@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "terminal/shell/bridge_clock.h"
+#include "terminal/shell/settings/system_time.h"
 #include "terminal/shell/shell_pause.h"
-#include "terminal/shell/system_time.h"
 #include "terminal/shell/window_loop.h"
 #include "terminal/shell/window_side_funnel.h"
 #include "termserver/frames/trace_sink.h"

@@ -1,4 +1,4 @@
-#include "terminal/shell/host_name.h"
+#include "terminal/shell/settings/host_name.h"
 
 #include <cctype>
 

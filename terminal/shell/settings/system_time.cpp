@@ -1,4 +1,4 @@
-#include "terminal/shell/system_time.h"
+#include "terminal/shell/settings/system_time.h"
 
 #include <cerrno>
 #include <ctime>

@@ -1,11 +1,11 @@
-#include "terminal/shell/host_name.h"
+#include "terminal/shell/settings/host_name.h"
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
-#include "terminal/shell/command_line_words.h"
+#include "terminal/shell/settings/command_line_words.h"
 
 namespace pos::shell {
 namespace {

@@ -1,5 +1,5 @@
 // The main link's reconnect schedule.
-#include "terminal/shell/reconnect_backoff.h"
+#include "terminal/shell/settings/reconnect_backoff.h"
 
 #include <gtest/gtest.h>
 

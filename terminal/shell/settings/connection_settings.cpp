@@ -1,6 +1,6 @@
-#include "terminal/shell/connection_settings.h"
+#include "terminal/shell/settings/connection_settings.h"
 
-#include "terminal/shell/host_name.h"
+#include "terminal/shell/settings/host_name.h"
 
 namespace pos::shell {
 

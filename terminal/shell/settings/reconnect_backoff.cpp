@@ -1,4 +1,4 @@
-#include "terminal/shell/reconnect_backoff.h"
+#include "terminal/shell/settings/reconnect_backoff.h"
 
 namespace pos::shell {
 

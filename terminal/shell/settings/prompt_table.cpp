@@ -1,4 +1,4 @@
-#include "terminal/shell/prompt_table.h"
+#include "terminal/shell/settings/prompt_table.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "terminal/shell/connection_settings.h"
+#include "terminal/shell/settings/connection_settings.h"
 
 #include <gtest/gtest.h>
 

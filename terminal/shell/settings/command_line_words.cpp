@@ -1,4 +1,4 @@
-#include "terminal/shell/command_line_words.h"
+#include "terminal/shell/settings/command_line_words.h"
 
 #include <cctype>
 #include <climits>
