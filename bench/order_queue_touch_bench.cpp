@@ -30,7 +30,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/file_operations.h"
 #include "terminal/shell/pelmora_shell.h"
-#include "terminal/shell/window_side_funnel.h"
+#include "terminal/shell/services/window_side_funnel.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 
 namespace {

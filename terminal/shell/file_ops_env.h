@@ -14,7 +14,7 @@
 
 #include "platform/file.h"
 #include "platform/process.h"
-#include "terminal/shell/window_side.h"
+#include "terminal/shell/services/window_side.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {

@@ -5,8 +5,8 @@
 #include <array>
 #include <string>
 
+#include "terminal/shell/services/window_side.h"
 #include "terminal/shell/settings/prompt_table.h"
-#include "terminal/shell/window_side.h"
 
 namespace pos::shell {
 

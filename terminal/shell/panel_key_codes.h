@@ -11,7 +11,7 @@
 #include <span>
 
 #include "terminal/shell/core/panel_records.h"
-#include "terminal/shell/window_side.h"
+#include "terminal/shell/services/window_side.h"
 
 namespace pos::shell {
 

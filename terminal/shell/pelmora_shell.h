@@ -21,10 +21,10 @@
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/pm_bios.h"
 #include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/services/unavailable_window_side.h"
+#include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/settings/system_time.h"
 #include "terminal/shell/shell_pause.h"
-#include "terminal/shell/unavailable_window_side.h"
-#include "terminal/shell/window_loop.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {

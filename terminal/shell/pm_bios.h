@@ -30,7 +30,7 @@
 #include "terminal/shell/key_arrival.h"
 #include "terminal/shell/posted_request.h"
 #include "terminal/shell/request_handler.h"
-#include "terminal/shell/window_loop.h"
+#include "terminal/shell/services/window_loop.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {

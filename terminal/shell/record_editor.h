@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "terminal/shell/core/bridge_text.h"
-#include "terminal/shell/window_side.h"
+#include "terminal/shell/services/window_side.h"
 
 namespace pos::shell {
 

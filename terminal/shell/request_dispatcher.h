@@ -11,9 +11,9 @@
 #include "terminal/shell/key_view_state.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/request_handler.h"
+#include "terminal/shell/services/unavailable_window_side.h"
+#include "terminal/shell/services/window_side.h"
 #include "terminal/shell/settings/system_time.h"
-#include "terminal/shell/unavailable_window_side.h"
-#include "terminal/shell/window_side.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {

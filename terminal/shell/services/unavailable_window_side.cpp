@@ -1,4 +1,4 @@
-#include "terminal/shell/unavailable_window_side.h"
+#include "terminal/shell/services/unavailable_window_side.h"
 
 #include <cstdio>
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "terminal/shell/window_side_funnel.h"
+#include "terminal/shell/services/window_side_funnel.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {

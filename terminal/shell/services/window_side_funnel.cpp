@@ -1,4 +1,4 @@
-#include "terminal/shell/window_side_funnel.h"
+#include "terminal/shell/services/window_side_funnel.h"
 
 namespace pos::shell {
 

@@ -15,7 +15,7 @@
 
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/request_codes.h"
-#include "terminal/shell/print_status.h"
+#include "terminal/shell/devices/print_status.h"
 
 namespace pos::shell {
 

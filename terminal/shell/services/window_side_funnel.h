@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/window_side.h"
+#include "terminal/shell/services/window_side.h"
 
 namespace pos::shell {
 

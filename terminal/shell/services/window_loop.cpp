@@ -1,4 +1,4 @@
-#include "terminal/shell/window_loop.h"
+#include "terminal/shell/services/window_loop.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
