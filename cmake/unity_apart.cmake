@@ -173,7 +173,7 @@ set(pos_unity_apart
   terminal/shell/tests/order_file_log_test.cpp
   terminal/shell/tests/order_queue_transfer_test.cpp
   terminal/shell/tests/pelmora_shell_test.cpp
-  terminal/shell/tests/pm_bios_test.cpp
+  terminal/shell/bridge/tests/pm_bios_test.cpp
   terminal/shell/tests/request_dispatcher_test.cpp
   terminal/shell/tests/server_file_sync_test.cpp
   terminal/shell/tests/text_feed_ring_test.cpp

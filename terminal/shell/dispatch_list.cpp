@@ -1,7 +1,7 @@
 // The order line list. Line numbers come as 3 digits at the start of the buffer, 1-based.
 #include "platform/byte_order.h"
+#include "terminal/shell/bridge/request_table.h"
 #include "terminal/shell/request_dispatcher.h"
-#include "terminal/shell/request_table.h"
 
 namespace pos::shell {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/shell/bridge_state.h"
+#include "terminal/shell/bridge/bridge_state.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/file_ops_env.h"

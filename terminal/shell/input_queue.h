@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "terminal/shell/key_arrival.h"
+#include "terminal/shell/bridge/key_arrival.h"
 
 namespace pos::shell {
 

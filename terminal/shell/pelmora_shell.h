@@ -14,12 +14,12 @@
 #include <string_view>
 
 #include "platform/single_instance.h"
-#include "terminal/shell/bridge_clock.h"
-#include "terminal/shell/bridge_state.h"
+#include "terminal/shell/bridge/bridge_clock.h"
+#include "terminal/shell/bridge/bridge_state.h"
+#include "terminal/shell/bridge/pm_bios.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/key_view_state.h"
 #include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/pm_bios.h"
 #include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/services/unavailable_window_side.h"
 #include "terminal/shell/services/window_loop.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <string_view>
 
-#include "terminal/shell/bridge_state.h"
+#include "terminal/shell/bridge/bridge_state.h"
+#include "terminal/shell/bridge/request_handler.h"
 #include "terminal/shell/key_view_state.h"
 #include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/request_handler.h"
 #include "terminal/shell/services/unavailable_window_side.h"
 #include "terminal/shell/services/window_side.h"
 #include "terminal/shell/settings/system_time.h"

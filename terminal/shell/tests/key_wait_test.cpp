@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "terminal/shell/bridge/key_arrival.h"
+#include "terminal/shell/bridge/pm_bios.h"
 #include "terminal/shell/input_queue.h"
-#include "terminal/shell/key_arrival.h"
 #include "terminal/shell/pelmora_shell.h"
-#include "terminal/shell/pm_bios.h"
 #include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/tests/document_fixture.h"
 #include "terminal/shell/tests/shell_fixture.h"

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/bridge_clock.h"
+#include "terminal/shell/bridge/bridge_clock.h"
 #include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/services/window_side_funnel.h"
 #include "terminal/shell/settings/system_time.h"

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <optional>
 
-#include "terminal/shell/key_arrival.h"
+#include "terminal/shell/bridge/key_arrival.h"
 
 namespace pos::shell {
 

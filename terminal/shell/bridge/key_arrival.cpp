@@ -1,4 +1,4 @@
-#include "terminal/shell/key_arrival.h"
+#include "terminal/shell/bridge/key_arrival.h"
 
 #include <chrono>
 

@@ -1,4 +1,4 @@
-#include "terminal/shell/request_table.h"
+#include "terminal/shell/bridge/request_table.h"
 
 #include <initializer_list>
 #include <utility>

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "terminal/shell/posted_request.h"
+#include "terminal/shell/bridge/posted_request.h"
 
 namespace pos::shell {
 

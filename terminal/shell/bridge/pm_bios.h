@@ -25,11 +25,11 @@
 #include <optional>
 #include <thread>
 
-#include "terminal/shell/bridge_clock.h"
+#include "terminal/shell/bridge/bridge_clock.h"
+#include "terminal/shell/bridge/key_arrival.h"
+#include "terminal/shell/bridge/posted_request.h"
+#include "terminal/shell/bridge/request_handler.h"
 #include "terminal/shell/core/engine_bridge.h"
-#include "terminal/shell/key_arrival.h"
-#include "terminal/shell/posted_request.h"
-#include "terminal/shell/request_handler.h"
 #include "terminal/shell/services/window_loop.h"
 #include "termserver/frames/trace_sink.h"
 

@@ -1,4 +1,4 @@
-#include "terminal/shell/pm_bios.h"
+#include "terminal/shell/bridge/pm_bios.h"
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/shell/request_table.h"
+#include "terminal/shell/bridge/request_table.h"
 #include "termserver/frames/term_msg.h"
 
 namespace pos::shell {

@@ -1,4 +1,4 @@
-#include "terminal/shell/bridge_clock.h"
+#include "terminal/shell/bridge/bridge_clock.h"
 
 #include <chrono>
 #include <thread>

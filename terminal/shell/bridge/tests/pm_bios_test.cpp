@@ -1,4 +1,4 @@
-#include "terminal/shell/pm_bios.h"
+#include "terminal/shell/bridge/pm_bios.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
