@@ -152,30 +152,30 @@ set(pos_unity_apart
   terminal/shell/dispatch_list.cpp
   terminal/shell/dispatch_panels.cpp
   terminal/shell/dispatch_system.cpp
-  terminal/shell/file_operations.cpp
+  terminal/shell/files/file_operations.cpp
   terminal/shell/host_list.cpp
   terminal/shell/hostlink/tests/ctsock_test.cpp
   terminal/shell/hostlink/tests/ctsocket3_test.cpp
-  terminal/shell/inventory_changes.cpp
-  terminal/shell/local_copies.cpp
-  terminal/shell/local_queues.cpp
-  terminal/shell/order_queue_transfer.cpp
+  terminal/shell/files/inventory_changes.cpp
+  terminal/shell/files/local_copies.cpp
+  terminal/shell/files/local_queues.cpp
+  terminal/shell/files/order_queue_transfer.cpp
   terminal/shell/pelmora_doc.cpp
   terminal/shell/settings/prompt_table.cpp
-  terminal/shell/table_lines.cpp
+  terminal/shell/files/table_lines.cpp
   terminal/shell/tests/dialog_requests_test.cpp
   terminal/shell/tests/document_startup_test.cpp
   terminal/shell/tests/file_requests_test.cpp
   terminal/shell/tests/host_transaction_test.cpp
   terminal/shell/tests/link_loss_test.cpp
-  terminal/shell/tests/local_copies_test.cpp
-  terminal/shell/tests/local_queues_test.cpp
-  terminal/shell/tests/order_file_log_test.cpp
+  terminal/shell/files/tests/local_copies_test.cpp
+  terminal/shell/files/tests/local_queues_test.cpp
+  terminal/shell/files/tests/order_file_log_test.cpp
   terminal/shell/tests/order_queue_transfer_test.cpp
   terminal/shell/tests/pelmora_shell_test.cpp
   terminal/shell/bridge/tests/pm_bios_test.cpp
   terminal/shell/tests/request_dispatcher_test.cpp
-  terminal/shell/tests/server_file_sync_test.cpp
+  terminal/shell/files/tests/server_file_sync_test.cpp
   terminal/shell/tests/text_feed_ring_test.cpp
   terminal/shell/tests_e2e/terminal_file_services_test.cpp
   terminal/shell/tests_e2e/terminal_through_servers_test.cpp

@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/manager_functions.h"
 #include "terminal/shell/record_editor.h"
 #include "terminal/shell/request_dispatcher.h"

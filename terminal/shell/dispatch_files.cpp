@@ -1,6 +1,6 @@
 // Files, folders and programs: the file operations and program starts of the window side, and
 // the help files.
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/request_dispatcher.h"
 
 namespace pos::shell {

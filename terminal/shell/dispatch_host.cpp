@@ -3,7 +3,7 @@
 #include <string>
 
 #include "terminal/shell/core/host_reply_rule.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/request_dispatcher.h"
 
 namespace pos::shell {

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "platform/socket.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 
 namespace pos::shell {
 

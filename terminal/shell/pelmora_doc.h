@@ -19,7 +19,8 @@
 #include "terminal/shell/devices/document_devices.h"
 #include "terminal/shell/devices/print_status.h"
 #include "terminal/shell/feed_link.h"
-#include "terminal/shell/file_ops_env.h"
+#include "terminal/shell/files/file_ops_document.h"
+#include "terminal/shell/files/file_ops_env.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/hostlink/ctsocket3.h"
 #include "terminal/shell/input_queue.h"
@@ -52,7 +53,7 @@ struct DocumentServices {
 
 class FileOperations;
 
-class CPelmoraDoc : public shared::SettingsObject {
+class CPelmoraDoc : public shared::SettingsObject, public FileOpsDocument {
   public:
     static constexpr int kHostSlots = 4;
     static constexpr int kConnectTries = 50;
@@ -123,11 +124,11 @@ class CPelmoraDoc : public shared::SettingsObject {
     int ExchangeSocket3Text(const char* text, BridgeText& reply);
 
     // State the requests read and change.
-    std::uint16_t terminal_number() const { return terminal_; }
+    std::uint16_t terminal_number() const override { return terminal_; }
     std::uint8_t GetTerminalNumberByte() const { return static_cast<std::uint8_t>(terminal_ & 0xFF); }
-    const std::string& server_name() const { return server_; }
-    const std::string& computer_name() const { return computer_; }
-    const std::string& share_path() const { return share_path_; }
+    const std::string& server_name() const override { return server_; }
+    const std::string& computer_name() const override { return computer_; }
+    const std::string& share_path() const override { return share_path_; }
     const std::string& host(int slot) const { return hosts_.at(static_cast<std::size_t>(slot)); }
     bool remote_server() const { return remote_server_; }
     bool exit_chosen() const { return exit_chosen_; }
@@ -140,8 +141,8 @@ class CPelmoraDoc : public shared::SettingsObject {
     ConnectionSettings connection_settings() const {
         return next_settings_ ? *next_settings_ : ConnectionSettings{server_, terminal_};
     }
-    PrintStatus& print_status() { return print_status_; }
-    CTSock* main_link() { return main_link_.get(); }
+    PrintStatus& print_status() override { return print_status_; }
+    CTSock* main_link() override { return main_link_.get(); }
     FeedLink* feed_link() { return feed_link_.get(); }
     CTSocket3* exchange_link() { return exchange_link_.get(); }
     WindowSide& window() { return services_.window; }

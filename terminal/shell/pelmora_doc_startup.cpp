@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "platform/paths.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/pelmora_doc.h"
 #include "terminal/shell/settings/command_line_words.h"
 #include "terminal/shell/settings/host_name.h"

@@ -1,7 +1,7 @@
 #include "terminal/shell/pelmora_shell.h"
 
 #include "platform/paths.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {

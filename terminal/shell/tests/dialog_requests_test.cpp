@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "terminal/shell/files/program_runner.h"
 #include "terminal/shell/manager_functions.h"
-#include "terminal/shell/program_runner.h"
 #include "terminal/shell/tests/dispatcher_fixture.h"
 
 namespace pos::shell {

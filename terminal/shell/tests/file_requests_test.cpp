@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "fileserver/business/tests/biz_test_db.h"
-#include "terminal/shell/program_runner.h"
+#include "terminal/shell/files/program_runner.h"
 #include "terminal/shell/request_dispatcher.h"
 #include "terminal/shell/tests/files_fixture.h"
 

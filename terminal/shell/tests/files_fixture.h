@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/testsupport/fault_fs.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/tests/document_fixture.h"
 #include "terminal/shell/tests/scripted_server.h"
 #include "terminal/shell/testsupport/file_ops_fakes.h"

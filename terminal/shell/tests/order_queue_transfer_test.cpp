@@ -1,6 +1,6 @@
 // The local order queue against a scripted server: the first run's place, the full fetch, the
 // records placed by their own numbers, the ends of a transfer and the backup refresh.
-#include "terminal/shell/order_queue_transfer.h"
+#include "terminal/shell/files/order_queue_transfer.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 
 #include "platform/clock.h"
 
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/tests/document_fixture.h"
 #include "terminal/shell/tests/shell_fixture.h"
 #include "terminal/shell/tests/scripted_server.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/tests/dispatcher_fixture.h"
 
 namespace pos::shell {
