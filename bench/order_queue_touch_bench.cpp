@@ -28,8 +28,8 @@
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
+#include "terminal/shell/document/pelmora_shell.h"
 #include "terminal/shell/files/file_operations.h"
-#include "terminal/shell/pelmora_shell.h"
 #include "terminal/shell/services/window_side_funnel.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 

@@ -15,10 +15,10 @@
 #include <vector>
 
 #include "terminal/shell/bridge/bridge_clock.h"
+#include "terminal/shell/document/shell_pause.h"
 #include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/services/window_side_funnel.h"
 #include "terminal/shell/settings/system_time.h"
-#include "terminal/shell/shell_pause.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell::testing {
