@@ -5,12 +5,9 @@
 #include <cstring>
 #include <string>
 
-#include "platform/testsupport/fault_fs.h"
-#include "platform/testsupport/temp_site.h"
 #include "terminal/shell/files/prompt_file.h"
 #include "terminal/shell/files/table_lines.h"
-#include "terminal/shell/testsupport/file_ops_fakes.h"
-#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/files/tests/file_ops_fixture.h"
 
 namespace pos::shell {
 namespace {
@@ -27,16 +24,8 @@ std::string padded(const std::string& s, std::size_t n, char fill) {
     return t;
 }
 
-class ListFilesTest : public ::testing::Test {
+class ListFilesTest : public testing::FileOpsTest {
   protected:
-    FileOpsEnv env() { return FileOpsEnv{faults, clock, programs, window, trace}; }
-
-    testsupport::TempSiteRoot site;
-    testsupport::FaultFileSystem faults;
-    testing::CountingFileClock clock;
-    testing::ScriptedPrograms programs;
-    testing::RecordingWindowSide window;
-    testing::RecordingTrace trace;
     RecordTable tables;
 };
 

@@ -7,27 +7,14 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/testsupport/fault_fs.h"
-#include "platform/testsupport/temp_site.h"
-#include "terminal/shell/testsupport/file_ops_fakes.h"
-#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/files/tests/file_ops_fixture.h"
 
 namespace pos::shell {
 namespace {
 
 namespace fs = std::filesystem;
 
-class LocalCopiesTest : public ::testing::Test {
-  protected:
-    FileOpsEnv env() { return FileOpsEnv{faults, clock, programs, window, trace}; }
-
-    testsupport::TempSiteRoot site;
-    testsupport::FaultFileSystem faults;
-    testing::CountingFileClock clock;
-    testing::ScriptedPrograms programs;
-    testing::RecordingWindowSide window;
-    testing::RecordingTrace trace;
-};
+class LocalCopiesTest : public testing::FileOpsTest {};
 
 TEST_F(LocalCopiesTest, AFileOfAHundredBytesThatKeepsItsSizeIsStableAfterOnePause) {
     site.write("C/POS/Orderw.Que", std::string(100, 'q'));

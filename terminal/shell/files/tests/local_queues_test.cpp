@@ -7,10 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/testsupport/fault_fs.h"
-#include "platform/testsupport/temp_site.h"
-#include "terminal/shell/testsupport/file_ops_fakes.h"
-#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/files/tests/file_ops_fixture.h"
 
 namespace pos::shell {
 namespace {
@@ -22,10 +19,9 @@ std::string first_line(const std::string& date) {
     return std::string(40, 'h') + date + std::string(80, 'h') + "\r\n";
 }
 
-class LocalQueuesTest : public ::testing::Test {
+class LocalQueuesTest : public testing::FileOpsTest {
   protected:
     LocalQueuesTest() { site.mkdir("C/BDrive"); }
-    FileOpsEnv env() { return FileOpsEnv{faults, clock, programs, window, trace}; }
     std::vector<std::string> archives() const {
         std::vector<std::string> names;
         for (const auto& e : fs::directory_iterator(site.path() / "C/BDrive"))
@@ -33,13 +29,6 @@ class LocalQueuesTest : public ::testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-
-    testsupport::TempSiteRoot site;
-    testsupport::FaultFileSystem faults;
-    testing::CountingFileClock clock;
-    testing::ScriptedPrograms programs;
-    testing::RecordingWindowSide window;
-    testing::RecordingTrace trace;
 };
 
 TEST_F(LocalQueuesTest, TheArchiveNameNeedsSixDigitsAtCharacterForty) {

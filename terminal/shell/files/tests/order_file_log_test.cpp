@@ -2,27 +2,18 @@
 // of recent orders.
 #include "terminal/shell/files/order_file_log.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <cstring>
 #include <filesystem>
 
-#include "platform/testsupport/fault_fs.h"
-#include "platform/testsupport/temp_site.h"
-#include "terminal/shell/testsupport/file_ops_fakes.h"
-#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/files/tests/file_ops_fixture.h"
 
 namespace pos::shell {
 namespace {
 
 namespace fs = std::filesystem;
-
-void set_mtime(const fs::path& p, std::time_t t) {
-    struct timespec times[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-}
+using testing::set_mtime;
 
 // The order's closing record: byte 15 the name's letter, bytes 0-3 its four characters, bytes
 // 20-25 the order number.
@@ -38,7 +29,7 @@ std::vector<std::uint8_t> line(char c) {
     return std::vector<std::uint8_t>(128, static_cast<std::uint8_t>(c));
 }
 
-class OrderLogTest : public ::testing::Test {
+class OrderLogTest : public testing::FileOpsTest {
   protected:
     OrderLogTest() { site.mkdir("C/POS"); }
     // Table 6: the order's n lines in records 1..n and its closing record in n + 1.
@@ -56,15 +47,9 @@ class OrderLogTest : public ::testing::Test {
         return std::string(reinterpret_cast<const char*>(log.recent_orders().data()) + 20 * n, 20);
     }
 
-    testsupport::TempSiteRoot site;
-    testsupport::FaultFileSystem faults;
-    testing::CountingFileClock clock;
-    testing::ScriptedPrograms programs;
-    testing::RecordingWindowSide window;
-    testing::RecordingTrace trace;
-    FileOpsEnv env{faults, clock, programs, window, trace};
+    FileOpsEnv log_env = env();
     RecordTable tables;
-    COrderLog log{env, tables};
+    COrderLog log{log_env, tables};
 };
 
 TEST_F(OrderLogTest, AFileADayOldGoesAtTheScanAndOneASecondYoungerStays) {

@@ -2,47 +2,30 @@
 // the server's: which copies are taken by the times and sizes, and that program files are not.
 #include "terminal/shell/files/server_file_sync.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 
-#include "platform/testsupport/fault_fs.h"
-#include "platform/testsupport/temp_site.h"
 #include "terminal/shell/files/key_bitmaps.h"
-#include "terminal/shell/testsupport/file_ops_fakes.h"
-#include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/files/tests/file_ops_fixture.h"
 
 namespace pos::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::set_mtime;
 
 constexpr std::time_t kLocalTime = 1100000000;
 const SyncSite kTerminal{"SERVER1", false};
 
-void set_mtime(const fs::path& p, std::time_t t) {
-    struct timespec times[2] = {{t, 0}, {t, 0}};
-    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
-}
-
-class SyncTest : public ::testing::Test {
+class SyncTest : public testing::FileOpsTest {
   protected:
-    FileOpsEnv env() { return FileOpsEnv{faults, clock, programs, window, trace}; }
     // The server's file and the local one, `newer` seconds apart.
     void pair(const std::string& server_rel, const std::string& server_text, const std::string& local_rel,
               const std::string& local_text, std::time_t newer) {
         set_mtime(site.write("shares/SERVER1/C/" + server_rel, server_text), kLocalTime + newer);
         set_mtime(site.write("C/" + local_rel, local_text), kLocalTime);
     }
-
-    testsupport::TempSiteRoot site;
-    testsupport::FaultFileSystem faults;
-    testing::CountingFileClock clock;
-    testing::ScriptedPrograms programs;
-    testing::RecordingWindowSide window;
-    testing::RecordingTrace trace;
 };
 
 struct TimeCase {
