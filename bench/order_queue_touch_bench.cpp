@@ -28,9 +28,9 @@
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/file_operations.h"
-#include "terminal/shell/pelmora_shell.h"
-#include "terminal/shell/window_side_funnel.h"
+#include "terminal/shell/document/pelmora_shell.h"
+#include "terminal/shell/files/file_operations.h"
+#include "terminal/shell/services/window_side_funnel.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 
 namespace {

@@ -39,9 +39,9 @@
 #include "platform/socket.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/spawned_program.h"
-#include "terminal/shell/pelmora_shell.h"
+#include "terminal/shell/document/pelmora_shell.h"
+#include "terminal/shell/services/window_side_funnel.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
-#include "terminal/shell/window_side_funnel.h"
 
 namespace {
 

@@ -154,37 +154,37 @@ set(pos_unity_apart
   terminal/engine/tests_e2e/order_sale_test.cpp
   terminal/engine/tests_e2e/order_transfer_e2e_test.cpp
   terminal/engine/core/top_display.cpp
-  terminal/shell/dispatch_devices.cpp
-  terminal/shell/dispatch_files.cpp
-  terminal/shell/dispatch_host.cpp
-  terminal/shell/dispatch_list.cpp
-  terminal/shell/dispatch_panels.cpp
-  terminal/shell/dispatch_system.cpp
-  terminal/shell/file_operations.cpp
-  terminal/shell/host_list.cpp
+  terminal/shell/document/dispatch_devices.cpp
+  terminal/shell/document/dispatch_files.cpp
+  terminal/shell/document/dispatch_host.cpp
+  terminal/shell/document/dispatch_list.cpp
+  terminal/shell/document/dispatch_panels.cpp
+  terminal/shell/document/dispatch_system.cpp
+  terminal/shell/files/file_operations.cpp
+  terminal/shell/document/host_list.cpp
   terminal/shell/hostlink/tests/ctsock_test.cpp
   terminal/shell/hostlink/tests/ctsocket3_test.cpp
-  terminal/shell/inventory_changes.cpp
-  terminal/shell/local_copies.cpp
-  terminal/shell/local_queues.cpp
-  terminal/shell/order_queue_transfer.cpp
-  terminal/shell/pelmora_doc.cpp
-  terminal/shell/prompt_table.cpp
-  terminal/shell/table_lines.cpp
-  terminal/shell/tests/dialog_requests_test.cpp
-  terminal/shell/tests/document_startup_test.cpp
-  terminal/shell/tests/file_requests_test.cpp
-  terminal/shell/tests/host_transaction_test.cpp
-  terminal/shell/tests/link_loss_test.cpp
-  terminal/shell/tests/local_copies_test.cpp
-  terminal/shell/tests/local_queues_test.cpp
-  terminal/shell/tests/order_file_log_test.cpp
-  terminal/shell/tests/order_queue_transfer_test.cpp
-  terminal/shell/tests/pelmora_shell_test.cpp
-  terminal/shell/tests/pm_bios_test.cpp
-  terminal/shell/tests/request_dispatcher_test.cpp
-  terminal/shell/tests/server_file_sync_test.cpp
-  terminal/shell/tests/text_feed_ring_test.cpp
+  terminal/shell/files/inventory_changes.cpp
+  terminal/shell/files/local_copies.cpp
+  terminal/shell/files/local_queues.cpp
+  terminal/shell/files/order_queue_transfer.cpp
+  terminal/shell/document/pelmora_doc.cpp
+  terminal/shell/settings/prompt_table.cpp
+  terminal/shell/files/table_lines.cpp
+  terminal/shell/document/tests/dialog_requests_test.cpp
+  terminal/shell/document/tests/document_startup_test.cpp
+  terminal/shell/document/tests/file_requests_test.cpp
+  terminal/shell/document/tests/host_transaction_test.cpp
+  terminal/shell/document/tests/link_loss_test.cpp
+  terminal/shell/files/tests/local_copies_test.cpp
+  terminal/shell/files/tests/local_queues_test.cpp
+  terminal/shell/files/tests/order_file_log_test.cpp
+  terminal/shell/document/tests/order_queue_transfer_test.cpp
+  terminal/shell/document/tests/pelmora_shell_test.cpp
+  terminal/shell/bridge/tests/pm_bios_test.cpp
+  terminal/shell/document/tests/request_dispatcher_test.cpp
+  terminal/shell/files/tests/server_file_sync_test.cpp
+  terminal/shell/document/tests/text_feed_ring_test.cpp
   terminal/shell/tests_e2e/terminal_file_services_test.cpp
   terminal/shell/tests_e2e/terminal_through_servers_test.cpp
   terminal/shell/window/banner_dlg.cpp

@@ -9,9 +9,9 @@
 #include <iostream>
 
 #include "platform/clock.h"
-#include "terminal/shell/file_operations.h"
-#include "terminal/shell/pelmora_shell.h"
-#include "terminal/shell/server_services.h"
+#include "terminal/shell/document/pelmora_shell.h"
+#include "terminal/shell/files/file_operations.h"
+#include "terminal/shell/files/server_services.h"
 #include "terminal/shell/tests_e2e/demo_site_fixture.h"
 #include "terminal/shell/tests_e2e/engine_requests.h"
 #include "terminal/shell/testsupport/shell_fakes.h"

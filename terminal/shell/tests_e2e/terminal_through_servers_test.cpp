@@ -16,7 +16,7 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/pelmora_shell.h"
+#include "terminal/shell/document/pelmora_shell.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/tests_e2e/demo_site_fixture.h"
 #include "terminal/shell/tests_e2e/engine_requests.h"

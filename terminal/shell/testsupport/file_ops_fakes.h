@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/file_ops_env.h"
+#include "terminal/shell/files/file_ops_env.h"
 
 namespace pos::shell::testing {
 

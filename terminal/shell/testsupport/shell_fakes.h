@@ -14,11 +14,11 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/bridge_clock.h"
-#include "terminal/shell/shell_pause.h"
-#include "terminal/shell/system_time.h"
-#include "terminal/shell/window_loop.h"
-#include "terminal/shell/window_side_funnel.h"
+#include "terminal/shell/bridge/bridge_clock.h"
+#include "terminal/shell/document/shell_pause.h"
+#include "terminal/shell/services/window_loop.h"
+#include "terminal/shell/services/window_side_funnel.h"
+#include "terminal/shell/settings/system_time.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell::testing {

@@ -3,7 +3,7 @@
 // dialogs, the manager's menu and the help windows.
 #include <cstring>
 
-#include "terminal/shell/manager_functions.h"
+#include "terminal/shell/document/manager_functions.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/qt_window_side.h"

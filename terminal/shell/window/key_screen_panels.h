@@ -20,7 +20,7 @@
 #include <span>
 #include <string_view>
 
-#include "terminal/shell/pelmora_doc.h"
+#include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/window/action_panel_dlg.h"
 #include "terminal/shell/window/banner_dlg.h"
 #include "terminal/shell/window/button_grid_dlg.h"

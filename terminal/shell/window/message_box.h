@@ -9,7 +9,7 @@
 #include <optional>
 #include <string_view>
 
-#include "terminal/shell/window_side.h"
+#include "terminal/shell/services/window_side.h"
 
 namespace pos::shell {
 

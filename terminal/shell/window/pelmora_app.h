@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/shell/pelmora_shell.h"
+#include "terminal/shell/document/pelmora_shell.h"
 #include "terminal/shell/window/device_event_log.h"
 #include "terminal/shell/window/pos_device_seam.h"
 #include "terminal/shell/window/qt_window_loop.h"

@@ -15,7 +15,7 @@
 #include <map>
 #include <vector>
 
-#include "terminal/shell/window_loop.h"
+#include "terminal/shell/services/window_loop.h"
 
 namespace pos::shell {
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "terminal/shell/pelmora_doc.h"
-#include "terminal/shell/unavailable_window_side.h"
+#include "terminal/shell/document/pelmora_doc.h"
+#include "terminal/shell/services/unavailable_window_side.h"
 #include "terminal/shell/window/help_windows.h"
 #include "terminal/shell/window/key_screen_panels.h"
 #include "terminal/shell/window/main_frame.h"

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "terminal/shell/connection_settings.h"
+#include "terminal/shell/settings/connection_settings.h"
 #include "terminal/shell/window/modal_run.h"
 
 class QLabel;

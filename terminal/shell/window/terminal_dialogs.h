@@ -11,8 +11,8 @@
 
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/request_codes.h"
+#include "terminal/shell/services/window_side_funnel.h"
 #include "terminal/shell/window/model/report_date_fields.h"
-#include "terminal/shell/window_side_funnel.h"
 
 namespace pos::shell {
 

@@ -4,7 +4,7 @@
 
 #include <QTreeWidget>
 
-#include "terminal/shell/manager_functions.h"
+#include "terminal/shell/document/manager_functions.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"

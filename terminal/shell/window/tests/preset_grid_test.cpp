@@ -6,7 +6,7 @@
 #include <QImage>
 
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/file_operations.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <thread>
 
-#include "terminal/shell/pm_bios.h"
+#include "terminal/shell/bridge/pm_bios.h"
 #include "terminal/shell/window/qt_window_loop.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

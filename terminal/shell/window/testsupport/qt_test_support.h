@@ -20,7 +20,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/shell/request_dispatcher.h"
+#include "terminal/shell/document/request_dispatcher.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/pelmora_app.h"
