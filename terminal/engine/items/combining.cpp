@@ -36,6 +36,8 @@ struct Line {
     bool modifier() const { return c[cl::kLineType] == 'm'; }
     bool special() const { return c[cl::kItem] == '9'; }
     bool void_line() const { return c[cl::kVoid] == 'V'; }
+    // Held for a later send: an item merged into it would never reach the kitchen.
+    bool held() const { return c[cl::kVoid] == 'H'; }
 };
 
 Line read_line(Engine& e, int n) {
@@ -68,7 +70,7 @@ double quantity_of(Engine& e, const Line& l) {
 }
 
 bool mergeable(const Line& l) {
-    return l.c[cl::kMark] != 's' && !l.void_line() && l.c[cl::kRefund] != 'r' && !l.modifier();
+    return l.c[cl::kMark] != 's' && !l.void_line() && !l.held() && l.c[cl::kRefund] != 'r' && !l.modifier();
 }
 
 int line_number_of(const Combination& c) {

@@ -106,6 +106,23 @@ TEST_F(CombiningTest, WhatKeepsLinesApart) {
     }
 }
 
+// A held item (the line editor's hold: 'H' in column 30) waits for a later send; the same item
+// entered again is a line of its own, which the next send takes to the kitchen.
+TEST_F(CombiningTest, AnItemEnteredAgainNeverJoinsAHeldLine) {
+    add("11001", "    8.95");
+    std::string line = check_line(1);
+    line[29] = 'H';
+    engine.state.tables.write(Role::kCheckLines, 1, line.data());
+    add("11001", "    8.95");
+    add("51001", "    2.25");
+    ASSERT_EQ(line_count(), 3);
+    EXPECT_EQ(columns(1, 30, 30), "H");
+    EXPECT_EQ(amount(1), "    8.95");
+    EXPECT_EQ(item(2), "11001");
+    EXPECT_EQ(columns(2, 30, 30), " ");
+    EXPECT_EQ(amount(2), "    8.95");
+}
+
 TEST_F(CombiningTest, WeighedQuantitiesAddWithTheirDecimals) {
     add("41001", "    3.00", {}, "    1.50");
     add("41001", "    3.00", {}, "    1.50");
