@@ -325,7 +325,8 @@ void print_server_report(Engine& e) {
         const int p = static_cast<int>(static_cast<const char*>(feed) - line) + 1;
         if (p - 2 > 0) print_line(e, line, static_cast<std::int16_t>(p - 2));
     }
-    if (s.number != kNoCutReport) cut_receipt_paper(e);
+    // The number kept is the report's page code (61 for report 60).
+    if (s.number != report_page_code(kNoCutReport)) cut_receipt_paper(e);
 }
 
 void host_functions_menu_run(Engine& e, std::int16_t kind) {

@@ -3,9 +3,11 @@
 // left alone, the 900-line end, the report menu's rules and the lines an order brings back.
 #include "terminal/engine/reports/server_reports.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/byte_order.h"
@@ -204,6 +206,27 @@ TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
     ASSERT_GE(printed.size(), cut.size());
     ASSERT_EQ(printed.size(), report_calls);
     for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(printed[printed.size() - cut.size() + i], cut[i].text) << i;
+}
+
+// The paper is cut after every printed report but report 60.
+TEST_F(ServerReportTest, EveryPrintedReportButReport60EndsWithTheCut) {
+    engine.state.facility.loaded.printer_type = 9;
+    bridge.clear_calls();
+    cut_receipt_paper(engine);
+    std::vector<std::string> cut;
+    for (const auto& c : bridge.calls()) cut.push_back(c.text);
+    ASSERT_FALSE(cut.empty());
+    for (const auto& [report, cuts] : std::vector<std::pair<std::int16_t, bool>>{{5, true}, {59, true}, {60, false}, {61, true}}) {
+        server.report_text = "ONE LINE\r\n";
+        show_server_report(engine, report);
+        bridge.clear_calls();
+        print_server_report(engine);
+        std::vector<std::string> printed;
+        for (const auto& c : bridge.calls()) printed.push_back(c.text);
+        ASSERT_GE(printed.size(), cut.size()) << report;
+        const bool ends_with_cut = std::equal(cut.begin(), cut.end(), printed.end() - static_cast<long>(cut.size()));
+        EXPECT_EQ(ends_with_cut, cuts) << "report " << report;
+    }
 }
 
 TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
