@@ -104,12 +104,6 @@ set(pos_unity_apart
   terminal/engine/items/item_quantity.cpp
   terminal/engine/items/item_road.cpp
   terminal/engine/items/item_seams.cpp
-  terminal/engine/check/check_seams.cpp
-  terminal/engine/screen/screen_seams.cpp
-  terminal/engine/server/server_seams.cpp
-  terminal/engine/tender/tender_seams.cpp
-  terminal/engine/orders/order_seams.cpp
-  terminal/engine/loop/seam_install.cpp
   terminal/engine/core/item_state.cpp
   terminal/engine/load/item_tables.cpp
   terminal/engine/core/key_reader.cpp

@@ -10,18 +10,6 @@
 
 namespace pos::engine {
 
-namespace {
-
-std::string text_of(const char* text, int n) {
-    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-}
-
-// Seams record amounts in cents, so that a test compares whole numbers.
-long cents(double v) {
-    return static_cast<long>(v * 100.0 + (v < 0 ? -0.5 : 0.5));
-}
-
-}  // namespace
 
 CheckSeams::CheckSeams() {
     print_line_chit = [](Engine& e, std::int16_t n) { e.seams.log.record("print_receipt_line", {n}); };
@@ -38,17 +26,17 @@ CheckSeams::CheckSeams() {
         dispatch_line_action_run(e, action, line, out);
     };
     show_check_line = [](Engine& e, const char* line) {
-        e.seams.log.record("show_check_line", {}, text_of(line, CheckLine::kSize));
+        e.seams.log.record("show_check_line", {}, seam_text(line, CheckLine::kSize));
     };
     print_due_check_slips = [](Engine& e) { e.seams.log.record("print_due_check_slips", {}); };
     show_item_on_displays = [](Engine& e, const char* entry) {
-        e.seams.log.record("show_item_on_displays", {}, text_of(entry, ItemEntryRecord::kSize));
+        e.seams.log.record("show_item_on_displays", {}, seam_text(entry, ItemEntryRecord::kSize));
     };
     add_prepay_line = [](Engine& e) { e.seams.log.record("add_prepay_line", {}); };
     prompt_age_check = [](Engine& e, std::int16_t line) { e.seams.log.record("prompt_age_check", {line}); };
     apply_discount_groups = [](Engine& e) { e.seams.log.record("apply_discount_groups", {}); };
     accumulate_member_savings = [](Engine& e, std::int16_t line, double amount) {
-        e.seams.log.record("accumulate_member_savings", {line, cents(amount)});
+        e.seams.log.record("accumulate_member_savings", {line, seam_cents(amount)});
     };
     compute_coupon_savings = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("compute_coupon_savings", {mode});

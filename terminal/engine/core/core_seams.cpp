@@ -22,16 +22,16 @@ int SeamLog::count(const std::string& name) const {
     return counted == counts_.end() ? 0 : counted->second;
 }
 
+std::string seam_text(const char* text, int n) {
+    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+long seam_cents(double amount) { return static_cast<long>(amount * 100.0 + (amount < 0 ? -0.5 : 0.5)); }
+
 void SeamLog::clear() {
     calls_.clear();
     counts_.clear();
 }
-
-namespace {
-
-std::string text_of(const char* text, int n) { return text ? std::string(text, static_cast<std::size_t>(n)) : std::string(); }
-
-}  // namespace
 
 EngineSeams::EngineSeams() {
     poll_order_feed = [](Engine& e, std::int16_t mode, std::int16_t counter) {
@@ -40,10 +40,10 @@ EngineSeams::EngineSeams() {
     next_replay_key = [](Engine& e, std::int16_t&, std::int16_t&) { e.seams.log.record("next_replay_key", {}); };
     show_active_orders = [](Engine& e) { e.seams.log.record("show_active_orders", {}); };
     choose_digit_option = [](Engine& e, char* digit) {
-        e.seams.log.record("choose_digit_option", {}, text_of(digit, 1));
+        e.seams.log.record("choose_digit_option", {}, seam_text(digit, 1));
     };
     compose_customer_display_text = [](Engine& e, std::int16_t code, const char* text) {
-        e.seams.log.record("compose_customer_display_text", {code}, text_of(text, 40));
+        e.seams.log.record("compose_customer_display_text", {code}, seam_text(text, 40));
     };
     run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t&) {
         e.seams.log.record("run_soft_key_menu", {kind});
@@ -63,7 +63,7 @@ EngineSeams::EngineSeams() {
     hide_keypad = [](Engine& e) { e.seams.log.record("hide_keypad", {}); };
     hide_keyboard = [](Engine& e) { e.seams.log.record("hide_keyboard", {}); };
     update_active_panel = [](Engine& e, std::int16_t kind, const char* text, std::int16_t length) {
-        e.seams.log.record("update_active_panel", {kind, length}, text_of(text, std::max<int>(length, 0)));
+        e.seams.log.record("update_active_panel", {kind, length}, seam_text(text, std::max<int>(length, 0)));
     };
     open_cash_drawer = [](Engine& e, std::int16_t kind, std::int16_t&) {
         e.seams.log.record("open_cash_drawer", {kind});

@@ -49,6 +49,11 @@ class SeamLog {
     bool keep_all_ = false;
 };
 
+// How a seam records its arguments: a fixed-width text as it stands (empty for none), an amount in
+// cents so that a test compares whole numbers.
+std::string seam_text(const char* text, int n);
+long seam_cents(double amount);
+
 // One room's table of seam hooks (its <room>_seams.h). The engine keeps one table of each room,
 // made with its recording defaults when it is first asked for (Engine::seams_of).
 struct SeamTable {

@@ -9,14 +9,6 @@
 
 namespace pos::engine {
 
-namespace {
-
-// Seams record amounts in cents, so that a test compares whole numbers.
-long cents(double v) {
-    return static_cast<long>(v * 100.0 + (v < 0 ? -0.5 : 0.5));
-}
-
-}  // namespace
 
 ItemSeams::ItemSeams() {
     verify_manager_number = [](Engine& e, const char*, std::int16_t&) {
@@ -46,7 +38,7 @@ ItemSeams::ItemSeams() {
         edit_check_lines_run(e);
     };
     authorize_fuel_pump = [](Engine& e, double& amount, std::int16_t&) {
-        record_unbuilt(e, "authorize_fuel_pump", {cents(amount)});
+        record_unbuilt(e, "authorize_fuel_pump", {seam_cents(amount)});
     };
     post_room_charge = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "post_room_charge", {mode}); };
     manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };

@@ -23,75 +23,74 @@ namespace pos::engine {
 
 void install_engine_seams(Engine& e) {
     // The core's: the soft-key menu (the loop's).
-    e.seams.run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t& out) {
-        e.seams.log.record("run_soft_key_menu", {kind});
-        run_soft_key_menu_run(e, kind, out);
+    e.seams.run_soft_key_menu = [](Engine& en, std::int16_t kind, std::int16_t& out) {
+        en.seams.log.record("run_soft_key_menu", {kind});
+        run_soft_key_menu_run(en, kind, out);
     };
     // The server's: the operator's open-order list (the orders').
-    server_seams(e).update_server_open_orders = [](Engine& e, std::int16_t mode, const char* order_number,
+    server_seams(e).update_server_open_orders = [](Engine& en, std::int16_t mode, const char* order_number,
                                                    std::int16_t value) {
-        update_server_open_orders_run(e, mode, order_number, value);
+        update_server_open_orders_run(en, mode, order_number, value);
     };
     // The load's: item entry (the preset loader's silent look-ups).
-    load_seams(e).enter_plu_item = [](Engine& e, std::int16_t kind, std::uint8_t key, std::int16_t& outcome) {
-        enter_plu_item_run(e, kind, key, outcome);
-    };
+    load_seams(e).enter_plu_item = [](Engine& en, std::int16_t kind, std::uint8_t key,
+                                      std::int16_t& outcome) { enter_plu_item_run(en, kind, key, outcome); };
     // The items': the manager's check (the orders' sign-on).
-    item_seams(e).verify_manager_number = [](Engine& e, const char* number, std::int16_t& result) {
-        verify_manager_number_run(e, number, result);
+    item_seams(e).verify_manager_number = [](Engine& en, const char* number, std::int16_t& result) {
+        verify_manager_number_run(en, number, result);
     };
     // The receipt's server line transfer (the server's sequence reader) and the slip body.
     // The queued orders come as a report's lines: the report request with the printer's number.
-    e.state.receipt.read_server_sequence = [](Engine& e, std::int16_t kind, std::int16_t report,
+    e.state.receipt.read_server_sequence = [](Engine& en, std::int16_t kind, std::int16_t report,
                                               std::int16_t argument, std::int16_t& out) {
-        ServerReportState& s = e.state.reports;
+        ServerReportState& s = en.state.reports;
         s.number = report;
         s.sub_code = argument;
         s.line_count = 0;
-        pos::engine::read_server_sequence(e, kind, out);
+        pos::engine::read_server_sequence(en, kind, out);
     };
     e.state.receipt.check_slip_body = print_check_slip_body;
     // The rest as each room's table declares them: the item key list's slots and the prepay line
     // (the tender's), the check's slips (printing), discount groups (items), and the special
     // functions' sign-in, count sheets, recalls, gift cards, reprints and paper cut, the order
     // keys' tender screen.
-    screen_seams(e).next_item_key_slot = [](Engine& e) {
-        e.seams.log.record("next_item_key_slot", {});
-        tender::next_item_key_slot(e);
+    screen_seams(e).next_item_key_slot = [](Engine& en) {
+        en.seams.log.record("next_item_key_slot", {});
+        tender::next_item_key_slot(en);
     };
-    screen_seams(e).store_item_key_entry = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("store_item_key_entry", {mode});
-        tender::store_item_key_entry(e, mode);
+    screen_seams(e).store_item_key_entry = [](Engine& en, std::int16_t mode) {
+        en.seams.log.record("store_item_key_entry", {mode});
+        tender::store_item_key_entry(en, mode);
     };
-    check_seams(e).print_due_check_slips = [](Engine& e) {
-        e.seams.log.record("print_due_check_slips", {});
-        print_new_line_slips(e);
+    check_seams(e).print_due_check_slips = [](Engine& en) {
+        en.seams.log.record("print_due_check_slips", {});
+        print_new_line_slips(en);
     };
-    check_seams(e).add_prepay_line = [](Engine& e) {
-        e.seams.log.record("add_prepay_line", {});
-        tender::add_prepay_line(e);
+    check_seams(e).add_prepay_line = [](Engine& en) {
+        en.seams.log.record("add_prepay_line", {});
+        tender::add_prepay_line(en);
     };
-    check_seams(e).apply_discount_groups = [](Engine& e) { apply_discount_groups_run(e); };
-    item_seams(e).manager_sign_in = [](Engine& e) { pos::engine::manager_sign_in(e); };
-    item_seams(e).enter_cot_sheet = [](Engine& e) { tender::enter_cot_sheet(e); };
-    item_seams(e).enter_cam_sheet = [](Engine& e, std::int16_t mode) { tender::enter_cam_sheet(e, mode); };
-    item_seams(e).recall_previous_day_order = [](Engine& e, std::int16_t& outcome) {
-        e.seams.log.record("recall_previous_day_order", {});
-        recall_previous_day_order_run(e, outcome);
+    check_seams(e).apply_discount_groups = [](Engine& en) { apply_discount_groups_run(en); };
+    item_seams(e).manager_sign_in = [](Engine& en) { pos::engine::manager_sign_in(en); };
+    item_seams(e).enter_cot_sheet = [](Engine& en) { tender::enter_cot_sheet(en); };
+    item_seams(e).enter_cam_sheet = [](Engine& en, std::int16_t mode) { tender::enter_cam_sheet(en, mode); };
+    item_seams(e).recall_previous_day_order = [](Engine& en, std::int16_t& outcome) {
+        en.seams.log.record("recall_previous_day_order", {});
+        recall_previous_day_order_run(en, outcome);
     };
-    item_seams(e).recall_fuel_order = [](Engine& e, std::int16_t& outcome) {
-        e.seams.log.record("recall_fuel_order", {});
-        recall_fuel_order_run(e, outcome);
+    item_seams(e).recall_fuel_order = [](Engine& en, std::int16_t& outcome) {
+        en.seams.log.record("recall_fuel_order", {});
+        recall_fuel_order_run(en, outcome);
     };
-    item_seams(e).gift_card_request = [](Engine& e, std::int16_t mode, std::int16_t& status) {
-        tender::gift_card_request(e, mode, status);
+    item_seams(e).gift_card_request = [](Engine& en, std::int16_t mode, std::int16_t& status) {
+        tender::gift_card_request(en, mode, status);
     };
-    item_seams(e).reprint_previous_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
-        pos::engine::reprint_previous_order(e, mode, result);
+    item_seams(e).reprint_previous_order = [](Engine& en, std::int16_t mode, std::int16_t& result) {
+        pos::engine::reprint_previous_order(en, mode, result);
     };
-    item_seams(e).cut_paper_on_key = [](Engine& e) { pos::engine::cut_paper_on_key(e); };
-    order_seams(e).tender_payment = [](Engine& e, std::uint16_t& status) {
-        tender::tender_payment(e, status);
+    item_seams(e).cut_paper_on_key = [](Engine& en) { pos::engine::cut_paper_on_key(en); };
+    order_seams(e).tender_payment = [](Engine& en, std::uint16_t& status) {
+        tender::tender_payment(en, status);
     };
 }
 

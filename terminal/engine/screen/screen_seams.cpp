@@ -8,13 +8,6 @@
 
 namespace pos::engine {
 
-namespace {
-
-std::string text_of(const char* text, int n) {
-    return text ? std::string(text, static_cast<std::size_t>(n)) : std::string();
-}
-
-}  // namespace
 
 ScreenSeams::ScreenSeams() {
     next_item_key_slot = [](Engine& e) { e.seams.log.record("next_item_key_slot", {}); };
@@ -22,7 +15,7 @@ ScreenSeams::ScreenSeams() {
     add_panel_button = [](Engine& e, std::int16_t kind, std::uint8_t key_code, const char* text,
                           std::int16_t count) {
         e.seams.log.record("add_panel_button", {kind, key_code, count},
-                           text_of(text, PluIndexEntry::kKeyText));
+                           seam_text(text, PluIndexEntry::kKeyText));
     };
     show_button_panel = [](Engine& e) { e.seams.log.record("show_button_panel", {}); };
     check_preset_page = [](Engine& e, std::int16_t&) { e.seams.log.record("check_preset_page", {}); };
