@@ -8,7 +8,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/items/item_seams.h"

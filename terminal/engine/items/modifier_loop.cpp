@@ -15,7 +15,7 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/items/plu_item_entry.h"

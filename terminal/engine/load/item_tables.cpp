@@ -9,7 +9,7 @@
 #include "terminal/engine/core/item_entry_codes.h"
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_requests.h"

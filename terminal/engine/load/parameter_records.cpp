@@ -1,4 +1,4 @@
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 
 #include <cstring>
 

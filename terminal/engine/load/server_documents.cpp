@@ -11,7 +11,7 @@
 #include "terminal/engine/core/message_table.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/core/top_display.h"

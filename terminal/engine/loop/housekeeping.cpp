@@ -5,7 +5,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/core/top_display.h"
 

@@ -6,7 +6,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/entry_step.h"
 #include "terminal/engine/loop/main_loop_steps.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/screen/preset_pages.h"

@@ -9,7 +9,7 @@
 #include "terminal/engine/load/item_tables.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/load/server_documents.h"
 #include "terminal/engine/server/server_records.h"

@@ -7,7 +7,7 @@
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/items/item_seams.h"

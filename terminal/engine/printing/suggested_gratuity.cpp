@@ -4,7 +4,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/printing/receipt_print.h"
 
 namespace pos::engine {

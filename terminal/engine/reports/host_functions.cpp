@@ -8,7 +8,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 #include "terminal/engine/core/print_line.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/server/server_records.h"

@@ -9,7 +9,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/screen/screen_seams.h"

@@ -4,7 +4,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

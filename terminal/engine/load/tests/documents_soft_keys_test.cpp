@@ -4,7 +4,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/screen/panels.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/load/server_documents.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -5,7 +5,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/load/item_tables.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/load/parameter_records.h"
 #include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "terminal/engine/printing/suggested_gratuity.h"
-#include "terminal/engine/core/parameter_records.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 

@@ -1,6 +1,6 @@
-// The parameter records of the keyed data base that program load reads, with the offsets of
-// their fields in the 258-byte record image, and the routines that copy them into
-// FacilityParameters.
+// The parameter records of the keyed data base that program load reads: the offsets of their
+// fields in the 258-byte record image (the load's routines that copy them into FacilityParameters:
+// load/parameter_records.h).
 #pragma once
 
 #include <cstddef>
@@ -105,22 +105,5 @@ enum ParameterKind : std::int16_t {
     kFacilityOptionsRecord = 5,
     kTerminalExtensionRecord = 6,
 };
-
-// Copies the fields of the record just read (the shared record image) into FacilityParameters;
-// kinds other than 1-6 are taken as the file header.
-void unpack_parameter_record(Engine& e, std::int16_t kind);
-// The second pass: location print line, options, card formats, tender media names, receipt
-// texts and print options.
-void load_parameter_texts(Engine& e);
-
-// The printer type character of the terminal record: '0'-'9' 0-9, 'A'-'F' either case 11-16;
-// anything else 0.
-std::int16_t printer_type_of(char c);
-
-// A 22-character key: the text, blank padded.
-void record_key(char* key22, const char* text);
-// "17ttt" and the keys that end with the terminal number's last two digits.
-void terminal_record_key(Engine& e, char* key22);
-void terminal_keyed(Engine& e, const char* stem, char* key22);
 
 }  // namespace pos::engine
