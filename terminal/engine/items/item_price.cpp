@@ -8,7 +8,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/items/quantity_price.h"
 
 namespace pos::engine {
 

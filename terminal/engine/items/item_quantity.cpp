@@ -11,7 +11,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
-#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/items/quantity_price.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 

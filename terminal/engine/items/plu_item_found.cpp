@@ -12,7 +12,7 @@
 #include "terminal/engine/items/plu_entry_steps.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/items/plu_item_entry.h"
-#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/items/quantity_price.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/items/item_seams.h"

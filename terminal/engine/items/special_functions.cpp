@@ -9,7 +9,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/items/quantity_price.h"
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/check/check_seams.h"

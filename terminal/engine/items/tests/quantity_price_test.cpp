@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/core/quantity_price.h"
+#include "terminal/engine/items/quantity_price.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/check/check_seams.h"
 
