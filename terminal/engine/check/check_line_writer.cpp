@@ -8,6 +8,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
+#include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/shell/core/fixed_field.h"
 #include "terminal/engine/check/check_seams.h"
@@ -22,8 +23,6 @@ using er = ItemEntryRecord;
 namespace ml = modifier_line;
 
 constexpr int kCorruptScan = 40;  // a NUL among the first 40 characters marks a corrupt entry
-constexpr int kOrderNumber = 21;  // in the order header
-constexpr int kOrderOwner = 91;
 constexpr std::int16_t kStreamItem = 3;
 constexpr std::int16_t kStreamSort = 9;
 constexpr std::int16_t kStreamSorted = 11;
@@ -57,10 +56,10 @@ void stamp_line(Engine& e, char* line, const char* entry) {
     std::memcpy(line + cl::kDate + 4, k.year, 2);
     if (entry[er::kCode] != '9') std::memcpy(line + cl::kSeconds, k.second, 2);
     std::memcpy(line + cl::kTerminal, e.state.terminal.number_text + 1, 2);
-    std::memcpy(line + cl::kOrder, o.header + kOrderNumber, 6);
+    std::memcpy(line + cl::kOrder, o.header + order_header::kOrderNumber, order_header::kOrderNumberSize);
     std::memcpy(line + cl::kEntry, entry, er::kSize);
     if (line[cl::kSplit] == ' ') line[cl::kSplit] = '1';
-    std::memcpy(line + cl::kOwner, o.header + kOrderOwner, 4);
+    std::memcpy(line + cl::kOwner, o.header + order_header::kOwner, order_header::kOwnerSize);
     std::memcpy(line + cl::kOperator, o.employee_number, 4);
     shell::short_to_field(e.state.item.current_group, line + cl::kCategory, 4);
     line[cl::kSeat] = static_cast<char>('0' + e.state.writer.seat % 10);

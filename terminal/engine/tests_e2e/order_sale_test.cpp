@@ -152,6 +152,12 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     EXPECT_EQ(std::stoi(line2.substr(111, 5)), first);  // chained to the line before
     EXPECT_EQ(std::stoi(line1.substr(116, 5)), header_at);
     EXPECT_EQ(std::stoi(line2.substr(116, 5)), header_at);
+    // Each line carries its header's order number (20-25) and owner (90-93).
+    EXPECT_EQ(header.substr(90, 4), "1001");
+    for (const std::string& l : {line1, line2}) {
+        EXPECT_EQ(l.substr(20, 6), header.substr(20, 6));
+        EXPECT_EQ(l.substr(90, 4), header.substr(90, 4));
+    }
     // Exactly one set: two lines of the order in the queue.
     int lines = 0;
     for (std::size_t at = 0; at + 128 <= queue.size(); at += 128)
@@ -187,6 +193,8 @@ TEST_F(OrderSaleE2E, SignOnOpenTwoItemsSendPostsOnceAndASecondSendChainsAfter) {
     const std::string line3 = record_of(queue, std::stoi(header.substr(116, 5)));
     EXPECT_EQ(line3.substr(18, 2), "02");
     EXPECT_EQ(std::stoi(line3.substr(111, 5)), last);
+    EXPECT_EQ(line3.substr(20, 6), "000012");
+    EXPECT_EQ(line3.substr(90, 4), "1001");
 
 }
 
@@ -361,7 +369,10 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     }
     ASSERT_FALSE(header.empty());
     EXPECT_EQ(header.substr(99, 3), "003");
+    // The order's lines name its server as their owner, as its header does.
+    EXPECT_EQ(header.substr(90, 4), "1001");
     ASSERT_EQ(lines.size(), 3u);
+    for (const std::string& l : lines) EXPECT_EQ(l.substr(90, 4), "1001");
     const char* expected[][3] = {{"11001", "CLASSIC ", "    8.95"}, {"11002", "CHEESE  ", "    9.50"},
                                  {"11003", "BACON   ", "   10.50"}};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -52,7 +52,7 @@ class ItemRoadTest : public EngineTest {
         engine.state.terminal.number = 4;
         std::memcpy(engine.state.terminal.number_text, "004", 3);
         std::memcpy(engine.state.order.employee_number, "0123", 4);
-        std::memcpy(engine.state.order.header + 21, "000777", 6);
+        std::memcpy(engine.state.order.header + 20, "000777", 6);  // the order number, header bytes 20-25
         set_message(35, "Entry not acceptable");
         set_message(36, "PLUcode not in table");
         set_message(42, "This check tendered");

@@ -44,6 +44,8 @@ class CheckLineWriterTest : public ItemRoadTest {
 TEST_F(CheckLineWriterTest, TheLineIsTheEntryWithTheWritersFieldsAroundIt) {
     clock.advance_ms(7000);  // 10:00:07 on 03/01/24
     engine.state.facility.order_stream_option = 1;
+    // The order's owner stands at header bytes 90-93 (its number at 20-25, from the fixture).
+    std::memcpy(engine.state.order.header + 90, "1045", 4);
     ring(preset(1));
     ASSERT_EQ(line_count(), 1);
     std::string expected = std::string(4, ' ')  // 1-4
@@ -55,8 +57,8 @@ TEST_F(CheckLineWriterTest, TheLineIsTheEntryWithTheWritersFieldsAroundIt) {
                            // 27-90: the entry record
                            + "1" + " " + "1" + " " + "11001" + " " + "BURGER  " + std::string(16, ' ') +
                            "    1.00" + " " + "    4.95" + "1" + " " + " " + "  " + "    4.95" +
-                           // 91-128
-                           "    " + "0123" + "0001" + "     " + "0" + "  " + "0" + std::string(6, ' ') + "    " + " " +
+                           // 91-128: the owner, the operator who rang it
+                           "1045" + "0123" + "0001" + "     " + "0" + "  " + "0" + std::string(6, ' ') + "    " + " " +
                            "0001" + "\r\n";
     ASSERT_EQ(expected.size(), 128u);
     EXPECT_EQ(check_line(1), expected);
