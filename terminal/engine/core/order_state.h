@@ -14,8 +14,9 @@ namespace pos::engine {
 
 // Terminal and facility settings of the order routines. Program load fills the two that have a
 // place among the parameter records: the sign-on dialog (terminal options 208) and the employee
-// card prefix (the site code at location 252). The others have none; they keep the values shown
-// (a counter terminal without table numbering, help or local order numbers).
+// card prefix (the site code at location 252). The terminal identity comes from the terminal's
+// number at each sign-on. The others have no place; they keep the values shown (a counter
+// terminal without table numbering, help or local order numbers).
 struct OrderSettings {
     std::int16_t resend_voids = 0;       // voids of lines never sent go to the server too
     std::int16_t table_numbering = 0;    // 1: every order number's digits 3-6 are its table number
@@ -32,7 +33,7 @@ struct OrderSettings {
     std::int16_t split_checks = 0;       // split checks are active
     std::int16_t check_print = 0;        // 1: the check key prints nothing more (order key 7)
     char single_check = ' ';             // the facility's single-check character
-    char terminal_identity[2] = {' ', ' '};
+    char terminal_identity[2] = {' ', ' '};  // header bytes 16-17 of the orders opened here
     char level_digit = ' ';              // the terminal's level digit (header byte 110)
     // An employee card's leading characters: the location's 3-digit site code (none configured:
     // length 0).

@@ -256,6 +256,13 @@ Pass check_operator(Engine& e) {
     return Pass::kOpened;
 }
 
+// The identity that the headers of the orders opened here carry (bytes 16-17), taken at each
+// sign-on: the last two digits of the terminal's number, as its check lines carry them. A blank
+// identity would let the next terminal to open the order take it over.
+void take_terminal_identity(Engine& e) {
+    std::memcpy(e.state.orders.settings.terminal_identity, e.state.terminal.number_text + 1, 2);
+}
+
 // Steps 10-11 on the header fetched or opened; false when the order is refused.
 bool admit_order(Engine& e, int digits) {
     OrderFlow& f = e.state.orders;
@@ -517,6 +524,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         }
         if (p == Pass::kRestart) continue;
         if (check_operator(e) != Pass::kOpened) continue;
+        take_terminal_identity(e);
         p = order_entry(e);
         if (p == Pass::kStop) {
             stop = 1;

@@ -369,7 +369,8 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     }
     ASSERT_FALSE(header.empty());
     EXPECT_EQ(header.substr(99, 3), "003");
-    // The order's lines name its server as their owner, as its header does.
+    // The order's header names terminal 4 (16-17) and its server; its lines name the same owner.
+    EXPECT_EQ(header.substr(16, 2), "04");
     EXPECT_EQ(header.substr(90, 4), "1001");
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& l : lines) EXPECT_EQ(l.substr(90, 4), "1001");
@@ -381,6 +382,32 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
         EXPECT_EQ(lines[i].substr(36, 8), expected[i][1]);
         EXPECT_EQ(lines[i].substr(82, 8), expected[i][2]);
     }
+}
+
+// Order 88 sent by 1004 from terminal 4, then opened by 1002 who adds an item: it stays 1004's.
+// Its header names terminal 4, so the order open does not take it for an order without a
+// terminal and give it to whoever opens it; every line of it names 1004 as its owner.
+TEST_F(OrderSaleE2E, AnOrderOpenedByAnotherServerStaysItsOwnersHeaderAndLines) {
+    loop_seams(engine).open_order_screen = LoopSeams{}.open_order_screen;
+    engine.state.presets.half = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
+        engine, bridge, {"1004", "88\r", "\xf5", "\x08", "1002", "88\r", "\xf4", "\x08"}));
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> headers, lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000088") != 0) continue;
+        if (queue[at + 8] == '0') headers.push_back(queue.substr(at, 128));
+        if (queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    }
+    ASSERT_EQ(headers.size(), 1u);
+    EXPECT_EQ(headers[0].substr(16, 2), "04");
+    EXPECT_EQ(headers[0].substr(90, 4), "1004");
+    ASSERT_EQ(lines.size(), 2u);
+    for (const std::string& l : lines) {
+        EXPECT_EQ(l.substr(20, 6), "000088");
+        EXPECT_EQ(l.substr(90, 4), "1004");
+    }
+    EXPECT_EQ(lines[1].substr(94, 4), "1002");  // the line 1002 rang
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ class OrderOpenScreenTest : public EngineTest {
         set_message(81, "CLOSE Open  ORDERS  ");
     }
 
-    void employee(int open_orders, char bypass = ' ', int pin = 0) {
+    void employee(int open_orders, char bypass = ' ', int pin = 0, const std::string& number = "1045") {
         std::string data(234, '\0');
         data[70 - 22] = static_cast<char>(pin & 0xFF);
         data[71 - 22] = static_cast<char>(pin >> 8);
@@ -256,7 +256,8 @@ class OrderOpenScreenTest : public EngineTest {
         data[60 - 22] = bypass;
         data[74 - 22] = 1;  // class 1
         data[88 - 22] = static_cast<char>(open_orders);
-        peer.put("191045            0002", data, 5);
+        const std::uint16_t record = number == "1045" ? 5 : 6;
+        peer.put("19" + number + "            0002", data, record);
     }
 
     testing::OrderPeer peer;
@@ -351,6 +352,38 @@ TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
         open_order_screen(engine, 0, stop);
         EXPECT_EQ(engine.seams.log.count("transfer_order"), state == 'T' ? 1 : 0);
     }
+}
+
+// The terminal's identity (header bytes 16-17) is the last two digits of its number, taken at
+// sign-on and written into the header of the order it opens. The order, sent and opened again
+// by another operator at another terminal, stays its owner's: an order without an identity would
+// be taken as nobody's and given to whoever opens it.
+TEST_F(OrderOpenScreenTest, TheOrderOpenedCarriesTheTerminalsIdentityAndStaysItsOwners) {
+    employee(0);
+    employee(0, ' ', 0, "1046");
+    engine.state.terminal.number = 7;
+    std::memcpy(engine.state.terminal.number_text, "007", 3);
+    bridge.type("1045");
+    bridge.type("12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 16, 2), "07");
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+
+    // Sent: the server keeps the header with its lines posted.
+    std::string sent(engine.state.order.header, 128);
+    sent[41] = '0';
+    peer.queue[2] = sent;
+    engine.state.terminal.number = 5;
+    std::memcpy(engine.state.terminal.number_text, "005", 3);
+    bridge.type("1046");
+    bridge.type("12\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+    EXPECT_EQ(std::string(engine.state.order.header + 16, 2), "07");
+    EXPECT_EQ(std::string(engine.state.orders.settings.terminal_identity, 2), "05");
 }
 
 TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
