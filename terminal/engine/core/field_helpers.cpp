@@ -68,6 +68,16 @@ void insert_minus_sign(char* field, std::int16_t w) {
     field[i - 1] = '-';
 }
 
+void toggle_minus_sign(char* field, std::int16_t w) {
+    int i = 0;
+    while (i < w && field[i] == ' ') ++i;
+    if (i < w && field[i] == '-') {
+        field[i] = ' ';
+        return;
+    }
+    insert_minus_sign(field, w);
+}
+
 void trim_decimal_zero(Engine& e, char* field, std::int16_t w) {
     if (e.state.facility.amount_mode != 2 || w < 3) return;
     // Characters w - 2 and w - 1, counted from 1.

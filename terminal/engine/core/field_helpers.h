@@ -29,6 +29,9 @@ void clear_words(std::int32_t* values, std::int16_t n);
 
 // Puts '-' in front of the number in a right-aligned field of width w (see the definition).
 void insert_minus_sign(char* field, std::int16_t w);
+// Negates the number in a right-aligned field of width w: a field that carries a minus sign
+// loses it, any other gets one (insert_minus_sign).
+void toggle_minus_sign(char* field, std::int16_t w);
 // With amount mode 2 only: drops the decimal point of an edited amount of width w and closes
 // the gap ("   12.50" becomes "    1250", "     .05" becomes "       5").
 void trim_decimal_zero(Engine& e, char* field, std::int16_t w);

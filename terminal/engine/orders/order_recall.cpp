@@ -136,14 +136,15 @@ void rebuild_header(char* h, const char* copy) {
     h[oq::kHdrHold] = kReopenedMark;
 }
 
-// Step 5: each old line again with its amounts negated.
+// Step 5: each old line again with its amounts negated. A line that was negative (a refund line,
+// a coupon) is reversed by a positive one: the reversal takes off exactly what the order posted.
 void reverse_lines(Engine& e, int n) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
         e.state.tables.read(Role::kReopenCopies, i, line);
-        if (line[cl::kQuantityPoint] == '.') insert_minus_sign(line + cl::kQuantity, 8);
-        insert_minus_sign(line + cl::kAmount, cl::kAmountLength);
-        if (!special(line)) insert_minus_sign(line + cl::kListPrice, cl::kAmountLength);
+        if (line[cl::kQuantityPoint] == '.') toggle_minus_sign(line + cl::kQuantity, 8);
+        toggle_minus_sign(line + cl::kAmount, cl::kAmountLength);
+        if (!special(line)) toggle_minus_sign(line + cl::kListPrice, cl::kAmountLength);
         take_entry(e, line);
         e.state.item.entry[0] = '1';
         e.state.item.entry[54] = ' ';
@@ -153,13 +154,14 @@ void reverse_lines(Engine& e, int n) {
         const int at = e.state.check.line_count;
         read_line(e, at, added);
         if (!special(line)) {
-            // A line whose amounts carry the minus sign is a refund line: the sort of the check
-            // before the tender and the send keeps it instead of taking it as a deletion.
+            // A reversal line is a refund line: the sort of the check before the tender and the
+            // send keeps it, where it would take a line whose amount carries a minus sign and no
+            // refund mark for a deletion.
             added[cl::kRefund] = 'r';
             write_line(e, at, added);
             continue;
         }
-        if (added[cl::kChargePoint] == '.') insert_minus_sign(added + cl::kCharge, 8);
+        if (added[cl::kChargePoint] == '.') toggle_minus_sign(added + cl::kCharge, 8);
         if (line[cl::kLineType] == '6') {
             std::memcpy(added + cl::kListPrice, line + cl::kListPrice, 6);
             std::memcpy(added + cl::kCategory, line + cl::kCategory, 13);
@@ -177,10 +179,19 @@ void enter_again(Engine& e, int n) {
         take_entry(e, line);
         e.state.item.entry[54] = ' ';
         e.state.item.entry[55] = '1';
-        if (!add_line(e) || !special(line)) continue;
+        if (!add_line(e)) continue;
         char added[kLine];
         const int at = e.state.check.line_count;
         read_line(e, at, added);
+        if (!special(line)) {
+            // A refund line comes back as one: without its mark the sort before the send would
+            // take its minus sign for a deletion and the order would lose it.
+            if (line[cl::kRefund] == 'r' && added[cl::kRefund] != 'r') {
+                added[cl::kRefund] = 'r';
+                write_line(e, at, added);
+            }
+            continue;
+        }
         if (line[cl::kChargePoint] == '.') {
             std::memcpy(added + cl::kCategory, line + cl::kCategory, 13);
             double amount = 0, charge = 0;
@@ -295,6 +306,9 @@ void reopen_order_run(Engine& e) {
     if (h[oq::kHdrHold] == kReopenedMark) return beep_message(e, kAlreadyReopened);
 
     f.reopen_state = kReopenRunning;
+    char recalled[kOrderHeaderSize];
+    std::memcpy(recalled, h, sizeof recalled);
+    const std::int16_t viewing = f.view_only;
     char kept[kOrderHeaderSize];
     std::memcpy(kept, h, sizeof kept);
     kept[oq::kHdrHold] = kReopenedMark;
@@ -325,6 +339,18 @@ void reopen_order_run(Engine& e) {
     std::uint16_t sent = 1;
     order_seams(e).send_order_to_server(e, 'S', sent);
     c.line_count = 0;
+    if (sent != 0) {
+        // Without its reversal on the server the order may not be entered again: its lines would
+        // post a second time while it stays posted, and a 'p' would forbid the re-open that is
+        // still owed. The recalled order stands as it was, to be re-opened again.
+        std::memcpy(h, recalled, sizeof recalled);
+        f.view_only = viewing;
+        c.pending_server_lines = pending;
+        f.reopen_state = kReopenAllowed;
+        request(e, shell::REQ_RELEASE_CONCURRENCY);
+        beep_message(e, kReversalNotSent);
+        return;
+    }
     e.state.tables.write(Role::kSavedHeaders, kOpenedSave, h);
     if (!fetch_again(e)) return;
     std::memcpy(h + oq::kHdrOwner.at, e.state.order.employee_number, 4);

@@ -15,6 +15,8 @@ inline constexpr std::uint8_t kFunctionWriteQueueRecord = 25;  // Type 2: a reco
 inline constexpr char kSelectOrderToOpen[] = "Select ORDER to Open";
 inline constexpr char kReopenActive[] = "Re-OpenOrd IS Active";
 inline constexpr char kAlreadyReopened[] = "Order was  Re-Opened";
+// The reversal of a re-open could not be sent: nothing was entered again.
+inline constexpr char kReversalNotSent[] = "Re-Open NOT Done    ";
 inline constexpr char kPreviousDayOrder[] = "Previous - DAY Order";
 inline constexpr std::int16_t kCannotReorderMessage = 105;  // "Item CAN NOT ReOrder"
 inline constexpr std::int16_t kOptionNotSetMessage = 636;

@@ -254,6 +254,53 @@ TEST_F(OrderRecallE2E, AReviewedOrderReopensReversedAndEnteredAgainButOnlyOnce) 
     EXPECT_EQ(std::count(b.begin(), b.end(), "Order was  Re-Opened"), 1) << ::testing::PrintToString(b);
 }
 
+// An order with a refund line (CHEESE rung while reversals are active: -9.50) re-opened: its
+// reversal posts the exact opposite of every line, the refund line's reversal positive, and the
+// order entered again keeps its refund line.
+TEST_F(OrderRecallE2E, AReopenedOrderWithANegativeLinePostsItsExactReversal) {
+    int header_at = 0;
+    std::vector<std::string> steps = {kSignOn, kOrder12, kClassic, kCheese, kSend, kManager};
+    for (const char* k : {"\x1c", "0", "(", "", " ", "\x14"}) steps.push_back(k);
+    steps.push_back(kClear);  // the re-open's tender screen is left open
+    steps.push_back(kSend);
+    const std::size_t cheese = 3, send = 4, number = 9;
+    run_keys(steps, [&](std::size_t i, std::string& step) {
+        if (i == cheese) engine.state.modes.reversal = '1';
+        if (i == send) engine.state.modes.reversal = ' ';
+        if (i != number) return;
+        const auto headers = records_of(queue(), "000012", '0');
+        ASSERT_FALSE(headers.empty());
+        header_at = headers[0].number;
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%05d", header_at);
+        step = digits;
+    });
+    const std::string q = queue();
+    EXPECT_EQ(q.substr(static_cast<std::size_t>(header_at - 1) * 128 + 121, 1), "p");
+    const auto lines = records_of(q, "000012", '1');
+    ASSERT_EQ(lines.size(), 6u);
+    struct Expected {
+        const char* item;
+        const char* quantity;  // offset 60
+        const char* amount;    // offset 69 and the list price at 82
+    } expected[] = {
+        {"11001", "    1.00", "    8.95"}, {"11002", "   -1.00", "   -9.50"},  // the sale
+        {"11001", "   -1.00", "   -8.95"}, {"11002", "    1.00", "    9.50"},  // its reversal
+        {"11001", "    1.00", "    8.95"}, {"11002", "   -1.00", "   -9.50"},  // entered again
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string& l = lines[i].text;
+        EXPECT_EQ(l.substr(30, 5), expected[i].item);
+        EXPECT_EQ(l.substr(60, 8), expected[i].quantity);
+        EXPECT_EQ(l.substr(69, 8), expected[i].amount);
+        EXPECT_EQ(l.substr(82, 8), expected[i].amount);
+    }
+    // The sale came to 8.95 - 9.50 = -0.55; its reversal to +0.55.
+    const double reversal = std::stod(lines[2].text.substr(69, 8)) + std::stod(lines[3].text.substr(69, 8));
+    EXPECT_NEAR(reversal, 0.55, 0.001);
+}
+
 // The closed-orders and fuel-sale dialogs are the window side's (scripted here): the back-office
 // menu runs the recall as it will. An order without lines shows "Previous - DAY Order" and is not
 // loaded; one with lines is, and the order screen's pending-lines key brings its lines.

@@ -281,6 +281,116 @@ TEST_F(OrderRecallTest, ReopenSendsTheReversalEntersTheLinesAgainAndMarksTheStor
     EXPECT_EQ(boxes()[0].substr(0, 20), "Order was  Re-Opened");
 }
 
+// The reversal takes off exactly what the order posted: every amount of every line changes its
+// sign, so a line that was negative (a refund, a coupon) is reversed by a positive one. The
+// order posted 5.00 - 6.00 - 3.00 = -4.00; its reversal comes to +4.00.
+TEST_F(OrderRecallTest, TheReversalChangesTheSignOfEveryAmountAndARefundLineComesBackAsOne) {
+    const std::string stored = queue_header(123, "000777", "000003000");
+    std::memcpy(engine.state.order.header, stored.data(), 128);
+    std::string refund = sent_line("11002", "   -6.00", "   -6.00", "01");
+    refund.replace(60, 8, "   -1.00");
+    refund[121] = 'r';
+    std::string coupon = sent_line("99901", "   -3.00", "        ", "01");
+    put_check({sent_line("11001", "    5.00", "    5.00", "01"), refund, coupon});
+    engine.state.orders.recalled = 1;
+    engine.state.orders.reopen_state = 2;
+    std::vector<std::string> reversal;
+    order_seams(engine).send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
+        result = 0;
+        if (mode == 'R') {
+            std::memcpy(e.state.order.header, stored.data(), 128);
+            return;
+        }
+        for (int n = 1; n <= e.state.check.line_count; ++n) {
+            char l[128];
+            e.state.tables.read(Role::kCheckLines, n, l);
+            reversal.emplace_back(l, 128);
+        }
+    };
+    order_seams(engine).tender_payment = [](Engine&, std::uint16_t&) {};
+    reopen_order(engine);
+
+    struct Row {
+        const char* item;
+        const char* quantity;  // offset 60
+        const char* amount;    // offset 69
+        const char* list;      // offset 82
+    } rows[] = {
+        {"11001", "   -1.00", "   -5.00", "   -5.00"},
+        {"11002", "    1.00", "    6.00", "    6.00"},
+        {"99901", "   -1.00", "    3.00", "        "},  // a special line's list price stays
+    };
+    ASSERT_EQ(reversal.size(), 3u);
+    double total = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rows[i].item);
+        EXPECT_EQ(reversal[i].substr(30, 5), rows[i].item);
+        EXPECT_EQ(reversal[i].substr(60, 8), rows[i].quantity);
+        EXPECT_EQ(reversal[i].substr(69, 8), rows[i].amount);
+        EXPECT_EQ(reversal[i].substr(82, 8), rows[i].list);
+        total += std::stod(reversal[i].substr(69, 8));
+    }
+    EXPECT_DOUBLE_EQ(total, 4.00);
+    // Entered again, the refund line keeps its refund mark: the sort before the send keeps it.
+    bool refund_again = false;
+    for (int n = 1; n <= line_count(); ++n) {
+        const std::string l = check_line(n);
+        if (l.substr(30, 5) != "11002") continue;
+        refund_again = true;
+        EXPECT_EQ(l.substr(69, 8), "   -6.00");
+        EXPECT_EQ(l[121], 'r');
+    }
+    EXPECT_TRUE(refund_again);
+}
+
+// A reversal that does not reach the server stops the re-open: nothing is entered again, the
+// stored header gets no 'p', the recalled order stands as it was and may be re-opened again.
+TEST_F(OrderRecallTest, AReversalThatCannotBeSentStopsTheReopen) {
+    const std::string stored = queue_header(123, "000777", "000002000");
+    std::memcpy(engine.state.order.header, stored.data(), 128);
+    const std::vector<std::string> lines = {sent_line("11001", "    5.00", "    5.00", "01"),
+                                            sent_line("11002", "    6.00", "    6.00", "01")};
+    put_check(lines);
+    engine.state.orders.recalled = 1;
+    engine.state.orders.view_only = 1;
+    engine.state.orders.reopen_state = 2;
+    int fetches = 0, sends = 0;
+    bool server_up = false;
+    order_seams(engine).send_order_to_server = [&](Engine& e, char mode, std::uint16_t& result) {
+        if (mode == 'R') {
+            ++fetches;
+            result = 0;
+            std::memcpy(e.state.order.header, stored.data(), 128);
+            return;
+        }
+        ++sends;
+        result = server_up ? 0 : 1;
+        if (!server_up) e.state.check.line_count = 0;  // a failed send leaves the check empty
+    };
+    order_seams(engine).tender_payment = [](Engine&, std::uint16_t&) {};
+    reopen_order(engine);
+
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(fetches, 1);  // not fetched again to be entered again
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_TRUE(server.written.empty());
+    EXPECT_EQ(std::string(engine.state.order.header, 128), stored);
+    EXPECT_EQ(engine.state.orders.view_only, 1);
+    EXPECT_EQ(engine.state.orders.reopen_state, 2);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes().back().substr(0, 20), "Re-Open NOT Done    ");
+    EXPECT_EQ(bridge.count(shell::REQ_RELEASE_CONCURRENCY), 1);
+
+    // Once the server answers, the manager re-opens it: reversed, entered again, marked 'p'.
+    server_up = true;
+    put_check(lines);
+    reopen_order(engine);
+    EXPECT_EQ(sends, 2);
+    EXPECT_EQ(line_count(), 2);
+    ASSERT_EQ(server.written.size(), 1u);
+    EXPECT_EQ(server.written[0].second[121], 'p');
+}
+
 TEST_F(OrderRecallTest, RecallsLoadAnOrderWithLinesAndNotOneWithout) {
     server.queues[0][40] = queue_header(40, "000040", "000003002");
     server.queues[0][41] = queue_header(41, "000041", "000000000");
