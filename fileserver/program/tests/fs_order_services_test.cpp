@@ -279,6 +279,68 @@ TEST(FsOrderServices, SecondTerminalOpeningAHeldOrderGetsStatus2) {
     EXPECT_LE(open(6, "001010", "0043"), 1);
 }
 
+// An order marked for transfer leaves the index under its own number (the key '9' + its
+// destination + its number names it): the status query of its number says so, with the
+// destination, and a new number's query says nothing of the kind. Once its header comes back
+// without the mark (its transfer completed or refused) it stands under its own number again:
+// its number opens it, not a second header.
+TEST(FsOrderServices, AMarkedOrderIsNamedByItsStatusQueryAndTakesItsNumberBackWithoutTheMark) {
+    Harness h;
+    auto header = opened_header(h, 5, "000012", 0);
+    ASSERT_EQ(header.size(), 128u);
+    const long record = header_record(h, "000012");
+    ASSERT_GT(record, 1);
+    // Marked on the transfer screen for order 13 and handed back with function 4.
+    std::memcpy(header.data() + 84, "000013", 6);
+    header[98] = 'T';
+    h.request(5, type1(4, header));
+    h.replies(5);
+    auto status = [&](const std::string& order) {
+        h.request(6, type1(3, bytes(order + "STATUS")));
+        auto r = h.replies(6);
+        EXPECT_EQ(r.size(), 1u);
+        EXPECT_EQ(r.empty() ? 0 : r[0].m_length, 137);
+        return r.empty() ? std::string() : std::string(reinterpret_cast<const char*>(r[0].m_mesg) + 5, 132);
+    };
+    struct Row {
+        const char* order;
+        std::uint16_t status;  // 0 open under its number, 1 not
+        const char* destination;
+        char state;
+    } rows[] = {{"000012", 1, "000013", 'T'}, {"000077", 1, "      ", ' '}};
+    const long next = h.ctx.queue.next_free;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.order);
+        const std::string reply = status(r.order);
+        ASSERT_EQ(reply.size(), 132u);
+        EXPECT_EQ(frames::get_u16(reinterpret_cast<const std::uint8_t*>(reply.data()) + 2), r.status);
+        EXPECT_EQ(reply.substr(4 + 20, 6), r.order);
+        EXPECT_EQ(reply.substr(4 + 84, 6), r.destination);
+        EXPECT_EQ(reply[4 + 98], r.state);
+    }
+    EXPECT_EQ(h.ctx.queue.next_free, next) << "a status query makes no header";
+
+    // The mark cleared: the header goes back alone with function 4.
+    std::memset(header.data() + 84, ' ', 6);
+    header[98] = ' ';
+    header[43] = '1';
+    h.request(5, type1(4, header));
+    h.replies(5);
+    const std::string reply = status("000012");
+    ASSERT_EQ(reply.size(), 132u);
+    EXPECT_EQ(frames::get_u16(reinterpret_cast<const std::uint8_t*>(reply.data()) + 2), 0);
+    EXPECT_EQ(reply[4 + 98], ' ');
+    auto again = opened_header(h, 5, "000012", 0);
+    ASSERT_EQ(again.size(), 128u);
+    EXPECT_EQ((again[15] - '0') * 10000 + std::stoi(std::string(again.begin(), again.begin() + 4)), record);
+    EXPECT_EQ(headers_of(h, "000012"), 1);
+    // The transfer key went with the mark: order 13 no longer finds 12 transferred into it.
+    auto thirteen = opened_header(h, 5, "000013", 0);
+    ASSERT_EQ(thirteen.size(), 128u);
+    EXPECT_EQ(thirteen[98], ' ');
+    EXPECT_EQ(std::string(thirteen.begin() + 84, thirteen.begin() + 90), "      ");
+}
+
 struct BadNumberCase {
     const char* name;
     std::uint16_t lcode;

@@ -92,13 +92,20 @@ void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
     const std::uint16_t mslng = frames::get_u16(ctx.message + frames::type1::kMslng);
     if (!fetch && mslng == 20 && std::memcmp(payload + 6, "STATUS", 6) == 0) {
         // A status query: whether the order is open, neither read nor held. The reply carries
-        // only the order number and that answer, never another request's header.
+        // only the order number and that answer, never another request's header; for an order
+        // marked for transfer (no longer under its own number) also the mark, 'T' at byte 98
+        // with the destination at 84-89, by which the terminal fetches it.
         std::memset(payload + 6, ' ', 6);
         long record = 0;
         int found = setinx(ctx, 2, ' ', order, "      ", &record);
         std::memset(ctx.order.header, ' ', oq::kRecordBytes);
         std::memcpy(ctx.order.header + oq::kOrderNumber.at, order, 6);
         ctx.order.status = found == SX_NOT_FOUND ? 1 : 0;
+        char destination[6];
+        if (found == SX_NOT_FOUND && find_marked_order(ctx, order, destination) > 0) {
+            std::memcpy(ctx.order.header + oq::kHdrLinkedOrder.at, destination, 6);
+            ctx.order.header[oq::kHdrState] = 'T';
+        }
         read = false;
         hold = false;
     } else if (!fetch) {

@@ -31,6 +31,33 @@ const char* hdr(const ServerContext& ctx, QueueField f) {
     return reinterpret_cast<const char*>(ctx.order.header + f.at);
 }
 
+int add_key(ServerContext& ctx, const std::uint8_t* key, long n) {
+    int status = 1;
+    ctx.keyed->caddk(kOrderIndexSlot, key, static_cast<std::uint16_t>(n % 65536),
+                     static_cast<std::uint8_t>((n / 65536) & 0x7F), &status);
+    if (status != 0) {
+        char line[80];
+        std::snprintf(line, sizeof line, "Cannot add key to ORDER.INX: %.13s",
+                      reinterpret_cast<const char*>(key));
+        ctx.show_error(line);
+        return SX_ADD_FAILED;
+    }
+    return SX_NEW;
+}
+
+// A marked order whose header comes back without its mark leaves its transfer key and, while it
+// is open, takes its own number's key again, pointing at its header record n. A number that a
+// new order took meanwhile keeps that order.
+void unmark_order(ServerContext& ctx, const std::uint8_t* stored, const char* order, long n, bool open) {
+    setinx(ctx, 1, '9', reinterpret_cast<const char*>(stored + oq::kHdrLinkedOrder.at), order, nullptr);
+    if (!open || !order_index(ctx)) return;
+    long held = 0;
+    if (setinx(ctx, 2, ' ', order, kBlank6, &held) == SX_EXISTS) return;
+    std::uint8_t key[kKeyBytes];
+    make_key(key, ' ', order, kBlank6);
+    add_key(ctx, key, n);
+}
+
 // A header may be written back only over the stored header of the same order: a link field
 // that names another record would overwrite another order, or one past the written data would
 // leave a hole that the start-up rebuild stops at.
@@ -60,17 +87,30 @@ int setinx(ServerContext& ctx, int mode, char prefix, const char* field1, const 
         return SX_EXISTS;
     }
     if (mode != 0) return SX_NOT_FOUND;
-    long n = prefix == '9' && record ? *record : ctx.queue.next_free;
-    int status = 1;
-    ctx.keyed->caddk(kOrderIndexSlot, key, static_cast<std::uint16_t>(n % 65536),
-                     static_cast<std::uint8_t>((n / 65536) & 0x7F), &status);
-    if (status != 0) {
-        char line[80];
-        std::snprintf(line, sizeof line, "Cannot add key to ORDER.INX: %.13s", reinterpret_cast<char*>(key));
-        ctx.show_error(line);
-        return SX_ADD_FAILED;
+    return add_key(ctx, key, prefix == '9' && record ? *record : ctx.queue.next_free);
+}
+
+long find_marked_order(ServerContext& ctx, const char* order, char* destination) {
+    IndexControlBlock* index = order_index(ctx);
+    if (!index) return 0;
+    // The transfer keys follow every open order's key (' ' sorts before '9'): the walk starts
+    // at the last key below them and takes the '9' keys in turn.
+    std::uint8_t key[kKeyBytes] = {'9'};
+    std::uint16_t value = 0;
+    std::uint8_t tag = 0;
+    int more = findkey(index, 2, key, &value, &tag);
+    if (!more) more = firstkey(index, key, &value, &tag);
+    for (; more && key[0] <= '9'; more = findkey(index, 3, key, &value, &tag)) {
+        if (key[0] != '9' || tag == kDeletedTag || std::memcmp(key + 7, order, 6) != 0) continue;
+        const long n = static_cast<long>(tag) * 65536 + value;
+        std::uint8_t r[oq::kRecordBytes];
+        if (ctx.queue.read_order_que(n, r) != 1 || r[oq::kKind] != oq::kKindHeader ||
+            std::memcmp(r + oq::kOrderNumber.at, order, 6) != 0 || r[oq::kHdrState] != 'T')
+            continue;
+        std::memcpy(destination, key + 1, 6);
+        return n;
     }
-    return SX_NEW;
+    return 0;
 }
 
 int create_order_index(ServerContext& ctx) {
@@ -197,6 +237,7 @@ int open_or_return_order(ServerContext& ctx, char code, int slot) {
     std::uint8_t stored[oq::kRecordBytes];
     if (n < 2 || n > 99999 || !names_stored_header(ctx, n, h, stored)) return 0;
     const char* order = hdr(ctx, oq::kOrderNumber);
+    const bool marked = stored[oq::kHdrState] == 'T';
     if (h[oq::kHdrState] == 'C') {
         setinx(ctx, 1, '9', reinterpret_cast<char*>(stored + oq::kHdrLinkedOrder.at),
                reinterpret_cast<char*>(stored + oq::kOrderNumber.at), nullptr);
@@ -223,6 +264,7 @@ int open_or_return_order(ServerContext& ctx, char code, int slot) {
         setinx(ctx, 1, '9', hdr(ctx, oq::kHdrLinkedOrder), order, nullptr);
         break;
     default:
+        if (marked) unmark_order(ctx, stored, order, n, h[oq::kHdrClosed] != '1');
         if (h[oq::kHdrClosed] == '1') setinx(ctx, 1, ' ', order, kBlank6, nullptr);
         break;
     }

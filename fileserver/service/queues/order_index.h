@@ -37,11 +37,18 @@ void close_order_index(ServerContext& ctx);
 // open_order_files: ORDER.QUE (journal rebuilt), then the index created when missing and opened.
 int open_order_files(ServerContext& ctx);
 
+// The record of the header of an order marked for transfer (state 'T', under the key '9' + its
+// destination + its number) with the destination in `destination` (6 characters); 0 when the
+// order is not marked.
+long find_marked_order(ServerContext& ctx, const char* order, char* destination);
+
 // Loads record n into the order header buffer and prepares it for a terminal. 1 or 0.
 int load_order_header(ServerContext& ctx, long n);
 
 // 'R': find (or create) the order named by the request in the message buffer and load its
-// header; 'W': store the header in the buffer as a terminal returned it. 1 or 0.
+// header; 'W': store the header in the buffer as a terminal returned it. 1 or 0. A marked order
+// returned with its mark cleared (its transfer completed or refused) stands under its own number
+// again, as the start-up rebuild would put it, and its transfer key goes.
 int open_or_return_order(ServerContext& ctx, char code, int slot);
 // The 'R' path for a number the caller has in hand: D1 and, for a '9' look-up, D2.
 int open_order_by_number(ServerContext& ctx, const char* d1, const char* d2, bool two_fields, int slot);

@@ -473,9 +473,8 @@ Pass order_entry(Engine& e) {
         if (fetched != 0) continue;
         // A header marked 'T' at byte 98 completes its transfer (the file server fills 84-89 on
         // other orders too); a completed one goes on as the server now holds it.
-        char destination[6];
-        if (transfer_open_mode(e, destination) == kTransferCompleted) {
-            if (!send_order_unchanged(e, destination) || !read_employee(e)) return Pass::kRestart;
+        if (transfer_open_mode(e) == kTransferCompleted) {
+            if (!send_order_unchanged(e) || !read_employee(e)) return Pass::kRestart;
         }
         // The lines the order holds on the server come when the operator asks for them.
         e.state.check.pending_server_lines = server_lines_of(e.state.order.header);

@@ -8,7 +8,6 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
-#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
@@ -19,17 +18,10 @@ constexpr std::uint8_t kRestrictedTerminal = 69;
 constexpr char kTerminalRestriction[] = "Trml 69 Restriction ";
 constexpr std::size_t kOpenTrainingMark = 61;  // employee image: '9' a training operator
 constexpr std::int16_t kTrainingActive = 193;
-constexpr std::int16_t kMarkedOrdersReport = 101;
 // The two numbers of a pair fetch: the frame's length word counts its 8-byte header too, and 20
 // is what the file server takes for two fields.
 constexpr std::uint16_t kPairFetchLength = 12;
 constexpr std::uint16_t kOrderFound = 0;
-
-// The status query of an order number: true when the server's index holds it open (or does not
-// answer, when nothing may be taken for a marked order).
-bool index_holds_order(Engine& e, const char* number) {
-    return query_order_status(e, number) != OrderStatus::kNotOpen;
-}
 
 }  // namespace
 
@@ -52,36 +44,37 @@ bool fetch_order_pair(Engine& e, const char* to, const char* from) {
 }
 
 // A marked order leaves the server's index under its own number: the server keeps it under the
-// pair of its destination and its number, which the transfer list names. Without this a marked
-// order opened by its number would be taken for a new one.
+// pair of its destination and its number. Without this a marked order opened by its number would
+// be taken for a new one. The status query of the number says whether it is marked, and to which
+// destination: a number that is open, or new, costs the server nothing more.
 bool fetch_marked_order(Engine& e, const char* number) {
-    if (index_holds_order(e, number)) return false;
-    e.state.order.order_transfer = 1;
-    show_server_report(e, kMarkedOrdersReport);
-    e.state.order.order_transfer = 0;
-    for (const TransferEntry& t : read_transfer_entries(e)) {
-        if (std::memcmp(t.from, number, 6) != 0 || !entry_has_to_order(t)) continue;
-        if (fetch_order_pair(e, t.to, t.from)) return true;
-    }
-    return false;
+    if (query_order_status(e, number) != OrderStatus::kNotOpen) return false;
+    const char* h = reinterpret_cast<const char*>(e.state.server.reply + open_order_reply::kHeader);
+    if (h[oq::kHdrState] != 'T' || all_blank(h + oq::kHdrLinkedOrder.at, 6)) return false;
+    char to[6];
+    std::memcpy(to, h + oq::kHdrLinkedOrder.at, sizeof to);
+    return fetch_order_pair(e, to, number);
 }
 
-std::int16_t transfer_open_mode(Engine& e, char* destination) {
-    std::memcpy(destination, e.state.order.header + oq::kHdrLinkedOrder.at, 6);
+std::int16_t transfer_open_mode(Engine& e) {
     if (e.state.orders.view_only > 0 || e.state.order.header[oq::kHdrState] != 'T') return kTransferFirstRestored;
     std::int16_t result = kTransferFirstRestored;
     transfer_order(e, kTransferComplete, result);
     return result == kTransferCompleted ? kTransferCompleted : kTransferFirstRestored;
 }
 
-bool send_order_unchanged(Engine& e, const char* destination) {
+bool send_order_unchanged(Engine& e) {
     if (e.state.terminal.number == kRestrictedTerminal) {
         beep_message(e, kTerminalRestriction);
         return false;
     }
-    char number[6];
-    std::memcpy(number, e.state.order.header + oq::kOrderNumber.at, 6);
-    if (!fetch_order_pair(e, destination, number)) return false;
+    // The completed transfer put the order back under its own number on the server.
+    OrderFlow& f = e.state.orders;
+    std::memcpy(f.entered, e.state.order.header + oq::kOrderNumber.at, 6);
+    f.entry_mode = 0;
+    std::uint16_t fetched = 1;
+    send_order_to_server(e, 'R', fetched);
+    if (fetched != 0) return false;
     char* h = e.state.order.header;
     if (e.state.orders.employee[kOpenTrainingMark] == '9' && field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
         show_message_box(e, kTrainingActive);

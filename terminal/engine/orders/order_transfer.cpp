@@ -351,7 +351,10 @@ class TransferScreen {
 };
 
 // The completion: the destination's lines are stamped as moved into the first order and sent
-// with the destination; the first order then takes them into its count and loses its mark.
+// with the destination; the first order then takes them into its count and loses its mark. A
+// transfer the operator refuses (or that would pass 800 lines) ends too: the first order loses
+// its mark. One that cannot be done now (the destination cannot be fetched, is held elsewhere,
+// brings no lines, or cannot be sent) keeps the mark for the next open.
 class TransferCompletion {
   public:
     explicit TransferCompletion(Engine& e) : e_(e) {}
@@ -361,25 +364,27 @@ class TransferCompletion {
         e_.state.check.line_count = 0;
         std::memcpy(first_, o.header, sizeof first_);
         std::memcpy(to_, first_ + oq::kHdrLinkedOrder.at, 6);
-        const bool accepted = accept();
-        std::int16_t result = restore(accepted);
-        if (accepted) e_.state.check.line_count = 0;
+        const Outcome outcome = accept();
+        std::int16_t result = restore(outcome);
+        if (outcome == Outcome::kAccepted) e_.state.check.line_count = 0;
         return result;
     }
 
   private:
+    enum class Outcome { kAccepted, kRefused, kNotNow };
+
     void reject() {
         show_function_key_menu(e_, kRejectedMenu);
         e_.clock.sleep_ms(kPauseMs);
         e_.state.check.line_count = 0;
     }
 
-    bool accept() {
+    Outcome accept() {
         OrderState& o = e_.state.order;
         CheckState& c = e_.state.check;
         if (!fetch(e_, to_, 2) || o.lead_words[1] == 2 || o.lead_words[1] == 3) {
             reject();
-            return false;
+            return Outcome::kNotNow;
         }
         // The destination's lines as any fetched order's pending lines come (functions 25 and 22):
         // the file server keeps them there, and the transfer asks its own questions after.
@@ -389,7 +394,7 @@ class TransferCompletion {
         c.pending_server_lines = 0;
         if (c.line_count <= 0) {
             reject();
-            return false;
+            return Outcome::kNotNow;
         }
         show_function_key_menu(e_, kAcceptMenu);
         for (;;) {
@@ -401,7 +406,7 @@ class TransferCompletion {
             }
             if (choice != 1) {
                 reject();
-                return false;
+                return Outcome::kRefused;
             }
             break;
         }
@@ -409,7 +414,7 @@ class TransferCompletion {
         if (field_digits(first_ + oq::kHdrLinesPosted.at, 3) + moved_ > kTransferLineLimit) {
             show_function_key_menu(e_, kLimitMenu);
             reject();
-            return false;
+            return Outcome::kRefused;
         }
         char* h = o.header;
         h[oq::kHdrState] = 'A';
@@ -424,7 +429,7 @@ class TransferCompletion {
         send_order_to_server(e_, 'S', sent);
         if (sent != 0) {
             reject();
-            return false;
+            return Outcome::kNotNow;
         }
         char line4[32] = "Transfer From  xxxxxx  nnnnnn  ";
         std::memcpy(line4 + 15, h + oq::kOrderNumber.at, 6);
@@ -433,7 +438,7 @@ class TransferCompletion {
         update_server_open_orders(e_, kCloseList, to_, 0);
         show_function_key_menu(e_, kAcceptedMenu);
         e_.clock.sleep_ms(kPauseMs);
-        return true;
+        return Outcome::kAccepted;
     }
 
     void stamp_lines() {
@@ -456,14 +461,16 @@ class TransferCompletion {
 
     // Steps 6-7: the first order fetched again; after an accepted transfer its mark is cleared,
     // its count takes the moved lines and its header goes back.
-    std::int16_t restore(bool accepted) {
+    std::int16_t restore(Outcome outcome) {
         OrderState& o = e_.state.order;
+        const bool accepted = outcome == Outcome::kAccepted;
         const int tries = accepted ? kRestoreFetches : 1;
         bool fetched = false;
         // By the pair: the marked order is no longer in the index under its own number.
         for (int i = 0; i < tries && !fetched; ++i) fetched = fetch_order_pair(e_, to_, first_ + oq::kOrderNumber.at);
         if (!fetched) std::memcpy(o.header, first_, sizeof first_);
-        if (!accepted || !fetched) return kTransferFirstRestored;
+        if (!fetched || outcome == Outcome::kNotNow) return kTransferFirstRestored;
+        if (outcome == Outcome::kRefused) return drop_mark();
         char* h = o.header;
         std::memset(h + oq::kHdrLinkedOrder.at, ' ', 6);
         h[oq::kHdrState] = ' ';
@@ -489,6 +496,23 @@ class TransferCompletion {
         std::memcpy(line4 + 32, to_, 6);
         display_text_line4(e_, line4, 40);
         return kTransferCompleted;
+    }
+
+    // A refused transfer: the first order goes back without its mark, so that its next open does
+    // not offer the transfer again, and the server takes it back under its own number; then it
+    // is fetched by that number, held for this operator. A header that cannot go back keeps its
+    // mark here too: lines sent under an unmarked header would start a second order of the number.
+    std::int16_t drop_mark() {
+        char* h = e_.state.order.header;
+        char unmarked[kOrderHeaderSize];
+        std::memcpy(unmarked, h, sizeof unmarked);
+        std::memset(unmarked + oq::kHdrLinkedOrder.at, ' ', oq::kHdrLinkedOrder.len);
+        unmarked[oq::kHdrState] = ' ';
+        unmarked[oq::kHdrChanged] = '1';
+        if (!send_header_only(e_, unmarked, kRestoreSends)) return kTransferFirstRestored;
+        std::memcpy(h, unmarked, sizeof unmarked);
+        fetch(e_, first_ + oq::kOrderNumber.at, 0);
+        return kTransferFirstRestored;
     }
 
     Engine& e_;

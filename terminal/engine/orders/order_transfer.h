@@ -55,14 +55,13 @@ namespace pos::engine {
 
 // The order-open screen's open mode for an order just fetched: 2 open it, 3 the transfer of a
 // marked order was completed and the order goes on unchanged.
-// destination: the marked header's destination (bytes 84-89), which the order is fetched by.
-std::int16_t transfer_open_mode(Engine& e, char* destination);
-// A marked order's header fetched by its number through the transfer list; false when the
-// number names no marked order.
+std::int16_t transfer_open_mode(Engine& e);
+// A marked order's header fetched by its number, when the server's status query says the
+// number is marked for transfer; false when the number names no marked order.
 bool fetch_marked_order(Engine& e, const char* number);
-// The order sent unchanged after a completed transfer: fetched again; false when the pass ends
-// (terminal 69, a failed fetch, a training operator's order with lines).
-bool send_order_unchanged(Engine& e, const char* destination);
+// The order sent unchanged after a completed transfer: fetched again by its number; false when
+// the pass ends (terminal 69, a failed fetch, a training operator's order with lines).
+bool send_order_unchanged(Engine& e);
 // The header of a marked order by its destination and its number; false when the server holds
 // no such pair.
 bool fetch_order_pair(Engine& e, const char* to, const char* from);

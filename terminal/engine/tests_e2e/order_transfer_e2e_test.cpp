@@ -24,6 +24,9 @@ struct QueueRecord {
     std::string text;
 };
 
+// A header's own record number: byte 15, then bytes 0-3.
+int header_record_number(const char* h) { return (h[15] - '0') * 10000 + std::stoi(std::string(h, 4)); }
+
 class OrderTransferE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override {
@@ -140,6 +143,82 @@ TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheMarkedOrde
     bool complete = false;
     for (const auto& c : line4) complete = complete || c.text.find("TRNSFR Set complete:  000012 -> 000013") == 0;
     EXPECT_TRUE(complete);
+}
+
+// The order queue's control records of report requests ("Rpt Req " at 36, kind '3').
+int report_requests(const std::string& queue) {
+    int n = 0;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128)
+        n += queue[at + 8] == '3' && queue.compare(at + 36, 8, "Rpt Req ") == 0 ? 1 : 0;
+    return n;
+}
+
+// New order numbers ask the server for no transfer list. After the transfer 12 -> 13, order 12
+// holds the lines of both, and typing 12 reaches it: the same header, no second one for the
+// number. A transfer refused at its completion is not offered again.
+TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrder) {
+    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
+    ASSERT_NO_FATAL_FAILURE(open_order("13"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({243}));
+    ASSERT_NO_FATAL_FAILURE(open_order("14"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({245}));
+    ASSERT_NO_FATAL_FAILURE(open_order("15"));
+    ASSERT_NO_FATAL_FAILURE(ring_and_send({244}));
+    EXPECT_EQ(report_requests(site_file(pos_dir, "ORDER.QUE")), 0);
+    const std::vector<QueueRecord> twelve = records("000012", '0');
+    ASSERT_EQ(twelve.size(), 1u);
+
+    // 12 -> 13 and 14 -> 15 marked on the transfer screen.
+    for (const char* pair : {"12\r13\r", "14\r15\r"}) {
+        bridge.type("4");
+        bridge.type(pair);
+        std::int16_t result = 9;
+        transfer_order(engine, kTransferScreen, result);
+    }
+    ASSERT_EQ(header_of("000012")[98], 'T');
+    ASSERT_EQ(header_of("000014")[98], 'T');
+    const int listed = report_requests(site_file(pos_dir, "ORDER.QUE"));
+
+    // 12 opened: accepted, completed and sent back unchanged.
+    int menus = 0;
+    auto menu = engine.seams.run_soft_key_menu;
+    engine.seams.run_soft_key_menu = [&](Engine& e, std::int16_t kind, std::int16_t& out) {
+        ++menus;
+        menu(e, kind, out);
+    };
+    ASSERT_NO_FATAL_FAILURE(open_with_steps({"1001", "12\r", "1"}));
+    EXPECT_EQ(menus, 1);
+    std::uint16_t sent = 9;
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
+    // Typed again: the combined order, its three lines on the server.
+    menus = 0;
+    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    EXPECT_EQ(menus, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
+    EXPECT_EQ(header_record_number(engine.state.order.header), twelve[0].number);
+    EXPECT_EQ(engine.state.check.pending_server_lines, 3);
+    EXPECT_EQ(records("000012", '0').size(), 1u);
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
+
+    // 14 opened and the transfer refused: the mark goes, and 14 opens as itself from then on.
+    ASSERT_NO_FATAL_FAILURE(open_with_steps({"1001", "14\r", "2"}));
+    EXPECT_EQ(menus, 1);
+    std::string fourteen = header_of("000014");
+    EXPECT_EQ(fourteen[98], ' ') << fourteen;
+    EXPECT_EQ(fourteen.substr(84, 6), "      ");
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
+    ASSERT_NO_FATAL_FAILURE(open_order("14"));
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(engine.state.check.pending_server_lines, 1);
+    EXPECT_EQ(records("000014", '0').size(), 1u);
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
+    // The transfer list was asked for by the transfer screen only.
+    EXPECT_EQ(report_requests(site_file(pos_dir, "ORDER.QUE")), listed);
 }
 
 // At the order number: Function, 9 (the transfer screen), then the screen's refusals and its

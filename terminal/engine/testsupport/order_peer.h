@@ -29,6 +29,10 @@ class OrderPeer : public RecordServer {
     std::uint32_t next_record = 10;
 
     std::string type1_open;  // an order the status query finds open
+    // Orders marked for transfer, by number: their destination, which the status query names
+    // (state 'T' at header byte 98, the destination at 84-89).
+    std::map<std::string, std::string> marked;
+    std::vector<std::string> opens;  // the data of every open (function 3) that is no status query
     std::string assigned;    // the next number function 8 assigns (none: refused)
 
     // Faults.
@@ -68,9 +72,15 @@ class OrderPeer : public RecordServer {
             platform::put_u16(reply, 0);
             platform::put_u16(reply + 2, std::string(d, 6) == type1_open ? 0 : 1);
             std::memcpy(reply + 4 + 20, d, 6);
+            auto m = marked.find(std::string(d, 6));
+            if (m != marked.end()) {
+                std::memcpy(reply + 4 + 84, m->second.data(), 6);
+                reply[4 + 98] = 'T';
+            }
             return answer(head, 132);
         }
         if (function == 3 && length >= 10) {
+            opens.emplace_back(d, length);
             // Opening an order: a new order's header at record 2, held for this terminal.
             std::memset(reply, ' ', 132);
             platform::put_u16(reply, 2);

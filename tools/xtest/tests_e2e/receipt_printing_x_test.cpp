@@ -62,9 +62,9 @@ std::string shown(const std::string& bytes) {
 
 // The type 13 tape of the previous order's duplicate, written from the printer's control bytes:
 // the printer reset of the run's first header, the location line in double size, the store line
-// (its date and time masked), the order line (the header's record in ORDER.QUE: 3, after the open
-// file's record and the transfer list's report request that an order's first open makes), the duplicate banner (message 247 is blank on the
-// demo site), each item with its quantity line (description mode 0: the long description and
+// (its date and time masked), the order line (the header's record in ORDER.QUE: 2, right after the
+// file's own record 1: opening a new order writes nothing else), the duplicate banner (message 247
+// is blank on the demo site), each item with its quantity line (description mode 0: the long description and
 // columns 65-69 below it), the total, the words line "Balance Due" in double size, the savings
 // section's blank line and the feed-and-cut.
 std::string duplicate_tape() {
@@ -79,7 +79,7 @@ std::string duplicate_tape() {
            ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO  12 HAR" +    //
            ESC + "!" + b(0) + ESC + "!" + b(0) + ESC + "!" + b(0) +                              //
            CRLF + SI + "SMITH  1001  Ck#1 Gs    MM/DD/YY  HH:MM" +                                //
-           CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0003" +
+           CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0002" +
            CRLF + sp(40) + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + sp(40) +    //
            item("CLASSIC BURGER", "8.95") + item("CHEESEBURGER", "9.50") + item("BACON BURGER", "10.50") +
            CRLF + sp(14) + "   TOTAL    " + sp(5) + "   28.95" + " " + CRLF + " " +                 //

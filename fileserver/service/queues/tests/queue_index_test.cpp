@@ -119,6 +119,68 @@ TEST_F(OrderIndexTest, TransferTurnsTheOrderIntoTAndItsTargetFindsIt) {
     EXPECT_EQ(header()[98], 'P');
 }
 
+// An order marked for transfer stands under the key '9' + its destination + its number only; a
+// look-up by its number finds it marked, with its destination. Returned without the mark, an
+// open order takes its own number's key back at its header record, a closed one none, and a
+// number that a new order took meanwhile stays that order's; the transfer key goes in every
+// case. Returned still marked, nothing changes. Each row moves its own pair of orders.
+TEST_F(OrderIndexTest, AMarkedOrderIsFoundByItsNumberAndTakesItsKeyBackWithoutTheMark) {
+    enum class Key { kItsHeader, kNone, kTheNewOrder };
+    struct Row {
+        const char* what;
+        char state;            // byte 98 as returned
+        char closed;           // byte 39 as returned
+        bool taken_meanwhile;  // a new order of the number was opened while it was marked
+        Key own_key;           // where ' ' + its number points afterwards
+        bool transfer_key;     // its transfer key still there
+    } rows[] = {
+        {"open, unmarked", ' ', ' ', false, Key::kItsHeader, false},
+        {"closed, unmarked", ' ', '1', false, Key::kNone, false},
+        {"open, its number taken meanwhile", ' ', ' ', true, Key::kTheNewOrder, false},
+        {"still marked", 'T', ' ', false, Key::kNone, true},
+    };
+    int pair = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        char to[7], from[7];
+        std::snprintf(to, sizeof to, "%06d", 100 + 2 * pair);
+        std::snprintf(from, sizeof from, "%06d", 101 + 2 * pair);
+        ++pair;
+        ASSERT_EQ(site.post_spool(4, order_header(to, 1), {item_line(to, "12345")}), 1);
+        ASSERT_EQ(site.post_spool(5, order_header(from, 1), {item_line(from, "120  ")}), 1);
+        request(std::string(from) + "0101");
+        ASSERT_EQ(open_or_return_order(*site.ctx, 'R', 1), 1);
+        const long marked = link_of(header());
+        site.ctx->order.header[98] = 'T';
+        std::memcpy(site.ctx->order.header + 84, to, 6);
+        ASSERT_EQ(open_or_return_order(*site.ctx, 'W', 1), 1);
+        ASSERT_EQ(find(' ', from), -1);
+        char destination[7] = {};
+        EXPECT_EQ(find_marked_order(*site.ctx, from, destination), marked);
+        EXPECT_STREQ(destination, to);
+        EXPECT_EQ(find_marked_order(*site.ctx, to, destination), 0) << "the destination is not marked";
+        long fresh = -1;
+        if (r.taken_meanwhile) {
+            request(std::string(from) + "0101");
+            ASSERT_EQ(open_or_return_order(*site.ctx, 'R', 2), 1);
+            fresh = link_of(header());
+            ASSERT_NE(fresh, marked);
+        }
+        // The marked header as its terminal returns it.
+        std::memcpy(site.ctx->order.header, site.record("ORDER.QUE", marked).data(), 128);
+        site.ctx->order.header[98] = static_cast<std::uint8_t>(r.state);
+        if (r.state == ' ') std::memset(site.ctx->order.header + 84, ' ', 6);
+        site.ctx->order.header[39] = static_cast<std::uint8_t>(r.closed);
+        ASSERT_EQ(open_or_return_order(*site.ctx, 'W', 1), 1);
+        const long expected = r.own_key == Key::kItsHeader     ? marked
+                              : r.own_key == Key::kTheNewOrder ? fresh
+                                                               : -1;
+        EXPECT_EQ(find(' ', from), expected);
+        EXPECT_EQ(find('9', to, from), r.transfer_key ? marked : -1);
+        EXPECT_EQ(find_marked_order(*site.ctx, from, destination) > 0, r.transfer_key);
+    }
+}
+
 TEST_F(OrderIndexTest, TwoFieldRequestForAnOrderHeldElsewhereIsRefused) {
     long target = 2;
     ASSERT_EQ(setinx(*site.ctx, 0, '9', "000015", "000016", &target), SX_NEW);

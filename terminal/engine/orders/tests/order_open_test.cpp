@@ -386,6 +386,49 @@ TEST_F(OrderOpenScreenTest, TheOrderOpenedCarriesTheTerminalsIdentityAndStaysIts
     EXPECT_EQ(std::string(engine.state.orders.settings.terminal_identity, 2), "05");
 }
 
+// Whether a typed number is marked for transfer is the status query's answer: a marked number
+// is fetched by the pair of its destination and its number; neither it nor a new number asks the
+// server for the transfer list (report 1, function 12).
+TEST_F(OrderOpenScreenTest, OnlyANumberTheStatusQuerySaysIsMarkedIsFetchedByItsPair) {
+    struct Row {
+        const char* typed;
+        const char* marked_for;  // "" not marked
+        std::string open;        // the data of the open that follows the status query
+    } rows[] = {
+        {"12\r", "000013", "000013000012"},
+        {"14\r", "", "0000141045"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.typed);
+        employee(0);
+        peer.queue.clear();
+        peer.opens.clear();
+        peer.marked.clear();
+        peer.functions.clear();
+        if (*r.marked_for) {
+            peer.marked["000012"] = r.marked_for;
+            // Its header as the server keeps it under the pair.
+            std::string h(128, ' ');
+            h.replace(0, 4, "0002");
+            h[15] = '0';
+            h[8] = '0';
+            h.replace(20, 6, "000012");
+            h[41] = '0';
+            h.replace(84, 6, r.marked_for);
+            h[98] = 'T';
+            peer.queue[2] = h;
+        }
+        bridge.type("1045");
+        bridge.type(r.typed);
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(stop, 0);
+        ASSERT_FALSE(peer.opens.empty());
+        EXPECT_EQ(peer.opens.front(), r.open);
+        EXPECT_EQ(std::count(peer.functions.begin(), peer.functions.end(), 12), 0);
+    }
+}
+
 TEST_F(OrderOpenScreenTest, AnEmployeeCardSignsOnAndABankCardDoesNot) {
     employee(0, ' ', 1234);  // a card signs on without the PIN
     auto& s = engine.state.orders.settings;

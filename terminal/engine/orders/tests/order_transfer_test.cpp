@@ -42,18 +42,24 @@ class TransferPeer : public testing::OrderPeer {
     std::string first;
     std::string destination;
     int lines = 0;
+    std::vector<std::string> opened_by_number;  // fetches of 12 by its own number
 
     std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                            std::uint8_t* reply) override {
         const char* d = static_cast<const char*>(data);
         if (function == 25) return done(head, 0);
+        // The first order's header as it comes back is what the server keeps of it.
+        if (function == 4 && length >= 128 && std::memcmp(d + 20, "000012", 6) == 0) first.assign(d, 128);
         if (function == 3 && length >= 10 && std::memcmp(d + 6, "STATUS", 6) != 0) {
-            // The pair (13, 12) names the marked order; 13 alone the destination.
+            // The pair (13, 12) names the marked order, as does 12 by its number once its header
+            // came back without the mark; 13 alone the destination.
             const bool pair = length == 12 && std::memcmp(d + 6, "000012", 6) == 0;
+            const bool twelve = pair || std::memcmp(d, "000012", 6) == 0;
+            if (!pair && twelve) opened_by_number.emplace_back(d, 6);
             std::memset(reply, ' ', 132);
             platform::put_u16(reply, 0);
             platform::put_u16(reply + 2, 0);
-            std::memcpy(reply + 4, (pair ? first : destination).data(), 128);
+            std::memcpy(reply + 4, (twelve ? first : destination).data(), 128);
             functions.push_back(function);
             return done(head, 132);
         }
@@ -110,15 +116,16 @@ class OrderTransferTest : public EngineTest {
         };
     }
 
-    // The marked order 12 with `posted` lines opened; its destination 13 holds `moved` lines.
-    std::int16_t complete(int posted, int moved, int destination_record) {
+    // The marked order 12 with `posted` lines opened; its destination 13 holds `moved` lines; the
+    // operator's choice on the accept screen is `choice` (1 accepts).
+    std::int16_t complete(int posted, int moved, int destination_record, const char* choice = "1") {
         peer.first = header("000012", 2, posted);
         peer.first[98] = 'T';
         peer.first.replace(84, 6, "000013");
         peer.destination = header("000013", destination_record, moved);
         peer.lines = moved;
         std::memcpy(engine.state.order.header, peer.first.data(), 128);
-        bridge.type("1");
+        bridge.type(choice);
         std::int16_t result = 9;
         transfer_order(engine, kTransferComplete, result);
         return result;
@@ -160,7 +167,50 @@ TEST_F(OrderTransferTest, TheFirstOrdersCountPlusTheMovedLinesMayReach800ButNotP
             EXPECT_EQ(std::stoi(peer.last_header.substr(102, 3)), r.posted + r.moved);
         } else {
             EXPECT_EQ(result, kTransferFirstRestored);
-            EXPECT_EQ(engine.state.order.header[98], 'T');  // the mark stays for the next open
+            // Refused: the first order loses its mark, so its next open does not offer it again.
+            EXPECT_EQ(engine.state.order.header[98], ' ');
+        }
+    }
+}
+
+// How a completion that moves nothing ends: a transfer the operator refuses (or one over 800
+// lines) is over, and the first order goes back to the server without its mark and is fetched
+// by its own number; one whose destination brings no lines is tried again at the next open.
+TEST_F(OrderTransferTest, ARefusedTransferLosesItsMarkAndOneNotDoneNowKeepsIt) {
+    struct Row {
+        const char* what;
+        int posted;
+        int moved;
+        const char* choice;
+        bool mark_dropped;
+    } rows[] = {
+        {"the operator refuses", 2, 3, "2", true},
+        {"over 800 lines", 798, 3, "1", true},
+        {"the destination brings no lines", 2, 0, "1", false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        peer.frames.clear();
+        peer.last_header.clear();
+        peer.opened_by_number.clear();
+        bridge.clear_calls();
+        EXPECT_EQ(complete(r.posted, r.moved, 5, r.choice), kTransferFirstRestored);
+        EXPECT_FALSE(destination_sent());
+        if (r.mark_dropped) {
+            // Header bytes 84-89 (the destination) and 98 (the state) blank, 43 '1' (to be
+            // written back), sent alone with function 4.
+            ASSERT_GE(peer.last_header.size(), 128u);
+            EXPECT_EQ(peer.last_header.substr(20, 6), "000012");
+            EXPECT_EQ(peer.last_header.substr(84, 6), "      ");
+            EXPECT_EQ(peer.last_header[98], ' ');
+            EXPECT_EQ(peer.last_header[43], '1');
+            EXPECT_EQ(peer.last_header.substr(99, 3), "000");
+            EXPECT_EQ(peer.opened_by_number, std::vector<std::string>{"000012"});
+        } else {
+            EXPECT_TRUE(peer.last_header.empty()) << peer.last_header;
+            EXPECT_EQ(engine.state.order.header[98], 'T');
+            EXPECT_EQ(std::string(engine.state.order.header + 84, 6), "000013");
+            EXPECT_TRUE(peer.opened_by_number.empty());
         }
     }
 }
