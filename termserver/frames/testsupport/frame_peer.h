@@ -56,6 +56,19 @@ class FramePeer {
         }
     }
     void close() { sock_.close(); }
+    // True once the other end has closed the connection (waiting for that up to limit_ms); what
+    // arrived before the close is read away.
+    bool closed_by_peer(int limit_ms) {
+        const auto deadline = platform::monotonic_ms() + limit_ms;
+        for (;;) {
+            auto left = deadline - platform::monotonic_ms();
+            if (left <= 0) return false;
+            bool readable = false;
+            if (!sock_.wait(&readable, nullptr, static_cast<int>(left)) || !readable) continue;
+            std::uint8_t buf[4096];
+            if (sock_.recv(buf, sizeof buf) <= 0) return true;
+        }
+    }
 
   private:
     // Frames are small and answered one by one: no waiting to fill a segment.
