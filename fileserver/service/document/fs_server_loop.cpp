@@ -134,6 +134,7 @@ void FsServerLoop::on_terminate_timer() {
 void FsServerLoop::on_service_timer() {
     doc_.poll_mailbox();
     doc_.ProcessMessages();
+    doc_.refusals.flush();
 }
 
 void FsServerLoop::run() {
