@@ -222,7 +222,7 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
     return best;
 }
 
-void CDrovik32Doc::ProcessMessages() {
+void CDrovik32Doc::ProcessMessages(bool whole_queue) {
     const std::int64_t until = platform::monotonic_ms() + kServeSliceMs;
     while (!m_queue.empty()) {
         auto next = next_to_serve();
@@ -231,9 +231,14 @@ void CDrovik32Doc::ProcessMessages() {
         m_queue.erase(next);
         serve(*current_);
         current_.reset();
-        // Within the round's time what arrived joins the turns; after it only what waits is served,
-        // so that the server's timers come round however fast the link brings requests.
-        if (platform::monotonic_ms() < until) ReadSocketMessages();
+        // Within the round's time what arrived joins the turns. After it the server's loop gets
+        // its turn (its timers), and comes back at once for what waits; asked for the whole
+        // queue, the round serves what waits without taking more.
+        if (platform::monotonic_ms() < until) {
+            ReadSocketMessages();
+        } else if (!whole_queue) {
+            return;
+        }
     }
 }
 

@@ -38,8 +38,8 @@ inline constexpr int kTransportMailbox = 2;
 
 // How long a routine waits for the next frame of the terminal it serves (30 x 100 ms).
 inline constexpr int kReceiveWaitMs = 3000;
-// How long one round of serving the queue takes in what arrives meanwhile; after that it serves
-// only what waits, and the server's timers get their turn.
+// How long one round of serving the queue runs, taking in what arrives meanwhile, before the
+// server's timers get their turn.
 inline constexpr std::int64_t kServeSliceMs = 100;
 
 // One received request waiting to be served.
@@ -91,7 +91,10 @@ public:
 
     // ---- link (link and queue service) ----
     void ReadSocketMessages();
-    void ProcessMessages();
+    // Serves the queue in turns. The server's loop asks for a round at a time (`whole_queue`
+    // false: it may leave requests queued after kServeSliceMs, see has_queued).
+    void ProcessMessages(bool whole_queue = true);
+    bool has_queued() const { return !m_queue.empty(); }
     void Register();
     std::string build_terminal_map(int n);
     int find_terminal_index(int address) const;
