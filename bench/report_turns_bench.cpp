@@ -203,12 +203,16 @@ int main(int argc, char** argv) {
     const auto from = platform::monotonic_ms();
     const Figures beside = measure(measured, sends);
     const double seconds = static_cast<double>(platform::monotonic_ms() - from) / 1000.0;
+    const long reports = reporter.done();
+    // A short run (the smoke run's one send) may end before the first report: terminal 5 must
+    // have been served, so that a site that serves no reports fails the run.
+    testsupport::poll_for([&] { return reporter.done() > 0; }, 60000);
     reporter.stop();
     char what[64];
     std::snprintf(what, sizeof what, "with %d fuel reports in flight from terminal 5", kInFlight);
     report(what, beside);
-    std::printf("terminal 5 got %ld reports meanwhile (%.0f a second)\n", reporter.done(),
-                seconds > 0 ? static_cast<double>(reporter.done()) / seconds : 0.0);
+    std::printf("terminal 5 got %ld reports meanwhile (%.0f a second)\n", reports,
+                seconds > 0 ? static_cast<double>(reports) / seconds : 0.0);
     ts.signal(SIGTERM);
     ts.wait_exit(40000);
     return alone.failed || beside.failed || reporter.done() == 0 ? 1 : 0;
