@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,9 @@ class FramePeer {
     // An accepted connection, or none yet (connect() then).
     explicit FramePeer(platform::TcpSocket sock = {}) : sock_(std::move(sock)) { nodelay(); }
 
-    bool connect(std::uint16_t port) {
+    // From `from` when given (another loopback address plays another machine).
+    bool connect(std::uint16_t port, const std::string& from = "") {
+        sock_.set_source_address(from);
         if (!sock_.connect("127.0.0.1", port, 2000)) return false;
         nodelay();
         return true;
