@@ -361,8 +361,11 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
     expect_within_the_bound("Time queue ORDER.QUE refused ... Function: 24", elapsed,
                             "File server address refused from 127.0.0.1");
     EXPECT_TRUE(poll_for([&] { return ts_out().find("more refusals not shown") != std::string::npos; }, 20000));
-    // A few kilobytes, where every refusal logged was about 100 bytes.
-    EXPECT_LT(ts_out().size() - console_before, 20u * 1024) << ts_out().substr(console_before);
+    // A few kilobytes: the bound's lines (about 100 bytes each) in each window, not one line for
+    // each of the 3 200 refusals.
+    const std::size_t windows = static_cast<std::size_t>(elapsed / shared::kRefusalWindowMs + 2);
+    EXPECT_LT(ts_out().size() - console_before, windows * shared::kRefusalsLogged * 256 + 4096)
+        << ts_out().substr(console_before);
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
