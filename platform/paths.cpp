@@ -131,27 +131,44 @@ bool is_drive_share(std::string_view share) {
     return share.size() == 1 && std::isalpha(static_cast<unsigned char>(share[0]));
 }
 
-fs::path resolve_on_drive(char letter, std::string_view rest) {
-    int ups = 0;
-    std::vector<std::string> comps = normalise(rest, &ups);  // ".." stops at the drive's root
+// A resolved name and the folder its name is mapped to (a drive's folder, a share's folder).
+struct Mapped {
+    fs::path folder;
+    fs::path path;
+};
+
+// The folder of drive `letter` as it is found (its name may differ in case).
+fs::path drive_folder(char letter) {
     letter = fold(letter);
     if (letter == 'F') {
         std::string f = env("POS_DRIVE_F");
-        if (!f.empty()) return lookup(absolute_folder(f), comps);
+        if (!f.empty()) return absolute_folder(f);
         letter = 'C';  // the server itself: its own C: share
     }
-    comps.insert(comps.begin(), std::string(1, letter));
-    return lookup(site_root(), comps);
+    return lookup(site_root(), {std::string(1, letter)});
 }
 
-fs::path resolve_unc(std::string_view s) {
+Mapped resolve_on_drive(char letter, std::string_view rest) {
+    int ups = 0;
+    std::vector<std::string> comps = normalise(rest, &ups);  // ".." stops at the drive's root
+    fs::path folder = drive_folder(letter);
+    return {folder, lookup(folder, comps)};
+}
+
+// A server or share name of a UNC path: a plain name. ".." or "." (or a name that is nothing
+// once Windows has dropped its trailing dots and blanks) would lead out of the shares' folder.
+bool plain_unc_name(std::string_view name) {
+    return !strip_trailing(name).empty();
+}
+
+Mapped resolve_unc(std::string_view s) {
     std::size_t a = s.find('/');
     if (a == std::string_view::npos) return {};
     std::string_view name = s.substr(0, a);
     std::size_t b = s.find('/', a + 1);
     std::string_view share = s.substr(a + 1, (b == std::string_view::npos ? s.size() : b) - a - 1);
     std::string_view rest = b == std::string_view::npos ? std::string_view() : s.substr(b + 1);
-    if (name.empty() || share.empty()) return {};
+    if (!plain_unc_name(name) || !plain_unc_name(share)) return {};
     if (is_local_machine_name(name)) {
         if (!is_drive_share(share)) return {};
         return resolve_on_drive(share[0], rest);
@@ -159,18 +176,37 @@ fs::path resolve_unc(std::string_view s) {
     int ups = 0;
     std::vector<std::string> comps = normalise(rest, &ups);
     if (is_drive_share(share)) share = share.substr(0, 1);
-    comps.insert(comps.begin(), {std::string(name), std::string(share)});
-    return lookup(shares_root(), comps);
+    fs::path folder = lookup(shares_root(), {strip_trailing(name), strip_trailing(share)});
+    return {folder, lookup(folder, comps)};
 }
 
-}  // namespace
-
-fs::path site_root() {
-    std::string r = env("POS_ROOT");
-    return absolute_folder(r.empty() ? fs::path("site") : fs::path(r));
+// A name relative to the working folder. When the working folder lies on a drive of the site,
+// ".." stops at that drive's root, as Windows stops it; elsewhere it is taken as it stands.
+Mapped resolve_relative(std::string_view v) {
+    std::error_code ec;
+    fs::path base = fs::current_path(ec);
+    if (ec) return {};
+    const fs::path root = site_root();
+    const fs::path rel = base.lexically_relative(root);
+    auto first = rel.begin();
+    if (!rel.empty() && first != rel.end() && *first != ".." && first->string().size() == 1 &&
+        std::isalpha(static_cast<unsigned char>(first->string()[0]))) {
+        const fs::path folder = root / *first;
+        std::vector<std::string> comps;
+        for (auto it = std::next(first); it != rel.end(); ++it) comps.push_back(it->string());
+        int ups = 0;
+        std::vector<std::string> tail = normalise(v, &ups);
+        while (ups-- > 0 && !comps.empty()) comps.pop_back();
+        comps.insert(comps.end(), tail.begin(), tail.end());
+        return {folder, lookup(folder, comps)};
+    }
+    int ups = 0;
+    std::vector<std::string> comps = normalise(v, &ups);
+    while (ups-- > 0) base = base.parent_path();
+    return {base, lookup(base, comps)};
 }
 
-fs::path resolve_path(std::string_view windows_path) {
+Mapped resolve_mapped(std::string_view windows_path) {
     if (windows_path.empty() || windows_path.find('\0') != std::string_view::npos) return {};
     std::string s(windows_path);
     std::replace(s.begin(), s.end(), '\\', '/');
@@ -184,14 +220,22 @@ fs::path resolve_path(std::string_view windows_path) {
     if (v.size() >= 2 && v[1] == ':' && std::isalpha(static_cast<unsigned char>(v[0])))
         return resolve_on_drive(v[0], v.substr(2));  // "C:x" too: there is no folder per drive
     if (v.starts_with("/")) return resolve_on_drive('C', v);
+    return resolve_relative(v);
+}
 
-    std::error_code ec;
-    fs::path base = fs::current_path(ec);
-    if (ec) return {};
-    int ups = 0;
-    std::vector<std::string> comps = normalise(v, &ups);
-    while (ups-- > 0) base = base.parent_path();
-    return lookup(base, comps);
+}  // namespace
+
+fs::path site_root() {
+    std::string r = env("POS_ROOT");
+    return absolute_folder(r.empty() ? fs::path("site") : fs::path(r));
+}
+
+fs::path resolve_path(std::string_view windows_path) {
+    return resolve_mapped(windows_path).path;
+}
+
+fs::path mapped_folder(std::string_view windows_path) {
+    return resolve_mapped(windows_path).folder;
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
@@ -284,13 +328,23 @@ std::optional<fs::path> walk_real(const fs::path& p) {
 
 }  // namespace
 
-bool inside_site_root(const fs::path& p) {
-    if (p.empty()) return false;
+bool inside_folder(const fs::path& p, const fs::path& folder) {
+    if (p.empty() || folder.empty()) return false;
     auto real = walk_real(p);
-    auto root = walk_real(site_root());
+    auto root = walk_real(folder);
     if (!real || !root) return false;
     fs::path rel = real->lexically_relative(*root);
     return !rel.empty() && *rel.begin() != "..";
+}
+
+bool inside_site_root(const fs::path& p) {
+    return inside_folder(p, site_root());
+}
+
+fs::path resolve_inside_mapping(std::string_view windows_path) {
+    const Mapped m = resolve_mapped(windows_path);
+    if (m.path.empty() || !inside_folder(m.path, m.folder)) return {};
+    return m.path;
 }
 
 std::string this_machine_name() {

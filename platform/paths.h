@@ -15,7 +15,9 @@
 //                    C: share is mounted.
 //
 // ".." is applied to the Windows path before anything is looked up and stops at the drive's
-// root, as Windows does; the components of the working folder itself are taken as they stand.
+// root, as Windows does: also for a relative name when the working folder lies on a drive of the
+// site; elsewhere the components of the working folder itself are taken as they stand. A UNC
+// server or share name must be a plain name ("\\..\x" names no file).
 // Names are compared with ASCII case folding.
 #pragma once
 
@@ -46,6 +48,17 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // True when `p` (resolved, made absolute and normalised, links followed for what exists) lies
 // inside the site root. Used to refuse file names that outside input carries.
 bool inside_site_root(const std::filesystem::path& p);
+// The same test for any folder.
+bool inside_folder(const std::filesystem::path& p, const std::filesystem::path& folder);
+
+// The folder a Windows path is mapped to: its drive's folder ($POS_ROOT/X, or POS_DRIVE_F for
+// F:), its share's folder ($POS_SHARES/NAME/SHARE), or for a relative path the drive folder of
+// the working folder (the working folder itself when it lies on no drive of the site). Empty when
+// the path names no file.
+std::filesystem::path mapped_folder(std::string_view windows_path);
+// resolve_path for a name that outside input carries: empty also when what it resolves to
+// (links followed) leaves the folder the name is mapped to.
+std::filesystem::path resolve_inside_mapping(std::string_view windows_path);
 
 // This machine's name (the host name without its domain).
 std::string this_machine_name();

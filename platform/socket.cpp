@@ -65,13 +65,18 @@ int poll_until(int fd, short events, long long deadline) {
 TcpSocket::~TcpSocket() { close(); }
 
 TcpSocket::TcpSocket(TcpSocket&& o) noexcept
-    : fd_(std::exchange(o.fd_, -1)), blocking_(o.blocking_), last_error_(o.last_error_), last_errno_(o.last_errno_) {}
+    : fd_(std::exchange(o.fd_, -1)),
+      blocking_(o.blocking_),
+      source_address_(std::move(o.source_address_)),
+      last_error_(o.last_error_),
+      last_errno_(o.last_errno_) {}
 
 TcpSocket& TcpSocket::operator=(TcpSocket&& o) noexcept {
     if (this != &o) {
         close();
         fd_ = std::exchange(o.fd_, -1);
         blocking_ = o.blocking_;
+        source_address_ = std::move(o.source_address_);
         last_error_ = o.last_error_;
         last_errno_ = o.last_errno_;
     }
@@ -147,6 +152,19 @@ bool TcpSocket::start_connect(const std::string& host, std::uint16_t port) {
     sockaddr_in sa{};
     if (int e = resolve(host, port, &sa)) return fail(e, 0);
     if (!open_stream()) return false;
+    if (!source_address_.empty()) {
+        sockaddr_in local{};
+        local.sin_family = AF_INET;
+        if (inet_pton(AF_INET, source_address_.c_str(), &local.sin_addr) != 1) {
+            close();
+            return fail_errno(EINVAL);
+        }
+        if (::bind(fd_, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) {
+            const int e = errno;
+            close();
+            return fail_errno(e);
+        }
+    }
     int r;
     do {
         r = ::connect(fd_, reinterpret_cast<sockaddr*>(&sa), sizeof sa);

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace pos::platform {
 
@@ -91,6 +92,9 @@ public:
     // otherwise a connection not made in time fails with kWsaEtimedout. The socket keeps the
     // blocking mode set before.
     bool connect(const std::string& host, std::uint16_t port, int timeout_ms = -1);
+    // The local address the next connect starts from (a dotted address; empty: the system's
+    // choice). Tests play peers on other loopback addresses (127.0.0.2, ...) with it.
+    void set_source_address(std::string address) { source_address_ = std::move(address); }
     // Starts a connection on a non-blocking socket and returns at once: true when it is already
     // made, else false with kWsaEwouldblock while it is under way (then wait for writable and
     // ask finish_connect) or another code.
@@ -143,6 +147,7 @@ private:
 
     int fd_ = -1;
     bool blocking_ = true;
+    std::string source_address_;
     int last_error_ = 0;
     int last_errno_ = 0;
 };

@@ -5,7 +5,8 @@
 # server of its own (Xvfb) and one line tells how to look at it and touch it. The servers print a
 # line when the site is up, a terminal connects, an order is posted and kitchen printers go off or
 # come back; the simulator prints each kitchen ticket as it is cut and keeps each printer's paper
-# in POS_ROOT/printers. All of it also goes to POS_ROOT/console.log, appended run after run.
+# in POS_ROOT/printers. All of it also goes to POS_ROOT/console.log, appended run after run and
+# rotated as the servers' trace logs are (console.log.1 to .3 hold the older lines).
 # Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
 # Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
 # Usage: tools/run-site.sh [-TEST]  (-TEST: the terminal server's test mode, with trace logs)
@@ -21,7 +22,7 @@ build=${BUILD_DIR:-build}
 type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
-cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim Pelmora xshot
+cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim Pelmora xshot logtee
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -75,11 +76,16 @@ stop_all() {
 trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
 
 console_log="$POS_ROOT/console.log"
-touch "$console_log"
-run_start=$(($(stat -c %s "$console_log") + 1))
-# What this run has written to the console log so far.
-this_run() { tail -c +"$run_start" "$console_log"; }
-echo "==== site run started $(date '+%Y-%m-%d %H:%M:%S'), port $POS_PORT ====" | tee -a "$console_log"
+# Each line to the console and into the log, which is bounded and rotated.
+to_log() { "$build/tools/logtee/logtee" "$console_log"; }
+run_marker="==== site run started $(date '+%Y-%m-%d %H:%M:%S'), port $POS_PORT ===="
+# What this run has written to the console log so far (from its first line on, also when the log
+# has been rotated since).
+this_run() {
+    cat "$console_log.1" "$console_log" 2>/dev/null |
+        awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
+}
+echo "$run_marker" | to_log
 echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS; Ctrl-C stops everything."
 echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log"
 
@@ -100,12 +106,12 @@ else
     # Terminal 4's receipt printer with its cash drawer (its options word 174: COM3) too.
     # shellcheck disable=SC2086  # the wiring is a list of arguments
     "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring --receipt COM3 \
-        <"$commands" > >(tee -a "$console_log") 2>&1 &
+        <"$commands" > >(to_log) 2>&1 &
     sim_pid=$!
 fi
 
 # The status lines go to the console and to the log, which the start of Pelmora waits on.
-(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(tee -a "$console_log") 2>&1 8>&-) &
+(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(to_log) 2>&1 8>&-) &
 ts_pid=$!
 
 # Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <memory>
 
 #include "fileserver/business/file_server_business.h"
@@ -69,6 +70,11 @@ int main(int argc, char** argv) {
     if (shared::console_status_wanted()) {
         doc.console = [](std::string_view line) { shared::print_console_status("TKV_FS", line); };
     }
+    // Refusals (within their bound) go to the console as the terminal server's do.
+    doc.notice = [](std::string_view line) {
+        std::fprintf(stderr, "TKV_FS: %.*s\n", static_cast<int>(line.size()), line.data());
+        std::fflush(stderr);
+    };
     log.set_document_exists(true);
     auto link = std::make_unique<fs::CTerminalSocket>(config.host, config.port, config.addr, trace);
     if (!doc.OnNewDocument(config, std::move(link))) {

@@ -92,6 +92,13 @@ TEST(Paths, WindowsNamesFindWhatExistsAndKeepTheCaseOfWhatDoesNot) {
         {"\\\\SERVER2\\C\\POS\\Orderw.Que", "shares/server2/c/pos/orderw.que"},
         {"\\\\Server3\\C\\POS\\Orderw.Que", "shares/Server3/C/POS/Orderw.Que"},
         {"\\\\SERVER2\\C\\..\\..\\secret", "shares/server2/c/secret"},
+        // A server or share name of ".." would lead out of the shares' folder into the site root.
+        {"\\\\..\\registry\\HKLM.reg", ""},
+        {"\\\\..\\C\\Pos\\ORDER.QUE", ""},
+        {"\\\\.\\registry\\HKLM.reg", ""},
+        {"\\\\. .\\registry\\HKLM.reg", ""},
+        {"\\\\SERVER2\\..\\..\\registry\\HKLM.reg", ""},
+        {"\\\\?\\UNC\\..\\registry\\HKLM.reg", ""},
         {"", ""},
         {"\\\\.\\COM1", ""},
         {"\\\\localhost", ""},
@@ -126,6 +133,35 @@ TEST(Paths, RelativeNamesResolveAgainstTheWorkingFolder) {
     EXPECT_EQ(resolve_path("POS-R."), here / "POS-R");
     EXPECT_EQ(resolve_path("..\\TDRIVE\\TRANS05"), here.parent_path() / "tdrive/Trans05");
     EXPECT_EQ(resolve_path("Help\\Readme.RTF"), here / "Help/readme.rtf");
+    // On a drive of the site ".." stops at the drive's root, as it does on Windows.
+    EXPECT_EQ(resolve_path("..\\..\\..\\registry\\HKLM.reg"), site / "C/registry/HKLM.reg");
+    EXPECT_EQ(mapped_folder("..\\x"), site / "C");
+}
+
+// Each name stays in the folder it is mapped to: a drive's folder, a share's folder. A link that
+// leads out of it is not followed for a name from outside.
+TEST(Paths, NoNameLeavesTheFolderItIsMappedTo) {
+    Site site;
+    site.root.write("registry/HKLM.reg", "registry");
+    fs::create_directory_symlink(site / "registry", site / "C/pos/reg");
+    fs::create_directory_symlink(site / "C/pos", site / "shares/server2/c/pos2");
+    struct Case {
+        std::string windows;
+        std::string folder;  // mapped folder below the root
+        std::string inside;  // resolve_inside_mapping below the root; "" for none
+    } cases[] = {
+        {"C:\\Pos\\ORDER.QUE", "C", "C/pos/order.que"},
+        {"D:\\Data\\x", "D", "D/Data/x"},
+        {"\\\\SERVER2\\C\\POS\\Orderw.Que", "shares/server2/c", "shares/server2/c/pos/orderw.que"},
+        {"\\\\SERVER2\\C\\..\\..\\x", "shares/server2/c", "shares/server2/c/x"},
+        {"C:\\Pos\\reg\\HKLM.reg", "C", ""},              // a link out of drive C:
+        {"\\\\SERVER2\\C\\pos2\\order.que", "shares/server2/c", ""},  // out of the share
+        {"\\\\..\\registry\\HKLM.reg", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(mapped_folder(c.windows), c.folder.empty() ? fs::path() : site / c.folder) << c.windows;
+        EXPECT_EQ(resolve_inside_mapping(c.windows), c.inside.empty() ? fs::path() : site / c.inside) << c.windows;
+    }
 }
 
 TEST(Paths, DriveFFollowsPosDriveF) {

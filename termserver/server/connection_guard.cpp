@@ -5,13 +5,16 @@
 // site's terminal network is closed as it connects, and so is a connection whose first frame names
 // any other address, and one that sends a frame no site program sends. Connections are bounded in
 // all and per peer address; when a bound is reached the oldest connection that has not yet named
-// itself makes room, so that idle or junk connections never keep a terminal out.
+// itself makes room, or else the one idle longest, so that idle or junk connections never keep a
+// terminal out. A terminal's new connection takes the place of its older ones from its address.
 //
-// The refusals are logged (the terminal server's log and its standard error); a flood of them is
-// logged kRefusalsLogged at a time, with the count of the rest.
+// The refusals are logged (the terminal server's log and its standard error), every one of them
+// through the one bound of shared::RefusalLog: a flood is logged kRefusalsLogged lines at a time,
+// with the count of the rest.
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/socket.h"
 #include "termserver/server/ts_document.h"
@@ -20,26 +23,9 @@ namespace pos::ts {
 
 using namespace pos::frames;
 
-void CVORKDoc::refusal_notice(const std::string& line) {
-    const std::int64_t t = now();
-    if (refusal_window_start_ < 0 || t - refusal_window_start_ >= kRefusalWindowMs) {
-        flush_refusal_count();
-        refusal_window_start_ = t;
-        refusals_in_window_ = 0;
-    }
-    if (++refusals_in_window_ <= kRefusalsLogged) {
-        noticef("%s", line.c_str());
-    } else {
-        ++refusals_unlogged_;
-        tracef("%s", line.c_str());
-    }
-}
+void CVORKDoc::refusal_notice(const std::string& line) { refusals_.refuse(line); }
 
-void CVORKDoc::flush_refusal_count() {
-    if (refusals_unlogged_ == 0) return;
-    noticef("%d more refusals not shown", refusals_unlogged_);
-    refusals_unlogged_ = 0;
-}
+void CVORKDoc::flush_refusal_count() { refusals_.flush(); }
 
 bool CVORKDoc::refuse(CTerminalSocket* socket, const std::string& why) {
     char line[256];
@@ -60,8 +46,17 @@ bool CVORKDoc::admit_peer(CTerminalSocket& socket) {
     return true;
 }
 
+// Whether a connection may be closed to make room: one that has not named itself, and one that
+// has but is idle (nothing sent for kNamedIdleMs, nothing of it queued either way). Never the
+// links of the programs started here.
+bool CVORKDoc::may_make_room(const CTerminalSocket& s) const {
+    if (&s == fs_link_ || credit_links_.count(&s)) return false;
+    if (s.terminal_address() == 0) return true;
+    return s.queued_frames == 0 && !s.wants_write() && now() - s.last_active_ms() >= kNamedIdleMs;
+}
+
 // Room for one more connection from `peer`; false when every connection that counts against the
-// bound has named itself.
+// bound is busy. The silent ones go first, oldest first; then the idle ones, idle longest first.
 bool CVORKDoc::make_room_for(const std::string& peer) {
     auto from_peer = [&] {
         return static_cast<std::size_t>(std::count_if(sockets_.begin(), sockets_.end(), [&](const auto& s) {
@@ -73,13 +68,44 @@ bool CVORKDoc::make_room_for(const std::string& peer) {
         const bool all_full = sockets_.size() >= kMaxConnections;
         if (!peer_full && !all_full) return true;
         CTerminalSocket* oldest = nullptr;
+        auto before = [](const CTerminalSocket* a, const CTerminalSocket* b) {
+            const bool a_silent = a->terminal_address() == 0, b_silent = b->terminal_address() == 0;
+            if (a_silent != b_silent) return a_silent;
+            return a->last_active_ms() < b->last_active_ms();
+        };
         for (const auto& s : sockets_) {
-            if (s.get() == fs_link_ || s->terminal_address() != 0) continue;
+            if (!may_make_room(*s)) continue;
             if (peer_full && !all_full && s->peer_name() != peer) continue;
-            if (!oldest || s->accepted_ms < oldest->accepted_ms) oldest = s.get();
+            if (!oldest || before(s.get(), oldest)) oldest = s.get();
         }
         if (!oldest) return false;
-        refuse(oldest, "silent, making room for a new connection");
+        if (oldest->terminal_address() == 0) {
+            refuse(oldest, "silent, making room for a new connection");
+        } else {
+            char why[96];
+            std::snprintf(why, sizeof why, "terminal %d idle, making room for a new connection",
+                          oldest->terminal_address());
+            refuse(oldest, why);
+        }
+    }
+}
+
+// A terminal that connects again from its address gives its older connections up: they go, with
+// what they had queued and any answer still owed to them.
+void CVORKDoc::replace_older_links(CTerminalSocket* socket) {
+    const std::uint8_t a = socket->terminal_address();
+    if (a < kFirstTerminalAddr) return;
+    std::vector<CTerminalSocket*> older;
+    for (const auto& s : sockets_) {
+        if (s.get() != socket && s.get() != fs_link_ && !credit_links_.count(s.get()) && s->terminal_address() == a &&
+            s->peer_name() == socket->peer_name()) {
+            older.push_back(s.get());
+        }
+    }
+    for (CTerminalSocket* s : older) {
+        char why[96];
+        std::snprintf(why, sizeof why, "terminal %d connected again from Port: %d", a, socket->peer_port());
+        refuse(s, why);
     }
 }
 
@@ -93,7 +119,9 @@ bool CVORKDoc::admit_first_frame(CTerminalSocket* socket, const CTermMsg& msg) {
     if (a == kAddrTerminalServer) return refuse(socket, "address 1 is the terminal server's own");
     if (a == kAddrFileServer) return true;  // the file server's claim is taken with the frame
     if (a == kAddrCreditProgram) return claim_credit_link(socket);
-    return still_admitted(socket);
+    if (!still_admitted(socket)) return false;
+    replace_older_links(socket);
+    return true;
 }
 
 bool CVORKDoc::still_admitted(CTerminalSocket* socket) {

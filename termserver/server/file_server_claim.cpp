@@ -33,8 +33,8 @@ bool CVORKDoc::claim_file_server_link(CTerminalSocket* socket, const char* what)
     platform::LocalPeer peer;
     const std::string user =
         platform::find_local_peer(socket->fd(), &peer) ? " user " + std::to_string(peer.uid) : "";
-    noticef("%s refused from %s Port: %d%s: %s", what, socket->peer_name().c_str(), socket->peer_port(),
-            user.c_str(), refusal);
+    refusalf("%s refused from %s Port: %d%s: %s", what, socket->peer_name().c_str(), socket->peer_port(),
+             user.c_str(), refusal);
     RemoveSocket(socket);
     return false;
 }

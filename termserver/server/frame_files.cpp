@@ -42,7 +42,9 @@ fs::path resolve_frame_file(std::string_view windows_name) {
     std::string name(windows_name);
     const bool absolute = is_drive_path(name) || name.front() == '\\' || name.front() == '/';
     if (!absolute) name = std::string(kPosFolder) + "\\" + name;
-    fs::path p = platform::resolve_path(name);
+    // Neither out of the site nor out of the folder the name is mapped to ("\\..\registry"
+    // would otherwise reach the site root through the shares' folder).
+    fs::path p = platform::resolve_inside_mapping(name);
     if (p.empty() || !platform::inside_site_root(p)) return {};
     return p;
 }
@@ -75,6 +77,15 @@ fs::path pos_folder_program(std::string_view name) {
     struct stat st;
     if (::stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
     return file;
+}
+
+bool started_by_the_site_only(const fs::path& program) {
+    for (const char* own : {"TKV_TS.EXE", "TKV_FS.EXE", "TKV_CR.EXE", "YY.Bat"}) {
+        const fs::path file = pos_folder_program(own);
+        std::error_code ec;
+        if (!file.empty() && fs::equivalent(file, program, ec)) return true;
+    }
+    return false;
 }
 
 fs::path receive_temp_path(const fs::path& target, int terminal) {

@@ -14,7 +14,8 @@ namespace pos::ts {
 inline constexpr const char* kPosFolder = "C:\\Pos";
 
 // The local file that a frame's name means (a relative name from C:\Pos); empty when the name
-// is empty, names no file of a drive, or leads outside the site root.
+// is empty, names no file of a drive, or leads outside the site root or the folder it is
+// mapped to (its drive, or the share a UNC name names).
 std::filesystem::path resolve_frame_file(std::string_view windows_name);
 
 // A terminal's command request ("start " and this text): a program of the Pos folder and its
@@ -32,6 +33,11 @@ bool parse_command_request(std::string_view text, CommandRequest& out);
 // The file of program `name` in the site's Pos folder (".EXE" may be left off, case does not
 // matter); empty when it is not a file directly in that folder.
 std::filesystem::path pos_folder_program(std::string_view name);
+
+// Whether `program` (a file that pos_folder_program found) is one the site starts itself, each with
+// the argument list its start-up gives it: the server programs (TKV_TS, TKV_FS, TKV_CR) and the
+// closing program YY.Bat. A terminal's command request never starts them.
+bool started_by_the_site_only(const std::filesystem::path& program);
 
 // Where a file that a terminal sends in blocks is gathered until it is whole: beside its target,
 // named after the target and the terminal, so that two terminals sending files (or one terminal

@@ -37,6 +37,8 @@ CVORKDoc::CVORKDoc(TsHost& host, ProgramRunner& runner, DocumentOptions options)
       runner_(runner),
       options_(with_defaults(std::move(options))),
       fs_(*options_.fs),
+      refusals_([this](std::string_view line) { noticef("%.*s", static_cast<int>(line.size()), line.data()); },
+                [this](std::string_view line) { trace(line); }, [this] { return now(); }),
       spools_(*this, fs_),
       card_types_(CardTableMode::kTerminalServer, fs_),
       view_(this) {
@@ -254,6 +256,7 @@ bool CVORKDoc::take_frame(CTerminalSocket* socket, CTermMsg& msg) {
             host_.status_line(line);
         }
         if (socket->frame_trace && tracing()) trace(msg.LogRead(read_direction(from_link, msg.m_addr)));
+        socket->last_frame_ms = now();
         return true;
     }
 }

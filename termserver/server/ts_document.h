@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileserver/service/shared/refusal_log.h"
 #include "platform/file.h"
 #include "platform/named_event.h"
 #include "termserver/frames/card_type_table.h"
@@ -63,15 +64,21 @@ inline constexpr const char* kCreditProgram = "C:\\Pos\\TKV_CR.EXE";
 // one, the server itself its own programs and any terminals run on it), the frames of one
 // connection waiting to be routed and the bytes it may have read ahead. A connection at either
 // of the last two bounds is not read until it is below them again; the peer's sends then wait in
-// the kernel. A connection that has not yet sent a whole frame is not closed for its silence (a
-// terminal that has linked again may have nothing to ask for a long while), only to make room.
+// the kernel. No connection is closed for its silence (a terminal that has linked again may have
+// nothing to ask for a long while), only to make room.
 inline constexpr std::size_t kMaxConnections = 128;
 inline constexpr std::size_t kMaxConnectionsPerPeer = 48;
+// A connection that has named itself makes room too once it has sent nothing for this long and
+// nothing of it waits (after the silent ones, the one idle longest first). And a new connection
+// whose first frame names a terminal takes the place of that terminal's older connections from the
+// same peer address: a terminal that has connected again has given its old ones up.
+inline constexpr std::int64_t kNamedIdleMs = 5000;
 inline constexpr int kMaxQueuedFrames = 64;
 inline constexpr std::size_t kMaxReadAhead = 64 * 1024;
-// Refusals are logged, at most this many in a window; the rest are counted and the count logged.
-inline constexpr int kRefusalsLogged = 20;
-inline constexpr std::int64_t kRefusalWindowMs = 10000;
+// Every refusal is logged through one bound (shared::RefusalLog): at most kRefusalsLogged lines in
+// a window of kRefusalWindowMs; the rest are counted and the count logged.
+using shared::kRefusalsLogged;
+using shared::kRefusalWindowMs;
 
 // One queued frame.
 struct CPendingMsg {
@@ -182,6 +189,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     bool admit_peer(frames::CTerminalSocket& socket);
     bool make_room_for(const std::string& peer);
     bool admit_first_frame(frames::CTerminalSocket* socket, const frames::CTermMsg& msg);
+    void replace_older_links(frames::CTerminalSocket* socket);
+    bool may_make_room(const frames::CTerminalSocket& s) const;
     bool still_admitted(frames::CTerminalSocket* socket);
     bool claim_credit_link(frames::CTerminalSocket* socket);
     bool refuse(frames::CTerminalSocket* socket, const std::string& why);
@@ -189,6 +198,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // in the refusal's log line).
     bool may_control(const frames::CTerminalSocket* socket, const char* what);
     void refusal_notice(const std::string& line);
+    template <typename... Args>
+    void refusalf(const char* fmt, Args... args);
     void flush_refusal_count();
 
     // Replies delivered only to the connection that asked (reply_routing.cpp).
@@ -281,9 +292,7 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::bitset<32> terminal_flags_;
     bool map_known_ = false;
     SiteAccess access_;
-    std::int64_t refusal_window_start_ = -1;
-    int refusals_in_window_ = 0;
-    int refusals_unlogged_ = 0;
+    shared::RefusalLog refusals_;
     std::deque<CPendingMsg> pending_;
     std::uint64_t removals_ = 0;  // counts RemoveSocket calls, so the queue walk can start over
     bool processing_ = false;
@@ -322,6 +331,13 @@ void CVORKDoc::tracef(const char* fmt, Args... args) {
     char buf[2048];
     std::snprintf(buf, sizeof buf, fmt, args...);
     trace(buf);
+}
+
+template <typename... Args>
+void CVORKDoc::refusalf(const char* fmt, Args... args) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    refusal_notice(buf);
 }
 
 template <typename... Args>

@@ -218,7 +218,11 @@ int CVORKDoc::send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t que
         return 0;
     };
     std::filesystem::path path = resolve_frame_file(name);
-    if (path.empty() || rec_no == 0) {
+    if (path.empty()) {
+        refusalf("File: %s refused ... Function: 12 from terminal %d", name.c_str(), source);
+        return fail();
+    }
+    if (rec_no == 0) {
         tracef("File: %s refused ... Function: 10 SubRunction 12", name.c_str());
         return fail();
     }
@@ -264,7 +268,7 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
     const std::string name = message_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
     if (path.empty() || rec_no == 0 || shared::is_protected_site_file(path)) {
-        noticef("File: %s refused ... Function: 13 from terminal %d, no answer", name.c_str(), requester);
+        refusalf("File: %s refused ... Function: 13 from terminal %d, no answer", name.c_str(), requester);
         return 0;
     }
     const std::filesystem::path temp = receive_temp_path(path, requester);
@@ -290,11 +294,14 @@ int CVORKDoc::receive_file(CTermMsg& msg, CTerminalSocket* socket) {
 int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
     const int source = msg.m_mesg[type2::kSource];
     const std::string name = message_name(msg);
-    std::filesystem::path path = may_control(socket, "Function 14 (delete a file)") ? resolve_frame_file(name) : "";
+    const bool allowed = may_control(socket, "Function 14 (delete a file)");
+    std::filesystem::path path = allowed ? resolve_frame_file(name) : "";
+    if (allowed && path.empty())
+        refusalf("Error: refused Removing File: %s ... Function: 14 from terminal %d", name.c_str(), source);
     // A file the site cannot run without is refused as a name outside the site is: deleting the
     // running ORDER.QUE or data base loses the day at the next start.
     if (!path.empty() && shared::is_protected_site_file(path)) {
-        noticef("Error: refused Removing File: %s ... Function: 14, the site cannot run without it", name.c_str());
+        refusalf("Error: refused Removing File: %s ... Function: 14, the site cannot run without it", name.c_str());
         path.clear();
     }
     if (path.empty()) {
@@ -312,17 +319,29 @@ int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
 
 // "start " and the terminal's text ran through the command interpreter. Here the text names a
 // program of the Pos folder and its arguments, started with an argument list; anything else is
-// refused with the failure flag.
+// refused with the failure flag. Only the site's control terminals and the programs started here
+// may start a program, and never one that the site starts itself with the argument list of its
+// own start-up (the servers, the closing program).
 int CVORKDoc::command_request(CTermMsg& msg, CTerminalSocket* socket) {
     const int source = msg.m_mesg[type2::kSource];
     swap_dest_source(msg);
     ShowTerminalLine(source, 0, "Command request");
     const std::string text(reinterpret_cast<const char*>(message(msg)), msg.m_mesg[type2::kMsgLength]);
     CommandRequest request;
-    if (!parse_command_request(text, request) || !run_pos_program(request.program, request.args)) {
+    bool started = false;
+    if (!may_control(socket, "Function 17 (start a program)")) {
+        // Logged by may_control.
+    } else if (!parse_command_request(text, request)) {
         tracef("Command request refused: %s", text.c_str());
-        msg.m_mesg[type2::kFlag] = kFlagLastBlock;
+    } else if (started_by_the_site_only(pos_folder_program(request.program))) {
+        refusalf("Command request refused from terminal %d: %s is started by the site only",
+                 socket ? socket->terminal_address() : 0, request.program.c_str());
+    } else if (!run_pos_program(request.program, request.args)) {
+        tracef("Command request refused: %s", text.c_str());
+    } else {
+        started = true;
     }
+    if (!started) msg.m_mesg[type2::kFlag] = kFlagLastBlock;
     msg.m_length = kAnswerHeaderOnly;
     reply(socket, msg);
     return 0;
@@ -398,7 +417,11 @@ int CVORKDoc::send_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
         }
         ++rec_no;
     }
-    if (!file) tracef("Time queue %s refused or not opened", name.c_str());
+    if (path.empty()) {
+        refusalf("Time queue %s refused ... Function: 23 from terminal %d", name.c_str(), source);
+    } else if (!file) {
+        tracef("Time queue %s not opened", name.c_str());
+    }
     set_type2_rec_no(msg, rec_no);
     msg.m_mesg[type2::kFlag] = found ? kFlagFound : kFlagLastBlock;
     msg.m_length = found ? kQueueRecordAnswer : kAnswerHeaderOnly;
@@ -413,10 +436,11 @@ int CVORKDoc::receive_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
     ShowTerminalLine(source, 0, fmt("RcvTQ: %04d", rec_no));
     const std::string name = queue_file_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
+    if (path.empty()) refusalf("Time queue %s refused ... Function: 24 from terminal %d", name.c_str(), source);
     // A time-queue record goes into a time-queue file, never over a record of the data base, a
     // queue or the site's programs.
     if (!path.empty() && shared::is_protected_site_file(path)) {
-        noticef("Time queue %s refused ... Function: 24, the site cannot run without it", name.c_str());
+        refusalf("Time queue %s refused ... Function: 24, the site cannot run without it", name.c_str());
         path.clear();
     }
     bool stored = false;

@@ -1,6 +1,6 @@
 // The closing request (report 99) and its checks: the location's closing permission, and the
-// closing stamp of the previous day's queue, which refuses a request from one minute to 30
-// minutes after a closing.
+// closing stamp of the previous day's queue, which refuses a request in the 30 minutes after a
+// closing.
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -106,13 +106,13 @@ int EndOfDayClosing::check_closing_request(std::string& message) {
     }
     const std::time_t stamp = stamp_time(r1, got == static_cast<long>(sizeof r1));
     const std::time_t now = platform::clock().now();
-    if (stamp != -1 && stamp + kClosingRefusalSeconds > now) {
+    // Within 30 minutes of a closing no request runs another: also in its first minute, when a
+    // second request (a terminal's key pressed twice) would close the new day at once.
+    if (stamp != -1 && stamp <= now && stamp + kClosingRefusalSeconds > now) {
         const long minutes = static_cast<long>(now - stamp) / 60;
-        if (minutes >= 1) {
-            std::snprintf(text, sizeof text, "Closed %d minutes ago, try later", static_cast<int>(minutes));
-            message = text;
-            return 0;
-        }
+        std::snprintf(text, sizeof text, "Closed %d minutes ago, try later", static_cast<int>(minutes));
+        message = text;
+        return 0;
     }
     return 1;
 }

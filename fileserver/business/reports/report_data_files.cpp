@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_records.h"
 #include "fileserver/business/reports/small_reports.h"
@@ -15,7 +16,8 @@ namespace pos::biz {
 namespace {
 
 // The requester's record as the TREC files take it: a record of kind '8' gives bytes 25-152,
-// CR LF in its last two.
+// CR LF in its last two. The files leave the server for a program outside the suite, so a card
+// number in the record leaves with its last four digits only, as on every report.
 constexpr std::size_t kTrecKind = 24;
 constexpr std::size_t kTrecFrom = 25;
 constexpr std::size_t kTrecBytes = 128;
@@ -36,6 +38,7 @@ void copy_terminal_record_to_trec(queues::ServerContext& ctx, ReportOutput& out,
     std::snprintf(number, sizeof number, "%03d", address % 1000);
     if (own && all && read_terminal_record(ctx, address, r) && queues::field_equals(r, kTerminal, number) &&
         r[kTrecKind] == '8') {
+        mask_card_digit_runs(reinterpret_cast<char*>(r + kTrecFrom), kTrecBytes - 2);
         r[kTrecFrom + kTrecBytes - 2] = '\r';
         r[kTrecFrom + kTrecBytes - 1] = '\n';
         // A failed write leaves the file as it was; the report has no lines to tell of it.

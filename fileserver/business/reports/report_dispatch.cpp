@@ -1,7 +1,7 @@
 // report_dispatch: the report number of a function-12 request to the routine that produces the
 // report. File numbers (11 for 1, 12 for 2, ...) set the to-file flag and run the report of
-// their base number. A number without a routine, and the numbers of reports that later work
-// builds, get an empty report: one end frame.
+// their base number. A number without a routine (below 0 too), and the numbers of reports that
+// later work builds, get an empty report: one end frame.
 #include <array>
 #include <cstdio>
 
@@ -117,15 +117,24 @@ void log_request(queues::ServerContext& ctx, int number, int address) {
 
 }  // namespace
 
+bool ReportRoutines::names_report(int number) const {
+    return number > 0 && number < kNumbers && kReportNumberTable[static_cast<std::size_t>(number)].action != Action::kNone;
+}
+
 void ReportRoutines::report_dispatch() {
     const std::uint8_t* payload = ctx_.message + frames::type1::kPayload;
     const int number = platform::get_i16(payload);
     const int server = platform::get_i16(payload + 2);
     const int address = ctx_.requesting_address;
     area_.number = static_cast<std::int16_t>(number);
-    if (number < 0) return;
     area_.server = 0;
     area_.to_file = false;
+    // A number below 0 names no report: it is answered as every such number is, with the empty
+    // report, so that the terminal that asked does not wait for an answer that never comes.
+    if (number < 0) {
+        lines_.empty_report();
+        return;
+    }
     const ReportEntry entry = number < kNumbers ? kReportNumberTable[static_cast<std::size_t>(number)] : ReportEntry{};
     // The terminal server's notice that a terminal's link closed wants no answer.
     if (number == 98 && address == frames::kAddrTerminalServer && server == 3) return;

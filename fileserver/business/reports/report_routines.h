@@ -34,6 +34,7 @@ public:
 
     // ---- built here ----
     void report_dispatch() override;
+    bool names_report(int number) const override;
     void report_line_out(int mode, int terminal, const char* line40) override;
     void write_commun_log(int interval) override { lan_.write_commun_log(interval); }
     void clear_commun_counters() override { lan_.clear_commun_counters(); }

@@ -328,8 +328,11 @@ TEST(FsClosingRequest, PermissionAndTheLastClosingDecide) {
         {"none: a terminal", 0, 12, nullptr, false, "Invalid Closing Request"},
         {"none: the terminal server", 0, 1, nullptr, false, "Invalid Closing Request"},
         {"closed 10 min 30 s ago", 9, 12, "031501015930", false, "Closed 10 minutes ago, try later"},
-        {"closed 45 s ago", 9, 12, "031501020915", true, "Closing Started by Terminal 12"},
+        // In the first minute too: a second request right after a closing runs no second one.
+        {"closed 45 s ago", 9, 12, "031501020915", false, "Closed 0 minutes ago, try later"},
+        {"closed 29 min 59 s ago", 9, 12, "031501014001", false, "Closed 29 minutes ago, try later"},
         {"closed 30 min ago", 9, 12, "031501014000", true, "Closing Started by Terminal 12"},
+        {"a stamp later than now", 9, 12, "031501021500", true, "Closing Started by Terminal 12"},
         {"a blank stamp", 9, 12, "", true, "Closing Started by Terminal 12"},
         {"hour 25 counts as 1", 9, 12, "031501250000", true, "Closing Started by Terminal 12"},
     };

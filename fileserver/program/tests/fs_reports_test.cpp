@@ -194,7 +194,9 @@ TEST(FsReportDispatch, NumbersWithoutARoutineGetOneEndFrameAndTheAcceptedOnesNot
         {"98/7 from the last terminal", 32, 98, 7, Answer::kShortReply},
         {"98/2 (no service) from a terminal", 5, 98, 2, Answer::kShortReply},
         {"98/7 from address 33", 33, 98, 7, Answer::kEndFrame},
-        {"a negative number", 5, -1, 0, Answer::kNothing},
+        // Below 0 names no report: answered as every such number, so that the terminal does not wait.
+        {"a negative number", 5, -1, 0, Answer::kEndFrame},
+        {"the lowest number", 5, -32768, 0, Answer::kEndFrame},
     };
     // Terminals 32 and 33 are known to the server, so the address alone decides.
     auto records = DocumentHarness::default_records();

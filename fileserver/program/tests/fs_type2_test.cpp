@@ -1,11 +1,13 @@
 // The Type 2 file functions of the file server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/document/fs_files.h"
+#include "fileserver/service/queues/order_queue_control.h"
 #include "platform/testsupport/temp_site.h"
 
 namespace pos::fs::testing {
@@ -191,6 +193,86 @@ TEST(FsType2, JournalRecordLandsInOrderQueueAndChargeQueue) {
     ASSERT_GE(charge.size(), 256u);
     EXPECT_EQ(charge.substr(128 + 20, 7), "JOURNAL");
     EXPECT_EQ(charge.substr(5, 5), "00002");
+}
+
+// Function 25 is taken from the senders that write with it only: the credit program appends its
+// journal, a terminal rewrites a time-and-attendance record in place. Every other write is refused
+// with the flag 2, logged, and leaves ORDER.QUE and CHARGE.QUE as they were.
+TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
+    Harness h;
+    std::vector<std::string> logged;
+    h.ctx.trace = [&](std::string_view l) { logged.emplace_back(l); };
+    auto record = [](char kind, const char* text) {
+        std::vector<std::uint8_t> r(128, ' ');
+        r[8] = static_cast<std::uint8_t>(kind);
+        std::memcpy(r.data() + 20, text, std::strlen(text));
+        return r;
+    };
+    // A closed order of terminal 6 (header and line) and a time record of employee 0042.
+    auto header = record('0', "001234");
+    header[39] = '1';
+    std::vector<std::uint8_t> stored = header;
+    const long order_at = queues::append_order_record(h.ctx, stored.data());
+    stored = record('1', "001234");
+    const long line_at = queues::append_order_record(h.ctx, stored.data());
+    stored = record('2', "TIME 0042");
+    const long time_at = queues::append_order_record(h.ctx, stored.data());
+    ASSERT_GT(order_at, 1);
+    const long next = h.ctx.queue.next_free;
+    auto queue_file = [&] { return h.site.read("C/Pos/ORDER.QUE"); };
+    auto charge_file = [&] { return h.site.read("C/Pos/Charge.Que"); };
+
+    struct Case {
+        const char* name;
+        std::uint16_t addr;
+        std::uint8_t subfun;
+        long q;
+        std::vector<std::uint8_t> rec;
+    };
+    const Case refused[] = {
+        {"terminal over the queue's header record", 5, 0, 1, record('2', "JUNK")},
+        {"terminal over a closed order's header", 5, 0, order_at, record('0', "001234")},
+        {"terminal over an order line", 5, 0, line_at, record('2', "JUNK")},
+        {"terminal appending", 5, 0, 0, record('2', "JUNK")},
+        {"terminal past the written records", 5, 0, next, record('2', "JUNK")},
+        {"terminal turning a time record into an order", 5, 0, time_at, record('0', "001234")},
+        {"terminal into ORDER.QUE and CHARGE.QUE", 5, 20, 0, record('2', "JUNK")},
+        {"terminal into an archive", 5, 3, 0, record('2', "JUNK")},
+        {"credit program over a record", 2, 20, time_at, record('5', "JUNK")},
+        {"credit program into an archive", 2, 23, 0, record('5', "JUNK")},
+        {"terminal server", 1, 0, time_at, record('2', "JUNK")},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string queue_before = queue_file(), charge_before = charge_file();
+        logged.clear();
+        h.request(c.addr, type2(static_cast<std::uint8_t>(c.addr), 25, c.subfun, 0,
+                                cat(u32(static_cast<std::uint32_t>(c.q)), c.rec)));
+        auto r = h.replies(c.addr);
+        ASSERT_EQ(r.size(), 1u);
+        EXPECT_EQ(r[0].m_length, 136);
+        EXPECT_EQ(r[0].m_mesg[4], 2);  // refused
+        EXPECT_EQ(queue_file(), queue_before);
+        EXPECT_EQ(charge_file(), charge_before);
+        EXPECT_EQ(h.ctx.queue.next_free, next);
+        const std::string why = "Function 25 (write queue record " + std::to_string(c.q) + ", sub-function " +
+                                std::to_string(c.subfun) + ") refused from address " + std::to_string(c.addr);
+        EXPECT_TRUE(std::any_of(logged.begin(), logged.end(),
+                                [&](const std::string& l) { return l.find(why) != std::string::npos; }))
+            << ::testing::PrintToString(logged);
+    }
+
+    // A manager's correction of the time record: written in place, its link field its own number.
+    auto corrected = record('2', "TIME 0042 CORRECTED");
+    h.request(5, type2(5, 25, 0, 0, cat(u32(static_cast<std::uint32_t>(time_at)), corrected)));
+    auto r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_mesg[4], 0);
+    std::uint8_t now_at[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(time_at, now_at), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(now_at) + 20, 19), "TIME 0042 CORRECTED");
+    EXPECT_EQ(queues::record_link(now_at), time_at);
+    EXPECT_EQ(h.ctx.queue.next_free, next);
 }
 
 TEST(FsType2, EchoRegistrationAndTakenFunctions) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "fileserver/service/shared/card_mask.h"
 #include "fileserver/service/shared/settings_archive.h"
@@ -56,7 +57,16 @@ public:
 TranStat::TranStat() { std::memset(id, ' ', sizeof id); }
 
 CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, FileMailbox& m)
-    : ctx(c), records(r), later(l), mailbox(m) {
+    : ctx(c),
+      records(r),
+      later(l),
+      mailbox(m),
+      refusals(
+          [this](std::string_view line) {
+              trace(line);
+              if (notice) notice(line);
+          },
+          [this](std::string_view line) { trace(line); }, [] { return platform::monotonic_ms(); }) {
     ctx.transport = this;
     TerminalTable& t = ctx.terminals;
     if (t.in_use == 0) {
@@ -74,6 +84,8 @@ CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, F
 CDrovik32Doc::~CDrovik32Doc() { Close(); }
 
 void CDrovik32Doc::trace(std::string_view line) const { ctx.log(line); }
+
+void CDrovik32Doc::refuse(std::string_view line) { refusals.refuse(line); }
 
 bool CDrovik32Doc::OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link) {
     m_bLog = config.log;
@@ -181,12 +193,52 @@ int CDrovik32Doc::find_terminal_index(int address) const {
     return -1;
 }
 
-void CDrovik32Doc::ProcessMessages() {
+// The senders take turns: each time, the sender served longest ago (or never) whose request waits
+// is served next, its oldest request first. One terminal's burst of reports therefore holds
+// another's order up by one report at most, however many it has sent. What arrives on the link
+// meanwhile takes its turn with what waits. The order of each sender's own requests is kept, and
+// a request of the terminal server (address 1: its reply barriers, the notice that a terminal's
+// link dropped) is served only once everything that came before it has been: the terminal server
+// relies on both.
+std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
+    auto best = m_queue.end();
+    std::uint64_t best_turn = 0;
+    std::vector<int> seen;
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        const int address = it->message.m_addr & 0xFF;
+        if (address == frames::kAddrTerminalServer && it->transport == kTransportLink) {
+            return best == m_queue.end() ? it : best;
+        }
+        const int sender = it->transport * 256 + address;
+        if (std::find(seen.begin(), seen.end(), sender) != seen.end()) continue;
+        seen.push_back(sender);
+        auto turn = last_turn_.find(sender);
+        const std::uint64_t t = turn == last_turn_.end() ? 0 : turn->second;
+        if (best == m_queue.end() || t < best_turn) {
+            best = it;
+            best_turn = t;
+        }
+    }
+    return best;
+}
+
+void CDrovik32Doc::ProcessMessages(bool whole_queue) {
+    const std::int64_t until = platform::monotonic_ms() + kServeSliceMs;
     while (!m_queue.empty()) {
-        current_ = std::make_unique<CQueuedMessage>(m_queue.front());
-        m_queue.pop_front();
+        auto next = next_to_serve();
+        last_turn_[next->transport * 256 + (next->message.m_addr & 0xFF)] = ++turns_;
+        current_ = std::make_unique<CQueuedMessage>(std::move(*next));
+        m_queue.erase(next);
         serve(*current_);
         current_.reset();
+        // Within the round's time what arrived joins the turns. After it the server's loop gets
+        // its turn (its timers), and comes back at once for what waits; asked for the whole
+        // queue, the round serves what waits without taking more.
+        if (platform::monotonic_ms() < until) {
+            ReadSocketMessages();
+        } else if (!whole_queue) {
+            return;
+        }
     }
 }
 

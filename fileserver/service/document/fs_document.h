@@ -4,15 +4,17 @@
 // mailbox). The shared areas that the queues, posting and business routines read live in the
 // ServerContext it is given.
 //
-// Requests are served one at a time to completion, on the server's one thread. A routine that
-// waits for more frames from the terminal it serves (an order's lines) takes them from the queue
-// or the link; frames of other senders that arrive meanwhile go into the queue, behind it.
+// Requests are served one at a time to completion, on the server's one thread, the senders taking
+// turns (ProcessMessages). A routine that waits for more frames from the terminal it serves (an
+// order's lines) takes them from the queue or the link; frames of other senders that arrive
+// meanwhile go into the queue.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -23,6 +25,8 @@
 #include "fileserver/service/document/record_hooks.h"
 #include "fileserver/service/document/report_titles.h"
 #include "fileserver/service/queues/posting_context.h"
+#include "fileserver/service/queues/request_records.h"
+#include "fileserver/service/shared/refusal_log.h"
 #include "fileserver/service/shared/text_feed_socket.h"
 #include "platform/named_event.h"
 #include "termserver/frames/term_msg.h"
@@ -34,6 +38,9 @@ inline constexpr int kTransportMailbox = 2;
 
 // How long a routine waits for the next frame of the terminal it serves (30 x 100 ms).
 inline constexpr int kReceiveWaitMs = 3000;
+// How long one round of serving the queue runs, taking in what arrives meanwhile, before the
+// server's timers get their turn.
+inline constexpr std::int64_t kServeSliceMs = 100;
 
 // One received request waiting to be served.
 struct CQueuedMessage {
@@ -84,7 +91,10 @@ public:
 
     // ---- link (link and queue service) ----
     void ReadSocketMessages();
-    void ProcessMessages();
+    // Serves the queue in turns. The server's loop asks for a round at a time (`whole_queue`
+    // false: it may leave requests queued after kServeSliceMs, see has_queued).
+    void ProcessMessages(bool whole_queue = true);
+    bool has_queued() const { return !m_queue.empty(); }
     void Register();
     std::string build_terminal_map(int n);
     int find_terminal_index(int address) const;
@@ -113,6 +123,10 @@ public:
     bool IsClosingDue();
 
     void trace(std::string_view line) const;
+    // A request refused: logged within the one bound of every refusal (shared::RefusalLog) to the
+    // trace and to `notice` (the program's standard error, which the site's console shows); past
+    // the bound to the trace only, and counted.
+    void refuse(std::string_view line);
     // A status line for a person at the console (the site up, an order posted); nothing unless
     // the program gave `console`.
     void console_status(std::string_view line) const {
@@ -130,6 +144,10 @@ public:
     RecordHooks& records;
     LaterRoutines& later;
     FileMailbox& mailbox;
+    std::function<void(std::string_view)> notice;
+    shared::RefusalLog refusals;
+    // The day's control records of function-12 requests, one per requester and command.
+    queues::RequestRecords request_records;
 
     bool m_bLog = false;
     bool m_bRegistered = false;
@@ -163,6 +181,7 @@ public:
     bool routing_started = false;
 
 private:
+    std::deque<CQueuedMessage>::iterator next_to_serve();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
@@ -172,6 +191,9 @@ private:
     std::unique_ptr<StatusLines> status_;
     std::unique_ptr<CQueuedMessage> current_;
     bool closed_ = false;
+    // The turn each sender (transport x 256 + address) was last served in.
+    std::map<int, std::uint64_t> last_turn_;
+    std::uint64_t turns_ = 0;
 };
 
 }  // namespace pos::fs

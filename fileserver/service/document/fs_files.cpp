@@ -9,7 +9,8 @@ namespace pos::fs {
 std::filesystem::path resolve_request_file(const std::string& name) {
     if (name.empty()) return {};
     const bool absolute = (name.size() >= 2 && name[1] == ':') || name[0] == '\\' || name[0] == '/';
-    std::filesystem::path p = platform::resolve_path(absolute ? name : "C:\\Pos\\" + name);
+    // Neither out of the site nor out of the folder the name is mapped to.
+    std::filesystem::path p = platform::resolve_inside_mapping(absolute ? name : "C:\\Pos\\" + name);
     if (p.empty() || !platform::inside_site_root(p)) return {};
     return p;
 }

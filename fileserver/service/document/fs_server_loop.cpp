@@ -81,7 +81,7 @@ int FsServerLoop::on_state_timer() {
                     continue;
                 }
                 doc_.ReadSocketMessages();
-                doc_.ProcessMessages();
+                doc_.ProcessMessages(false);
                 return 100;
             case LINK_RUN:
                 if (!link->connected()) state_ = LINK_CONNECT;
@@ -92,7 +92,7 @@ int FsServerLoop::on_state_timer() {
                 doc_.status().send_status_lines(doc_.ctx.queue.next_free, doc_.ctx.last_closing,
                                                 doc_.location_word(location::kAutomaticClosing) != 0);
                 doc_.ReadSocketMessages();
-                doc_.ProcessMessages();
+                doc_.ProcessMessages(false);
                 return 20;
             case LINK_CLOSING:
                 if (!doc_.later.closing()) {
@@ -133,7 +133,8 @@ void FsServerLoop::on_terminate_timer() {
 
 void FsServerLoop::on_service_timer() {
     doc_.poll_mailbox();
-    doc_.ProcessMessages();
+    doc_.ProcessMessages(false);
+    doc_.refusals.flush();
 }
 
 void FsServerLoop::run() {
@@ -151,15 +152,16 @@ void FsServerLoop::run() {
         FsLink* link = doc_.link();
         const bool read_link = link && (state_ == LINK_WAIT_REPLY || state_ == LINK_RUN) && link->poll_fd() >= 0;
         if (read_link) fds[n++] = {link->poll_fd(), POLLIN, 0};
-        int timeout = next > now ? static_cast<int>(next - now) : 0;
+        // Requests left queued by a round that ran its time are served again at once.
+        int timeout = next > now && !doc_.has_queued() ? static_cast<int>(next - now) : 0;
         int ready = ::poll(fds, static_cast<nfds_t>(n), timeout);
         if (ready > 0 && (fds[0].revents & POLLIN)) {
             stop_ = true;
             break;
         }
-        if (ready > 0 && read_link && fds[1].revents) {
+        if ((ready > 0 && read_link && fds[1].revents) || doc_.has_queued()) {
             doc_.ReadSocketMessages();
-            doc_.ProcessMessages();
+            doc_.ProcessMessages(false);
         }
         now = platform::monotonic_ms();
         if (now >= next_state) next_state = now + on_state_timer();

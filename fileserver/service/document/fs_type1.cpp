@@ -217,6 +217,31 @@ static bool command_too_short(CDrovik32Doc& doc) {
     return true;
 }
 
+// The numbers this dispatch carries out itself (step 3); every other number is a report's.
+static bool is_command_number(int number) {
+    return number == 91 || number == 92 || number == 96 || number == 97 || number == 98;
+}
+
+// The request's control record in ORDER.QUE: one per requester and command a day (RequestRecords),
+// none in the room kept for the day's orders.
+static void note_request(CDrovik32Doc& doc, int addr, int number, int sub) {
+    ServerContext& ctx = doc.ctx;
+    switch (doc.request_records.note(ctx, addr, number, sub)) {
+        case RequestRecords::Noted::kAppended:
+        case RequestRecords::Noted::kRewritten:
+            ctx.queue.sync();
+            break;
+        case RequestRecords::Noted::kNoRoom:
+            doc.refuse(status_text("Function 12 (report %d) from address %d: no control record, the rest of "
+                                   "ORDER.QUE is kept for orders",
+                                   number, addr));
+            break;
+        case RequestRecords::Noted::kKept:
+        case RequestRecords::Noted::kFailed:
+            break;
+    }
+}
+
 static void command(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     if (command_too_short(doc)) return;
@@ -224,10 +249,15 @@ static void command(CDrovik32Doc& doc) {
     const int sub = payload_word(ctx, 2);
     const int addr = ctx.requesting_address;
     show_line(doc, 0, status_text("[%u] %d %d", kLabelReport, number, sub));
-    if (!command_leaves_no_record(number)) {
-        append_order_control_record(ctx, addr, kControlReportRequest, number, sub);
-        ctx.queue.sync();
+    // A number that names no report and no command of this dispatch is refused before it leaves
+    // anything in the day's queue; the report dispatch answers it with the empty report.
+    if (number < 0 || (!is_command_number(number) && !doc.later.names_report(number))) {
+        doc.refuse(status_text("Function 12 (report %d, %d) refused from address %d: no report of that number",
+                               number, sub, addr));
+        doc.later.report_dispatch();
+        return;
     }
+    if (!command_leaves_no_record(number)) note_request(doc, addr, number, sub);
     switch (number) {
         case 91: {
             show_line(doc, 0, status_text("[%u]", kLabelTrCycle));

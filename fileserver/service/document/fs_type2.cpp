@@ -32,6 +32,7 @@ constexpr std::uint8_t FUN_READ_QUEUE_RECORD = 20;
 constexpr std::uint8_t FUN_JOURNAL_RECORD = 25;
 constexpr std::size_t kMaxName = 260;
 constexpr std::uint8_t kFill = 0x1A;
+constexpr char kKindTime = '2';  // a time-and-attendance record
 
 using platform::get_u32;
 using platform::put_u32;
@@ -75,7 +76,8 @@ void delete_file(CDrovik32Doc& doc) {
     std::string name = message_name(doc.ctx.message, frames::kMaxBody - kMessage);
     std::filesystem::path p = resolve_request_file(name);
     if (p.empty()) {
-        doc.trace("[delete_file] refused: " + name);
+        doc.refuse(status_text("Function 14 (delete %s) refused from address %d: no file of the site's folders",
+                               name.c_str(), doc.ctx.requesting_address));
         return;
     }
     if (shared::is_held_file(p, open_files(doc))) {
@@ -97,7 +99,8 @@ void checksum(CDrovik32Doc& doc) {
     if (!name.empty() && name.size() <= kMaxName) {
         std::filesystem::path p = resolve_request_file(name);
         if (p.empty()) {
-            doc.trace("[file_crc] refused: " + name);
+            doc.refuse(status_text("Function 18 (checksum of %s) refused from address %d: no file of the site's folders",
+                                   name.c_str(), doc.ctx.requesting_address));
         } else {
             crc = file_crc(doc.ctx.fs, p);
         }
@@ -249,12 +252,53 @@ long write_numbered(CDrovik32Doc& doc, const std::string& name, long q, std::uin
     return q;
 }
 
+// Function 25 writes into the day's queues, and the site's books are in them: it is taken only
+// from the senders that write with it. The credit program journals each processor exchange: it
+// appends (record number 0) to ORDER.QUE and CHARGE.QUE. A terminal's manager corrects a
+// time-and-attendance record (kind '2') of ORDER.QUE in place: record number q names a written
+// record of that kind, and the record sent is one too. Nothing else: never the queue's header
+// record, an order's header or lines, a control record, nor the archives of earlier days. The
+// refusal's reason, or nullptr.
+const char* journal_refusal(CDrovik32Doc& doc, int subfun, long q, const std::uint8_t* record) {
+    ServerContext& ctx = doc.ctx;
+    const int a = ctx.requesting_address;
+    if (a == frames::kAddrCreditProgram) {
+        if (q != 0 || (subfun != 0 && subfun != 10 && subfun != 20))
+            return "the credit program only appends its journal to ORDER.QUE and CHARGE.QUE";
+        return nullptr;
+    }
+    if (a < frames::kFirstTerminalAddr || a > frames::kLastTerminalAddr)
+        return "no sender of that address writes queue records";
+    if (subfun != 0) return "a terminal writes no record but into ORDER.QUE";
+    if (q < 2 || q >= ctx.queue.next_free) return "a terminal rewrites only a written record, never record 1";
+    std::uint8_t stored[oq::kRecordBytes];
+    if (ctx.queue.read_order_que(q, stored) != 1 || stored[oq::kKind] != kKindTime)
+        return "the record is no time-and-attendance record";
+    if (record[oq::kKind] != kKindTime) return "the record sent is no time-and-attendance record";
+    return nullptr;
+}
+
+void refuse_journal_record(CDrovik32Doc& doc, int subfun, long q, const char* why) {
+    std::uint8_t* body = doc.ctx.message;
+    doc.refuse(status_text("Function 25 (write queue record %ld, sub-function %d) refused from address %d: %s", q,
+                           subfun, doc.ctx.requesting_address, why));
+    show(doc, status_text("ORDER.QUE: refused %05ld", q));
+    swap(body);
+    body[kFlag] = frames::kFlagLastBlock;  // refused
+    body[kMsgLength] = 128;
+    doc.send_type2_reply(136);
+}
+
 void journal_record(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     std::uint8_t* body = ctx.message;
     const int b = body[kSubfun];
     const long requested = static_cast<std::int32_t>(get_u32(body + kMessage));
     std::uint8_t* record = body + kMessage + 4;
+    if (const char* why = journal_refusal(doc, b, requested, record)) {
+        refuse_journal_record(doc, b, requested, why);
+        return;
+    }
     char text[64];
     if (b == 0 || b == 20) {
         std::uint8_t rec[128];
@@ -262,8 +306,9 @@ void journal_record(CDrovik32Doc& doc) {
         long q = requested;
         if (q == 0) {
             q = append_order_record(ctx, rec);
-        } else if (ctx.queue.write_order_que(q, rec) != 1) {
-            q = 0;
+        } else {
+            order_link_field(1, q, rec);  // the record's own number, whatever was sent
+            if (ctx.queue.write_order_que(q, rec) != 1) q = 0;
         }
         std::snprintf(text, sizeof text, "ORDER.QUE:  %05ld     ", q);
         show(doc, text);

@@ -59,6 +59,9 @@ public:
     // Function 12: the report or command number in the shared message buffer (payload word 1,
     // word 2 the server or sub-code) for the requesting address.
     virtual void report_dispatch() = 0;
+    // Whether a report number (1 to 99) names a report of the number table; numbers that name
+    // none are refused before they leave anything in the day's queue.
+    virtual bool names_report(int /*number*/) const { return true; }
     // Communication statistics: -1 writes them now.
     virtual void write_commun_log(int interval) = 0;
     virtual void clear_commun_counters() = 0;

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -24,7 +25,9 @@ class FramePeer {
     // An accepted connection, or none yet (connect() then).
     explicit FramePeer(platform::TcpSocket sock = {}) : sock_(std::move(sock)) { nodelay(); }
 
-    bool connect(std::uint16_t port) {
+    // From `from` when given (another loopback address plays another machine).
+    bool connect(std::uint16_t port, const std::string& from = "") {
+        sock_.set_source_address(from);
         if (!sock_.connect("127.0.0.1", port, 2000)) return false;
         nodelay();
         return true;
@@ -56,6 +59,19 @@ class FramePeer {
         }
     }
     void close() { sock_.close(); }
+    // True once the other end has closed the connection (waiting for that up to limit_ms); what
+    // arrived before the close is read away.
+    bool closed_by_peer(int limit_ms) {
+        const auto deadline = platform::monotonic_ms() + limit_ms;
+        for (;;) {
+            auto left = deadline - platform::monotonic_ms();
+            if (left <= 0) return false;
+            bool readable = false;
+            if (!sock_.wait(&readable, nullptr, static_cast<int>(left)) || !readable) continue;
+            std::uint8_t buf[4096];
+            if (sock_.recv(buf, sizeof buf) <= 0) return true;
+        }
+    }
 
   private:
     // Frames are small and answered one by one: no waiting to fill a segment.

@@ -86,11 +86,12 @@ int open_descriptors(pid_t pid) {
 class HostilePeers : public ProgramTest {
   protected:
     // TKV_TS with the stand-in file server (terminals 4 to 7 in its map) and terminal 6 as the
-    // site's control terminal; terminal 5 is linked and served.
+    // site's control terminal; terminal 5 is linked and served, from a machine of its own (a
+    // peer here that speaks as terminal 5 takes the place of terminal 5's connections from here).
     void start_site(Spawned& ts) {
         ASSERT_TRUE(platform::Registry::machine().write_string(kTerminalServerKey, kControlTerminalsValue, "6"));
         start_ts(ts);
-        ASSERT_TRUE(t5.connect(port));
+        ASSERT_TRUE(t5.connect(port, "127.0.0.2"));
         ASSERT_TRUE(poll_for([&] { return served(t5, 5); })) << site.read("ts.stderr");
     }
     std::string log() const { return site.read("ts.stderr"); }

@@ -147,7 +147,9 @@ inline CTermMsg t2req(std::uint16_t addr, std::uint8_t fun, std::uint8_t subfun,
 
 class Peer {
   public:
-    bool connect(std::uint16_t port) {
+    // From `from` (another loopback address plays another machine), or 127.0.0.1.
+    bool connect(std::uint16_t port, const std::string& from = "") {
+        sock_.set_source_address(from);
         if (!sock_.connect("127.0.0.1", port, 2000)) return false;
         local_port = sock_.local_port();
         int one = 1;
@@ -216,9 +218,9 @@ class DocTest : public ::testing::Test {
         ASSERT_FALSE(doc->OpenListener(0));
     }
 
-    std::unique_ptr<Peer> connect() {
+    std::unique_ptr<Peer> connect(const std::string& from = "") {
         auto p = std::make_unique<Peer>();
-        EXPECT_TRUE(p->connect(doc->listen_port()));
+        EXPECT_TRUE(p->connect(doc->listen_port(), from));
         const std::uint16_t port = p->socket().local_port();
         EXPECT_TRUE(pump_until([&] { return accepted(port) != nullptr; }));
         return p;
@@ -234,8 +236,8 @@ class DocTest : public ::testing::Test {
 
     // A terminal (or the credit program) that has introduced itself with a first frame, which
     // the server forwards or answers: the answer is taken away here.
-    std::unique_ptr<Peer> terminal(std::uint16_t addr) {
-        auto p = connect();
+    std::unique_ptr<Peer> terminal(std::uint16_t addr, const std::string& from = "") {
+        auto p = connect(from);
         p->send(t2req(addr, frames::FUN_ECHO, 0, 0, 0, "hello"));
         frames::CTermMsg echo;
         EXPECT_TRUE(receive(*p, echo));

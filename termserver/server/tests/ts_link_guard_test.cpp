@@ -75,7 +75,9 @@ TEST_F(LinkGuardTest, AForgerIsRefusedBeforeTheFileServerHasLinked) {
 TEST_F(LinkGuardTest, AForgerCannotTakeOverTheLinkNorAnswerTerminals) {
     auto fs = file_server();
     const CTerminalSocket* link = doc->file_server_link();
-    auto t5 = terminal(5);
+    // The terminal on a machine of its own: a forger here that speaks as terminal 5 takes the
+    // place only of terminal 5's connections from this machine.
+    auto t5 = terminal(5, "127.0.0.2");
     for (const Claim& c : claims()) {
         SCOPED_TRACE(c.name);
         host.traces.clear();

@@ -71,10 +71,12 @@ TEST_F(ReplyRoutingTest, ALateReplyNeverReachesTheTerminalsNewConnection) {
     EXPECT_EQ(body_of(expect_frame(*fs)), body_of(record_read(5, "18102")));
 }
 
+// Two machines on one terminal address (a new connection from the same machine takes the place
+// of the older ones).
 TEST_F(ReplyRoutingTest, EachOfTwoLiveConnectionsGetsItsOwnAnswers) {
     auto fs = file_server();
     auto a = terminal(5);
-    auto b = terminal(5);
+    auto b = terminal(5, "127.0.0.2");
     a->send(record_read(5, "A1"));
     expect_frame(*fs);
     b->send(record_read(5, "B1"));
@@ -101,7 +103,7 @@ TEST_F(ReplyRoutingTest, ABarrierHoldsBackOnlyItsOwnAddress) {
     auto t6 = terminal(6);
     old5->send(record_read(5, "OLD"));
     expect_frame(*fs);
-    auto new5 = terminal(5);
+    auto new5 = terminal(5, "127.0.0.2");
     new5->send(record_read(5, "NEW"));
     expect_barrier(expect_frame(*fs));
     // Terminal 6 is served while 5 waits, and its two requests need no barrier of their own.
@@ -147,7 +149,7 @@ TEST_F(ReplyRoutingTest, ALostFileServerLinkReleasesWhatWaitedBehindItsBarrier) 
     auto old5 = terminal(5);
     old5->send(record_read(5, "OLD"));
     expect_frame(*fs);
-    auto new5 = terminal(5);
+    auto new5 = terminal(5, "127.0.0.2");
     new5->send(record_read(5, "NEW"));
     expect_barrier(expect_frame(*fs));
     fs->close();

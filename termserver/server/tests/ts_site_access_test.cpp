@@ -66,12 +66,12 @@ class SiteAccessTest : public DocTest {
     }
 };
 
-// Stopping the site and storing or deleting its files: only the site's control terminals and
-// the programs the terminal server started. Everybody else is refused, the refusal logged, and the
+// Stopping the site, storing or deleting its files and starting a program on the server: only the
+// site's control terminals and the programs the terminal server started. Everybody else is refused, the refusal logged, and the
 // site stays up.
 TEST_F(SiteAccessTest, OnlyControlTerminalsAndTheStartedProgramsStopTheSiteOrChangeItsFiles) {
     enum class Sender { kTerminal, kControlTerminal, kFileServer };
-    enum class Request { kCommand100, kShutdownFunction, kStoreFile, kDeleteFile };
+    enum class Request { kCommand100, kShutdownFunction, kStoreFile, kDeleteFile, kStartProgram };
     struct Case {
         Sender sender;
         Request request;
@@ -82,12 +82,15 @@ TEST_F(SiteAccessTest, OnlyControlTerminalsAndTheStartedProgramsStopTheSiteOrCha
         {Sender::kTerminal, Request::kShutdownFunction, false},
         {Sender::kTerminal, Request::kStoreFile, false},
         {Sender::kTerminal, Request::kDeleteFile, false},
+        {Sender::kTerminal, Request::kStartProgram, false},
         {Sender::kControlTerminal, Request::kCommand100, true},
         {Sender::kControlTerminal, Request::kShutdownFunction, true},
         {Sender::kControlTerminal, Request::kStoreFile, true},
         {Sender::kControlTerminal, Request::kDeleteFile, true},
+        {Sender::kControlTerminal, Request::kStartProgram, true},
         {Sender::kFileServer, Request::kStoreFile, true},
         {Sender::kFileServer, Request::kDeleteFile, true},
+        {Sender::kFileServer, Request::kStartProgram, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.sender) * 10 + static_cast<int>(c.request));
@@ -95,6 +98,8 @@ TEST_F(SiteAccessTest, OnlyControlTerminalsAndTheStartedProgramsStopTheSiteOrCha
         host.notices.clear();
         file_server_ports.clear();
         site.write("C/Pos/menu.dat", "the site's menu");
+        site.write("C/Pos/report.exe", "");
+        runner.detached.clear();
         auto fs = file_server("0001111");
         std::unique_ptr<Peer> terminal_peer;
         Peer* from = fs.get();
@@ -138,6 +143,13 @@ TEST_F(SiteAccessTest, OnlyControlTerminalsAndTheStartedProgramsStopTheSiteOrCha
                 CTermMsg a = expect_frame(*from);
                 EXPECT_EQ(a.m_mesg[type2::kFlag], c.served ? 0 : 2);
                 EXPECT_EQ(fsys::exists(site.path() / "C/Pos/menu.dat"), !c.served);
+                break;
+            }
+            case Request::kStartProgram: {
+                from->send(t2req(addr, FUN_COMMAND_REQUEST, 0, 0, 0, "report.exe 12"));
+                CTermMsg a = expect_frame(*from);
+                EXPECT_EQ(a.m_mesg[type2::kFlag], c.served ? 0 : 2);
+                EXPECT_EQ(runner.detached.size(), c.served ? 1u : 0u);
                 break;
             }
         }
@@ -285,6 +297,47 @@ TEST_F(SiteAccessTest, SilentConnectionsMakeRoomForNewOnes) {
     clock_ms += 3600 * 1000;
     ticks(kTicksPerSweep + 1);
     EXPECT_EQ(doc->sockets().size(), kMaxConnectionsPerPeer);
+}
+
+// Terminals never locked out by connections that have named themselves: one machine that connects
+// again and again as a terminal keeps its newest connection only, and once every connection has
+// named itself, the one idle longest makes room (a busy one never does).
+TEST_F(SiteAccessTest, ATerminalConnectingAgainAndIdleTerminalsMakeRoom) {
+    auto fs = file_server("000" + std::string(28, '1'));  // terminals 4 to 31
+    std::vector<std::unique_ptr<Peer>> again;
+    for (std::size_t i = 0; i + 1 < kMaxConnectionsPerPeer; ++i) again.push_back(terminal(5));
+    for (std::size_t i = 0; i + 1 < again.size(); ++i) EXPECT_TRUE(gone(*again[i])) << i;
+    EXPECT_EQ(doc->sockets().size(), 2u);
+    expect_nothing_before_echo(*again.back(), 5);
+    EXPECT_TRUE(noted(host, "refused: terminal 5 connected again from Port: "));
+    again.clear();
+    ASSERT_TRUE(pump_until([&] { return doc->sockets().size() == 1; }));
+    clock_ms += kRefusalWindowMs;  // the refusals above have had their share of the log
+
+    // Every connection named: terminals 4 to 31 from five machines fill all the room there is.
+    std::vector<std::unique_ptr<Peer>> named;
+    for (int machine = 1; named.size() + 1 < kMaxConnections; ++machine) {
+        for (std::uint16_t a = 4; a <= 31 && named.size() + 1 < kMaxConnections; ++a) {
+            named.push_back(terminal(a, "127.0.0." + std::to_string(machine)));
+            clock_ms += 1;
+        }
+    }
+    ASSERT_EQ(doc->sockets().size(), kMaxConnections);
+    // While all of them were busy a moment ago, a newcomer is refused.
+    Peer refused;
+    ASSERT_TRUE(refused.connect(doc->listen_port(), "127.0.0.9"));
+    EXPECT_TRUE(pump_until([&] { return refused.closed_by_server(); }));
+    EXPECT_TRUE(noted(host, "refused: too many connections"));
+    // Idle for long enough, the one idle longest makes room; one that has just asked keeps its.
+    clock_ms += kNamedIdleMs;
+    named.front()->send(t2req(4, FUN_ECHO, 0, 0, 0, "still here"));
+    expect_frame(*named.front());
+    auto newcomer = terminal(6, "127.0.0.9");
+    EXPECT_TRUE(gone(*named[1])) << "terminal 5 of the first machine, idle longest";
+    EXPECT_EQ(doc->sockets().size(), kMaxConnections);
+    EXPECT_TRUE(noted(host, "refused: terminal 5 idle, making room for a new connection"));
+    expect_nothing_before_echo(*named.front(), 4);
+    expect_nothing_before_echo(*newcomer, 6);
 }
 
 // One connection that sends without waiting for its answers never has more than its share

@@ -274,7 +274,8 @@ TEST_F(Type1Test, TerminalQueryTellsInUseAndUnconfiguredAddresses) {
     t5->send(t1req(5, 31, ""));
     EXPECT_EQ(body_of(expect_frame(*t5)), answer(0, ""));
 
-    auto second5 = terminal(5);
+    // Another machine on the same address: both stay, and the second is told of the first.
+    auto second5 = terminal(5, "127.0.0.2");
     second5->send(t1req(5, 31, ""));
     EXPECT_EQ(body_of(expect_frame(*second5)), answer(1, "127.0.0.1"));
 

@@ -2,6 +2,7 @@
 // compared with its layout written out by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -252,6 +253,23 @@ TEST_F(Type2Test, CommandRequestsStartAPosProgramWithAnArgumentListNeverAShell) 
             << refused;
     }
     EXPECT_EQ(runner.detached.size(), 1u);
+
+    // The programs the site starts itself, with the argument lists of its own start-up, are never
+    // a terminal's to start, however they are spelled.
+    for (const char* own : {"C/Pos/TKV_FS", "C/Pos/TKV_TS", "C/Pos/TKV_CR", "C/Pos/YY.Bat"}) {
+        const fsys::path p = site.write(own, "#!/bin/sh\n");
+        fsys::permissions(p, fsys::perms::owner_exec, fsys::perm_options::add);
+    }
+    for (std::string own : {"TKV_FS -ADDR 3 -PORT 7001 -IP 10.0.0.9", "tkv_ts.exe -TEST", "TKV_CR.EXE", "yy.bat",
+                            "YY.BAT."}) {
+        t5->send(t2req(5, FUN_COMMAND_REQUEST, 0, 0, 0, own));
+        EXPECT_EQ(body_of(expect_frame(*t5)), answer_head(5, 17, 0, 2, 0, static_cast<int>(own.size()))) << own;
+    }
+    EXPECT_EQ(runner.detached.size(), 1u);
+    EXPECT_TRUE(std::any_of(host.notices.begin(), host.notices.end(), [](const std::string& n) {
+        return n.find("Command request refused from terminal 5: tkv_ts.exe is started by the site only") !=
+               std::string::npos;
+    })) << ::testing::PrintToString(host.notices);
 }
 
 TEST_F(Type2Test, SendOrderReadsTheTerminalsOwnOrderFile) {

@@ -153,7 +153,7 @@ TEST_F(OrderSearchTest, ArchivesByNumberAndAMissingRecord) {
 
 // ---- report 56 ----
 
-TEST_F(SmallReportsTest, TheRecordCopyReplacesTheStartOfBothTrecFiles) {
+TEST_F(SmallReportsTest, TheRecordCopyReplacesTheStartOfBothTrecFilesWithTheCardMasked) {
     std::string data(234, 'd');
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>('A' + i % 26);
     struct Case {
@@ -169,6 +169,7 @@ TEST_F(SmallReportsTest, TheRecordCopyReplacesTheStartOfBothTrecFiles) {
         auto records = queues::testing::fixture_records();
         DbRecord r("21005");
         r.text(22, data);
+        r.text(60, "4111111111111111");
         r.b[24] = static_cast<std::uint8_t>(c.kind);
         records.push_back(r);
         fresh.create_db(records);
@@ -183,6 +184,8 @@ TEST_F(SmallReportsTest, TheRecordCopyReplacesTheStartOfBothTrecFiles) {
             copy[127] = '\n';
             expected.replace(0, 128, copy);
         }
+        // The card number at record bytes 60-75 leaves with its last four digits only.
+        if (c.copied) expected.replace(60 - 25, 16, "************1111");
         EXPECT_EQ(fresh.file("TREC05.DAT"), expected);
         if (c.both_files) {
             EXPECT_EQ(fresh.file("TREC.DAT"), expected);

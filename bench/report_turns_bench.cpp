@@ -1,0 +1,219 @@
+// report_turns_bench [sends]: what one terminal's reports cost another terminal's orders. The
+// demo's terminal 4 sends 5-line orders (the send key to the confirmed posting, through the real
+// TKV_TS and TKV_FS on loopback, as order_send_bench measures it): alone, and while terminal 5
+// keeps 60 requests for the fuel report 70 in flight (each report answered is asked for again at
+// once). Figures: the median, the 90th percentile and the worst of `sends`, and how many reports
+// terminal 5 got meanwhile.
+// Usage: report_turns_bench [sends, default 40]   (run from the build folder's bench/)
+// Exits 1 when a send fails or terminal 5 got no report.
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "bench/support/demo_servers.h"
+#include "platform/clock.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "terminal/engine/core/engine.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/tests_e2e/host_link_bridge.h"
+#include "terminal/engine/testsupport/fake_engine_clock.h"
+#include "termserver/frames/little_endian.h"
+#include "termserver/frames/testsupport/frame_peer.h"
+
+namespace fsys = std::filesystem;
+using namespace pos;
+using namespace pos::engine;
+
+namespace {
+
+constexpr int kMeasured = 4;
+constexpr int kReporter = 5;
+constexpr int kInFlight = 60;
+constexpr std::uint16_t kFuelReport = 70;
+constexpr int kLines = 5;
+
+struct Terminal {
+    explicit Terminal(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
+        link.set_address(static_cast<std::uint16_t>(address));
+        bridge.set_recording(false);
+    }
+    shell::CTSock link;
+    testing::HostLinkBridge bridge;
+    testing::FakeEngineClock clock;
+    Engine engine;
+    int number;
+    int order = 0;
+};
+
+void sign_on(Terminal& t) {
+    Engine& e = t.engine;
+    e.state.terminal.number = static_cast<std::uint8_t>(t.number);
+    char op[12];
+    std::snprintf(op, sizeof op, "%04d", 2000 + t.number % 100);
+    std::memcpy(e.state.order.employee_number, op, 4);
+    char key[22];
+    employee_key(op, key);
+    std::memcpy(e.state.orders.employee, key, sizeof key);
+}
+
+// Opens the terminal's next order and puts `lines` new lines on its check.
+bool open_with_lines(Terminal& t, int lines) {
+    Engine& e = t.engine;
+    char number[16];
+    std::snprintf(number, sizeof number, "%02d%04d", t.number % 100, ++t.order % 10000);
+    std::memcpy(e.state.orders.entered, number, 6);
+    e.state.orders.entry_mode = 0;
+    std::uint16_t fetched = 1;
+    send_order_to_server(e, 'R', fetched);
+    if (fetched != 0) return false;
+    e.state.check.line_count = 0;
+    for (int n = 1; n <= lines; ++n) {
+        char line[128];
+        std::memset(line, ' ', sizeof line);
+        std::memcpy(line + 4, "1000", 4);
+        line[8] = '1';
+        std::memcpy(line + 30, n % 2 ? "101  " : "102  ", 5);
+        std::memcpy(line + 36, "BURGER  ", 8);
+        std::memcpy(line + 60, "    1.00", 8);
+        std::memcpy(line + 69, "    8.95", 8);
+        line[80] = '0';
+        std::memcpy(line + 126, "\r\n", 2);
+        e.state.tables.write(Role::kCheckLines, n, line);
+        e.state.tables.write(Role::kLineMarks, n, "1");
+    }
+    e.state.check.line_count = static_cast<std::int16_t>(lines);
+    return true;
+}
+
+// Milliseconds from the send key to the confirmed posting; -1 when the send failed.
+long long timed_send(Terminal& t) {
+    if (!open_with_lines(t, kLines)) return -1;
+    auto started = platform::monotonic_ms();
+    std::uint16_t result = 1;
+    send_order_to_server(t.engine, 'S', result);
+    return result == 0 ? static_cast<long long>(platform::monotonic_ms() - started) : -1;
+}
+
+// Terminal 5: keeps kInFlight report requests outstanding, asking again for each one answered.
+class Reporter {
+  public:
+    bool start(std::uint16_t port) {
+        if (!peer_.connect(port)) return false;
+        for (int i = 0; i < kInFlight; ++i)
+            if (!ask()) return false;
+        thread_ = std::thread([this] { run(); });
+        return true;
+    }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    long done() const { return done_; }
+
+  private:
+    bool ask() {
+        std::vector<std::uint8_t> b = {':', ':', ':', ':', 12, 0, 12, 0, 0, 0, 0, 0};
+        frames::put_u16(b.data() + 8, kFuelReport);
+        return peer_.send(kReporter, b);
+    }
+    void run() {
+        frames::CTermMsg m;
+        while (!stop_) {
+            if (!peer_.receive(m, 100)) continue;
+            if (m.m_length == 134 && m.m_mesg[0] == 3) {
+                ++done_;
+                ask();
+            }
+        }
+    }
+    frames::FramePeer peer_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<long> done_{0};
+};
+
+struct Figures {
+    std::vector<long long> ms;
+    int failed = 0;
+};
+
+Figures measure(Terminal& t, int sends) {
+    Figures f;
+    for (int i = 0; i < sends; ++i) {
+        const long long took = timed_send(t);
+        if (took < 0)
+            ++f.failed;
+        else
+            f.ms.push_back(took);
+    }
+    std::sort(f.ms.begin(), f.ms.end());
+    return f;
+}
+
+void report(const char* what, const Figures& f) {
+    if (f.ms.empty()) {
+        std::printf("%-44s every send failed\n", what);
+        return;
+    }
+    const std::size_t n = f.ms.size();
+    std::printf("%-44s median %5lld ms, 90%% %5lld ms, worst %5lld ms (%zu sends, %d failed)\n", what, f.ms[n / 2],
+                f.ms[std::min(n - 1, n * 9 / 10)], f.ms.back(), n, f.failed);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int sends = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
+    fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
+    setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
+    testsupport::TempSiteRoot site;
+    if (!testsupport::make_demo_site(site.path(), build)) {
+        std::fprintf(stderr, "report_turns_bench: the site could not be made\n");
+        return 1;
+    }
+    const std::uint16_t port = testsupport::free_loopback_port();
+    testsupport::SpawnedProgram ts;
+    if (!bench::start_demo_servers(ts, site.path(), port)) return 1;
+    Terminal measured(kMeasured);
+    if (!bench::demo_servers_answer(measured.link, port)) {
+        std::fprintf(stderr, "report_turns_bench: the servers did not answer\n");
+        return 1;
+    }
+    sign_on(measured);
+    std::printf("terminal 4's %d-line orders, send key to confirmed posting, %d sends each\n", kLines, sends);
+    const Figures alone = measure(measured, sends);
+    report("alone", alone);
+
+    Reporter reporter;
+    if (!reporter.start(port)) {
+        std::fprintf(stderr, "report_turns_bench: terminal 5 could not connect\n");
+        return 1;
+    }
+    const auto from = platform::monotonic_ms();
+    const Figures beside = measure(measured, sends);
+    const double seconds = static_cast<double>(platform::monotonic_ms() - from) / 1000.0;
+    const long reports = reporter.done();
+    // A short run (the smoke run's one send) may end before the first report: terminal 5 must
+    // have been served, so that a site that serves no reports fails the run.
+    testsupport::poll_for([&] { return reporter.done() > 0; }, 60000);
+    reporter.stop();
+    char what[64];
+    std::snprintf(what, sizeof what, "with %d fuel reports in flight from terminal 5", kInFlight);
+    report(what, beside);
+    std::printf("terminal 5 got %ld reports meanwhile (%.0f a second)\n", reports,
+                seconds > 0 ? static_cast<double>(reports) / seconds : 0.0);
+    ts.signal(SIGTERM);
+    ts.wait_exit(40000);
+    return alone.failed || beside.failed || reporter.done() == 0 ? 1 : 0;
+}
