@@ -199,8 +199,8 @@ TEST(FsType2, JournalRecordLandsInOrderQueueAndChargeQueue) {
 // journal, a terminal rewrites a time-and-attendance record in place. Every other write is refused
 // with the flag 2, logged, and leaves ORDER.QUE and CHARGE.QUE as they were.
 TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
+    std::vector<std::string> logged;  // outlives the harness, which logs as it stops
     Harness h;
-    std::vector<std::string> logged;
     h.ctx.trace = [&](std::string_view l) { logged.emplace_back(l); };
     auto record = [](char kind, const char* text) {
         std::vector<std::uint8_t> r(128, ' ');
@@ -209,6 +209,11 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
         return r;
     };
     // A closed order of terminal 6 (header and line) and a time record of employee 0042.
+    auto reopened = [&](const char* number) {
+        auto r = record('0', number);
+        r[121] = 'p';
+        return r;
+    };
     auto header = record('0', "001234");
     header[39] = '1';
     std::vector<std::uint8_t> stored = header;
@@ -232,6 +237,7 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
     const Case refused[] = {
         {"terminal over the queue's header record", 5, 0, 1, record('2', "JUNK")},
         {"terminal over a closed order's header", 5, 0, order_at, record('0', "001234")},
+        {"terminal marking another order's header re-opened", 5, 0, order_at, reopened("001235")},
         {"terminal over an order line", 5, 0, line_at, record('2', "JUNK")},
         {"terminal appending", 5, 0, 0, record('2', "JUNK")},
         {"terminal past the written records", 5, 0, next, record('2', "JUNK")},
@@ -273,6 +279,26 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
     EXPECT_EQ(std::string(reinterpret_cast<char*>(now_at) + 20, 19), "TIME 0042 CORRECTED");
     EXPECT_EQ(queues::record_link(now_at), time_at);
     EXPECT_EQ(h.ctx.queue.next_free, next);
+
+    // A re-open marks the order it reversed: the mark and the line counts are taken, the sales
+    // and the closed flag sent with them are not.
+    std::uint8_t before[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(order_at, before), 1);
+    auto marked = reopened("001234");
+    std::memcpy(marked.data() + 45, "00000001", 8);
+    marked[39] = '0';
+    std::memcpy(marked.data() + 99, "000004000", 9);
+    h.request(5, type2(5, 25, 0, 0, cat(u32(static_cast<std::uint32_t>(order_at)), marked)));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_mesg[4], 0);
+    std::uint8_t after[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(order_at, after), 1);
+    EXPECT_EQ(after[121], 'p');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(after) + 99, 9), "000004000");
+    EXPECT_EQ(after[39], '1');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(after) + 45, 8), std::string(reinterpret_cast<char*>(before) + 45, 8));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(after), 99), std::string(reinterpret_cast<char*>(before), 99));
 }
 
 TEST(FsType2, EchoRegistrationAndTakenFunctions) {

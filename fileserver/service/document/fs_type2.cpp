@@ -33,6 +33,7 @@ constexpr std::uint8_t FUN_JOURNAL_RECORD = 25;
 constexpr std::size_t kMaxName = 260;
 constexpr std::uint8_t kFill = 0x1A;
 constexpr char kKindTime = '2';  // a time-and-attendance record
+constexpr char kReopenedMark = 'p';  // at 121 of a header: the order was re-opened
 
 using platform::get_u32;
 using platform::put_u32;
@@ -272,10 +273,27 @@ const char* journal_refusal(CDrovik32Doc& doc, int subfun, long q, const std::ui
     if (subfun != 0) return "a terminal writes no record but into ORDER.QUE";
     if (q < 2 || q >= ctx.queue.next_free) return "a terminal rewrites only a written record, never record 1";
     std::uint8_t stored[oq::kRecordBytes];
-    if (ctx.queue.read_order_que(q, stored) != 1 || stored[oq::kKind] != kKindTime)
-        return "the record is no time-and-attendance record";
+    if (ctx.queue.read_order_que(q, stored) != 1) return "the record cannot be read";
+    if (stored[oq::kKind] == oq::kKindHeader) {
+        // The re-open marks the order it reversed, so that it is never re-opened again.
+        if (record[oq::kKind] != oq::kKindHeader || record[oq::kHdrHold] != kReopenedMark ||
+            std::memcmp(record + oq::kOrderNumber.at, stored + oq::kOrderNumber.at, oq::kOrderNumber.len) != 0)
+            return "a terminal writes an order's header only to mark that order re-opened";
+        return nullptr;
+    }
+    if (stored[oq::kKind] != kKindTime) return "the record is no time-and-attendance record";
     if (record[oq::kKind] != kKindTime) return "the record sent is no time-and-attendance record";
     return nullptr;
+}
+
+// A re-open's mark on the header it reversed: the stored header keeps everything but its line
+// counts and the mark ('p' at 121), so no terminal can change what the order sold or who owns it.
+void take_reopen_mark(CDrovik32Doc& doc, long q, std::uint8_t* rec) {
+    std::uint8_t stored[oq::kRecordBytes];
+    if (doc.ctx.queue.read_order_que(q, stored) != 1 || stored[oq::kKind] != oq::kKindHeader) return;
+    std::memcpy(stored + oq::kHdrCounts.at, rec + oq::kHdrCounts.at, oq::kHdrCounts.len);
+    stored[oq::kHdrHold] = kReopenedMark;
+    std::memcpy(rec, stored, oq::kRecordBytes);
 }
 
 void refuse_journal_record(CDrovik32Doc& doc, int subfun, long q, const char* why) {
@@ -307,6 +325,7 @@ void journal_record(CDrovik32Doc& doc) {
         if (q == 0) {
             q = append_order_record(ctx, rec);
         } else {
+            take_reopen_mark(doc, q, rec);
             order_link_field(1, q, rec);  // the record's own number, whatever was sent
             if (ctx.queue.write_order_que(q, rec) != 1) q = 0;
         }
