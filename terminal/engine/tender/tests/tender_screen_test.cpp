@@ -1,8 +1,10 @@
 // The tender screen through the scripted bridge: the amount checks by tender class, cash refused
-// and taken, the change and the paid order's header, the divided tender, CLEAR, a refund without
-// a manager; the closing's change below half a cent.
+// and taken, the change and the paid order's header, the divided tender, the typed entries it
+// takes and refuses, CLEAR, a refund without a manager; the closing's change below half a cent.
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,125 @@ TEST_F(TenderTest, TheDividedEntryTendersAShare) {
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(columns(2, 70, 77), "   10.00");
     EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
+}
+
+// What an amount typed before CASH tenders on a 4.50 check: digits with at most one point (with
+// the decimal-entry option off and no point, cents), "*D" and a digit dividing it (2-9; any other
+// digit by 1); anything else is refused with "Entry not acceptable" and nothing is tendered: no
+// line, no change, the drawer shut, the check still open and owing 4.50. (Before, "2T.00" read
+// as 56.00 and paid out 51.50.)
+TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
+    struct Case {
+        const char* typed;
+        std::int16_t decimal_entry;
+        std::int16_t level;
+        const char* tendered;  // the cash line's amount; nullptr: refused with `box`
+        double change;
+        const char* box = "Entry not acceptable";
+    } cases[] = {
+        {"2T.00", 1, 1, nullptr, 0},
+        {"5,00", 1, 1, nullptr, 0},
+        {"5=", 1, 1, nullptr, 0},
+        {"5.0.0", 1, 1, nullptr, 0},
+        {"4..50", 1, 1, nullptr, 0},
+        {".", 1, 1, nullptr, 0},
+        {"*D3", 1, 1, nullptr, 0},  // a share of no amount
+        {"450*D3X", 0, 1, nullptr, 0},
+        {"450*DX", 0, 1, nullptr, 0},
+        {"450D3", 0, 1, nullptr, 0},
+        {"450*d3", 0, 1, nullptr, 0},
+        {" 450", 0, 1, nullptr, 0},
+        {"-450", 0, 1, nullptr, 0},
+        {"QWERTY", 0, 1, nullptr, 0},
+        {"", 1, 1, "    4.50", 0},  // nothing typed: the balance
+        {"5", 1, 1, "    5.00", 0.50},
+        {"5.00", 1, 1, "    5.00", 0.50},
+        {"5.", 1, 1, "    5.00", 0.50},
+        {".50", 1, 1, "    0.50", 0},  // 4.00 still due
+        {"20", 1, 1, "   20.00", 15.50},
+        {"13.50*D3", 1, 1, "    4.50", 0},
+        {"30.00*D3", 1, 1, "   10.00", 5.50},
+        {"9.00*D2", 1, 1, "    4.50", 0},
+        {"9.00*D0", 1, 1, "    9.00", 4.50},
+        {"9.00*D1", 1, 1, "    9.00", 4.50},
+        // Change above 100.00 is a manager's.
+        {"120", 1, 1, nullptr, 0, "ExcessChange--SeeMgr"},
+        {"120", 1, 9, "  120.00", 115.50},
+        // Without the decimal-entry option an amount without a point is in cents.
+        {"500", 0, 1, "    5.00", 0.50},
+        {"5", 0, 1, "    0.05", 0},  // 4.45 still due
+        {"5.00", 0, 1, "    5.00", 0.50},
+        {"1350*D3", 0, 1, "    4.50", 0},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // What the key screen passes besides digits and the point, and the on-screen keyboard's
+    // letters and comma, after a digit.
+    static const std::string others = "TU=?%;^+ ,ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> typed_others;
+    for (char c : others) typed_others.push_back(std::string("5") + c);
+    for (const std::string& t : typed_others) all.push_back(Case{t.c_str(), 1, 1, nullptr, 0});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\", decimal entry " +
+                     std::to_string(c.decimal_entry) + ", level " + std::to_string(c.level));
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        std::memset(engine.state.order.header + 69, ' ', 8);
+        engine.state.tender.settings.decimal_entry = c.decimal_entry;
+        engine.state.order.employee_level = c.level;
+        check_of({"    4.50"});
+        engine.seams.log.clear();
+        const int status = tender(c.typed + std::string(kCash));
+        const bool change_shown = line1_showed("Cash CHANGE");
+        if (c.tendered == nullptr) {
+            EXPECT_EQ(status, -1) << "the screen waits for another entry";
+            EXPECT_EQ(line_count(), 1);
+            ASSERT_FALSE(boxes().empty());
+            EXPECT_EQ(boxes().back().substr(0, 20), c.box);
+            EXPECT_FALSE(change_shown);
+            EXPECT_EQ(engine.seams.log.count("open_cash_drawer"), 0);
+            EXPECT_NE(engine.state.order.header[39], '1');
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 4.50, 1e-9);
+            continue;
+        }
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 70, 77), c.tendered);
+        double tendered = 0;
+        std::sscanf(c.tendered, "%lf", &tendered);
+        const bool paid = tendered > 4.495;
+        EXPECT_EQ(status, paid ? 2 : -1);
+        EXPECT_EQ(engine.state.order.header[39] == '1', paid);
+        EXPECT_EQ(change_shown, c.change > 0);
+        if (paid) {
+            double change = -1;
+            std::sscanf(std::string(engine.state.order.header + 69, 8).c_str(), "%lf", &change);
+            EXPECT_NEAR(change, c.change, 1e-9) << "the closed order's change";
+            EXPECT_GE(engine.seams.log.count("open_cash_drawer"), 1);
+        } else {
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 4.50 - tendered, 1e-9);
+        }
+    }
+    engine.state.tender.settings.decimal_entry = 0;
+    engine.state.order.employee_level = 0;
+    // A media key takes the typed amount the same way.
+    TestItem check{"94101", "Check", 0};  // after the fixture's codes: the tables keep them ascending
+    check.item_class = 1;
+    add_item(check, 2);
+    for (const Case& c : {Case{"2T.00", 0, 1, nullptr, 0}, Case{"5.00", 0, 1, "    5.00", 0.50}}) {
+        SCOPED_TRACE(std::string("media key, typed ") + c.typed);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        check_of({"    4.50"});
+        const int status = tender(c.typed + ItemRoadTest::preset(2));
+        if (c.tendered == nullptr) {
+            EXPECT_EQ(line_count(), 1);
+            EXPECT_EQ(boxes().back().substr(0, 20), "Entry not acceptable");
+            continue;
+        }
+        EXPECT_EQ(status, 2);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 31, 35), "94101");
+        EXPECT_EQ(columns(2, 70, 77), c.tendered);
+    }
 }
 
 // Cash refused: tendering restricted, a card line pending, two split checks; each says why and
