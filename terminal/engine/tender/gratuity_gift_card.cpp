@@ -88,11 +88,12 @@ void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     std::memset(reply, ' ', sizeof reply);
     e.bridge.take_bridge_text(reply, sizeof reply);
     char kind = reply[gr::kAnswerKind];
+    GiftCardState& g = e.state.tender.gift;
+    g.declined = false;
     if (kind != 'b' && kind != 'g') {
         status = kGiftCancelled;
         return;
     }
-    GiftCardState& g = e.state.tender.gift;
     status = kGiftDone;
     g.mode = reply[gr::kCardMode] == '2' ? 2 : 1;
     ++g.tenders;
@@ -105,6 +106,7 @@ void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     g.balance = first;
     const int response = field_digits(reply + gr::kResponse, 2);
     if (response == kDeclined) {
+        g.declined = true;
         g.tender = first - second;
         g.charge = 0;
     } else {

@@ -334,8 +334,12 @@ class TenderScreen {
         char* entry = e_.state.item.entry;
         std::memset(entry, ' ', er::kSize);
         std::memcpy(entry + er::kCode, te.code, 5);
-        std::int16_t gift = 0;
+        // A gift card tender is redeemed first, for the amount tendered; a redemption the
+        // operator cancelled or the card's host declined pays nothing, and no line is written.
+        amount_text(amount, entry + er::kAmount);
+        std::int16_t gift = kGiftNothing;
         tender::gift_card_request(e_, 1, gift);
+        if (gift == kGiftCancelled || (gift == kGiftDone && t.gift.declined)) return Next::kEntry;
         std::memset(entry, ' ', er::kSize);
         entry[er::kSplit] = static_cast<char>('0' + split);
         entry[er::kCount] = '1';

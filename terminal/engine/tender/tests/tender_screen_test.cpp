@@ -1,6 +1,7 @@
 // The tender screen through the scripted bridge: the amount checks by tender class, cash refused
 // and taken, the change and the paid order's header, the divided tender, the typed entries it
-// takes and refuses, CLEAR, a refund without a manager; the closing's change below half a cent.
+// takes and refuses, a gift card tender's redemption, CLEAR, a refund without a manager; the
+// closing's change below half a cent.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -299,6 +300,60 @@ TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
         ASSERT_EQ(line_count(), 2);
         EXPECT_EQ(columns(2, 31, 35), "94101");
         EXPECT_EQ(columns(2, 70, 77), c.tendered);
+    }
+}
+
+// A gift card tender asks the dialog to redeem the amount tendered before its line is written;
+// a redemption cancelled at the dialog or declined pays nothing: no line, the check still owes
+// its 20.00 and stays open until CLEAR.
+TEST_F(TenderTest, AGiftCardTenderPaysOnlyWhatTheCardRedeemed) {
+    TestItem gift{"97391", "GiftCard", 0};
+    gift.item_class = 1;
+    add_item(gift, 2);
+    struct Case {
+        const char* name;
+        char kind;             // the answer's kind: 'g' a gift card, anything else cancelled
+        const char* response;  // 78: declined
+        bool paid;
+    } cases[] = {
+        {"redeemed", 'g', "73", true},
+        {"declined", 'g', "78", false},
+        {"cancelled", ' ', "  ", false},
+        {"an answer of another kind", 'x', "73", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        check_of({"   20.00"});
+        bridge.on_request = [&c](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_GIFT_CARD_DIALOG) return;
+            std::string reply(200, ' ');
+            reply[9] = c.kind;
+            reply.replace(64, 24, "   50.00   20.00   30.00");
+            reply.replace(98, 2, c.response);
+            b.put_bridge_text(reply.data(), reply.size());
+        };
+        const int status = tender("2000" + ItemRoadTest::preset(2) + (c.paid ? "" : kClear));
+        bridge.on_request = nullptr;
+        const auto asked = bridge.calls_of(shell::REQ_GIFT_CARD_DIALOG);
+        ASSERT_EQ(asked.size(), 1u);
+        // The partial redemption of 20.00 for order 000777.
+        EXPECT_EQ(asked[0].text.substr(3, 6), "000777");
+        EXPECT_EQ(asked[0].text.substr(15, 8), "   20.00");
+        EXPECT_EQ(asked[0].text[24], '1');
+        if (c.paid) {
+            EXPECT_EQ(status, 2);
+            ASSERT_EQ(line_count(), 2);
+            EXPECT_EQ(columns(2, 31, 35), "97391");
+            EXPECT_EQ(columns(2, 70, 77), "   20.00");
+            EXPECT_EQ(engine.state.order.header[39], '1');
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(line_count(), 1);
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
+            EXPECT_NE(engine.state.order.header[39], '1');
+        }
     }
 }
 
