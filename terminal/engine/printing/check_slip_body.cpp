@@ -8,6 +8,7 @@
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/printing/payment_lines.h"
@@ -260,6 +261,8 @@ void print_pass(Slip& s, int pass) {
     for (std::int16_t n = 1; n <= e.state.check.line_count; ++n) {
         e.state.tables.read(Role::kCheckLines, n, l);
         if (!special(l) || !s.of_this_check(l)) continue;
+        // The gratuity is a charge, in the service line above, not a payment.
+        if (gratuity_line(l)) continue;
         const int k = kind(l);
         if ((k == 1 || k == 2) != (pass == 1)) continue;
         print_slip_tender(s, l);

@@ -62,7 +62,7 @@ void add_gratuity_line(Engine& e, std::int16_t mode) {
     if (!(subtotal > 0) || c.line_count < 1 || percent > kMostPricedPercent) return;
     char line[cl::kSize];
     e.state.tables.read(Role::kCheckLines, 1, line);
-    if (std::memcmp(line + cl::kItem, kGratuityCode, 5) != 0 || line[cl::kVoid] == 'V') return;
+    if (!gratuity_line(line) || line[cl::kVoid] == 'V') return;
     double amount = percent * subtotal / 100.0;
     char text[8];
     round_amount(e, amount, 2, 8, text);

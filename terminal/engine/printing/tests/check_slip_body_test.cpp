@@ -266,5 +266,27 @@ TEST_F(CheckSlipBodyTest, TenderLinesCarryTheirCardDetails) {
     }
 }
 
+// The automatic gratuity is a charge: 15.00 on a 100.00 check prints as the slip's charged tips
+// and in its total of 115.00, which the cash pays in full; it is no payment line of its own.
+TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
+    set_lines({slip_line('1', "99998", "Gratuity", "    0.00", "   15.00", 'g'),
+               slip_line('1', "10001", "BURGER", "    1.00", "  100.00"),
+               slip_line('1', "91001", "CASH", "        ", "  115.00", '0')});
+    refresh_check_totals(engine, 0);
+    bridge.clear_calls();
+    engine.state.check.current_check = 1;
+    print_check_slips(engine, 0);
+    const std::string expected = header('1', true) +                                  //
+                                 CRLF + "   BURGER  " + sp(20) + "  100.00" + " " +     //
+                                 amount_line("Subtotal", "  100.00") +                 //
+                                 amount_line("Tax", sp(8)) +                           //
+                                 amount_line("Charged Tips", "   15.00") +             //
+                                 amount_line("   TOTAL", "  115.00") +                 //
+                                 CRLF + " " +                                          //
+                                 CRLF + "   CASH    " + sp(20) + "  115.00" + "-" +     //
+                                 rule() + payment("Paid in full     -0-") + cut();
+    EXPECT_EQ(tape(), decode_tape(expected));
+}
+
 }  // namespace slip_body_test
 }  // namespace pos::engine

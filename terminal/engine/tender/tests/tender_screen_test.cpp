@@ -1,7 +1,7 @@
 // The tender screen through the scripted bridge: the amount checks by tender class, cash refused
 // and taken, the change and the paid order's header, the divided tender, the typed entries it
-// takes and refuses, a gift card tender's redemption, CLEAR, a refund without a manager; the
-// closing's change below half a cent.
+// takes and refuses, a gift card tender's redemption, the gratuity due, CLEAR, a refund without
+// a manager; the closing's change below half a cent.
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -354,6 +354,39 @@ TEST_F(TenderTest, AGiftCardTenderPaysOnlyWhatTheCardRedeemed) {
             EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
             EXPECT_NE(engine.state.order.header[39], '1');
         }
+    }
+}
+
+// The automatic gratuity charges the guest: 15 % on a 100.00 check makes 115.00 due; CASH with
+// nothing typed pays 115.00 with no change, 120.00 typed gives 5.00 change. (It was counted as
+// paid: 85.00 due.)
+TEST_F(TenderTest, TheGratuityIsDueOnTopOfTheCheck) {
+    struct Case {
+        const char* typed;
+        const char* cash;
+        const char* change;  // the closed order's
+    } cases[] = {{"", "  115.00", "    0.00"}, {"120.00", "  120.00", "    5.00"}};
+    engine.state.facility.loaded.option_words[(214 - 150) / 2] = 15;  // terminal options 214
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        tender::add_gratuity_line(engine, 0);
+        ASSERT_EQ(line_count(), 1);
+        put_line(2, "11001", "  100.00", '1');
+        refresh_check_totals(engine, 0);
+        EXPECT_EQ(tender(c.typed + std::string(kCash)), 2);
+        EXPECT_EQ(columns(1, 31, 35), "99998");
+        EXPECT_EQ(columns(1, 70, 77), "   15.00");
+        EXPECT_TRUE(line1_showed("Balance Due   115.00"));
+        ASSERT_EQ(line_count(), 3);
+        EXPECT_EQ(columns(3, 31, 35), "91101");
+        EXPECT_EQ(columns(3, 70, 77), c.cash);
+        EXPECT_EQ(line1_showed("Cash CHANGE"), std::string(c.change) != "    0.00");
+        const std::string h(engine.state.order.header, 128);
+        EXPECT_EQ(h[39], '1');
+        EXPECT_EQ(h.substr(45, 8), "  100.00");
+        EXPECT_EQ(h.substr(69, 8), c.change);
     }
 }
 
