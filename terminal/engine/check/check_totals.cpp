@@ -125,6 +125,19 @@ void book_deduction(Engine& e, const char* w, int split, int cls, int code, doub
     }
 }
 
+// The automatic gratuity is a charge to the guest, not a payment: it adds to what is due, and
+// with a tax code above 0 to the taxed sales, as a charge line with no amount of its own does.
+void book_gratuity(Engine& e, int split, int cls, int code, double amount) {
+    CheckTotalsState& t = e.state.check_totals;
+    t.special_lines = 't';
+    t.totals.ChargeTotal += amount;
+    t.split[split - 1].charge += amount;
+    if (code > 0) {
+        t.totals.SalesByTaxClass[cls - 1] += amount;
+        t.SplitSalesByTaxClass[split - 1][cls - 1] += amount;
+    }
+}
+
 // Step 4 for line n. Returns false for a modifier line (an incremental pass ends there).
 bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line) {
     CheckTotalsState& t = e.state.check_totals;
@@ -153,7 +166,10 @@ bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line) {
     int code = cls - 1;
     if (kind > 0 && e.state.facility.totals.member_savings > 0) accumulate_member_savings(e, n, amount);
     if (kind >= 1 && kind <= 8) book_item(e, w, kind, split, cls, amount);
-    if (kind == kDeductionKind) book_deduction(e, w, split, cls, code, amount);
+    if (kind == kDeductionKind && gratuity_line(w))
+        book_gratuity(e, split, cls, code, amount);
+    else if (kind == kDeductionKind)
+        book_deduction(e, w, split, cls, code, amount);
     return !modifier;
 }
 

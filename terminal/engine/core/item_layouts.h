@@ -148,6 +148,15 @@ struct CheckLine {
     static constexpr int kAmountLength = 8;
 };
 
+// The automatic gratuity's line: a special line of this item that charges the guest, where the
+// other special lines pay or deduct.
+inline constexpr char kGratuityItem[] = "99998";
+inline bool gratuity_line(const char* line) {
+    for (int i = 0; i < CheckLine::kItemLength; ++i)
+        if (line[CheckLine::kItem + i] != kGratuityItem[i]) return false;
+    return true;
+}
+
 // Table 9 record 1010 in the form enter_item_price writes for enter_item_quantity.
 namespace quantity_request {
 inline constexpr int kSize = 40;

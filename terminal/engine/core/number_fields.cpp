@@ -76,9 +76,13 @@ std::int16_t parse_real_field(Engine& e, const char* field, std::int16_t n, doub
             negative = true;
         } else if (c == '.') {
             e.state.numbers.decimal_point = 1;
-        } else if (c != ' ') {
+        } else if (c >= '0' && c <= '9') {
             digits = digits * 10 + (c - '0');
             if (e.state.numbers.decimal_point) scale *= 10;
+        } else if (c != ' ') {
+            // The number ends at anything else: a scale's CR and ETX, a unit, a letter typed
+            // into an amount are no digits to add.
+            break;
         }
     }
     out = digits / scale;

@@ -15,8 +15,9 @@ void parse_long_number_field(const char* field, std::int32_t& out, std::int16_t 
 // n from 1 to 6: the n characters right-justified in six places, read as 1-3 x 1000 + 4-6.
 void parse_six_digit_field(const char* field, std::int32_t& out, std::int16_t n);
 
-// Reads digits, one '.', blanks (skipped) and a '-' anywhere (negative) from n characters.
-// Sets the engine's decimal-point flag when a '.' was seen. Returns the column after the field.
+// Reads digits, one '.', blanks (skipped) and a '-' anywhere (negative) from n characters; the
+// first other character ends the number. Sets the engine's decimal-point flag when a '.' was
+// seen. Returns the column after the field.
 std::int16_t parse_real_field(Engine& e, const char* field, std::int16_t n, double& out);
 
 // Edits v with d decimals (0-4) right-aligned into w characters: leading zeros blank, '-' in

@@ -56,6 +56,7 @@ struct GiftCardState {
     double total = 0;
     char tender_text[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::int16_t tenders = 0;  // gift card answers taken on this terminal
+    bool declined = false;     // the last answer's response was 78: nothing was redeemed
 };
 
 struct PrepayState {

@@ -9,6 +9,7 @@ namespace pos::engine {
 namespace slip_account {
 
 constexpr int kDescriptionMark = 35;  // 'g': a gift line
+constexpr int kLineType = 79;         // '4', '6': a card tender
 constexpr int kCardText = 45;         // columns 46-61
 constexpr int kCardTextSize = 16;
 constexpr int kGiftText = 44;         // columns 45-63
@@ -17,7 +18,6 @@ constexpr int kPresence = 9;          // columns 46-54 decide whether there is a
 constexpr int kField = 11;            // columns 12-30
 constexpr int kFieldSize = 19;
 constexpr int kShown = 4;
-constexpr std::int16_t kNeverMask = 1;
 constexpr int kDescription = 36;  // columns 37-44
 constexpr int kAmount = 69;       // columns 70-77
 constexpr int kReferenceMark = 59;
@@ -31,6 +31,10 @@ constexpr int kSlipReference = 17;
 
 namespace sa = slip_account;
 
+bool card_tender(const char* l) {
+    return l[sa::kLineType] == '4' || l[sa::kLineType] == '6' || l[sa::kDescriptionMark] == 'g';
+}
+
 void format_slip_account_text(Engine& e, const char* l, char* slip_line) {
     (void)e;
     bool present = false;
@@ -41,9 +45,17 @@ void format_slip_account_text(Engine& e, const char* l, char* slip_line) {
     const char* text = l + (gift ? sa::kGiftText : sa::kCardText);
     int end = gift ? sa::kGiftTextSize : sa::kCardTextSize;
     while (end > 0 && text[end - 1] == ' ') --end;
+    char* field = slip_line + sa::kField;
+    if (!card_tender(l)) {
+        // No card number: another tender's text (the food stamps' amount tendered, an
+        // account's name) prints as it stands.
+        const int n = end < sa::kFieldSize ? end : sa::kFieldSize;
+        std::memset(field, ' ', sa::kFieldSize);
+        std::memcpy(field + sa::kFieldSize - n, text + end - n, static_cast<std::size_t>(n));
+        return;
+    }
     // The masking mode and the copy no longer decide how much of the number prints: a customer's
     // copy leaves the shop as easily as the store's.
-    char* field = slip_line + sa::kField;
     std::memset(field, 'x', sa::kFieldSize - sa::kShown);
     std::memset(field + sa::kFieldSize - sa::kShown, ' ', sa::kShown);
     const int shown = end < sa::kShown ? end : sa::kShown;
@@ -62,11 +74,6 @@ void compose_slip_tender_line(Engine& e, const char* l, char* slip_line) {
     slip_line[sa::kSlipSign] = negative ? '+' : '-';
     if (l[sa::kReferenceMark] == '#') std::memcpy(slip_line + sa::kSlipReference, l + sa::kReference, 14);
     format_slip_account_text(e, l, slip_line);
-}
-
-bool slip_shows_expiry(Engine& e) {
-    const ReceiptPrint& r = e.state.receipt;
-    return r.state.copy_kind <= 1 || r.settings.masking_mode == sa::kNeverMask;
 }
 
 }  // namespace pos::engine

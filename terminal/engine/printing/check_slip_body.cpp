@@ -8,6 +8,7 @@
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/printing/payment_lines.h"
@@ -42,6 +43,7 @@ constexpr std::int16_t kLiquor = 680;
 constexpr std::int16_t kFood = 681;
 constexpr std::int16_t kOther = 682;
 constexpr std::int16_t kVoucherMode = 5;
+constexpr std::int16_t kNeverMask = 1;
 constexpr std::int16_t kAllChecks = 3;
 constexpr int kChecks = 9;
 
@@ -231,7 +233,11 @@ void print_slip_tender(Slip& s, const char* l) {
         print_bytes(e, line, 40);
         char detail[40];
         std::memset(detail, ' ', sizeof detail);
-        if (slip_shows_expiry(e)) std::memcpy(detail + 16, l + kCardTail, 4);
+        // Columns 103-106 hold a card's expiry, card data that no copy shows; a gift line keeps
+        // the gift card request's value there, on the first copy (every copy when never masked).
+        const ReceiptPrint& r = e.state.receipt;
+        if (l[kFlag] == 'g' && (r.state.copy_kind <= 1 || r.settings.masking_mode == kNeverMask))
+            std::memcpy(detail + 16, l + kCardTail, 4);
         std::memcpy(detail + 21, l + 61, 8);
         std::memcpy(detail + 9, l + kCardText, 6);
         print_bytes(e, detail, 40);
@@ -260,6 +266,8 @@ void print_pass(Slip& s, int pass) {
     for (std::int16_t n = 1; n <= e.state.check.line_count; ++n) {
         e.state.tables.read(Role::kCheckLines, n, l);
         if (!special(l) || !s.of_this_check(l)) continue;
+        // A voided tender paid nothing; the gratuity is a charge, in the service line above.
+        if (l[kState] == 'V' || gratuity_line(l)) continue;
         const int k = kind(l);
         if ((k == 1 || k == 2) != (pass == 1)) continue;
         print_slip_tender(s, l);

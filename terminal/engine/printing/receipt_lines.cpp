@@ -6,6 +6,7 @@
 #include "terminal/engine/printing/card_slip_line.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/printing/payment_lines.h"
@@ -250,6 +251,8 @@ void print_closing_block(Engine& e, std::int16_t code) {
         if (!special_item(l) || l[col::kStatus] != '1' || l[col::kState] == 'V') continue;
         const int kind = kind_of(l);
         if (kind == 1 || kind == 2) continue;
+        // The gratuity is a charge, in the service line above, not a payment.
+        if (gratuity_line(l)) continue;
         note_card_line_for_slip(e, n);
         if (kind >= 3) no_tender = 0;
         if (l[col::kState] == 'M' || l[col::kHouse] == 'h') continue;

@@ -1,6 +1,7 @@
 #include "terminal/engine/printing/suggested_gratuity.h"
 
 #include <cstring>
+#include <iterator>
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/number_fields.h"
@@ -24,7 +25,11 @@ constexpr char kRateLine[] = "        15 % Gratuity xxx.xx            ";
 static_assert(sizeof kRateLine == 41);
 constexpr int kRateAt = 8;
 constexpr int kAmountAt = 22;
+// "xxx.xx" holds amounts below 1000.00; a larger one widens the three amounts alike to the
+// right, into the blank end of the line, so that no digit is lost and the points stay in line.
 constexpr int kAmountWidth = 6;
+constexpr int kWidestAmount = 10;  // 9,999,999.99, the largest amount the engine edits
+static_assert(kAmountAt + kWidestAmount <= 40);
 
 struct Rate {
     const char* digits;
@@ -43,13 +48,17 @@ void print_suggested_gratuity(Engine& e) {
     print_bytes(e, kDoubleSize, static_cast<std::int16_t>(100 + sizeof kDoubleSize));
     print_bytes(e, kCaption, 20);
     print_bytes(e, kNormalSize, static_cast<std::int16_t>(100 + sizeof kNormalSize));
+    char widest[kWidestAmount];
+    format_amount_field(e, subtotal * kRates[std::size(kRates) - 1].factor, 2, kWidestAmount, widest);
+    int width = kWidestAmount;
+    while (width > kAmountWidth && widest[kWidestAmount - width] == ' ') --width;
     for (const Rate& r : kRates) {
         char line[40];
         std::memcpy(line, kRateLine, sizeof line);
         std::memcpy(line + kRateAt, r.digits, 2);
-        char field[14];
-        format_amount_field(e, subtotal * r.factor, 2, kAmountWidth, field);
-        std::memcpy(line + kAmountAt, field, kAmountWidth);
+        char field[kWidestAmount];
+        format_amount_field(e, subtotal * r.factor, 2, static_cast<std::int16_t>(width), field);
+        std::memcpy(line + kAmountAt, field, static_cast<std::size_t>(width));
         print_bytes(e, line, 40);
     }
     print_blank_line(e);

@@ -62,7 +62,7 @@ void add_gratuity_line(Engine& e, std::int16_t mode) {
     if (!(subtotal > 0) || c.line_count < 1 || percent > kMostPricedPercent) return;
     char line[cl::kSize];
     e.state.tables.read(Role::kCheckLines, 1, line);
-    if (std::memcmp(line + cl::kItem, kGratuityCode, 5) != 0 || line[cl::kVoid] == 'V') return;
+    if (!gratuity_line(line) || line[cl::kVoid] == 'V') return;
     double amount = percent * subtotal / 100.0;
     char text[8];
     round_amount(e, amount, 2, 8, text);
@@ -88,11 +88,12 @@ void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     std::memset(reply, ' ', sizeof reply);
     e.bridge.take_bridge_text(reply, sizeof reply);
     char kind = reply[gr::kAnswerKind];
+    GiftCardState& g = e.state.tender.gift;
+    g.declined = false;
     if (kind != 'b' && kind != 'g') {
         status = kGiftCancelled;
         return;
     }
-    GiftCardState& g = e.state.tender.gift;
     status = kGiftDone;
     g.mode = reply[gr::kCardMode] == '2' ? 2 : 1;
     ++g.tenders;
@@ -105,6 +106,7 @@ void gift_card_request(Engine& e, std::int16_t mode, std::int16_t& status) {
     g.balance = first;
     const int response = field_digits(reply + gr::kResponse, 2);
     if (response == kDeclined) {
+        g.declined = true;
         g.tender = first - second;
         g.charge = 0;
     } else {

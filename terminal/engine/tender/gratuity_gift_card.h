@@ -8,7 +8,6 @@ namespace pos::engine {
 
 struct Engine;
 
-inline constexpr char kGratuityCode[] = "99998";
 // Outcomes of gift_card_request.
 inline constexpr std::int16_t kGiftNothing = 0;
 inline constexpr std::int16_t kGiftCancelled = 4;

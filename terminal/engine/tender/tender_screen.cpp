@@ -211,31 +211,45 @@ class TenderScreen {
         return Next::kEntry;
     }
 
-    // The typed amount: "*Dn" after it divides it by n (2-9, else 1); without a point it is in
-    // cents unless the decimal-entry option is on. false when nothing was typed.
-    bool typed_amount(double& amount) {
-        int end = typed_;
-        int divisor = 1;
-        for (int i = 0; i + 1 < typed_; ++i) {
-            if (typed_text_[i] == '*' && (typed_text_[i + 1] == 'D' || typed_text_[i + 1] == 'd')) {
-                end = i;
-                const char d = i + 2 < typed_ ? typed_text_[i + 2] : ' ';
-                divisor = d >= '2' && d <= '9' ? d - '0' : 1;
+    // What the operator typed before the tender key.
+    enum class Typed { kNothing, kAmount, kRefused };
+
+    // The typed amount: digits with at most one point, then "*D" and a digit n may divide it by
+    // n (2-9; any other digit, or none, by 1). Without a point it is in cents unless the
+    // decimal-entry option is on. Anything else typed (a letter, a comma, '=', a second point,
+    // a divisor with no amount before it) is no amount: it is refused, never read as one.
+    Typed typed_amount(double& amount) {
+        if (typed_ == 0) return Typed::kNothing;
+        int end = 0;
+        bool point = false;
+        bool digits = false;
+        for (; end < typed_; ++end) {
+            const char c = typed_text_[end];
+            if (c >= '0' && c <= '9') {
+                digits = true;
+            } else if (c == '.' && !point) {
+                point = true;
+            } else {
                 break;
             }
         }
-        bool point = false;
-        bool digits = false;
-        for (int i = 0; i < end; ++i) {
-            point = point || typed_text_[i] == '.';
-            digits = digits || (typed_text_[i] >= '0' && typed_text_[i] <= '9');
+        int divisor = 1;
+        if (end < typed_) {
+            const int rest = typed_ - end;
+            if (rest < 2 || rest > 3 || typed_text_[end] != '*' || typed_text_[end + 1] != 'D')
+                return Typed::kRefused;
+            if (rest == 3) {
+                const char d = typed_text_[end + 2];
+                if (d < '0' || d > '9') return Typed::kRefused;
+                if (d >= '2') divisor = d - '0';
+            }
         }
-        if (!digits) return false;
+        if (!digits) return Typed::kRefused;
         amount = 0;
         parse_real_field(e_, typed_text_, static_cast<std::int16_t>(end), amount);
         if (!point && e_.state.tender.settings.decimal_entry == 0) amount /= 100.0;
         amount /= divisor;
-        return true;
+        return Typed::kAmount;
     }
 
     Next cash() {
@@ -247,7 +261,9 @@ class TenderScreen {
         get_message_text(e_, tm::kCashCode, 20, cash);
         if (!load_media(e_, cash, cash + 6)) return refuse(tm::kNoCode);
         double amount = 0;
-        if (!typed_amount(amount)) {
+        const Typed typed = typed_amount(amount);
+        if (typed == Typed::kRefused) return refuse(tm::kNotAcceptable);
+        if (typed == Typed::kNothing) {
             amount = tender_balance(e_);
             if (t.settings.drawer_at_settlement != 1) open_drawer();
         }
@@ -261,7 +277,9 @@ class TenderScreen {
         if (code[0] != '9' || !load_media(e_, code, nullptr)) return refuse(tm::kNoCode);
         TenderEntry& t = e_.state.tender.entry;
         double amount = 0;
-        if (!typed_amount(amount)) {
+        const Typed typed = typed_amount(amount);
+        if (typed == Typed::kRefused) return refuse(tm::kNotAcceptable);
+        if (typed == Typed::kNothing) {
             if (t.kind != 4 && t.kind != 6) return Next::kEntry;
             amount = tender_balance(e_);
         }
@@ -316,8 +334,12 @@ class TenderScreen {
         char* entry = e_.state.item.entry;
         std::memset(entry, ' ', er::kSize);
         std::memcpy(entry + er::kCode, te.code, 5);
-        std::int16_t gift = 0;
+        // A gift card tender is redeemed first, for the amount tendered; a redemption the
+        // operator cancelled or the card's host declined pays nothing, and no line is written.
+        amount_text(amount, entry + er::kAmount);
+        std::int16_t gift = kGiftNothing;
         tender::gift_card_request(e_, 1, gift);
+        if (gift == kGiftCancelled || (gift == kGiftDone && t.gift.declined)) return Next::kEntry;
         std::memset(entry, ' ', er::kSize);
         entry[er::kSplit] = static_cast<char>('0' + split);
         entry[er::kCount] = '1';

@@ -15,6 +15,7 @@ inline constexpr std::uint16_t kTenderClosed = 2;
 
 // Messages of the tender screen.
 namespace tender_message {
+inline constexpr std::int16_t kNotAcceptable = 35;
 inline constexpr std::int16_t kNoCode = 36;
 inline constexpr std::int16_t kExcess = 44;
 inline constexpr std::int16_t kMultipleChecks = 45;

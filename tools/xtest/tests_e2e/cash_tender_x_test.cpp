@@ -1,8 +1,8 @@
 // A sale paid in cash on terminal 4 of the demo site, as a new user at the terminal pays it: the
 // order rung by touch, TOTAL touched, the guest's 50.00 typed (the demo takes amounts in cents)
 // and CASH touched. The tender screen shows the balance due and the CASH key; after CASH the
-// terminal is back at its sign-on and the file server holds the order paid and closed. Pictures
-// are kept as pelmora_x_tender_*.png.
+// terminal is back at its sign-on and the file server holds the order paid and closed. An amount
+// typed with a letter is refused and pays nothing. Pictures are kept as pelmora_x_tender_*.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +60,51 @@ TEST_F(PelmoraOnDemoSite, ASalePaidInCashShowsTheBalanceAndPostsTheOrderClosed) 
     EXPECT_EQ(o.header[kClosed], '1');
     EXPECT_EQ(o.header.substr(kSales, 8), "   28.95");
     EXPECT_EQ(o.header.substr(kTax, 8), "    0.00");
+    EXPECT_EQ(o.header.substr(kChange, 8), "   21.05");
+}
+
+// An amount typed with a letter: the key screen passes the T of "2t.00" to the tender screen,
+// which refuses the entry in a box ("Entry not acceptable") and tenders nothing (it was read as 56.00
+// and paid out 51.50). The balance stays due, no order goes to the file server, and the guest's
+// 50.00 typed next pays it with the one cash line and 21.05 change.
+TEST_F(PelmoraOnDemoSite, ATenderTypedWithALetterIsRefusedAndNothingIsPaid) {
+    const SaleScript s{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    const auto balance = [](const TouchMap& m) {
+        return field_shows(m, "Balance Due    28.95") && m.key("CASH") != nullptr;
+    };
+    ASSERT_TRUE(driver->wait_for(balance)) << driver->describe_map();
+
+    ASSERT_TRUE(driver->type("2t.00"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2T.00") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    // The refusal's box (its text is no touch target: the picture shows it) waits for OK.
+    const auto refused = driver->wait_for(load_box_shown);
+    ASSERT_TRUE(refused) << driver->describe_map();
+    keep_screenshot("pelmora_x_tender_letter_refused");
+    ASSERT_TRUE(driver->touch(*refused->button("OK")));
+    const auto again = driver->wait_for_change(refused->generation, balance);
+    ASSERT_TRUE(again) << driver->describe_map();
+    EXPECT_FALSE(field_shows(*again, "CHANGE")) << driver->describe_map();
+    EXPECT_EQ(console().find("TKV_FS: order 000012 posted"), std::string::npos) << console();
+
+    ASSERT_TRUE(driver->type("5000"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("5000") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    const auto orders = orders_once_posted("TKV_FS: order 000012 posted from terminal 4, 4 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
+    const QueuedOrder& o = orders[0];
+    ASSERT_EQ(o.lines.size(), 4u);
+    EXPECT_EQ(o.lines[3].substr(kItemCode, 5), "91101");
+    EXPECT_EQ(o.lines[3].substr(kAmount, 8), "   50.00");
+    EXPECT_EQ(o.header[kClosed], '1');
     EXPECT_EQ(o.header.substr(kChange, 8), "   21.05");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -144,6 +145,52 @@ TEST_F(CheckTotalsTest, ADueBelowHalfACentShowsTheChangeCaption) {
         if (c.line1) {
             EXPECT_EQ(line1[0].raw.substr(0, 30), line4().substr(30, 20) + std::string(10, ' '));
         }
+    }
+}
+
+// The automatic gratuity's line (item 99998, line type 'g') is a charge to the guest: 15 % of a
+// 100.00 check is due on top of it, 115.00 untaxed; with the steak taxed at 8.25 %, 100.00 + 8.25
+// + 15.00 = 123.25; a gratuity with tax code 1 is taxed too: 8.25 % of 115.00 = 9.4875, 9.49,
+// due 124.49. A cash tender of the due leaves nothing. (It was booked as a payment: 85.00 due.)
+TEST_F(CheckTotalsTest, TheGratuityIsAChargeNotAPayment) {
+    struct Case {
+        int item_tax_code;
+        char gratuity_tax_code;
+        double tax;
+        double due;
+        const char* tax7;  // the totals line's tax and due
+        const char* due8;
+    } cases[] = {
+        {0, '0', 0, 115.00, "       ", "  115.00"},
+        {1, '0', 8.25, 123.25, "   8.25", "  123.25"},
+        {1, '1', 9.49, 124.49, "   9.49", "  124.49"},
+    };
+    TestItem untaxed{"11001", "STEAK", 10000};
+    untaxed.tax_code = 0;
+    add_item(untaxed, 1);
+    add_item({"11002", "STEAK", 10000}, 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.item_tax_code) + c.gratuity_tax_code);
+        engine.state.check.line_count = 0;
+        bridge.clear_calls();
+        ring(preset(c.item_tax_code == 0 ? 1 : 2));
+        put_line(2, "99998", "   15.00", c.gratuity_tax_code, 'g');
+        refresh_check_totals(engine, 0);
+        EXPECT_DOUBLE_EQ(totals().SubTotal, 100.00);
+        EXPECT_NEAR(totals().TaxTotal, c.tax, 1e-9);
+        EXPECT_DOUBLE_EQ(totals().ChargeTotal, 15.00);
+        EXPECT_DOUBLE_EQ(totals().DiscountTotal, 0);
+        EXPECT_NEAR(totals().AmountDue, c.due, 1e-9);
+        EXPECT_DOUBLE_EQ(engine.state.check_totals.split[0].charge, 15.00);
+        EXPECT_NEAR(engine.state.check_totals.split[0].due, c.due, 1e-9);
+        EXPECT_DOUBLE_EQ(engine.state.check_totals.display.charge, 15.00);
+        EXPECT_EQ(line4(), totals_line("  100.00", c.tax7, "TOTAL ", c.due8));
+        char paid[9];
+        std::snprintf(paid, sizeof paid, "%8.2f", c.due);
+        put_line(3, "91101", paid, '0');
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(totals().DiscountTotal, c.due, 1e-9);
+        EXPECT_NEAR(totals().AmountDue, 0, 1e-9);
     }
 }
 

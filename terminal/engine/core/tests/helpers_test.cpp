@@ -121,6 +121,14 @@ TEST_F(HelpersTest, RealFieldsReadSignPointAndDigits) {
         {"12.345", 12.345, 1},
         {"1-2", -12, 0},
         {"      ", 0, 0},
+        // The first character that is neither digit, point, blank nor '-' ends the number.
+        {"1.25\r\x03", 1.25, 1},
+        {"0.50\r", 0.5, 1},
+        {"2T.00", 2, 0},
+        {"5,00", 5, 0},
+        {"5=", 5, 0},
+        {"12 LB", 12, 0},
+        {"12.50   ", 12.5, 1},
     };
     for (const auto& c : cases) {
         double out = 99;

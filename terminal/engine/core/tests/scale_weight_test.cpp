@@ -124,6 +124,10 @@ TEST_F(WeighedItemTest, TheUnitsPromptTakesTheScalesWeightOrATypedOne) {
     } cases[] = {
         // 1.25 x 2.99 = 3.7375; the weighed rounding adds 0.80 of a cent before it cuts.
         {"the scale's weight", 3, repeat({"  1.25 LB\r\x03"}, 3), "", "    1.25", "    3.74", "  1.25#"},
+        // A scale that sends no unit: its CR and ETX end the weight, they add nothing to it.
+        {"the weight then CR and ETX", 3, repeat({"1.25\r\x03"}, 3), "", "    1.25", "    3.74", "  1.25#"},
+        // 0.50 x 2.99 = 1.495, with the weighed rounding's 0.80 of a cent 1.503: 1.50.
+        {"the weight then CR", 3, repeat({"0.50\r"}, 3), "", "     .50", "    1.50", "   .50#"},
         {"a silent scale: typed", 3, {""}, "1.5\r", "    1.50", "    4.49", "  1.50 "},
         {"no scale: typed, nothing asked of it", 0, {}, "1.5\r", "    1.50", "    4.49", "  1.50 "},
     };

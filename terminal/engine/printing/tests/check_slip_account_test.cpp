@@ -1,4 +1,5 @@
-// The account text of a check slip's tender line: only its last four characters on paper.
+// The account text of a check slip's tender line: a card's only its last four characters on paper,
+// another tender's as it stands.
 #include <cstring>
 #include <string>
 
@@ -10,24 +11,33 @@ namespace {
 
 class CheckSlipAccountTest : public EngineTest {};
 
-std::string tender_line(char mark, int at, const char* text) {
+// A tender line of line type `type` (column 80) with `mark` in column 36 and the text at `at`.
+std::string tender_line(char mark, int at, const char* text, char type = '6') {
     std::string l(128, ' ');
     l[35] = mark;
+    l[79] = type;
     l.replace(static_cast<std::size_t>(at), std::strlen(text), text);
     return l;
 }
 
-TEST_F(CheckSlipAccountTest, OnlyTheLastFourShowOnEveryCopyWhateverTheMaskingMode) {
+TEST_F(CheckSlipAccountTest, ACardShowsItsLastFourOnEveryCopyAnotherTenderItsWholeText) {
     struct Case {
         const char* what;
         std::string line;
         std::string field;  // columns 12-30
     };
+    // A food-stamp tender: "FdSt" at 46-49 and the amount tendered at 50-57.
+    std::string food_stamps = tender_line(' ', 45, "FdSt   12.50", '3');
     const Case cases[] = {
         {"card", tender_line(' ', 45, "4111111111111234"), std::string(15, 'x') + "1234"},
+        {"debit card", tender_line(' ', 45, "4111111111111234", '4'), std::string(15, 'x') + "1234"},
         {"card with a short number", tender_line(' ', 45, "123456789"), std::string(15, 'x') + "6789"},
-        {"gift line (45-63)", tender_line('g', 44, "G60000000000009876"), std::string(15, 'x') + "9876"},
-        {"gift line of 19", tender_line('g', 44, "7777666655554444321"), std::string(15, 'x') + "4321"},
+        {"gift line (45-63)", tender_line('g', 44, "G60000000000009876", '4'), std::string(15, 'x') + "9876"},
+        {"gift line of 19", tender_line('g', 44, "7777666655554444321", '4'), std::string(15, 'x') + "4321"},
+        // No card tender: its text prints as it stands.
+        {"food stamps", food_stamps, std::string(7, ' ') + "FdSt   12.50"},
+        {"room charge", tender_line(' ', 45, "GUEST LEDGER", '5'), std::string(7, ' ') + "GUEST LEDGER"},
+        {"cash with a text", tender_line(' ', 45, "REF 00012345", '0'), std::string(7, ' ') + "REF 00012345"},
     };
     for (const Case& c : cases) {
         for (std::int16_t masking : {0, 1, 2}) {
@@ -48,20 +58,6 @@ TEST_F(CheckSlipAccountTest, NothingWhenColumns46To54AreBlank) {
     std::string slip(40, '.');
     format_slip_account_text(engine, line.data(), slip.data());
     EXPECT_EQ(slip, std::string(40, '.'));
-}
-
-TEST_F(CheckSlipAccountTest, TheExpiryShowsOnTheFirstCopyOrWhenNeverMasked) {
-    struct Case {
-        std::int16_t masking;
-        std::int16_t copy;
-        bool shown;
-    };
-    for (const Case c : {Case{0, 1, true}, Case{2, 1, true}, Case{0, 2, false}, Case{2, 2, false}, Case{1, 2, true},
-                         Case{1, 3, true}}) {
-        engine.state.receipt.settings.masking_mode = c.masking;
-        engine.state.receipt.state.copy_kind = c.copy;
-        EXPECT_EQ(slip_shows_expiry(engine), c.shown) << "masking " << c.masking << " copy " << c.copy;
-    }
 }
 
 }  // namespace
@@ -88,16 +84,26 @@ TEST_F(CheckSlipAccountTest, TheTenderLineReversesTheSignAndKeepsTheReferenceUnl
     check.replace(55, 14, "Ref # 00004567");  // column 60 '#'
     std::string visa = line("VISA    ", "   30.00");
     visa.replace(45, 16, "4111111111115678");
+    visa[79] = '6';
+    std::string food_stamps = line("FoodStmp", "    2.50");
+    food_stamps.replace(45, 12, "FdSt    2.50");  // 46-49 "FdSt", 50-57 the amount tendered
+    food_stamps[79] = '3';
     const Case cases[] = {
         {"paid", cash, "   CASH    " + std::string(20, ' ') + "   20.00-"},
         {"given back", refund, "   CASH    " + std::string(20, ' ') + "    5.00+"},
         {"reference", check, "   CHECK   " + std::string(6, ' ') + "Ref # 00004567" + "   12.00-"},
         {"card", visa, "   VISA    " + std::string(15, 'x') + "5678" + " " + "   30.00-"},
+        // (Not "FoodStmpxxxxxxxxxxxxxx2.50": only a card's number is masked.)
+        {"food stamps", food_stamps, "   FoodStmp       FdSt    2.50     2.50-"},
     };
     for (const Case& c : cases) {
-        std::string slip(40, '.');
-        compose_slip_tender_line(engine, c.line.data(), slip.data());
-        EXPECT_EQ(slip, c.slip) << c.what;
+        for (std::int16_t masking : {0, 2}) {
+            engine.state.receipt.settings.masking_mode = masking;
+            engine.state.receipt.state.copy_kind = 2;
+            std::string slip(40, '.');
+            compose_slip_tender_line(engine, c.line.data(), slip.data());
+            EXPECT_EQ(slip, c.slip) << c.what << ", masking mode " << masking;
+        }
     }
 }
 

@@ -152,8 +152,8 @@ TEST_F(CheckSlipBodyTest, SplitChecksPrintOneSlipEachInCheckOrder) {
     EXPECT_EQ(tape(), decode_tape(first + second));
 }
 
-// A card tender line shows only the last four digits of the number, and its detail line the
-// expiry on the customer's copy only.
+// A card tender line shows only the last four digits of the number, and its detail line never
+// the card's expiry: not on the customer's copy, not on the store's, whatever the masking mode.
 TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
     std::string visa = slip_line('1', "91002", "VISA", "        ", "    5.40", '6');
     visa.replace(45, 16, "4111111111111111");
@@ -169,7 +169,8 @@ TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
         std::int16_t masking;
         std::string expiry;
     };
-    for (const Case& c : {Case{1, 2, "1227"}, Case{2, 2, "    "}, Case{2, 1, "1227"}}) {
+    for (const Case& c : {Case{1, 2, "    "}, Case{2, 2, "    "}, Case{2, 1, "    "}, Case{1, 1, "    "},
+                          Case{1, 0, "    "}}) {
         bridge.clear_calls();
         engine.state.receipt.state.copy_kind = c.copy_kind;
         engine.state.receipt.settings.masking_mode = c.masking;
@@ -182,6 +183,22 @@ TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
         EXPECT_NE(t.find(decode_tape(card + detail)), std::string::npos)
             << "copy " << c.copy_kind << " masking " << c.masking << "\n" << t;
         EXPECT_EQ(t.find("4111111111111111"), std::string::npos);
+        EXPECT_EQ(t.find("1227"), std::string::npos);
+    }
+    // A gift line keeps the gift card request's value there, no expiry: on the first copy only.
+    std::string gift = slip_line('1', "91005", "GIFT", "        ", "    5.40", '4');
+    gift[35] = 'g';
+    gift.replace(82, 8, "GIFTKEY1");
+    gift.replace(102, 4, "GC12");
+    set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'), gift});
+    for (const std::int16_t copy : {1, 2}) {
+        bridge.clear_calls();
+        engine.state.receipt.state.copy_kind = copy;
+        engine.state.receipt.settings.masking_mode = 2;
+        engine.state.receipt.state.check_digit = '1';
+        print_check_slip_body(engine, 0);
+        const std::string detail = CRLF + sp(9) + "GIFTKE" + sp(1) + (copy == 1 ? "GC12" : sp(4)) + sp(20);
+        EXPECT_NE(tape().find(decode_tape(detail)), std::string::npos) << "copy " << copy << "\n" << tape();
     }
 }
 
@@ -249,8 +266,9 @@ TEST_F(CheckSlipBodyTest, TenderLinesCarryTheirCardDetails) {
              CRLF + "   Ref#REFTWO02  Trace#REFONE01         " +                //
              CRLF + "   Authurization Code    AUTH12         "},
         {"an account line", account,
-         // 37-61 at 1 with column 9 blank; 26-30 keep the end of the masked account text.
-         CRLF + "ROOM 12  GUEST LEDGER    " + "xDGER" + " " + "    5.00" + "-" +
+         // 37-61 at 1 with column 9 blank; 26-30 keep the end of the account text, which is no
+         // card number and is not masked.
+         CRLF + "ROOM 12  GUEST LEDGER    " + "EDGER" + " " + "    5.00" + "-" +
              CRLF + sp(12) + "ACCT-0042       " + sp(12)},
     };
     for (const Case& c : cases) {
@@ -264,6 +282,49 @@ TEST_F(CheckSlipBodyTest, TenderLinesCarryTheirCardDetails) {
         EXPECT_NE(t.find(decode_tape(amount_line("   TOTAL", "   20.00") + CRLF + " " + c.printed)), std::string::npos)
             << c.what << "\n" << t;
     }
+}
+
+// A voided tender paid nothing: the slip leaves it out, and prints the one 10.00 that was paid on
+// the 4.50 check with its change of 10.00 - 4.50 = 5.50. (It printed "CASH 20.00-" above it.)
+TEST_F(CheckSlipBodyTest, AVoidedTenderIsNoPayment) {
+    std::string voided = slip_line('1', "91001", "CASH", "        ", "   20.00", '0');
+    voided[29] = 'V';
+    set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    4.50"), voided,
+               slip_line('1', "91001", "CASH", "        ", "   10.00", '0')});
+    check_totals(1, 4.50, 0, 10.00);
+    engine.state.check.current_check = 1;
+    print_check_slips(engine, 0);
+    const std::string expected = header('1', true) +                                  //
+                                 CRLF + "   BURGER  " + sp(20) + "    4.50" + " " +     //
+                                 amount_line("Subtotal", "    4.50") +                 //
+                                 amount_line("Tax", sp(8)) +                           //
+                                 amount_line("   TOTAL", "    4.50") +                 //
+                                 CRLF + " " +                                          //
+                                 CRLF + "   CASH    " + sp(20) + "   10.00" + "-" +     //
+                                 rule() + payment("Cash CHANGE     5.50") + cut();
+    EXPECT_EQ(tape(), decode_tape(expected));
+}
+
+// The automatic gratuity is a charge: 15.00 on a 100.00 check prints as the slip's charged tips
+// and in its total of 115.00, which the cash pays in full; it is no payment line of its own.
+TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
+    set_lines({slip_line('1', "99998", "Gratuity", "    0.00", "   15.00", 'g'),
+               slip_line('1', "10001", "BURGER", "    1.00", "  100.00"),
+               slip_line('1', "91001", "CASH", "        ", "  115.00", '0')});
+    refresh_check_totals(engine, 0);
+    bridge.clear_calls();
+    engine.state.check.current_check = 1;
+    print_check_slips(engine, 0);
+    const std::string expected = header('1', true) +                                  //
+                                 CRLF + "   BURGER  " + sp(20) + "  100.00" + " " +     //
+                                 amount_line("Subtotal", "  100.00") +                 //
+                                 amount_line("Tax", sp(8)) +                           //
+                                 amount_line("Charged Tips", "   15.00") +             //
+                                 amount_line("   TOTAL", "  115.00") +                 //
+                                 CRLF + " " +                                          //
+                                 CRLF + "   CASH    " + sp(20) + "  115.00" + "-" +     //
+                                 rule() + payment("Paid in full     -0-") + cut();
+    EXPECT_EQ(tape(), decode_tape(expected));
 }
 
 }  // namespace slip_body_test

@@ -143,6 +143,28 @@ TEST_F(ReceiptLinesTest, TwoTendersPrintThePaymentsLineAndTheCardMasked) {
     EXPECT_EQ(decode_tape(print_check()), decode_tape(expected));
 }
 
+// The automatic gratuity is a charge: 15.00 on 100.00 prints as the service charges and in the
+// total of 115.00, which the cash pays in full; it is no tender line of its own.
+TEST_F(ReceiptLinesTest, TheGratuityPrintsAsAServiceChargeNotAsATender) {
+    set_lines({check_line("99998", "Gratuity", "    0.00", "   15.00", 'g'),
+               check_line("10001", "BURGER", "    1.00", "  100.00"),
+               check_line("91001", "CASH", "        ", "  115.00", '0')});
+    CheckTotals& t = engine.state.check_totals.totals;
+    t.SubTotal = 100.00;
+    t.TaxTotal = 0;
+    t.ChargeTotal = 15.00;
+    t.AmountDue = 0;
+    const std::string expected = CRLF + "   BURGER  " + sp(20) + "  100.00" + " " +           //
+                                 CRLF + sp(14) + "Subtotal    " + sp(5) + "  100.00" + " " +  //
+                                 CRLF + sp(14) + "Service Chgs" + sp(5) + "   15.00" + " " +  //
+                                 CRLF + sp(14) + "   TOTAL    " + sp(5) + "  115.00" + " " +  //
+                                 CRLF + " " +                                                  //
+                                 CRLF + "   CASH    " + sp(20) + "  115.00" + "-" +            //
+                                 CRLF + sp(33) + "------ " +                                   //
+                                 CRLF + SO + "Paid in full     -0-" + SI + CRLF + SI + cut();
+    EXPECT_EQ(decode_tape(print_check()), decode_tape(expected));
+}
+
 TEST_F(ReceiptLinesTest, CardAndGiftNumbersShowOnlyTheirLastFourOnEveryCopy) {
     std::string gift = check_line("91003", "GIFT", "        ", "    5.00", '4');
     gift[35] = 'g';

@@ -37,6 +37,43 @@ TEST_F(SuggestedGratuityTest, ThreeRatesOfTheSubtotalUnderADoubleSizeCaption) {
     EXPECT_EQ(tape, expected) << decode_tape(tape) << "\n---\n" << decode_tape(expected);
 }
 
+// Each amount with 2 decimals in "xxx.xx" at column 23, its leading zeros blank; from 1000.00 on
+// an amount needs more: the three amounts widen alike to the right, their points in line, and
+// keep every digit (20 % of 5000.00 printed as "000.00").
+TEST_F(SuggestedGratuityTest, EachRateOfTheSubtotalKeepsEveryDigit) {
+    set_switch(2);
+    auto rates = [](const std::string& a15, const std::string& a18, const std::string& a20) {
+        const auto line = [](const char* rate, const std::string& amount) {
+            return CRLF + "        " + rate + " % Gratuity " + amount + std::string(18 - amount.size(), ' ');
+        };
+        return line("15", a15) + line("18", a18) + line("20", a20);
+    };
+    struct Case {
+        double subtotal;
+        std::string lines;
+    } cases[] = {
+        {10.00, rates("  1.50", "  1.80", "  2.00")},
+        {50.00, rates("  7.50", "  9.00", " 10.00")},
+        {100.00, rates(" 15.00", " 18.00", " 20.00")},
+        {1234.56, rates("185.18", "222.22", "246.91")},  // 185.184, 222.2208, 246.912
+        // 20 % of 4999.95 is 999.99: the field as it stands.
+        {4999.95, rates("749.99", "899.99", "999.99")},
+        {10000.00, rates("1500.00", "1800.00", "2000.00")},
+        {5000.00, rates(" 750.00", " 900.00", "1000.00")},
+        {7000.00, rates("1050.00", "1260.00", "1400.00")},
+        {60000.00, rates(" 9000.00", "10800.00", "12000.00")},
+        {9999999.00, rates("1499999.85", "1799999.82", "1999999.80")},
+    };
+    for (const Case& c : cases) {
+        const std::string tape = print(c.subtotal);
+        const std::string expected = CRLF + " " + ESC + "!" + "\x31" + CRLF + " Suggested Gratuity " + ESC +
+                                     "!" + std::string(1, '\0') + c.lines + CRLF + " ";
+        EXPECT_EQ(tape, expected) << c.subtotal << "\n"
+                                  << decode_tape(tape) << "\n---\n"
+                                  << decode_tape(expected);
+    }
+}
+
 TEST_F(SuggestedGratuityTest, NothingWithoutTheSwitchOrAPositiveSubtotal) {
     struct Case {
         std::int16_t gratuity_switch;

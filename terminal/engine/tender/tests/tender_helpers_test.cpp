@@ -259,6 +259,8 @@ TEST_F(TenderHelpersTest, TheGiftCardRequestTakesTheDialogsAnswer) {
         EXPECT_NEAR(g.charge, c.charge, 1e-9);
         EXPECT_EQ(g.mode, 2);
         EXPECT_EQ(std::string(g.value, 4), "GC12");
+        // The tender screen writes no line for a declined answer.
+        EXPECT_EQ(g.declined, std::string(c.response) == "78");
     }
     // Item entry asks only for the two gift card items.
     bridge.clear_calls();

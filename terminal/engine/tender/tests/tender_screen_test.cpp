@@ -1,8 +1,11 @@
 // The tender screen through the scripted bridge: the amount checks by tender class, cash refused
-// and taken, the change and the paid order's header, the divided tender, CLEAR, a refund without
+// and taken, the change and the paid order's header, the divided tender, the typed entries it
+// takes and refuses, a gift card tender's redemption, the gratuity due, CLEAR, a refund without
 // a manager; the closing's change below half a cent.
+#include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,212 @@ TEST_F(TenderTest, TheDividedEntryTendersAShare) {
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(columns(2, 70, 77), "   10.00");
     EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
+}
+
+// What an amount typed before CASH tenders on a 4.50 check: digits with at most one point (with
+// the decimal-entry option off and no point, cents), "*D" and a digit dividing it (2-9; any other
+// digit by 1); anything else is refused with "Entry not acceptable" and nothing is tendered: no
+// line, no change, the drawer shut, the check still open and owing 4.50. (Before, "2T.00" read
+// as 56.00 and paid out 51.50.)
+TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
+    struct Case {
+        const char* typed;
+        std::int16_t decimal_entry;
+        std::int16_t level;
+        const char* tendered;  // the cash line's amount; nullptr: refused with `box`
+        double change;
+        const char* box = "Entry not acceptable";
+    } cases[] = {
+        {"2T.00", 1, 1, nullptr, 0},
+        {"5,00", 1, 1, nullptr, 0},
+        {"5=", 1, 1, nullptr, 0},
+        {"5.0.0", 1, 1, nullptr, 0},
+        {"4..50", 1, 1, nullptr, 0},
+        {".", 1, 1, nullptr, 0},
+        {"*D3", 1, 1, nullptr, 0},  // a share of no amount
+        {"450*D3X", 0, 1, nullptr, 0},
+        {"450*DX", 0, 1, nullptr, 0},
+        {"450D3", 0, 1, nullptr, 0},
+        {"450*d3", 0, 1, nullptr, 0},
+        {" 450", 0, 1, nullptr, 0},
+        {"-450", 0, 1, nullptr, 0},
+        {"QWERTY", 0, 1, nullptr, 0},
+        {"", 1, 1, "    4.50", 0},  // nothing typed: the balance
+        {"5", 1, 1, "    5.00", 0.50},
+        {"5.00", 1, 1, "    5.00", 0.50},
+        {"5.", 1, 1, "    5.00", 0.50},
+        {".50", 1, 1, "    0.50", 0},  // 4.00 still due
+        {"20", 1, 1, "   20.00", 15.50},
+        {"13.50*D3", 1, 1, "    4.50", 0},
+        {"30.00*D3", 1, 1, "   10.00", 5.50},
+        {"9.00*D2", 1, 1, "    4.50", 0},
+        {"9.00*D0", 1, 1, "    9.00", 4.50},
+        {"9.00*D1", 1, 1, "    9.00", 4.50},
+        // Change above 100.00 is a manager's.
+        {"120", 1, 1, nullptr, 0, "ExcessChange--SeeMgr"},
+        {"120", 1, 9, "  120.00", 115.50},
+        // Without the decimal-entry option an amount without a point is in cents.
+        {"500", 0, 1, "    5.00", 0.50},
+        {"5", 0, 1, "    0.05", 0},  // 4.45 still due
+        {"5.00", 0, 1, "    5.00", 0.50},
+        {"1350*D3", 0, 1, "    4.50", 0},
+    };
+    std::vector<Case> all(std::begin(cases), std::end(cases));
+    // What the key screen passes besides digits and the point, and the on-screen keyboard's
+    // letters and comma, after a digit.
+    static const std::string others = "TU=?%;^+ ,ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    std::vector<std::string> typed_others;
+    for (char c : others) typed_others.push_back(std::string("5") + c);
+    for (const std::string& t : typed_others) all.push_back(Case{t.c_str(), 1, 1, nullptr, 0});
+    for (const Case& c : all) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\", decimal entry " +
+                     std::to_string(c.decimal_entry) + ", level " + std::to_string(c.level));
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        std::memset(engine.state.order.header + 69, ' ', 8);
+        engine.state.tender.settings.decimal_entry = c.decimal_entry;
+        engine.state.order.employee_level = c.level;
+        check_of({"    4.50"});
+        engine.seams.log.clear();
+        const int status = tender(c.typed + std::string(kCash));
+        const bool change_shown = line1_showed("Cash CHANGE");
+        if (c.tendered == nullptr) {
+            EXPECT_EQ(status, -1) << "the screen waits for another entry";
+            EXPECT_EQ(line_count(), 1);
+            ASSERT_FALSE(boxes().empty());
+            EXPECT_EQ(boxes().back().substr(0, 20), c.box);
+            EXPECT_FALSE(change_shown);
+            EXPECT_EQ(engine.seams.log.count("open_cash_drawer"), 0);
+            EXPECT_NE(engine.state.order.header[39], '1');
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 4.50, 1e-9);
+            continue;
+        }
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 70, 77), c.tendered);
+        double tendered = 0;
+        std::sscanf(c.tendered, "%lf", &tendered);
+        const bool paid = tendered > 4.495;
+        EXPECT_EQ(status, paid ? 2 : -1);
+        EXPECT_EQ(engine.state.order.header[39] == '1', paid);
+        EXPECT_EQ(change_shown, c.change > 0);
+        if (paid) {
+            double change = -1;
+            std::sscanf(std::string(engine.state.order.header + 69, 8).c_str(), "%lf", &change);
+            EXPECT_NEAR(change, c.change, 1e-9) << "the closed order's change";
+            EXPECT_GE(engine.seams.log.count("open_cash_drawer"), 1);
+        } else {
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 4.50 - tendered, 1e-9);
+        }
+    }
+    engine.state.tender.settings.decimal_entry = 0;
+    engine.state.order.employee_level = 0;
+    // A media key takes the typed amount the same way.
+    TestItem check{"94101", "Check", 0};  // after the fixture's codes: the tables keep them ascending
+    check.item_class = 1;
+    add_item(check, 2);
+    for (const Case& c : {Case{"2T.00", 0, 1, nullptr, 0}, Case{"5.00", 0, 1, "    5.00", 0.50}}) {
+        SCOPED_TRACE(std::string("media key, typed ") + c.typed);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        check_of({"    4.50"});
+        const int status = tender(c.typed + ItemRoadTest::preset(2));
+        if (c.tendered == nullptr) {
+            EXPECT_EQ(line_count(), 1);
+            EXPECT_EQ(boxes().back().substr(0, 20), "Entry not acceptable");
+            continue;
+        }
+        EXPECT_EQ(status, 2);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 31, 35), "94101");
+        EXPECT_EQ(columns(2, 70, 77), c.tendered);
+    }
+}
+
+// A gift card tender asks the dialog to redeem the amount tendered before its line is written;
+// a redemption cancelled at the dialog or declined pays nothing: no line, the check still owes
+// its 20.00 and stays open until CLEAR.
+TEST_F(TenderTest, AGiftCardTenderPaysOnlyWhatTheCardRedeemed) {
+    TestItem gift{"97391", "GiftCard", 0};
+    gift.item_class = 1;
+    add_item(gift, 2);
+    struct Case {
+        const char* name;
+        char kind;             // the answer's kind: 'g' a gift card, anything else cancelled
+        const char* response;  // 78: declined
+        bool paid;
+    } cases[] = {
+        {"redeemed", 'g', "73", true},
+        {"declined", 'g', "78", false},
+        {"cancelled", ' ', "  ", false},
+        {"an answer of another kind", 'x', "73", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        check_of({"   20.00"});
+        bridge.on_request = [&c](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_GIFT_CARD_DIALOG) return;
+            std::string reply(200, ' ');
+            reply[9] = c.kind;
+            reply.replace(64, 24, "   50.00   20.00   30.00");
+            reply.replace(98, 2, c.response);
+            b.put_bridge_text(reply.data(), reply.size());
+        };
+        const int status = tender("2000" + ItemRoadTest::preset(2) + (c.paid ? "" : kClear));
+        bridge.on_request = nullptr;
+        const auto asked = bridge.calls_of(shell::REQ_GIFT_CARD_DIALOG);
+        ASSERT_EQ(asked.size(), 1u);
+        // The partial redemption of 20.00 for order 000777.
+        EXPECT_EQ(asked[0].text.substr(3, 6), "000777");
+        EXPECT_EQ(asked[0].text.substr(15, 8), "   20.00");
+        EXPECT_EQ(asked[0].text[24], '1');
+        if (c.paid) {
+            EXPECT_EQ(status, 2);
+            ASSERT_EQ(line_count(), 2);
+            EXPECT_EQ(columns(2, 31, 35), "97391");
+            EXPECT_EQ(columns(2, 70, 77), "   20.00");
+            EXPECT_EQ(engine.state.order.header[39], '1');
+        } else {
+            EXPECT_EQ(status, 0);
+            EXPECT_EQ(line_count(), 1);
+            EXPECT_NEAR(engine.state.check_totals.totals.AmountDue, 20.00, 1e-9);
+            EXPECT_NE(engine.state.order.header[39], '1');
+        }
+    }
+}
+
+// The automatic gratuity charges the guest: 15 % on a 100.00 check makes 115.00 due; CASH with
+// nothing typed pays 115.00 with no change, 120.00 typed gives 5.00 change. (It was counted as
+// paid: 85.00 due.)
+TEST_F(TenderTest, TheGratuityIsDueOnTopOfTheCheck) {
+    struct Case {
+        const char* typed;
+        const char* cash;
+        const char* change;  // the closed order's
+    } cases[] = {{"", "  115.00", "    0.00"}, {"120.00", "  120.00", "    5.00"}};
+    engine.state.facility.loaded.option_words[(214 - 150) / 2] = 15;  // terminal options 214
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        engine.state.check.line_count = 0;
+        engine.state.order.header[39] = ' ';
+        tender::add_gratuity_line(engine, 0);
+        ASSERT_EQ(line_count(), 1);
+        put_line(2, "11001", "  100.00", '1');
+        refresh_check_totals(engine, 0);
+        EXPECT_EQ(tender(c.typed + std::string(kCash)), 2);
+        EXPECT_EQ(columns(1, 31, 35), "99998");
+        EXPECT_EQ(columns(1, 70, 77), "   15.00");
+        EXPECT_TRUE(line1_showed("Balance Due   115.00"));
+        ASSERT_EQ(line_count(), 3);
+        EXPECT_EQ(columns(3, 31, 35), "91101");
+        EXPECT_EQ(columns(3, 70, 77), c.cash);
+        EXPECT_EQ(line1_showed("Cash CHANGE"), std::string(c.change) != "    0.00");
+        const std::string h(engine.state.order.header, 128);
+        EXPECT_EQ(h[39], '1');
+        EXPECT_EQ(h.substr(45, 8), "  100.00");
+        EXPECT_EQ(h.substr(69, 8), c.change);
+    }
 }
 
 // Cash refused: tendering restricted, a card line pending, two split checks; each says why and
