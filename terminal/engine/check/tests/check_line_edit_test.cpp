@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
@@ -284,10 +285,77 @@ TEST_F(CheckLineEditTest, ALineOfAPaidCheckIsRefusedUnlessAManagerSettlesIt) {
     EXPECT_EQ(line(3).substr(111, 10), std::string(10, ' '));
 }
 
+// Settling the 10.00 line of a split check paid with 10.00 leaves the check owing what it owed:
+// the 5.00 of the other check. The copy that records the settling goes to the server as a message
+// line, which no total counts (the server posts order lines only): the server's sales stay 15.00.
+TEST_F(CheckLineEditTest, ASettledLineIsNotSoldAgain) {
+    struct Row {
+        const char* what;
+        char paid;    // the check of the 10.00 line and its payment
+        char unpaid;  // the check of the 5.00 line
+    } rows[] = {{"check 1 paid", '1', '2'}, {"check 2 paid", '2', '1'}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine.state.check.line_count = 0;
+        bridge.clear_calls();
+        as_manager();
+        add({.item = "11001", .check = r.paid, .amount = "   10.00"});
+        add({.item = "11002", .check = r.unpaid, .amount = "    5.00"});
+        add({.item = "91101", .check = r.paid, .amount = "   10.00"});
+        // As the server sent it: its record in the order queue, 00005.
+        std::string sent = line(1);
+        sent.replace(0, 4, "0005");
+        sent[15] = '0';
+        engine.state.tables.write(Role::kCheckLines, 1, sent.data());
+        refresh_check_totals(engine, 0);
+        const CheckTotalsState& t = engine.state.check_totals;
+        ASSERT_NEAR(t.totals.AmountDue, 5.00, 0.001);
+        const double net_sales = t.NetSalesForServer;
+        ASSERT_NEAR(net_sales, 15.00, 0.001);
+        engine.state.main_loop.pending_line_edit = 1;
+        bridge.type("S!");
+        edit_sent_check_lines(engine);
+        EXPECT_TRUE(boxes().empty());
+        ASSERT_EQ(engine.state.check.line_count, 4);
+        EXPECT_EQ(line(1)[121], 's');
+        EXPECT_EQ(line(1)[81], '1');
+        const std::string copy = line(4);
+        EXPECT_EQ(copy.substr(30, 5), "11001");
+        EXPECT_EQ(copy.substr(69, 8), "   10.00");
+        EXPECT_EQ(copy[121], 's');
+        EXPECT_EQ(copy[8], '4');  // a message line
+        // A record of its own: with the original's record number the server would write it over
+        // the original.
+        EXPECT_EQ(copy.substr(0, 4), "    ");
+        EXPECT_EQ(copy[15], ' ');
+        EXPECT_EQ(line(1).substr(0, 4), "0005");
+        EXPECT_NEAR(t.totals.SubTotal, 15.00, 0.001);
+        EXPECT_NEAR(t.totals.DiscountTotal, 10.00, 0.001);
+        EXPECT_NEAR(t.totals.AmountDue, 5.00, 0.001);
+        EXPECT_NEAR(t.split[r.paid - '1'].due, 0.00, 0.001);
+        EXPECT_NEAR(t.split[r.unpaid - '1'].due, 5.00, 0.001);
+        EXPECT_NEAR(t.NetSalesForServer, net_sales, 0.001);
+        // The next send carries the settled line again and the copy for the first time, as a
+        // message line.
+        const SendList list = build_send_list(engine, "02", false);
+        ASSERT_EQ(list.lines.size(), 2u);
+        EXPECT_EQ(list.lines[0].line, 1);
+        EXPECT_FALSE(list.lines[0].message);
+        EXPECT_EQ(list.lines[1].line, 4);
+        EXPECT_TRUE(list.lines[1].message);
+        EXPECT_TRUE(list.lines[1].first_time);
+        EXPECT_EQ(list.lines[1].text[8], '4');
+    }
+}
+
 TEST_F(CheckLineEditTest, AReversedPaymentAddsANegatedCopyAfterTheLastLine) {
     as_manager();
     add({.item = "91101", .amount = "   20.00", .state = 's', .charge = "   20.00"});
     add({});
+    std::string sent = line(1);
+    sent.replace(0, 4, "0007");
+    sent[15] = '0';
+    engine.state.tables.write(Role::kCheckLines, 1, sent.data());
     bridge.type("R");
     edit_check_lines(engine);
     ASSERT_EQ(engine.state.check.line_count, 3);
@@ -301,6 +369,10 @@ TEST_F(CheckLineEditTest, AReversedPaymentAddsANegatedCopyAfterTheLastLine) {
     EXPECT_EQ(copy.substr(4, 4), "    ");
     EXPECT_EQ(copy[80], '0');
     EXPECT_EQ(copy[81], '1');
+    // A new line: no record of the order queue (the original keeps 00007).
+    EXPECT_EQ(copy.substr(0, 4), "    ");
+    EXPECT_EQ(copy[15], ' ');
+    EXPECT_EQ(line(1).substr(0, 4), "0007");
 }
 
 // Every line that reverse or settle adds obeys the check's line limit: at the limit the change
