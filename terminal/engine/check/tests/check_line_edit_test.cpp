@@ -214,21 +214,43 @@ TEST_F(CheckLineEditTest, AHeldLineAndItsModifiersGoWithTheMarkAndAgainWhenRelea
     EXPECT_EQ(list.lines[1].text[29], ' ');
 }
 
-// A line left void when the editor ends prints its void chit; one voided and restored does not.
-TEST_F(CheckLineEditTest, OnlyLinesLeftVoidPrintAVoidChit) {
+// On a terminal that prints void chits (its options word 220 is 1), a line left void when the
+// editor ends, or left on another check, has its chit printed: the line with '1' in column 108
+// and no void mark, the line on the check left as it is. A line voided and restored, or moved
+// and moved back, prints none; a terminal without the setting prints none.
+TEST_F(CheckLineEditTest, LinesLeftVoidOrMovedPrintTheirChitOnTerminalsThatPrintThem) {
+    std::vector<std::string> chits;
+    check_seams(engine).print_line_chit = [&](Engine&, const char* l) { chits.emplace_back(l, 128); };
     struct Row {
         const char* keys;
-        int chits;
-    } rows[] = {{"V!", 1}, {"VV!", 0}, {"V\nV!", 2}, {"H!", 0}};
+        std::int16_t option;
+        std::vector<int> chits;  // the lines whose chit is printed, in order
+    } rows[] = {{"V!", 1, {1}},     {"VV!", 1, {}},   {"V\nV!", 1, {1, 2}}, {"H!", 1, {}},
+                {"2!", 1, {1}},     {"21!", 1, {}},   {"2V!", 1, {1}},      {"V!", 0, {}},
+                {"2!", 0, {}},      {"V!", 2, {}}};
+    std::int16_t& option = engine.state.facility.loaded.option_words[(220 - 150) / 2];
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.keys);
+        SCOPED_TRACE(std::string(r.keys) + " option " + std::to_string(r.option));
         engine.state.check.line_count = 0;
-        engine.seams.log.clear();
+        chits.clear();
+        option = r.option;
         add({});
-        add({});
+        add({.item = "11002", .amount = "    9.50"});
         bridge.type(r.keys);
         edit_check_lines(engine);
-        EXPECT_EQ(engine.seams.log.count("print_receipt_line"), r.chits);
+        ASSERT_EQ(chits.size(), r.chits.size());
+        for (std::size_t i = 0; i < chits.size(); ++i) {
+            std::string stored = line(r.chits[i]);
+            EXPECT_EQ(chits[i][107], '1');
+            EXPECT_EQ(chits[i][29], ' ');
+            EXPECT_EQ(chits[i].substr(30, 5), r.chits[i] == 1 ? "11001" : "11002");
+            EXPECT_EQ(chits[i].substr(69, 8), r.chits[i] == 1 ? "   10.00" : "    9.50");
+            // Only the chit carries the marks: the line keeps its void mark and column 108.
+            EXPECT_EQ(stored[107], ' ');
+            stored[107] = '1';
+            stored[29] = ' ';
+            EXPECT_EQ(chits[i], stored);
+        }
     }
 }
 
@@ -394,6 +416,9 @@ TEST_F(CheckLineEditTest, AtTheLineLimitReverseAndSettleAddNothingAndChangeNothi
 }
 
 TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) {
+    std::vector<std::string> chits;
+    check_seams(engine).print_line_chit = [&](Engine&, const char* l) { chits.emplace_back(l, 128); };
+    engine.state.facility.loaded.option_words[(220 - 150) / 2] = 1;  // the terminal prints chits
     add({});
     add({.type = 'm'});
     add({.type = 'h'});
@@ -403,8 +428,17 @@ TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) 
     EXPECT_EQ(line(2)[107], '2');
     EXPECT_EQ(line(1)[107], '2');
     EXPECT_EQ(line(1)[81], '1');
-    // Each line marked prints its chit (the printing seam records the call).
-    EXPECT_EQ(engine.seams.log.count("print_receipt_line"), 2);
+    // Each line marked prints its chit, as it is stored: the modifier, then its item.
+    ASSERT_EQ(chits.size(), 2u);
+    EXPECT_EQ(chits[0], line(2));
+    EXPECT_EQ(chits[1], line(1));
+    // A terminal that prints no chits marks the line and prints nothing.
+    engine.state.facility.loaded.option_words[(220 - 150) / 2] = 0;
+    chits.clear();
+    dispatch_line_action(engine, 2, 1, out);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(line(1)[107], '2');
+    EXPECT_TRUE(chits.empty());
     std::int16_t result = 9;
     move_line_to_split_check(engine, 3, 1, result);
     EXPECT_EQ(result, 1);
