@@ -24,7 +24,7 @@ constexpr std::size_t kRoutedMark = 120;
 // An order line that no kitchen printer prints: printed before, a special item, held or void, a
 // line with a state mark, a fuel or carried-over line.
 bool never_routed(const std::uint8_t* l) {
-    return l[78] == '1' || l[30] == '9' || l[29] == 'H' || l[29] == 'V' || l[102] != ' ' || l[79] == 'f' ||
+    return l[oq::kLnPrinted] == '1' || l[30] == '9' || l[29] == 'H' || l[29] == 'V' || l[102] != ' ' || l[79] == 'f' ||
            l[79] == 'F';
 }
 
@@ -161,8 +161,13 @@ void KitchenPrinting::route_again(const TicketDue& due) {
     current_due_ = due.id;
     due_printers_known_ = due.printers_known;
     ticket_.set_printer_filter(owed);
+    // The posting listed only lines that were not printed before it, and marked those the
+    // kitchen took: they are routed as they were posted, without that mark.
     std::int16_t count = 0;
-    for (const queues::OrderLine& l : lines) route_with_header(0, count, l.data(), header);
+    for (queues::OrderLine& l : lines) {
+        l[oq::kLnPrinted] = ' ';
+        route_with_header(0, count, l.data(), header);
+    }
     route_with_header(1, count, header, header);
     ticket_.clear_printer_filter();
     const std::uint32_t made = ticket_.last_order_printers() & owed;

@@ -22,7 +22,8 @@ public:
     // that order.
     virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
     // Posting has written an order's records to ORDER.QUE and is about to route its lines: the
-    // header (its link field names its record) and the record numbers of the lines it will route.
+    // header (its link field names its record) and the record numbers of the lines it will route
+    // that no earlier posting printed (the posting marks those it prints, oq::kLnPrinted).
     // Kitchen printing notes that the order owes its tickets until they are printed.
     virtual void kitchen_tickets_due(const std::uint8_t* /*header*/, const std::vector<long>& /*line_records*/) {}
     virtual void journal_print_record(const std::uint8_t* record) = 0;

@@ -44,6 +44,12 @@ void RecordingBusinessHooks::route_order_to_printers(int mode, std::int16_t& kit
     HookCall c = call("route_order_to_printers", mode, record);
     c.number = kitchen_count;
     calls.push_back(c);
+    if (mode == 0 && kitchen_takes && kitchen_takes(record)) ++kitchen_count;
+}
+void RecordingBusinessHooks::kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) {
+    HookCall c = call("kitchen_tickets_due", 0, header);
+    for (long n : line_records) c.category += (c.category.empty() ? "" : " ") + std::to_string(n);
+    calls.push_back(c);
 }
 void RecordingBusinessHooks::journal_print_record(const std::uint8_t* record) {
     calls.push_back(call("journal_print_record", 0, record));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,8 +24,13 @@ struct HookCall {
 class RecordingBusinessHooks : public BusinessHooks {
 public:
     std::vector<HookCall> calls;
+    // When set, an order line it takes counts as routed (the kitchen count grows), as the
+    // kitchen's routing counts a line it prints.
+    std::function<bool(const std::uint8_t* line)> kitchen_takes;
 
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override;
+    // Kept with the record numbers in `category`, separated by blanks.
+    void kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) override;
     void journal_print_record(const std::uint8_t* record) override;
     void update_item_from_transaction(const std::uint8_t* record) override;
     void post_fuel_transaction(int mode, const std::uint8_t* record) override;

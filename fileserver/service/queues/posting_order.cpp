@@ -59,6 +59,7 @@ private:
     bool write_records();
     void undo();
     void post_records();
+    void mark_printed(OrderLine& line);
     void grow_queue();
     void trace(const std::string& text) const { ctx_.log(kRcvtrmf + text); }
 
@@ -247,6 +248,15 @@ void OrderPosting::undo() {
     ctx_.queue.sync();
 }
 
+// A line the kitchen printers took is stored with its printed mark, so that sent again (changed,
+// voided and restored) it is not printed again. Its record was written before the routing: it
+// is written once more.
+void OrderPosting::mark_printed(OrderLine& line) {
+    if (line[oq::kKind] != oq::kKindLine) return;
+    line[oq::kLnPrinted] = '1';
+    ctx_.queue.write_order_que(record_link(line.data()), line.data());
+}
+
 void OrderPosting::post_records() {
     BusinessHooks* hooks = ctx_.business;
     std::int16_t kitchen = 0;
@@ -254,9 +264,11 @@ void OrderPosting::post_records() {
     if (hooks) {
         // The order's records are in ORDER.QUE: its tickets are owed from here on, so that an end
         // of the server before they are printed leaves them to be routed again at its start.
+        // A line printed by an earlier posting owes nothing.
         std::vector<long> records;
         records.reserve(lines_.size());
-        for (const OrderLine& line : lines_) records.push_back(record_link(line.data()));
+        for (const OrderLine& line : lines_)
+            if (line[oq::kLnPrinted] != '1') records.push_back(record_link(line.data()));
         hooks->kitchen_tickets_due(h_, records);
     }
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -265,7 +277,9 @@ void OrderPosting::post_records() {
         as_sent[oq::kLnSent] = marks_[i][0];
         as_sent[oq::kLnToSend] = marks_[i][1];
         if (hooks) {
+            const std::int16_t routed = kitchen;
             hooks->route_order_to_printers(0, kitchen, as_sent.data());
+            if (kitchen != routed) mark_printed(lines_[i]);
             hooks->update_item_from_transaction(as_sent.data());
         }
         // The charge queue takes the line as stored, as the start-up rebuild copies it again.

@@ -106,6 +106,9 @@ inline constexpr std::uint16_t kLnTipPoint = 66;
 inline constexpr QueueField kLnWholeQuantity{64, 5};
 inline constexpr QueueField kLnAmount{69, 8};
 inline constexpr QueueField kLnAmounts{61, 16};          // 61-76: blank when no tender amount
+// '1': the line was routed to the kitchen printers (or, from the terminal, is never to be): a
+// line sent again later is not printed again. The posting that routes a line marks it.
+inline constexpr std::uint16_t kLnPrinted = 78;
 inline constexpr std::uint16_t kLnType = 79;
 inline constexpr std::uint16_t kLnSent = 80;
 inline constexpr std::uint16_t kLnToSend = 81;

@@ -2,7 +2,7 @@
 // reverses or moves the one shown to another split check. The variant for an order with sent
 // lines also settles the lines of a paid split check (managers) and reverses sent payments.
 #include <cstring>
-#include <vector>
+#include <map>
 
 #include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check/check_line_writer.h"
@@ -41,6 +41,7 @@ constexpr std::uint8_t kPreviousKey = 24;
 constexpr std::uint8_t kEditorClearKey = 20;
 constexpr std::uint8_t kEndKey = '!';
 constexpr std::uint8_t kSettleKey = 'S';
+constexpr int kChitMark = 107;  // '1': the line printed as its chit (a void on the receipt)
 
 enum class EditorVariant { kOpenOrder, kSentLines };
 enum class Step { kStay, kNext, kEnd };
@@ -163,7 +164,7 @@ class LineEditor {
             const char state = line_[cl::kRefund];
             if (!manager_ && (state == 'v' || state == 's' || state == 'r')) return refuse();
             line_[cl::kVoid] = 'V';
-            voided_.push_back(n_);
+            flag();
         }
         changed();
         std::memcpy(e_.state.check.working_line, line_, cl::kSize);
@@ -199,12 +200,31 @@ class LineEditor {
         if (target > count || is_void_line(line_) || split_check_paid(e_, target) ||
             split_check_paid(e_, line_split(line_)))
             return refuse();
+        flag();
         line_[cl::kSplit] = static_cast<char>(key);
         changed();
         std::memcpy(e_.state.check.working_line, line_, cl::kSize);
         send_order_stream_record(e_, kEditorStreamItem);
         refresh_check_totals(e_, 0);
         return Step::kStay;
+    }
+
+    // The line's chit is due when the editor ends: flagged with the check it had when flagged
+    // first.
+    void flag() { flagged_.emplace(n_, line_[cl::kSplit]); }
+
+    // The chits of the lines this run left void or on another check: each line printed as a void
+    // receipt line ('1' in its chit mark, no void mark), the line itself left as it is.
+    void print_chits() {
+        if (!prints_line_chits(e_)) return;
+        for (const auto& [n, split] : flagged_) {
+            char l[cl::kSize];
+            e_.state.tables.read(Role::kCheckLines, n, l);
+            if (!is_void_line(l) && l[cl::kSplit] == split) continue;
+            l[kChitMark] = '1';
+            l[cl::kVoid] = ' ';
+            print_line_chit(e_, l);
+        }
     }
 
     Step refuse() {
@@ -241,12 +261,7 @@ class LineEditor {
 
     void finish() {
         e_.state.keys.selected_line = -1;
-        // The void chits of the lines this run voided and left void.
-        for (std::int16_t n : voided_) {
-            char l[cl::kSize];
-            e_.state.tables.read(Role::kCheckLines, n, l);
-            if (is_void_line(l)) print_line_chit(e_, n);
-        }
+        print_chits();
         open_check_options_panel(e_);
         show_preset_panel(e_);
         split_checks::redisplay_check_lines(e_, 0);
@@ -262,7 +277,7 @@ class LineEditor {
     bool manager_;
     std::int16_t n_ = 1;
     char line_[cl::kSize] = {};
-    std::vector<std::int16_t> voided_;
+    std::map<std::int16_t, char> flagged_;  // line number: its check when first flagged
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/check/check_seams.h"
@@ -41,6 +42,11 @@ int line_split(const char* line) {
 }
 
 bool special_line(const char* line) { return line[cl::kItem] == '9'; }
+
+bool prints_line_chits(const Engine& e) {
+    namespace pr = parameter_record;
+    return e.state.facility.loaded.option_words[(pr::kOptionVoidChits - pr::kOptionWords) / 2] == 1;
+}
 
 bool append_check_line(Engine& e, const char* line) {
     CheckState& c = e.state.check;

@@ -52,5 +52,8 @@ bool special_line(const char* line);
 bool append_check_line(Engine& e, const char* line);
 // An amount field negated in place: a '-' comes off, or goes on before the first digit.
 void negate_amount(char* field, int width);
+// The terminal prints the chits of lines voided or moved to another check (its options word 220
+// is 1).
+bool prints_line_chits(const Engine& e);
 
 }  // namespace pos::engine

@@ -12,7 +12,9 @@ namespace pos::engine {
 
 
 CheckSeams::CheckSeams() {
-    print_line_chit = [](Engine& e, std::int16_t n) { e.seams.log.record("print_receipt_line", {n}); };
+    print_line_chit = [](Engine& e, const char* line) {
+        e.seams.log.record("print_receipt_line", {}, seam_text(line, CheckLine::kSize));
+    };
     prompt_seat_or_note = [](Engine& e, char*, std::int16_t&) {
         e.seams.log.record("prompt_seat_or_note", {});
     };
@@ -97,7 +99,7 @@ void show_split_check_totals(Engine& e, std::int16_t mode) {
 void choose_open_order(Engine& e, std::int16_t& chosen) {
     check_seams(e).choose_open_order(e, chosen);
 }
-void print_line_chit(Engine& e, std::int16_t n) { check_seams(e).print_line_chit(e, n); }
+void print_line_chit(Engine& e, const char* line) { check_seams(e).print_line_chit(e, line); }
 bool stop_requested(Engine& e) {
     return check_seams(e).stop_requested(e);
 }

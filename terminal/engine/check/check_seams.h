@@ -42,9 +42,11 @@ struct CheckSeams : SeamTable {
     // The split checks' summary and the chooser of open orders.
     std::function<void(Engine&, std::int16_t mode)> show_split_check_totals;
     std::function<void(Engine&, std::int16_t& chosen)> choose_open_order;
-    // The chit of line n on the receipt printer (a void or a split check's chit): the printing of
-    // chits is other work; until then the call is recorded as "print_receipt_line".
-    std::function<void(Engine&, std::int16_t n)> print_line_chit;
+    // The chit of a check line on the receipt printer (a void or a split check's chit), the line
+    // as it is to be printed (the editor's chit of a void carries '1' in its column 108 and no
+    // void mark). Filled by the printing room; unfilled, the call is recorded as
+    // "print_receipt_line".
+    std::function<void(Engine&, const char* line)> print_line_chit;
     // The window side's stop bit, seen while the order-open screen waits for keys.
     std::function<bool(Engine&)> stop_requested;
 };
@@ -72,7 +74,7 @@ void compute_coupon_savings(Engine& e, std::int16_t mode);
 void run_split_checks_dialog(Engine& e);
 void show_split_check_totals(Engine& e, std::int16_t mode);
 void choose_open_order(Engine& e, std::int16_t& chosen);
-void print_line_chit(Engine& e, std::int16_t n);
+void print_line_chit(Engine& e, const char* line);
 bool stop_requested(Engine& e);
 
 }  // namespace pos::engine

@@ -6,6 +6,7 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_send_list.h"
 
 namespace pos::engine {
 
@@ -23,9 +24,9 @@ void count_lines_to_send(Engine& e, std::int16_t mode, std::int16_t line) {
     char status = ' ';
     e.state.tables.read(Role::kLineMarks, line, &status);
     if (status == ' ' || status == '\0') return;
-    if (w[cl::kStatus] == '4') {
+    if (w[cl::kStatus] == kMessageLineKind) {
         ++s.changed;
-        if (status == '3') ++s.not_sent;
+        if (status == kMessageLineUnsent) ++s.not_sent;
         return;
     }
     if (e.state.facility.totals.tax_override_code > 0) {

@@ -10,6 +10,7 @@
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/core/order_send_list.h"
 
 namespace pos::engine {
 
@@ -22,9 +23,13 @@ constexpr int kLinkFieldsLength = 10;
 constexpr int kReorderByte = 47;  // item record: 1 marks an item reordered by default
 constexpr int kReorderFlag = 78;  // check line
 
-// A copy goes to the server as a line of its own: no time, never sent, no links.
+// A copy goes to the server as a line of its own: no record of the order queue (with the
+// original's record number the server would write the copy over the original), no time, never
+// sent, no links.
 void make_copy(char* copy, const char* line) {
     std::memcpy(copy, line, cl::kSize);
+    std::memset(copy + oq::kLinkLow.at, ' ', oq::kLinkLow.len);
+    copy[oq::kLinkHigh] = ' ';
     std::memset(copy + cl::kTime, ' ', 4);
     copy[cl::kSent] = '0';
     copy[cl::kChanged] = '1';
@@ -57,6 +62,9 @@ bool reverse_payment(Engine& e, std::int16_t n, char* line) {
     return true;
 }
 
+// The settled line keeps its amount on its paid check. Its copy records the settling on the
+// server and must not sell the item again: it is a message line, which the check's totals and
+// the server's posting both leave out.
 bool settle_line(Engine& e, std::int16_t n, char* line) {
     const char state = line[cl::kRefund];
     if (line[cl::kLineType] == 'm' || state == 's' || state == 'r' || line[cl::kVoid] == 'V' || special_line(line))
@@ -69,7 +77,9 @@ bool settle_line(Engine& e, std::int16_t n, char* line) {
     line[cl::kChanged] = '1';
     char copy[cl::kSize];
     make_copy(copy, line);
+    copy[cl::kStatus] = kMessageLineKind;
     if (!append_check_line(e, copy)) return false;
+    e.state.tables.write(Role::kLineMarks, e.state.check.line_count, &kMessageLineUnsent);
     store(e, n, line);
     return true;
 }

@@ -61,7 +61,7 @@ void move_line_to_split_check(Engine& e, std::int16_t n, std::int16_t kind, std:
         std::memcpy(line + kOperatorAtChange, by, 4);
         std::memcpy(c.working_line, line, sizeof line);
         rewrite_check_line(e, m);
-        print_line_chit(e, m);
+        if (prints_line_chits(e)) print_line_chit(e, line);
         if (kind != kKindOneLine) send_order_stream_record(e, kMoveStreamItem);
         result = 0;
         if (kind == kKindOneLine) break;

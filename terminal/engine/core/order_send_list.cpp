@@ -12,8 +12,6 @@ namespace {
 
 using cl = CheckLine;
 
-constexpr char kMessageLine = '4';
-constexpr char kMessageLineNew = '3';  // a message line's status byte before its first send
 constexpr int kOperatorAtVoid = 122;
 
 bool is_marked(char status) { return status != ' ' && status != '\0'; }
@@ -50,9 +48,9 @@ SendList build_send_list(Engine& e, const char* send_number, bool resend_voids) 
         s.line = n;
         e.state.tables.read(Role::kCheckLines, n, s.text.data());
         char* w = s.text.data();
-        if (w[cl::kStatus] == kMessageLine) {
+        if (w[cl::kStatus] == kMessageLineKind) {
             s.message = true;
-            s.first_time = status == kMessageLineNew;
+            s.first_time = status == kMessageLineUnsent;
             list.message_sent = true;
         } else {
             if (!prepare_line(e, w, send_number, resend_voids)) continue;

@@ -27,6 +27,12 @@ struct SendList {
     bool message_sent = false;
 };
 
+// A message line (line kind '4' in CheckLine::kStatus) goes to the server, is stored and comes
+// back with the order's lines, and counts in no total: neither the check's nor the server's,
+// which posts order lines only. Its status byte in table 1 is '3' until its first send.
+inline constexpr char kMessageLineKind = '4';
+inline constexpr char kMessageLineUnsent = '3';
+
 // The transaction message of one line: position flag, sequence number, length, the line, a byte.
 inline constexpr int kTransactionMessage = 134;
 inline constexpr int kTransactionLine = 5;

@@ -73,6 +73,10 @@ inline constexpr std::size_t kOptionKeyHandling = 222;
 inline constexpr std::size_t kOptionPoleMode = 224;
 inline constexpr std::size_t kOptionSoftKeysB = 226;
 inline constexpr std::size_t kOptionAgeCheck = 228;
+// 1: the terminal prints void chits: on its receipt printer, the chit of each line the line
+// editor left void or on another check, and of each line a line action moves to a split check.
+// (The records keep this word without a routine of their own; the chits take it.)
+inline constexpr std::size_t kOptionVoidChits = 220;
 inline constexpr std::size_t kOptionDisplayPort = 244;
 inline constexpr std::size_t kOptionReportViewer = 248;
 inline constexpr std::size_t kOptionLaneNumber = 186;  // two digits on receipts and card records

@@ -27,7 +27,17 @@ constexpr int kPercentEntryField = 13;
 constexpr int kLevelPositions = 6;
 constexpr int kDscLevels = 4;  // the *Dsc key's name carries its level digits after the mnemonic
 
+constexpr std::int16_t kWholePrice = 1000;  // tenths of a percent: 100 % off
+
 double whole_cents(double v) { return static_cast<double>(std::lround(v * 100.0)) / 100.0; }
+
+// A discount never takes more than the item costs: at most 100 % off, an amount at most the
+// price it comes off. A choice beyond is refused, as *CMP refuses a percentage above 100.
+bool beyond_the_price(Engine& e, double price, double off) {
+    if (off <= price + 0.005) return false;
+    show_message_box(e, kNotAcceptable);
+    return true;
+}
 
 bool discount_check_type(const Engine& e) {
     const std::int16_t t = e.state.writer.check_type;
@@ -116,6 +126,7 @@ void choose_item_discount_for(Engine& e, std::int16_t mode, TenderDiscountChoice
             percent = discount_level_percent(e, digit - '0');
             if (line[cl::kLineType] == 'F' && mode == kDiscountListLine) {
                 // Fuel: the level's value in cents off the unit price, times the volume.
+                if (beyond_the_price(e, list, percent / 100.0)) continue;
                 const double unit = list - percent / 100.0;
                 const double volume = discount_field_amount(e, line + kFuelVolumeColumn, 7);
                 price = whole_cents(unit * volume);
@@ -127,12 +138,19 @@ void choose_item_discount_for(Engine& e, std::int16_t mode, TenderDiscountChoice
         } else if (key == 'R') {
             double typed = 0;
             if (!read_number(e, kEnterPercent, 3, typed)) break;
+            if (typed * 10 > kWholePrice) {
+                show_message_box(e, kNotAcceptable);
+                continue;
+            }
             percent = static_cast<std::int16_t>(typed * 10);
             price = whole_cents(list * (1.0 - percent / 1000.0));
             chosen = true;
         } else if (key == '7' || key == '8') {
             double typed = 0;
             if (!read_number(e, key == '7' ? kEnterDiscount : kEnterIncrease, 5, typed)) break;
+            // From the tender screen the amount comes off the whole check, which the tender
+            // screen weighs against the amount due.
+            if (key == '7' && mode != kDiscountTender && beyond_the_price(e, list, typed / 100.0)) continue;
             off = key == '7' ? typed / 100.0 : -typed / 100.0;
             price = whole_cents(list - off);
             chosen = true;

@@ -11,6 +11,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/line_chit.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/printing/reprint_order.h"
@@ -71,6 +72,7 @@ void install_engine_seams(Engine& e) {
         tender::add_prepay_line(en);
     };
     check_seams(e).apply_discount_groups = [](Engine& en) { apply_discount_groups_run(en); };
+    check_seams(e).print_line_chit = [](Engine& en, const char* line) { print_line_chit_run(en, line); };
     item_seams(e).manager_sign_in = [](Engine& en) { pos::engine::manager_sign_in(en); };
     item_seams(e).enter_cot_sheet = [](Engine& en) { tender::enter_cot_sheet(en); };
     item_seams(e).enter_cam_sheet = [](Engine& en, std::int16_t mode) { tender::enter_cam_sheet(en, mode); };

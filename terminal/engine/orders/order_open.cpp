@@ -239,6 +239,7 @@ Pass check_operator(Engine& e) {
     }
     std::memcpy(f.short_name, f.employee + kName, sizeof f.short_name);
     f.order_class = cls;
+    take_operator_record(e);
     if (f.settings.order_mode > 0) f.pending_mode = 2;
     std::int16_t keep = 0;
     check_pending_order_mode(e, keep);

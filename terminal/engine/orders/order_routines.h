@@ -54,6 +54,10 @@ std::int16_t new_order_number(Engine& e);
 // The 22-character key of an employee's record: "19" + number + 12 blanks + "0002".
 void employee_key(const char* number, char* key);
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out);
+// The signed-on operator's record (the employee image) sets the checks by level and the check
+// type: the level from its level digit (a blank or any other character is level 0), the check
+// type from the operator's class (1-9; 5 cashier and 9 manager may discount a chosen line).
+void take_operator_record(Engine& e);
 // result 0: the number is a manager's (reached through the items' seam verify_manager_number).
 void verify_manager_number_run(Engine& e, const char* number, std::int16_t& result);
 void manager_sign_in(Engine& e);

@@ -24,6 +24,7 @@ constexpr int kSwipeKept = 40;
 constexpr std::size_t kName = 46;   // employee image: the name
 constexpr std::size_t kClass = 74;  // employee image: the class (u16)
 constexpr std::size_t kLinked = 84;  // employee image: the linked employee number (u16)
+constexpr std::size_t kLevelDigit = 62;  // employee image: the operator's level, one digit ('9' manager)
 constexpr std::int16_t kManagerClass = 9;
 constexpr std::int16_t kAliasClass = 10;
 constexpr std::int16_t kEnterManagerCard = 207;
@@ -130,6 +131,12 @@ void employee_key(const char* number, char* key) {
     key[1] = '9';
     std::memcpy(key + 2, number, 4);
     std::memcpy(key + 18, "0002", 4);
+}
+
+void take_operator_record(Engine& e) {
+    const std::uint8_t digit = e.state.orders.employee[kLevelDigit];
+    e.state.order.employee_level = digit >= '0' && digit <= '9' ? static_cast<std::int16_t>(digit - '0') : 0;
+    e.state.writer.check_type = platform::get_i16(e.state.orders.employee + kClass);
 }
 
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out) {

@@ -149,7 +149,7 @@ bool compose_body(Engine& e, const char* l, char* buf, bool document) {
     }
     if (void_digit(l)) {
         r.state.quantity_present = 0;
-        format_quantity_at_price(e, l);
+        format_quantity_at_price(e, l + col::kSplit);
     }
     if (r.state.quantity_present != 0) std::memcpy(buf + 15, r.state.quantity_text + 3, 16);
     if (!document) header_if_pending(e);

@@ -1,7 +1,7 @@
 // The line editor on the demo site with the real TKV_TS and TKV_FS: an item held in the editor
 // goes to ORDER.QUE with 'H' and is released on a later open, in place; a sent item voided
 // reaches the queue with 'V' and the operator and leaves the facility statement (report 05); a
-// void never sent sends nothing.
+// void never sent sends nothing; a line of a paid check settled by the manager is posted once.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,9 +55,16 @@ class CheckLineEditE2E : public testing::DemoSiteEngineTest {
         bridge.stop_after_empty_reads(0);
     }
 
+    // The facility statement's net sales line.
+    std::string net_sales() {
+        for (const std::string& l : facility_statement())
+            if (l.find("     NET   Sales") == 0) return l;
+        return std::string();
+    }
+
     // Opens the order again and loads its lines from the server, as the load key does.
-    void reopen_with_lines(const std::string& number) {
-        bridge.type("1001");
+    void reopen_with_lines(const std::string& number, const std::string& operator_number = "1001") {
+        bridge.type(operator_number);
         bridge.type(number + "\r");
         std::uint16_t stop = 9;
         open_order_screen(engine, 0, stop);
@@ -136,6 +143,65 @@ TEST_F(CheckLineEditE2E, ASentItemVoidedReachesTheQueueWithItsOperatorLeavesRepo
             EXPECT_EQ(l.substr(122, 4), "1001");
         }
     }
+}
+
+// CHEESE on check 2, paid there: the manager settles it. The copy that records the settling goes
+// to ORDER.QUE as a message record of the order, and report 05's net sales do not take CHEESE
+// again.
+TEST_F(CheckLineEditE2E, ASettledLineOfAPaidCheckIsPostedOnce) {
+    ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "14\r", "\xf5", "\xf4", "\x08"}));
+    ASSERT_NO_FATAL_FAILURE(reopen_with_lines("14"));
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    char cheese[128];
+    engine.state.tables.read(Role::kCheckLines, 2, cheese);
+    ASSERT_EQ(std::string(cheese + 30, 5), "11002");
+    cheese[26] = '2';
+    cheese[81] = '1';
+    engine.state.tables.write(Role::kCheckLines, 2, cheese);
+    // Check 2 paid in cash, 9.50.
+    std::string cash(128, ' ');
+    cash[8] = '1';
+    cash.replace(20, 6, "000014");
+    cash[26] = '2';
+    cash.replace(30, 5, "91101");
+    cash.replace(36, 8, "CASH    ");
+    cash.replace(69, 8, "    9.50");
+    cash[77] = '0';
+    cash[80] = '0';
+    cash[81] = '1';
+    cash.replace(90, 4, "1001");
+    cash.replace(94, 4, "1001");
+    cash.replace(126, 2, "\r\n");
+    const std::int16_t n = ++engine.state.check.line_count;
+    engine.state.tables.write(Role::kCheckLines, n, cash.data());
+    engine.state.tables.write(Role::kLineMarks, n, "1");
+    ASSERT_NO_FATAL_FAILURE(send());
+    const std::string paid = net_sales();
+    ASSERT_FALSE(paid.empty());
+
+    ASSERT_NO_FATAL_FAILURE(reopen_with_lines("14", "9999"));
+    ASSERT_EQ(engine.state.check.line_count, 3);
+    std::int16_t at = 0;
+    for (std::int16_t i = 1; i <= 3; ++i) {
+        char l[128];
+        engine.state.tables.read(Role::kCheckLines, i, l);
+        if (std::string(l + 30, 5) == "11002") at = i;
+    }
+    ASSERT_GT(at, 0);
+    engine.state.main_loop.pending_line_edit = at;
+    bridge.type("S!");
+    edit_sent_check_lines(engine);
+    ASSERT_EQ(engine.state.check.line_count, 4);
+    ASSERT_NO_FATAL_FAILURE(send());
+    EXPECT_EQ(net_sales(), paid);
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::string kinds;
+    for (std::size_t r = 128; r + 128 <= queue.size(); r += 128)
+        if (queue.compare(r + 20, 6, "000014") == 0 && queue.compare(r + 30, 5, "11002") == 0) kinds += queue[r + 8];
+    std::string dump;
+    for (std::size_t r = 128; r + 128 <= queue.size(); r += 128)
+        if (queue[r + 8] != '\x1a') dump += queue.substr(r, 126) + "\n";
+    EXPECT_EQ(kinds, "14") << dump;  // the order line, and the settling's message record
 }
 
 }  // namespace

@@ -161,6 +161,38 @@ TEST_F(OwedTickets, TicketsNotPrintedBeforeTheServerEndedArePrintedOnceAfterItsS
     }
 }
 
+// Posting stores a line the kitchen took with its printed mark ('1' at byte 78) once it is
+// routed; a start that finds its ticket still owed prints it all the same, once. A line printed
+// by an earlier posting is not routed at all.
+TEST_F(OwedTickets, ALineStoredPrintedIsPrintedOnceWhenItsTicketIsStillOwedAtAStart) {
+    {
+        KitchenPrinting first(k.shared);
+        first.load_printer_routing();
+        first.spool().prepare();
+        first.kitchen_tickets_due(header.b, {3, 4});
+        std::int16_t count = 0;
+        first.route_order_to_printers(0, count, burger.b);
+        first.route_order_to_printers(0, count, cola.b);
+        first.route_order_to_printers(1, count, header.b);
+        ASSERT_EQ(count, 2);
+        Line stored_burger = burger, stored_cola = cola;
+        stored_burger.set(oq::kLnPrinted, '1');
+        stored_cola.set(oq::kLnPrinted, '1');
+        ASSERT_EQ(k.ctx.queue.write_order_que(3, stored_burger.b), 1);
+        ASSERT_EQ(k.ctx.queue.write_order_que(4, stored_cola.b), 1);
+        first.release_tickets();
+    }
+    auto again = restart();
+    EXPECT_EQ(occurrences(spooled(*again, 3), "BURGER"), 1);
+    EXPECT_EQ(occurrences(spooled(*again, 5), "COLA"), 1);
+    // Sent again with its mark, the burger is no new ticket.
+    Line printed = burger;
+    printed.set(oq::kLnPrinted, '1');
+    std::int16_t count = 0;
+    again->route_order_to_printers(0, count, printed.b);
+    EXPECT_EQ(count, 0);
+}
+
 TEST_F(OwedTickets, AnOrderThatIsNoLongerInTheQueueIsAlertedAndOwesNothingMore) {
     post_order(k.kitchen);
     Line other = header;

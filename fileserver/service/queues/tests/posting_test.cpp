@@ -110,6 +110,38 @@ TEST_F(PostingTest, HooksAreCalledForEachLineAndOnceForTheHeader) {
     EXPECT_EQ(fuel[0].record, site.record("ORDER.QUE", 5));
 }
 
+// A line the kitchen takes is stored with '1' at byte 78, the mark the kitchen reads as printed,
+// while the kitchen sees it as the terminal sent it. Sent again (voided and restored on the
+// terminal, it comes back with its mark) it owes no ticket and is not printed again.
+TEST_F(PostingTest, ALineTheKitchenTakesIsStoredPrintedAndIsNotPrintedAgain) {
+    site.hooks.kitchen_takes = [](const std::uint8_t* l) { return l[30] != '9' && l[29] != 'V' && l[78] != '1'; };
+    ASSERT_EQ(site.post_spool(4, order_header("000015", 3), three_lines("000015")), 3);
+    EXPECT_EQ(site.record("ORDER.QUE", 3)[78], '1');
+    EXPECT_EQ(site.record("ORDER.QUE", 4)[78], '1');
+    EXPECT_EQ(site.record("ORDER.QUE", 5)[78], ' ') << "the card line goes to no kitchen printer";
+    auto routes = site.hooks.named("route_order_to_printers");
+    ASSERT_EQ(routes.size(), 4u);
+    EXPECT_EQ(routes[0].record[78], ' ');
+    EXPECT_EQ(routes[1].record[78], ' ');
+    auto due = site.hooks.named("kitchen_tickets_due");
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].category, "3 4 5");
+
+    site.hooks.calls.clear();
+    Rec again = order_header("000015", 1);
+    again.at(0, "0002").set(15, '0');
+    Rec burger(three_lines("000015")[0]);
+    burger.at(0, "0003").set(15, '0').set(78, '1').set(80, '1').set(81, '1');
+    ASSERT_EQ(site.post_spool(4, again, {burger}), 1);
+    routes = site.hooks.named("route_order_to_printers");
+    ASSERT_EQ(routes.size(), 2u);
+    EXPECT_EQ(routes[1].number, 0) << "nothing was routed";
+    due = site.hooks.named("kitchen_tickets_due");
+    ASSERT_EQ(due.size(), 1u);
+    EXPECT_EQ(due[0].category, "");
+    EXPECT_EQ(site.record("ORDER.QUE", 3)[78], '1');
+}
+
 TEST_F(PostingTest, TraceLinesOfTheSpoolRoute) {
     ASSERT_EQ(site.post_spool(4, order_header("000015", 3), three_lines("000015")), 3);
     ASSERT_GE(site.log.size(), 6u);

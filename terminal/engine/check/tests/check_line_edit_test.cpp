@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
@@ -213,21 +214,43 @@ TEST_F(CheckLineEditTest, AHeldLineAndItsModifiersGoWithTheMarkAndAgainWhenRelea
     EXPECT_EQ(list.lines[1].text[29], ' ');
 }
 
-// A line left void when the editor ends prints its void chit; one voided and restored does not.
-TEST_F(CheckLineEditTest, OnlyLinesLeftVoidPrintAVoidChit) {
+// On a terminal that prints void chits (its options word 220 is 1), a line left void when the
+// editor ends, or left on another check, has its chit printed: the line with '1' in column 108
+// and no void mark, the line on the check left as it is. A line voided and restored, or moved
+// and moved back, prints none; a terminal without the setting prints none.
+TEST_F(CheckLineEditTest, LinesLeftVoidOrMovedPrintTheirChitOnTerminalsThatPrintThem) {
+    std::vector<std::string> chits;
+    check_seams(engine).print_line_chit = [&](Engine&, const char* l) { chits.emplace_back(l, 128); };
     struct Row {
         const char* keys;
-        int chits;
-    } rows[] = {{"V!", 1}, {"VV!", 0}, {"V\nV!", 2}, {"H!", 0}};
+        std::int16_t option;
+        std::vector<int> chits;  // the lines whose chit is printed, in order
+    } rows[] = {{"V!", 1, {1}},     {"VV!", 1, {}},   {"V\nV!", 1, {1, 2}}, {"H!", 1, {}},
+                {"2!", 1, {1}},     {"21!", 1, {}},   {"2V!", 1, {1}},      {"V!", 0, {}},
+                {"2!", 0, {}},      {"V!", 2, {}}};
+    std::int16_t& option = engine.state.facility.loaded.option_words[(220 - 150) / 2];
     for (const Row& r : rows) {
-        SCOPED_TRACE(r.keys);
+        SCOPED_TRACE(std::string(r.keys) + " option " + std::to_string(r.option));
         engine.state.check.line_count = 0;
-        engine.seams.log.clear();
+        chits.clear();
+        option = r.option;
         add({});
-        add({});
+        add({.item = "11002", .amount = "    9.50"});
         bridge.type(r.keys);
         edit_check_lines(engine);
-        EXPECT_EQ(engine.seams.log.count("print_receipt_line"), r.chits);
+        ASSERT_EQ(chits.size(), r.chits.size());
+        for (std::size_t i = 0; i < chits.size(); ++i) {
+            std::string stored = line(r.chits[i]);
+            EXPECT_EQ(chits[i][107], '1');
+            EXPECT_EQ(chits[i][29], ' ');
+            EXPECT_EQ(chits[i].substr(30, 5), r.chits[i] == 1 ? "11001" : "11002");
+            EXPECT_EQ(chits[i].substr(69, 8), r.chits[i] == 1 ? "   10.00" : "    9.50");
+            // Only the chit carries the marks: the line keeps its void mark and column 108.
+            EXPECT_EQ(stored[107], ' ');
+            stored[107] = '1';
+            stored[29] = ' ';
+            EXPECT_EQ(chits[i], stored);
+        }
     }
 }
 
@@ -284,10 +307,77 @@ TEST_F(CheckLineEditTest, ALineOfAPaidCheckIsRefusedUnlessAManagerSettlesIt) {
     EXPECT_EQ(line(3).substr(111, 10), std::string(10, ' '));
 }
 
+// Settling the 10.00 line of a split check paid with 10.00 leaves the check owing what it owed:
+// the 5.00 of the other check. The copy that records the settling goes to the server as a message
+// line, which no total counts (the server posts order lines only): the server's sales stay 15.00.
+TEST_F(CheckLineEditTest, ASettledLineIsNotSoldAgain) {
+    struct Row {
+        const char* what;
+        char paid;    // the check of the 10.00 line and its payment
+        char unpaid;  // the check of the 5.00 line
+    } rows[] = {{"check 1 paid", '1', '2'}, {"check 2 paid", '2', '1'}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine.state.check.line_count = 0;
+        bridge.clear_calls();
+        as_manager();
+        add({.item = "11001", .check = r.paid, .amount = "   10.00"});
+        add({.item = "11002", .check = r.unpaid, .amount = "    5.00"});
+        add({.item = "91101", .check = r.paid, .amount = "   10.00"});
+        // As the server sent it: its record in the order queue, 00005.
+        std::string sent = line(1);
+        sent.replace(0, 4, "0005");
+        sent[15] = '0';
+        engine.state.tables.write(Role::kCheckLines, 1, sent.data());
+        refresh_check_totals(engine, 0);
+        const CheckTotalsState& t = engine.state.check_totals;
+        ASSERT_NEAR(t.totals.AmountDue, 5.00, 0.001);
+        const double net_sales = t.NetSalesForServer;
+        ASSERT_NEAR(net_sales, 15.00, 0.001);
+        engine.state.main_loop.pending_line_edit = 1;
+        bridge.type("S!");
+        edit_sent_check_lines(engine);
+        EXPECT_TRUE(boxes().empty());
+        ASSERT_EQ(engine.state.check.line_count, 4);
+        EXPECT_EQ(line(1)[121], 's');
+        EXPECT_EQ(line(1)[81], '1');
+        const std::string copy = line(4);
+        EXPECT_EQ(copy.substr(30, 5), "11001");
+        EXPECT_EQ(copy.substr(69, 8), "   10.00");
+        EXPECT_EQ(copy[121], 's');
+        EXPECT_EQ(copy[8], '4');  // a message line
+        // A record of its own: with the original's record number the server would write it over
+        // the original.
+        EXPECT_EQ(copy.substr(0, 4), "    ");
+        EXPECT_EQ(copy[15], ' ');
+        EXPECT_EQ(line(1).substr(0, 4), "0005");
+        EXPECT_NEAR(t.totals.SubTotal, 15.00, 0.001);
+        EXPECT_NEAR(t.totals.DiscountTotal, 10.00, 0.001);
+        EXPECT_NEAR(t.totals.AmountDue, 5.00, 0.001);
+        EXPECT_NEAR(t.split[r.paid - '1'].due, 0.00, 0.001);
+        EXPECT_NEAR(t.split[r.unpaid - '1'].due, 5.00, 0.001);
+        EXPECT_NEAR(t.NetSalesForServer, net_sales, 0.001);
+        // The next send carries the settled line again and the copy for the first time, as a
+        // message line.
+        const SendList list = build_send_list(engine, "02", false);
+        ASSERT_EQ(list.lines.size(), 2u);
+        EXPECT_EQ(list.lines[0].line, 1);
+        EXPECT_FALSE(list.lines[0].message);
+        EXPECT_EQ(list.lines[1].line, 4);
+        EXPECT_TRUE(list.lines[1].message);
+        EXPECT_TRUE(list.lines[1].first_time);
+        EXPECT_EQ(list.lines[1].text[8], '4');
+    }
+}
+
 TEST_F(CheckLineEditTest, AReversedPaymentAddsANegatedCopyAfterTheLastLine) {
     as_manager();
     add({.item = "91101", .amount = "   20.00", .state = 's', .charge = "   20.00"});
     add({});
+    std::string sent = line(1);
+    sent.replace(0, 4, "0007");
+    sent[15] = '0';
+    engine.state.tables.write(Role::kCheckLines, 1, sent.data());
     bridge.type("R");
     edit_check_lines(engine);
     ASSERT_EQ(engine.state.check.line_count, 3);
@@ -301,6 +391,10 @@ TEST_F(CheckLineEditTest, AReversedPaymentAddsANegatedCopyAfterTheLastLine) {
     EXPECT_EQ(copy.substr(4, 4), "    ");
     EXPECT_EQ(copy[80], '0');
     EXPECT_EQ(copy[81], '1');
+    // A new line: no record of the order queue (the original keeps 00007).
+    EXPECT_EQ(copy.substr(0, 4), "    ");
+    EXPECT_EQ(copy[15], ' ');
+    EXPECT_EQ(line(1).substr(0, 4), "0007");
 }
 
 // Every line that reverse or settle adds obeys the check's line limit: at the limit the change
@@ -322,6 +416,9 @@ TEST_F(CheckLineEditTest, AtTheLineLimitReverseAndSettleAddNothingAndChangeNothi
 }
 
 TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) {
+    std::vector<std::string> chits;
+    check_seams(engine).print_line_chit = [&](Engine&, const char* l) { chits.emplace_back(l, 128); };
+    engine.state.facility.loaded.option_words[(220 - 150) / 2] = 1;  // the terminal prints chits
     add({});
     add({.type = 'm'});
     add({.type = 'h'});
@@ -331,8 +428,17 @@ TEST_F(CheckLineEditTest, LineActionsMarkTheSplitKindAndRefuseHouseChargeLines) 
     EXPECT_EQ(line(2)[107], '2');
     EXPECT_EQ(line(1)[107], '2');
     EXPECT_EQ(line(1)[81], '1');
-    // Each line marked prints its chit (the printing seam records the call).
-    EXPECT_EQ(engine.seams.log.count("print_receipt_line"), 2);
+    // Each line marked prints its chit, as it is stored: the modifier, then its item.
+    ASSERT_EQ(chits.size(), 2u);
+    EXPECT_EQ(chits[0], line(2));
+    EXPECT_EQ(chits[1], line(1));
+    // A terminal that prints no chits marks the line and prints nothing.
+    engine.state.facility.loaded.option_words[(220 - 150) / 2] = 0;
+    chits.clear();
+    dispatch_line_action(engine, 2, 1, out);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(line(1)[107], '2');
+    EXPECT_TRUE(chits.empty());
     std::int16_t result = 9;
     move_line_to_split_check(engine, 3, 1, result);
     EXPECT_EQ(result, 1);

@@ -303,6 +303,87 @@ TEST_F(DiscountTest, ChooseItemDiscountFromTheMenuForALineOfTheList) {
     EXPECT_EQ(bridge.count(shell::REQ_EDITS_PANEL_SHOW), 0);
 }
 
+// No choice of the menu takes more than the item costs: a percentage above 100 or an amount above
+// the price it comes off is refused ("Entry not acceptable") and the menu asks again; CLEAR then
+// leaves the item as it was. An increase has no such bound.
+TEST_F(DiscountTest, AnItemsDiscountIsAtMostItsPrice) {
+    struct Case {
+        const char* what;
+        std::int16_t mode;
+        std::vector<std::uint16_t> menu;
+        std::string typed;
+        const char* amount;  // the item's amount after
+        std::vector<std::string> boxes;
+    } cases[] = {
+        {"10 % of 10.00", kDiscountListLine, {'R'}, "10\r", "    9.00", {}},
+        {"50 % of 10.00", kDiscountListLine, {'R'}, "50\r", "    5.00", {}},
+        {"999 % of 10.00", kDiscountListLine, {'R', 20}, "999", "   10.00", {"Entry not acceptable"}},
+        {"101 % of 10.00", kDiscountListLine, {'R', 20}, "101", "   10.00", {"Entry not acceptable"}},
+        {"100 % of 10.00", kDiscountListLine, {'R'}, "100", "    0.00", {}},
+        {"15.00 off 10.00", kDiscountListLine, {'7', 20}, "1500\r", "   10.00", {"Entry not acceptable"}},
+        {"10.01 off 10.00", kDiscountListLine, {'7', 20}, "1001\r", "   10.00", {"Entry not acceptable"}},
+        {"10.00 off 10.00", kDiscountListLine, {'7'}, "1000\r", "    0.00", {}},
+        {"2.50 off 10.00", kDiscountListLine, {'7'}, "250\r", "    7.50", {}},
+        {"15.00 more on 10.00", kDiscountListLine, {'8'}, "1500\r", "   25.00", {}},
+        {"999 % of the item entered", kDiscountEnteredItem, {'R', 20}, "999", "   10.00", {"Entry not acceptable"}},
+        {"15.00 off the item entered", kDiscountEnteredItem, {'7', 20}, "1500\r", "   10.00",
+         {"Entry not acceptable"}},
+        {"2.50 off the item entered", kDiscountEnteredItem, {'7'}, "250\r", "    7.50", {}},
+    };
+    for (const auto& c : cases) {
+        item_line(1, "11001", "   10.00", burger);
+        engine.state.main_loop.pending_line_edit = 1;
+        std::memset(engine.state.item.entry, ' ', ItemEntryRecord::kSize);
+        // The item being entered: its price (which becomes the line's list price) and the copy
+        // of its amount (the line's amount, which a discount changes).
+        std::memcpy(engine.state.item.entry + ItemEntryRecord::kAmount, "   10.00", 8);
+        std::memcpy(engine.state.item.entry + ItemEntryRecord::kAmountCopy, "   10.00", 8);
+        engine.state.functions.discount_marker = '2';
+        for (auto k : c.menu) bridge.answer(shell::REQ_EDITS_PANEL_SHOW, k);
+        bridge.type(c.typed);
+        bridge.clear_calls();
+        choose_item_discount_for(engine, c.mode, nullptr);
+        std::string amount = c.mode == kDiscountListLine
+                                 ? columns(1, 70, 77)
+                                 : std::string(engine.state.item.entry + ItemEntryRecord::kAmountCopy, 8);
+        if (amount == "        ") amount = "    0.00";  // 0 edits as a blank field
+        EXPECT_EQ(amount, c.amount) << c.what;
+        EXPECT_EQ(boxes(), c.boxes) << c.what;
+        if (c.mode == kDiscountListLine) {
+            // A change is marked to go to the server, with the key that made it; a refusal
+            // changes nothing.
+            const bool changed = c.boxes.empty();
+            EXPECT_EQ(check_line(1)[81], changed ? '1' : ' ') << c.what;
+            EXPECT_EQ(check_line(1)[35], changed ? static_cast<char>(c.menu[0]) : ' ') << c.what;
+        }
+        EXPECT_EQ(bridge.keys_left(), 0u) << c.what;
+    }
+    // A fuel line: level 2 takes 1.50 off a unit price of 1.00, more than the price.
+    item_line(1, "11001", "    1.00", burger, 'F');
+    std::string line = check_line(1);
+    line.replace(45, 7, " 10.000");
+    engine.state.tables.write(Role::kCheckLines, 1, line.data());
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, '1');
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, 20);
+    bridge.clear_calls();
+    choose_item_discount_for(engine, kDiscountListLine, nullptr);
+    EXPECT_EQ(columns(1, 70, 77), "    1.00");
+    EXPECT_EQ(boxes(), std::vector<std::string>{"Entry not acceptable"});
+    // From the tender screen an amount comes off the whole check: the tender screen weighs it.
+    TenderDiscountChoice choice;
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, '7');
+    bridge.type("1500\r");
+    choose_item_discount_for(engine, kDiscountTender, &choice);
+    EXPECT_EQ(choice.key, '7');
+    EXPECT_EQ(std::lround(choice.amount * 100), 1500);
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, 'R');
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, 20);
+    bridge.type("150");
+    choice = TenderDiscountChoice{};
+    choose_item_discount_for(engine, kDiscountTender, &choice);
+    EXPECT_EQ(choice.key, ' ');
+}
+
 TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
     item_line(1, "11001", "   10.00", burger);
     item_line(2, "11002", "    4.00", fries);

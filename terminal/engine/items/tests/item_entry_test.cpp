@@ -8,6 +8,7 @@
 #include "terminal/engine/screen/item_key_list.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/testsupport/item_fixture.h"
+#include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
@@ -141,6 +142,43 @@ TEST_F(ItemEntryTest, RefusedItemsLeaveNoLine) {
         EXPECT_EQ(boxes()[0], c.box) << c.what;
     }
     EXPECT_EQ(line_count(), 0);
+}
+
+// The item record's table counts its bytes from 1: byte 48 set to 1 puts '1' in column 53 of the
+// entry, which is offset 78 of the check line, the mark the kitchen printers read as printed, so
+// the item never reaches them. A sent line entered again takes the mark from the same byte (its
+// printed mark from the server does not come with it); byte 47, the item's kind (1 = "B"), has no
+// part in it.
+TEST_F(ItemEntryTest, ByteFortyEightOfTheItemRecordMarksItsLinesPrintedOnEntryAndOnEntryAgain) {
+    struct Case {
+        const char* what;
+        int byte;  // the item record's byte set to 1, counted from 1; 0 none
+        char mark;  // offset 78 of the line entered and of the line entered again
+    } cases[] = {{"byte 48", 48, '1'}, {"byte 47", 47, ' '}, {"neither", 0, ' '}};
+    int preset_key = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string code = "1100" + std::to_string(++preset_key);
+        const std::int16_t item = add_item({code, "ITEM", 500}, preset_key);
+        std::uint8_t record[85];
+        engine.state.tables.read(Role::kItems, item, record);
+        if (c.byte > 0) record[c.byte - 1] = 1;
+        engine.state.tables.write(Role::kItems, item, record);
+        engine.state.check.line_count = 0;
+        ASSERT_TRUE(ring(preset(preset_key)).committed);
+        ASSERT_EQ(line_count(), 1);
+        EXPECT_EQ(check_line(1)[78], c.mark);
+        // Sent, and printed where the kitchen took it: the server's copy carries the mark.
+        std::string sent = check_line(1);
+        sent[78] = '1';
+        sent[80] = '1';
+        engine.state.tables.write(Role::kCheckLines, 1, sent.data());
+        ASSERT_TRUE(settle_sent_line(engine, 3, 1));
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(check_line(2).substr(30, 5), code);
+        EXPECT_EQ(check_line(2)[78], c.mark);
+        EXPECT_EQ(check_line(2)[80], '0');
+    }
 }
 
 TEST_F(ItemEntryTest, AHeaderCodeWithoutOptionsIsNoItemToLookUp) {

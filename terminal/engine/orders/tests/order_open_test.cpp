@@ -248,13 +248,16 @@ class OrderOpenScreenTest : public EngineTest {
         set_message(81, "CLOSE Open  ORDERS  ");
     }
 
-    void employee(int open_orders, char bypass = ' ', int pin = 0, const std::string& number = "1045") {
+    // The employee record of a number (the 234 bytes of data from record byte 22).
+    void employee(int open_orders, char bypass = ' ', int pin = 0, const std::string& number = "1045",
+                  char level = '\0', int cls = 1) {
         std::string data(234, '\0');
         data[70 - 22] = static_cast<char>(pin & 0xFF);
         data[71 - 22] = static_cast<char>(pin >> 8);
         data.replace(46 - 22, 6, "SMITH ");
         data[60 - 22] = bypass;
-        data[74 - 22] = 1;  // class 1
+        data[62 - 22] = level;
+        data[74 - 22] = static_cast<char>(cls);
         data[88 - 22] = static_cast<char>(open_orders);
         const std::uint16_t record = number == "1045" ? 5 : 6;
         peer.put("19" + number + "            0002", data, record);
@@ -296,6 +299,30 @@ TEST_F(OrderOpenScreenTest, TheTwentyFifthOpenOrderIsRefusedUnlessTheOperatorByp
             EXPECT_EQ(peer.functions.back(), 11);  // handed back at once
             EXPECT_EQ(peer.last_header[41], '2');
         }
+    }
+}
+
+// The operator's record gives the checks by level their level (its level digit at byte 62; a
+// blank or NUL is level 0) and the check its type (the operator's class at byte 74): the manager's
+// edits, the level-9 tender and the discount keys read them.
+TEST_F(OrderOpenScreenTest, TheOperatorsRecordSetsTheLevelAndTheCheckType) {
+    struct Case {
+        char level;
+        int cls;
+        std::int16_t expected_level;
+    } cases[] = {{'9', 9, 9}, {'3', 1, 3}, {' ', 5, 0}, {'\0', 1, 0}, {'x', 3, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.level) + " class " + std::to_string(c.cls));
+        engine.state.order.employee_level = 7;
+        engine.state.writer.check_type = 7;
+        employee(0, ' ', 0, "1045", c.level, c.cls);
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+        EXPECT_EQ(engine.state.order.employee_level, c.expected_level);
+        EXPECT_EQ(engine.state.writer.check_type, c.cls);
     }
 }
 
