@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "terminal/engine/check/check_menus.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/items/discounts.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -13,8 +13,8 @@
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/discounts.h"
 #include "terminal/shell/core/fixed_field.h"
-#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 
@@ -29,7 +29,12 @@ constexpr int kDscLevels = 4;  // the *Dsc key's name carries its level digits a
 
 constexpr std::int16_t kWholePrice = 1000;  // tenths of a percent: 100 % off
 
-double whole_cents(double v) { return static_cast<double>(std::lround(v * 100.0)) / 100.0; }
+// To the cent as the amount editing rounds: a half cent and up goes up, so 50 % of 8.95 is 4.48
+// although 4.475 is a hair under it in binary.
+double whole_cents(double v) {
+    const double cents = std::floor(std::fabs(v) * 100.0 + 0.501);
+    return (v < 0 ? -cents : cents) / 100.0;
+}
 
 // A discount never takes more than the item costs: at most 100 % off, an amount at most the
 // price it comes off. A choice beyond is refused, as *CMP refuses a percentage above 100.
@@ -61,7 +66,8 @@ bool read_number(Engine& e, std::int16_t prompt, std::int16_t width, double& val
     std::int16_t length = 0;
     std::int16_t outcome = 0;
     input_field(e, key, width, 0, kFieldDigitsOrSign, text, length, outcome);
-    if (key == kDiscountClear || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+    if (key == kDiscountClear || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0)
+        return false;
     value = discount_field_amount(e, text, length);
     return true;
 }
@@ -117,7 +123,8 @@ void choose_item_discount_for(Engine& e, std::int16_t mode, TenderDiscountChoice
             levels = e.state.functions.discount_name + 4;
         } else if (key >= '1' && key <= '6') {
             int position = key - '0';
-            char digit = levels == e.state.item.attributes || position <= kDscLevels ? levels[position - 1] : ' ';
+            char digit =
+                levels == e.state.item.attributes || position <= kDscLevels ? levels[position - 1] : ' ';
             if (position > kLevelPositions || digit < '1' || digit > '9' ||
                 !discount_level_usable(e, digit - '0')) {
                 show_message_box(e, kNoDiscount);

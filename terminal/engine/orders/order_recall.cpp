@@ -7,20 +7,21 @@
 #include "terminal/engine/check/check_line_display.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/core_seams.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/reports/server_reports.h"
-#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/core/order_send_list.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
@@ -138,10 +139,17 @@ void rebuild_header(char* h, const char* copy) {
 
 // Step 5: each old line again with its amounts negated. A line that was negative (a refund line,
 // a coupon) is reversed by a positive one: the reversal takes off exactly what the order posted.
+// A message line (a settled line's record) sold nothing: there is nothing to reverse, and it
+// stays stored on the server, so it is not entered again.
+bool message_line(const char* line) {
+    return line[cl::kStatus] == kMessageLineKind;
+}
+
 void reverse_lines(Engine& e, int n) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
         e.state.tables.read(Role::kReopenCopies, i, line);
+        if (message_line(line)) continue;
         if (line[cl::kQuantityPoint] == '.') toggle_minus_sign(line + cl::kQuantity, 8);
         toggle_minus_sign(line + cl::kAmount, cl::kAmountLength);
         if (!special(line)) toggle_minus_sign(line + cl::kListPrice, cl::kAmountLength);
@@ -175,7 +183,7 @@ void enter_again(Engine& e, int n) {
     char line[kLine];
     for (int i = 1; i <= n; ++i) {
         e.state.tables.read(Role::kReopenCopies, i, line);
-        if (line[cl::kVoid] == 'V') continue;
+        if (line[cl::kVoid] == 'V' || message_line(line)) continue;
         take_entry(e, line);
         e.state.item.entry[54] = ' ';
         e.state.item.entry[55] = '1';

@@ -3,7 +3,6 @@
 // discount of one item from its menu, the tender screen's comp against the due and the captions
 // of the programmable keys.
 #include "terminal/engine/items/discounts.h"
-#include "terminal/engine/loop/loop_seams.h"
 
 #include <cmath>
 #include <cstdio>
@@ -12,9 +11,10 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/testsupport/item_fixture.h"
-#include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -125,21 +125,50 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
         char mark82;
         std::vector<std::string> boxes;
     } cases[] = {
-        {"approved by 9999", {keys("2"), row(0), keys(std::string(1, kFinish) + "9999\r")}, "    8.50", '2', '1', {}},
-        {"CLEAR leaves the check", {keys("2"), row(0), keys(std::string(1, kClearKey))}, "   10.00", ' ', ' ', {}},
-        {"a row chosen twice", {keys("2"), row(0), row(0), keys(std::string(1, kFinish) + "9999\r")}, "   10.00", ' ', '1', {}},
+        {"approved by 9999",
+         {keys("2"), row(0), keys(std::string(1, kFinish) + "9999\r")},
+         "    8.50",
+         '2',
+         '1',
+         {}},
+        {"CLEAR leaves the check",
+         {keys("2"), row(0), keys(std::string(1, kClearKey))},
+         "   10.00",
+         ' ',
+         ' ',
+         {}},
+        {"a row chosen twice",
+         {keys("2"), row(0), row(0), keys(std::string(1, kFinish) + "9999\r")},
+         "   10.00",
+         ' ',
+         '1',
+         {}},
         {"a row before a level",
-         {row(0), keys(std::string(1, kClearKey))}, "   10.00", ' ', ' ', {"NO Discount provided"}},
+         {row(0), keys(std::string(1, kClearKey))},
+         "   10.00",
+         ' ',
+         ' ',
+         {"NO Discount provided"}},
         // Another employee's number is refused; CLEAR at the screen then leaves it.
         {"a waiter's number",
          {keys("2"), row(0), keys(std::string(1, kFinish) + "1234\r"), keys(std::string(1, kClearKey))},
-         "   10.00", ' ', ' ', {"Entry not acceptable"}},
+         "   10.00",
+         ' ',
+         ' ',
+         {"Entry not acceptable"}},
         {"a bank card",
          {keys("2"), row(0), keys(std::string(1, kFinish) + ";4111111111111111=2512101?"),
           keys(std::string(1, kClearKey))},
-         "   10.00", ' ', ' ', {}},
+         "   10.00",
+         ' ',
+         ' ',
+         {}},
         {"the manager's card",
-         {keys("2"), row(0), keys(std::string(1, kFinish) + ";9999=0000?")}, "    8.50", '2', '1', {}},
+         {keys("2"), row(0), keys(std::string(1, kFinish) + ";9999=0000?")},
+         "    8.50",
+         '2',
+         '1',
+         {}},
     };
     for (const auto& c : cases) {
         engine.state.tables.write(Role::kCheckLines, 1, before1.data());
@@ -154,7 +183,8 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
         EXPECT_EQ(check_line(2), before2) << c.what;
         EXPECT_EQ(boxes(), c.boxes) << c.what;
         // A payment card gives no employee: the operator is told a card is required.
-        const bool card_refused = texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("Card access required") != std::string::npos;
+        const bool card_refused =
+            texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("Card access required") != std::string::npos;
         EXPECT_EQ(card_refused, std::string(c.what) == "a bank card") << c.what;
     }
 }
@@ -171,18 +201,29 @@ TEST_F(DiscountTest, AllAndNoneCodesAndTheLevelsThatCannotBeChosen) {
         const char* amounts[3];
         std::vector<std::string> boxes;
     } cases[] = {
-        {"35 on level 2: the lines that allow it", {keys("2" + std::string(1, kAll) + fin)},
-         {"    8.50", "    4.00", "    8.50"}, {}},
-        {"35 then 34", {keys("2" + std::string(1, kAll) + std::string(1, kReset) + fin)},
-         {"   10.00", "    4.00", "   10.00"}, {}},
+        {"35 on level 2: the lines that allow it",
+         {keys("2" + std::string(1, kAll) + fin)},
+         {"    8.50", "    4.00", "    8.50"},
+         {}},
+        {"35 then 34",
+         {keys("2" + std::string(1, kAll) + std::string(1, kReset) + fin)},
+         {"   10.00", "    4.00", "   10.00"},
+         {}},
         // Level 6 (100 %) applies to every item.
-        {"level 6 on every item", {keys("6" + std::string(1, kAll) + fin)}, {"    0.00", "    0.00", "    0.00"}, {}},
+        {"level 6 on every item",
+         {keys("6" + std::string(1, kAll) + fin)},
+         {"    0.00", "    0.00", "    0.00"},
+         {}},
         // Level 3 is 0 and level 4 is 1001 tenths: neither is chosen, level 1 stays.
-        {"levels 0 and 1001", {keys("1"), keys("3"), keys("4"), keys(std::string(1, kAll) + fin)},
-         {"   10.00", "    4.00", "   10.00"}, {"Entry not acceptable", "Entry not acceptable"}},
+        {"levels 0 and 1001",
+         {keys("1"), keys("3"), keys("4"), keys(std::string(1, kAll) + fin)},
+         {"   10.00", "    4.00", "   10.00"},
+         {"Entry not acceptable", "Entry not acceptable"}},
     };
     for (const auto& c : cases) {
-        for (int n = 1; n <= 3; ++n) item_line(n, n == 2 ? "11002" : "11001", n == 2 ? "    4.00" : "   10.00", n == 2 ? fries : burger);
+        for (int n = 1; n <= 3; ++n)
+            item_line(n, n == 2 ? "11002" : "11001", n == 2 ? "    4.00" : "   10.00",
+                      n == 2 ? fries : burger);
         bridge.clear_calls();
         run(discount_by_level_screen, c.script);
         for (int n = 1; n <= 3; ++n) {
@@ -325,8 +366,17 @@ TEST_F(DiscountTest, AnItemsDiscountIsAtMostItsPrice) {
         {"10.00 off 10.00", kDiscountListLine, {'7'}, "1000\r", "    0.00", {}},
         {"2.50 off 10.00", kDiscountListLine, {'7'}, "250\r", "    7.50", {}},
         {"15.00 more on 10.00", kDiscountListLine, {'8'}, "1500\r", "   25.00", {}},
-        {"999 % of the item entered", kDiscountEnteredItem, {'R', 20}, "999", "   10.00", {"Entry not acceptable"}},
-        {"15.00 off the item entered", kDiscountEnteredItem, {'7', 20}, "1500\r", "   10.00",
+        {"999 % of the item entered",
+         kDiscountEnteredItem,
+         {'R', 20},
+         "999",
+         "   10.00",
+         {"Entry not acceptable"}},
+        {"15.00 off the item entered",
+         kDiscountEnteredItem,
+         {'7', 20},
+         "1500\r",
+         "   10.00",
          {"Entry not acceptable"}},
         {"2.50 off the item entered", kDiscountEnteredItem, {'7'}, "250\r", "    7.50", {}},
     };
@@ -384,6 +434,25 @@ TEST_F(DiscountTest, AnItemsDiscountIsAtMostItsPrice) {
     EXPECT_EQ(choice.key, ' ');
 }
 
+// A half cent rounds up as the amount editing rounds it: half of 8.95 is 4.475, so 4.48.
+TEST_F(DiscountTest, APercentageRoundsItsHalfCentUp) {
+    struct Case {
+        const char* price;
+        const char* typed;
+        const char* amount;
+    } cases[] = {
+        {"    8.95", "50\r", "    4.48"}, {"    2.05", "50\r", "    1.03"}, {"    4.35", "10\r", "    3.92"}};
+    for (const auto& c : cases) {
+        item_line(1, "11001", c.price, burger);
+        engine.state.main_loop.pending_line_edit = 1;
+        engine.state.functions.discount_marker = '2';
+        bridge.answer(shell::REQ_EDITS_PANEL_SHOW, 'R');
+        bridge.type(c.typed);
+        choose_item_discount_for(engine, kDiscountListLine, nullptr);
+        EXPECT_EQ(columns(1, 70, 77), c.amount) << c.price << " " << c.typed;
+    }
+}
+
 TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
     item_line(1, "11001", "   10.00", burger);
     item_line(2, "11002", "    4.00", fries);
@@ -396,7 +465,12 @@ TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
         std::vector<std::string> boxes;
     } cases[] = {
         // Level 2 on both rows: 1.50 + 0.60 = 2.10.
-        {"comp equal to the due", 2.10, {keys("2" + std::string(1, kAll) + std::string(1, kFinish) + "9999\r")}, 210, 0, {}},
+        {"comp equal to the due",
+         2.10,
+         {keys("2" + std::string(1, kAll) + std::string(1, kFinish) + "9999\r")},
+         210,
+         0,
+         {}},
         {"one cent more",
          2.09,
          {keys("2" + std::string(1, kAll) + std::string(1, kFinish)), keys(std::string(1, kClearKey))},
@@ -404,8 +478,12 @@ TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
          1,
          {"Excess tendering    "}},
         {"no comp", 14.00, {keys(std::string(1, kFinish) + "9999\r")}, 0, 1, {}},
-        {"34 takes every comp back", 14.00,
-         {keys("6" + std::string(1, kAll) + std::string(1, kReset) + std::string(1, kFinish) + "9999\r")}, 0, 1, {}},
+        {"34 takes every comp back",
+         14.00,
+         {keys("6" + std::string(1, kAll) + std::string(1, kReset) + std::string(1, kFinish) + "9999\r")},
+         0,
+         1,
+         {}},
     };
     for (const auto& c : cases) {
         engine.state.check_totals.totals.AmountDue = c.due;

@@ -12,16 +12,16 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/reports/server_reports.h"
-#include "terminal/engine/items/special_functions.h"
-#include "terminal/engine/testsupport/item_fixture.h"
-#include "terminal/engine/testsupport/fake_host.h"
-#include "terminal/engine/orders/transaction_review.h"
-#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/transaction_review.h"
 #include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -291,7 +291,10 @@ TEST_F(OrderRecallTest, TheReversalChangesTheSignOfEveryAmountAndARefundLineCome
     refund.replace(60, 8, "   -1.00");
     refund[121] = 'r';
     std::string coupon = sent_line("99901", "   -3.00", "        ", "01");
-    put_check({sent_line("11001", "    5.00", "    5.00", "01"), refund, coupon});
+    // A settled line's record: a message line, which sold nothing.
+    std::string settled = sent_line("11003", "   10.00", "   10.00", "01");
+    settled[8] = '4';
+    put_check({sent_line("11001", "    5.00", "    5.00", "01"), refund, coupon, settled});
     engine.state.orders.recalled = 1;
     engine.state.orders.reopen_state = 2;
     std::vector<std::string> reversal;
@@ -341,6 +344,7 @@ TEST_F(OrderRecallTest, TheReversalChangesTheSignOfEveryAmountAndARefundLineCome
         EXPECT_EQ(l[121], 'r');
     }
     EXPECT_TRUE(refund_again);
+    for (int n = 1; n <= line_count(); ++n) EXPECT_NE(check_line(n).substr(30, 5), "11003");
 }
 
 // A reversal that does not reach the server stops the re-open: nothing is entered again, the
