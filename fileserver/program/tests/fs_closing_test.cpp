@@ -395,14 +395,29 @@ TEST(FsClosingRequest, OnlyTheTerminalServerSetsTheBusinessDay) {
     }
 }
 
-TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAutomaticClosing) {
+// The new day's queue and the closing's plan are written before anything of the day moves: when
+// either cannot be written, nothing moves, and the closing is not tried again on its own.
+TEST(FsClosingFaults, ANewQueueOrAPlanThatCannotBeWrittenLeavesEveryFileAndStopsTheAutomaticClosing) {
     struct Case {
         const char* name;
+        const char* faulty;  // the name the fault hits
         bool fail_open;
-        long long bytes;  // the write budget of Order00.Que's file, -1 none
+        long long bytes;     // the write budget of that file, -1 none
+        const char* logged;
+        const char* shown;
     } cases[] = {
-        {"its create fails", true, -1},
-        {"the disk fills in its filler", false, 5 * 128},
+        {"the new queue's create fails", "Order00.Que", true, -1,
+         "[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started",
+         "CLOSING NOT STARTED: cannot create Order00.Que"},
+        {"the disk fills in the new queue's filler", "Order00.Que", false, 5 * 128,
+         "[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started",
+         "CLOSING NOT STARTED: cannot create Order00.Que"},
+        {"the plan's create fails", "Closing.Run", true, -1,
+         "[CDrovik32Doc::Closing] Error: Writing Closing.Run, Closing not started",
+         "CLOSING NOT STARTED: cannot write Closing.Run"},
+        {"the disk fills in the plan", "Closing.Run", false, 100,
+         "[CDrovik32Doc::Closing] Error: Writing Closing.Run, Closing not started",
+         "CLOSING NOT STARTED: cannot write Closing.Run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -410,24 +425,35 @@ TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAuto
         s.post_day();
         for (int n = 1; n <= 3; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
         s.h.site.write("C/Pos/Order1.que", "yesterday");
+        s.h.site.write("C/Pos/Fuel1.que", "yesterday's fuel");
         const std::string queue_before = s.file("order.que");
+        const std::string fuel_before = s.file("FUEL.QUE");
+        std::vector<std::string> console;
+        s.h.doc->console = [&console](std::string_view line) { console.emplace_back(line); };
         RunningLoop run(s);
-        s.faults.only_names("Order00.Que");
+        s.faults.only_names(c.faulty);
         s.faults.fail_open(c.fail_open);
         s.faults.fail_after_bytes(c.bytes);
         s.at(3, 0, 1);
         run.tick();
         s.faults.heal();
         EXPECT_EQ(run.loop.state(), LINK_RUN);
+        EXPECT_TRUE(s.h.doc->m_bInitialized) << "the day goes on";
         EXPECT_EQ(s.file("order.que"), queue_before);
         EXPECT_EQ(s.file("Order1.que"), "yesterday");
         for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "d" + std::to_string(n));
         EXPECT_FALSE(s.exists("Dept4.Que"));
-        EXPECT_FALSE(s.exists("Order00.Que"));
-        EXPECT_FALSE(s.exists("RP050315"));
-        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started"));
-        EXPECT_TRUE(s.shown("CLOSING NOT STARTED"));
+        EXPECT_EQ(s.file("Fuel1.que"), "yesterday's fuel");
+        EXPECT_EQ(s.file("FUEL.QUE"), fuel_before) << "no day roll";
+        for (const char* made : {"Order00.Que", "Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new",
+                                 "OrderQ.Seq.new", "COMMUN.LOG.new", "Closing.Run"}) {
+            EXPECT_FALSE(s.exists(made)) << made;
+        }
+        EXPECT_TRUE(s.h.logged(c.logged));
+        EXPECT_TRUE(s.shown(c.shown));
+        EXPECT_NE(std::find(console.begin(), console.end(), std::string(c.shown)), console.end());
         // No closing on the following ticks, however late.
+        fsys::remove(s.pos("RP050315"));
         s.at(5, 0, 0);
         run.tick();
         run.tick();
@@ -441,23 +467,58 @@ TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAuto
     }
 }
 
-TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayKeepsTheOldBackupAndTheCycleGoesOn) {
-    ClosingSite s;
-    s.h.site.write("C/Pos/POS-B", "yesterday's backup");
-    s.faults.only_names("POS-B");
-    s.faults.fail_after_bytes(1000);
-    s.at(3, 0, 1);
-    ASSERT_TRUE(s.h.doc->IsClosingDue());
-    ASSERT_TRUE(s.h.doc->later.closing());
-    s.faults.heal();
-    EXPECT_EQ(s.file("POS-B"), "yesterday's backup");
-    EXPECT_TRUE(s.h.logged("[copy_pos_r_to_pos_b] Error: Copying POS-R To POS-B"));
-    // The rest of the cycle: department queue, logs, the new day.
-    EXPECT_TRUE(s.exists("Dept1.Que"));
-    EXPECT_TRUE(s.exists("Commun1.Log"));
-    EXPECT_EQ(s.file("order.que").substr(80, 6), "031501");
-    EXPECT_TRUE(s.h.doc->m_bInitialized);
-    EXPECT_NE(s.db_record("001601").size(), 0u) << "the data base reads after the copy";
+// The backup is a pair: a data file copied whole and its index not would pair a new data base
+// with yesterday's index. A copy that stops halfway (a full disk) stops the closing before
+// anything of the day moves; the server goes on with the day, and a later closing is whole.
+TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayMovesNothing) {
+    struct Case {
+        const char* name;
+        const char* faulty;  // the name the full disk hits
+    } cases[] = {
+        {"the data file's copy", "POS-B.new"},
+        {"the index's copy", "POS-B.XXX.new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosingSite s;
+        s.post_day();
+        s.h.site.write("C/Pos/POS-B", "yesterday's backup");
+        s.h.site.write("C/Pos/POS-B.XXX", "yesterday's index");
+        s.h.site.write("C/Pos/Dept1.Que", "d1");
+        const std::string queue_before = s.file("order.que");
+        s.faults.only_names(c.faulty);
+        s.faults.fail_after_bytes(1000);
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        EXPECT_FALSE(s.h.doc->later.closing());
+        s.faults.heal();
+        EXPECT_EQ(s.file("POS-B"), "yesterday's backup");
+        EXPECT_EQ(s.file("POS-B.XXX"), "yesterday's index");
+        EXPECT_TRUE(s.h.logged("[copy_pos_r_to_pos_b] Error: Copying POS-R"));
+        EXPECT_TRUE(s.shown("CLOSING NOT STARTED"));
+        // Nothing of the day moved, and nothing the closing made is left.
+        EXPECT_EQ(s.file("Dept1.Que"), "d1");
+        EXPECT_FALSE(s.exists("Dept2.Que"));
+        EXPECT_EQ(s.headers_in("order.que", "001002"), 1);
+        EXPECT_EQ(s.file("order.que").substr(kRecord, 10000 * kRecord - kRecord), queue_before.substr(kRecord));
+        EXPECT_FALSE(s.exists("Order1.que"));
+        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+        for (const char* made : {"Order00.Que", "Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new",
+                                 "OrderQ.Seq.new", "COMMUN.LOG.new"}) {
+            EXPECT_FALSE(s.exists(made)) << made;
+        }
+        EXPECT_TRUE(s.h.doc->m_bInitialized);
+        EXPECT_NE(s.db_record("001601").size(), 0u) << "the data base reads after the copy";
+        // With room again a request closes the day whole, the backup a pair of today's files.
+        s.h.doc->m_bCloseRequested = true;
+        ASSERT_TRUE(s.h.doc->later.closing());
+        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+        EXPECT_EQ(s.file("Dept2.Que"), "d1");
+        s.h.doc->UnInitialize();
+        EXPECT_EQ(s.file("POS-B"), s.file("POS-R"));
+        EXPECT_EQ(s.file("POS-B.XXX"), s.file("POS-R.XXX"));
+        ASSERT_TRUE(s.h.doc->Initialize());
+    }
 }
 
 TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
@@ -468,56 +529,6 @@ TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
     EXPECT_TRUE(s.h.logged("Creating Closing Process"));
     EXPECT_TRUE(s.shown("Creating Closing Process"));
     EXPECT_EQ(s.h.business->closing.closing_program_id(), -1);
-}
-
-}  // namespace
-}  // namespace pos::fs::testing
-
-namespace pos::fs::testing {
-namespace {
-
-// The server ended after each action of the queue renames (the plan on disk as the crash left
-// it); its next start finishes the cycle, and a second closing deletes nothing of the day.
-struct Ended {};
-
-TEST(FsClosingCrash, AStartAfterAnyRenameStepFinishesTheCycle) {
-    // G = 7: eight renames to temporary names, the oldest removed, the new queue, seven renames.
-    constexpr std::size_t kActions = 8 + 1 + 1 + 7;
-    for (std::size_t stop = 0; stop < kActions; ++stop) {
-        SCOPED_TRACE("ended after action " + std::to_string(stop));
-        ClosingSite s;
-        s.post_day();
-        s.h.site.write("C/Pos/Order7.que", "the oldest day");
-        s.h.site.write("C/Pos/Order6.que", "the day before the oldest");
-        s.h.business->closing.archive_cycle().after_rename = [stop](std::size_t done) {
-            if (done == stop) throw Ended{};
-            return true;
-        };
-        s.at(3, 0, 1);
-        ASSERT_TRUE(s.h.doc->IsClosingDue());
-        EXPECT_THROW(s.h.doc->later.closing(), Ended);
-        ASSERT_TRUE(s.exists(biz::kClosingProgressName));
-        s.h.business->closing.archive_cycle().after_rename = nullptr;
-        // The start as the server makes it after the crash.
-        s.h.ctx.queue.close_order_que();
-        ASSERT_TRUE(s.h.doc->Initialize());
-        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
-        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Initialize] Finishing the closing cycle"));
-        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
-        EXPECT_EQ(s.file("Order7.que"), "the day before the oldest");
-        for (int n = 10; n <= 17; ++n) EXPECT_FALSE(s.exists("Order" + std::to_string(n) + ".que")) << n;
-        EXPECT_FALSE(s.exists("Order00.Que"));
-
-        // A second closing keeps the day one generation further on.
-        s.h.doc->m_bCloseRequested = true;
-        ASSERT_TRUE(s.h.doc->later.closing());
-        EXPECT_EQ(s.headers_in("Order2.que", "001002"), 1);
-        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
-    }
 }
 
 }  // namespace

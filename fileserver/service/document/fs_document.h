@@ -75,8 +75,9 @@ public:
     CDrovik32Doc(const CDrovik32Doc&) = delete;
     CDrovik32Doc& operator=(const CDrovik32Doc&) = delete;
 
-    // OnNewDocument: takes the configuration, opens "TKVTerminateAll" and empties POS-Q.Seq. The
-    // link object is made by the caller (a real socket, or a fake in tests).
+    // OnNewDocument: takes the configuration and opens "TKVTerminateAll". The link object is made
+    // by the caller (a real socket, or a fake in tests). POS-Q.Seq is emptied by the run's first
+    // Initialize, once a closing the last run left unfinished has archived the day's one.
     bool OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link);
     // The destruction sequence: shut-down of the data base, link and queue gone, workers stopped,
     // mailbox closed, settings archive stored. Idempotent.
@@ -119,9 +120,10 @@ public:
         if (console) console(line);
     }
     std::function<void(std::string_view)> console;
-    // Run by Initialize before it opens anything: the closing finishes the renames of a cycle
-    // that a server ended part-way (the business routines wire it).
-    std::function<void()> finish_interrupted_closing;
+    // Run by Initialize before it opens anything: the closing finishes a closing that a server
+    // ended part-way (the business routines wire it). False while it is still unfinished: then
+    // nothing may recreate CHARGE.QUE or open ORDER.QUE, and Initialize fails.
+    std::function<bool()> finish_interrupted_closing;
     StatusLines& status() { return *status_; }
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }
@@ -163,6 +165,7 @@ public:
     bool routing_started = false;
 
 private:
+    void start_run_journal();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
@@ -172,6 +175,7 @@ private:
     std::unique_ptr<StatusLines> status_;
     std::unique_ptr<CQueuedMessage> current_;
     bool closed_ = false;
+    bool run_journal_started_ = false;
 };
 
 }  // namespace pos::fs
