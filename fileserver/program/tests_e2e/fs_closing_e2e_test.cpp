@@ -11,6 +11,7 @@
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "tools/printersim/printer_decoder.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
@@ -318,6 +319,57 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// A kitchen ticket owed across a closing that ended part-way: the grill's printer is off when the
+// order is posted, the closing's file server ends itself once the new queue is in place (the
+// order's records now in Order1.que, another order's place in ORDER.QUE), and its start finishes
+// the closing; the ticket follows its order into the day's archive and prints once when the
+// printer comes on.
+TEST_F(ClosingOnTheDemoSite, AnOwedKitchenTicketFollowsItsOrderAcrossAClosingEndedPartWay) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "exit 0\n");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00", "", "closing_R_Order00.Que");
+    Link terminal;
+    link(terminal);
+    const std::string owed = post_order(terminal, true);
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS: PR OFF:   1:01") != std::string::npos; }, 30000))
+        << ts_out();
+    request_closing(terminal);
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+        << ts_out();
+    link(terminal);
+    EXPECT_FALSE(exists("Closing.Run"));
+    EXPECT_EQ(headers_in("Order1.que", owed), 1);
+    Spawned printers;
+    ASSERT_TRUE(printers.start(built_path("tools/printersim/printersim"),
+                               {"--site", site.path().string(), "--out", (site.path() / "printers").string(), "--type",
+                                "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
+                               site.path(), {}, site.path() / "sim.out"));
+    auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
+    auto cuts = [&] {
+        std::size_t n = 0;
+        const std::string paper = grill();
+        for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos; at = paper.find(tools::kCutLine, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(poll_for([&] { return cuts() >= 1; }, 60000)) << ts_out() << testsupport::read_file(site.path() / "sim.out");
+    // A second order after it, so that a ticket printed twice would show.
+    const std::string next = post_order(terminal, true);
+    ASSERT_TRUE(poll_for([&] { return cuts() >= 2; }, 60000)) << grill() << ts_out();
+    const std::string paper = grill();
+    EXPECT_EQ(cuts(), 2u) << paper;
+    EXPECT_NE(paper.find(owed + " "), std::string::npos) << paper;
+    EXPECT_LT(paper.find(owed + " "), paper.find(next + " ")) << paper;
+    EXPECT_NE(ts_out().find("TKV_FS: kitchen tickets of order " + owed + " owed since before the start: printer 2"),
+              std::string::npos)
+        << ts_out();
+    EXPECT_EQ(ts_out().find("is not its header"), std::string::npos) << ts_out();
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
 
 }  // namespace
 }  // namespace pos::fs::e2e
