@@ -255,6 +255,67 @@ TEST(FsClosing, TheDueClosingRollsTheDayIntoItsArchivesAndStartsTheNextOne) {
     EXPECT_TRUE(s.h.doc->IsClosingDue());
 }
 
+// A send that reaches the server after a closing carried its order on: the order's header is at
+// another record of the new ORDER.QUE, while the terminal still names the record of the day
+// before. Its read of that record (how a terminal confirms its send) is answered with the header
+// it was posted at; another terminal's read of the record gets the record itself.
+TEST(FsClosing, ASendPostedAfterTheClosingIsConfirmedAtTheRecordTheTerminalNames) {
+    ClosingSite s;
+    s.post_day();
+    s.post(5, queues::testing::order_header("001007", 1), {queues::testing::item_line("001007", "11005")});
+    auto header_at = [&s](const std::string& file, const std::string& order) {
+        const std::string q = s.file(file);
+        for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != '\x1a'; at += kRecord)
+            if (q[at + 8] == '0' && q.compare(at + 20, 6, order) == 0) return static_cast<long>(at / kRecord + 1);
+        return 0L;
+    };
+    const long before = header_at("order.que", "001007");
+    ASSERT_GT(before, 0);
+    s.at(3, 0, 1);
+    s.h.doc->m_bCloseRequested = true;
+    ASSERT_TRUE(s.h.doc->later.closing());
+    const long carried = header_at("order.que", "001007");
+    ASSERT_GT(carried, 0);
+    ASSERT_NE(carried, before);
+
+    // The terminal's second send: its header as it had it (the day before's record), one more line.
+    std::string header = s.record("Order1.que", before);
+    header.replace(99, 9, "001001001");
+    s.h.site.write("C/TDRIVE/trans05", header + queues::testing::item_line("001007", "11006").str());
+    s.h.request(5, type1(16, word(5)));
+    s.h.replies(5);
+    int posted = 0;  // the send's line in the new queue, not carried
+    const std::string queue = s.file("order.que");
+    for (std::size_t at = kRecord; at + kRecord <= queue.size() && queue[at] != '\x1a'; at += kRecord)
+        posted += queue[at + 8] == '1' && queue.compare(at + 20, 6, "001007") == 0 && queue[at + 121] != 'f';
+    ASSERT_EQ(posted, 1);
+    auto u32 = [](std::uint32_t v) {
+        std::vector<std::uint8_t> b(4);
+        platform::put_u32(b.data(), v);
+        return b;
+    };
+    auto read_record = [&](std::uint16_t terminal, long n) {
+        s.h.request(terminal, type2(static_cast<std::uint8_t>(terminal), 20, 0, 0, u32(static_cast<std::uint32_t>(n))));
+        auto r = s.h.replies(terminal);
+        return r.size() == 1 && r[0].m_length >= 136 ? std::string(reinterpret_cast<const char*>(r[0].m_mesg + 8), 128)
+                                                        : std::string();
+    };
+    const std::string answer = read_record(5, before);
+    ASSERT_EQ(answer.size(), kRecord);
+    EXPECT_EQ(answer[8], '0');
+    EXPECT_EQ(answer.substr(20, 6), "001007");
+    EXPECT_EQ(answer, s.record("order.que", carried)) << "the header the send was posted at";
+    EXPECT_EQ(answer.substr(99, 9), s.record("order.que", carried).substr(99, 9));
+    EXPECT_EQ(read_record(4, before), s.record("order.que", before)) << "another terminal's read is the record's";
+    // Once the terminal sends its next order, its reads are the records' again.
+    s.post(5, queues::testing::order_header("001008", 1), {queues::testing::item_line("001008", "11001")});
+    s.h.site.write("C/TDRIVE/trans05", queues::testing::order_header("001009", 1).str() +
+                                           queues::testing::item_line("001009", "11001").str());
+    s.h.request(5, type1(16, word(5)));
+    s.h.replies(5);
+    EXPECT_EQ(read_record(5, before), s.record("order.que", before));
+}
+
 TEST(FsClosing, GenerationsAndFirstClosings) {
     struct Case {
         const char* name;
