@@ -257,6 +257,11 @@ bool ArchiveCycle::prepare(const CycleAdditions& additions) {
     created_.clear();
     if (!ctx_.fs.exists(ctx_.resolve(kNewOrderQueueName)) && !write_new_order_queue()) return false;
     remove_temporary_names();
+    // What a closing that ended before its plan was written had made is made again here.
+    for (const std::string& stale : {std::string(kNewChargeQueueName), prepared(kFuelCopy), prepared(kPosBackup),
+                                     prepared(kPosBackupIndex), prepared(kOrderJournal), prepared(kCommunLogName)}) {
+        if (ctx_.fs.exists(ctx_.resolve(stale))) ctx_.fs.remove(ctx_.resolve(stale));
+    }
     bool whole = create_missing_archives() && carry_open_orders() && settle_new_header(additions.business_day) &&
                  create_missing_charge_archives() && prepare_new_charge_queue();
     if (whole && ctx_.fs.exists(ctx_.resolve(kFuelQueue))) {
