@@ -27,8 +27,6 @@ constexpr int kTerminalServer = 1;
 constexpr int kReaperPollMs = 200;
 constexpr int kDeptGenerations = 7;
 constexpr long kHighestRecord = 64999;
-// A start that could not finish a closing tries again after this long, not on every tick.
-constexpr std::int64_t kRetryMs = 30000;
 constexpr std::size_t kRecord = shared::oq::kRecordBytes;
 
 bool read_by_key(queues::ServerContext& ctx, const char* key, std::uint8_t* record) {
@@ -101,7 +99,7 @@ bool EndOfDayClosing::finish_unfinished_closing() {
     CyclePlan plan(ctx_, kPrefix);
     if (!plan.pending()) return true;
     const std::int64_t now = platform::monotonic_ms();
-    if (failed_at_ >= 0 && now - failed_at_ < kRetryMs) return false;
+    if (failed_at_ >= 0 && now - failed_at_ < unfinished_retry_ms) return false;
     finish_interrupted_cycle(ctx_, steps());
     if (!plan.pending()) {
         failed_at_ = -1;

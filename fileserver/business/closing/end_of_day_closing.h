@@ -79,6 +79,10 @@ public:
     // crash would (raise SIGKILL in a child process).
     std::function<void(std::size_t steps_done)> after_step;
 
+    // How long a start that could not finish a closing waits before it tries again (the server
+    // loop asks on every tick; tests shorten it).
+    std::int64_t unfinished_retry_ms = 30000;
+
     const std::string& new_business_day() const { return new_business_day_; }
     ArchiveCycle& archive_cycle() { return cycle_; }
     // The closing program as the site has it; tests point it elsewhere.

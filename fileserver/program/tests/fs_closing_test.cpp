@@ -582,6 +582,55 @@ TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayMovesNothing) {
     }
 }
 
+// A step that cannot be taken (here: every write fails once the plan's records are in the day's
+// queue) stops the closing with its plan kept: the day's files stay closed and no request is
+// served, since opening them would recreate CHARGE.QUE and take orders into a day half moved; the
+// server tries again, and once the disk works the closing is finished and the new day served.
+TEST(FsClosingFaults, AClosingStoppedPartWayKeepsTheDayClosedUntilItIsFinished) {
+    ClosingSite s;
+    s.post_day();
+    std::vector<std::string> console;
+    s.h.doc->console = [&console](std::string_view line) { console.emplace_back(line); };
+    RunningLoop run(s);
+    biz::EndOfDayClosing& closing = s.h.business->closing;
+    closing.unfinished_retry_ms = 0;
+    closing.after_step = [&s](std::size_t done) {
+        if (done == 3) s.faults.fail_after_writes(0);
+    };
+    s.at(3, 0, 1);
+    run.tick();
+    closing.after_step = nullptr;
+    EXPECT_EQ(run.loop.state(), LINK_INITIALIZE);
+    EXPECT_FALSE(s.h.doc->m_bInitialized);
+    EXPECT_TRUE(s.exists(biz::kClosingProgressName));
+    EXPECT_TRUE(s.shown("CLOSING STOPPED"));
+    EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] Error: CLOSING STOPPED"));
+    EXPECT_NE(std::find_if(console.begin(), console.end(),
+                           [](const std::string& l) { return l.find("CLOSING STOPPED") != std::string::npos; }),
+              console.end());
+    // Meanwhile a terminal's request gets no answer, and the closing is tried again on each tick.
+    s.h.replies(4);
+    s.h.link->incoming.push_back(frame(4, type1(2, cat(word(1), bytes("18101                 ")))));
+    run.tick();
+    run.tick();
+    EXPECT_TRUE(s.h.replies(4).empty());
+    EXPECT_TRUE(s.exists(biz::kClosingProgressName));
+    // The disk works again: the next try finishes the closing and the day is served.
+    s.faults.heal();
+    run.tick();
+    EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+    EXPECT_TRUE(s.h.doc->m_bInitialized);
+    EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+    EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+    EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
+    // Registered with the terminal server again, it serves the new day.
+    run.tick();
+    s.h.link->incoming.push_back(frame(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1'))));
+    run.tick();
+    run.tick();
+    EXPECT_EQ(run.loop.state(), LINK_RUN);
+}
+
 TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
     ClosingSite s;
     fsys::remove(s.pos("YY.Bat"));

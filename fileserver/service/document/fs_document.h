@@ -124,6 +124,9 @@ public:
     // ended part-way (the business routines wire it). False while it is still unfinished: then
     // nothing may recreate CHARGE.QUE or open ORDER.QUE, and Initialize fails.
     std::function<bool()> finish_interrupted_closing;
+    // The last Initialize found a closing it could not finish: it is tried again, and no request
+    // is served meanwhile.
+    bool closing_unfinished = false;
     StatusLines& status() { return *status_; }
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }

@@ -102,9 +102,9 @@ int FsServerLoop::on_state_timer() {
                 }
                 doc_.m_bCloseRequested = false;
                 clear_message_at_ = platform::monotonic_ms() + kClearMessageMs;
-                // A closing that stopped part-way leaves the data base closed: no request is
-                // served until a start finishes it.
-                state_ = !link->connected() ? LINK_CONNECT : doc_.m_bInitialized ? LINK_RUN : LINK_INITIALIZE;
+                // A closing that stopped part-way leaves the day's files closed: no request is
+                // served until an Initialize finishes it.
+                state_ = !link->connected() ? LINK_CONNECT : doc_.closing_unfinished ? LINK_INITIALIZE : LINK_RUN;
                 continue;
             default:
                 state_ = LINK_CONNECT;
