@@ -18,7 +18,10 @@ FileServerBusiness::FileServerBusiness(queues::ServerContext& ctx)
     pending.set_kitchen(&kitchen);
     later.set_kitchen(&kitchen);
     later.set_closing(&closing);
-    closing.report_fuel_products = [this](int report) { fuel.report_fuel_products(report); };
+    closing.roll_fuel_day = [this] { return fuel.roll_day(); };
+    closing.note_queue_moved = [this](const std::string& closing_stamp) {
+        return kitchen.dues().queue_moved_on(closing_stamp);
+    };
     later.set_fuel(&fuel);
 }
 

@@ -28,7 +28,7 @@ struct FileServerBusiness {
     RecordServiceHooks records;          // the document's record hooks
     KitchenPrinting kitchen;             // reached through `pending` and report 55
     // Reached through `later` (start-up, pump requests, posting, reports 70-91); the closing
-    // rolls the day with fuel.report_fuel_products(91).
+    // rolls the day with fuel.roll_day() and tells the kitchen's dues that the queue moved on.
     FuelDataBase fuel;
     EndOfDayClosing closing;             // reached through `later` (the loop and report 99)
 

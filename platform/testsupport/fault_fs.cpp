@@ -13,6 +13,18 @@ public:
 
     bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
         ++fs_.writes_;
+        const long long size = f_->size();
+        const bool grows = n > 0 && size >= 0 && offset + n > static_cast<std::uint64_t>(size);
+        if (grows) ++fs_.growths_;
+        if (grows && faulty_ && fs_.growths_left_ >= 0) {
+            if (fs_.growths_left_ == 0) {
+                // What lies within the file is written; nothing past its end.
+                const std::uint64_t inside = offset < static_cast<std::uint64_t>(size) ? size - offset : 0;
+                if (inside > 0) f_->write_at(offset, buf, static_cast<std::size_t>(inside));
+                return false;
+            }
+            --fs_.growths_left_;
+        }
         if (!faulty_) return f_->write_at(offset, buf, n);
         if (fs_.writes_left_ == 0) return false;
         if (fs_.writes_left_ > 0) --fs_.writes_left_;

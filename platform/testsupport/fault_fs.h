@@ -22,6 +22,10 @@ public:
     // Bytes that may still be written; the write that crosses the budget writes the part that
     // fits and then fails (-1: no limit).
     void fail_after_bytes(long long n) { bytes_left_ = n; }
+    // A full disk as a file system with blocks to allocate finds it: after `n` more writes that
+    // make a file longer (a new file's first bytes included), every such write fails and writes
+    // nothing beyond the file's end, while writes within a file's size go on (-1: room enough).
+    void fill_disk_after_growths(long n) { growths_left_ = n; }
     void fail_sync(bool on) { fail_sync_ = on; }
     void fail_open(bool on) { fail_open_ = on; }
     void fail_rename(bool on) { fail_rename_ = on; }
@@ -33,9 +37,12 @@ public:
     void heal() {
         writes_left_ = -1;
         bytes_left_ = -1;
+        growths_left_ = -1;
         fail_sync_ = fail_open_ = fail_rename_ = fail_remove_ = false;
     }
     long writes() const { return writes_; }
+    // Writes that made a file longer, faulty names or not.
+    long growths() const { return growths_; }
     long syncs() const { return syncs_; }
 
     std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
@@ -53,6 +60,8 @@ private:
     platform::FileSystem& base_;
     std::atomic<long> writes_left_{-1};
     std::atomic<long long> bytes_left_{-1};
+    std::atomic<long> growths_left_{-1};
+    std::atomic<long> growths_{0};
     std::atomic<bool> fail_sync_{false}, fail_open_{false}, fail_rename_{false}, fail_remove_{false};
     std::atomic<long> writes_{0}, syncs_{0};
     mutable std::mutex names_mu_;

@@ -5,11 +5,12 @@
 #include <cstring>
 #include <vector>
 
-#include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/service/queues/charge_queue.h"
+#include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/open_order_cycle.h"
+#include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/byte_order.h"
@@ -26,6 +27,13 @@ constexpr int kMaxGenerations = 9;
 constexpr int kTemporaryOffset = 10;
 constexpr int kChargeArchives = 9;
 constexpr std::uint32_t kChargeArchiveRecords = 5000;
+constexpr char kFuelQueue[] = "FUEL.QUE";
+constexpr char kFuelCopy[] = "Fuel1.que";
+constexpr char kOrderJournal[] = "OrderQ.Seq";
+constexpr char kPosData[] = "POS-R";
+constexpr char kPosIndex[] = "POS-R.XXX";
+constexpr char kPosBackup[] = "POS-B";
+constexpr char kPosBackupIndex[] = "POS-B.XXX";
 
 // Location record "001601" and file header record "001600" offsets the cycle reads.
 constexpr std::size_t kLocGenerations = 146;
@@ -40,6 +48,7 @@ constexpr std::size_t kHdrText2 = 32;
 std::string archive_name(int n) { return queues::order_file_name("Order", n); }
 std::string charge_name(int n) { return n == 0 ? std::string(queues::kChargeQueName) : queues::order_file_name("Charge", n); }
 std::string seq_name(const char* base, int n) { return std::string(base) + std::to_string(n) + ".Seq"; }
+std::string prepared(const std::string& name) { return name + kPreparedSuffix; }
 
 // The value's last `len` digits, zero-filled (a negative value as 0).
 void put_digits(std::uint8_t* r, const shared::QueueField& f, long value) {
@@ -103,7 +112,7 @@ bool ArchiveCycle::write_new_order_queue() {
     const auto path = ctx_.resolve(kNewOrderQueueName);
     CyclePlan plan(ctx_, kPrefix);
     if (ctx_.fs.exists(path)) {
-        // Left by a closing that ended before its renames began (a plan would name it).
+        // Left by a closing that ended before its plan was written (a plan would name it).
         if (plan.pending() || !ctx_.fs.remove(path)) {
             log("%sError: %d Creating File: %s", EEXIST, kNewOrderQueueName);
             return false;
@@ -117,48 +126,23 @@ bool ArchiveCycle::write_new_order_queue() {
     return true;
 }
 
-void ArchiveCycle::cycle_journal(const char* live, const char* archive_base, bool removing_words) {
-    const int g = settings_.generations;
-    const std::string oldest = seq_name(archive_base, g);
-    log("%sRemoving Transaction File: %s", oldest.c_str());
-    if (ctx_.fs.exists(ctx_.resolve(oldest))) {
-        errno = 0;
-        if (!ctx_.fs.remove(ctx_.resolve(oldest))) {
-            if (removing_words) {
-                log("%sError: %d Removing Transaction File: %s", errno, oldest.c_str());
-            } else {
-                log("%sError: %d Transaction File: %s", errno, oldest.c_str());
-            }
-        }
-    }
-    for (int k = g; k >= 1; --k) {
-        const std::string source = k == 1 ? std::string(live) : seq_name(archive_base, k - 1);
-        const std::string target = seq_name(archive_base, k);
-        log("%sRenaming Transaction File: %s To: %s", source.c_str(), target.c_str());
-        const int error = rename_refusing_target(ctx_, source, target);
-        if (error != 0 && error != ENOENT) {
-            log("%sError: %d Renaming Transaction File: %s To: %s", error, source.c_str(), target.c_str());
-        }
-    }
-}
-
-void ArchiveCycle::create_missing_archives() {
+// A missing archive is made now, so that every generation moves on by one; a full disk stops the
+// closing here, before anything has moved.
+bool ArchiveCycle::create_missing_archives() {
     for (int j = 0; j < settings_.generations; ++j) {
         const std::string name = j == 0 ? std::string(queues::kOrderQueName) : archive_name(j);
         log("%sTest for file: %s", name.c_str());
         if (ctx_.fs.exists(ctx_.resolve(name))) continue;
         if (!create_queue_file(name, settings_.queue_records, true)) {
             log("%sCannot create Archive file: %s", name.c_str());
+            return false;
         }
+        created_.push_back(name);
     }
+    return true;
 }
 
 void ArchiveCycle::remove_temporary_names() {
-    if (CyclePlan(ctx_, kPrefix).pending()) {
-        // The names hold the files of a cycle not yet finished.
-        log("%sTemp Files kept: %s pending", kClosingProgressName);
-        return;
-    }
     for (int j = 0; j <= settings_.generations; ++j) {
         const std::string name = archive_name(j + kTemporaryOffset);
         if (!ctx_.fs.exists(ctx_.resolve(name))) continue;
@@ -168,145 +152,233 @@ void ArchiveCycle::remove_temporary_names() {
     }
 }
 
-// The open orders go into the new queue while the day's queue still has its own name: the
-// renames after it only move whole files.
-void ArchiveCycle::carry_open_orders() {
-    if (!ctx_.fs.exists(ctx_.resolve(kNewOrderQueueName))) return;
-    queues::flcpy(ctx_, queues::kOrderQueName, kNewOrderQueueName);
+// The open orders go into the new queue while the day's queue keeps its own name and stays as it
+// is: the new day's journal is made when the new queue is opened, and the day's queue gets its
+// closing stamp from the closing's plan.
+bool ArchiveCycle::carry_open_orders() {
+    queues::FlcpyOptions options;
+    options.journal = false;
+    options.stamp_input = false;
+    // The index the server works with stays open for it when the closing goes no further.
+    const bool index_open = ctx_.keyed && ctx_.keyed->get_index(queues::kOrderIndexSlot);
+    const bool whole = queues::flcpy(ctx_, queues::kOrderQueName, kNewOrderQueueName, options);
+    if (index_open) queues::open_order_index(ctx_);
+    return whole;
 }
 
-void ArchiveCycle::settle_new_header() {
+bool ArchiveCycle::settle_new_header(const std::string& business_day) {
     namespace oq = shared::oq;
     log("%sInitialize New Order.Que");
     auto file = ctx_.fs.open(ctx_.resolve(kNewOrderQueueName), platform::OpenMode::kReadWrite);
-    if (!file) return;
+    if (!file) return false;
     std::uint8_t r[kRecord];
-    std::memset(r, ' ', sizeof r);
-    if (file->read_at(0, r, kRecord) < 0) std::memset(r, ' ', sizeof r);
+    if (file->read_at(0, r, kRecord) != static_cast<long>(kRecord)) return false;
     std::memcpy(r + oq::kR1LastClosingDate.at, ctx_.clock.date, 6);
     put_digits(r, oq::kR1ClosingTime, settings_.closing_time);
     put_digits(r, oq::kR1OrderCounter, settings_.last_order_number);
     std::memset(r + oq::kR1CycleDate.at, ' ', oq::kR1CycleDate.len + oq::kR1CycleTime.len);
+    if (!business_day.empty()) {
+        // "YYYYMMDD000000": month and day, then the year's last two digits; the day starts at
+        // 00:00:01.
+        std::memcpy(r + oq::kR1Date.at, business_day.data() + 4, 4);
+        std::memcpy(r + oq::kR1Date.at + 4, business_day.data() + 2, 2);
+        std::memcpy(r + oq::kR1Time.at, "000001", 6);
+    }
     errno = 0;
     if (!file->write_at(0, r, kRecord) || !file->sync()) {
-        log("%sError: %d Writing Header Record To Order.Que", errno);
+        log("%sError: %d Writing Header Record To Order.Que", errno != 0 ? errno : EIO);
+        return false;
     }
+    return true;
 }
 
-void ArchiveCycle::cycle_order_queue() {
-    const int g = settings_.generations;
-    std::vector<CycleAction> actions;
-    for (int j = 0; j <= g; ++j) {
-        actions.push_back({CycleAction::kRename, j == 0 ? std::string(queues::kOrderQueName) : archive_name(j),
-                           archive_name(j + kTemporaryOffset), "%sRenaming Archive File: %s To: %s",
-                           "%sError: %d Renaming Archive File: %s To: %s"});
-    }
-    actions.push_back({CycleAction::kDelete, archive_name(g + kTemporaryOffset), "",
-                       "%sDeleting Last Archive File: %s", "%sError: %d Deleting Last Archive File: %s"});
-    actions.push_back({CycleAction::kRename, kNewOrderQueueName, queues::kOrderQueName,
-                       "%sRenaming Order00.Que To Order.Que", "%sError: %d Renaming Order00.Que To Order.Que"});
-    for (int k = g; k >= 1; --k) {
-        actions.push_back({CycleAction::kRename, archive_name(k + kTemporaryOffset - 1), archive_name(k),
-                           "%sRenaming: %s To: %s", "%sError: %d Renaming: %s To %s"});
-    }
-    CyclePlan plan(ctx_, kPrefix);
-    if (plan.pending()) {
-        log("%sError: %d Order Queue not cycled: %s pending", EEXIST, kClosingProgressName);
-        return;
-    }
-    // Without the plan on disk a crash part-way could not be finished: nothing is renamed.
-    if (!plan.begin(actions)) {
-        log("%sOrder Queue not cycled");
-        return;
-    }
-    plan.run(after_rename);
-}
-
-void ArchiveCycle::cycle_charge_queue() {
+bool ArchiveCycle::create_missing_charge_archives() {
     for (int j = 0; j < kChargeArchives; ++j) {
         const std::string name = charge_name(j);
         if (ctx_.fs.exists(ctx_.resolve(name))) continue;
         if (!create_queue_file(name, kChargeArchiveRecords, false)) {
             log("%sError: %d Creating Archive File: %s", errno != 0 ? errno : EIO, name.c_str());
-            continue;
+            return false;
         }
+        created_.push_back(name);
         log("%sCreating Archive File: %s", name.c_str());
     }
-    const std::string oldest = charge_name(kChargeArchives);
-    log("%sRemoving Archive File: %s", oldest.c_str());
-    if (ctx_.fs.exists(ctx_.resolve(oldest))) {
-        errno = 0;
-        if (!ctx_.fs.remove(ctx_.resolve(oldest))) log("%sError: %d Removing Archive File: %s", errno, oldest.c_str());
-    }
-    for (int k = kChargeArchives; k >= 1; --k) {
-        const std::string source = charge_name(k - 1), target = charge_name(k);
-        log("%sRenaming Archive File: %s To: %s", source.c_str(), target.c_str());
-        const int error = rename_refusing_target(ctx_, source, target);
-        if (error != 0 && error != ENOENT) {
-            log("%sError: %d Renaming Archive File: %s To: %s", error, source.c_str(), target.c_str());
-        }
-    }
-    log("%sInitialize new Charge.Que");
-    if (ctx_.fs.exists(ctx_.resolve(queues::kChargeQueName))) {
-        // Its rename failed: the day's charges stay where they are.
-        log("%sError: %d Opening Charge.Que", EEXIST);
-        return;
-    }
+    return true;
+}
+
+// The new CHARGE.QUE: the header record alone, with the last order number as the new ORDER.QUE
+// carries it.
+bool ArchiveCycle::prepare_new_charge_queue() {
     log("%sInitializing File: Charge.Que");
     std::uint8_t header[kRecord];
     make_header(header, false, true);
     errno = 0;
-    if (!platform::write_file_atomic(ctx_.fs, ctx_.resolve(queues::kChargeQueName), header, kRecord,
+    if (!platform::write_file_atomic(ctx_.fs, ctx_.resolve(kNewChargeQueueName), header, kRecord,
                                      queues::kQueueFilePerms)) {
         log("%sError: %d Initializing Charge.Que", errno != 0 ? errno : EIO);
+        return false;
+    }
+    created_.push_back(kNewChargeQueueName);
+    return true;
+}
+
+// `from` with `tail` after it, under `to`, whole or not at all. Nothing when `from` is missing and
+// there is no tail.
+bool ArchiveCycle::prepare_copy(const std::string& from, const std::string& to, const std::string& tail) {
+    std::string bytes;
+    if (auto source = ctx_.fs.open(ctx_.resolve(from), platform::OpenMode::kRead)) {
+        const long long size = source->size();
+        if (size < 0) return false;
+        bytes.resize(static_cast<std::size_t>(size));
+        if (size > 0 && source->read_at(0, bytes.data(), bytes.size()) != size) return false;
+    } else if (tail.empty()) {
+        return true;
+    }
+    bytes += tail;
+    errno = 0;
+    if (!platform::write_file_atomic(ctx_.fs, ctx_.resolve(to), bytes.data(), bytes.size(), queues::kQueueFilePerms)) {
+        return false;
+    }
+    created_.push_back(to);
+    return true;
+}
+
+bool ArchiveCycle::prepare_data_base_copy() {
+    log("%sCopy POS-R to POS-B");
+    if (!ctx_.fs.exists(ctx_.resolve(kPosIndex))) return true;
+    if (!backups_.copy_pos_r_pair_to(prepared(kPosBackup), prepared(kPosBackupIndex))) return false;
+    created_.push_back(prepared(kPosBackup));
+    created_.push_back(prepared(kPosBackupIndex));
+    return true;
+}
+
+bool ArchiveCycle::prepare(const CycleAdditions& additions) {
+    ctx_.clock.refresh();
+    created_.clear();
+    if (!ctx_.fs.exists(ctx_.resolve(kNewOrderQueueName)) && !write_new_order_queue()) return false;
+    remove_temporary_names();
+    // What a closing that ended before its plan was written had made is made again here.
+    for (const std::string& stale : {std::string(kNewChargeQueueName), prepared(kFuelCopy), prepared(kPosBackup),
+                                     prepared(kPosBackupIndex), prepared(kOrderJournal), prepared(kCommunLogName)}) {
+        if (ctx_.fs.exists(ctx_.resolve(stale))) ctx_.fs.remove(ctx_.resolve(stale));
+    }
+    bool whole = create_missing_archives() && carry_open_orders() && settle_new_header(additions.business_day) &&
+                 create_missing_charge_archives() && prepare_new_charge_queue();
+    if (whole && ctx_.fs.exists(ctx_.resolve(kFuelQueue))) {
+        log("%sCopying: Fuel.Que To: Fuel1.Que");
+        whole = prepare_copy(kFuelQueue, prepared(kFuelCopy));
+        if (!whole) log("%sError: %d Copying: Fuel.Que To: Fuel1.Que", errno != 0 ? errno : EIO);
+    }
+    whole = whole && prepare_data_base_copy();
+    if (whole) {
+        whole = prepare_copy(kOrderJournal, prepared(kOrderJournal), additions.journal_tail);
+        if (!whole) log("%sError: %d Copying Transaction File: %s", errno != 0 ? errno : EIO, kOrderJournal);
+    }
+    if (whole) {
+        whole = prepare_copy(kCommunLogName, prepared(kCommunLogName), additions.commun_block);
+        if (!whole) log("%sError: %d Copying: %s", errno != 0 ? errno : EIO, kCommunLogName);
+    }
+    if (!whole) remove_prepared();
+    return whole;
+}
+
+void ArchiveCycle::remove_prepared() {
+    created_.push_back(kNewOrderQueueName);
+    for (const std::string& name : created_) {
+        const auto path = ctx_.resolve(name);
+        if (ctx_.fs.exists(path) && !ctx_.fs.remove(path)) log("%sError: %d Removing: %s", errno, name.c_str());
+    }
+    created_.clear();
+}
+
+void ArchiveCycle::add_journal_cycle(std::vector<CycleAction>& out, const char* live, const char* archive_base,
+                                     bool removing_words) const {
+    const int g = settings_.generations;
+    out.push_back(plan_step(CycleAction::kDelete, seq_name(archive_base, g), "", "%sRemoving Transaction File: %s",
+                   removing_words ? "%sError: %d Removing Transaction File: %s" : "%sError: %d Transaction File: %s"));
+    for (int k = g; k >= 1; --k) {
+        const std::string source = k == 1 ? std::string(live) : seq_name(archive_base, k - 1);
+        if (k == 1 && std::strcmp(live, kOrderJournal) == 0) {
+            // The day's journal with the closing's own records after it.
+            out.push_back(plan_step(CycleAction::kReplace, prepared(live), live, "", ""));
+        }
+        out.push_back(plan_step(CycleAction::kRename, source, seq_name(archive_base, k), "%sRenaming Transaction File: %s To: %s",
+                       "%sError: %d Renaming Transaction File: %s To: %s"));
     }
 }
 
-// Dept1.Que is still there only when the closing's roll could not move it: it is yesterday's,
-// kept, and the day's DEPT0.QUE then stays under its own name (logged) rather than replace it.
-void ArchiveCycle::cycle_department_queue() {
-    if (ctx_.fs.exists(ctx_.resolve("Dept1.Que"))) log("%sDept1.Que kept: its roll failed");
-    log("%sRenaming: Dept0.Que To: Dept1.Que");
-    const int error = rename_refusing_target(ctx_, kDeptFileName, "Dept1.Que");
-    if (error != 0 && error != ENOENT) log("%sError: %d Renaming: Dept0.Que To: Dept1.Que", error);
-}
+std::vector<CycleAction> ArchiveCycle::actions() const {
+    const int g = settings_.generations;
+    std::vector<CycleAction> out;
+    add_journal_cycle(out, kOrderJournal, "OrderQ", false);
+    add_journal_cycle(out, "POS-Q.Seq", "POS-R", true);
 
-void ArchiveCycle::copy_fuel_queue() {
-    if (!ctx_.fs.exists(ctx_.resolve("FUEL.QUE"))) return;
-    if (ctx_.fs.exists(ctx_.resolve("FUEL1.QUE"))) {
-        errno = 0;
-        if (!ctx_.fs.remove(ctx_.resolve("FUEL1.QUE"))) log("%sError: %d Removing Fuel1.Que", errno);
+    // The order queue and its archives to temporary names, the oldest removed, the new queue in
+    // place, and the archives back to their numbers one higher.
+    for (int j = 0; j <= g; ++j) {
+        out.push_back(plan_step(CycleAction::kRename, j == 0 ? std::string(queues::kOrderQueName) : archive_name(j),
+                       archive_name(j + kTemporaryOffset), "%sRenaming Archive File: %s To: %s",
+                       "%sError: %d Renaming Archive File: %s To: %s"));
     }
-    log("%sCopying: Fuel.Que To: Fuel1.Que");
-    if (!backups_.copy_fixed_name_file("FUEL    QUE", "FUEL1   QUE")) {
-        log("%sError: %d Copying: Fuel.Que To: Fuel1.Que", errno != 0 ? errno : EIO);
+    out.push_back(plan_step(CycleAction::kDelete, archive_name(g + kTemporaryOffset), "", "%sDeleting Last Archive File: %s",
+                   "%sError: %d Deleting Last Archive File: %s"));
+    out.push_back(plan_step(CycleAction::kRename, kNewOrderQueueName, queues::kOrderQueName,
+                   "%sRenaming Order00.Que To Order.Que", "%sError: %d Renaming Order00.Que To Order.Que"));
+    for (int k = g; k >= 1; --k) {
+        out.push_back(plan_step(CycleAction::kRename, archive_name(k + kTemporaryOffset - 1), archive_name(k),
+                       "%sRenaming: %s To: %s", "%sError: %d Renaming: %s To %s"));
     }
-}
 
-void ArchiveCycle::cycle_commun_logs() {
-    if (ctx_.fs.exists(ctx_.resolve("Commun3.Log"))) ctx_.fs.remove(ctx_.resolve("Commun3.Log"));
-    rename_refusing_target(ctx_, "Commun2.Log", "Commun3.Log");
-    rename_refusing_target(ctx_, "Commun1.Log", "Commun2.Log");
-    rename_refusing_target(ctx_, kCommunLogName, "Commun1.Log");
+    out.push_back(plan_step(CycleAction::kDelete, charge_name(kChargeArchives), "", "%sRemoving Archive File: %s",
+                   "%sError: %d Removing Archive File: %s"));
+    for (int k = kChargeArchives; k >= 1; --k) {
+        out.push_back(plan_step(CycleAction::kRename, charge_name(k - 1), charge_name(k), "%sRenaming Archive File: %s To: %s",
+                       "%sError: %d Renaming Archive File: %s To: %s"));
+    }
+    // Refused while the day's CHARGE.QUE could not move: the day's charges stay where they are.
+    out.push_back(plan_step(CycleAction::kRename, kNewChargeQueueName, queues::kChargeQueName, "%sInitialize new Charge.Que",
+                   "%sError: %d Opening Charge.Que"));
+
+    // Both halves of the backup are whole before either replaces its old one.
+    out.push_back(plan_step(CycleAction::kReplace, prepared(kPosBackup), kPosBackup, "", "%sError: %d Renaming: %s To: %s"));
+    out.push_back(plan_step(CycleAction::kReplace, prepared(kPosBackupIndex), kPosBackupIndex, "",
+                   "%sError: %d Renaming: %s To: %s"));
+
+    // Dept1.Que is still there only when the closing's roll could not move it: it is kept, and
+    // the day's DEPT0.QUE then stays under its own name (logged) rather than replace it.
+    out.push_back(plan_step(CycleAction::kRename, kDeptFileName, "Dept1.Que", "%sRenaming: Dept0.Que To: Dept1.Que",
+                   "%sError: %d Renaming: Dept0.Que To: Dept1.Que"));
+
+    out.push_back(plan_step(CycleAction::kReplace, prepared(kFuelCopy), kFuelCopy, "", "%sError: %d Copying: %s To: %s"));
+
+    out.push_back(plan_step(CycleAction::kDelete, "Commun3.Log", "", "", ""));
+    out.push_back(plan_step(CycleAction::kRename, "Commun2.Log", "Commun3.Log", "", ""));
+    out.push_back(plan_step(CycleAction::kRename, "Commun1.Log", "Commun2.Log", "", ""));
+    out.push_back(plan_step(CycleAction::kReplace, prepared(kCommunLogName), kCommunLogName, "", ""));
+    out.push_back(plan_step(CycleAction::kRename, kCommunLogName, "Commun1.Log", "", ""));
+    for (CycleAction& a : out) a.prefix = kPrefix;
+    return out;
 }
 
 void ArchiveCycle::stofd2(std::int16_t& status) {
     ctx_.clock.refresh();
     status = 1;
-    ctx_.queue.next_free = 1;
-    cycle_journal("OrderQ.Seq", "OrderQ", false);
-    cycle_journal("POS-Q.Seq", "POS-R", true);
-    create_missing_archives();
-    remove_temporary_names();
-    carry_open_orders();
-    settle_new_header();
-    cycle_order_queue();
-    cycle_charge_queue();
-    log("%sCopy POS-R to POS-B");
-    backups_.copy_pos_r_to_pos_b();
-    cycle_department_queue();
-    // FUEL.QUE is copied by the closing before its counters are rolled (copy_fuel_queue).
-    cycle_commun_logs();
+    CyclePlan plan(ctx_, kPrefix);
+    if (plan.pending()) {
+        log("%sError: %d Cycle not started: %s pending", EEXIST, kClosingProgressName);
+        return;
+    }
+    if (!prepare()) {
+        log("%sCycle not started");
+        return;
+    }
+    // Without the plan on disk a crash part-way could not be finished: nothing moves.
+    if (!plan.begin(actions())) {
+        remove_prepared();
+        log("%sCycle not started");
+        return;
+    }
+    plan.run();
 }
 
 }  // namespace pos::biz

@@ -1,27 +1,37 @@
 // The archive cycle of the system files at the end-of-day closing (stofd2): the order and data
 // base journals, the order queue and its archives, the charge queue, the data base backup, the
-// department queue and the LAN statistics logs each move one generation on, and the new day's
-// files start. Every file action is logged under "[stofd2] "; a failed one is logged and the
-// cycle goes on.
+// department queue, the fuel queue's copy and the LAN statistics logs each move one generation
+// on, and the new day's files start. Every file action is logged under "[stofd2] ".
 //
-// The new day's order queue is written first, under its temporary name "Order00.Que", before
-// the closing removes or renames anything (write_new_order_queue): a closing that cannot write
-// it changes no file. The open orders are carried into it and its header is settled before the
-// first rename of the queue files, and those renames run from a plan on disk (closing_progress.h)
-// that a start finishes when a server ended part-way.
+// The cycle comes in two parts, so that a full disk stops it before anything moves and a crash
+// part-way is finished at the next start (closing_progress.h):
+// - prepare() writes everything new under names of its own, while every file of the day stays
+//   where it is: the new day's order queue "Order00.Que" with the open orders carried into it and
+//   its header settled, the missing archives, the new charge queue "Charge00.Que", the copies of
+//   FUEL.QUE and of the data base (".new"), the journal and the statistics log with what the
+//   closing adds to them (".new"). Whole or not at all: when one of them cannot be written, what
+//   was made is removed again and the closing does not start.
+// - actions() lists the renames and removals that then move the day into its archives, taken
+//   from a plan on disk.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {
 
-// The new day's order queue before it becomes ORDER.QUE.
+// The new day's order queue before it becomes ORDER.QUE, and the new charge queue before it
+// becomes CHARGE.QUE.
 inline constexpr char kNewOrderQueueName[] = "Order00.Que";
+inline constexpr char kNewChargeQueueName[] = "Charge00.Que";
+// The prepared copy of a file: its name with this after it.
+inline constexpr char kPreparedSuffix[] = ".new";
 
 // What the cycle takes from the location record "001601" and the file header record "001600".
 struct CycleSettings {
@@ -36,6 +46,17 @@ struct CycleSettings {
     static CycleSettings from_location(const std::uint8_t* location, int last_order_number);
 };
 
+// What the closing adds to the day's files and the new queue, beside the cycle's own.
+struct CycleAdditions {
+    // Records that follow the day's journal OrderQ.Seq in its archive (what the closing writes
+    // into the day's queue).
+    std::string journal_tail;
+    // The statistics block that the closing appends to COMMUN.LOG.
+    std::string commun_block;
+    // The business day the request chose ("YYYYMMDD000000"), empty for none.
+    std::string business_day;
+};
+
 class ArchiveCycle {
 public:
     ArchiveCycle(queues::ServerContext& ctx, DataBaseBackups& backups) : ctx_(ctx), backups_(backups) {}
@@ -46,33 +67,40 @@ public:
     // The new day's queue: header and N-1 filler records, whole or not at all. False (logged)
     // when it could not be written; a stale one from an ended closing is replaced.
     bool write_new_order_queue();
-    // The cycle. `status` is set to 1 at its start and left so (see closing_cycles.h).
+    // Everything new under names of its own (see above), from the day's files as they stand
+    // (ORDER.QUE and the data base closed). False (logged) when something could not be written;
+    // nothing it made is left then.
+    bool prepare(const CycleAdditions& additions = {});
+    // Removes what prepare() made (and Order00.Que), when the closing does not go on.
+    void remove_prepared();
+    // The renames and removals of the cycle, in its order: the journals, the order queue and its
+    // archives, the charge queue, the data base backup, the department queue, the fuel queue's
+    // copy and the LAN statistics logs.
+    std::vector<CycleAction> actions() const;
+    // The whole cycle standing alone: prepare, then the actions from a plan. `status` is set to
+    // 1 at its start and left so (see closing_cycles.h).
     void stofd2(std::int16_t& status);
-    // FUEL.QUE copied to Fuel1.que (nothing when FUEL.QUE is missing).
-    void copy_fuel_queue();
-
-    // Runs after each rename of the queue files is marked done; false stops the cycle there, as
-    // a crash would (tests).
-    std::function<bool(std::size_t)> after_rename;
 
 private:
     template <typename... Args>
     void log(const char* format, Args... args) const;
     void make_header(std::uint8_t* r, bool file_header_fields, bool last_order) const;
     bool create_queue_file(const std::string& name, std::uint32_t records, bool file_header_fields);
-    void cycle_journal(const char* live, const char* archive_base, bool removing_words);
-    void create_missing_archives();
+    bool create_missing_archives();
     void remove_temporary_names();
-    void carry_open_orders();
-    void settle_new_header();
-    void cycle_order_queue();
-    void cycle_charge_queue();
-    void cycle_department_queue();
-    void cycle_commun_logs();
+    bool carry_open_orders();
+    bool settle_new_header(const std::string& business_day);
+    bool create_missing_charge_archives();
+    bool prepare_new_charge_queue();
+    bool prepare_copy(const std::string& from, const std::string& to, const std::string& tail = {});
+    bool prepare_data_base_copy();
+    void add_journal_cycle(std::vector<CycleAction>& out, const char* live, const char* archive_base,
+                           bool removing_words) const;
 
     queues::ServerContext& ctx_;
     DataBaseBackups& backups_;
     CycleSettings settings_;
+    std::vector<std::string> created_;  // the names prepare() made
 };
 
 }  // namespace pos::biz

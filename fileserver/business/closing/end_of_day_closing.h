@@ -1,13 +1,15 @@
 // The end-of-day closing of the file server: the closing request (report 99) with its checks,
 // and the closing sequence that the server loop runs when a closing is due: the day-end reports
-// 05 and 09, the department roll, the LAN statistics, the fuel queue's copy and counter roll,
-// the data base and queues put to rest, the archive cycle, the re-initialisation, the new
-// business day and the site's closing program "YY.Bat".
+// 05 and 09, the department roll, the LAN statistics, the fuel queue's copy and day roll, the data
+// base and queues put to rest, the archive cycle, the re-initialisation, the new business day and
+// the site's closing program "YY.Bat".
 //
-// A failure part-way never loses a file: the new day's order queue is written before anything is
-// removed or renamed (when it cannot be, nothing is and the closing does not start), renames
-// never replace a file, and the queue renames are finished at the next start when the server
-// ended part-way (closing_progress.h).
+// The closing is whole or not at all (closing_progress.h). Before anything of the day moves, the
+// new day's files are written under names of their own and the plan of every step is written and
+// synced; when either cannot be written, nothing moves, the closing is shown as not started and
+// the automatic closing stays off until a restart. A server ended part-way finishes the plan at
+// its next start, before it recreates CHARGE.QUE or opens ORDER.QUE, and no closing starts while a
+// plan is unfinished.
 #pragma once
 
 #include <atomic>
@@ -15,9 +17,11 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "fileserver/business/closing/archive_cycle.h"
 #include "fileserver/business/closing/closing_cycles.h"
+#include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/reports/closing_hooks.h"
 #include "fileserver/business/records/data_base_backups.h"
 #include "fileserver/business/reports/report_routines.h"
@@ -43,7 +47,7 @@ public:
     EndOfDayClosing& operator=(const EndOfDayClosing&) = delete;
 
     // The document the closing puts to rest and starts again; the program and its tests wire it
-    // once the document exists. It also finishes an interrupted cycle at each start.
+    // once the document exists. It also finishes an unfinished closing at each start.
     void attach(fs::CDrovik32Doc& doc);
 
     // ---- the request (report 99) ----
@@ -53,15 +57,31 @@ public:
     int check_closing_request(std::string& message);
 
     // ---- the closing ----
-    // True when a closing ran (its re-initialisation's result is logged and shown); false only
-    // when it could not start: its new order queue could not be written, or an earlier cycle
-    // is still unfinished. Nothing is removed or renamed then.
+    // True when a closing ran whole (its re-initialisation's result is logged and shown); false
+    // when it could not start (nothing moved: its new files or its plan could not be written, or
+    // an earlier closing is still unfinished) or stopped part-way (its plan is finished at the
+    // next start).
     bool closing() override;
+    // The start's part: finishes a closing that a server left unfinished. False while its plan is
+    // still pending (a step failed again): the day's files must not be opened then.
+    bool finish_unfinished_closing();
 
-    // The fuel counter roll (report 91) of the fuel routines, wired by the business object; a
-    // closing standing alone records its calls in `fuel_roll_calls`.
-    FuelRoll report_fuel_products;
+    // The fuel day roll of the fuel routines (FUEL.QUE's shift and day counters zeroed), wired by
+    // the business object; a closing standing alone records its calls in `fuel_roll_calls`.
+    std::function<bool()> roll_fuel_day;
     std::vector<int> fuel_roll_calls;
+    // The kitchen's dues told that the day's queue moved on (the closing's stamp), wired by the
+    // business object.
+    std::function<bool(const std::string& closing)> note_queue_moved;
+
+    // Test setting, never set by the program: runs once the plan is written (0) and after each of
+    // its steps is marked done (the count done), so that a test can end the server there as a
+    // crash would (raise SIGKILL in a child process).
+    std::function<void(std::size_t steps_done)> after_step;
+
+    // How long a start that could not finish a closing waits before it tries again (the server
+    // loop asks on every tick; tests shorten it).
+    std::int64_t unfinished_retry_ms = 30000;
 
     const std::string& new_business_day() const { return new_business_day_; }
     ArchiveCycle& archive_cycle() { return cycle_; }
@@ -74,9 +94,12 @@ public:
 private:
     void show(const std::string& text);
     void log(const std::string& text);
-    void roll_department_queues();
-    void write_new_business_day();
-    void start_closing_program();
+    void not_started(const std::string& log_text, const std::string& shown);
+    void read_cycle_settings();
+    std::vector<CycleAction> queue_record_steps(std::string* journal_tail);
+    std::vector<CycleAction> plan_steps(std::vector<CycleAction> queue_records) const;
+    PlanSteps steps();
+    bool start_closing_program();
     void reap_closing_program();
 
     queues::ServerContext& ctx_;
@@ -85,6 +108,9 @@ private:
     DataBaseBackups backups_;
     ArchiveCycle cycle_;
     std::string new_business_day_;
+    std::string stamp_;      // the closing's date and time, MMDDYYHHMMSS
+    bool running_ = false;   // a closing runs: the start's part leaves its plan to it
+    std::int64_t failed_at_ = -1;
     platform::Process program_;
     pid_t program_id_ = -1;
     std::thread reaper_;

@@ -54,6 +54,10 @@ public:
     // 90 rolls the shift, 91 the shift and the day; a roll answers an empty report, except 91,
     // the closing's day roll, which sends nothing.
     void report_fuel_products(int number);
+    // The closing's day roll (what report 91 does): the shift and day counters of every
+    // dispenser and product zeroed, the totals to date kept. Taken again it changes nothing more.
+    // False when FUEL.QUE is there but could not be read or written whole.
+    bool roll_day();
 
     struct ReleaseWindow {
         int on = 0;     // 1: a posted fuel sale re-arms its pump
@@ -90,7 +94,7 @@ private:
     void send_line(const char* text40);
     void product_line(int slot, int blend, const std::int64_t* values, char* line);
     // 1 the shift, 2 the shift and the day.
-    void roll(int which);
+    bool roll(int which);
 
     BizShared& s_;
     ReportArea& area_;

@@ -155,25 +155,35 @@ void FuelDataBase::report_fuel_products(int number) {
     lines_.send_report_line(2, nullptr);
 }
 
-void FuelDataBase::roll(int which) {
-    if (!open_que()) return;
+bool FuelDataBase::roll_day() {
+    if (!roll(kDayRoll - 89)) return false;
+    // On disk before the closing marks the roll done.
+    auto file = s_.ctx.fs.open(s_.ctx.resolve(fuel::kFileName), platform::OpenMode::kReadWrite);
+    return !file || file->sync();
+}
+
+bool FuelDataBase::roll(int which) {
+    if (!que_exists()) return true;
+    if (!open_que()) return false;
     std::uint8_t r[fuel::kRecordBytes];
-    for (int d = 1; d <= fuel::kDispensers; ++d) {
-        for (int p = 1; p <= fuel::kProducts; ++p) {
+    bool whole = true;
+    for (int d = 1; d <= fuel::kDispensers && whole; ++d) {
+        for (int p = 1; p <= fuel::kProducts && whole; ++p) {
             const int n = fuel::counter_record(d, p);
             if (!read(n, r)) {
-                close_que();
-                return;
+                whole = false;
+                break;
             }
             for (int period = fuel::kShift; period < which; ++period) {
                 std::memset(r + fuel::amount_at(period), 0, 3 * fuel::kCounterBytes);
                 std::memset(r + fuel::volume_at(period), 0, fuel::kCounterBytes);
                 std::memset(r + fuel::count_at(period), 0, fuel::kCounterBytes);
             }
-            write(n, r);
+            whole = write(n, r);
         }
     }
     close_que();
+    return whole;
 }
 
 }  // namespace pos::biz

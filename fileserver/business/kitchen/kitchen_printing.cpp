@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
+#include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_order.h"
 #include "fileserver/service/queues/queue_events.h"
@@ -132,13 +134,21 @@ void KitchenPrinting::route_owed_tickets() {
 void KitchenPrinting::route_again(const TicketDue& due) {
     char text[160], event[48];
     queues::QueueRecord header;
-    if (!s_.ctx.queue.is_open() || s_.ctx.queue.read_order_que(due.header_record, header) != 1 ||
-        header[oq::kKind] != oq::kKindHeader ||
+    // An entry noted before a closing names records of the queue that closing archived.
+    const std::string queue_name =
+        due.generation == 0 ? std::string("ORDER.QUE") : queues::order_file_name("Order", due.generation);
+    std::unique_ptr<platform::RandomFile> archive;
+    if (due.generation > 0) archive = s_.ctx.fs.open(s_.ctx.resolve(queue_name), platform::OpenMode::kRead);
+    auto read = [&](long n, std::uint8_t* r) {
+        if (due.generation == 0) return s_.ctx.queue.is_open() && s_.ctx.queue.read_order_que(n, r) == 1;
+        return archive && queues::read_queue_record(*archive, n, r) == 1;
+    };
+    if (!read(due.header_record, header) || header[oq::kKind] != oq::kKindHeader ||
         std::memcmp(header + oq::kOrderNumber.at, due.order.data(), oq::kOrderNumber.len) != 0) {
         std::snprintf(text, sizeof text,
                       "Kitchen tickets of order %s owed since before the start cannot be printed: record %ld of "
-                      "ORDER.QUE is not its header",
-                      due.order.c_str(), due.header_record);
+                      "%s is not its header",
+                      due.order.c_str(), due.header_record, queue_name.c_str());
         std::snprintf(event, sizeof event, "Order %s tickets not printed", due.order.c_str());
         alert(text, event);
         dues_.printers_due(due.id, 0);
@@ -147,7 +157,7 @@ void KitchenPrinting::route_again(const TicketDue& due) {
     std::vector<queues::OrderLine> lines;
     for (long n : due.line_records) {
         queues::OrderLine l;
-        if (s_.ctx.queue.read_order_que(n, l.data()) == 1 && is_line(l.data()) &&
+        if (read(n, l.data()) && is_line(l.data()) &&
             std::memcmp(l.data() + oq::kOrderNumber.at, due.order.data(), oq::kOrderNumber.len) == 0 &&
             queues::field_number(l.data(), oq::kLnHeader) == due.header_record) {
             lines.push_back(l);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "platform/paths.h"
@@ -42,8 +43,7 @@ std::vector<TicketDue> TicketDues::load() {
     return load_locked();
 }
 
-std::vector<TicketDue> TicketDues::load_locked() {
-    std::map<long, TicketDue> entries;
+std::string TicketDues::read_text() const {
     const std::filesystem::path p = path();
     std::string text;
     if (auto f = p.empty() ? nullptr : fs_.open(p, platform::OpenMode::kRead)) {
@@ -51,18 +51,41 @@ std::vector<TicketDue> TicketDues::load_locked() {
         text.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
         if (!text.empty() && f->read_at(0, text.data(), text.size()) != static_cast<long>(text.size())) text.clear();
     }
+    return text;
+}
+
+std::vector<TicketDue> TicketDues::load_locked() {
+    std::map<long, TicketDue> entries;
+    const std::filesystem::path p = path();
+    const std::string text = read_text();
     std::istringstream lines(text);
     std::string line;
     long highest = 0;
+    std::set<std::string> closings;
+    std::string last_closing;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::istringstream words(line);
         std::string kind, id_text;
         long id = 0;
+        if (!(words >> kind >> id_text)) continue;
+        if (kind == "X" || kind == "L") {
+            // A closing counted once, however often it was noted.
+            if (kind == "X" && !closings.count(id_text)) {
+                for (auto& [n, d] : entries) ++d.generation;
+            }
+            closings.insert(id_text);
+            last_closing = id_text;
+            continue;
+        }
         // A line cut short by the end of the server is no note.
-        if (!(words >> kind >> id_text) || !parse_long(id_text, &id)) continue;
+        if (!parse_long(id_text, &id)) continue;
         highest = std::max(highest, id);
-        if (kind == "D") {
+        if (kind == "G" && entries.count(id)) {
+            long g = 0;
+            std::string gt;
+            if ((words >> gt) && parse_long(gt, &g)) entries[id].generation = static_cast<int>(g);
+        } else if (kind == "D") {
             TicketDue d;
             d.id = id;
             std::string header, record;
@@ -100,6 +123,7 @@ std::vector<TicketDue> TicketDues::load_locked() {
         kept += "D " + std::to_string(d.id) + " " + std::to_string(d.header_record) + " " + d.order;
         for (long r : d.line_records) kept += " " + std::to_string(r);
         kept += "\r\n";
+        if (d.generation > 0) kept += "G " + std::to_string(d.id) + " " + std::to_string(d.generation) + "\r\n";
         if (d.printers_known) {
             char mask[16];
             std::snprintf(mask, sizeof mask, "%X", d.printers);
@@ -112,6 +136,7 @@ std::vector<TicketDue> TicketDues::load_locked() {
     // never names a new one.
     if (!open.empty() || !text.empty()) {
         kept = "N " + std::to_string(highest) + "\r\n" + kept;
+        if (!last_closing.empty()) kept += "L " + last_closing + "\r\n";
         platform::write_file_atomic(fs_, p, kept.data(), kept.size(), kPerms);
     }
     return open;
@@ -132,6 +157,20 @@ bool TicketDues::printers_due(long id, std::uint32_t printers) {
     char mask[16];
     std::snprintf(mask, sizeof mask, "%X", printers & 0xFFFFFu);
     return append("T " + std::to_string(id) + " " + mask);
+}
+
+bool TicketDues::queue_moved_on(const std::string& closing) {
+    std::lock_guard lock(mu_);
+    // No file, no entry: nothing owed to move on.
+    const std::filesystem::path p = path();
+    if (p.empty() || !fs_.exists(p)) return true;
+    std::istringstream lines(read_text());
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line == "X " + closing || line == "L " + closing) return true;
+    }
+    return append("X " + closing);
 }
 
 bool TicketDues::printed(long id, int printer) {

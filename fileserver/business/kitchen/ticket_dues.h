@@ -14,8 +14,16 @@
 //   D <id> <header record> <order number> <line record> ...   an order owes tickets
 //   T <id> <printers>                                           the printers (a 20-bit mask, hex)
 //   P <id> <printer>                                            that printer's ticket is done
-// An entry is open from its D until every printer of its T has its P (a T of 0: none owed). At
-// start the file is written anew with the open entries only.
+//   X <closing>                                                 the end-of-day closing <closing>
+//                                                               moved ORDER.QUE on to Order1.que
+//   G <id> <generation>                                         the entry's records are in the
+//                                                               queue that many closings old
+//   L <closing>                                                 the last closing counted in
+// An entry is open from its D until every printer of its T has its P (a T of 0: none owed). The
+// record numbers of an entry noted before a closing are those of the day's queue, which the
+// closing keeps whole as Order1.que (then Order2.que, ...): the entry follows its order there, and
+// its tickets are printed from the records it names. At start the file is written anew with the
+// open entries only, each with its generation.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +43,7 @@ struct TicketDue {
     long header_record = 0;
     std::string order;                // six characters
     std::vector<long> line_records;
+    int generation = 0;               // 0: ORDER.QUE; g: Order<g>.que, the queue g closings old
     bool printers_known = false;      // its T has been noted
     std::uint32_t printers = 0;       // bit p - 1 for printer p
     std::uint32_t done = 0;           // printers whose P has been noted
@@ -56,11 +65,15 @@ class TicketDues {
     long order_due(long header_record, const std::string& order, const std::vector<long>& line_records);
     bool printers_due(long id, std::uint32_t printers);
     bool printed(long id, int printer);
+    // The closing `closing` (its date and time) moved the day's queue on: every entry noted so far
+    // is one generation older. Noted once: taken again for the same closing it changes nothing.
+    bool queue_moved_on(const std::string& closing);
 
     std::filesystem::path path() const;
 
   private:
     std::vector<TicketDue> load_locked();
+    std::string read_text() const;
     bool append(const std::string& line);
 
     platform::FileSystem& fs_;

@@ -22,6 +22,7 @@ constexpr char kSkuBackupIndex[] = "SKU-B   XXX";
 constexpr int kPosIndexSlot = 1;
 constexpr int kSkuIndexSlot = 3;
 constexpr int kSkuMode = 3;
+constexpr char kNewSuffix[] = ".new";
 
 // "POS-R   XXX" -> "POS-R.XXX"; "POS-B      " -> "POS-B".
 std::string plain_name(const char* name11) {
@@ -34,14 +35,18 @@ std::string plain_name(const char* name11) {
 
 }  // namespace
 
-bool DataBaseBackups::copy_fixed_name_file(const char* from11, const char* to11) {
-    auto source = ctx_.fs.open(ctx_.resolve(plain_name(from11)), platform::OpenMode::kRead);
+bool DataBaseBackups::copy_file(const std::string& from, const std::string& to) {
+    auto source = ctx_.fs.open(ctx_.resolve(from), platform::OpenMode::kRead);
     if (!source) return false;
     const long long size = source->size();
     if (size < 0) return false;
     std::vector<char> bytes(static_cast<std::size_t>(size));
     if (size > 0 && source->read_at(0, bytes.data(), bytes.size()) != size) return false;
-    return platform::write_file_atomic(ctx_.fs, ctx_.resolve(plain_name(to11)), bytes.data(), bytes.size());
+    return platform::write_file_atomic(ctx_.fs, ctx_.resolve(to), bytes.data(), bytes.size());
+}
+
+bool DataBaseBackups::copy_fixed_name_file(const char* from11, const char* to11) {
+    return copy_file(plain_name(from11), plain_name(to11));
 }
 
 void DataBaseBackups::report_failure(const char* what) {
@@ -58,15 +63,38 @@ void DataBaseBackups::reopen_pos_r() {
     queues::open_order_index(ctx_);
 }
 
+bool DataBaseBackups::copy_pos_r_pair_to(const std::string& data_name, const std::string& index_name) {
+    if (!ctx_.keyed) return false;
+    const bool was_open = ctx_.db_mode != 0;
+    if (was_open) {
+        int status = 0;
+        queues::close_order_index(ctx_);
+        ctx_.keyed->cclfx(kPosIndexSlot, &status);
+        ctx_.keyed->cclfd(ctx_.pos_r_fcb, &status);
+    }
+    bool whole = copy_file(plain_name(kPosData), data_name);
+    if (!whole) report_failure("Copying POS-R To POS-B");
+    if (whole && !copy_file(plain_name(kPosIndex), index_name)) {
+        whole = false;
+        report_failure("Copying POS-R.XXX To POS-B.XXX");
+    }
+    if (!whole) {
+        ctx_.fs.remove(ctx_.resolve(data_name));
+        ctx_.fs.remove(ctx_.resolve(index_name));
+    }
+    if (was_open) reopen_pos_r();
+    return whole;
+}
+
 void DataBaseBackups::copy_pos_r_to_pos_b() {
-    if (!ctx_.keyed) return;
-    int status = 0;
-    queues::close_order_index(ctx_);
-    ctx_.keyed->cclfx(kPosIndexSlot, &status);
-    ctx_.keyed->cclfd(ctx_.pos_r_fcb, &status);
-    if (!copy_fixed_name_file(kPosData, kPosBackup)) report_failure("Copying POS-R To POS-B");
-    if (!copy_fixed_name_file(kPosIndex, kPosBackupIndex)) report_failure("Copying POS-R.XXX To POS-B.XXX");
-    reopen_pos_r();
+    const std::string data = plain_name(kPosBackup), index = plain_name(kPosBackupIndex);
+    if (!copy_pos_r_pair_to(data + kNewSuffix, index + kNewSuffix)) return;
+    // A crash between the two renames leaves the new index beside the old data file only for as
+    // long as the next command or closing takes to copy the pair again.
+    if (!ctx_.fs.rename(ctx_.resolve(data + kNewSuffix), ctx_.resolve(data)) ||
+        !ctx_.fs.rename(ctx_.resolve(index + kNewSuffix), ctx_.resolve(index))) {
+        report_failure("Renaming POS-B");
+    }
 }
 
 void DataBaseBackups::copy_sku_r_to_sku_b() {

@@ -3,6 +3,8 @@
 // copy and opened again after it. Terminals fetch the copies as their local data base.
 #pragma once
 
+#include <string>
+
 #include "fileserver/service/queues/posting_context.h"
 
 namespace pos::biz {
@@ -11,8 +13,14 @@ class DataBaseBackups {
 public:
     explicit DataBaseBackups(queues::ServerContext& ctx) : ctx_(ctx) {}
 
-    // Command "POS-R => POS-B".
+    // Command "POS-R => POS-B". Both copies are made under names of their own and replace the
+    // old pair only when both are whole, so that a terminal never fetches a new data file with
+    // yesterday's index.
     void copy_pos_r_to_pos_b();
+    // POS-R and POS-R.XXX copied whole to the two names (each written under a temporary name and
+    // renamed), with the data base closed for the copy and opened again after it when it was
+    // open. False (shown and logged) when either could not be copied; neither is left then.
+    bool copy_pos_r_pair_to(const std::string& data_name, const std::string& index_name);
     // Command "SKU-R => SKU-B": nothing unless the SKU data base is open beside POS-R.
     void copy_sku_r_to_sku_b();
 
@@ -22,6 +30,7 @@ public:
     bool copy_fixed_name_file(const char* from11, const char* to11);
 
 private:
+    bool copy_file(const std::string& from, const std::string& to);
     void reopen_pos_r();
     // A copy or a reopen that failed: logged and shown (the server runs on without its data
     // base otherwise unnoticed).

@@ -41,12 +41,13 @@ constexpr QueueField kSecond = oq::kHdrSecondOperator;
 constexpr QueueField kLane = oq::kHdrTerminal;
 constexpr QueueField kCounts = oq::kHdrCounts;
 
-// A compared field as characters; a blank counts as '0', so that a header without a cashier
-// or a lane written " 4" lies inside the review's open ranges.
+// A compared field as characters, blanks included: "  12" lies below "0001". A field wholly
+// blank is one nobody wrote (no second operator, no terminal identity): it counts as the lowest
+// value, all '0', so that an order without it lies inside the review's open ranges, which begin
+// at "0000" and "00".
 std::string compared(const std::uint8_t* r, QueueField f) {
     std::string s(queues::field_text(r, f));
-    for (char& c : s)
-        if (c == ' ') c = '0';
+    if (s.find_first_not_of(' ') == std::string::npos) s.assign(s.size(), '0');
     return s;
 }
 

@@ -73,23 +73,33 @@ void LanStatistics::write_commun_log(int interval) {
     }
     auto file = ctx_.fs.open(ctx_.resolve(kCommunLogName), platform::OpenMode::kCreate);
     if (!file) return;
-    ctx_.clock.refresh();
-    const char* d = ctx_.clock.date;
-    const char* t = ctx_.clock.time;
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%2.2s-%2.2s-%2.2s  %2.2s:%2.2s %6ld\r\n", d, d + 2, d + 4, t, t + 2, minutes);
-    std::string block = stamp;
-    for (int a = 0; a < kCommunAddresses; ++a) {
-        // Any counter, not the polls alone: the errors are the one counter this system raises.
-        if (any_counted(counters_[static_cast<std::size_t>(a)])) block += counter_line(a, counters_[static_cast<std::size_t>(a)]) + "\r\n";
-    }
+    const std::string text = block(minutes);
     long long size = file->size();
-    if (size < 0 || !file->write_at(static_cast<std::uint64_t>(size), block.data(), block.size())) {
+    if (size < 0 || !file->write_at(static_cast<std::uint64_t>(size), text.data(), text.size())) {
         ctx_.log(std::string("[write_commun_log] Cannot write ") + kCommunLogName);
         return;  // the counters are kept for the next write
     }
     clear_commun_counters();
     last_write_ = now;
+}
+
+std::string LanStatistics::block(long minutes) {
+    ctx_.clock.refresh();
+    const char* d = ctx_.clock.date;
+    const char* t = ctx_.clock.time;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%2.2s-%2.2s-%2.2s  %2.2s:%2.2s %6ld\r\n", d, d + 2, d + 4, t, t + 2, minutes);
+    std::string text = stamp;
+    for (int a = 0; a < kCommunAddresses; ++a) {
+        // Any counter, not the polls alone: the errors are the one counter this system raises.
+        if (any_counted(counters_[static_cast<std::size_t>(a)])) text += counter_line(a, counters_[static_cast<std::size_t>(a)]) + "\r\n";
+    }
+    return text;
+}
+
+std::string LanStatistics::commun_block() {
+    first_call_ = false;
+    return block(0);
 }
 
 void LanStatistics::lan_statistics_report(ReportOutput& out, int address) {

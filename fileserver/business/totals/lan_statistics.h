@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <ctime>
+#include <string>
 
 #include "fileserver/business/shared/report_output.h"
 #include "fileserver/service/queues/posting_context.h"
@@ -27,6 +28,9 @@ public:
     // Appends a block (stamp line and counter lines) and clears the counters, unless report 10
     // reads the log or, for an interval above 0, fewer minutes than that have passed.
     void write_commun_log(int interval);
+    // The block that write_commun_log(-1) would append now, for a closing that puts it in place
+    // with its other changes (and then clears the counters with clear_commun_counters).
+    std::string commun_block();
     void clear_commun_counters();
     void count_intake_error(int address);
     void lan_statistics_report(ReportOutput& out, int address);
@@ -34,6 +38,7 @@ public:
     const CommunCounters& counters() const { return counters_; }
 
 private:
+    std::string block(long minutes);
     void report_body(ReportOutput& out, int address, const std::string& text);
 
     queues::ServerContext& ctx_;

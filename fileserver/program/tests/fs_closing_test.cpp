@@ -255,6 +255,67 @@ TEST(FsClosing, TheDueClosingRollsTheDayIntoItsArchivesAndStartsTheNextOne) {
     EXPECT_TRUE(s.h.doc->IsClosingDue());
 }
 
+// A send that reaches the server after a closing carried its order on: the order's header is at
+// another record of the new ORDER.QUE, while the terminal still names the record of the day
+// before. Its read of that record (how a terminal confirms its send) is answered with the header
+// it was posted at; another terminal's read of the record gets the record itself.
+TEST(FsClosing, ASendPostedAfterTheClosingIsConfirmedAtTheRecordTheTerminalNames) {
+    ClosingSite s;
+    s.post_day();
+    s.post(5, queues::testing::order_header("001007", 1), {queues::testing::item_line("001007", "11005")});
+    auto header_at = [&s](const std::string& file, const std::string& order) {
+        const std::string q = s.file(file);
+        for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != '\x1a'; at += kRecord)
+            if (q[at + 8] == '0' && q.compare(at + 20, 6, order) == 0) return static_cast<long>(at / kRecord + 1);
+        return 0L;
+    };
+    const long before = header_at("order.que", "001007");
+    ASSERT_GT(before, 0);
+    s.at(3, 0, 1);
+    s.h.doc->m_bCloseRequested = true;
+    ASSERT_TRUE(s.h.doc->later.closing());
+    const long carried = header_at("order.que", "001007");
+    ASSERT_GT(carried, 0);
+    ASSERT_NE(carried, before);
+
+    // The terminal's second send: its header as it had it (the day before's record), one more line.
+    std::string header = s.record("Order1.que", before);
+    header.replace(99, 9, "001001001");
+    s.h.site.write("C/TDRIVE/trans05", header + queues::testing::item_line("001007", "11006").str());
+    s.h.request(5, type1(16, word(5)));
+    s.h.replies(5);
+    int posted = 0;  // the send's line in the new queue, not carried
+    const std::string queue = s.file("order.que");
+    for (std::size_t at = kRecord; at + kRecord <= queue.size() && queue[at] != '\x1a'; at += kRecord)
+        posted += queue[at + 8] == '1' && queue.compare(at + 20, 6, "001007") == 0 && queue[at + 121] != 'f';
+    ASSERT_EQ(posted, 1);
+    auto u32 = [](std::uint32_t v) {
+        std::vector<std::uint8_t> b(4);
+        platform::put_u32(b.data(), v);
+        return b;
+    };
+    auto read_record = [&](std::uint16_t terminal, long n) {
+        s.h.request(terminal, type2(static_cast<std::uint8_t>(terminal), 20, 0, 0, u32(static_cast<std::uint32_t>(n))));
+        auto r = s.h.replies(terminal);
+        return r.size() == 1 && r[0].m_length >= 136 ? std::string(reinterpret_cast<const char*>(r[0].m_mesg + 8), 128)
+                                                        : std::string();
+    };
+    const std::string answer = read_record(5, before);
+    ASSERT_EQ(answer.size(), kRecord);
+    EXPECT_EQ(answer[8], '0');
+    EXPECT_EQ(answer.substr(20, 6), "001007");
+    EXPECT_EQ(answer, s.record("order.que", carried)) << "the header the send was posted at";
+    EXPECT_EQ(answer.substr(99, 9), s.record("order.que", carried).substr(99, 9));
+    EXPECT_EQ(read_record(4, before), s.record("order.que", before)) << "another terminal's read is the record's";
+    // Once the terminal sends its next order, its reads are the records' again.
+    s.post(5, queues::testing::order_header("001008", 1), {queues::testing::item_line("001008", "11001")});
+    s.h.site.write("C/TDRIVE/trans05", queues::testing::order_header("001009", 1).str() +
+                                           queues::testing::item_line("001009", "11001").str());
+    s.h.request(5, type1(16, word(5)));
+    s.h.replies(5);
+    EXPECT_EQ(read_record(5, before), s.record("order.que", before));
+}
+
 TEST(FsClosing, GenerationsAndFirstClosings) {
     struct Case {
         const char* name;
@@ -398,14 +459,29 @@ TEST(FsClosingRequest, OnlyTheTerminalServerSetsTheBusinessDay) {
     }
 }
 
-TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAutomaticClosing) {
+// The new day's queue and the closing's plan are written before anything of the day moves: when
+// either cannot be written, nothing moves, and the closing is not tried again on its own.
+TEST(FsClosingFaults, ANewQueueOrAPlanThatCannotBeWrittenLeavesEveryFileAndStopsTheAutomaticClosing) {
     struct Case {
         const char* name;
+        const char* faulty;  // the name the fault hits
         bool fail_open;
-        long long bytes;  // the write budget of Order00.Que's file, -1 none
+        long long bytes;     // the write budget of that file, -1 none
+        const char* logged;
+        const char* shown;
     } cases[] = {
-        {"its create fails", true, -1},
-        {"the disk fills in its filler", false, 5 * 128},
+        {"the new queue's create fails", "Order00.Que", true, -1,
+         "[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started",
+         "CLOSING NOT STARTED: cannot create Order00.Que"},
+        {"the disk fills in the new queue's filler", "Order00.Que", false, 5 * 128,
+         "[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started",
+         "CLOSING NOT STARTED: cannot create Order00.Que"},
+        {"the plan's create fails", "Closing.Run", true, -1,
+         "[CDrovik32Doc::Closing] Error: Writing Closing.Run, Closing not started",
+         "CLOSING NOT STARTED: cannot write Closing.Run"},
+        {"the disk fills in the plan", "Closing.Run", false, 100,
+         "[CDrovik32Doc::Closing] Error: Writing Closing.Run, Closing not started",
+         "CLOSING NOT STARTED: cannot write Closing.Run"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -413,24 +489,35 @@ TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAuto
         s.post_day();
         for (int n = 1; n <= 3; ++n) s.h.site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "d" + std::to_string(n));
         s.h.site.write("C/Pos/Order1.que", "yesterday");
+        s.h.site.write("C/Pos/Fuel1.que", "yesterday's fuel");
         const std::string queue_before = s.file("order.que");
+        const std::string fuel_before = s.file("FUEL.QUE");
+        std::vector<std::string> console;
+        s.h.doc->console = [&console](std::string_view line) { console.emplace_back(line); };
         RunningLoop run(s);
-        s.faults.only_names("Order00.Que");
+        s.faults.only_names(c.faulty);
         s.faults.fail_open(c.fail_open);
         s.faults.fail_after_bytes(c.bytes);
         s.at(3, 0, 1);
         run.tick();
         s.faults.heal();
         EXPECT_EQ(run.loop.state(), LINK_RUN);
+        EXPECT_TRUE(s.h.doc->m_bInitialized) << "the day goes on";
         EXPECT_EQ(s.file("order.que"), queue_before);
         EXPECT_EQ(s.file("Order1.que"), "yesterday");
         for (int n = 1; n <= 3; ++n) EXPECT_EQ(s.file("Dept" + std::to_string(n) + ".Que"), "d" + std::to_string(n));
         EXPECT_FALSE(s.exists("Dept4.Que"));
-        EXPECT_FALSE(s.exists("Order00.Que"));
-        EXPECT_FALSE(s.exists("RP050315"));
-        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] Error: Creating New Order Queue, Closing not started"));
-        EXPECT_TRUE(s.shown("CLOSING NOT STARTED"));
+        EXPECT_EQ(s.file("Fuel1.que"), "yesterday's fuel");
+        EXPECT_EQ(s.file("FUEL.QUE"), fuel_before) << "no day roll";
+        for (const char* made : {"Order00.Que", "Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new",
+                                 "OrderQ.Seq.new", "COMMUN.LOG.new", "Closing.Run"}) {
+            EXPECT_FALSE(s.exists(made)) << made;
+        }
+        EXPECT_TRUE(s.h.logged(c.logged));
+        EXPECT_TRUE(s.shown(c.shown));
+        EXPECT_NE(std::find(console.begin(), console.end(), std::string(c.shown)), console.end());
         // No closing on the following ticks, however late.
+        fsys::remove(s.pos("RP050315"));
         s.at(5, 0, 0);
         run.tick();
         run.tick();
@@ -444,23 +531,107 @@ TEST(FsClosingFaults, ANewQueueThatCannotBeWrittenLeavesEveryFileAndStopsTheAuto
     }
 }
 
-TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayKeepsTheOldBackupAndTheCycleGoesOn) {
+// The backup is a pair: a data file copied whole and its index not would pair a new data base
+// with yesterday's index. A copy that stops halfway (a full disk) stops the closing before
+// anything of the day moves; the server goes on with the day, and a later closing is whole.
+TEST(FsClosingFaults, ABackupCopyThatStopsHalfwayMovesNothing) {
+    struct Case {
+        const char* name;
+        const char* faulty;  // the name the full disk hits
+    } cases[] = {
+        {"the data file's copy", "POS-B.new"},
+        {"the index's copy", "POS-B.XXX.new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClosingSite s;
+        s.post_day();
+        s.h.site.write("C/Pos/POS-B", "yesterday's backup");
+        s.h.site.write("C/Pos/POS-B.XXX", "yesterday's index");
+        s.h.site.write("C/Pos/Dept1.Que", "d1");
+        const std::string queue_before = s.file("order.que");
+        s.faults.only_names(c.faulty);
+        s.faults.fail_after_bytes(1000);
+        s.at(3, 0, 1);
+        ASSERT_TRUE(s.h.doc->IsClosingDue());
+        EXPECT_FALSE(s.h.doc->later.closing());
+        s.faults.heal();
+        EXPECT_EQ(s.file("POS-B"), "yesterday's backup");
+        EXPECT_EQ(s.file("POS-B.XXX"), "yesterday's index");
+        EXPECT_TRUE(s.h.logged("[copy_pos_r_to_pos_b] Error: Copying POS-R"));
+        EXPECT_TRUE(s.shown("CLOSING NOT STARTED"));
+        // Nothing of the day moved, and nothing the closing made is left.
+        EXPECT_EQ(s.file("Dept1.Que"), "d1");
+        EXPECT_FALSE(s.exists("Dept2.Que"));
+        EXPECT_EQ(s.headers_in("order.que", "001002"), 1);
+        EXPECT_EQ(s.file("order.que").substr(kRecord, 10000 * kRecord - kRecord), queue_before.substr(kRecord));
+        EXPECT_FALSE(s.exists("Order1.que"));
+        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
+        for (const char* made : {"Order00.Que", "Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new",
+                                 "OrderQ.Seq.new", "COMMUN.LOG.new"}) {
+            EXPECT_FALSE(s.exists(made)) << made;
+        }
+        EXPECT_TRUE(s.h.doc->m_bInitialized);
+        EXPECT_NE(s.db_record("001601").size(), 0u) << "the data base reads after the copy";
+        // With room again a request closes the day whole, the backup a pair of today's files.
+        s.h.doc->m_bCloseRequested = true;
+        ASSERT_TRUE(s.h.doc->later.closing());
+        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+        EXPECT_EQ(s.file("Dept2.Que"), "d1");
+        s.h.doc->UnInitialize();
+        EXPECT_EQ(s.file("POS-B"), s.file("POS-R"));
+        EXPECT_EQ(s.file("POS-B.XXX"), s.file("POS-R.XXX"));
+        ASSERT_TRUE(s.h.doc->Initialize());
+    }
+}
+
+// A step that cannot be taken (here: every write fails once the plan's records are in the day's
+// queue) stops the closing with its plan kept: the day's files stay closed and no request is
+// served, since opening them would recreate CHARGE.QUE and take orders into a day half moved; the
+// server tries again, and once the disk works the closing is finished and the new day served.
+TEST(FsClosingFaults, AClosingStoppedPartWayKeepsTheDayClosedUntilItIsFinished) {
     ClosingSite s;
-    s.h.site.write("C/Pos/POS-B", "yesterday's backup");
-    s.faults.only_names("POS-B");
-    s.faults.fail_after_bytes(1000);
+    s.post_day();
+    std::vector<std::string> console;
+    s.h.doc->console = [&console](std::string_view line) { console.emplace_back(line); };
+    RunningLoop run(s);
+    biz::EndOfDayClosing& closing = s.h.business->closing;
+    closing.unfinished_retry_ms = 0;
+    closing.after_step = [&s](std::size_t done) {
+        if (done == 3) s.faults.fail_after_writes(0);
+    };
     s.at(3, 0, 1);
-    ASSERT_TRUE(s.h.doc->IsClosingDue());
-    ASSERT_TRUE(s.h.doc->later.closing());
+    run.tick();
+    closing.after_step = nullptr;
+    EXPECT_EQ(run.loop.state(), LINK_INITIALIZE);
+    EXPECT_FALSE(s.h.doc->m_bInitialized);
+    EXPECT_TRUE(s.exists(biz::kClosingProgressName));
+    EXPECT_TRUE(s.shown("CLOSING STOPPED"));
+    EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Closing] Error: CLOSING STOPPED"));
+    EXPECT_NE(std::find_if(console.begin(), console.end(),
+                           [](const std::string& l) { return l.find("CLOSING STOPPED") != std::string::npos; }),
+              console.end());
+    // Meanwhile a terminal's request gets no answer, and the closing is tried again on each tick.
+    s.h.replies(4);
+    s.h.link->incoming.push_back(frame(4, type1(2, cat(word(1), bytes("18101                 ")))));
+    run.tick();
+    run.tick();
+    EXPECT_TRUE(s.h.replies(4).empty());
+    EXPECT_TRUE(s.exists(biz::kClosingProgressName));
+    // The disk works again: the next try finishes the closing and the day is served.
     s.faults.heal();
-    EXPECT_EQ(s.file("POS-B"), "yesterday's backup");
-    EXPECT_TRUE(s.h.logged("[copy_pos_r_to_pos_b] Error: Copying POS-R To POS-B"));
-    // The rest of the cycle: department queue, logs, the new day.
-    EXPECT_TRUE(s.exists("Dept1.Que"));
-    EXPECT_TRUE(s.exists("Commun1.Log"));
-    EXPECT_EQ(s.file("order.que").substr(80, 6), "031501");
+    run.tick();
+    EXPECT_FALSE(s.exists(biz::kClosingProgressName));
     EXPECT_TRUE(s.h.doc->m_bInitialized);
-    EXPECT_NE(s.db_record("001601").size(), 0u) << "the data base reads after the copy";
+    EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
+    EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
+    EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
+    // Registered with the terminal server again, it serves the new day.
+    run.tick();
+    s.h.link->incoming.push_back(frame(3, type2(0, 200, 0, 0, std::vector<std::uint8_t>(58, '1'))));
+    run.tick();
+    run.tick();
+    EXPECT_EQ(run.loop.state(), LINK_RUN);
 }
 
 TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
@@ -471,56 +642,6 @@ TEST(FsClosingFaults, AClosingProgramThatCannotStartIsShownAndLogged) {
     EXPECT_TRUE(s.h.logged("Creating Closing Process"));
     EXPECT_TRUE(s.shown("Creating Closing Process"));
     EXPECT_EQ(s.h.business->closing.closing_program_id(), -1);
-}
-
-}  // namespace
-}  // namespace pos::fs::testing
-
-namespace pos::fs::testing {
-namespace {
-
-// The server ended after each action of the queue renames (the plan on disk as the crash left
-// it); its next start finishes the cycle, and a second closing deletes nothing of the day.
-struct Ended {};
-
-TEST(FsClosingCrash, AStartAfterAnyRenameStepFinishesTheCycle) {
-    // G = 7: eight renames to temporary names, the oldest removed, the new queue, seven renames.
-    constexpr std::size_t kActions = 8 + 1 + 1 + 7;
-    for (std::size_t stop = 0; stop < kActions; ++stop) {
-        SCOPED_TRACE("ended after action " + std::to_string(stop));
-        ClosingSite s;
-        s.post_day();
-        s.h.site.write("C/Pos/Order7.que", "the oldest day");
-        s.h.site.write("C/Pos/Order6.que", "the day before the oldest");
-        s.h.business->closing.archive_cycle().after_rename = [stop](std::size_t done) {
-            if (done == stop) throw Ended{};
-            return true;
-        };
-        s.at(3, 0, 1);
-        ASSERT_TRUE(s.h.doc->IsClosingDue());
-        EXPECT_THROW(s.h.doc->later.closing(), Ended);
-        ASSERT_TRUE(s.exists(biz::kClosingProgressName));
-        s.h.business->closing.archive_cycle().after_rename = nullptr;
-        // The start as the server makes it after the crash.
-        s.h.ctx.queue.close_order_que();
-        ASSERT_TRUE(s.h.doc->Initialize());
-        EXPECT_FALSE(s.exists(biz::kClosingProgressName));
-        EXPECT_TRUE(s.h.logged("[CDrovik32Doc::Initialize] Finishing the closing cycle"));
-        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("Order1.que", "001002"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001002"), 0);
-        EXPECT_EQ(s.file("Order7.que"), "the day before the oldest");
-        for (int n = 10; n <= 17; ++n) EXPECT_FALSE(s.exists("Order" + std::to_string(n) + ".que")) << n;
-        EXPECT_FALSE(s.exists("Order00.Que"));
-
-        // A second closing keeps the day one generation further on.
-        s.h.doc->m_bCloseRequested = true;
-        ASSERT_TRUE(s.h.doc->later.closing());
-        EXPECT_EQ(s.headers_in("Order2.que", "001002"), 1);
-        EXPECT_EQ(s.headers_in("Order1.que", "001001"), 1);
-        EXPECT_EQ(s.headers_in("order.que", "001001"), 1);
-    }
 }
 
 }  // namespace

@@ -18,13 +18,13 @@
 namespace pos::fs::testing {
 namespace {
 
-constexpr std::size_t kRecord = 128;
+constexpr std::size_t kQueueRecordBytes = 128;
 
 // The records of a queue file from record 2 up to the first empty one.
 std::vector<std::string> written_records(const std::string& file) {
     std::vector<std::string> out;
-    for (std::size_t at = kRecord; at + kRecord <= file.size() && file[at] != '\x1a'; at += kRecord)
-        out.push_back(file.substr(at, kRecord));
+    for (std::size_t at = kQueueRecordBytes; at + kQueueRecordBytes <= file.size() && file[at] != '\x1a'; at += kQueueRecordBytes)
+        out.push_back(file.substr(at, kQueueRecordBytes));
     return out;
 }
 
@@ -56,7 +56,7 @@ TEST(FsCommandRecords, ARequesterLeavesOneRecordPerCommandAndNoneForNumbersNamin
     EXPECT_EQ(records[0].substr(45, 5), "00029");
     EXPECT_EQ(records[0].substr(51, 5), "00001");
     // The journal took the one record written, not 300.
-    EXPECT_EQ(testsupport::read_file(h.ctx.queue.journal_path()).size(), journal_before.size() + kRecord);
+    EXPECT_EQ(testsupport::read_file(h.ctx.queue.journal_path()).size(), journal_before.size() + kQueueRecordBytes);
     const auto answers = h.replies(5);
     EXPECT_EQ(std::count_if(answers.begin(), answers.end(), [](const frames::CTermMsg& m) { return m.m_mesg[0] == 3; }),
               300)
@@ -116,7 +116,7 @@ TEST(FsCommandRecords, NoRequestTakesTheRoomKeptForOrders) {
     clock.advance(60);
     h.report(5, 29, 3);
     EXPECT_EQ(h.ctx.queue.next_free, queues::kLastRequestRecord + 1);
-    std::uint8_t r[kRecord];
+    std::uint8_t r[kQueueRecordBytes];
     ASSERT_EQ(h.ctx.queue.read_order_que(kept - 1, r), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r) + 51, 5), "00003");
 }

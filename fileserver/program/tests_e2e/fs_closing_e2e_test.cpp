@@ -1,15 +1,17 @@
 // The end-of-day closing with the real TKV_TS and TKV_FS on a copy of the demo site, the clock
 // pinned with POS_FAKE_TIME and the location's closing values set in its data base: the
 // automatic closing at its time with a terminal's order posted before it, a terminal's request,
-// and the file server killed (SIGKILL) after a rename of the closing's cycle, which its next start
+// and the file server ended (SIGKILL) at a step of the closing's plan, which its next start
 // finishes.
 #include <dirent.h>
 
+#include <cctype>
 #include <csignal>
 #include <fstream>
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "tools/printersim/printer_decoder.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
@@ -64,9 +66,6 @@ std::vector<pid_t> children_of(pid_t parent, const std::string& name) {
 
 class ClosingOnTheDemoSite : public DemoSiteTest {
 protected:
-    void TearDown() override {
-        if (stopped_fs_ > 0 && closing_process_state(stopped_fs_) != 0) ::kill(stopped_fs_, SIGKILL);
-    }
 
     // The location record's closing values, written into the site's data base before the start.
     void set_location(const ClosingValues& v) {
@@ -111,10 +110,11 @@ protected:
         site.write("C/Pos/order.que", q);
     }
 
-    void start(Spawned& ts, const std::string& fake_time, const std::string& stop_at = "") {
+    void start(Spawned& ts, const std::string& fake_time, const std::string& stop_at = "", const std::string& kill_at = "") {
         std::vector<std::string> env = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
                                         "POS_FAKE_TIME=" + fake_time};
         if (!stop_at.empty()) env.push_back("POS_TEST_STOP_AT=" + stop_at);
+        if (!kill_at.empty()) env.push_back("POS_TEST_KILL_AT=" + kill_at);
         ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, env, site.path() / "ts.out"));
     }
 
@@ -174,8 +174,6 @@ protected:
             if (closing_process_state(p) != 'Z') return p;
         return -1;
     }
-
-    pid_t stopped_fs_ = -1;
 };
 
 TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandInRuns) {
@@ -249,18 +247,22 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
-// After each of these renames (0: the day's queue to its temporary name; 8: the oldest day
-// removed; 9: the new queue in place; 12: the archives half back to their numbers).
-class ClosingKilledAfterARename : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<int> {};
+// The file server ending itself (SIGKILL) at a step of the closing's plan: the plan just written,
+// the department roll, the fuel copy put in place and the day roll, the day's queue to its
+// temporary name, the new queue in place, the day's charges archived, the data base backup, the
+// statistics log and the closing program's start. The terminal server starts it again, and the
+// start finishes the closing before it opens the day's files.
+class ClosingKilledAtAStep : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<const char*> {};
 
-TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
+TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
     set_location({});
     write_day_queue();
-    site.write("C/Pos/YY.Bat", "exit 0\n");
+    site.write("C/Pos/YY.Bat", "echo ran >> yy.ran\n");
     site.write("C/Pos/Order7.que", "the oldest day");
     site.write("C/Pos/Order6.que", "the day before it");
+    for (int n = 1; n <= 7; ++n) site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "departments of day -" + std::to_string(n));
     Spawned ts;
-    start(ts, "2001-03-15 02:00:00", "closing_rename_" + std::to_string(GetParam()));
+    start(ts, "2001-03-15 02:00:00", "", GetParam());
     Link terminal;
     link(terminal);
     const std::string open_one = post_order(terminal, false);
@@ -275,17 +277,10 @@ TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
         return answer.m_length == 134 && answer.m_mesg[0] == 3;
     }, 20000)) << seen << ts_out();
     EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5       "), std::string::npos) << file("RP990315");
-    pid_t fs = -1;
-    ASSERT_TRUE(poll_for([&] {
-        fs = file_server(ts);
-        return fs > 0 && closing_process_state(fs) == 'T';
-    }, 60000)) << ts_out();
-    stopped_fs_ = fs;
-    ASSERT_EQ(::kill(fs, SIGKILL), 0);
-    ASSERT_TRUE(exists("Closing.Run"));
-    // Started again by the terminal server; its start finishes the renames.
-    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }))
+    // Ended at the step, started again by the terminal server; its start finishes the closing.
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
         << ts_out();
+    EXPECT_TRUE(fsys::exists(site.path() / "run" / (std::string("stop-at-") + GetParam())));
     link(terminal);
     EXPECT_FALSE(exists("Closing.Run"));
     EXPECT_EQ(headers_in("Order1.que", open_one), 1);
@@ -295,6 +290,16 @@ TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
     EXPECT_EQ(resolved("Order7.que"), "the day before it");
     for (int n = 10; n <= 17; ++n) EXPECT_FALSE(exists("Order" + std::to_string(n) + ".que")) << n;
     EXPECT_FALSE(exists("Order00.Que"));
+    // The day's department totals are Dept1.Que (records of 29 bytes), the others a day older.
+    EXPECT_EQ(resolved("Dept1.Que").size() % 29, 0u);
+    EXPECT_FALSE(resolved("Dept1.Que").empty());
+    for (int n = 2; n <= 7; ++n) EXPECT_EQ(resolved("Dept" + std::to_string(n) + ".Que"), "departments of day -" + std::to_string(n - 1));
+    EXPECT_TRUE(exists("Fuel1.que"));
+    EXPECT_TRUE(exists("Commun1.Log"));
+    EXPECT_EQ(file("POS-B").size(), file("POS-R").size());
+    for (const char* made : {"Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new", "OrderQ.Seq.new", "COMMUN.LOG.new"})
+        EXPECT_FALSE(exists(made)) << made;
+    ASSERT_TRUE(poll_for([&] { return file("yy.ran") == "ran\n"; })) << "the closing program ran once: " << file("yy.ran");
     // The next order goes into the new day's queue, after the carried one.
     const std::string next = post_order(terminal, false);
     EXPECT_EQ(headers_in("order.que", next), 1);
@@ -303,7 +308,68 @@ TEST_P(ClosingKilledAfterARename, TheNextStartFinishesTheCycle) {
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAfterARename, ::testing::Values(0, 8, 9, 12));
+INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
+                         ::testing::Values("closing_step_0", "closing_R_Dept1.Que", "closing_M_Fuel1.que.new",
+                                           "closing_F_FUEL.QUE", "closing_R_order.que", "closing_R_Order00.Que",
+                                           "closing_R_Charge.Que", "closing_M_POS-B.new", "closing_R_COMMUN.LOG",
+                                           "closing_program"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             for (const char* c = info.param + 8; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// A kitchen ticket owed across a closing that ended part-way: the grill's printer is off when the
+// order is posted, the closing's file server ends itself once the new queue is in place (the
+// order's records now in Order1.que, another order's place in ORDER.QUE), and its start finishes
+// the closing; the ticket follows its order into the day's archive and prints once when the
+// printer comes on.
+TEST_F(ClosingOnTheDemoSite, AnOwedKitchenTicketFollowsItsOrderAcrossAClosingEndedPartWay) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "exit 0\n");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00", "", "closing_R_Order00.Que");
+    Link terminal;
+    link(terminal);
+    const std::string owed = post_order(terminal, true);
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS: PR OFF:   1:01") != std::string::npos; }, 30000))
+        << ts_out();
+    request_closing(terminal);
+    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+        << ts_out();
+    link(terminal);
+    EXPECT_FALSE(exists("Closing.Run"));
+    EXPECT_EQ(headers_in("Order1.que", owed), 1);
+    Spawned printers;
+    ASSERT_TRUE(printers.start(built_path("tools/printersim/printersim"),
+                               {"--site", site.path().string(), "--out", (site.path() / "printers").string(), "--type",
+                                "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
+                               site.path(), {}, site.path() / "sim.out"));
+    auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
+    auto cuts = [&] {
+        std::size_t n = 0;
+        const std::string paper = grill();
+        for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos; at = paper.find(tools::kCutLine, at + 1)) ++n;
+        return n;
+    };
+    ASSERT_TRUE(poll_for([&] { return cuts() >= 1; }, 60000)) << ts_out() << testsupport::read_file(site.path() / "sim.out");
+    // A second order after it, so that a ticket printed twice would show.
+    const std::string next = post_order(terminal, true);
+    ASSERT_TRUE(poll_for([&] { return cuts() >= 2; }, 60000)) << grill() << ts_out();
+    const std::string paper = grill();
+    EXPECT_EQ(cuts(), 2u) << paper;
+    EXPECT_NE(paper.find(owed + " "), std::string::npos) << paper;
+    EXPECT_LT(paper.find(owed + " "), paper.find(next + " ")) << paper;
+    EXPECT_NE(ts_out().find("TKV_FS: kitchen tickets of order " + owed + " owed since before the start: printer 2"),
+              std::string::npos)
+        << ts_out();
+    EXPECT_EQ(ts_out().find("is not its header"), std::string::npos) << ts_out();
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
 
 }  // namespace
 }  // namespace pos::fs::e2e

@@ -100,10 +100,15 @@ bool CDrovik32Doc::OnNewDocument(const DocumentConfig& config, std::unique_ptr<F
     status_ = std::make_unique<StatusLines>(
         [this](const frames::CTermMsg& msg) { return m_pSocket && m_pSocket->SendMsg(msg) > 0; }, m_nAddr);
     ctx.status = status_.get();
+    return true;
+}
+
+void CDrovik32Doc::start_run_journal() {
+    if (run_journal_started_) return;
+    run_journal_started_ = true;
     // The journal that Type 2 function 20 reads starts empty with every run.
     std::filesystem::path seq = platform::resolve_path(kPosQSeq);
     if (!seq.empty()) ctx.fs.open(seq, platform::OpenMode::kCreateTrunc);
-    return true;
 }
 
 void CDrovik32Doc::Close() {

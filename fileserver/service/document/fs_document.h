@@ -82,8 +82,9 @@ public:
     CDrovik32Doc(const CDrovik32Doc&) = delete;
     CDrovik32Doc& operator=(const CDrovik32Doc&) = delete;
 
-    // OnNewDocument: takes the configuration, opens "TKVTerminateAll" and empties POS-Q.Seq. The
-    // link object is made by the caller (a real socket, or a fake in tests).
+    // OnNewDocument: takes the configuration and opens "TKVTerminateAll". The link object is made
+    // by the caller (a real socket, or a fake in tests). POS-Q.Seq is emptied by the run's first
+    // Initialize, once a closing the last run left unfinished has archived the day's one.
     bool OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link);
     // The destruction sequence: shut-down of the data base, link and queue gone, workers stopped,
     // mailbox closed, settings archive stored. Idempotent.
@@ -133,9 +134,13 @@ public:
         if (console) console(line);
     }
     std::function<void(std::string_view)> console;
-    // Run by Initialize before it opens anything: the closing finishes the renames of a cycle
-    // that a server ended part-way (the business routines wire it).
-    std::function<void()> finish_interrupted_closing;
+    // Run by Initialize before it opens anything: the closing finishes a closing that a server
+    // ended part-way (the business routines wire it). False while it is still unfinished: then
+    // nothing may recreate CHARGE.QUE or open ORDER.QUE, and Initialize fails.
+    std::function<bool()> finish_interrupted_closing;
+    // The last Initialize found a closing it could not finish: it is tried again, and no request
+    // is served meanwhile.
+    bool closing_unfinished = false;
     StatusLines& status() { return *status_; }
     FsLink* link() { return m_pSocket.get(); }
     const CQueuedMessage* current() const { return current_.get(); }
@@ -182,6 +187,7 @@ public:
 
 private:
     std::deque<CQueuedMessage>::iterator next_to_serve();
+    void start_run_journal();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
@@ -194,6 +200,7 @@ private:
     // The turn each sender (transport x 256 + address) was last served in.
     std::map<int, std::uint64_t> last_turn_;
     std::uint64_t turns_ = 0;
+    bool run_journal_started_ = false;
 };
 
 }  // namespace pos::fs

@@ -304,6 +304,32 @@ void send_order_file(CDrovik32Doc& doc, std::uint16_t lcode) {
 
 }  // namespace
 
+long order_record_for_terminal(CDrovik32Doc& doc, long asked) {
+    ServerContext& ctx = doc.ctx;
+    if (doc.m_bServerRequest || doc.m_nTermIndex < 0 || asked < 2) return asked;
+    const TranStat& st = tran_stat(doc);
+    if (st.status != 'G') return asked;
+    QueueRecord id;
+    std::memset(id, ' ', sizeof id);
+    std::memcpy(id, st.id, kIdBytes);
+    const long posted = record_link(id);
+    if (posted == asked || posted < 2) return asked;
+    auto its_header = [&](const std::uint8_t* r) {
+        return r[oq::kKind] == oq::kKindHeader &&
+               std::memcmp(r + oq::kOrderNumber.at, id + oq::kOrderNumber.at, oq::kOrderNumber.len) == 0;
+    };
+    QueueRecord r;
+    if (ctx.queue.read_order_que(asked, r) == 1 && its_header(r)) return asked;
+    if (ctx.queue.read_order_que(posted, r) != 1 || !its_header(r)) return asked;
+    // Only the order's record of the day before, as the closing archived it.
+    auto previous = ctx.fs.open(ctx.resolve("ORDER1.QUE"), platform::OpenMode::kRead);
+    if (!previous || read_queue_record(*previous, asked, r) != 1 || !its_header(r)) return asked;
+    log(doc, status_text("Terminal %d reads record %ld of order %6.6s, posted at record %ld since the closing",
+                         ctx.requesting_address, asked, reinterpret_cast<const char*>(id + oq::kOrderNumber.at),
+                         posted));
+    return posted;
+}
+
 void answer_not_served(CDrovik32Doc& doc) {
     std::uint8_t reply[frames::type1_reply::kHeaderSize] = {frames::type1_reply::kReplyMark, 0, 0, 0, 0};
     doc.MSND(doc.ctx.requesting_address, reply, sizeof reply);

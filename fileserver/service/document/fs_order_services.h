@@ -31,4 +31,11 @@ void answer_not_served(CDrovik32Doc& doc);
 // Serves one of them for a terminal (the dispatch has refused servers already).
 void serve_order_function(CDrovik32Doc& doc, std::uint16_t lcode);
 
+// The record of ORDER.QUE that answers the requesting terminal's read of record `asked` (Type 2
+// function 20, with which a terminal confirms its send by its stored header): `asked` itself, or,
+// when the terminal's last send was posted after a closing had carried its order to another
+// record (the terminal still naming the record of the day before, where ORDER1.QUE has the
+// order's header), the record it was posted at, until the terminal moves on to its next order.
+long order_record_for_terminal(CDrovik32Doc& doc, long asked);
+
 }  // namespace pos::fs

@@ -102,7 +102,9 @@ int FsServerLoop::on_state_timer() {
                 }
                 doc_.m_bCloseRequested = false;
                 clear_message_at_ = platform::monotonic_ms() + kClearMessageMs;
-                state_ = link->connected() ? LINK_RUN : LINK_CONNECT;
+                // A closing that stopped part-way leaves the day's files closed: no request is
+                // served until an Initialize finishes it.
+                state_ = !link->connected() ? LINK_CONNECT : doc_.closing_unfinished ? LINK_INITIALIZE : LINK_RUN;
                 continue;
             default:
                 state_ = LINK_CONNECT;

@@ -97,7 +97,9 @@ bool CDrovik32Doc::Initialize() {
         return false;
     };
 
-    if (finish_interrupted_closing) finish_interrupted_closing();
+    closing_unfinished = finish_interrupted_closing && !finish_interrupted_closing();
+    if (closing_unfinished) return fail("CLOSING UNFINISHED (Closing.Run)");
+    start_run_journal();
     if (!m_strTextHost.empty()) {
         m_pTextSocket = std::make_unique<CTSocket2>(this);
         m_bTextLinked = m_pTextSocket->Connect(m_strTextHost, m_nTextPort);

@@ -9,6 +9,7 @@
 
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_files.h"
+#include "fileserver/service/document/fs_order_services.h"
 #include "fileserver/service/queues/charge_queue.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
@@ -171,7 +172,7 @@ void read_queue_record(CDrovik32Doc& doc) {
         text = "ORDER.QUE";
         if (n >= 1) {
             std::uint8_t rec[128];
-            if (ctx.queue.read_order_que(n, rec) == 1) std::memcpy(area, rec, 128);
+            if (ctx.queue.read_order_que(order_record_for_terminal(doc, n), rec) == 1) std::memcpy(area, rec, 128);
         }
     } else if (n >= 1 && plan_read(subfun, n, &plan)) {
         text = plan.label;

@@ -89,6 +89,9 @@ int write_charge_que(ServerContext& ctx, long n, std::uint8_t* record) {
 
 bool charge_line_qualifies(const std::uint8_t* line) {
     if (line[oq::kLnItem.at] != '9' || line[oq::kLnVoid] == 'V') return false;
+    // A line the closing carried into the next day with its open order is in the charge file of
+    // the day it was tendered: a second copy would be settled twice.
+    if (line[oq::kLnCarry] == 'f') return false;
     if (field_is_blank(line, oq::kLnAmount) && field_is_blank(line, oq::kLnTip)) return false;
     switch (line[oq::kLnType]) {
     case '8':

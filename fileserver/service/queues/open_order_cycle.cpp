@@ -24,9 +24,9 @@ std::uint64_t offset_of(long n) { return static_cast<std::uint64_t>(n - 1) * kRe
 
 class Cycle {
 public:
-    Cycle(ServerContext& ctx, std::string_view input, std::string_view output)
-        : ctx_(ctx), input_name_(input), output_name_(output) {}
-    void run();
+    Cycle(ServerContext& ctx, std::string_view input, std::string_view output, const FlcpyOptions& options)
+        : ctx_(ctx), input_name_(input), output_name_(output), options_(options) {}
+    bool run();
 
 private:
     template <typename... Args>
@@ -43,6 +43,8 @@ private:
 
     ServerContext& ctx_;
     std::string input_name_, output_name_;
+    FlcpyOptions options_;
+    bool whole_ = true;
     std::unique_ptr<platform::RandomFile> in_, out_, journal_;
     std::uint64_t journal_end_ = 0;
     long position_ = 2;
@@ -51,6 +53,7 @@ private:
 void Cycle::write_out(long n, std::uint8_t* record) {
     set_line_end(record);
     if (!out_->write_at(offset_of(n), record, kRecord)) {
+        whole_ = false;
         log("%sError: %d Writing Output File: %s", errno, output_name_.c_str());
     }
     if (journal_ && journal_->write_at(journal_end_, record, kRecord)) journal_end_ += kRecord;
@@ -115,6 +118,7 @@ void Cycle::carry_order(long header_number) {
     make_empty_record(empty);
     position_ = at + found + 1;
     if (!out_->write_at(offset_of(position_), empty, kRecord)) {
+        whole_ = false;
         log("%sError: %d Writing Output File: %s", errno, output_name_.c_str());
     }
 }
@@ -152,12 +156,13 @@ void Cycle::stamp_input_header() {
     }
 }
 
-void Cycle::run() {
+bool Cycle::run() {
     if (!ctx_.fs.exists(ctx_.resolve("C:\\Pos\\Order.Inx"))) log("%sError: %d Opening Order.Inx", ENOENT);
     if (!open_order_index(ctx_)) log("%sox_open() Can not Open Order.Inx");
 
     errno = 0;
     in_ = ctx_.fs.open(ctx_.resolve(input_name_), platform::OpenMode::kReadWrite);
+    // A day without a queue carries nothing; the output is whole all the same.
     if (!in_) log("%sError: %d Opening Input File: %s", errno, input_name_.c_str());
 
     const long allocated = static_cast<long>(ctx_.settings.allocation());
@@ -176,11 +181,13 @@ void Cycle::run() {
     if (!out_) {
         log("%sError: %d Opening Output File: %s", errno, output_name_.c_str());
         close_order_index(ctx_);
-        return;
+        return false;
     }
     // The journal starts again with the new file's records (emptied: a longer old journal would
     // otherwise keep the old day's records after the new ones).
-    journal_ = ctx_.fs.open(ctx_.resolve("OrderQ.Seq"), platform::OpenMode::kCreateTrunc, kQueueFilePerms);
+    if (options_.journal) {
+        journal_ = ctx_.fs.open(ctx_.resolve("OrderQ.Seq"), platform::OpenMode::kCreateTrunc, kQueueFilePerms);
+    }
     log("%sCycling Open Orders");
 
     QueueRecord r1;
@@ -202,25 +209,28 @@ void Cycle::run() {
     make_empty_record(empty);
     for (long n = position_; n <= allocated; ++n) {
         if (!out_->write_at(offset_of(n), empty, kRecord)) {
+            whole_ = false;
             log("%sError: %d EOF Padding Output File: %s", errno, output_name_.c_str());
             break;
         }
     }
-    out_->sync();
+    if (!out_->sync()) whole_ = false;
     out_.reset();
     if (journal_) journal_->sync();
     journal_.reset();
 
-    stamp_input_header();
+    if (options_.stamp_input) stamp_input_header();
     in_.reset();
     log("%sCycle Open Orders Complete");
+    return whole_;
 }
 
 }  // namespace
 
-void flcpy(ServerContext& ctx, std::string_view input_name, std::string_view output_name) {
-    Cycle cycle(ctx, input_name, output_name);
-    cycle.run();
+bool flcpy(ServerContext& ctx, std::string_view input_name, std::string_view output_name,
+           const FlcpyOptions& options) {
+    Cycle cycle(ctx, input_name, output_name, options);
+    return cycle.run();
 }
 
 std::string order_file_name(std::string_view base, int n) {

@@ -13,18 +13,28 @@
 
 namespace pos::shared {
 
-void test_stop_point(const char* name) {
-    static const char* wanted = std::getenv("POS_TEST_STOP_AT");
-    if (!wanted || std::strcmp(wanted, name) != 0) return;
+namespace {
+
+// True the first time any program of the site gets here: the marker is made exclusively.
+bool first_at(const char* name) {
     const std::filesystem::path run = platform::site_root() / "run";
     std::error_code ec;
     std::filesystem::create_directories(run, ec);
     const std::string marker = (run / (std::string("stop-at-") + name)).string();
-    // Only the first program to get here stops: the marker is made exclusively.
     const int fd = ::open(marker.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0600);
-    if (fd < 0) return;
+    if (fd < 0) return false;
+    ::fsync(fd);
     ::close(fd);
-    ::raise(SIGSTOP);
+    return true;
+}
+
+}  // namespace
+
+void test_stop_point(const char* name) {
+    static const char* stop_at = std::getenv("POS_TEST_STOP_AT");
+    static const char* kill_at = std::getenv("POS_TEST_KILL_AT");
+    if (stop_at && std::strcmp(stop_at, name) == 0 && first_at(name)) ::raise(SIGSTOP);
+    if (kill_at && std::strcmp(kill_at, name) == 0 && first_at(name)) ::raise(SIGKILL);
 }
 
 }  // namespace pos::shared

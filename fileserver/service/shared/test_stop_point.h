@@ -1,9 +1,11 @@
 // Points at which an end-to-end test ends a server as a crash would, so that what the server
 // keeps across its end is tried at exactly the step that matters (a posting half done, a spool
-// about to be removed). POS_TEST_STOP_AT names the point; when the program first reaches it, it
-// stops itself (SIGSTOP) and the test kills it, or its terminal server, while it is stopped. A
-// marker file below the site root ($POS_ROOT/run/stop-at-NAME) keeps the point from stopping the
-// program that is started again afterwards. Without POS_TEST_STOP_AT nothing happens.
+// about to be removed, a step of the end-of-day closing). POS_TEST_STOP_AT names a point at which
+// the program stops itself (SIGSTOP) and the test kills it, or its terminal server, while it is
+// stopped; POS_TEST_KILL_AT names a point at which it ends itself at once (SIGKILL), as a power
+// cut would end it. A marker file below the site root ($POS_ROOT/run/stop-at-NAME) keeps the point
+// from ending the program that is started again afterwards. Without either variable nothing
+// happens.
 #pragma once
 
 namespace pos::shared {

@@ -18,7 +18,8 @@ namespace pos::engine::testing {
 
 class OrderPeer : public RecordServer {
   public:
-    std::map<std::uint32_t, std::string> queue;  // ORDER.QUE by record number
+    std::map<std::uint32_t, std::string> queue;         // ORDER.QUE by record number
+    std::map<std::uint32_t, std::string> previous_day;  // ORDER1.QUE, the day a closing moved on
     std::vector<std::string> frames;             // every transaction message received (134 bytes)
     std::vector<std::uint16_t> functions;        // every Type 1 function asked
     std::string last_header;                     // the last header received with function 4
@@ -42,6 +43,11 @@ class OrderPeer : public RecordServer {
     bool silent_return = false;   // function 11 gets no reply
     bool start_times_out = false; // function 4 gets no reply in time
     int dropped_postings = 0;     // sets whose lines arrive but that are not posted
+    // The day closes right after the next posting: the queue moves whole to ORDER1.QUE and the
+    // new ORDER.QUE holds another order's header at the posted header's record; the first poll
+    // after it is answered 'G', as after every closing.
+    bool closing_after_posting = false;
+    int previous_day_reads = 0;
 
     std::uint16_t request1(std::uint16_t function, const void* data, std::uint16_t length, std::uint8_t* head,
                            std::uint8_t* reply) override {
@@ -130,8 +136,11 @@ class OrderPeer : public RecordServer {
         }
         std::uint32_t n = platform::get_u32(static_cast<const std::uint8_t*>(data));
         std::memcpy(reply_header, header, 8);
-        auto it = queue.find(n);
-        if (it == queue.end())
+        if (header[3] != 0 && header[3] != 1) return shell::kHost8NotDone;
+        if (header[3] == 1) ++previous_day_reads;
+        const auto& file = header[3] == 1 ? previous_day : queue;
+        auto it = file.find(n);
+        if (it == file.end())
             std::memset(reply, 0x1A, 128);
         else
             std::memcpy(reply, it->second.data(), 128);
@@ -162,6 +171,13 @@ class OrderPeer : public RecordServer {
         queue[record_of(last_header)] = last_header;
         for (std::size_t i = frames.size() - static_cast<std::size_t>(expected_); i < frames.size(); ++i)
             queue[next_record++] = frames[i].substr(5, 128);
+        if (!closing_after_posting) return;
+        closing_after_posting = false;
+        previous_day = queue;
+        std::string other = last_header;
+        other.replace(20, 6, "000999");
+        queue.clear();
+        queue[record_of(last_header)] = other;
     }
 
     int expected_ = 0;

@@ -127,7 +127,9 @@ TEST(ArchiveCycleTest, FuelQueueCopy) {
         if (c.fuel1) s.site.write("C/Pos/Fuel1.que", c.fuel1);
         DataBaseBackups backups(s.ctx);
         ArchiveCycle cycle(s.ctx, backups);
-        cycle.copy_fuel_queue();
+        std::int16_t status = 0;
+        cycle.stofd2(status);
+        EXPECT_FALSE(s.exists("Fuel1.que.new"));
         EXPECT_EQ(s.exists("Fuel1.que"), c.after != nullptr);
         if (c.after) {
             EXPECT_EQ(s.file("Fuel1.que"), c.after);
@@ -151,10 +153,10 @@ TEST(CyclePlanTest, ARenameNeverReplacesAFile) {
 TEST(CyclePlanTest, APlanTakenAgainFromItsMarksEndsWhereTheWholeRunEnds) {
     // Three generations moved on: each action's source is an earlier action's target.
     const std::vector<CycleAction> actions = {
-        {CycleAction::kDelete, "g3.que", "", "", ""},
-        {CycleAction::kRename, "g2.que", "g3.que", "", ""},
-        {CycleAction::kRename, "g1.que", "g2.que", "", ""},
-        {CycleAction::kRename, "new.que", "g1.que", "", ""},
+        plan_step(CycleAction::kDelete, "g3.que"),
+        plan_step(CycleAction::kRename, "g2.que", "g3.que"),
+        plan_step(CycleAction::kRename, "g1.que", "g2.que"),
+        plan_step(CycleAction::kRename, "new.que", "g1.que"),
     };
     for (std::size_t stop = 0; stop < actions.size(); ++stop) {
         SCOPED_TRACE(stop);

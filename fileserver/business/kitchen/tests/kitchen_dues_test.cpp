@@ -211,6 +211,62 @@ TEST_F(OwedTickets, AnOrderThatIsNoLongerInTheQueueIsAlertedAndOwesNothingMore) 
     EXPECT_TRUE(TicketDues().load().empty());
 }
 
+// A closing moves the day's ORDER.QUE whole to Order1.que (and each older day one number on),
+// and tells the dues: an entry noted before it names records of that archive, and its tickets
+// print from there, once, however often the same closing was told.
+TEST_F(OwedTickets, AnEntryFollowsItsOrderIntoTheDaysArchiveAcrossClosings) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> closings;  // the closings told, in order
+        const char* archive;                // where the order's records are then
+    } cases[] = {
+        {"one closing", {"031501030001"}, "Order1.que"},
+        {"one closing told twice", {"031501030001", "031501030001"}, "Order1.que"},
+        {"two closings", {"031501030001", "031601030001"}, "Order2.que"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(platform::resolve_path(kTicketDuesName));
+        KitchenPrinting first(k.shared);
+        first.load_printer_routing();
+        first.spool().prepare();
+        first.kitchen_tickets_due(header.b, {3, 4});
+        // The server ends before the tickets were made; the closing then moves the day on, and
+        // the new ORDER.QUE holds another order at the record.
+        k.ctx.queue.close_order_que();
+        const auto queue = platform::resolve_path("C:\\Pos\\ORDER.QUE");
+        std::filesystem::rename(queue, platform::resolve_path(std::string("C:\\Pos\\") + c.archive));
+        for (const std::string& closing : c.closings) ASSERT_TRUE(first.dues().queue_moved_on(closing));
+        ASSERT_EQ(k.ctx.queue.create_order_file(queue, 20), 1);
+        ASSERT_GE(k.ctx.queue.open_order_que(queue), 0);
+        Line other = header;
+        other.at(20, "009999");
+        ASSERT_EQ(k.ctx.queue.write_order_que(2, other.b), 1);
+        k.shown.lines.clear();
+
+        auto again = restart();
+        EXPECT_EQ(occurrences(spooled(*again, 3), "BURGER"), 1);
+        EXPECT_EQ(occurrences(spooled(*again, 5), "COLA"), 1);
+        for (const std::string& line : k.shown.lines) EXPECT_EQ(line.find("is not its header"), std::string::npos) << line;
+        // The rewritten file keeps the entry's place and the last closing counted.
+        const std::string kept = dues_file();
+        EXPECT_NE(kept.find(std::string("G 1 ") + (c.archive[5] == '1' ? "1" : "2") + "\r\n"), std::string::npos) << kept;
+        EXPECT_NE(kept.find("L " + c.closings.back() + "\r\n"), std::string::npos) << kept;
+        // The same closing told again after the rewrite changes nothing.
+        ASSERT_TRUE(again->dues().queue_moved_on(c.closings.back()));
+        print_all(*again, 3);
+        print_all(*again, 5);
+        auto third = restart();
+        EXPECT_EQ(third->spool().pending(3), 0u);
+        EXPECT_EQ(third->spool().pending(5), 0u);
+        // Back to the day's queue as the next case finds it.
+        k.ctx.queue.close_order_que();
+        std::filesystem::remove(queue);
+        std::filesystem::rename(platform::resolve_path(std::string("C:\\Pos\\") + c.archive), queue);
+        ASSERT_GE(k.ctx.queue.open_order_que(queue), 0);
+    }
+}
+
 // Printers and routing groups that cannot print: each told when loaded; a backup that is no
 // printer is taken as none (its location byte 0 would throw the ticket away while the printer is
 // off); and every order that loses a line to such a group is alerted.

@@ -7,6 +7,7 @@
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
+#include "platform/testsupport/fault_fs.h"
 
 namespace pos::biz {
 namespace {
@@ -15,7 +16,7 @@ using testing::key22;
 using testing::Rec;
 
 struct Site {
-    Site() {
+    explicit Site(platform::FileSystem& files = platform::default_fs()) : ctx(files) {
         site.mkdir("C/Pos");
         testing::make_data_base({Rec("001600"), Rec("1811001").text(22, "CLASSIC BURGER")});
         testing::open_data_base(keyed, ctx);
@@ -84,6 +85,29 @@ TEST(DataBaseBackupsTest, POSBIsAWholeCopyAndTheDataBaseStaysOpen) {
     ASSERT_FALSE(s.file("POS-R").empty());
     EXPECT_EQ(s.file("POS-B"), s.file("POS-R"));
     EXPECT_EQ(s.file("POS-B.XXX"), s.file("POS-R.XXX"));
+}
+
+// The backup is a pair: a new data file beside yesterday's index (or the other way round) would be
+// a data base that does not read. A pair that cannot be copied whole keeps the old pair.
+TEST(DataBaseBackupsTest, APairThatCannotBeCopiedWholeKeepsTheOldPair) {
+    for (const char* faulty : {"POS-B.new", "POS-B.XXX.new"}) {
+        SCOPED_TRACE(faulty);
+        testsupport::FaultFileSystem disk;
+        Site s(disk);
+        s.site.write("C/Pos/POS-B", "yesterday's data file");
+        s.site.write("C/Pos/POS-B.XXX", "yesterday's index");
+        disk.only_names(faulty);
+        disk.fail_after_bytes(100);
+        s.backups.copy_pos_r_to_pos_b();
+        disk.heal();
+        EXPECT_EQ(s.file("POS-B"), "yesterday's data file");
+        EXPECT_EQ(s.file("POS-B.XXX"), "yesterday's index");
+        int files = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(s.ctx.resolve("POS-B").parent_path()))
+            files += entry.path().filename().string().rfind("POS-B", 0) == 0;
+        EXPECT_EQ(files, 2) << "no half copy is left beside the backups";
+        EXPECT_EQ(s.read("1811001").substr(22, 14), "CLASSIC BURGER") << "the data base is open again";
+    }
 }
 
 TEST(DataBaseBackupsTest, WithoutAnSkuDataBaseTheSkuCommandCopiesNothing) {

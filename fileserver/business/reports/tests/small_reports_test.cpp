@@ -62,7 +62,7 @@ TEST_F(SmallReportsTest, TheCheckSummaryAddsTheDocumentsInCents) {
 
 // An order header of ORDER.QUE: date, time, account, server, bytes 84-87, lane.
 Rec order_header(const std::string& date, const std::string& time, const std::string& account,
-                 const std::string& second = "    ", const std::string& lane = " 4") {
+                 const std::string& second = "    ", const std::string& lane = "04") {
     Rec r;
     r.at(4, time).set(8, '0').at(9, date).at(16, lane).at(20, account).at(84, second).at(90, "0012");
     r.at(99, "002000002");
@@ -94,7 +94,7 @@ TEST_F(OrderSearchTest, TheReviewsTemplatesListEveryOrderHeader) {
     start({search_record()});
     fill_queue();
     EXPECT_EQ(report(50), (std::vector<std::string>{
-                              "03-14-24 10:15 001042 0012       4 00002",
+                              "03-14-24 10:15 001042 0012      04 00002",
                               "03-14-24 10:30 001043 0012 0007 05 00003",
                           }));
 }
@@ -148,7 +148,43 @@ TEST_F(OrderSearchTest, ArchivesByNumberAndAMissingRecord) {
     std::string archive = Rec().at(0, "0001").str() + order_header("031224", "0800", "000777").str();
     site.root.write("C/Pos/ORDER2.QUE", archive);
     EXPECT_EQ(report(50, 3), std::vector<std::string>{});
-    EXPECT_EQ(report(50, 2), std::vector<std::string>{"03-12-24 08:00 000777 0012       4 00002"});
+    EXPECT_EQ(report(50, 2), std::vector<std::string>{"03-12-24 08:00 000777 0012      04 00002"});
+}
+
+// The ranges are compared as characters: a value with blanks in it lies below one of digits,
+// while a field nobody wrote (all blanks) counts as the lowest value.
+TEST_F(OrderSearchTest, BlanksCompareAsCharacters) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::size_t, std::string>> changes;
+        std::vector<std::string> records;
+    };
+    const Case cases[] = {
+        {"the review's templates", {}, {"00003", "00004"}},
+        {"servers 0001 to 0020", {{58, "00010020"}}, {"00003", "00004"}},
+        {"servers 0013 to 0020", {{58, "00130020"}}, {}},
+        {"lanes 04 to 04", {{74, "0404"}}, {"00003"}},
+        {"lanes 00 to 00", {{74, "0000"}}, {"00004"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReportSite fresh;
+        auto records = queues::testing::fixture_records();
+        records.push_back(search_record(c.changes));
+        fresh.create_db(records);
+        fresh.start_up();
+        auto put_in = [&](long n, const Rec& r) { ASSERT_EQ(fresh.ctx->queue.write_order_que(n, const_cast<std::uint8_t*>(r.b.data())), 1); };
+        // Server "  12", lane " 4": blanks in written values.
+        put_in(2, order_header("031424", "1015", "001042", "    ", " 4").at(90, "  12"));
+        put_in(3, order_header("031424", "1030", "001043"));
+        // No second operator and no terminal identity written.
+        put_in(4, order_header("031424", "1045", "001044", "    ", "  "));
+        fresh.request(5, 50);
+        std::vector<std::string> listed;
+        for (const std::string& l : fresh.lines())
+            if (l != blanks(40)) listed.push_back(l.substr(35, 5));
+        EXPECT_EQ(listed, c.records);
+    }
 }
 
 // ---- report 56 ----

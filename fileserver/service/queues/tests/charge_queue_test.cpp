@@ -36,6 +36,7 @@ std::vector<LineCase> line_cases() {
         {"NotSpecial", card('6').set(30, '1'), false},
         {"NoAmounts", card('8').at(61, "        ").at(69, "        "), false},
         {"OtherType", card('S'), false},
+        {"CarriedIntoTheNextDay", card('6').set(121, 'f'), false},
     };
 }
 

@@ -187,6 +187,23 @@ TEST_F(OrderSendTest, ASendNotInTheQueueIsSentAgainOnce) {
     EXPECT_EQ(peer.queue[2].substr(18, 2), "01");  // both attempts carried the same send number
 }
 
+// Posted, then the day closed before the terminal had its answer: ORDER.QUE's record holds
+// another order now, and the day's queue (ORDER1.QUE) still has this send's header there.
+TEST_F(OrderSendTest, ASendPostedJustBeforeAClosingIsConfirmedFromThePreviousDaysQueue) {
+    add_line(Line{});
+    add_line(Line{});
+    peer.closing_after_posting = true;
+    peer.lost_status_replies = 1;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(peer.posted_sets, 1);
+    EXPECT_EQ(count(4), 1);
+    EXPECT_EQ(peer.frames.size(), 2u);
+    EXPECT_GE(peer.previous_day_reads, 1);
+    EXPECT_EQ(bridge.count(shell::REQ_MESSAGE_BOX), 0);
+}
+
 TEST_F(OrderSendTest, AnUnreadableQueueNeverLeadsToABlindSecondSend) {
     add_line(Line{});
     peer.lost_status_replies = 1;
