@@ -5,8 +5,10 @@
 
 #include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/records/employee_records.h"
+#include "fileserver/business/shared/report_file.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_layout.h"
+#include "fileserver/service/shared/closing_reports.h"
 #include "platform/byte_order.h"
 #include "termserver/frames/message_bodies.h"
 
@@ -18,6 +20,8 @@ constexpr char kPrefix[] = "[CDrovik32Doc::Closing] ";
 constexpr int kShiftSplitOn = 2;
 constexpr int kFacilityFileReport = 15;    // report 05 to its file
 constexpr int kDepartmentFileReport = 19;  // report 09 to its file
+constexpr int kFacilityReport = 5;         // the names of their files
+constexpr int kDepartmentReport = 9;
 constexpr int kTerminalServer = 1;
 constexpr int kReaperPollMs = 200;
 
@@ -136,12 +140,23 @@ bool EndOfDayClosing::closing() {
         platform::put_i16(payload + 2, 0);
         reports_.report_dispatch();
     };
+    // The kept copies of the closing before: only the last closing's reports are kept aside.
+    for (int report : {kFacilityReport, kDepartmentReport})
+        shared::drop_kept_closing_report(ctx_.fs, ctx_.resolve(report_file_name(report, ctx_.last_closing)));
+    // Each report file is kept aside as it is written, so that a terminal that shows the same
+    // report later on the same date leaves the closing's report in place.
+    auto keep_report = [this](int report) {
+        const auto path = ctx_.resolve(report_file_name(report, ctx_.clock.date));
+        if (!shared::keep_closing_report(ctx_.fs, path)) log("Cannot keep a copy of " + path.filename().string());
+    };
     run_report(kFacilityFileReport);
+    keep_report(kFacilityReport);
     log("05 Facility Report Created");
     queues::append_order_control_record(ctx_, 1, queues::kControlReportRequest, kFacilityFileReport, 0);
 
     show("CLOSING - Creating 09 Dept Report");
     run_report(kDepartmentFileReport);
+    keep_report(kDepartmentReport);
     log("09 Department Totals Report Created");
     queues::append_order_control_record(ctx_, 1, queues::kControlReportRequest, kDepartmentFileReport, 0);
 
