@@ -314,6 +314,13 @@ int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
         // that name stays the day's record.
         tracef("Closing report put back: %s", name.c_str());
     }
+    if (!allowed) {
+        // A terminal that may not delete files has still shown a report under the name of the
+        // last closing's report: the closing's report goes back in its place all the same.
+        const std::filesystem::path report = resolve_frame_file(name);
+        if (!report.empty() && shared::put_back_closing_report(fs_, report))
+            tracef("Closing report put back: %s", name.c_str());
+    }
     ShowTerminalLine(source, 0, fmt("Delete: %-14s", name.c_str()));
     swap_dest_source(msg);
     if (path.empty()) msg.m_mesg[type2::kFlag] = kFlagLastBlock;

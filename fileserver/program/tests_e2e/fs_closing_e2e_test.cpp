@@ -250,10 +250,10 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
 }
 
 // The closing's facility statement on the date of the closing: terminal 4 (the demo's manager
-// terminal, which may delete files) shows report 05 afterwards as a terminal does it (the report
-// file deleted, report 15 asked for and read, the file deleted again). It reads the new day's
-// statement, and RP050315 is the closing's statement again once it is done; RP090315 stays as the
-// closing wrote it.
+// terminal, which may delete files) and then terminal 5 (which may not) show report 05 afterwards
+// as a terminal does it (the report file deleted, report 15 asked for and read, the file deleted
+// again). Each reads the new day's statement, and RP050315 is the closing's statement again once
+// it is done; RP090315 stays as the closing wrote it.
 TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosingsReport) {
     set_location({});
     write_day_queue();
@@ -280,26 +280,35 @@ TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosings
         return reply(manager, 2, 263, &m, 1000);
     }, 30000)) << ts_out();
     // Function 14 as the terminal sends it: the 11-character name with its blanks; its answer.
-    auto delete_report = [&] {
+    auto delete_report = [&](Link& link, std::uint8_t address) {
         const std::string name = "RP050315   ";
-        std::vector<std::uint8_t> del = {1, 4, 14, 0, 0, 0, 0, static_cast<std::uint8_t>(name.size())};
+        std::vector<std::uint8_t> del = {1, address, 14, 0, 0, 0, 0, static_cast<std::uint8_t>(name.size())};
         del.insert(del.end(), name.begin(), name.end());
-        manager.send(4, del);
-        return poll_for([&] { return manager.answer(m, 1000) && !frames::is_type1(m) && m.m_mesg[2] == 14; }, 20000);
+        link.send(address, del);
+        return poll_for([&] { return link.answer(m, 1000) && !frames::is_type1(m) && m.m_mesg[2] == 14; }, 20000);
     };
-    ASSERT_TRUE(delete_report()) << ts_out();
-    manager.send(4, type1(12, {15, 0, 0, 0}));
-    ASSERT_TRUE(poll_for([&] { return manager.answer(m, 1000) && m.m_length == 134 && m.m_mesg[0] == 3; }, 30000))
-        << ts_out();
-    // What the terminal reads: the statement of the new day, which has no sale yet.
-    const std::string shown = resolved("RP050315");
-    EXPECT_NE(shown.find(" 05 Performance STATEMENT by   FACILITY"), std::string::npos) << shown;
-    EXPECT_NE(shown, closing_05);
-    ASSERT_TRUE(delete_report()) << ts_out();
+    // Terminal 4, then terminal 5, which may not delete files: each is shown the new day's
+    // statement, and the closing's is there again once each is done.
+    struct Viewer {
+        Link& link;
+        std::uint8_t address;
+    } viewers[] = {{manager, 4}, {terminal, 5}};
+    for (const Viewer& v : viewers) {
+        SCOPED_TRACE(static_cast<int>(v.address));
+        ASSERT_TRUE(delete_report(v.link, v.address)) << ts_out();
+        v.link.send(v.address, type1(12, {15, 0, 0, 0}));
+        ASSERT_TRUE(poll_for([&] { return v.link.answer(m, 1000) && m.m_length == 134 && m.m_mesg[0] == 3; }, 30000))
+            << ts_out();
+        // What the terminal reads: the statement of the new day, which has no sale yet.
+        const std::string shown = resolved("RP050315");
+        EXPECT_NE(shown.find(" 05 Performance STATEMENT by   FACILITY"), std::string::npos) << shown;
+        EXPECT_NE(shown, closing_05);
+        ASSERT_TRUE(delete_report(v.link, v.address)) << ts_out();
 
-    ASSERT_TRUE(exists("RP050315"));
-    EXPECT_EQ(resolved("RP050315"), closing_05);
-    EXPECT_EQ(resolved("RP090315"), closing_09);
+        ASSERT_TRUE(exists("RP050315"));
+        EXPECT_EQ(resolved("RP050315"), closing_05);
+        EXPECT_EQ(resolved("RP090315"), closing_09);
+    }
     terminal.close();
     manager.close();
     ts.signal(SIGTERM);
