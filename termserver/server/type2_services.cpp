@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "fileserver/service/shared/closing_reports.h"
 #include "fileserver/service/shared/held_files.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
@@ -308,6 +309,17 @@ int CVORKDoc::delete_file(CTermMsg& msg, CTerminalSocket* socket) {
         tracef("Error: refused Removing File: %12.12s ... Function: 14", name.c_str());
     } else if (!fs_.remove(path)) {
         tracef("Error: %d Removing File: %12.12s ... Function: 14", errno, name.c_str());
+    } else if (shared::put_back_closing_report(fs_, path)) {
+        // A terminal deletes a report file once it has shown it: the last closing's report of
+        // that name stays the day's record.
+        tracef("Closing report put back: %s", name.c_str());
+    }
+    if (!allowed) {
+        // A terminal that may not delete files has still shown a report under the name of the
+        // last closing's report: the closing's report goes back in its place all the same.
+        const std::filesystem::path report = resolve_frame_file(name);
+        if (!report.empty() && shared::put_back_closing_report(fs_, report))
+            tracef("Closing report put back: %s", name.c_str());
     }
     ShowTerminalLine(source, 0, fmt("Delete: %-14s", name.c_str()));
     swap_dest_source(msg);

@@ -6,11 +6,13 @@
 #include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/business/shared/report_file.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/queues/queue_rebuild.h"
+#include "fileserver/service/shared/closing_reports.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "termserver/frames/message_bodies.h"
@@ -23,6 +25,8 @@ constexpr char kPrefix[] = "[CDrovik32Doc::Closing] ";
 constexpr int kShiftSplitOn = 2;
 constexpr int kFacilityFileReport = 15;    // report 05 to its file
 constexpr int kDepartmentFileReport = 19;  // report 09 to its file
+constexpr int kFacilityReport = 5;         // the names of their files
+constexpr int kDepartmentReport = 9;
 constexpr int kTerminalServer = 1;
 constexpr int kReaperPollMs = 200;
 constexpr int kDeptGenerations = 7;
@@ -248,10 +252,21 @@ bool EndOfDayClosing::closing() {
         platform::put_i16(payload + 2, 0);
         reports_.report_dispatch();
     };
+    // The kept copies of the closing before: only the last closing's reports are kept aside.
+    for (int report : {kFacilityReport, kDepartmentReport})
+        shared::drop_kept_closing_report(ctx_.fs, ctx_.resolve(report_file_name(report, ctx_.last_closing)));
+    // Each report file is kept aside as it is written, so that a terminal that shows the same
+    // report later on the same date leaves the closing's report in place.
+    auto keep_report = [this](int report) {
+        const auto path = ctx_.resolve(report_file_name(report, ctx_.clock.date));
+        if (!shared::keep_closing_report(ctx_.fs, path)) log("Cannot keep a copy of " + path.filename().string());
+    };
     run_report(kFacilityFileReport);
+    keep_report(kFacilityReport);
     log("05 Facility Report Created");
     show("CLOSING - Creating 09 Dept Report");
     run_report(kDepartmentFileReport);
+    keep_report(kDepartmentReport);
     log("09 Department Totals Report Created");
     const std::string commun = reports_.lan().commun_block();
 

@@ -247,12 +247,82 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
+// The closing's facility statement on the date of the closing: terminal 4 (the demo's manager
+// terminal, which may delete files) and then terminal 5 (which may not) show report 05 afterwards
+// as a terminal does it (the report file deleted, report 15 asked for and read, the file deleted
+// again). Each reads the new day's statement, and RP050315 is the closing's statement again once
+// it is done; RP090315 stays as the closing wrote it.
+TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosingsReport) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "echo closing program ran >> yy.ran\n");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00");
+    Link terminal;
+    link(terminal);
+    post_order(terminal, true);
+    request_closing(terminal);
+    ASSERT_TRUE(poll_for([&] { return exists("RP050315") && exists("RP090315") && exists("yy.ran"); }, 90000))
+        << ts_out();
+    const std::string closing_05 = resolved("RP050315");
+    const std::string closing_09 = resolved("RP090315");
+    // The day's one sale, CLASSIC at 8.95, is in the closing's statement.
+    ASSERT_NE(closing_05.find(" 05 Performance STATEMENT by   FACILITY"), std::string::npos) << closing_05;
+    ASSERT_NE(closing_05.find("8.95"), std::string::npos) << closing_05;
+
+    Link manager;
+    ASSERT_TRUE(poll_for([&] { return manager.connect(port); }));
+    frames::CTermMsg m;
+    ASSERT_TRUE(poll_for([&] {
+        manager.send(4, read_request("1811001"));
+        return reply(manager, 2, 263, &m, 1000);
+    }, 30000)) << ts_out();
+    // Function 14 as the terminal sends it: the 11-character name with its blanks; its answer.
+    auto delete_report = [&](Link& link, std::uint8_t address) {
+        const std::string name = "RP050315   ";
+        std::vector<std::uint8_t> del = {1, address, 14, 0, 0, 0, 0, static_cast<std::uint8_t>(name.size())};
+        del.insert(del.end(), name.begin(), name.end());
+        link.send(address, del);
+        return poll_for([&] { return link.answer(m, 1000) && !frames::is_type1(m) && m.m_mesg[2] == 14; }, 20000);
+    };
+    // Terminal 4, then terminal 5, which may not delete files: each is shown the new day's
+    // statement, and the closing's is there again once each is done.
+    struct Viewer {
+        Link& link;
+        std::uint8_t address;
+    } viewers[] = {{manager, 4}, {terminal, 5}};
+    for (const Viewer& v : viewers) {
+        SCOPED_TRACE(static_cast<int>(v.address));
+        ASSERT_TRUE(delete_report(v.link, v.address)) << ts_out();
+        v.link.send(v.address, type1(12, {15, 0, 0, 0}));
+        ASSERT_TRUE(poll_for([&] { return v.link.answer(m, 1000) && m.m_length == 134 && m.m_mesg[0] == 3; }, 30000))
+            << ts_out();
+        // What the terminal reads: the statement of the new day, which has no sale yet.
+        const std::string shown = resolved("RP050315");
+        EXPECT_NE(shown.find(" 05 Performance STATEMENT by   FACILITY"), std::string::npos) << shown;
+        EXPECT_NE(shown, closing_05);
+        ASSERT_TRUE(delete_report(v.link, v.address)) << ts_out();
+
+        ASSERT_TRUE(exists("RP050315"));
+        EXPECT_EQ(resolved("RP050315"), closing_05);
+        EXPECT_EQ(resolved("RP090315"), closing_09);
+    }
+    terminal.close();
+    manager.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 // The file server ending itself (SIGKILL) at a step of the closing's plan: the plan just written,
 // the department roll, the fuel copy put in place and the day roll, the day's queue to its
 // temporary name, the new queue in place, the day's charges archived, the data base backup, the
 // statistics log and the closing program's start. The terminal server starts it again, and the
 // start finishes the closing before it opens the day's files.
 class ClosingKilledAtAStep : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<const char*> {};
+
+// After each of these renames (0: the day's queue to its temporary name; 8: the oldest day
+// removed; 9: the new queue in place; 12: the archives half back to their numbers).
+class ClosingKilledAfterARename : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<int> {};
 
 TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
     set_location({});

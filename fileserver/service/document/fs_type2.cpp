@@ -14,6 +14,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
+#include "fileserver/service/shared/closing_reports.h"
 #include "fileserver/service/shared/held_files.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
@@ -90,7 +91,10 @@ void delete_file(CDrovik32Doc& doc) {
         doc.trace("[delete_file] refused, the site cannot run without it: " + name);
         return;
     }
-    doc.ctx.fs.remove(p);
+    // The last closing's report of the name stays the day's record (a terminal deletes the
+    // report file it has shown).
+    if (doc.ctx.fs.remove(p) && shared::put_back_closing_report(doc.ctx.fs, p))
+        doc.trace("[delete_file] the closing's report put back: " + name);
 }
 
 void checksum(CDrovik32Doc& doc) {

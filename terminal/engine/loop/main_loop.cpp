@@ -147,6 +147,8 @@ State order_start(Loop& l) {
     m.line_action_flags[0] = m.line_action_flags[1] = 0;
     m.first_line = 1;
     m.pending_step = kPendingNewEntry;
+    // The drawer kicks once per check: a new check may open it again.
+    e.state.drawer.opened = 0;
     if (header_word(e, kHeaderMainLoop) == 1) m.check_display_mode = kDisplayPromptEntry;
     if (m.check_display_mode == kDisplayGroupKeys) m.check_display_mode = kDisplayDirectKeys;
     std::memset(m.tender_option_field, ' ', kTenderOptionWidth);

@@ -33,7 +33,8 @@ constexpr std::int16_t kTenderKindReprint = 5;
 constexpr int kOptionSoftKeys = 176;
 constexpr int kOptionCheckSlips = 182;
 constexpr int kOptionKeyHandling = 222;
-constexpr std::uint8_t kTenderKey = 18;
+// The menu's "4 Drawer": the order key that opens the operator's cash drawer (on an empty check).
+constexpr std::uint8_t kDrawerKey = 19;
 constexpr std::int16_t kStreamRecord = 1;
 constexpr std::int16_t kLineActionAll = 3;
 constexpr std::int16_t kLineActionPending = 1;
@@ -138,7 +139,7 @@ State soft_key_result(Loop& l) {
             load_server_order_lines(e);
             return State::kSoftKeys;
         case 4:
-            loop_seams(e).handle_order_key(e, kOrderKeyMode, kTenderKey);
+            loop_seams(e).handle_order_key(e, kOrderKeyMode, kDrawerKey);
             return State::kSendOrder;
         case 5:
             return State::kFinishOrder;

@@ -149,6 +149,24 @@ TEST_F(MainLoopTest, KeyTwoWithTheSoftKeyStateOneOnlyRefreshesTheSoftKeys) {
     }
 }
 
+// The function menu's fourth option ("4 Drawer") is the cash drawer's order key (19), then the
+// order is sent; and each order's check starts with its drawer not yet kicked, so that the drawer
+// kicked for the check before opens again for this one.
+TEST_F(MainLoopTest, DrawerOnTheFunctionMenuIsTheDrawerKeyAndEachOrderMayKickTheDrawerAgain) {
+    constexpr std::int16_t kDrawerOption = 4;
+    constexpr long kDrawerKey = 19;
+    engine.state.drawer.opened = 1;  // kicked for the check before
+    engine.seams.run_soft_key_menu = [&](Engine& e, std::int16_t kind, std::int16_t& out) {
+        e.seams.log.record("run_soft_key_menu", {kind});
+        out = kDrawerOption;
+    };
+    run(std::string(1, static_cast<char>(kSoftMenu)));
+    EXPECT_EQ(engine.state.drawer.opened, 0);
+    EXPECT_TRUE(seam_called_with("handle_order_key", {2, kDrawerKey}));
+    EXPECT_FALSE(seam_called_with("handle_order_key", {2, kTotal}));
+    EXPECT_EQ(seam_args("send_order_to_server"), std::vector<long>{'W'});
+}
+
 TEST_F(MainLoopTest, AnEmptyCheckWithOrderKeyResultTwoAndEntryStyleZeroShowsTheBox) {
     order_key_answers[kTotal] = 2;
     struct Case {
