@@ -70,13 +70,35 @@ class EntryClearAndLinePickOnX : public PelmoraOnDemoSite {
     }
 };
 
-// 1001 opens order 60, rings CLASSIC, types 3 and touches CLEAR: the prompt asks for an item
-// again, CLASSIC is still on the check and the order's keys are up. BACON then rings at one (the
-// 3 was taken back), and Send posts both lines under order 60.
+// The enabled key whose caption begins with `digit` (a menu's numbered choice); null if none.
+const MapTarget* numbered_key(const TouchMap& m, char digit) {
+    for (const MapTarget& t : m.targets) {
+        if (t.kind != "button" || !t.enabled) continue;
+        const std::size_t first = t.caption.find_first_not_of(' ');
+        if (first != std::string::npos && t.caption[first] == digit) return &t;
+    }
+    return nullptr;
+}
+
+// 1001 opens order 59 and hands it back with its check empty (Function, then the menu's
+// "8 Cancel"): the terminal is back at its sign-on. 1001 then opens order 60, rings CLASSIC,
+// types 3 and touches CLEAR: the prompt asks for an item again, CLASSIC is still on the check and
+// the order's keys are up. BACON then rings at one (the 3 was taken back), and Send posts both
+// lines under order 60.
 TEST_F(EntryClearAndLinePickOnX, ClearAfterATypedDigitTakesBackTheDigitAndKeepsTheOrder) {
     ASSERT_TRUE(start_device_simulator()) << diagnostics();
+    // Its preset page shows CLASSIC; nothing is rung.
+    const SaleScript empty{"1001", "59", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(empty)) << diagnostics();
+    const auto menu = touch_and_wait("Function", [](const TouchMap& m) { return numbered_key(m, '8') != nullptr; });
+    ASSERT_TRUE(menu) << diagnostics();
+    keep_screenshot("pelmora_x_clear_function_menu");
+    ASSERT_TRUE(driver->touch(*numbered_key(*menu, '8'))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+
     const SaleScript sale{"1001", "60", {"CLASSIC"}, "Send"};
-    ASSERT_TRUE(start_order(sale)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     ASSERT_TRUE(driver->type("3"));
     const auto typed = driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "3"); });
@@ -100,11 +122,14 @@ TEST_F(EntryClearAndLinePickOnX, ClearAfterATypedDigitTakesBackTheDigitAndKeepsT
     EXPECT_NE(lines[1].find(" 10.50 "), std::string::npos) << lines[1];
     keep_screenshot("pelmora_x_clear_then_bacon");
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+    // Order 59 went back with no line; order 60 posts with both.
     const auto orders = orders_once_posted(", 2 lines\n");
-    ASSERT_EQ(orders.size(), 1u) << console();
-    EXPECT_EQ(orders[0].number, "000060");
+    ASSERT_EQ(orders.size(), 2u) << console();
+    EXPECT_EQ(orders[0].number, "000059");
+    EXPECT_TRUE(orders[0].lines.empty());
+    EXPECT_EQ(orders[1].number, "000060");
     std::string items;
-    for (const std::string& l : orders[0].lines) items += l.substr(30, 5) + "|";
+    for (const std::string& l : orders[1].lines) items += l.substr(30, 5) + "|";
     EXPECT_EQ(items, "11001|11003|");
 }
 
