@@ -15,6 +15,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/core/order_list.h"
 #include "terminal/engine/check/split_checks.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
@@ -82,7 +83,17 @@ class LineEditor {
         else if (e_.state.keys.selected_line >= 0) touched = static_cast<std::int16_t>(e_.state.keys.selected_line + 1);
         m.pending_line_edit = 0;
         e_.state.keys.selected_line = -1;
+        return go_to(touched);
+    }
+
+    // Line `touched` (from 1; 0 or out of range: the first), or the first line after it that is
+    // no modifier line; without a touched line lines of paid checks are passed over too. A
+    // touched modifier line stands for its item, the line above it that is no modifier.
+    bool go_to(std::int16_t touched) {
         n_ = touched > 0 && touched <= e_.state.check.line_count ? touched : 1;
+        if (touched > 0) {
+            for (read(); n_ > 1 && modifier_line(line_); read()) --n_;
+        }
         for (; n_ <= e_.state.check.line_count; ++n_) {
             read();
             if (modifier_line(line_)) continue;
@@ -90,6 +101,28 @@ class LineEditor {
             return true;
         }
         return false;
+    }
+
+    // A line touched on the list while the editor runs is the line it edits from then on: the
+    // keys that follow (VOIDtoggle, HOLDtoggle, a check's digit) act on it.
+    void take_touched_line() {
+        KeyEntryState& k = e_.state.keys;
+        const auto touched = static_cast<std::int16_t>(k.selected_line + 1);
+        k.selected_line = -1;
+        const std::int16_t before = n_;
+        if (touched > e_.state.check.line_count || !go_to(touched)) {
+            n_ = before;
+            read();
+        }
+    }
+
+    // The editor's line is the one lit on the list, and only it: a touch lights the row it hit,
+    // and redrawing the lines after a change lights none.
+    void show_cursor() {
+        if (cursor_ == n_) return;
+        refresh_list_row(e_, 0);
+        select_list_row(e_, n_);
+        cursor_ = n_;
     }
 
     void edit() {
@@ -100,7 +133,13 @@ class LineEditor {
                 return;
             }
             show_line_prompt();
+            show_cursor();
             std::uint8_t key = read_key(e_);
+            if (e_.state.keys.selected_line >= 0) {
+                take_touched_line();
+                cursor_ = 0;
+                continue;
+            }
             if (key == kNoKey) {
                 if (stop_requested(e_)) return;
                 continue;
@@ -186,6 +225,7 @@ class LineEditor {
     Step settle() {
         if (variant_ != EditorVariant::kSentLines || !manager_ || !split_check_paid(e_, line_split(line_))) return refuse();
         if (!settle_sent_line(e_, 2, n_)) return refuse();
+        cursor_ = 0;
         return Step::kStay;
     }
 
@@ -240,6 +280,7 @@ class LineEditor {
         rewrite_check_line(e_, n_);
         resend_modifier_lines(e_, n_);
         split_checks::redisplay_check_lines(e_, 0);
+        cursor_ = 0;
     }
 
     void show_line_prompt() {
@@ -276,6 +317,7 @@ class LineEditor {
     EditorVariant variant_;
     bool manager_;
     std::int16_t n_ = 1;
+    std::int16_t cursor_ = 0;  // the line lit on the list; 0 when none is
     char line_[cl::kSize] = {};
     std::map<std::int16_t, char> flagged_;  // line number: its check when first flagged
 };

@@ -141,6 +141,9 @@ State order_start(Loop& l) {
     if (digit_option(e, kDigitEntryScreen) == 3) m.order_display_state = 3;
     if (digit_option(e, kDigitEntryScreen) == 4) m.order_display_state = 1;
     e.state.functions.sending = 0;
+    // Whether the last order's send emptied its check is that order's: left set, the next order's
+    // CLEAR would go to the order start and drop that order's lines.
+    m.sent_and_emptied = 0;
     m.tender_option_flag = 0;
     m.sent_order = 0;
     m.entry_length = 0;
@@ -294,7 +297,8 @@ State clear_tender_field(Loop& l) {
     m.menu_suppressed = 0;
     m.modifier_flag = 0;
     if (!suppressed) show_function_key_menu(e, kMenuPrompt);
-    if (m.sent_and_emptied) return State::kOrderStart;
+    // An order whose send emptied its check starts the next; a check with lines is never left.
+    if (m.sent_and_emptied && empty_check(e)) return State::kOrderStart;
     if (m.pending_step == kPendingNewEntry || m.pending_step == kPendingPrompt) return State::kFunctionKeys;
     return State::kResume;
 }

@@ -384,6 +384,32 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     }
 }
 
+// CLEAR after a digit typed in item entry takes the digit back, also after an earlier order went
+// back to the server with an empty check (order 59 opened and cancelled with Function, 8): order
+// 60 keeps CLASSIC, the server stays on, BACON then rings at one, and the send posts both lines
+// under order 60.
+TEST_F(OrderSaleE2E, ClearAfterATypedDigitTakesItBackAndTheOrderGoesOnWhole) {
+    loop_seams(engine).open_order_screen = LoopSeams{}.open_order_screen;
+    engine.state.presets.half = 0;
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
+        engine, bridge,
+        {"1001", "59\r", "\x02", "8", "1001", "60\r", "\xf5", "3", "\x14", "\xf3", "\x08"}));
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000060") != 0) continue;
+        if (queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(30, 5), "11001");
+    EXPECT_EQ(lines[1].substr(30, 5), "11003");
+    std::string quantity = lines[1].substr(61, 8);
+    quantity.erase(0, quantity.find_first_not_of(' '));
+    quantity.erase(quantity.find_last_not_of(' ') + 1);
+    EXPECT_EQ(quantity, "1.00");
+    EXPECT_EQ(lines[1].substr(69, 8), "   10.50");
+}
+
 // Order 88 sent by 1004 from terminal 4, then opened by 1002 who adds an item: it stays 1004's.
 // Its header names terminal 4, so the order open does not take it for an order without a
 // terminal and give it to whoever opens it; every line of it names 1004 as its owner.

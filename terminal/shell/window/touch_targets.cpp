@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
 #include <tuple>
@@ -79,6 +80,26 @@ bool reachable(QWidget* w, const QRect& on_screen) {
     return hit && (hit == w || w->isAncestorOf(hit));
 }
 
+// The list's lit rows (the line a touch picked, the line editor's line), each a target of kind
+// "lit" with the row's text: a reader sees which line the terminal works on.
+void add_lit_rows(CVListView* list, const std::string& window, std::vector<TouchTarget>* out) {
+    const OrderLineList& lines = list->list();
+    const int h = OrderLineList::kLineHeight;
+    const int offset = list->verticalScrollBar()->value();
+    for (int i = 0; i < lines.item_count(); ++i) {
+        if (!lines.selected(i)) continue;
+        TouchTarget t;
+        t.window = window;
+        t.kind = "lit";
+        t.rect = QRect(list->viewport()->mapToGlobal(QPoint(0, i * h - offset)),
+                       QSize(list->viewport()->width(), h));
+        std::string text = lines.draw_text(i);
+        text.erase(text.find_last_not_of(' ') + 1);
+        t.caption = oem_text(text).toStdString();
+        out->push_back(std::move(t));
+    }
+}
+
 void collect(QWidget* top, std::vector<TouchTarget>* out) {
     const std::string window = top->windowTitle().toStdString();
     for (QWidget* w : top->findChildren<QWidget*>()) {
@@ -91,6 +112,7 @@ void collect(QWidget* top, std::vector<TouchTarget>* out) {
         t.id = control_id(w);
         t.enabled = w->isEnabled();
         out->push_back(std::move(t));
+        if (auto* list = dynamic_cast<CVListView*>(w)) add_lit_rows(list, window, out);
     }
 }
 

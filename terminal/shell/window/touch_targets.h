@@ -15,8 +15,8 @@ namespace pos::shell {
 struct TouchTarget {
     std::string window;   // the title of the top-level window it is on (UTF-8)
     // "button" (a key, a pad's or a dialog's button, an enhanced button that answers touches),
-    // "field" (an enhanced button that only shows a text, or a line edit) or "list" (the order
-    // line list).
+    // "field" (an enhanced button that only shows a text, or a line edit), "list" (the order
+    // line list) or "lit" (a lit row of that list, its text as the caption).
     std::string kind;
     int id = 0;           // its control id; 0 when it has none
     QRect rect;           // on the screen, in the screen's pixels

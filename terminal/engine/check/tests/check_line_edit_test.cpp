@@ -185,6 +185,47 @@ TEST_F(CheckLineEditTest, TheKeysBeforeTheEditorComeBackWhenItEnds) {
     EXPECT_EQ(engine.state.soft_keys.current_set, 1);
 }
 
+// A line touched on the list while the editor shows another is the line the keys then change,
+// and the editor's line is the one lit on the list: on opening, after the touch and again after
+// the lines are drawn anew for the void. A touch on a modifier line is taken for its item.
+TEST_F(CheckLineEditTest, ALineTouchedInTheEditorIsTheLineItChangesAndStaysLit) {
+    struct Row {
+        const char* what;
+        int touched_row;  // from 0, as the list reports a touch
+        int voided;       // the line number left void
+        const char* lit;  // the list's lighting: "h" and the row lit, "C" the list cleared
+    } rows[] = {
+        {"an item", 2, 3, "h001h003Ch003C"},
+        {"a modifier line: its item", 1, 1, "h001h001Ch001C"},
+        {"below the last line: the line shown stays", 7, 1, "h001h001Ch001C"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        engine.state.check.line_count = 0;
+        bridge.clear_calls();
+        add({});
+        add({.item = "11001", .type = 'm'});
+        add({.item = "51001"});
+        int phase = 0;
+        std::string lit;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_LIST_CLEAR) lit += "C";
+            if (c.code == shell::REQ_LIST_HIGHLIGHT_LINE) lit += "h" + c.text;
+            // The first wait for a key finds the touch, the next one the keys.
+            if (c.code != shell::REQ_GET_INPUT_BYTE) return;
+            if (phase == 0) b.answer(shell::REQ_GET_SELECTED_LINE, static_cast<std::uint16_t>(r.touched_row));
+            if (phase == 1) b.type("V!");
+            ++phase;
+        };
+        edit_check_lines(engine);
+        bridge.on_request = nullptr;
+        for (int n = 1; n <= 3; n += 2) {
+            EXPECT_EQ(line(n)[29], n == r.voided ? 'V' : ' ') << "line " << n;
+        }
+        EXPECT_EQ(lit, r.lit);
+    }
+}
+
 // A held item keeps its modifiers with it, goes to the server with 'H' at 29, and the release
 // sends it again with 29 blank; nothing is added to the check.
 TEST_F(CheckLineEditTest, AHeldLineAndItsModifiersGoWithTheMarkAndAgainWhenReleased) {

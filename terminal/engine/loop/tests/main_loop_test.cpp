@@ -392,6 +392,24 @@ TEST_F(MainLoopTest, ASentOrderGoesBackToTheOrderOpenScreen) {
     }
 }
 
+// An order handed back with its check empty (the function menu's 8, Cancel) starts the next
+// order; on that order CLEAR after a typed digit takes the digit back and the order goes on: the
+// loop waits for its keys until the window closes, and no third order is opened.
+TEST_F(MainLoopTest, ClearOnTheOrderAfterAnEmptyOrderWentBackKeepsThatOrder) {
+    add_item({"11001", "BURGER", 495}, 1);
+    orders = 2;
+    engine.state.presets.half = 1;
+    engine.seams.run_soft_key_menu = [](Engine& e, std::int16_t, std::int16_t& out) {
+        e.state.keys.last_key = '8';
+        out = 8;
+    };
+    const std::string clear(1, static_cast<char>(kClearKey));
+    EXPECT_FALSE(run(std::string(1, static_cast<char>(kSoftMenu)) + preset(1) + "1" + clear));
+    EXPECT_EQ(orders_opened, 2);
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(bridge.keys_left(), 0u);
+}
+
 TEST_F(MainLoopTest, TheTaxLevelKeySetsItsLevelAndTheSameKeyAgainClearsIt) {
     TestItem tax{"85001", "*Tx2", 0};
     tax.function = 4;

@@ -74,6 +74,27 @@ TEST_F(TouchMapTest, ShownUncoveredTargetsWithTheirScreenRectanglesInReadingOrde
               "PELMORA\tbutton\t1160\t30\t300\t100\t30\t1\tSIGN ON\n");
 }
 
+// A lit row of the order line list (the line the terminal works on) is a target of its own, with
+// the row's text and the row's place on the screen; with no row lit there is none.
+TEST_F(TouchMapTest, TheListsLitRowIsATargetWithItsText) {
+    auto* list = frame.findChild<CVListView*>();
+    ASSERT_NE(list, nullptr);
+    list->HighlightLine(1);
+    std::vector<TouchTarget> lit;
+    for (const TouchTarget& t : visible_touch_targets())
+        if (t.kind == "lit") lit.push_back(t);
+    ASSERT_EQ(lit.size(), 1u);
+    EXPECT_EQ(lit[0].window, "PELMORA");
+    EXPECT_EQ(lit[0].caption, " 2 COLA \xc2\xa3" "3.00");
+    // The second row of 29 pixels of the list that begins at y 80 of the screen (inside its
+    // border).
+    EXPECT_EQ(lit[0].rect.height(), 29);
+    EXPECT_GE(lit[0].rect.top(), 80 + 29);
+    EXPECT_LE(lit[0].rect.top(), 80 + 29 + 4);
+    list->ClearLineState(-1);
+    for (const TouchTarget& t : visible_touch_targets()) EXPECT_NE(t.kind, "lit");
+}
+
 TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
     QDialog box(&frame);
     box.setWindowTitle("Settings");
