@@ -125,11 +125,17 @@ void DepartmentReport::run() {
         }
         if (state_ == 2 && department_class >= 9) {
             rule();
-            // The change counts against the first receipts department, in this report only.
-            shared::bcd_add(change_, r + dept::kSales, dept::kBcdBytes);
+            // The tender lines counted what was tendered; the change handed back comes off the
+            // first receipts department, in this report only, so the receipts are the money kept.
+            shared::bcd_subtract(r + dept::kSales, change_, dept::kBcdBytes);
             state_ = 9;
         }
         department_line(e, r);
+    }
+    // A day with sales departments only (nothing tendered) still shows its net and gross sales.
+    if (state_ == 1 && !first) {
+        net_sales_block();
+        state_ = 2;
     }
     rule();
     caption(" TOTAL Receipts", sales_);

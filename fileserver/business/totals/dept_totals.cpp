@@ -93,9 +93,16 @@ void apply(bool add, std::int64_t value, std::uint8_t* field) {
 
 }  // namespace
 
+bool tender_line(const std::uint8_t* line) {
+    const char media = static_cast<char>(line[oq::kLnItem.at + 1]);
+    return line[oq::kLnItem.at] == '9' && media >= '1' && media <= '6';
+}
+
 int line_department(const std::uint8_t* line) {
     const char c = static_cast<char>(line[oq::kLnDepartment.at]);
-    const int department_class = c == '1' || c == '2' || c == '9' ? c - '0' : 1;
+    // A tender's bytes 98-101 hold its item index, which says nothing of a class: a tender is
+    // money received, never a sale.
+    const int department_class = tender_line(line) ? 9 : c == '1' || c == '2' || c == '9' ? c - '0' : 1;
     const long number = queues::field_number(line, queues::QueueField{static_cast<std::uint16_t>(oq::kLnDepartment.at + 1), 3});
     return department_class * 1000 + (number >= 1 && number <= 99 ? static_cast<int>(number) : 100);
 }

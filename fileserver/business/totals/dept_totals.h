@@ -37,8 +37,10 @@ struct DeptEntry {
     std::uint64_t position = 0;
 };
 
-// The department of an order line: class (byte 98: '1', '2' or '9', else 1) x 1000 + the
-// number in bytes 99-101 when it is 1 to 99, else 100.
+// A tender line: media codes 91xxx-96xxx (cash, cards, charges).
+bool tender_line(const std::uint8_t* line);
+// The department of an order line: class (byte 98: '1', '2' or '9', else 1; always 9 for a
+// tender line) x 1000 + the number in bytes 99-101 when it is 1 to 99, else 100.
 int line_department(const std::uint8_t* line);
 
 // Adds (add true) or subtracts each value x 10 to or from the record's three fields; a negative

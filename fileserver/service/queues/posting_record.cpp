@@ -14,6 +14,7 @@ constexpr char kXSale[] = "XSALE ";
 constexpr char kExtra[] = "911   ";
 constexpr char kTips[] = "TIPS  ";
 constexpr char kXTran[] = "XTRAN ";
+constexpr char kGratuityItem[] = "99998";
 
 struct Values {
     std::int32_t units, amount1, amount2;
@@ -52,6 +53,8 @@ void post_header(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* 
     if (r[oq::kHdrClosed] != '1' || r[oq::kHdrState] == 'A') return;
     const Poster post(ctx, r, header);
     int a = number(r, oq::kHdrSecondOperator), b = number(r, oq::kHdrOwner);
+    // No second operator: the owner took the order alone, and its tax and change are the owner's.
+    if (field_is_blank(r, oq::kHdrSecondOperator)) a = b;
     std::int32_t t = amount(r, oq::kHdrSales), m = amount(r, oq::kHdrTax), e = amount(r, oq::kHdrExtra);
     std::int32_t units = t != 0 ? number(r, oq::kHdrGuestCount) : 0;
 
@@ -67,13 +70,15 @@ void post_header(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* 
     }
     if (ctx.totals) ctx.totals->update_nonset_totals(1, r);
     if (ctx.business) ctx.business->update_dept_que(2, r);
+    // The header's third amount is the change handed back out of the tenders: the tender lines
+    // posted what was tendered, so the change comes off the receipts and they show the money kept.
     if (e == 0) return;
-    post.house(kExtra, {0, e, 0});
+    post.house(kExtra, {0, -e, 0});
     if (a == b) {
-        post.server(b, kExtra, {0, e, 0});
+        post.server(b, kExtra, {0, -e, 0});
     } else {
-        post.server(b, kExtra, {0, 0, e});
-        post.server(a, kExtra, {0, e, 0});
+        post.server(b, kExtra, {0, 0, -e});
+        post.server(a, kExtra, {0, -e, 0});
     }
 }
 
@@ -134,6 +139,9 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
     std::memcpy(category, r + oq::kLnItem.at, 5);
     category[5] = type;
     category[6] = '\0';
+    // The priced gratuity is a charge the guest owes, as the service charge is, not a payment:
+    // it counts with the charged service, so the receipts stay the money taken.
+    if (std::memcmp(category, kGratuityItem, 5) == 0) std::memcpy(category, kTips, 7);
     char digit = static_cast<char>(r[oq::kLnQuantityDigit]);
     std::int32_t units = digit >= '0' && digit <= '9' ? digit - '0' : 0;
     std::int32_t amount1 = 0, amount2 = 0, tip = 0;

@@ -50,6 +50,19 @@ TEST_F(DeptTest, ClassAndNumberOfALine) {
         Rec r = dept_line(c.department, '1', "    1.00");
         EXPECT_EQ(line_department(r.b.data()), c.number) << c.department;
     }
+    // A tender is counted with the receipts (class 9) whatever its item index says; a paid-out
+    // (97xxx) and the gratuity charge (99998) keep the class of their bytes 98-101.
+    const struct {
+        const char* item;
+        const char* department;
+        int number;
+    } tenders[] = {{"91101", "0012", 9012}, {"92101", "1005", 9005}, {"93101", "0450", 9100},
+                   {"97113", "0012", 1012}, {"99998", "0012", 1012}};
+    for (const auto& t : tenders) {
+        Rec r = dept_line(t.department, '1', "    1.00");
+        r.at(30, t.item);
+        EXPECT_EQ(line_department(r.b.data()), t.number) << t.item;
+    }
 }
 
 TEST_F(DeptTest, PostingWritesRecordsInOrderOfFirstUse) {
@@ -167,7 +180,7 @@ TEST(DeptFormat, PackedValuesAsTheReportShowsThem) {
 }
 
 // Sales classes 1 and 2 close with the net, tax and gross block; the first receipts department
-// (class 9) carries the change; tips, change and the uncategorized line end the report.
+// (class 9) gives back the change; tips, change and the uncategorized line end the report.
 TEST_F(DeptTest, ReportNineByClass) {
     dept().update_dept_que(1, dept_line("1005", '1', "   10.00").b.data());
     dept().update_dept_que(1, dept_line("1010", '2', "    5.00").b.data());
@@ -201,9 +214,11 @@ TEST_F(DeptTest, ReportNineByClass) {
         rule,
         dept_line_text("2001", "     3.00", "    1.000", "   1"),
         rule,
-        dept_line_text("9001", "    21.50", "    1.000", "   1"),
+        // 20.00 tendered by card less 1.50 handed back in change: 18.50 kept.
+        dept_line_text("9001", "    18.50", "    1.000", "   1"),
         rule,
-        " TOTAL Receipts" + blanks(1) + "    24.50" + blanks(15),
+        // 3.00 of class 2 and the 18.50 kept.
+        " TOTAL Receipts" + blanks(1) + "    21.50" + blanks(15),
         rule,
         " Charged Tips" + blanks(3) + "     3.00" + blanks(15),
         rule,
@@ -214,7 +229,7 @@ TEST_F(DeptTest, ReportNineByClass) {
     std::vector<std::string> lines = site.lines();
     while (!lines.empty() && lines.back() == blanks(40)) lines.pop_back();
     EXPECT_EQ(lines, expected);
-    // The change was added for the report only.
+    // The change was taken off for the report only.
     DeptRecord r;
     ASSERT_TRUE(dept().read_dept_record(9001, r));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(r + 2), 5), bytes({0, 0, 0x02, 0x00, 0x00}));

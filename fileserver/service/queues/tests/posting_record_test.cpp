@@ -51,15 +51,23 @@ std::vector<PostCase> cases() {
     Rec same_servers = closed;
     same_servers.at(84, "0101").at(45, "    0.00").at(69, "        ");
     Rec split_card = card_line("001234").at(94, "0202");
+    Rec owner_alone = closed_header();
+    owner_alone.at(84, "    ");
     return {
         {"ClosedHeaderWithTwoServers", closed, closed, kPostingLive,
          {"up_facil 1 |TAX   | 2 120 0", "up_loc 1 |TAX   | 2 120 0", "up_serv 101 |TAX   | 2 0 120",
           "up_serv 202 |TAX   | 2 120 0", "up_serv 101 |XSALE | 2 120 0", "up_serv 202 |XSALE | 2 -120 0",
-          "up_facil 1 |911   | 0 200 0", "up_loc 1 |911   | 0 200 0", "up_serv 101 |911   | 0 0 200",
-          "up_serv 202 |911   | 0 200 0"}},
+          // 2.00 handed back in change: the receipts lose it.
+          "up_facil 1 |911   | 0 -200 0", "up_loc 1 |911   | 0 -200 0", "up_serv 101 |911   | 0 0 -200",
+          "up_serv 202 |911   | 0 -200 0"}},
         {"ClosedHeaderOneServerNoSales", same_servers, same_servers, kPostingLive,
          {"up_facil 1 |TAX   | 0 120 0", "up_loc 1 |TAX   | 0 120 0", "up_serv 101 |TAX   | 0 120 0",
           "up_serv 101 |XSALE | 0 0 0"}},
+        // No second operator: the owner's tax, and the 2.00 of change off the owner's receipts.
+        {"ClosedHeaderOfTheOwnerAlone", owner_alone, owner_alone, kPostingLive,
+         {"up_facil 1 |TAX   | 2 120 0", "up_loc 1 |TAX   | 2 120 0", "up_serv 101 |TAX   | 2 120 0",
+          "up_serv 101 |XSALE | 2 0 0", "up_facil 1 |911   | 0 -200 0", "up_loc 1 |911   | 0 -200 0",
+          "up_serv 101 |911   | 0 -200 0"}},
         {"OpenHeader", open, open.at(45, "   27.50"), kPostingLive, {}},
         {"ClosedHeaderOfStateA", state_a, closed_header().set(98, 'A'), kPostingLive, {}},
         {"BlankAmounts", closed, closed_header().at(45, std::string(32, ' ')), kPostingLive, {}},
@@ -97,6 +105,12 @@ std::vector<PostCase> cases() {
           "up_serv 202 |TIPS  | 0 300 0", "up_serv 101 |XSALE | 0 300 0", "up_serv 202 |XSALE | 0 -300 0"}},
         {"CardLineWithoutPointOrRecharge", open, card_line("001234").at(61, "     300"), kPostingLive, {}},
         {"MessageLine", open, Rec(line).set(8, '4'), kPostingLive, {}},
+        // A 4.50 gratuity is a charge: it counts with the charged service, not as a payment.
+        {"GratuityLine", open,
+         item_line("001234", "99998", "    4.50").set(28, '1').at(36, "Gratuity").at(60, "    0.00").set(79, 'g'),
+         kPostingLive,
+         {"up_facil 1 |TIPS  | 1 450 0", "up_loc 1 |TIPS  | 1 450 0", "up_serv 101 |TIPS  | 1 450 0",
+          "up_serv 101 |XSALE | 1 0 0"}},
     };
 }
 

@@ -1,0 +1,173 @@
+// A day of cash sales on the demo site with the real TKV_TS and TKV_FS, rung as a cashier rings
+// them (sales paid with change, a partial tender left open, a sent item voided, an amount off an
+// item), then the facility statement (report 05), server 1001's statement (report 06) and the
+// department totals (report 09) as the terminal reads them, against the figures a cashier counts
+// by hand.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "terminal/engine/items/discounts.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
+
+namespace pos::engine {
+namespace {
+
+class DayMoneyReportsE2E : public testing::DemoSiteEngineTest {
+  protected:
+    // The servers' day is the engine's: a report file is named by the date.
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site({"POS_FAKE_TIME=2024-03-01 10:00:00"})); }
+
+    void loop_with_keys(const std::vector<std::string>& steps) {
+        ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(engine, bridge, steps));
+        bridge.on_request = nullptr;
+        bridge.stop_after_empty_reads(0);
+    }
+
+    // A report's lines as the terminal reads them from its file; `server` for report 06.
+    std::vector<std::string> report(std::int16_t number, std::int16_t server = 0) {
+        engine.state.reports.sub_code = server;
+        show_server_report(engine, number);
+        engine.state.reports.sub_code = 0;
+        std::vector<std::string> out;
+        for (int n = 1; n <= engine.state.reports.line_count; ++n) {
+            char l[128];
+            engine.state.tables.read(Role::kDocumentLines, n, l);
+            const char* end = static_cast<const char*>(std::memchr(l, '\r', sizeof l));
+            out.emplace_back(l, end ? static_cast<std::size_t>(end - l) : sizeof l);
+        }
+        return out;
+    }
+
+    static std::string dump(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& l : lines) out += "|" + l + "|\n";
+        return out;
+    }
+
+    // The line of `lines` that begins with `caption` ("" when there is none).
+    static std::string line_of(const std::vector<std::string>& lines, const std::string& caption) {
+        for (const std::string& l : lines)
+            if (l.compare(0, caption.size(), caption) == 0) return l;
+        return std::string();
+    }
+
+    // The amount a statement or report line shows in columns [at, at + width), blanks trimmed.
+    static std::string amount_at(const std::string& line, std::size_t at, std::size_t width) {
+        if (line.size() < at) return "<missing>";
+        std::string t = line.substr(at, width);
+        const auto first = t.find_first_not_of(' ');
+        if (first == std::string::npos) return "";
+        return t.substr(first, t.find_last_not_of(' ') - first + 1);
+    }
+
+    // Opens the order again and loads its lines from the server, as the load key does.
+    void reopen_with_lines(const std::string& operator_number, const std::string& number) {
+        bridge.type(operator_number);
+        bridge.type(number + "\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+        const char* h = engine.state.order.header;
+        engine.state.check.pending_server_lines = static_cast<std::int16_t>(std::stoi(std::string(h + 102, 3)));
+        bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
+        load_server_order_lines(engine);
+    }
+
+    // The tender screen: `cents` typed and CASH.
+    void cash(const std::string& cents) {
+        bridge.type(cents + "\x07");
+        bridge.stop_after_empty_reads(200);
+        std::uint16_t status = 0;
+        tender_payment(engine, status);
+        bridge.stop_after_empty_reads(0);
+        ASSERT_EQ(engine.state.order.header[39], '1');  // paid: the order closed
+    }
+
+    void send() {
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
+    }
+};
+
+// Keys of the main loop: a preset key per item (0xf5 CLASSIC 8.95, 0xf4 CHEESE 9.50, 0xf3 BACON
+// 10.50), TOTAL (0x12), an amount in cents and CASH (0x07), CLEAR (0x14) leaves the tender screen
+// with a balance, SEND (0x08). The demo site charges no tax.
+TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
+    // Order 41: CLASSIC + CHEESE + BACON = 8.95 + 9.50 + 10.50 = 28.95; 50.00 in cash, 21.05 back.
+    // Order 42: CLASSIC + CHEESE = 18.45; 20.00 in cash, 1.55 back.
+    // Order 43: BACON + CHEESE = 20.00; 5.00 in cash, the rest (15.00) left open and sent.
+    ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "41\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07",  //
+                                            "1001", "42\r", "\xf5", "\xf4", "\x12", "2000", "\x07",          //
+                                            "1001", "43\r", "\xf3", "\xf4", "\x12", "500", "\x07", "\x14", "\x08",
+                                            // Order 44: CLASSIC + CHEESE sent unpaid, to be voided later.
+                                            "1001", "44\r", "\xf5", "\xf4", "\x08"}));
+
+    // Order 44 opened again with its lines; the sent CHEESE voided (Enter moves to line 2, V
+    // voids it, ! ends the editor); then 10.00 in cash for the 8.95 left, 1.05 back.
+    ASSERT_NO_FATAL_FAILURE(reopen_with_lines("1001", "44"));
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    engine.state.orders.settings.resend_voids = 0;
+    bridge.type("\nV!");
+    edit_check_lines(engine);
+    ASSERT_NO_FATAL_FAILURE(cash("1000"));
+    ASSERT_NO_FATAL_FAILURE(send());
+
+    // Order 45, the manager's: CLASSIC sent, opened again, 1.00 off the line (the amount-off
+    // choice, 7): 8.95 - 1.00 = 7.95; 10.00 in cash, 2.05 back.
+    ASSERT_NO_FATAL_FAILURE(loop_with_keys({"9999", "45\r", "\xf5", "\x08"}));
+    ASSERT_NO_FATAL_FAILURE(reopen_with_lines("9999", "45"));
+    ASSERT_EQ(engine.state.check.line_count, 1);
+    engine.state.main_loop.pending_line_edit = 1;
+    bridge.answer(shell::REQ_EDITS_PANEL_SHOW, '7');
+    bridge.type("100\r");
+    choose_item_discount_for(engine, kDiscountListLine, nullptr);
+    char discounted[128];
+    engine.state.tables.read(Role::kCheckLines, 1, discounted);
+    ASSERT_EQ(std::string(discounted + 69, 8), "    7.95");
+    ASSERT_NO_FATAL_FAILURE(cash("1000"));
+    ASSERT_NO_FATAL_FAILURE(send());
+
+    // What the cashier counts:
+    //   server 1001     items sold  28.95 + 18.45 + 20.00 + 8.95      = 76.35
+    //                   money kept  (50.00 - 21.05) + (20.00 - 1.55) + 5.00 + (10.00 - 1.05)
+    //                               = 28.95 + 18.45 + 5.00 + 8.95     = 61.35
+    //                   still owed  76.35 - 61.35                     = 15.00  (order 43)
+    //   manager 9999    items sold  8.95 - 1.00                       =  7.95
+    //                   money kept  10.00 - 2.05                      =  7.95
+    //   the day         items sold  76.35 + 7.95                      = 84.30  (net sales)
+    //                   money kept  61.35 + 7.95                      = 69.30  (receipts)
+    //                   change      21.05 + 1.55 + 1.05 + 2.05        = 25.70
+    //                   still owed  84.30 - 69.30                     = 15.00
+    const auto r05 = report(5);
+    const auto r06 = report(6, 1001);
+    const auto r09 = report(9);
+    SCOPED_TRACE("05:\n" + dump(r05) + "06:\n" + dump(r06) + "09:\n" + dump(r09));
+    const struct {
+        const std::vector<std::string>* lines;
+        const char *sales, *receipts;
+    } statements[] = {{&r05, "84.30", "69.30"}, {&r06, "76.35", "61.35"}};
+    for (const auto& s : statements) {
+        EXPECT_EQ(amount_at(line_of(*s.lines, "     NET   Sales  "), 18, 9), s.sales);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "      TOTAL Due   "), 18, 9), s.sales);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "     RECEIPTS     "), 18, 9), s.receipts);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "         *        "), 18, 9), "15.00");
+        EXPECT_EQ(amount_at(line_of(*s.lines, "         OPEN "), 18, 9), "15.00");
+    }
+    // Report 09: the departments' sales add up to the items sold; the receipts are the money
+    // kept, and the change is what went back.
+    EXPECT_EQ(amount_at(line_of(r09, " NET Sales"), 16, 9), "84.30");
+    EXPECT_EQ(amount_at(line_of(r09, " GROSS Sales"), 16, 9), "84.30");
+    EXPECT_EQ(amount_at(line_of(r09, " TOTAL Receipts"), 16, 9), "69.30");
+    EXPECT_EQ(amount_at(line_of(r09, " Change"), 16, 9), "25.70");
+}
+
+}  // namespace
+}  // namespace pos::engine
