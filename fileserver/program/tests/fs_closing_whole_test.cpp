@@ -11,6 +11,7 @@
 //   day's files closed; a start with a working disk finishes it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
 #include <cstring>
@@ -47,13 +48,20 @@ std::vector<Rec> site_records() {
     Rec location = biz::testing::location_record(1000, 0);
     location.u16(146, 7).u16(198, 10000).u16(204, 9).u16(206, 0).u16(210, 300);
     return {Rec("001600").u16(234, 0).u16(212, 42).text(22, "FIRSTTEXT1").text(32, "SECONDTXT2"),
-            location, Rec("17004"), Rec("17005"),
-            Rec("191001").text(46, "SMITH JOHN").u16(74, 1).text(84, "1001"), Rec("18101").text(22, "HAMBURGER")};
+            location,
+            Rec("17004"),
+            Rec("17005"),
+            Rec("191001").text(46, "SMITH JOHN").u16(74, 1).text(84, "1001"),
+            Rec("18101").text(22, "HAMBURGER")};
 }
 
-fsys::path pos_dir() { return platform::site_root() / "C" / "Pos"; }
+fsys::path pos_dir() {
+    return platform::site_root() / "C" / "Pos";
+}
 
-std::string read(const fsys::path& p) { return testsupport::read_file(p); }
+std::string read(const fsys::path& p) {
+    return testsupport::read_file(p);
+}
 
 void write(const fsys::path& p, const std::string& bytes) {
     fsys::create_directories(p.parent_path());
@@ -88,8 +96,8 @@ std::string differences(const Files& want, const Files& got) {
         } else if (it->second != bytes) {
             std::size_t at = 0;
             while (at < bytes.size() && at < it->second.size() && bytes[at] == it->second[at]) ++at;
-            out += "  differs " + name + " at byte " + std::to_string(at) + " (" + std::to_string(bytes.size()) +
-                   " / " + std::to_string(it->second.size()) + " bytes)\n";
+            out += "  differs " + name + " at byte " + std::to_string(at) + " (" +
+                   std::to_string(bytes.size()) + " / " + std::to_string(it->second.size()) + " bytes)\n";
         }
     }
     for (const auto& [name, bytes] : got)
@@ -135,7 +143,8 @@ bool request_and_close(ProgramOnSite& p, const std::string& business_day) {
 bool shown(const ProgramOnSite& p, const std::string& text) {
     for (const frames::CTermMsg& m : p.link->sent) {
         frames::DisplayRecord r;
-        if (is_status_display(m) && frames::display_record_from_frame(m, r) && r.text.find(text) != std::string::npos)
+        if (is_status_display(m) && frames::display_record_from_frame(m, r) &&
+            r.text.find(text) != std::string::npos)
             return true;
     }
     return false;
@@ -150,15 +159,18 @@ int post_day() {
     using queues::testing::item_line;
     using queues::testing::order_header;
     bool ok = post(p, 4, order_header("001001", 2), {item_line("001001", "11001"), card_line("001001")});
-    ok = ok && post(p, 4, closed(order_header("001002", 2)), {item_line("001002", "11003"), card_line("001002", "   12.00")});
-    ok = ok && post(p, 5, closed(order_header("001003", 1)).at(16, "05"), {card_line("001003", "    7.50", "    1.00")});
+    ok = ok && post(p, 4, closed(order_header("001002", 2)),
+                    {item_line("001002", "11003"), card_line("001002", "   12.00")});
+    ok = ok && post(p, 5, closed(order_header("001003", 1)).at(16, "05"),
+                    {card_line("001003", "    7.50", "    1.00")});
     // The day's fuel: a counter of dispenser 1, product 1 in every period.
     const fsys::path fuel = pos_dir() / "FUEL.QUE";
     std::string counters = read(fuel);
     if (counters.size() != std::size_t{biz::fuel::kRecords} * biz::fuel::kRecordBytes) return 6;
     const std::size_t at = (biz::fuel::counter_record(1, 1) - 1) * biz::fuel::kRecordBytes;
     for (int period = biz::fuel::kShift; period <= biz::fuel::kToDate; ++period)
-        counters.replace(at + biz::fuel::amount_at(period), biz::fuel::kCounterBytes, "\x01\x02\x03\x04\x05\x06");
+        counters.replace(at + biz::fuel::amount_at(period), biz::fuel::kCounterBytes,
+                         "\x01\x02\x03\x04\x05\x06");
     write(fuel, counters);
     return ok ? kDone : 7;
 }
@@ -179,7 +191,7 @@ struct RowSite {
 // The template: a site whose archives all exist and whose day's orders are posted, made once per
 // test; each row runs on a copy of it.
 class ClosingWhole : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         template_root_ = site_.path();
         site_.mkdir("C/Pos");
@@ -193,8 +205,11 @@ protected:
             site_.write("C/Pos/POS-R" + g + ".Seq", "data base journal of day -" + g);
             site_.write("C/Pos/Dept" + g + ".Que", "departments of day -" + g);
         }
-        for (int n = 1; n <= 9; ++n) site_.write("C/Pos/Charge" + std::to_string(n) + ".que", "charges of day -" + std::to_string(n));
-        for (int n = 1; n <= 3; ++n) site_.write("C/Pos/Commun" + std::to_string(n) + ".Log", "statistics of day -" + std::to_string(n));
+        for (int n = 1; n <= 9; ++n)
+            site_.write("C/Pos/Charge" + std::to_string(n) + ".que", "charges of day -" + std::to_string(n));
+        for (int n = 1; n <= 3; ++n)
+            site_.write("C/Pos/Commun" + std::to_string(n) + ".Log",
+                        "statistics of day -" + std::to_string(n));
         site_.write("C/Pos/COMMUN.LOG", "01-01-01  00:00      0\r\n");
         site_.write("C/Pos/Fuel1.que", "fuel of day -1");
         site_.write("C/Pos/POS-B", "yesterday's data base");
@@ -222,7 +237,8 @@ protected:
         ProgramOnSite p;
         if (!p.started) return kStartFailed;
         p.business->closing.after_step = [stop](std::size_t done) {
-            if (done == 0) write(platform::site_root() / "plan.txt", read(pos_dir() / biz::kClosingProgressName));
+            if (done == 0)
+                write(platform::site_root() / "plan.txt", read(pos_dir() / biz::kClosingProgressName));
             if (done == stop) ::raise(SIGKILL);
         };
         return request_and_close(p, kFirstBusinessDay) ? kDone : kNotStarted;
@@ -238,7 +254,8 @@ protected:
         clock_.set(platform::make_local_time(2001, 3, 16, 3, 0, 1));
         ProgramOnSite p;
         if (!p.started) return kStartFailed;
-        if (!post(p, 4, closed(queues::testing::order_header("001004", 1)), {queues::testing::card_line("001004", "   30.00")}))
+        if (!post(p, 4, closed(queues::testing::order_header("001004", 1)),
+                  {queues::testing::card_line("001004", "   30.00")}))
             return 7;
         return request_and_close(p, kSecondBusinessDay) ? kDone : kNotStarted;
     }
@@ -296,8 +313,9 @@ void expect_one_whole_closing(const Files& f) {
     for (const char* number : {"00015", "00019"}) {
         int requests = 0;
         for (std::size_t at = kRecord; at + kRecord <= day.size() && day[at] != '\x1a'; at += kRecord) {
-            requests += day[at + 8] == '3' && day.compare(at + 16, 2, "01") == 0 && day.compare(at + 23, 3, "001") == 0 &&
-                        day.compare(at + 36, 8, "Rpt Req ") == 0 && day.compare(at + 45, 5, number) == 0;
+            requests += day[at + 8] == '3' && day.compare(at + 16, 2, "01") == 0 &&
+                        day.compare(at + 23, 3, "001") == 0 && day.compare(at + 36, 8, "Rpt Req ") == 0 &&
+                        day.compare(at + 45, 5, number) == 0;
         }
         EXPECT_EQ(requests, 1) << number;
     }
@@ -310,12 +328,18 @@ void expect_one_whole_closing(const Files& f) {
     EXPECT_EQ(file("Charge2.que"), "charges of day -1");
     EXPECT_EQ(file("Charge9.que"), "charges of day -8");
     // Departments: the day's DEPT0 is Dept1, the others one day older, the oldest gone.
-    // The day's DEPT0.QUE: department 1100 (class 1, no number) with every line of the day,
-    // 5.00 + 5.00 + 20.00 + 12.00 + 7.50 = 49.50, as packed cents x 10.
+    // The day's DEPT0.QUE: department 1100 (class 1, no number) with the items sold, 5.00 + 5.00
+    // = 10.00, and the tenders' department (class 9) with the card lines, 20.00 + 12.00 + 7.50 =
+    // 39.50, each as packed cents x 10.
     const std::string departments = file("Dept1.Que");
-    ASSERT_EQ(departments.size(), 29u);
-    EXPECT_EQ(departments.substr(0, 2), std::string("\x4c\x04", 2));
-    EXPECT_EQ(departments.substr(2, 5), std::string("\x00\x00\x04\x95\x00", 5));
+    ASSERT_EQ(departments.size(), 58u);
+    std::map<std::string, std::string> amounts;
+    for (std::size_t at = 0; at < departments.size(); at += 29)
+        amounts[departments.substr(at, 2)] = departments.substr(at + 2, 5);
+    EXPECT_EQ(amounts[std::string("\x4c\x04", 2)], std::string("\x00\x00\x01\x00\x00", 5));
+    EXPECT_EQ(std::count_if(amounts.begin(), amounts.end(),
+                            [](const auto& a) { return a.second == std::string("\x00\x00\x03\x95\x00", 5); }),
+              1);
     EXPECT_EQ(file("Dept2.Que"), "departments of day -1");
     EXPECT_EQ(file("Dept7.Que"), "departments of day -6");
     EXPECT_EQ(file("Order2.que"), "orders of day -1");
@@ -328,9 +352,11 @@ void expect_one_whole_closing(const Files& f) {
     // Fuel1.que has the day's counters; FUEL.QUE keeps only the total to date.
     const std::size_t at = (biz::fuel::counter_record(1, 1) - 1) * biz::fuel::kRecordBytes;
     for (int period = biz::fuel::kShift; period <= biz::fuel::kToDate; ++period) {
-        EXPECT_EQ(file("Fuel1.que").substr(at + biz::fuel::amount_at(period), 6), "\x01\x02\x03\x04\x05\x06") << period;
-        EXPECT_EQ(file("FUEL.QUE").substr(at + biz::fuel::amount_at(period), 6),
-                  period == biz::fuel::kToDate ? std::string("\x01\x02\x03\x04\x05\x06") : std::string(6, '\0'))
+        EXPECT_EQ(file("Fuel1.que").substr(at + biz::fuel::amount_at(period), 6), "\x01\x02\x03\x04\x05\x06")
+            << period;
+        EXPECT_EQ(
+            file("FUEL.QUE").substr(at + biz::fuel::amount_at(period), 6),
+            period == biz::fuel::kToDate ? std::string("\x01\x02\x03\x04\x05\x06") : std::string(6, '\0'))
             << period;
     }
     // The day's statistics with the closing's block; the older ones one generation on.
@@ -349,7 +375,8 @@ void expect_one_whole_closing(const Files& f) {
 
 // The rows of one part of the plan: ended after each step from `first` up to (not including)
 // `last`, then started, then the next day closed.
-class ClosingEndedAfterEachStep : public ClosingWhole, public ::testing::WithParamInterface<std::pair<int, int>> {};
+class ClosingEndedAfterEachStep : public ClosingWhole,
+                                  public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(ClosingEndedAfterEachStep, AStartFinishesItByteForByteAndTheNextDayClosesWhole) {
     control();
@@ -359,7 +386,8 @@ TEST_P(ClosingEndedAfterEachStep, AStartFinishesItByteForByteAndTheNextDayCloses
     const std::size_t first = static_cast<std::size_t>(GetParam().first);
     const std::size_t last = std::min(static_cast<std::size_t>(GetParam().second), steps.size() + 1);
     for (std::size_t stop = first; stop < last; ++stop) {
-        SCOPED_TRACE("ended after " + (stop == 0 ? std::string("the plan was written") : "step " + std::to_string(stop) + ": " + steps[stop - 1]));
+        SCOPED_TRACE("ended after " + (stop == 0 ? std::string("the plan was written")
+                                                 : "step " + std::to_string(stop) + ": " + steps[stop - 1]));
         RowSite row(template_root_);
         const int ended = fork_run([stop] { return close_first_day(stop); });
         ASSERT_EQ(ended, kEndedBySignal + SIGKILL);
@@ -374,11 +402,9 @@ TEST_P(ClosingEndedAfterEachStep, AStartFinishesItByteForByteAndTheNextDayCloses
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ClosingEndedAfterEachStep,
-                         ::testing::Values(std::pair{0, 12}, std::pair{12, 24}, std::pair{24, 36}, std::pair{36, 48},
-                                           std::pair{48, 60}, std::pair{60, 200}),
-                         [](const auto& info) {
-                             return "From" + std::to_string(info.param.first);
-                         });
+                         ::testing::Values(std::pair{0, 12}, std::pair{12, 24}, std::pair{24, 36},
+                                           std::pair{36, 48}, std::pair{48, 60}, std::pair{60, 200}),
+                         [](const auto& info) { return "From" + std::to_string(info.param.first); });
 
 // ---- the disk full at each write that needs room ----
 
@@ -394,7 +420,8 @@ int close_on_a_full_disk(long room) {
     const long before = disk.growths();
     if (room < 0) {
         p.business->closing.after_step = [&disk, before](std::size_t done) {
-            if (done == 0) write(platform::site_root() / "growths.txt", std::to_string(disk.growths() - before));
+            if (done == 0)
+                write(platform::site_root() / "growths.txt", std::to_string(disk.growths() - before));
         };
     }
     disk.fill_disk_after_growths(room);
@@ -423,10 +450,11 @@ TEST_F(ClosingWhole, TheDiskFullAtEachWriteMovesNothingAndWithRoomAgainTheClosin
         RowSite row(template_root_);
         ASSERT_EQ(fork_run([] { return close_on_a_full_disk(-1); }), kDone);
         growths = std::stol(read(row.root() / "growths.txt"));
-        EXPECT_EQ(differences(after_start_, [&] {
-                      fork_run(start);
-                      return site_files(row.root());
-                  }()),
+        EXPECT_EQ(differences(after_start_,
+                              [&] {
+                                  fork_run(start);
+                                  return site_files(row.root());
+                              }()),
                   "")
             << "a closing through the test's file system is the closing that ran whole";
     }
@@ -484,7 +512,8 @@ TEST_F(ClosingWhole, AStepThatCannotWriteStopsTheClosingAndAStartFinishesIt) {
     std::vector<std::size_t> stops = {0};
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const std::string& step = steps[i];
-        if (step.rfind("D Dept7.Que", 0) == 0 || step.rfind("F ", 0) == 0 || step.rfind("R Order00.Que", 0) == 0) {
+        if (step.rfind("D Dept7.Que", 0) == 0 || step.rfind("F ", 0) == 0 ||
+            step.rfind("R Order00.Que", 0) == 0) {
             stops.push_back(i);
         }
         // The last file step's mark.
@@ -493,7 +522,8 @@ TEST_F(ClosingWhole, AStepThatCannotWriteStopsTheClosingAndAStartFinishesIt) {
     }
     ASSERT_EQ(stops.size(), 6u);
     for (std::size_t stop : stops) {
-        SCOPED_TRACE("writes failing after step " + std::to_string(stop) + (stop < steps.size() ? ", before " + steps[stop] : ""));
+        SCOPED_TRACE("writes failing after step " + std::to_string(stop) +
+                     (stop < steps.size() ? ", before " + steps[stop] : ""));
         RowSite row(template_root_);
         ASSERT_EQ(fork_run([stop] { return close_with_writes_failing_after(stop); }), kNotStarted);
         ASSERT_EQ(fork_run(start), kDone);
