@@ -11,10 +11,11 @@
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
-#include "tools/printersim/printer_decoder.h"
+#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
+#include "tools/printersim/printer_decoder.h"
 
 namespace pos::fs::e2e {
 namespace {
@@ -47,7 +48,8 @@ std::string closing_process_name(pid_t pid) {
     std::string all;
     if (!std::getline(stat, all)) return {};
     const std::size_t open = all.find('('), close = all.rfind(')');
-    return open == std::string::npos || close == std::string::npos ? std::string() : all.substr(open + 1, close - open - 1);
+    return open == std::string::npos || close == std::string::npos ? std::string()
+                                                                   : all.substr(open + 1, close - open - 1);
 }
 
 // The children of a process, by name ("" any).
@@ -65,37 +67,17 @@ std::vector<pid_t> children_of(pid_t parent, const std::string& name) {
 }
 
 class ClosingOnTheDemoSite : public DemoSiteTest {
-protected:
-
+  protected:
     // The location record's closing values, written into the site's data base before the start.
     void set_location(const ClosingValues& v) {
-        kdb::KeyedFiles keyed;
-        keyed.set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
-        char fcb[12] = {};
-        int status = 1;
-        keyed.copfd(0, "POS-R      ", fcb, &status);
-        ASSERT_EQ(status, 0);
-        keyed.copfx(1, 0, "POS-R   XXX", &status);
-        ASSERT_EQ(status, 0);
-        std::uint8_t key[32];
-        std::memset(key, ' ', sizeof key);
-        std::memcpy(key, "001601", 6);
-        std::uint16_t n = 0;
-        std::uint8_t tag = 0, found = 0;
-        ASSERT_TRUE(keyed.cfind(1, 1, key, &n, &tag, &found));
-        std::uint8_t r[256];
-        keyed.crdbk(fcb, n, r, &status);
-        ASSERT_EQ(status, 0);
-        platform::put_i16(r + 146, 7);
-        platform::put_i16(r + 198, 10000);
-        platform::put_i16(r + 204, static_cast<std::int16_t>(v.permission));
-        platform::put_i16(r + 206, 0);
-        platform::put_i16(r + 208, static_cast<std::int16_t>(v.automatic));
-        platform::put_i16(r + 210, static_cast<std::int16_t>(v.closing_time));
-        keyed.cwrbk(fcb, n, r, &status);
-        ASSERT_EQ(status, 0);
-        keyed.cclfx(1, &status);
-        keyed.cclfd(fcb, &status);
+        ASSERT_TRUE(kdb::testing::edit_site_record("001601", [&](std::uint8_t* r) {
+            platform::put_i16(r + 146, 7);
+            platform::put_i16(r + 198, 10000);
+            platform::put_i16(r + 204, static_cast<std::int16_t>(v.permission));
+            platform::put_i16(r + 206, 0);
+            platform::put_i16(r + 208, static_cast<std::int16_t>(v.automatic));
+            platform::put_i16(r + 210, static_cast<std::int16_t>(v.closing_time));
+        }));
     }
 
     // The day's ORDER.QUE as the last closing (14 March 2001 at 03:00) left it.
@@ -104,13 +86,17 @@ protected:
         for (std::size_t at = kQueueRecord; at < q.size(); at += kQueueRecord) q.replace(at + 126, 2, "\r\n");
         std::string r1(kQueueRecord, ' ');
         r1.replace(0, 4, "0001").replace(5, 5, "OPEN ").replace(10, 11, "ORDER   QUE");
-        r1.replace(30, 6, "030000").replace(40, 6, "031401").replace(80, 10, "0314010300").replace(100, 4, "1000");
+        r1.replace(30, 6, "030000")
+            .replace(40, 6, "031401")
+            .replace(80, 10, "0314010300")
+            .replace(100, 4, "1000");
         r1.replace(126, 2, "\r\n");
         q.replace(0, kQueueRecord, r1);
         site.write("C/Pos/order.que", q);
     }
 
-    void start(Spawned& ts, const std::string& fake_time, const std::string& stop_at = "", const std::string& kill_at = "") {
+    void start(Spawned& ts, const std::string& fake_time, const std::string& stop_at = "",
+               const std::string& kill_at = "") {
         std::vector<std::string> env = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
                                         "POS_FAKE_TIME=" + fake_time};
         if (!stop_at.empty()) env.push_back("POS_TEST_STOP_AT=" + stop_at);
@@ -138,12 +124,15 @@ protected:
         std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
         char letter = 0;
         frames::CTermMsg m;
-        EXPECT_TRUE(poll_for([&] {
-            terminal.send(5, type1(14, id));
-            if (!reply(terminal, 3, 1, &m, 2000)) return false;
-            letter = static_cast<char>(m.m_mesg[5]);
-            return letter == 'G';
-        }, 30000)) << ts_out();
+        EXPECT_TRUE(poll_for(
+            [&] {
+                terminal.send(5, type1(14, id));
+                if (!reply(terminal, 3, 1, &m, 2000)) return false;
+                letter = static_cast<char>(m.m_mesg[5]);
+                return letter == 'G';
+            },
+            30000))
+            << ts_out();
         // A late answer to an earlier order's poll may say 'G' too: the queue tells.
         EXPECT_TRUE(poll_for([&] { return headers_in("order.que", order) == 1; })) << ts_out();
         return order;
@@ -155,14 +144,17 @@ protected:
     }
 
     std::string file(const std::string& name) const { return testsupport::read_file(pos_dir / name); }
-    bool exists(const std::string& name) const { return fsys::exists(platform::resolve_path("C:\\Pos\\" + name)); }
+    bool exists(const std::string& name) const {
+        return fsys::exists(platform::resolve_path("C:\\Pos\\" + name));
+    }
     std::string resolved(const std::string& name) const {
         return testsupport::read_file(platform::resolve_path("C:\\Pos\\" + name));
     }
     int headers_in(const std::string& name, const std::string& order) const {
         const std::string f = resolved(name);
         int n = 0;
-        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a'; at += kQueueRecord) {
+        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a';
+             at += kQueueRecord) {
             if (f[at + 8] == '0' && f.compare(at + 20, 6, order) == 0) ++n;
         }
         return n;
@@ -204,7 +196,8 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
     Link terminal;
     link(terminal);
     // Due from 03:00:01 on the pinned clock.
-    ASSERT_TRUE(poll_for([&] { return exists("RP090315") && exists("Order1.que") && exists("yy.ran"); }, 90000))
+    ASSERT_TRUE(
+        poll_for([&] { return exists("RP090315") && exists("Order1.que") && exists("yy.ran"); }, 90000))
         << ts_out();
     ASSERT_TRUE(poll_for([&] { return file("yy.ran").find("ran in") != std::string::npos; }));
     EXPECT_NE(file("yy.ran").find("/C/Pos"), std::string::npos) << file("yy.ran");
@@ -234,9 +227,8 @@ TEST_F(ClosingOnTheDemoSite, TheAutomaticClosingAtItsTimeRollsTheDayAndTheStandI
     frames::CTermMsg m;
     terminal.send(5, read_request("191001            0002"));
     // Answers to the link's earlier reads of an item may come first.
-    ASSERT_TRUE(poll_for([&] {
-        return reply(terminal, 2, 263, &m, 1000) && std::memcmp(m.m_mesg + 5, "191001", 6) == 0;
-    }));
+    ASSERT_TRUE(poll_for(
+        [&] { return reply(terminal, 2, 263, &m, 1000) && std::memcmp(m.m_mesg + 5, "191001", 6) == 0; }));
     EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 5 + 46), 10), "SMITH JOHN");
     EXPECT_EQ(platform::get_i16(m.m_mesg + 5 + 74), 1);
     std::string order;
@@ -273,17 +265,21 @@ TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosings
     Link manager;
     ASSERT_TRUE(poll_for([&] { return manager.connect(port); }));
     frames::CTermMsg m;
-    ASSERT_TRUE(poll_for([&] {
-        manager.send(4, read_request("1811001"));
-        return reply(manager, 2, 263, &m, 1000);
-    }, 30000)) << ts_out();
+    ASSERT_TRUE(poll_for(
+        [&] {
+            manager.send(4, read_request("1811001"));
+            return reply(manager, 2, 263, &m, 1000);
+        },
+        30000))
+        << ts_out();
     // Function 14 as the terminal sends it: the 11-character name with its blanks; its answer.
     auto delete_report = [&](Link& link, std::uint8_t address) {
         const std::string name = "RP050315   ";
         std::vector<std::uint8_t> del = {1, address, 14, 0, 0, 0, 0, static_cast<std::uint8_t>(name.size())};
         del.insert(del.end(), name.begin(), name.end());
         link.send(address, del);
-        return poll_for([&] { return link.answer(m, 1000) && !frames::is_type1(m) && m.m_mesg[2] == 14; }, 20000);
+        return poll_for([&] { return link.answer(m, 1000) && !frames::is_type1(m) && m.m_mesg[2] == 14; },
+                        20000);
     };
     // Terminal 4, then terminal 5, which may not delete files: each is shown the new day's
     // statement, and the closing's is there again once each is done.
@@ -295,7 +291,8 @@ TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosings
         SCOPED_TRACE(static_cast<int>(v.address));
         ASSERT_TRUE(delete_report(v.link, v.address)) << ts_out();
         v.link.send(v.address, type1(12, {15, 0, 0, 0}));
-        ASSERT_TRUE(poll_for([&] { return v.link.answer(m, 1000) && m.m_length == 134 && m.m_mesg[0] == 3; }, 30000))
+        ASSERT_TRUE(
+            poll_for([&] { return v.link.answer(m, 1000) && m.m_length == 134 && m.m_mesg[0] == 3; }, 30000))
             << ts_out();
         // What the terminal reads: the statement of the new day, which has no sale yet.
         const std::string shown = resolved("RP050315");
@@ -318,7 +315,8 @@ TEST_F(ClosingOnTheDemoSite, ShowingReportFiveOnTheClosingsDateLeavesTheClosings
 // temporary name, the new queue in place, the day's charges archived, the data base backup, the
 // statistics log and the closing program's start. The terminal server starts it again, and the
 // start finishes the closing before it opens the day's files.
-class ClosingKilledAtAStep : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<const char*> {};
+class ClosingKilledAtAStep : public ClosingOnTheDemoSite,
+                             public ::testing::WithParamInterface<const char*> {};
 
 // After each of these renames (0: the day's queue to its temporary name; 8: the oldest day
 // removed; 9: the new queue in place; 12: the archives half back to their numbers).
@@ -330,7 +328,8 @@ TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
     site.write("C/Pos/YY.Bat", "echo ran >> yy.ran\n");
     site.write("C/Pos/Order7.que", "the oldest day");
     site.write("C/Pos/Order6.que", "the day before it");
-    for (int n = 1; n <= 7; ++n) site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "departments of day -" + std::to_string(n));
+    for (int n = 1; n <= 7; ++n)
+        site.write("C/Pos/Dept" + std::to_string(n) + ".Que", "departments of day -" + std::to_string(n));
     Spawned ts;
     start(ts, "2001-03-15 02:00:00", "", GetParam());
     Link terminal;
@@ -341,14 +340,19 @@ TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
     // The request's answer: the boxed message in the report file, the end frame to the terminal.
     frames::CTermMsg answer;
     std::string seen;
-    ASSERT_TRUE(poll_for([&] {
-        if (!terminal.answer(answer, 1000)) return false;
-        seen += std::to_string(answer.m_length) + ":" + std::to_string(answer.m_mesg[0]) + " ";
-        return answer.m_length == 134 && answer.m_mesg[0] == 3;
-    }, 20000)) << seen << ts_out();
-    EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5       "), std::string::npos) << file("RP990315");
+    ASSERT_TRUE(poll_for(
+        [&] {
+            if (!terminal.answer(answer, 1000)) return false;
+            seen += std::to_string(answer.m_length) + ":" + std::to_string(answer.m_mesg[0]) + " ";
+            return answer.m_length == 134 && answer.m_mesg[0] == 3;
+        },
+        20000))
+        << seen << ts_out();
+    EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5       "), std::string::npos)
+        << file("RP990315");
     // Ended at the step, started again by the terminal server; its start finishes the closing.
-    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+    ASSERT_TRUE(poll_for(
+        [&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
         << ts_out();
     EXPECT_TRUE(fsys::exists(site.path() / "run" / (std::string("stop-at-") + GetParam())));
     link(terminal);
@@ -363,13 +367,17 @@ TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
     // The day's department totals are Dept1.Que (records of 29 bytes), the others a day older.
     EXPECT_EQ(resolved("Dept1.Que").size() % 29, 0u);
     EXPECT_FALSE(resolved("Dept1.Que").empty());
-    for (int n = 2; n <= 7; ++n) EXPECT_EQ(resolved("Dept" + std::to_string(n) + ".Que"), "departments of day -" + std::to_string(n - 1));
+    for (int n = 2; n <= 7; ++n)
+        EXPECT_EQ(resolved("Dept" + std::to_string(n) + ".Que"),
+                  "departments of day -" + std::to_string(n - 1));
     EXPECT_TRUE(exists("Fuel1.que"));
     EXPECT_TRUE(exists("Commun1.Log"));
     EXPECT_EQ(file("POS-B").size(), file("POS-R").size());
-    for (const char* made : {"Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new", "OrderQ.Seq.new", "COMMUN.LOG.new"})
+    for (const char* made :
+         {"Charge00.Que", "POS-B.new", "POS-B.XXX.new", "Fuel1.que.new", "OrderQ.Seq.new", "COMMUN.LOG.new"})
         EXPECT_FALSE(exists(made)) << made;
-    ASSERT_TRUE(poll_for([&] { return file("yy.ran") == "ran\n"; })) << "the closing program ran once: " << file("yy.ran");
+    ASSERT_TRUE(poll_for([&] { return file("yy.ran") == "ran\n"; }))
+        << "the closing program ran once: " << file("yy.ran");
     // The next order goes into the new day's queue, after the carried one.
     const std::string next = post_order(terminal, false);
     EXPECT_EQ(headers_in("order.que", next), 1);
@@ -380,9 +388,9 @@ TEST_P(ClosingKilledAtAStep, TheNextStartFinishesTheClosing) {
 
 INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
                          ::testing::Values("closing_step_0", "closing_R_Dept1.Que", "closing_M_Fuel1.que.new",
-                                           "closing_F_FUEL.QUE", "closing_R_order.que", "closing_R_Order00.Que",
-                                           "closing_R_Charge.Que", "closing_M_POS-B.new", "closing_R_COMMUN.LOG",
-                                           "closing_program"),
+                                           "closing_F_FUEL.QUE", "closing_R_order.que",
+                                           "closing_R_Order00.Que", "closing_R_Charge.Que",
+                                           "closing_M_POS-B.new", "closing_R_COMMUN.LOG", "closing_program"),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name;
                              for (const char* c = info.param + 8; *c; ++c)
@@ -407,24 +415,28 @@ TEST_F(ClosingOnTheDemoSite, AnOwedKitchenTicketFollowsItsOrderAcrossAClosingEnd
     ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS: PR OFF:   1:01") != std::string::npos; }, 30000))
         << ts_out();
     request_closing(terminal);
-    ASSERT_TRUE(poll_for([&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+    ASSERT_TRUE(poll_for(
+        [&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
         << ts_out();
     link(terminal);
     EXPECT_FALSE(exists("Closing.Run"));
     EXPECT_EQ(headers_in("Order1.que", owed), 1);
     Spawned printers;
     ASSERT_TRUE(printers.start(built_path("tools/printersim/printersim"),
-                               {"--site", site.path().string(), "--out", (site.path() / "printers").string(), "--type",
-                                "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
+                               {"--site", site.path().string(), "--out", (site.path() / "printers").string(),
+                                "--type", "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
                                site.path(), {}, site.path() / "sim.out"));
     auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
     auto cuts = [&] {
         std::size_t n = 0;
         const std::string paper = grill();
-        for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos; at = paper.find(tools::kCutLine, at + 1)) ++n;
+        for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos;
+             at = paper.find(tools::kCutLine, at + 1))
+            ++n;
         return n;
     };
-    ASSERT_TRUE(poll_for([&] { return cuts() >= 1; }, 60000)) << ts_out() << testsupport::read_file(site.path() / "sim.out");
+    ASSERT_TRUE(poll_for([&] { return cuts() >= 1; }, 60000))
+        << ts_out() << testsupport::read_file(site.path() / "sim.out");
     // A second order after it, so that a ticket printed twice would show.
     const std::string next = post_order(terminal, true);
     ASSERT_TRUE(poll_for([&] { return cuts() >= 2; }, 60000)) << grill() << ts_out();
@@ -432,8 +444,9 @@ TEST_F(ClosingOnTheDemoSite, AnOwedKitchenTicketFollowsItsOrderAcrossAClosingEnd
     EXPECT_EQ(cuts(), 2u) << paper;
     EXPECT_NE(paper.find(owed + " "), std::string::npos) << paper;
     EXPECT_LT(paper.find(owed + " "), paper.find(next + " ")) << paper;
-    EXPECT_NE(ts_out().find("TKV_FS: kitchen tickets of order " + owed + " owed since before the start: printer 2"),
-              std::string::npos)
+    EXPECT_NE(
+        ts_out().find("TKV_FS: kitchen tickets of order " + owed + " owed since before the start: printer 2"),
+        std::string::npos)
         << ts_out();
     EXPECT_EQ(ts_out().find("is not its header"), std::string::npos) << ts_out();
     terminal.close();

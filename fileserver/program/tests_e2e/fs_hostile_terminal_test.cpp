@@ -14,6 +14,7 @@
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
 #include "fileserver/service/shared/refusal_log.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
@@ -34,9 +35,13 @@ std::vector<std::uint8_t> words(std::initializer_list<int> list) {
 
 std::vector<std::uint8_t> type2(int source, int fun, int subfun, int flag, int rec_no,
                                 const std::string& message, const std::vector<std::uint8_t>& data = {}) {
-    std::vector<std::uint8_t> b = {0, static_cast<std::uint8_t>(source), static_cast<std::uint8_t>(fun),
-                                   static_cast<std::uint8_t>(subfun), static_cast<std::uint8_t>(flag),
-                                   static_cast<std::uint8_t>(rec_no & 0xFF), static_cast<std::uint8_t>(rec_no >> 8),
+    std::vector<std::uint8_t> b = {0,
+                                   static_cast<std::uint8_t>(source),
+                                   static_cast<std::uint8_t>(fun),
+                                   static_cast<std::uint8_t>(subfun),
+                                   static_cast<std::uint8_t>(flag),
+                                   static_cast<std::uint8_t>(rec_no & 0xFF),
+                                   static_cast<std::uint8_t>(rec_no >> 8),
                                    static_cast<std::uint8_t>(message.size())};
     b.insert(b.end(), message.begin(), message.end());
     b.insert(b.end(), data.begin(), data.end());
@@ -90,10 +95,13 @@ class HostileTerminal : public DemoSiteTest {
     void link(Link& terminal, std::uint16_t addr) {
         ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
         frames::CTermMsg m;
-        ASSERT_TRUE(poll_for([&] {
-            terminal.send(addr, read_request("1811001"));
-            return reply(terminal, 2, 263, &m, 500);
-        }, 30000)) << ts_out();
+        ASSERT_TRUE(poll_for(
+            [&] {
+                terminal.send(addr, read_request("1811001"));
+                return reply(terminal, 2, 263, &m, 500);
+            },
+            30000))
+            << ts_out();
     }
 
     // An order of terminal `addr` opened, sent with one line and confirmed ('G'); its number.
@@ -116,11 +124,15 @@ class HostileTerminal : public DemoSiteTest {
         terminal.send(addr, type1(4, header));
         terminal.send(addr, transaction(1, 1, line));
         const std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
-        EXPECT_TRUE(poll_for([&] {
-            terminal.send(addr, type1(14, id));
-            return reply(terminal, 3, 1, &m, 2000) && m.m_mesg[5] == 'G';
-        }, 30000)) << ts_out();
-        EXPECT_TRUE(poll_for([&] { return header_record(order) > 0; })) << "order " << order << " not in ORDER.QUE";
+        EXPECT_TRUE(poll_for(
+            [&] {
+                terminal.send(addr, type1(14, id));
+                return reply(terminal, 3, 1, &m, 2000) && m.m_mesg[5] == 'G';
+            },
+            30000))
+            << ts_out();
+        EXPECT_TRUE(poll_for([&] { return header_record(order) > 0; }))
+            << "order " << order << " not in ORDER.QUE";
         return order;
     }
 
@@ -128,11 +140,15 @@ class HostileTerminal : public DemoSiteTest {
     // The record number of the order's header in ORDER.QUE, 0 when none.
     long header_record(const std::string& order) const {
         const std::string f = queue();
-        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a'; at += kQueueRecord)
-            if (f[at + 8] == '0' && f.compare(at + 20, 6, order) == 0) return static_cast<long>(at / kQueueRecord) + 1;
+        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a';
+             at += kQueueRecord)
+            if (f[at + 8] == '0' && f.compare(at + 20, 6, order) == 0)
+                return static_cast<long>(at / kQueueRecord) + 1;
         return 0;
     }
-    std::string record(long n) const { return queue().substr(static_cast<std::size_t>(n - 1) * kQueueRecord, kQueueRecord); }
+    std::string record(long n) const {
+        return queue().substr(static_cast<std::size_t>(n - 1) * kQueueRecord, kQueueRecord);
+    }
 
     // Lines of the console (TKV_TS's and TKV_FS's output) holding `text`, at most the refusals'
     // bound per window over `elapsed_ms` (and one window more for the one the flood began in).
@@ -140,8 +156,8 @@ class HostileTerminal : public DemoSiteTest {
                                  const std::string& also = std::string()) {
         const std::string out = ts_out();
         const std::size_t lines = count_of(out, text) + (also.empty() ? 0 : count_of(out, also));
-        const std::size_t bound =
-            static_cast<std::size_t>(shared::kRefusalsLogged) * static_cast<std::size_t>(elapsed_ms / shared::kRefusalWindowMs + 2);
+        const std::size_t bound = static_cast<std::size_t>(shared::kRefusalsLogged) *
+                                  static_cast<std::size_t>(elapsed_ms / shared::kRefusalWindowMs + 2);
         EXPECT_GE(lines, 1u) << text;
         EXPECT_LE(lines, bound) << text;
     }
@@ -160,7 +176,8 @@ TEST_F(HostileTerminal, CommandRequestsCannotFillTheDaysQueue) {
     auto control_records = [&] {
         std::size_t n = 0;
         const std::string f = queue();
-        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a'; at += kQueueRecord)
+        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a';
+             at += kQueueRecord)
             if (f[at + 8] == '3' && f.compare(at + 16, 2, "05") == 0) ++n;
         return n;
     };
@@ -172,7 +189,8 @@ TEST_F(HostileTerminal, CommandRequestsCannotFillTheDaysQueue) {
         for (int i = 0; i < kRequests; ++i) ASSERT_TRUE(t5.send(5, type1(12, words({numbers[i % 6], i}))));
         // Every request is answered: one end frame each.
         ASSERT_TRUE(poll_for([&] { return answers.end_frames() >= kRequests; }, 120000))
-            << answers.end_frames() << " answered\n" << ts_out();
+            << answers.end_frames() << " answered\n"
+            << ts_out();
         // Terminal 4 posts an order while terminal 5 is at it, and after.
         post_order(t4, 4, true);
     }
@@ -181,7 +199,8 @@ TEST_F(HostileTerminal, CommandRequestsCannotFillTheDaysQueue) {
     // The queue took terminal 4's orders and the one record, nothing else.
     const std::string orders = post_order(t4, 4, false);
     EXPECT_GT(header_record(orders), 0);
-    EXPECT_LT(queue().find('\x1a', kQueueRecord * 2), before.find('\x1a', kQueueRecord * 2) + 16 * kQueueRecord);
+    EXPECT_LT(queue().find('\x1a', kQueueRecord * 2),
+              before.find('\x1a', kQueueRecord * 2) + 16 * kQueueRecord);
     expect_within_the_bound("refused from address 5: no report of that number", elapsed);
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
@@ -204,11 +223,13 @@ TEST_F(HostileTerminal, QueueRecordWritesOverOrdersAndTheHeaderAreRefused) {
     std::memcpy(junk.data() + 20, closed.data(), 6);
     std::memcpy(junk.data() + 45, "    0.01", 8);
     for (long q : {at, 1L, 0L}) {
-        std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(q), static_cast<std::uint8_t>(q >> 8), 0, 0};
+        std::vector<std::uint8_t> data = {static_cast<std::uint8_t>(q), static_cast<std::uint8_t>(q >> 8), 0,
+                                          0};
         data.insert(data.end(), junk.begin(), junk.end());
         t5.send(5, type2(5, 25, 0, 0, 0, "", data));
         frames::CTermMsg m;
-        ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_length == 136 && m.m_mesg[2] == 25; }, 20000))
+        ASSERT_TRUE(
+            poll_for([&] { return t5.answer(m, 1000) && m.m_length == 136 && m.m_mesg[2] == 25; }, 20000))
             << q << ts_out();
         EXPECT_EQ(m.m_mesg[4], 2) << "refused: " << q;
     }
@@ -236,7 +257,8 @@ TEST_F(HostileTerminal, OnlyControlTerminalsStartProgramsAndNeverTheSitesOwn) {
     auto command = [&](Link& t, std::uint16_t addr, const std::string& text) {
         t.send(addr, type2(addr, 17, 0, 0, 0, text));
         frames::CTermMsg m;
-        EXPECT_TRUE(poll_for([&] { return t.answer(m, 1000) && m.m_length == 8 && m.m_mesg[2] == 17; }, 20000))
+        EXPECT_TRUE(
+            poll_for([&] { return t.answer(m, 1000) && m.m_length == 8 && m.m_mesg[2] == 17; }, 20000))
             << text << ts_out();
         return m.m_mesg[4];
     };
@@ -247,12 +269,14 @@ TEST_F(HostileTerminal, OnlyControlTerminalsStartProgramsAndNeverTheSitesOwn) {
     EXPECT_EQ(command(t4, 4, "yy.bat"), 2);
     // A control terminal starts a program of the site's own folder with its arguments.
     EXPECT_EQ(command(t4, 4, "note.bat from-4"), 0);
-    EXPECT_TRUE(poll_for([&] { return site.read("C/Pos/note.ran") == "from-4\n"; })) << site.read("C/Pos/note.ran");
+    EXPECT_TRUE(poll_for([&] { return site.read("C/Pos/note.ran") == "from-4\n"; }))
+        << site.read("C/Pos/note.ran");
     post_order(t4, 4, false);
     EXPECT_FALSE(fsys::exists(pos_dir / "yy.ran"));
     const std::string out = ts_out();
     EXPECT_NE(out.find("Function 17 (start a program) refused from terminal 5"), std::string::npos) << out;
-    EXPECT_NE(out.find("Command request refused from terminal 4: TKV_TS is started by the site only"), std::string::npos)
+    EXPECT_NE(out.find("Command request refused from terminal 4: TKV_TS is started by the site only"),
+              std::string::npos)
         << out;
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
@@ -320,7 +344,8 @@ TEST_F(HostileTerminal, NoNameLeavesTheFolderItIsMappedTo) {
     post_order(t4, 4, false);
     EXPECT_EQ(site.read("registry/HKLM.reg"), registry);
     EXPECT_FALSE(fsys::exists(site.path() / "run" / "planted.lock"));
-    EXPECT_NE(ts_out().find("File: " + up + " refused ... Function: 13 from terminal 4"), std::string::npos) << ts_out();
+    EXPECT_NE(ts_out().find("File: " + up + " refused ... Function: 13 from terminal 4"), std::string::npos)
+        << ts_out();
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
@@ -360,7 +385,8 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
     // One bound for both kinds: the claims came while the time-queue refusals had used it up.
     expect_within_the_bound("Time queue ORDER.QUE refused ... Function: 24", elapsed,
                             "File server address refused from 127.0.0.1");
-    EXPECT_TRUE(poll_for([&] { return ts_out().find("more refusals not shown") != std::string::npos; }, 20000));
+    EXPECT_TRUE(
+        poll_for([&] { return ts_out().find("more refusals not shown") != std::string::npos; }, 20000));
     // A few kilobytes: the bound's lines (about 100 bytes each) in each window, not one line for
     // each of the 3 200 refusals.
     const std::size_t windows = static_cast<std::size_t>(elapsed / shared::kRefusalWindowMs + 2);
@@ -372,31 +398,10 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
 
 // Report numbers below 0 are answered; a second closing request right after a closing is refused.
 TEST_F(HostileTerminal, NegativeReportsAreAnsweredAndNoClosingFollowsAClosingAtOnce) {
-    {
-        kdb::KeyedFiles keyed;
-        keyed.set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
-        char fcb[12] = {};
-        int status = 1;
-        keyed.copfd(0, "POS-R      ", fcb, &status);
-        ASSERT_EQ(status, 0);
-        keyed.copfx(1, 0, "POS-R   XXX", &status);
-        ASSERT_EQ(status, 0);
-        std::uint8_t key[32];
-        std::memset(key, ' ', sizeof key);
-        std::memcpy(key, "001601", 6);
-        std::uint16_t n = 0;
-        std::uint8_t tag = 0, found = 0;
-        ASSERT_TRUE(keyed.cfind(1, 1, key, &n, &tag, &found));
-        std::uint8_t r[256];
-        keyed.crdbk(fcb, n, r, &status);
-        ASSERT_EQ(status, 0);
+    ASSERT_TRUE(kdb::testing::edit_site_record("001601", [](std::uint8_t* r) {
         platform::put_i16(r + 204, 9);  // any terminal may ask for the closing
         platform::put_i16(r + 208, 0);  // no automatic closing
-        keyed.cwrbk(fcb, n, r, &status);
-        ASSERT_EQ(status, 0);
-        keyed.cclfx(1, &status);
-        keyed.cclfd(fcb, &status);
-    }
+    }));
     site.write("C/Pos/YY.Bat", "exit 0\n");
     Spawned ts;
     start(ts);
@@ -423,7 +428,8 @@ TEST_F(HostileTerminal, NegativeReportsAreAnsweredAndNoClosingFollowsAClosingAtO
     EXPECT_NE(testsupport::read_file(rp99).find(" minutes ago, try later"), std::string::npos)
         << testsupport::read_file(rp99);
     post_order(t4, 4, false);
-    EXPECT_EQ(testsupport::read_file(platform::resolve_path("C:\\Pos\\Order1.que")), archive) << "no second closing";
+    EXPECT_EQ(testsupport::read_file(platform::resolve_path("C:\\Pos\\Order1.que")), archive)
+        << "no second closing";
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }

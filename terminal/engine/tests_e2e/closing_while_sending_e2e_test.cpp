@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/testsupport/demo_site.h"
@@ -47,34 +48,16 @@ constexpr int kOrdersAfterTheClosing = 3;
 // The location's closing values in the site's data base: any terminal may ask for a closing, the
 // automatic one off.
 void allow_closing_requests() {
-    kdb::KeyedFiles keyed;
-    keyed.set_resolver([](const char* name) { return platform::resolve_path(std::string("C:\\Pos\\") + name); });
-    char fcb[12] = {};
-    int status = 1;
-    keyed.copfd(0, "POS-R      ", fcb, &status);
-    ASSERT_EQ(status, 0);
-    keyed.copfx(1, 0, "POS-R   XXX", &status);
-    ASSERT_EQ(status, 0);
-    std::uint8_t key[32];
-    std::memset(key, ' ', sizeof key);
-    std::memcpy(key, "001601", 6);
-    std::uint16_t n = 0;
-    std::uint8_t tag = 0, found = 0;
-    ASSERT_TRUE(keyed.cfind(1, 1, key, &n, &tag, &found));
-    std::uint8_t r[256];
-    keyed.crdbk(fcb, n, r, &status);
-    ASSERT_EQ(status, 0);
-    platform::put_i16(r + 204, 9);
-    platform::put_i16(r + 208, 0);
-    keyed.cwrbk(fcb, n, r, &status);
-    ASSERT_EQ(status, 0);
-    keyed.cclfx(1, &status);
-    keyed.cclfd(fcb, &status);
+    ASSERT_TRUE(kdb::testing::edit_site_record("001601", [](std::uint8_t* r) {
+        platform::put_i16(r + 204, 9);
+        platform::put_i16(r + 208, 0);
+    }));
 }
 
 // A terminal as order_send_bench drives it: an engine on a host link of its own.
 struct Sender {
-    explicit Sender(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
+    explicit Sender(int address)
+        : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
         link.set_address(static_cast<std::uint16_t>(address));
         bridge.set_recording(false);
     }
@@ -161,7 +144,8 @@ TEST(ClosingWhileTerminalsSend, EveryConfirmedOrderIsPostedOnceInTheClosedDayOrT
     site.write("C/Pos/YY.Bat", "exit 0\n");
     const std::uint16_t port = testsupport::free_loopback_port();
     testsupport::SpawnedProgram ts;
-    ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out", {"POS_CONSOLE_STATUS=1"}));
+    ASSERT_TRUE(
+        testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out", {"POS_CONSOLE_STATUS=1"}));
     auto ts_out = [&] { return testsupport::read_file(site.path() / "ts.out"); };
 
     shell::CTSock asking;  // terminal 5, which asks for the closing
@@ -201,7 +185,10 @@ TEST(ClosingWhileTerminalsSend, EveryConfirmedOrderIsPostedOnceInTheClosedDayOrT
     }
     const int answered = asking.FSRequest1(12, sizeof request, request, head, reply, sizeof reply);
     const bool done = testsupport::poll_for(
-        [&] { return !site_file(pos_dir, "Order1.que").empty() && site_file(pos_dir, "Closing.Run").empty(); }, 120000);
+        [&] {
+            return !site_file(pos_dir, "Order1.que").empty() && site_file(pos_dir, "Closing.Run").empty();
+        },
+        120000);
     if (!done) {
         std::string rp99;
         for (const auto& e : fsys::directory_iterator(pos_dir))
@@ -224,13 +211,15 @@ TEST(ClosingWhileTerminalsSend, EveryConfirmedOrderIsPostedOnceInTheClosedDayOrT
             SCOPED_TRACE("terminal " + std::to_string(s->number) + ", order " + order);
             const int in_day = day.count(order) ? day.at(order) : 0;
             const int in_next = next.count(order) ? next.at(order) : 0;
-            EXPECT_EQ(in_day + in_next, kLines) << in_day << " lines in Order1.que, " << in_next << " in ORDER.QUE";
+            EXPECT_EQ(in_day + in_next, kLines)
+                << in_day << " lines in Order1.que, " << in_next << " in ORDER.QUE";
             ++confirmed;
         }
         for (const std::string& order : s->unconfirmed) {
             const int in_day = day.count(order) ? day.at(order) : 0;
             const int in_next = next.count(order) ? next.at(order) : 0;
-            EXPECT_LE(in_day + in_next, kLines) << "terminal " << s->number << ", order " << order << " posted twice";
+            EXPECT_LE(in_day + in_next, kLines)
+                << "terminal " << s->number << ", order " << order << " posted twice";
             ++unconfirmed;
         }
     }
@@ -241,10 +230,9 @@ TEST(ClosingWhileTerminalsSend, EveryConfirmedOrderIsPostedOnceInTheClosedDayOrT
         sent.insert(s->unconfirmed.begin(), s->unconfirmed.end());
     }
     for (const auto* side : {&day, &next})
-        for (const auto& [order, lines] : *side)
-            EXPECT_TRUE(sent.count(order)) << order;
-    std::printf("closing while %d terminals sent: %d orders confirmed, %d not confirmed\n", kSenders, confirmed,
-                unconfirmed);
+        for (const auto& [order, lines] : *side) EXPECT_TRUE(sent.count(order)) << order;
+    std::printf("closing while %d terminals sent: %d orders confirmed, %d not confirmed\n", kSenders,
+                confirmed, unconfirmed);
     EXPECT_EQ(unconfirmed, 0) << "a send in flight across the closing stayed unconfirmed";
 }
 
