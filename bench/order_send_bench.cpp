@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_order.h"
 #include "bench/support/demo_servers.h"
 #include "platform/clock.h"
 #include "platform/testsupport/demo_site.h"
@@ -47,7 +48,8 @@ constexpr int kLastOther = 32;  // the highest terminal address TKV_TS serves
 constexpr int kOthers = kLastOther - kFirstOther + 1;
 
 struct Terminal {
-    explicit Terminal(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
+    explicit Terminal(int address)
+        : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
         link.set_address(static_cast<std::uint16_t>(address));
         bridge.set_recording(false);
     }
@@ -57,7 +59,7 @@ struct Terminal {
     Engine engine;
     int number;
     int order = 0;
-    std::atomic<long> sent{0};    // the others' orders sent, and those that failed
+    std::atomic<long> sent{0};  // the others' orders sent, and those that failed
     std::atomic<long> failed{0};
 };
 
@@ -76,31 +78,9 @@ bool connect(Terminal& t, std::uint16_t port, bool connected = false) {
 
 // Opens the terminal's next order and puts `lines` new lines on its check.
 bool open_with_lines(Terminal& t, int lines) {
-    Engine& e = t.engine;
     char number[16];
     std::snprintf(number, sizeof number, "%02d%04d", t.number % 100, ++t.order % 10000);
-    std::memcpy(e.state.orders.entered, number, 6);
-    e.state.orders.entry_mode = 0;
-    std::uint16_t fetched = 1;
-    send_order_to_server(e, 'R', fetched);
-    if (fetched != 0) return false;
-    e.state.check.line_count = 0;
-    for (int n = 1; n <= lines; ++n) {
-        char line[128];
-        std::memset(line, ' ', sizeof line);
-        std::memcpy(line + 4, "1000", 4);
-        line[8] = '1';
-        std::memcpy(line + 30, n % 2 ? "101  " : "102  ", 5);
-        std::memcpy(line + 36, "BURGER  ", 8);
-        std::memcpy(line + 60, "    1.00", 8);
-        std::memcpy(line + 69, "    8.95", 8);
-        line[80] = '0';
-        std::memcpy(line + 126, "\r\n", 2);
-        e.state.tables.write(Role::kCheckLines, n, line);
-        e.state.tables.write(Role::kLineMarks, n, "1");
-    }
-    e.state.check.line_count = static_cast<std::int16_t>(lines);
-    return true;
+    return bench::open_order_with_lines(t.engine, number, lines);
 }
 
 // Milliseconds from the send key to the confirmed posting; -1 when the send failed.
@@ -165,7 +145,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     connect(measured, port, true);
-    std::printf("send key to confirmed posting through TKV_TS and TKV_FS on loopback, %d sends each\n", sends);
+    std::printf("send key to confirmed posting through TKV_TS and TKV_FS on loopback, %d sends each\n",
+                sends);
     int failures = measure(measured, "alone", sends);
 
     std::vector<std::unique_ptr<Terminal>> others;
@@ -193,9 +174,12 @@ int main(int argc, char** argv) {
     failures += measure(measured, with_others, sends);
     // A short run (the smoke run's one send) can end before every other terminal has been
     // answered; each must have tried, so that a terminal the site does not serve fails the run.
-    testsupport::poll_for([&] {
-        return std::all_of(others.begin(), others.end(), [](const auto& t) { return t->sent + t->failed > 0; });
-    }, 120000);
+    testsupport::poll_for(
+        [&] {
+            return std::all_of(others.begin(), others.end(),
+                               [](const auto& t) { return t->sent + t->failed > 0; });
+        },
+        120000);
     running = false;
     for (auto& th : threads) th.join();
     long other_sends = 0, other_failures = 0;
@@ -205,8 +189,8 @@ int main(int argc, char** argv) {
         other_failures += t->failed;
         if (t->sent == 0) silent += " " + std::to_string(t->number);
     }
-    std::printf("the %d others (terminals %d to %d): %ld orders sent, %ld failed\n", kOthers, kFirstOther, kLastOther,
-                other_sends, other_failures);
+    std::printf("the %d others (terminals %d to %d): %ld orders sent, %ld failed\n", kOthers, kFirstOther,
+                kLastOther, other_sends, other_failures);
     if (!silent.empty()) std::printf("    terminals that sent no order:%s\n", silent.c_str());
     ts.signal(SIGTERM);
     ts.wait_exit(40000);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_order.h"
 #include "bench/support/demo_servers.h"
 #include "platform/clock.h"
 #include "platform/testsupport/demo_site.h"
@@ -44,7 +45,8 @@ constexpr std::uint16_t kFuelReport = 70;
 constexpr int kLines = 5;
 
 struct Terminal {
-    explicit Terminal(int address) : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
+    explicit Terminal(int address)
+        : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
         link.set_address(static_cast<std::uint16_t>(address));
         bridge.set_recording(false);
     }
@@ -69,31 +71,9 @@ void sign_on(Terminal& t) {
 
 // Opens the terminal's next order and puts `lines` new lines on its check.
 bool open_with_lines(Terminal& t, int lines) {
-    Engine& e = t.engine;
     char number[16];
     std::snprintf(number, sizeof number, "%02d%04d", t.number % 100, ++t.order % 10000);
-    std::memcpy(e.state.orders.entered, number, 6);
-    e.state.orders.entry_mode = 0;
-    std::uint16_t fetched = 1;
-    send_order_to_server(e, 'R', fetched);
-    if (fetched != 0) return false;
-    e.state.check.line_count = 0;
-    for (int n = 1; n <= lines; ++n) {
-        char line[128];
-        std::memset(line, ' ', sizeof line);
-        std::memcpy(line + 4, "1000", 4);
-        line[8] = '1';
-        std::memcpy(line + 30, n % 2 ? "101  " : "102  ", 5);
-        std::memcpy(line + 36, "BURGER  ", 8);
-        std::memcpy(line + 60, "    1.00", 8);
-        std::memcpy(line + 69, "    8.95", 8);
-        line[80] = '0';
-        std::memcpy(line + 126, "\r\n", 2);
-        e.state.tables.write(Role::kCheckLines, n, line);
-        e.state.tables.write(Role::kLineMarks, n, "1");
-    }
-    e.state.check.line_count = static_cast<std::int16_t>(lines);
-    return true;
+    return bench::open_order_with_lines(t.engine, number, lines);
 }
 
 // Milliseconds from the send key to the confirmed posting; -1 when the send failed.
@@ -167,8 +147,8 @@ void report(const char* what, const Figures& f) {
         return;
     }
     const std::size_t n = f.ms.size();
-    std::printf("%-44s median %5lld ms, 90%% %5lld ms, worst %5lld ms (%zu sends, %d failed)\n", what, f.ms[n / 2],
-                f.ms[std::min(n - 1, n * 9 / 10)], f.ms.back(), n, f.failed);
+    std::printf("%-44s median %5lld ms, 90%% %5lld ms, worst %5lld ms (%zu sends, %d failed)\n", what,
+                f.ms[n / 2], f.ms[std::min(n - 1, n * 9 / 10)], f.ms.back(), n, f.failed);
 }
 
 }  // namespace
