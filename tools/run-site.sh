@@ -82,7 +82,11 @@ run_marker="==== site run started $(date '+%Y-%m-%d %H:%M:%S'), port $POS_PORT =
 # What this run has written to the console log so far (from its first line on, also when the log
 # has been rotated since).
 this_run() {
-    cat "$console_log.1" "$console_log" 2>/dev/null |
+    # (Only the files there are: a missing one would fail the pipeline, and every wait on it.)
+    local files=()
+    for f in "$console_log.1" "$console_log"; do [ -f "$f" ] && files+=("$f"); done
+    [ ${#files[@]} -gt 0 ] || return 0
+    cat "${files[@]}" |
         awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
 }
 echo "$run_marker" | to_log
@@ -159,12 +163,19 @@ echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.lo
 env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
 pelmora_pid=$!
 
-# Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile goes to the
-# printer simulator.
+# Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile (or comes
+# on the standard input) goes to the printer simulator; without a console the commands may be
+# written into its pipe. A run in the background of a console does not read it (it would stop).
 rc=0
-if [ -n "$sim_pid" ] && [ -t 0 ]; then
-    echo "Printer simulator commands may be typed here: off COM1 1, on COM1 1, show."
-    while kill -0 "$ts_pid" 2>/dev/null; do
+if [ -n "$sim_pid" ]; then
+    echo "Printer simulator commands (off COM1 1, on COM1 1, close COM3, show): type them here," \
+         "or write them to its pipe: echo 'close COM3' > $commands"
+    read_console=1
+    if [ -t 0 ]; then
+        # In the background of a console (started with &): leave the console to its shell.
+        [ "$(ps -o tpgid= -p $$ | tr -d ' ')" = "$(ps -o pgid= -p $$ | tr -d ' ')" ] || read_console=''
+    fi
+    while [ -n "$read_console" ] && kill -0 "$ts_pid" 2>/dev/null; do
         if read -r -t 1 line; then
             printf '%s\n' "$line" >&8
         elif [ $? -le 128 ]; then

@@ -3,6 +3,7 @@
 // printer simulator with the site, and a kitchen ticket of an order sent by a terminal shows on
 // the console and in the printer's file while the site runs. A second run while the first still
 // runs says that TKV_TS is already running and touches nothing; the console log keeps every run.
+// Without a console, the simulator's commands go into its pipe.
 // Everything is stopped through the script, which stops what it started.
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -155,6 +157,21 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
     EXPECT_NE(read_file(grill).find("CLASSIC"), std::string::npos) << read_file(grill);
     EXPECT_EQ(count(out("first"), shown), 1u);
     terminal.close();
+
+    // Run without a console, its simulator still takes commands: written into its pipe.
+    const fsys::path pipe = site.path() / "run" / "printersim.commands";
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return out("first").find("echo 'close COM3' > " + pipe.string()) != std::string::npos; }, 60000))
+        << out("first");
+    // Pelmora has been started (the run waits for the site to be up first).
+    EXPECT_NE(out("first").find("Pelmora: terminal 4 of 127.0.0.1"), std::string::npos) << out("first");
+    {
+        std::ofstream commands(pipe);
+        commands << "off COM1 1\n";
+    }
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return out("first").find("off COM1 channel 1\n") != std::string::npos; }, 30000))
+        << out("first");
 
     // A second run while the first runs: refused before it touches the site.
     testsupport::SpawnedProgram second(kStopGraceMs);
