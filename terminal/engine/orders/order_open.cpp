@@ -3,26 +3,27 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_number_check.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
-#include "terminal/engine/orders/order_transfer.h"
-#include "terminal/engine/server/server_records.h"
-#include "terminal/engine/orders/order_recall.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
-#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/orders/order_number_check.h"
+#include "terminal/engine/orders/order_recall.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
@@ -65,6 +66,8 @@ constexpr std::int16_t kOrderMenu = 2;
 constexpr std::int16_t kSignOnKeys = 3;
 constexpr int kOperatorDigits = 4;
 constexpr int kOrderNumberDigits = 6;
+// Line 2: the operator's number, short name and the order's number (".... ______ ......").
+constexpr int kLine2OrderNumber = 12;
 constexpr char kTypedMark = '*';
 // Line 1 when the order number prompt waited in vain and the operator is signed off.
 constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
@@ -98,7 +101,8 @@ bool help_key(Engine& e, std::uint8_t key) {
     OrderFlow& f = e.state.orders;
     static constexpr shell::RequestCode kShow[] = {shell::REQ_HELP_MAIN_SHOW, shell::REQ_HELP_TERMINAL_SHOW,
                                                    shell::REQ_HELP_RECIPE_SHOW};
-    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE, shell::REQ_HELP_TERMINAL_CLOSE,
+    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE,
+                                                    shell::REQ_HELP_TERMINAL_CLOSE,
                                                     shell::REQ_HELP_RECIPE_CLOSE, shell::REQ_HELP_CLOSE_ALL};
     if (key == kClearKey && f.help_state > 0) {
         request(e, kClose[f.help_state - 1]);
@@ -197,8 +201,7 @@ Pass sign_on_wait(Engine& e) {
 Pass check_operator(Engine& e) {
     OrderFlow& f = e.state.orders;
     for (int hop = 0; hop < 2; ++hop) {
-        if (!read_employee(e) ||
-            std::memcmp(f.employee + 2, e.state.order.employee_number, 4) != 0) {
+        if (!read_employee(e) || std::memcmp(f.employee + 2, e.state.order.employee_number, 4) != 0) {
             f.pending_mode = 0;
             show_function_key_menu(e, kInvalidServerMenu);
             return Pass::kRestart;
@@ -288,7 +291,8 @@ bool admit_order(Engine& e, int digits) {
         h[oq::kHdrClosed] = '1';
         refused = true;
     } else if (entry < '1') {
-        const bool others = !all_blank(h + oq::kHdrOwner.at, 4) && std::memcmp(h + oq::kHdrOwner.at, me, 4) != 0;
+        const bool others =
+            !all_blank(h + oq::kHdrOwner.at, 4) && std::memcmp(h + oq::kHdrOwner.at, me, 4) != 0;
         if (f.order_class == 8 && digits > 3) {
             box_with_number(e, h + oq::kOrderNumber.at, "xxxxxx InvalidOrder#");
             refused = true;
@@ -321,7 +325,8 @@ bool admit_order(Engine& e, int digits) {
         }
     }
     std::tm t = e.clock.local_time();
-    if (all_blank(h + oq::kHdrOpenTime.at, 4)) put_digits(h + oq::kHdrOpenTime.at, t.tm_hour * 100 + t.tm_min, 4);
+    if (all_blank(h + oq::kHdrOpenTime.at, 4))
+        put_digits(h + oq::kHdrOpenTime.at, t.tm_hour * 100 + t.tm_min, 4);
     std::memcpy(h + oq::kHdrDate.at, e.state.clock.month, 2);
     std::memcpy(h + oq::kHdrDate.at + 2, e.state.clock.day, 2);
     std::memcpy(h + oq::kHdrDate.at + 4, e.state.clock.year, 2);
@@ -334,11 +339,21 @@ bool admit_order(Engine& e, int digits) {
 
 void refuse(Engine& e, NumberVerdict v, const char* typed) {
     switch (v) {
-        case NumberVerdict::kInvalid: box_with_number(e, typed, "xxxxxx InvalidOrder#"); break;
-        case NumberVerdict::kNotIndividual: box_with_number(e, typed, "xxxxxx NotIndividual"); break;
-        case NumberVerdict::kNotTable: box_with_number(e, typed, "xxxxxx Not Table Or#"); break;
-        case NumberVerdict::kRefused60: show_function_key_menu(e, kRefusalMenu + 2); break;
-        default: show_function_key_menu(e, kRefusalMenu + 3); break;
+        case NumberVerdict::kInvalid:
+            box_with_number(e, typed, "xxxxxx InvalidOrder#");
+            break;
+        case NumberVerdict::kNotIndividual:
+            box_with_number(e, typed, "xxxxxx NotIndividual");
+            break;
+        case NumberVerdict::kNotTable:
+            box_with_number(e, typed, "xxxxxx Not Table Or#");
+            break;
+        case NumberVerdict::kRefused60:
+            show_function_key_menu(e, kRefusalMenu + 2);
+            break;
+        default:
+            show_function_key_menu(e, kRefusalMenu + 3);
+            break;
     }
 }
 
@@ -370,7 +385,8 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
         }
         case kManagerFunctionsKey: {
             const std::uint8_t digit = f.employee[kLevel];
-            const std::uint16_t level = digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
+            const std::uint16_t level =
+                digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
             const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
             if (choice == 1) request(e, shell::REQ_TRANSFER_DIALOG);
             return EntryKey::kPromptAgain;
@@ -382,7 +398,9 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
 
 // A key whose routine is not built yet leaves the operator at the prompt, which says so (the
 // prompt and its message window are shown again). True when the key was such a key.
-bool found_unbuilt(Engine& e, std::uint32_t posted) { return unbuilt_notice_count(e) != posted; }
+bool found_unbuilt(Engine& e, std::uint32_t posted) {
+    return unbuilt_notice_count(e) != posted;
+}
 
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
@@ -469,18 +487,35 @@ Pass order_entry(Engine& e) {
         }
         f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
         std::uint16_t fetched = 1;
-        if (!fetch_marked_order(e, number)) send_order_to_server(e, 'R', fetched);
-        else fetched = 0;
+        if (!fetch_marked_order(e, number))
+            send_order_to_server(e, 'R', fetched);
+        else
+            fetched = 0;
         if (fetched != 0) continue;
-        // A header marked 'T' at byte 98 completes its transfer (the file server fills 84-89 on
-        // other orders too); a completed one goes on as the server now holds it.
-        if (transfer_open_mode(e) == kTransferCompleted) {
+        // An order another one is marked to go into completes that transfer; a completed one
+        // goes on as the server now holds it.
+        const std::int16_t open_mode = transfer_open_mode(e);
+        if (open_mode == kTransferNotOpened) continue;
+        if (open_mode == kTransferCompleted) {
             if (!send_order_unchanged(e) || !read_employee(e)) return Pass::kRestart;
         }
-        // The lines the order holds on the server come when the operator asks for them.
+        // The lines the order holds on the server, fetched once it opens.
         e.state.check.pending_server_lines = server_lines_of(e.state.order.header);
         if (admit_order(e, f.digits)) return Pass::kOpened;
     }
+}
+
+// The order just opened: its number on line 2 beside the operator's, for as long as it is rung,
+// and the lines it holds on the server in the check at once (functions 25 and 22), as the
+// pending-lines key would bring them.
+void show_open_order(Engine& e) {
+    char line2[kLine2];
+    std::memcpy(line2, e.state.display.line2, sizeof line2);
+    std::memcpy(line2 + kLine2OrderNumber, e.state.order.header + oq::kOrderNumber.at, oq::kOrderNumber.len);
+    display_text_line2(e, line2);
+    if (e.state.check.pending_server_lines <= 0) return;
+    std::int16_t fetched = 1;
+    fetch_server_records(e, 1, fetched);
 }
 
 // A transaction loaded for viewing opens as it was read from the queue, without the fetch that
@@ -535,6 +570,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         clear_list_view(e);
         platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
         start_order_entry(e);
+        show_open_order(e);
         return;
     }
 }

@@ -1,5 +1,6 @@
-// The order-open screen's side of transfers: a header marked for transfer completes the transfer
-// when it is opened, and the order then goes on as the server now holds it.
+// The order-open screen's side of transfers: an order that another order is marked to go into
+// completes the transfer when it is opened (the marked order opened by its number opens that
+// order instead), and the order then goes on as the server now holds it.
 #include <cstring>
 
 #include "platform/byte_order.h"
@@ -7,8 +8,8 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/order_transfer.h"
 
 namespace pos::engine {
 
@@ -31,7 +32,8 @@ bool fetch_order_pair(Engine& e, const char* to, const char* from) {
     std::memcpy(data, to, 6);
     std::memcpy(data + 6, from, 6);
     std::uint16_t r = e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
-    if (!host_succeeded(r) || platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize ||
+    if (!host_succeeded(r) ||
+        platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize ||
         platform::get_u16(s.reply + open_order_reply::kStatusWord) != kOrderFound)
         return false;
     const char* h = reinterpret_cast<const char*>(s.reply + open_order_reply::kHeader);
@@ -56,8 +58,35 @@ bool fetch_marked_order(Engine& e, const char* number) {
     return fetch_order_pair(e, to, number);
 }
 
+// The order a marked order goes into, fetched by its number in place of the marked order the
+// operator typed: the transfer completes there. False when it cannot be fetched.
+bool open_destination_instead(Engine& e) {
+    char* h = e.state.order.header;
+    char source[6];
+    char destination[6];
+    std::memcpy(source, h + oq::kOrderNumber.at, sizeof source);
+    std::memcpy(destination, h + oq::kHdrLinkedOrder.at, sizeof destination);
+    OrderFlow& f = e.state.orders;
+    std::memcpy(f.entered, destination, sizeof destination);
+    std::memcpy(h + oq::kOrderNumber.at, destination, sizeof destination);
+    derive_table_number(e);
+    f.entry_mode = 0;
+    std::uint16_t fetched = 1;
+    send_order_to_server(e, 'R', fetched);
+    if (fetched != 0 || e.state.order.lead_words[1] > 1) return false;
+    // The transfer asked for, whichever other order the server names in it.
+    std::memcpy(h + oq::kHdrLinkedOrder.at, source, sizeof source);
+    h[oq::kHdrState] = 'P';
+    return true;
+}
+
 std::int16_t transfer_open_mode(Engine& e) {
-    if (e.state.orders.view_only > 0 || e.state.order.header[oq::kHdrState] != 'T') return kTransferFirstRestored;
+    if (e.state.orders.view_only > 0) return kTransferFirstRestored;
+    const char* h = e.state.order.header;
+    if (all_blank(h + oq::kHdrLinkedOrder.at, oq::kHdrLinkedOrder.len)) return kTransferFirstRestored;
+    if (h[oq::kHdrState] == 'T' && !open_destination_instead(e)) return kTransferNotOpened;
+    // 'P': another order is marked to go into this one (84-89 names it).
+    if (h[oq::kHdrState] != 'P') return kTransferFirstRestored;
     std::int16_t result = kTransferFirstRestored;
     transfer_order(e, kTransferComplete, result);
     return result == kTransferCompleted ? kTransferCompleted : kTransferFirstRestored;
@@ -76,7 +105,8 @@ bool send_order_unchanged(Engine& e) {
     send_order_to_server(e, 'R', fetched);
     if (fetched != 0) return false;
     char* h = e.state.order.header;
-    if (e.state.orders.employee[kOpenTrainingMark] == '9' && field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
+    if (e.state.orders.employee[kOpenTrainingMark] == '9' &&
+        field_digits(h + oq::kHdrLinesPosted.at, 3) > 0) {
         show_message_box(e, kTrainingActive);
         return false;
     }

@@ -4,24 +4,25 @@
 // so the next open completes it again.
 #include "terminal/engine/orders/order_transfer.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/server/server_records.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/check/split_checks.h"
-#include "terminal/engine/core/top_display.h"
-#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
@@ -33,7 +34,9 @@ using cl = CheckLine;
 constexpr std::int16_t kTransferKeys = 26;
 constexpr std::int16_t kTransferReport = 101;
 constexpr std::int16_t kMenuKind = 2;
-constexpr std::int16_t kAcceptScreen = 12;
+// The transfer screen's menu reads its choice from the screen's own keys ("AddNew Trs" 4,
+// "Change Trs" 5, CLEAR), not from the last function-key menu's.
+constexpr std::int16_t kScreenKeysKind = 0;
 constexpr std::int16_t kChoiceTransfer = 4;
 constexpr std::int16_t kChoiceChange = 5;
 constexpr std::int16_t kChoiceLeave = 8;
@@ -45,6 +48,7 @@ constexpr std::int16_t kFromPrompt = 683;
 constexpr std::int16_t kToPrompt = 684;
 constexpr std::int16_t kRejectedMenu = 27;
 constexpr std::int16_t kAcceptMenu = 25;
+constexpr std::int16_t kAcceptKeysMenu = 4;  // the menu whose keys are the accept screen's
 constexpr std::int16_t kAcceptedMenu = 26;
 constexpr std::int16_t kLimitMenu = 50;
 constexpr std::int16_t kTransferOrderMenu = 8;
@@ -56,17 +60,19 @@ constexpr int kRestoreSends = 10;
 constexpr int kPauseMs = 1000;
 constexpr int kTransferLine = 128;
 constexpr int kItemDestination = 102;  // check line: the destination order (items only)
-constexpr int kCarried = 111;          // check line 1 and header: the carried five digits
-constexpr int kFirstRecord = 116;
-constexpr int kNoTransferMark = 122;  // header: 't' an order that may not be transferred
+constexpr int kNoTransferMark = 122;   // header: 't' an order that may not be transferred
 constexpr int kOpenList = 1;
 constexpr int kCloseList = 2;
 constexpr int kTransferList3 = 3;
 
-bool zero6(const char* p) { return std::memcmp(p, "000000", 6) == 0; }
+bool zero6(const char* p) {
+    return std::memcmp(p, "000000", 6) == 0;
+}
 
 // "0009" in characters 2-5: the numbers 000090-000099 (and their like) are never a destination.
-bool reserved_number(const char* p) { return std::memcmp(p + 1, "0009", 4) == 0; }
+bool reserved_number(const char* p) {
+    return std::memcmp(p + 1, "0009", 4) == 0;
+}
 
 // A 20-character text with a number put in at a column, as a box.
 void box_with(Engine& e, const char* literal, int at, const char* number, int n) {
@@ -97,7 +103,8 @@ bool send_header_only(Engine& e, const char* header, int tries) {
     std::memcpy(copy + oq::kHdrLinesSent.at, "000", 3);
     ServerLink& s = e.state.server;
     for (int i = 0; i < tries; ++i)
-        if (host_succeeded(e.bridge.bios_host_request(kStartOrder, copy, kOrderHeaderSize, s.result, s.reply)))
+        if (host_succeeded(
+                e.bridge.bios_host_request(kStartOrder, copy, kOrderHeaderSize, s.result, s.reply)))
             return true;
     return false;
 }
@@ -120,7 +127,9 @@ bool fetch(Engine& e, const char* number, std::int16_t entry_mode) {
 // Sets the transfer flags for one run of transfer_order, however it ends.
 class TransferFlags {
   public:
-    explicit TransferFlags(Engine& e) : e_(e) { e_.state.order.order_transfer = e_.state.orders.transfer = 1; }
+    explicit TransferFlags(Engine& e) : e_(e) {
+        e_.state.order.order_transfer = e_.state.orders.transfer = 1;
+    }
     ~TransferFlags() { e_.state.order.order_transfer = e_.state.orders.transfer = 0; }
     TransferFlags(const TransferFlags&) = delete;
     TransferFlags& operator=(const TransferFlags&) = delete;
@@ -142,7 +151,7 @@ class TransferScreen {
             std::int16_t choice = 0;
             for (;;) {
                 choice = 0;
-                run_soft_key_menu(e_, kMenuKind, choice);
+                run_soft_key_menu(e_, kScreenKeysKind, choice);
                 if (choice == 6 || choice == 7) {
                     show_function_key_menu(e_, kTransferOrderMenu);
                     listed_ = list_transfers(e_, 0, empty);
@@ -182,7 +191,8 @@ class TransferScreen {
             e_.state.keys.selected_line = -1;
             if (row >= 0 && row < static_cast<std::int16_t>(listed_.size())) {
                 const TransferEntry& t = listed_[static_cast<std::size_t>(row)];
-                if (!edit_manager(e_) && std::memcmp(t.operator_number, e_.state.order.employee_number, 4) != 0) {
+                if (!edit_manager(e_) &&
+                    std::memcmp(t.operator_number, e_.state.order.employee_number, 4) != 0) {
                     box_with(e_, "Srv xxxx Restriction", 4, t.operator_number, 4);
                     return true;
                 }
@@ -197,7 +207,9 @@ class TransferScreen {
                 }
                 std::memcpy(to, t.to, 6);
             } else {
-                if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+                if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle ||
+                    length <= 0)
+                    return false;
                 six_digits(text, length, from);
                 if (zero6(from)) {
                     display_message(e_, kNotAllowed);
@@ -242,15 +254,16 @@ class TransferScreen {
         std::int16_t outcome = 0;
         std::memset(typed, ' ', sizeof typed);
         input_field(e_, key, 6, 0, kFieldDigitsOrSign, typed, length, outcome);
-        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return false;
+        if (key == kTransferClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0)
+            return false;
         six_digits(typed, length, number);
         return true;
     }
 
     // Step 6; false when the entry went back to the from-order (kAgain) or was refused (kLeave).
     bool ask_to_order(const char* from, char* to, Step& s) {
-        if (!read_order_number("xxxxxx Enter Transfer-> Order#", 597, "Enter ORDER#   xxxxxx   will Transfer to", 40,
-                               kToPrompt, from, to)) {
+        if (!read_order_number("xxxxxx Enter Transfer-> Order#", 597,
+                               "Enter ORDER#   xxxxxx   will Transfer to", 40, kToPrompt, from, to)) {
             s = Step::kAgain;
             return false;
         }
@@ -285,8 +298,7 @@ class TransferScreen {
             if (!ask_new_number(from, fresh)) return;
             std::int16_t refused = 1;
             check_new_order_number(e_, from, to, fresh, refused);
-            if (zero6(fresh) || std::memcmp(fresh, from, 6) == 0 || refused == 1 ||
-                reserved_number(fresh)) {
+            if (zero6(fresh) || std::memcmp(fresh, from, 6) == 0 || refused == 1 || reserved_number(fresh)) {
                 not_open(e_, from);
                 return;
             }
@@ -318,8 +330,8 @@ class TransferScreen {
     }
 
     bool ask_new_number(const char* old, char* fresh) {
-        return read_order_number("xxxxxx CHANGED to Order#      ", 599, "Enter ORDER#   xxxxxx   will Change to     ", 43, 0,
-                                 old, fresh);
+        return read_order_number("xxxxxx CHANGED to Order#      ", 599,
+                                 "Enter ORDER#   xxxxxx   will Change to     ", 43, 0, old, fresh);
     }
 
     void send_mark(const char* from, const char* to) {
@@ -350,11 +362,14 @@ class TransferScreen {
     std::vector<TransferEntry> listed_;
 };
 
-// The completion: the destination's lines are stamped as moved into the first order and sent
-// with the destination; the first order then takes them into its count and loses its mark. A
-// transfer the operator refuses (or that would pass 800 lines) ends too: the first order loses
-// its mark. One that cannot be done now (the destination cannot be fetched, is held elsewhere,
-// brings no lines, or cannot be sent) keeps the mark for the next open.
+// The completion, in the order the marked order was to go into (the one just opened, whose
+// header names the marked order at 84-89): the marked order is fetched with its lines by the
+// pair of the two numbers, the operator accepts, the lines are stamped as moved into the opened
+// order and sent with the marked order's header, which closes it ('A'); the opened order then
+// takes them into its count and chain and goes back to the server. A transfer the operator
+// refuses (or that would pass 800 lines) ends too: the marked order loses its mark and stands
+// under its own number again. One that cannot be done now (the marked order cannot be fetched,
+// is held elsewhere, brings no lines, or cannot be sent) keeps the mark for the next open.
 class TransferCompletion {
   public:
     explicit TransferCompletion(Engine& e) : e_(e) {}
@@ -363,7 +378,7 @@ class TransferCompletion {
         OrderState& o = e_.state.order;
         e_.state.check.line_count = 0;
         std::memcpy(first_, o.header, sizeof first_);
-        std::memcpy(to_, first_ + oq::kHdrLinkedOrder.at, 6);
+        std::memcpy(source_, first_ + oq::kHdrLinkedOrder.at, 6);
         const Outcome outcome = accept();
         std::int16_t result = restore(outcome);
         if (outcome == Outcome::kAccepted) e_.state.check.line_count = 0;
@@ -379,16 +394,29 @@ class TransferCompletion {
         e_.state.check.line_count = 0;
     }
 
+    const char* number() const { return first_ + oq::kOrderNumber.at; }
+
+    // The marked order by the pair (this order, the marked one): it is no longer in the
+    // server's index under its own number. It must still be marked for this order.
+    bool fetch_source() {
+        OrderState& o = e_.state.order;
+        if (!fetch_order_pair(e_, number(), source_)) return false;
+        if (o.lead_words[1] == 2 || o.lead_words[1] == 3) return false;
+        return o.header[oq::kHdrState] == 'T' &&
+               std::memcmp(o.header + oq::kHdrLinkedOrder.at, number(), 6) == 0;
+    }
+
     Outcome accept() {
         OrderState& o = e_.state.order;
         CheckState& c = e_.state.check;
-        if (!fetch(e_, to_, 2) || o.lead_words[1] == 2 || o.lead_words[1] == 3) {
+        if (!fetch_source()) {
             reject();
             return Outcome::kNotNow;
         }
-        // The destination's lines as any fetched order's pending lines come (functions 25 and 22):
-        // the file server keeps them there, and the transfer asks its own questions after.
-        c.pending_server_lines = static_cast<std::int16_t>(header_counts(o.header) > 0 ? header_counts(o.header) : 1);
+        // The marked order's lines as any fetched order's pending lines come (functions 25 and
+        // 22), shown on the list for the operator to review.
+        c.pending_server_lines =
+            static_cast<std::int16_t>(header_counts(o.header) > 0 ? header_counts(o.header) : 1);
         std::int16_t fetched = 1;
         fetch_server_records(e_, 1, fetched);
         c.pending_server_lines = 0;
@@ -396,10 +424,12 @@ class TransferCompletion {
             reject();
             return Outcome::kNotNow;
         }
+        // The accept screen's keys: "Accept Trs" (1), "Reject Trs" (2), "Review Trs" (3).
         show_function_key_menu(e_, kAcceptMenu);
+        show_function_key_menu(e_, kAcceptKeysMenu);
         for (;;) {
             std::int16_t choice = 0;
-            run_soft_key_menu(e_, kAcceptScreen, choice);
+            run_soft_key_menu(e_, kMenuKind, choice);
             if (choice == 3) {
                 split_checks::redisplay_check_lines(e_, 0);
                 continue;
@@ -417,6 +447,7 @@ class TransferCompletion {
             return Outcome::kRefused;
         }
         char* h = o.header;
+        std::memcpy(source_header_, h, sizeof source_header_);
         h[oq::kHdrState] = 'A';
         h[oq::kHdrClosed] = '1';
         h[oq::kHdrChanged] = '1';
@@ -435,45 +466,68 @@ class TransferCompletion {
         std::memcpy(line4 + 15, h + oq::kOrderNumber.at, 6);
         std::memcpy(line4 + 23, h + oq::kHdrCustomer.at, 6);
         display_text_line4(e_, line4, 31);
-        update_server_open_orders(e_, kCloseList, to_, 0);
+        update_server_open_orders(e_, kCloseList, source_, 0);
         show_function_key_menu(e_, kAcceptedMenu);
         e_.clock.sleep_ms(kPauseMs);
         return Outcome::kAccepted;
     }
 
+    // Every moved line becomes a line of this order: its number, its header record, and the
+    // first line of the moved chain follows this order's last line, so that the order's chain
+    // runs through the moved lines to its own.
     void stamp_lines() {
         CheckState& c = e_.state.check;
+        std::vector<std::uint32_t> moved;
         for (std::int16_t n = 1; n <= c.line_count; ++n) {
             char line[kTransferLine];
             e_.state.tables.read(Role::kCheckLines, n, line);
-            std::memcpy(line + cl::kOrder, first_ + oq::kOrderNumber.at, 6);
+            moved.push_back(header_record(line));
+        }
+        const char record[5] = {first_[oq::kLinkHigh], first_[0], first_[1], first_[2], first_[3]};
+        char last[5];
+        std::memcpy(last, first_ + oq::kHdrLastLine.at, 5);
+        if (field_digits(last, 5) <= 0) std::memcpy(last, "00000", 5);
+        for (std::int16_t n = 1; n <= c.line_count; ++n) {
+            char line[kTransferLine];
+            e_.state.tables.read(Role::kCheckLines, n, line);
+            std::memcpy(line + cl::kOrder, number(), 6);
             line[cl::kChanged] = '1';
             std::memcpy(line + cl::kOperator, e_.state.order.employee_number, 4);
-            if (line[cl::kItem] != '9') std::memcpy(line + kItemDestination, to_, 6);
-            if (n == 1) std::memcpy(line + kCarried, first_ + kCarried, 5);
-            const char record[5] = {first_[oq::kLinkHigh], first_[0], first_[1], first_[2], first_[3]};
-            std::memcpy(line + kFirstRecord, record, 5);
+            if (line[cl::kItem] != '9') std::memcpy(line + kItemDestination, source_, 6);
+            const auto previous = static_cast<std::uint32_t>(field_digits(line + oq::kLnPrevious.at, 5));
+            if (std::find(moved.begin(), moved.end(), previous) == moved.end())
+                std::memcpy(line + oq::kLnPrevious.at, last, 5);
+            std::memcpy(line + oq::kLnHeader.at, record, 5);
             line[cl::kRefund] = 'A';
             e_.state.tables.write(Role::kCheckLines, n, line);
             e_.state.tables.write(Role::kLineMarks, n, "A");
         }
     }
 
-    // Steps 6-7: the first order fetched again; after an accepted transfer its mark is cleared,
-    // its count takes the moved lines and its header goes back.
+    // This order fetched again by its number, without the transfer the server names in it.
+    bool fetch_first(int tries) {
+        OrderState& o = e_.state.order;
+        for (int i = 0; i < tries; ++i) {
+            if (fetch(e_, number(), 0) && o.lead_words[1] <= 1) {
+                std::memset(o.header + oq::kHdrLinkedOrder.at, ' ', oq::kHdrLinkedOrder.len);
+                o.header[oq::kHdrState] = ' ';
+                return true;
+            }
+        }
+        std::memcpy(o.header, first_, sizeof first_);
+        std::memset(o.header + oq::kHdrLinkedOrder.at, ' ', oq::kHdrLinkedOrder.len);
+        o.header[oq::kHdrState] = ' ';
+        return false;
+    }
+
+    // Steps 6-7: this order fetched again; after an accepted transfer its count and chain take
+    // the moved lines and its header goes back.
     std::int16_t restore(Outcome outcome) {
         OrderState& o = e_.state.order;
+        if (outcome == Outcome::kRefused) drop_mark();
         const bool accepted = outcome == Outcome::kAccepted;
-        const int tries = accepted ? kRestoreFetches : 1;
-        bool fetched = false;
-        // By the pair: the marked order is no longer in the index under its own number.
-        for (int i = 0; i < tries && !fetched; ++i) fetched = fetch_order_pair(e_, to_, first_ + oq::kOrderNumber.at);
-        if (!fetched) std::memcpy(o.header, first_, sizeof first_);
-        if (!fetched || outcome == Outcome::kNotNow) return kTransferFirstRestored;
-        if (outcome == Outcome::kRefused) return drop_mark();
+        if (!fetch_first(accepted ? kRestoreFetches : 1) || !accepted) return kTransferFirstRestored;
         char* h = o.header;
-        std::memset(h + oq::kHdrLinkedOrder.at, ' ', 6);
-        h[oq::kHdrState] = ' ';
         if (all_blank(h + oq::kHdrOwner.at, 4)) {
             std::memcpy(h + oq::kHdrOwner.at, o.employee_number, 4);
             std::tm t = e_.clock.local_time();
@@ -481,7 +535,9 @@ class TransferCompletion {
             h[oq::kHdrPending] = '2';
         }
         put_digits(h + oq::kHdrLinesPosted.at, field_digits(first_ + oq::kHdrLinesPosted.at, 3) + moved_, 3);
-        std::memcpy(h + kFirstRecord, first_ + kFirstRecord, 5);
+        if (field_digits(h + oq::kHdrFirstLine.at, 5) <= 0)
+            std::memcpy(h + oq::kHdrFirstLine.at, source_header_ + oq::kHdrFirstLine.at, 5);
+        std::memcpy(h + oq::kHdrLastLine.at, source_header_ + oq::kHdrLastLine.at, 5);
         if (first_[oq::kHdrCheckCount.at] < '2') h[oq::kHdrCheckCount.at] = first_[oq::kHdrCheckCount.at];
         h[oq::kHdrChanged] = '1';
         if (!send_header_only(e_, h, kRestoreSends)) return kTransferFirstRestored;
@@ -492,32 +548,29 @@ class TransferCompletion {
         write_server_record(e_, out);
         e_.state.orders.operator_record_due = false;
         char line4[41] = "TRNSFR Set complete:  ffffff -> tttttt  ";
-        std::memcpy(line4 + 22, first_ + oq::kOrderNumber.at, 6);
-        std::memcpy(line4 + 32, to_, 6);
+        std::memcpy(line4 + 22, source_, 6);
+        std::memcpy(line4 + 32, number(), 6);
         display_text_line4(e_, line4, 40);
         return kTransferCompleted;
     }
 
-    // A refused transfer: the first order goes back without its mark, so that its next open does
-    // not offer the transfer again, and the server takes it back under its own number; then it
-    // is fetched by that number, held for this operator. A header that cannot go back keeps its
-    // mark here too: lines sent under an unmarked header would start a second order of the number.
-    std::int16_t drop_mark() {
-        char* h = e_.state.order.header;
+    // A refused transfer: the marked order (the header fetched by the pair) goes back without
+    // its mark, so that it stands under its own number again and no open offers the transfer
+    // again. A header that cannot go back keeps its mark.
+    void drop_mark() {
         char unmarked[kOrderHeaderSize];
-        std::memcpy(unmarked, h, sizeof unmarked);
+        std::memcpy(unmarked, e_.state.order.header, sizeof unmarked);
+        if (std::memcmp(unmarked + oq::kOrderNumber.at, source_, 6) != 0) return;
         std::memset(unmarked + oq::kHdrLinkedOrder.at, ' ', oq::kHdrLinkedOrder.len);
         unmarked[oq::kHdrState] = ' ';
         unmarked[oq::kHdrChanged] = '1';
-        if (!send_header_only(e_, unmarked, kRestoreSends)) return kTransferFirstRestored;
-        std::memcpy(h, unmarked, sizeof unmarked);
-        fetch(e_, first_ + oq::kOrderNumber.at, 0);
-        return kTransferFirstRestored;
+        send_header_only(e_, unmarked, kRestoreSends);
     }
 
     Engine& e_;
     char first_[kOrderHeaderSize] = {};
-    char to_[6] = {};
+    char source_header_[kOrderHeaderSize] = {};
+    char source_[6] = {};
     int moved_ = 0;
 };
 

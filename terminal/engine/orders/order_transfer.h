@@ -1,5 +1,6 @@
 // Moving orders: an order marked for transfer to another order (or for a new number) on the
-// transfer screen, and the transfer completed when the marked order is next opened. The list of
+// transfer screen, and the transfer completed when that other order is next opened: it takes
+// the marked order's lines, and the marked order closes. The list of
 // pending transfers is the server's report of the orders now open, read as report lines.
 #pragma once
 
@@ -17,6 +18,8 @@ inline constexpr std::int16_t kTransferLeft = 0;
 inline constexpr std::int16_t kTransferRefusedAtEntry = 1;
 inline constexpr std::int16_t kTransferFirstRestored = 2;
 inline constexpr std::int16_t kTransferCompleted = 3;
+// The open mode of a marked order whose destination could not be opened: nothing is opened.
+inline constexpr std::int16_t kTransferNotOpened = 1;
 inline constexpr int kTransferLineLimit = 800;
 inline constexpr char kTransferSetComplete[] = "TRNSFR Set complete:  ";
 
@@ -25,7 +28,7 @@ struct TransferEntry {
     int line = 0;  // report line number
     char from[6];
     char operator_number[4];
-    char to[6];    // blank: no transfer pending
+    char to[6];  // blank: no transfer pending
     int count = 0;
 };
 
@@ -53,8 +56,9 @@ void transfer_order_run(Engine& e, std::int16_t mode, std::int16_t& result);
 
 namespace pos::engine {
 
-// The order-open screen's open mode for an order just fetched: 2 open it, 3 the transfer of a
-// marked order was completed and the order goes on unchanged.
+// The order-open screen's open mode for an order just fetched: 2 open it, 3 a transfer into it
+// was completed and the order goes on unchanged, 1 nothing opens (a marked order whose
+// destination could not be fetched).
 std::int16_t transfer_open_mode(Engine& e);
 // A marked order's header fetched by its number, when the server's status query says the
 // number is marked for transfer; false when the number names no marked order.

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "terminal/engine/items/item_road.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
-#include "terminal/engine/items/item_seams.h"
-#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -62,17 +62,13 @@ class CheckLineEditE2E : public testing::DemoSiteEngineTest {
         return std::string();
     }
 
-    // Opens the order again and loads its lines from the server, as the load key does.
+    // Opens the order again: its lines come from the server as it opens.
     void reopen_with_lines(const std::string& number, const std::string& operator_number = "1001") {
         bridge.type(operator_number);
         bridge.type(number + "\r");
         std::uint16_t stop = 9;
         open_order_screen(engine, 0, stop);
         ASSERT_EQ(stop, 0);
-        const char* h = engine.state.order.header;
-        engine.state.check.pending_server_lines = static_cast<std::int16_t>(std::stoi(std::string(h + 102, 3)));
-        bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
-        load_server_order_lines(engine);
     }
 
     void send() {
@@ -84,7 +80,8 @@ class CheckLineEditE2E : public testing::DemoSiteEngineTest {
 
 TEST_F(CheckLineEditE2E, AHeldItemGoesWithItsMarkAndItsReleaseRewritesTheSameRecord) {
     // CLASSIC, CHEESE, BACON; key 5 edits the lines: Enter to CHEESE, hold, end; Send.
-    ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x05", "\r", "H", "!", "\x08"}));
+    ASSERT_NO_FATAL_FAILURE(
+        loop_with_keys({"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x05", "\r", "H", "!", "\x08"}));
     auto lines = lines_of("000012");
     ASSERT_EQ(lines.size(), 3u);
     std::string marks;
@@ -105,7 +102,8 @@ TEST_F(CheckLineEditE2E, AHeldItemGoesWithItsMarkAndItsReleaseRewritesTheSameRec
     EXPECT_EQ(lines[1].second[29], ' ');
 }
 
-TEST_F(CheckLineEditE2E, ASentItemVoidedReachesTheQueueWithItsOperatorLeavesReportFiveAndAnUnsentVoidSendsNothing) {
+TEST_F(CheckLineEditE2E,
+       ASentItemVoidedReachesTheQueueWithItsOperatorLeavesReportFiveAndAnUnsentVoidSendsNothing) {
     ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "13\r", "\xf5", "\xf4", "\x08"}));
     ASSERT_EQ(lines_of("000013").size(), 2u);
     const auto before = facility_statement();
@@ -197,7 +195,8 @@ TEST_F(CheckLineEditE2E, ASettledLineOfAPaidCheckIsPostedOnce) {
     const std::string queue = site_file(pos_dir, "ORDER.QUE");
     std::string kinds;
     for (std::size_t r = 128; r + 128 <= queue.size(); r += 128)
-        if (queue.compare(r + 20, 6, "000014") == 0 && queue.compare(r + 30, 5, "11002") == 0) kinds += queue[r + 8];
+        if (queue.compare(r + 20, 6, "000014") == 0 && queue.compare(r + 30, 5, "11002") == 0)
+            kinds += queue[r + 8];
     std::string dump;
     for (std::size_t r = 128; r + 128 <= queue.size(); r += 128)
         if (queue[r + 8] != '\x1a') dump += queue.substr(r, 126) + "\n";

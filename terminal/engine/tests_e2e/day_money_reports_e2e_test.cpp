@@ -67,17 +67,13 @@ class DayMoneyReportsE2E : public testing::DemoSiteEngineTest {
         return t.substr(first, t.find_last_not_of(' ') - first + 1);
     }
 
-    // Opens the order again and loads its lines from the server, as the load key does.
+    // Opens the order again: its lines come from the server as it opens.
     void reopen_with_lines(const std::string& operator_number, const std::string& number) {
         bridge.type(operator_number);
         bridge.type(number + "\r");
         std::uint16_t stop = 9;
         open_order_screen(engine, 0, stop);
         ASSERT_EQ(stop, 0);
-        const char* h = engine.state.order.header;
-        engine.state.check.pending_server_lines = static_cast<std::int16_t>(std::stoi(std::string(h + 102, 3)));
-        bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
-        load_server_order_lines(engine);
     }
 
     // The tender screen: `cents` typed and CASH.
@@ -104,11 +100,12 @@ TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
     // Order 41: CLASSIC + CHEESE + BACON = 8.95 + 9.50 + 10.50 = 28.95; 50.00 in cash, 21.05 back.
     // Order 42: CLASSIC + CHEESE = 18.45; 20.00 in cash, 1.55 back.
     // Order 43: BACON + CHEESE = 20.00; 5.00 in cash, the rest (15.00) left open and sent.
-    ASSERT_NO_FATAL_FAILURE(loop_with_keys({"1001", "41\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07",  //
-                                            "1001", "42\r", "\xf5", "\xf4", "\x12", "2000", "\x07",          //
-                                            "1001", "43\r", "\xf3", "\xf4", "\x12", "500", "\x07", "\x14", "\x08",
-                                            // Order 44: CLASSIC + CHEESE sent unpaid, to be voided later.
-                                            "1001", "44\r", "\xf5", "\xf4", "\x08"}));
+    ASSERT_NO_FATAL_FAILURE(
+        loop_with_keys({"1001", "41\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07",  //
+                        "1001", "42\r", "\xf5", "\xf4", "\x12", "2000", "\x07",          //
+                        "1001", "43\r", "\xf3", "\xf4", "\x12", "500", "\x07", "\x14", "\x08",
+                        // Order 44: CLASSIC + CHEESE sent unpaid, to be voided later.
+                        "1001", "44\r", "\xf5", "\xf4", "\x08"}));
 
     // Order 44 opened again with its lines; the sent CHEESE voided (Enter moves to line 2, V
     // voids it, ! ends the editor); then 10.00 in cash for the 8.95 left, 1.05 back.

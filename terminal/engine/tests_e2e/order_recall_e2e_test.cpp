@@ -15,14 +15,14 @@
 
 #include "platform/testsupport/demo_site.h"
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/transaction_review.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
-#include "terminal/engine/orders/transaction_review.h"
-#include "terminal/engine/items/item_seams.h"
-#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -116,16 +116,21 @@ class OrderRecallE2E : public testing::DemoSiteEngineTest {
     std::size_t listed_count() const { return bridge.calls_of(shell::REQ_LIST_ADD_LINE).size(); }
 };
 
-TEST_F(OrderRecallE2E, DisplayOnTheFunctionMenuBringsTheSentLinesBackAndChangesNothing) {
-    std::string before_display;
+// The order opened again brings its sent lines from the server (listed in the order they were
+// rung); Display on the function menu after that brings none twice, and nothing changes on the
+// server.
+TEST_F(OrderRecallE2E, AnOrderOpenedAgainBringsItsSentLinesAndDisplayChangesNothing) {
+    std::string before_open;
     std::size_t list_before = 0;
     run_keys({kSignOn, kOrder12, kClassic, kCheese, kBacon, kSend, kSignOn, kOrder12, kFunction, "3"},
              [&](std::size_t i, std::string&) {
-                 if (i == 8) {
-                     before_display = queue();
+                 if (i == 6) {
+                     before_open = queue();
                      list_before = listed_count();
-                     EXPECT_EQ(engine.state.check.line_count, 0);
-                     EXPECT_EQ(engine.state.check.pending_server_lines, 3);
+                 }
+                 if (i == 8) {
+                     EXPECT_EQ(engine.state.check.line_count, 3);
+                     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
                  }
              });
     ASSERT_EQ(engine.state.check.line_count, 3);
@@ -140,7 +145,7 @@ TEST_F(OrderRecallE2E, DisplayOnTheFunctionMenuBringsTheSentLinesBackAndChangesN
     std::string shown;
     for (const auto& l : listed_since(list_before)) shown += l.substr(2, 8) + "|";
     EXPECT_NE(shown.find("CLASSIC |CHEESE  |BACON   |"), std::string::npos) << shown;
-    EXPECT_EQ(queue(), before_display);
+    EXPECT_EQ(queue(), before_open);
 }
 
 TEST_F(OrderRecallE2E, ReorderEntersTheLastRoundAgainAndTheSendPostsOnlyThoseLines) {

@@ -1,18 +1,18 @@
 // Orders moved on the demo site with the real TKV_TS and TKV_FS: order 12 marked on the transfer
-// screen for transfer to order 13, then completed when 12 is opened again; the soft-key menu's
-// choices are typed keys read by a stand-in of the menu routine (built by other work).
+// screen for transfer to order 13, then completed when 13 is opened: 13 takes 12's lines and 12
+// closes. The soft-key menu's choices are typed keys read by a stand-in of the menu routine.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "terminal/engine/items/item_road.h"
-#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/core_seams.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
-#include "terminal/engine/orders/order_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -25,7 +25,9 @@ struct QueueRecord {
 };
 
 // A header's own record number: byte 15, then bytes 0-3.
-int header_record_number(const char* h) { return (h[15] - '0') * 10000 + std::stoi(std::string(h, 4)); }
+int header_record_number(const char* h) {
+    return (h[15] - '0') * 10000 + std::stoi(std::string(h, 4));
+}
 
 class OrderTransferE2E : public testing::DemoSiteEngineTest {
   protected:
@@ -100,7 +102,7 @@ class OrderTransferE2E : public testing::DemoSiteEngineTest {
     }
 };
 
-TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheMarkedOrderIsOpened) {
+TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheDestinationIsOpened) {
     ASSERT_NO_FATAL_FAILURE(open_order("12"));
     ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
     ASSERT_NO_FATAL_FAILURE(open_order("13"));
@@ -121,28 +123,39 @@ TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheMarkedOrde
     EXPECT_EQ(marked[98], 'T') << marked;
     EXPECT_EQ(marked.substr(84, 6), "000013");
 
-    // Opening 12 completes it: accepted with choice 1.
+    // Opening 13 completes it: accepted with choice 1.
     bridge.clear_calls();
     bridge.type("1001");
-    bridge.type("12\r");
+    bridge.type("13\r");
     bridge.type("1");
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
     ASSERT_EQ(stop, 0);
     const std::string twelve = header_of("000012");
     const std::string thirteen = header_of("000013");
-    EXPECT_EQ(twelve[98], ' ') << twelve;
-    EXPECT_EQ(twelve.substr(84, 6), "      ");
-    EXPECT_EQ(twelve.substr(102, 3), "003") << twelve;
-    EXPECT_EQ(thirteen[98], 'A') << thirteen;
+    // 12 is closed into 13; 13 holds the three lines, 12's two moved.
+    EXPECT_EQ(twelve[98], 'A') << twelve;
+    EXPECT_EQ(twelve[39], '1') << twelve;
+    EXPECT_EQ(thirteen[98], ' ') << thirteen;
+    EXPECT_EQ(thirteen.substr(84, 6), "      ");
+    EXPECT_EQ(thirteen.substr(102, 3), "003") << thirteen;
+    EXPECT_EQ(header_record_number(thirteen.data()), header_record_number(thirteen_before.data()));
     int moved = 0;
-    for (const QueueRecord& r : records("000012", '1'))
+    for (const QueueRecord& r : records("000013", '1'))
         if (r.text[121] == 'A') ++moved;
-    EXPECT_EQ(moved, 1);
+    EXPECT_EQ(moved, 2);
     const auto line4 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4);
     bool complete = false;
-    for (const auto& c : line4) complete = complete || c.text.find("TRNSFR Set complete:  000012 -> 000013") == 0;
+    for (const auto& c : line4)
+        complete = complete || c.text.find("TRNSFR Set complete:  000012 -> 000013") == 0;
     EXPECT_TRUE(complete);
+    // 13 is open with the three lines in its check, as the server sends them.
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000013");
+    EXPECT_EQ(engine.state.check.line_count, 3);
+    EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+    std::uint16_t sent = 9;
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
 }
 
 // The order queue's control records of report requests ("Rpt Req " at 36, kind '3').
@@ -153,10 +166,10 @@ int report_requests(const std::string& queue) {
     return n;
 }
 
-// New order numbers ask the server for no transfer list. After the transfer 12 -> 13, order 12
-// holds the lines of both, and typing 12 reaches it: the same header, no second one for the
-// number. A transfer refused at its completion is not offered again.
-TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrder) {
+// New order numbers ask the server for no transfer list. Typing the marked order 12 opens its
+// destination 13, where the transfer completes; 13 then holds the lines of both and opens as
+// itself, one header for the number. A transfer refused at its completion is not offered again.
+TEST_F(OrderTransferE2E, TypingTheMarkedNumberCompletesTheTransferInItsDestination) {
     ASSERT_NO_FATAL_FAILURE(open_order("12"));
     ASSERT_NO_FATAL_FAILURE(ring_and_send({245, 244}));
     ASSERT_NO_FATAL_FAILURE(open_order("13"));
@@ -166,8 +179,8 @@ TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrd
     ASSERT_NO_FATAL_FAILURE(open_order("15"));
     ASSERT_NO_FATAL_FAILURE(ring_and_send({244}));
     EXPECT_EQ(report_requests(site_file(pos_dir, "ORDER.QUE")), 0);
-    const std::vector<QueueRecord> twelve = records("000012", '0');
-    ASSERT_EQ(twelve.size(), 1u);
+    const std::vector<QueueRecord> thirteen = records("000013", '0');
+    ASSERT_EQ(thirteen.size(), 1u);
 
     // 12 -> 13 and 14 -> 15 marked on the transfer screen.
     for (const char* pair : {"12\r13\r", "14\r15\r"}) {
@@ -180,7 +193,7 @@ TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrd
     ASSERT_EQ(header_of("000014")[98], 'T');
     const int listed = report_requests(site_file(pos_dir, "ORDER.QUE"));
 
-    // 12 opened: accepted, completed and sent back unchanged.
+    // 12 typed: 13 opens, accepted, completed and sent back unchanged.
     int menus = 0;
     auto menu = engine.seams.run_soft_key_menu;
     engine.seams.run_soft_key_menu = [&](Engine& e, std::int16_t kind, std::int16_t& out) {
@@ -189,23 +202,27 @@ TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrd
     };
     ASSERT_NO_FATAL_FAILURE(open_with_steps({"1001", "12\r", "1"}));
     EXPECT_EQ(menus, 1);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000013");
     std::uint16_t sent = 9;
     send_order_to_server(engine, 'S', sent);
     ASSERT_EQ(sent, 0);
-    // Typed again: the combined order, its three lines on the server.
+    EXPECT_EQ(header_of("000012")[98], 'A');
+    // Typed again: the combined order, its three lines from the server at once.
     menus = 0;
-    ASSERT_NO_FATAL_FAILURE(open_order("12"));
+    ASSERT_NO_FATAL_FAILURE(open_order("13"));
     EXPECT_EQ(menus, 0);
-    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000012");
-    EXPECT_EQ(header_record_number(engine.state.order.header), twelve[0].number);
-    EXPECT_EQ(engine.state.check.pending_server_lines, 3);
-    EXPECT_EQ(records("000012", '0').size(), 1u);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000013");
+    EXPECT_EQ(header_record_number(engine.state.order.header), thirteen[0].number);
+    EXPECT_EQ(engine.state.check.line_count, 3);
+    EXPECT_EQ(records("000013", '0').size(), 1u);
     send_order_to_server(engine, 'S', sent);
     ASSERT_EQ(sent, 0);
 
-    // 14 opened and the transfer refused: the mark goes, and 14 opens as itself from then on.
-    ASSERT_NO_FATAL_FAILURE(open_with_steps({"1001", "14\r", "2"}));
+    // 15 opened and the transfer refused: 14's mark goes, and 14 opens as itself from then on.
+    ASSERT_NO_FATAL_FAILURE(open_with_steps({"1001", "15\r", "2"}));
     EXPECT_EQ(menus, 1);
+    EXPECT_EQ(std::string(engine.state.order.header + 20, 6), "000015");
+    EXPECT_EQ(engine.state.check.line_count, 1);
     std::string fourteen = header_of("000014");
     EXPECT_EQ(fourteen[98], ' ') << fourteen;
     EXPECT_EQ(fourteen.substr(84, 6), "      ");
@@ -213,7 +230,7 @@ TEST_F(OrderTransferE2E, TypingTheFirstNumberAfterATransferReachesTheCombinedOrd
     ASSERT_EQ(sent, 0);
     ASSERT_NO_FATAL_FAILURE(open_order("14"));
     EXPECT_EQ(menus, 1);
-    EXPECT_EQ(engine.state.check.pending_server_lines, 1);
+    EXPECT_EQ(engine.state.check.line_count, 1);
     EXPECT_EQ(records("000014", '0').size(), 1u);
     send_order_to_server(engine, 'S', sent);
     ASSERT_EQ(sent, 0);
@@ -239,10 +256,13 @@ TEST_F(OrderTransferE2E, TheTransferScreenFromTheOrderNumberRefusesWhatItMustAnd
         std::vector<std::string> keys;  // after the sign-on, ending with an order opened
         const char* box;                // the screen's message box ("" none)
     } rows[] = {
-        {"a destination of the 0009 range", {"\x02", "9", "4", "12\r", "000099\r", "8", "13\r"},
+        {"a destination of the 0009 range",
+         {"\x02", "9", "4", "12\r", "000099\r", "8", "14\r"},
          "NO  transfer order  "},
-        {"marked to 13", {"\x02", "9", "4", "12\r", "13\r", "8", "13\r"}, ""},
-        {"a number changed to its own", {"\x02", "9", "5", "12\r", "12\r", "8", "13\r"}, "Ord000012 IsNot Open"},
+        {"marked to 13", {"\x02", "9", "4", "12\r", "13\r", "8", "14\r"}, ""},
+        {"a number changed to its own",
+         {"\x02", "9", "5", "12\r", "12\r", "8", "14\r"},
+         "Ord000012 IsNot Open"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);

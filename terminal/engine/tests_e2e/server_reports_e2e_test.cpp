@@ -21,13 +21,13 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/loop/loop_seams.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/loop/program_load.h"
+#include "terminal/engine/loop/seam_install.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
-#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine {
 namespace {
@@ -77,7 +77,8 @@ testing::FakeEngineClock today_clock() {
 class ServerReportsE2E : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
+            << testsupport::read_file(site.path() / "make.out");
         port = testsupport::free_loopback_port();
         ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
         link.set_address(4);
@@ -138,7 +139,8 @@ TEST_F(ServerReportsE2E, ReportFiveIsProducedReadBlockByBlockAndDeletedAndTheOpe
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].data, std::string("\x0f\0\0\0", 4));
     // Blocks 1, 2, ... of "RP05" + today's MMDD.
-    const std::string name = "RP05" + std::string(engine.state.clock.month, 2) + std::string(engine.state.clock.day, 2) + "   ";
+    const std::string name =
+        "RP05" + std::string(engine.state.clock.month, 2) + std::string(engine.state.clock.day, 2) + "   ";
     const auto blocks = bridge.of(2, kReportBlockFunction);
     ASSERT_FALSE(blocks.empty());
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -162,7 +164,9 @@ TEST_F(ServerReportsE2E, ReportFiveIsProducedReadBlockByBlockAndDeletedAndTheOpe
     EXPECT_EQ(engine.state.check.line_count, 1);
 }
 
-TEST_F(ServerReportsE2E, APendingLinesKeyBringsASentOrdersThreeLinesBack) {
+// A sent order opened again brings its three lines back from the file server as it opens
+// (functions 25 and 22); the pending-lines key after that asks for none again.
+TEST_F(ServerReportsE2E, ASentOrderOpenedAgainBringsItsThreeLinesBack) {
     open_order("12\r");
     ASSERT_TRUE(ring_up_key(engine, 245).committed);
     ASSERT_TRUE(ring_up_key(engine, 244).committed);
@@ -171,13 +175,8 @@ TEST_F(ServerReportsE2E, APendingLinesKeyBringsASentOrdersThreeLinesBack) {
     send_order_to_server(engine, 'S', result);
     ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
 
-    open_order("12\r");
-    ASSERT_EQ(engine.state.check.line_count, 0);
     bridge.sent.clear();
-    engine.state.orders.settings.split_checks = 1;  // the key brings lines in for split checks
-    bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
-    handle_order_key(engine, 0, 30);
-
+    open_order("12\r");
     ASSERT_EQ(bridge.of(1, kPendingLinesFunction).size(), 1u);
     EXPECT_EQ(bridge.of(1, kPendingLinesFunction)[0].data.size(), 132u);
     const auto reads = bridge.of(2, kOrderLinesFunction);
@@ -192,6 +191,12 @@ TEST_F(ServerReportsE2E, APendingLinesKeyBringsASentOrdersThreeLinesBack) {
         EXPECT_EQ(std::string(l + 20, 6), "000012") << n;
     }
     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+
+    engine.state.orders.settings.split_checks = 1;
+    bridge.type("\x14");  // CLEAR leaves the split-check choices
+    handle_order_key(engine, 0, 30);
+    EXPECT_EQ(bridge.of(1, kPendingLinesFunction).size(), 1u);
+    EXPECT_EQ(engine.state.check.line_count, 3);
 }
 
 }  // namespace

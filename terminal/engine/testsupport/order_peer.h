@@ -20,9 +20,9 @@ class OrderPeer : public RecordServer {
   public:
     std::map<std::uint32_t, std::string> queue;         // ORDER.QUE by record number
     std::map<std::uint32_t, std::string> previous_day;  // ORDER1.QUE, the day a closing moved on
-    std::vector<std::string> frames;             // every transaction message received (134 bytes)
-    std::vector<std::uint16_t> functions;        // every Type 1 function asked
-    std::string last_header;                     // the last header received with function 4
+    std::vector<std::string> frames;                    // every transaction message received (134 bytes)
+    std::vector<std::uint16_t> functions;               // every Type 1 function asked
+    std::string last_header;                            // the last header received with function 4
     int posted_sets = 0;
     int status_polls = 0;
     int status_queries = 0;
@@ -34,15 +34,19 @@ class OrderPeer : public RecordServer {
     // (state 'T' at header byte 98, the destination at 84-89).
     std::map<std::string, std::string> marked;
     std::vector<std::string> opens;  // the data of every open (function 3) that is no status query
-    std::string assigned;    // the next number function 8 assigns (none: refused)
+    // Orders opened by their number besides the one at record 2: their headers, by number.
+    std::map<std::string, std::string> by_number;
+    // The lines that functions 25 and 22 send of an order, by its number (none: 25 is not served).
+    std::map<std::string, std::vector<std::string>> lines_of;
+    std::string assigned;  // the next number function 8 assigns (none: refused)
 
     // Faults.
-    int lost_status_replies = 0;  // status polls whose reply never comes back
-    int failing_reads = 0;        // queue reads that fail
-    char answer_letter = 0;       // answer every poll with this letter
-    bool silent_return = false;   // function 11 gets no reply
-    bool start_times_out = false; // function 4 gets no reply in time
-    int dropped_postings = 0;     // sets whose lines arrive but that are not posted
+    int lost_status_replies = 0;   // status polls whose reply never comes back
+    int failing_reads = 0;         // queue reads that fail
+    char answer_letter = 0;        // answer every poll with this letter
+    bool silent_return = false;    // function 11 gets no reply
+    bool start_times_out = false;  // function 4 gets no reply in time
+    int dropped_postings = 0;      // sets whose lines arrive but that are not posted
     // The day closes right after the next posting: the queue moves whole to ORDER1.QUE and the
     // new ORDER.QUE holds another order's header at the posted header's record; the first poll
     // after it is answered 'G', as after every closing.
@@ -87,6 +91,14 @@ class OrderPeer : public RecordServer {
         }
         if (function == 3 && length >= 10) {
             opens.emplace_back(d, length);
+            auto other = length == 10 ? by_number.find(std::string(d, 6)) : by_number.end();
+            if (other != by_number.end()) {
+                std::memset(reply, ' ', 132);
+                platform::put_u16(reply, 0);
+                platform::put_u16(reply + 2, 0);
+                std::memcpy(reply + 4, other->second.data(), 128);
+                return answer(head, 132);
+            }
             // Opening an order: a new order's header at record 2, held for this terminal.
             std::memset(reply, ' ', 132);
             platform::put_u16(reply, 2);
@@ -102,6 +114,7 @@ class OrderPeer : public RecordServer {
             std::memcpy(reply + 4, queue[2].data(), 128);
             return answer(head, 132);
         }
+        if (function == 25 && !lines_of.empty()) return answer(head, 0);
         if (function == 8) {
             if (assigned.empty()) return answer(head, 0);
             std::memcpy(reply, assigned.data(), 6);
@@ -126,8 +139,9 @@ class OrderPeer : public RecordServer {
         return shell::kHostDone;
     }
 
-    std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t, std::uint8_t* reply_header,
-                           std::uint8_t* reply) override {
+    std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t,
+                           std::uint8_t* reply_header, std::uint8_t* reply) override {
+        if (header[2] == 22) return order_lines(header, data, reply_header, reply);
         if (header[2] != 20) return shell::kHost8NotDone;
         ++queue_reads;
         if (failing_reads > 0) {
@@ -158,6 +172,22 @@ class OrderPeer : public RecordServer {
     }
 
   private:
+    // Function 22: up to four of the order's lines from the record counter on; flag 2 once none
+    // is left.
+    std::uint16_t order_lines(const std::uint8_t* header, const void* data, std::uint8_t* reply_header,
+                              std::uint8_t* reply) {
+        auto it = lines_of.find(std::string(static_cast<const char*>(data), 6));
+        if (it == lines_of.end()) return shell::kHost8NotDone;
+        std::memcpy(reply_header, header, 8);
+        const std::size_t from = platform::get_u16(header + 5);
+        std::size_t n = 0;
+        for (; n < 4 && from >= 1 && from - 1 + n < it->second.size(); ++n)
+            std::memcpy(reply + n * 128, it->second[from - 1 + n].data(), 128);
+        if (n == 0) reply_header[4] = 2;
+        reply_header[7] = static_cast<std::uint8_t>(n);
+        return shell::kHostDone;
+    }
+
     std::uint16_t answer(std::uint8_t* head, std::uint16_t length) {
         head[0] = 3;
         platform::put_u16(head + 1, 1);

@@ -1,7 +1,8 @@
 // What terminal 4 of the demo site shows around its keys, driven as a person drives it: a key
 // whose routine is not built yet says so on the prompt line and leaves the screen as it was (the
-// order open, the operator signed on), as does the tender screen left with CLEAR; once an order is sent the sign-on wait shows nothing of it
-// and has its own keys; the top view's clock goes on. Pictures of each screen are kept.
+// order open, the operator signed on), as does the tender screen left with CLEAR; once an order is sent the
+// sign-on wait shows nothing of it and has its own keys; the top view's clock goes on. Pictures of each
+// screen are kept.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,8 +86,8 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     EXPECT_FALSE(sign_on_prompt_shown(*open_order_key));
     keep_screenshot("pelmora_x_screens_open_order_none");
     // Delivery puts the prompt back in place of the notice.
-    const auto again = touch_and_wait(*driver, "Delivery",
-                                      [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
+    const auto again = touch_and_wait(
+        *driver, "Delivery", [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
     ASSERT_TRUE(again) << diagnostics();
     EXPECT_FALSE(sign_on_prompt_shown(*again));
     // Order# leaves the prompt as it was: nothing on the screen tells it was taken but the order
@@ -101,7 +102,8 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
 
 // After a send the sign-on wait has its own keys and nothing of the order: not "Sending In
 // Process", not its total, not its count (the key screen as it stands behind the sign-on dialog,
-// once the dialog is cancelled). The order opened again starts with an empty totals line.
+// once the dialog is cancelled). The order opened again shows what the file server holds of it:
+// its three lines and their total.
 TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
@@ -126,11 +128,11 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
-    const auto reopened = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Item Entry"); });
-    ASSERT_TRUE(reopened) << diagnostics();
+    const auto reopened = driver->wait_for(
+        [](const TouchMap& m) { return field_shows(m, "Item Entry") && order_list_lines(m).size() == 3; });
     keep_screenshot("pelmora_x_screens_order_opened_again");
-    EXPECT_FALSE(field_shows(*reopened, "28.95"));
-    EXPECT_TRUE(order_list_lines(*reopened).empty() || order_list_lines(*reopened).front().empty());
+    ASSERT_TRUE(reopened) << diagnostics();
+    EXPECT_TRUE(field_shows(*reopened, "28.95"));
 }
 
 // The clock on line 2 (from its 21st column, after the operator's place) goes on while the

@@ -32,8 +32,8 @@ int occurrences(const std::string& text, const std::string& part) {
 
 MapTarget list_row(const MapTarget& list, int n) {
     MapTarget row = list;
-    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight, list.rect.width() / 2,
-                     kListRowHeight / 2);
+    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight,
+                     list.rect.width() / 2, kListRowHeight / 2);
     return row;
 }
 
@@ -51,14 +51,12 @@ class VoidChitOnX : public PelmoraOnDemoSite {
         return m && driver->touch(*m->key(caption));
     }
 
-    // Order 12 opened again by 1001 and its sent lines loaded (Function, 3 Display, then CLEAR on
-    // the split-check choices that follow); the map once the list shows both lines.
+    // Order 12 opened again by 1001, its sent lines listed at once; the map once the list shows
+    // both lines.
     std::optional<TouchMap> reopen_with_lines(const SaleScript& sale) {
         if (!sign_on(*driver, sale) || !open_order(*driver, sale)) return std::nullopt;
-        if (!touch_key("Function") || !touch_key("3 Display")) return std::nullopt;
-        if (!driver->wait_for([](const TouchMap& m) { return order_list_lines(m).size() == 2; })) return std::nullopt;
-        if (!touch_key("CLEAR")) return std::nullopt;
-        return driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr && order_list_lines(m).size() == 2; });
+        return driver->wait_for(
+            [](const TouchMap& m) { return m.key("Send") != nullptr && order_list_lines(m).size() == 2; });
     }
 
     // Row n touched (the line editor opens on it), VOIDtoggle `voids` times, CLEAR: the map once the
@@ -66,19 +64,23 @@ class VoidChitOnX : public PelmoraOnDemoSite {
     bool void_row(const TouchMap& shown, int n, int voids) {
         if (!driver->touch(list_row(*shown.first("list"), n))) return false;
         for (int i = 0; i < voids; ++i) {
-            const auto editing = driver->wait_for([](const TouchMap& m) { return m.key("VOIDtoggle") != nullptr; });
+            const auto editing =
+                driver->wait_for([](const TouchMap& m) { return m.key("VOIDtoggle") != nullptr; });
             if (!editing || !driver->touch(*editing->key("VOIDtoggle"))) return false;
             const bool want_void = i % 2 == 0;
             if (!driver->wait_for_change(editing->generation, [&](const TouchMap& m) {
                     const auto lines = order_list_lines(m);
                     return lines.size() >= static_cast<std::size_t>(n) &&
-                           (lines[static_cast<std::size_t>(n - 1)].find("V1100") != std::string::npos) == want_void &&
+                           (lines[static_cast<std::size_t>(n - 1)].find("V1100") != std::string::npos) ==
+                               want_void &&
                            m.key("VOIDtoggle") != nullptr;
                 }))
                 return false;
         }
         if (!touch_key("CLEAR")) return false;
-        return driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr && m.key("VOIDtoggle") == nullptr; })
+        return driver
+            ->wait_for(
+                [](const TouchMap& m) { return m.key("Send") != nullptr && m.key("VOIDtoggle") == nullptr; })
             .has_value();
     }
 };

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
-#include "terminal/engine/core/top_display.h"
 
 namespace pos::engine {
 namespace {
@@ -121,8 +121,9 @@ TEST_F(NewScreenTest, AnOrderOpenedAgainStartsWithAnEmptyTotalsLine) {
     EXPECT_EQ(line1.back(), std::string(kLine1, ' '));
 }
 
-// The clock goes on while the order screen waits for keys; the message windows are the sign-on
-// wait's (four digits) and the order number's (six), and none comes over the order.
+// The clock goes on while the order screen waits for keys, beside the operator and the order's
+// number; the message windows are the sign-on wait's (four digits) and the order number's (six),
+// and none comes over the order.
 TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     engine.seams.set_keypad_prompt = [](Engine& en, std::int16_t mode, std::int16_t number) {
         panels::set_keypad_prompt(en, mode, number);
@@ -134,7 +135,7 @@ TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     ASSERT_EQ(texts(shell::REQ_TOP_FIELD_TEXT_3, kPromptLine).back().substr(0, 16), "xxxxx Item Entry");
     const auto line2 = texts(shell::REQ_TOP_FIELD_TEXT_2, kLine2);
     ASSERT_FALSE(line2.empty());
-    EXPECT_EQ(line2.back(), "1045 SMITH          03/01/24 5 TIME  10:00:00  04 ");
+    EXPECT_EQ(line2.back(), "1045 SMITH  000012  03/01/24 5 TIME  10:00:00  04 ");
     std::vector<std::string> windows;
     for (const auto& c : bridge.calls_of(shell::REQ_KEYPAD_SET_MODE))
         windows.push_back(std::to_string(c.count) + "/" + std::to_string(c.value));

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
-#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -26,32 +26,23 @@ TEST(OrderNumberCheck, ClassAndTypedEntryGiveTheOrderNumberOrTheRefusal) {
         const char* number;
     };
     const std::vector<Case> cases = {
-        {1, "12    ", V::kAsTyped, "000012"},
-        {2, "12    ", V::kPrefixed, "104512"},
-        {1, "912   ", V::kPrefixed, "104512"},
-        {6, "12    ", V::kRefused60, ""},
-        {8, "912   ", V::kRefused60, ""},
-        {9, "912   ", V::kPrefixed, "104512"},
-        {1, "1234  ", V::kRefused61, ""},
-        {5, "1234  ", V::kAsTyped, "001234"},
-        {8, "1234  ", V::kNotTable, ""},
-        {8, "123456", V::kNotTable, ""},
-        {7, "123456", V::kAsTyped, "123456"},
-        {3, "12345 ", V::kRefused61, ""},
-        {9, "      ", V::kInvalid, ""},
-        {9, "12A   ", V::kInvalid, ""},
-        {9, "-12   ", V::kRefused61, ""},
-        {4, "12    ", V::kPrefixed, "104512"},
-        {4, "1234  ", V::kAsTyped, "001234"},
-        {4, "104512", V::kAsTyped, "104512"},
-        {4, "234512", V::kNotIndividual, ""},
-        {4, "12345 ", V::kNotIndividual, ""},
+        {1, "12    ", V::kAsTyped, "000012"},  {2, "12    ", V::kPrefixed, "104512"},
+        {1, "912   ", V::kPrefixed, "104512"}, {6, "12    ", V::kRefused60, ""},
+        {8, "912   ", V::kRefused60, ""},      {9, "912   ", V::kPrefixed, "104512"},
+        {1, "1234  ", V::kRefused61, ""},      {5, "1234  ", V::kAsTyped, "001234"},
+        {8, "1234  ", V::kNotTable, ""},       {8, "123456", V::kNotTable, ""},
+        {7, "123456", V::kAsTyped, "123456"},  {3, "12345 ", V::kRefused61, ""},
+        {9, "      ", V::kInvalid, ""},        {9, "12A   ", V::kInvalid, ""},
+        {9, "-12   ", V::kRefused61, ""},      {4, "12    ", V::kPrefixed, "104512"},
+        {4, "1234  ", V::kAsTyped, "001234"},  {4, "104512", V::kAsTyped, "104512"},
+        {4, "234512", V::kNotIndividual, ""},  {4, "12345 ", V::kNotIndividual, ""},
         {5, "912   ", V::kPrefixed, "104512"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.order_class) + " [" + c.typed + "]");
         char number[7] = "??????";
-        EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number), c.verdict);
+        EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number),
+                  c.verdict);
         if (*c.number) {
             EXPECT_EQ(std::string(number, 6), c.number);
         }
@@ -142,7 +133,8 @@ TEST_F(OrderOpenTest, OneSwipeReadingForEveryEmployeeSwipe) {
         s.employee_card_prefix_length = static_cast<std::int16_t>(std::strlen(c.prefix));
         std::memcpy(s.employee_card_prefix, c.prefix, std::strlen(c.prefix));
         char number[4] = {};
-        EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)), number),
+        EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)),
+                                             number),
                   c.accepted);
         if (c.accepted) {
             EXPECT_EQ(std::string(number, 4), c.number);
@@ -181,7 +173,8 @@ class ManagerSignInTest : public EngineTest {
 
     std::string line1_texts() const {
         std::string out;
-        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) out += "[" + c.raw.substr(0, 20) + "]";
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+            out += "[" + c.raw.substr(0, 20) + "]";
         return out;
     }
 
@@ -197,7 +190,8 @@ TEST_F(ManagerSignInTest, OnlyAnEmployeeCardOfAManagerSignsIn) {
     };
     const std::vector<Case> cases = {
         {"employee card of a manager", ";9991099=25\r", "MANAGER Options     ", true},
-        {"bank track ending in a manager's number", ";4111111111111099=2512\r\x14", "RE-ENTER  Card      ", false},
+        {"bank track ending in a manager's number", ";4111111111111099=2512\r\x14", "RE-ENTER  Card      ",
+         false},
         {"a typed manager number", "1099\r\x14", "Card access required", false},
         {"employee card of a server", ";9991045=25\r\x14", "RE-ENTER  Card      ", false},
     };
@@ -348,7 +342,12 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     // chooser (nothing chosen), the order lists, and the tip declaration, which ends the pass.
     bridge.type("\x13");
     bridge.type(std::string(100, '\xff'));
-    bridge.type("\x14" "1045" "\x13" "\x0b" "!");
+    bridge.type(
+        "\x14"
+        "1045"
+        "\x13"
+        "\x0b"
+        "!");
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_SHOW), 1);
@@ -359,9 +358,18 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     EXPECT_EQ(engine.seams.log.count("handle_order_key"), 0);
 }
 
-TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
-    for (char state : {' ', 'P', 'T'}) {
-        SCOPED_TRACE(state);
+// An order that another order is marked to go into comes from the file server with state 'P'
+// at byte 98 and the marked order at 84-89: opening it completes that transfer. The marked
+// order itself ('T', its destination at 84-89) opens its destination instead, to complete it
+// there. Bytes 84-87 alone are a second operator's number, no transfer.
+TEST_F(OrderOpenScreenTest, AnOrderAnotherIsMarkedIntoCompletesTheTransferWhenOpened) {
+    struct Row {
+        char state;
+        const char* linked;
+        int completions;
+    } rows[] = {{' ', "004711", 0}, {'P', "004711", 1}, {'T', "004711", 1}, {'P', "      ", 0}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(1, r.state) + r.linked);
         employee(0);
         std::string h(128, ' ');
         h.replace(0, 4, "0002");
@@ -369,16 +377,71 @@ TEST_F(OrderOpenScreenTest, OnlyAHeaderMarkedTAtByte98IsAPendingTransfer) {
         h[8] = '0';
         h.replace(20, 6, "000012");
         h[41] = '1';
-        h.replace(84, 6, "004711");  // the file server fills 84-89 on every 'P' order
-        h[98] = state;
+        h.replace(84, 6, r.linked);
+        h[98] = r.state;
         peer.queue[2] = h;
+        // The destination of a marked order, opened in its place.
+        std::string destination(h);
+        destination.replace(0, 4, "0003");
+        destination.replace(20, 6, "004711");
+        destination.replace(84, 6, "      ");
+        destination[98] = ' ';
+        peer.by_number["004711"] = destination;
         engine.seams.log.clear();
         bridge.type("1045");
         bridge.type("12\r");
         std::uint16_t stop = 9;
         open_order_screen(engine, 0, stop);
-        EXPECT_EQ(engine.seams.log.count("transfer_order"), state == 'T' ? 1 : 0);
+        EXPECT_EQ(engine.seams.log.count("transfer_order"), r.completions);
     }
+}
+
+// An order opened again comes with the lines the file server holds of it in its check at once
+// (functions 25 and 22, as the pending-lines key brings them), shown on the list, and its number
+// shows on line 2 beside the operator's.
+TEST_F(OrderOpenScreenTest, AnOrderOpenedAgainHasItsSentLinesAtOnceAndItsNumberOnLine2) {
+    employee(0);
+    std::string h(128, ' ');
+    h.replace(0, 4, "0002");
+    h[15] = '0';
+    h[8] = '0';
+    h.replace(20, 6, "000012");
+    h[41] = '0';
+    h.replace(90, 4, "1045");
+    h.replace(99, 9, "000002000");
+    peer.queue[2] = h;
+    // As the file server sends them: the last line first.
+    int record = 4;
+    for (const char* item : {"CHEESE  ", "CLASSIC "}) {
+        std::string l(128, ' ');
+        l.replace(0, 4, "000" + std::to_string(record--));
+        l[15] = '0';
+        l[8] = '1';
+        l.replace(20, 6, "000012");
+        l.replace(30, 5, "11001");
+        l.replace(36, 8, item);
+        l[80] = '1';
+        l.replace(126, 2, "\r\n");
+        peer.lines_of["000012"].push_back(l);
+    }
+    bridge.type("1045");
+    bridge.type("12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(engine.state.check.line_count, 2);
+    EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+    EXPECT_EQ(std::count(peer.functions.begin(), peer.functions.end(), 25), 1);
+    char line[128];
+    engine.state.tables.read(Role::kCheckLines, 1, line);
+    EXPECT_EQ(std::string(line + 36, 8), "CLASSIC ");
+    engine.state.tables.read(Role::kCheckLines, 2, line);
+    EXPECT_EQ(std::string(line + 36, 8), "CHEESE  ");
+    // The check's lines go to the list.
+    EXPECT_EQ(engine.seams.log.count("redisplay_check_lines"), 1);
+    const auto line2 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_2);
+    ASSERT_FALSE(line2.empty());
+    EXPECT_EQ(line2.back().text.substr(0, 18), "1045 SMITH  000012") << line2.back().text;
 }
 
 // The terminal's identity (header bytes 16-17) is the last two digits of its number, taken at
@@ -414,8 +477,9 @@ TEST_F(OrderOpenScreenTest, TheOrderOpenedCarriesTheTerminalsIdentityAndStaysIts
 }
 
 // Whether a typed number is marked for transfer is the status query's answer: a marked number
-// is fetched by the pair of its destination and its number; neither it nor a new number asks the
-// server for the transfer list (report 1, function 12).
+// is fetched by the pair of its destination and its number (and its destination then opened, to
+// finish the transfer there); neither it nor a new number asks the server for the transfer list
+// (report 1, function 12).
 TEST_F(OrderOpenScreenTest, OnlyANumberTheStatusQuerySaysIsMarkedIsFetchedByItsPair) {
     struct Row {
         const char* typed;
@@ -444,6 +508,12 @@ TEST_F(OrderOpenScreenTest, OnlyANumberTheStatusQuerySaysIsMarkedIsFetchedByItsP
             h.replace(84, 6, r.marked_for);
             h[98] = 'T';
             peer.queue[2] = h;
+            std::string destination(h);
+            destination.replace(0, 4, "0003");
+            destination.replace(20, 6, r.marked_for);
+            destination.replace(84, 6, "      ");
+            destination[98] = ' ';
+            peer.by_number[r.marked_for] = destination;
         }
         bridge.type("1045");
         bridge.type(r.typed);
