@@ -12,8 +12,8 @@
 #include "terminal/engine/core/main_loop_state.h"
 #include "terminal/engine/core/modifier_state.h"
 #include "terminal/engine/core/order_state.h"
-#include "terminal/engine/core/receipt_state.h"
 #include "terminal/engine/core/recall_state.h"
+#include "terminal/engine/core/receipt_state.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/core/server_report_state.h"
 #include "terminal/engine/core/tender_state.h"
@@ -78,6 +78,9 @@ struct KeyEntryState {
     // Where the next field's typed text shows on the prompt line: after the digits of a code
     // typed a key at a time, which stay in view. input_field takes it and sets it back to 0.
     std::int16_t field_echo_column = 0;
+    // A secret field (a PIN, a manager's code): each typed character shows as this character on
+    // the prompt line; 0 shows the characters. input_field takes it and sets it back to 0.
+    char field_echo_mask = 0;
     std::int16_t keypad_wait = 0;
     std::int16_t pick_mode = 0;
     std::int16_t pick_count = 0;

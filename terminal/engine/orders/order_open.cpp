@@ -3,26 +3,26 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_number_check.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
-#include "terminal/engine/orders/order_transfer.h"
-#include "terminal/engine/server/server_records.h"
-#include "terminal/engine/orders/order_recall.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
-#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/orders/order_number_check.h"
+#include "terminal/engine/orders/order_recall.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
@@ -41,6 +41,11 @@ constexpr std::size_t kLinked = 84;
 constexpr std::size_t kOpenOrders = 88;
 constexpr std::size_t kCardWord = 92;
 constexpr int kOpenOrderLimit = 24;
+constexpr char kPinEcho = '*';
+constexpr char kOrderOfText[] = "Order of ";
+constexpr char kNoOpenOrders[] = "NO Open Orders";
+constexpr std::size_t kOpenOrderList = 152;  // employee image: the open orders' table numbers
+constexpr int kOpenOrderSlots = 25;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::uint8_t kListKey = 30;
 constexpr std::uint8_t kChooseOrderKey = 19;
@@ -98,7 +103,8 @@ bool help_key(Engine& e, std::uint8_t key) {
     OrderFlow& f = e.state.orders;
     static constexpr shell::RequestCode kShow[] = {shell::REQ_HELP_MAIN_SHOW, shell::REQ_HELP_TERMINAL_SHOW,
                                                    shell::REQ_HELP_RECIPE_SHOW};
-    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE, shell::REQ_HELP_TERMINAL_CLOSE,
+    static constexpr shell::RequestCode kClose[] = {shell::REQ_HELP_MAIN_CLOSE,
+                                                    shell::REQ_HELP_TERMINAL_CLOSE,
                                                     shell::REQ_HELP_RECIPE_CLOSE, shell::REQ_HELP_CLOSE_ALL};
     if (key == kClearKey && f.help_state > 0) {
         request(e, kClose[f.help_state - 1]);
@@ -197,8 +203,7 @@ Pass sign_on_wait(Engine& e) {
 Pass check_operator(Engine& e) {
     OrderFlow& f = e.state.orders;
     for (int hop = 0; hop < 2; ++hop) {
-        if (!read_employee(e) ||
-            std::memcmp(f.employee + 2, e.state.order.employee_number, 4) != 0) {
+        if (!read_employee(e) || std::memcmp(f.employee + 2, e.state.order.employee_number, 4) != 0) {
             f.pending_mode = 0;
             show_function_key_menu(e, kInvalidServerMenu);
             return Pass::kRestart;
@@ -214,6 +219,7 @@ Pass check_operator(Engine& e) {
             char text[24] = {};
             std::int16_t length = 0;
             std::int16_t outcome = 0;
+            e.state.keys.field_echo_mask = kPinEcho;  // the PIN shows as "****"
             input_field(e, key, 4, 0, kFieldDigitsOrSign, text, length, outcome);
             if (key == kClearKey || length == 0 || field_digits(text, length) != pin) return Pass::kRestart;
         }
@@ -288,7 +294,8 @@ bool admit_order(Engine& e, int digits) {
         h[oq::kHdrClosed] = '1';
         refused = true;
     } else if (entry < '1') {
-        const bool others = !all_blank(h + oq::kHdrOwner.at, 4) && std::memcmp(h + oq::kHdrOwner.at, me, 4) != 0;
+        const bool others =
+            !all_blank(h + oq::kHdrOwner.at, 4) && std::memcmp(h + oq::kHdrOwner.at, me, 4) != 0;
         if (f.order_class == 8 && digits > 3) {
             box_with_number(e, h + oq::kOrderNumber.at, "xxxxxx InvalidOrder#");
             refused = true;
@@ -321,7 +328,8 @@ bool admit_order(Engine& e, int digits) {
         }
     }
     std::tm t = e.clock.local_time();
-    if (all_blank(h + oq::kHdrOpenTime.at, 4)) put_digits(h + oq::kHdrOpenTime.at, t.tm_hour * 100 + t.tm_min, 4);
+    if (all_blank(h + oq::kHdrOpenTime.at, 4))
+        put_digits(h + oq::kHdrOpenTime.at, t.tm_hour * 100 + t.tm_min, 4);
     std::memcpy(h + oq::kHdrDate.at, e.state.clock.month, 2);
     std::memcpy(h + oq::kHdrDate.at + 2, e.state.clock.day, 2);
     std::memcpy(h + oq::kHdrDate.at + 4, e.state.clock.year, 2);
@@ -334,12 +342,41 @@ bool admit_order(Engine& e, int digits) {
 
 void refuse(Engine& e, NumberVerdict v, const char* typed) {
     switch (v) {
-        case NumberVerdict::kInvalid: box_with_number(e, typed, "xxxxxx InvalidOrder#"); break;
-        case NumberVerdict::kNotIndividual: box_with_number(e, typed, "xxxxxx NotIndividual"); break;
-        case NumberVerdict::kNotTable: box_with_number(e, typed, "xxxxxx Not Table Or#"); break;
-        case NumberVerdict::kRefused60: show_function_key_menu(e, kRefusalMenu + 2); break;
-        default: show_function_key_menu(e, kRefusalMenu + 3); break;
+        case NumberVerdict::kInvalid:
+            box_with_number(e, typed, "xxxxxx InvalidOrder#");
+            break;
+        case NumberVerdict::kNotIndividual:
+            box_with_number(e, typed, "xxxxxx NotIndividual");
+            break;
+        case NumberVerdict::kNotTable:
+            box_with_number(e, typed, "xxxxxx Not Table Or#");
+            break;
+        case NumberVerdict::kRefused60:
+            show_function_key_menu(e, kRefusalMenu + 2);
+            break;
+        default:
+            show_function_key_menu(e, kRefusalMenu + 3);
+            break;
     }
+}
+
+// The next prompt shows `text` (at most 20 characters) in place of its message, once.
+void hold_prompt_text(Engine& e, const char* text) {
+    CheckKeysState& k = e.state.modifiers.keys;
+    std::memset(k.held_prompt_text, ' ', sizeof k.held_prompt_text);
+    const std::size_t n = std::strlen(text);
+    std::memcpy(k.held_prompt_text, text, n < sizeof k.held_prompt_text ? n : sizeof k.held_prompt_text);
+    k.held_prompt = 1;
+}
+
+// The operator's open orders as the employee image lists them, which the chooser offers; none
+// for the order types that have no chooser.
+bool lists_open_orders(const Engine& e) {
+    const std::int16_t t = e.state.order.order_type;
+    if ((t >= 1 && t <= 3) || (t >= 6 && t <= 8)) return false;
+    for (int i = 0; i < kOpenOrderSlots; ++i)
+        if (platform::get_i16(e.state.orders.employee + kOpenOrderList + 2 * i) > 0) return true;
+    return false;
 }
 
 enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass, kViewing };
@@ -352,7 +389,10 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
         case kChooseOrderKey: {
             std::int16_t chosen = 0;
             choose_open_order(e, chosen);
-            return chosen > 0 ? EntryKey::kChosen : EntryKey::kPromptAgain;
+            if (chosen > 0) return EntryKey::kChosen;
+            // No list to choose from: the prompt says so rather than nothing happening.
+            if (!lists_open_orders(e)) hold_prompt_text(e, kNoOpenOrders);
+            return EntryKey::kPromptAgain;
         }
         case kTipKey:
             run_tip_declaration(e);
@@ -370,7 +410,8 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
         }
         case kManagerFunctionsKey: {
             const std::uint8_t digit = f.employee[kLevel];
-            const std::uint16_t level = digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
+            const std::uint16_t level =
+                digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
             const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
             if (choice == 1) request(e, shell::REQ_TRANSFER_DIALOG);
             return EntryKey::kPromptAgain;
@@ -382,7 +423,9 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
 
 // A key whose routine is not built yet leaves the operator at the prompt, which says so (the
 // prompt and its message window are shown again). True when the key was such a key.
-bool found_unbuilt(Engine& e, std::uint32_t posted) { return unbuilt_notice_count(e) != posted; }
+bool found_unbuilt(Engine& e, std::uint32_t posted) {
+    return unbuilt_notice_count(e) != posted;
+}
 
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
@@ -469,8 +512,10 @@ Pass order_entry(Engine& e) {
         }
         f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
         std::uint16_t fetched = 1;
-        if (!fetch_marked_order(e, number)) send_order_to_server(e, 'R', fetched);
-        else fetched = 0;
+        if (!fetch_marked_order(e, number))
+            send_order_to_server(e, 'R', fetched);
+        else
+            fetched = 0;
         if (fetched != 0) continue;
         // A header marked 'T' at byte 98 completes its transfer (the file server fills 84-89 on
         // other orders too); a completed one goes on as the server now holds it.
@@ -481,6 +526,18 @@ Pass order_entry(Engine& e) {
         e.state.check.pending_server_lines = server_lines_of(e.state.order.header);
         if (admit_order(e, f.digits)) return Pass::kOpened;
     }
+}
+
+// An order that belongs to another server, opened here (the classes that do not refuse it): the
+// first prompt of the order says whose it is ("Order of 1001") in place of its own text, until the
+// operator's next key.
+void say_whose_order(Engine& e) {
+    const char* owner = e.state.order.header + oq::kHdrOwner.at;
+    if (all_blank(owner, 4) || std::memcmp(owner, e.state.order.employee_number, 4) == 0) return;
+    char text[sizeof kOrderOfText + 4] = {};
+    std::memcpy(text, kOrderOfText, sizeof kOrderOfText - 1);
+    std::memcpy(text + sizeof kOrderOfText - 1, owner, 4);
+    hold_prompt_text(e, text);
 }
 
 // A transaction loaded for viewing opens as it was read from the queue, without the fetch that
@@ -535,6 +592,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         clear_list_view(e);
         platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
         start_order_entry(e);
+        say_whose_order(e);
         return;
     }
 }

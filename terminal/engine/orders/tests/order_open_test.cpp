@@ -5,14 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/order_swipe.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
-#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -26,32 +27,23 @@ TEST(OrderNumberCheck, ClassAndTypedEntryGiveTheOrderNumberOrTheRefusal) {
         const char* number;
     };
     const std::vector<Case> cases = {
-        {1, "12    ", V::kAsTyped, "000012"},
-        {2, "12    ", V::kPrefixed, "104512"},
-        {1, "912   ", V::kPrefixed, "104512"},
-        {6, "12    ", V::kRefused60, ""},
-        {8, "912   ", V::kRefused60, ""},
-        {9, "912   ", V::kPrefixed, "104512"},
-        {1, "1234  ", V::kRefused61, ""},
-        {5, "1234  ", V::kAsTyped, "001234"},
-        {8, "1234  ", V::kNotTable, ""},
-        {8, "123456", V::kNotTable, ""},
-        {7, "123456", V::kAsTyped, "123456"},
-        {3, "12345 ", V::kRefused61, ""},
-        {9, "      ", V::kInvalid, ""},
-        {9, "12A   ", V::kInvalid, ""},
-        {9, "-12   ", V::kRefused61, ""},
-        {4, "12    ", V::kPrefixed, "104512"},
-        {4, "1234  ", V::kAsTyped, "001234"},
-        {4, "104512", V::kAsTyped, "104512"},
-        {4, "234512", V::kNotIndividual, ""},
-        {4, "12345 ", V::kNotIndividual, ""},
+        {1, "12    ", V::kAsTyped, "000012"},  {2, "12    ", V::kPrefixed, "104512"},
+        {1, "912   ", V::kPrefixed, "104512"}, {6, "12    ", V::kRefused60, ""},
+        {8, "912   ", V::kRefused60, ""},      {9, "912   ", V::kPrefixed, "104512"},
+        {1, "1234  ", V::kRefused61, ""},      {5, "1234  ", V::kAsTyped, "001234"},
+        {8, "1234  ", V::kNotTable, ""},       {8, "123456", V::kNotTable, ""},
+        {7, "123456", V::kAsTyped, "123456"},  {3, "12345 ", V::kRefused61, ""},
+        {9, "      ", V::kInvalid, ""},        {9, "12A   ", V::kInvalid, ""},
+        {9, "-12   ", V::kRefused61, ""},      {4, "12    ", V::kPrefixed, "104512"},
+        {4, "1234  ", V::kAsTyped, "001234"},  {4, "104512", V::kAsTyped, "104512"},
+        {4, "234512", V::kNotIndividual, ""},  {4, "12345 ", V::kNotIndividual, ""},
         {5, "912   ", V::kPrefixed, "104512"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.order_class) + " [" + c.typed + "]");
         char number[7] = "??????";
-        EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number), c.verdict);
+        EXPECT_EQ(check_order_number(static_cast<std::int16_t>(c.order_class), "1045", c.typed, number),
+                  c.verdict);
         if (*c.number) {
             EXPECT_EQ(std::string(number, 6), c.number);
         }
@@ -142,7 +134,8 @@ TEST_F(OrderOpenTest, OneSwipeReadingForEveryEmployeeSwipe) {
         s.employee_card_prefix_length = static_cast<std::int16_t>(std::strlen(c.prefix));
         std::memcpy(s.employee_card_prefix, c.prefix, std::strlen(c.prefix));
         char number[4] = {};
-        EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)), number),
+        EXPECT_EQ(employee_number_from_swipe(engine, c.swipe, static_cast<std::int16_t>(std::strlen(c.swipe)),
+                                             number),
                   c.accepted);
         if (c.accepted) {
             EXPECT_EQ(std::string(number, 4), c.number);
@@ -181,7 +174,8 @@ class ManagerSignInTest : public EngineTest {
 
     std::string line1_texts() const {
         std::string out;
-        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) out += "[" + c.raw.substr(0, 20) + "]";
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+            out += "[" + c.raw.substr(0, 20) + "]";
         return out;
     }
 
@@ -197,7 +191,8 @@ TEST_F(ManagerSignInTest, OnlyAnEmployeeCardOfAManagerSignsIn) {
     };
     const std::vector<Case> cases = {
         {"employee card of a manager", ";9991099=25\r", "MANAGER Options     ", true},
-        {"bank track ending in a manager's number", ";4111111111111099=2512\r\x14", "RE-ENTER  Card      ", false},
+        {"bank track ending in a manager's number", ";4111111111111099=2512\r\x14", "RE-ENTER  Card      ",
+         false},
         {"a typed manager number", "1099\r\x14", "Card access required", false},
         {"employee card of a server", ";9991045=25\r\x14", "RE-ENTER  Card      ", false},
     };
@@ -348,7 +343,12 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     // chooser (nothing chosen), the order lists, and the tip declaration, which ends the pass.
     bridge.type("\x13");
     bridge.type(std::string(100, '\xff'));
-    bridge.type("\x14" "1045" "\x13" "\x0b" "!");
+    bridge.type(
+        "\x14"
+        "1045"
+        "\x13"
+        "\x0b"
+        "!");
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(bridge.count(shell::REQ_HELP_MAIN_SHOW), 1);
@@ -411,6 +411,66 @@ TEST_F(OrderOpenScreenTest, TheOrderOpenedCarriesTheTerminalsIdentityAndStaysIts
     EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
     EXPECT_EQ(std::string(engine.state.order.header + 16, 2), "07");
     EXPECT_EQ(std::string(engine.state.orders.settings.terminal_identity, 2), "05");
+}
+
+// The open-orders key with no open order to choose from says so on the order prompt (it did
+// nothing); with an order listed the chooser runs and nothing is said.
+TEST_F(OrderOpenScreenTest, TheOpenOrdersKeyWithNoOrderSaysSo) {
+    set_message(63, "Enter  Order #      ");
+    // The chooser's dialog is cancelled when it comes: nothing is chosen either way.
+    check_seams(engine).choose_open_order = [](Engine& e, std::int16_t& chosen) {
+        e.seams.log.record("choose_open_order", {});
+        chosen = 0;
+    };
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "an order listed" : "no order");
+        employee(listed ? 1 : 0);
+        if (listed) {
+            std::string data = std::string(
+                reinterpret_cast<const char*>(peer.record("191045            0002").data()) + 22, 234);
+            data[152 - 22] = 12;  // table 12
+            peer.put("191045            0002", data, 5);
+        }
+        bridge.clear_calls();
+        engine.seams.log.clear();
+        bridge.type("1045");
+        bridge.type("\x13");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(engine.seams.log.count("choose_open_order"), 1);
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        EXPECT_EQ(prompts.find("NO Open Orders") != std::string::npos, !listed) << prompts;
+    }
+}
+
+// An order that another server owns, opened by a server of a class that may open it, says whose
+// it is: the first prompt of the order shows "Order of 1045" in place of its own text (once; the
+// next prompt is its own). The owner's own order says nothing.
+TEST_F(OrderOpenScreenTest, AnotherServersOrderSaysWhoseItIs) {
+    employee(0);
+    employee(0, ' ', 0, "1046");
+    set_message(634, "Item Entry");
+    const auto first_prompt = [&] {
+        show_prompt(engine, 634, 'x', 12);
+        return std::string(engine.state.display.prompt, 30);
+    };
+    bridge.type("1045");
+    bridge.type("12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Item Entry       ");
+
+    std::string sent(engine.state.order.header, 128);
+    sent[41] = '0';
+    peer.queue[2] = sent;
+    bridge.type("1046");
+    bridge.type("12\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Order of 1045    ");
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Item Entry       ");
 }
 
 // Whether a typed number is marked for transfer is the status query's answer: a marked number
