@@ -73,6 +73,9 @@ class LineEditor {
         // The editor's line texts ("*VOID*", the line's check) take the prompt line while it runs;
         // the prompt that stood there comes back when it ends.
         show_prompt_text(e_, nullptr, kSavePrompt);
+        // A one-time note on the line (what the last key did) is over: its prompt comes back.
+        DisplayState& d = e_.state.display;
+        if (d.prompt_note_shown) std::memcpy(d.saved_prompt, d.plain_prompt, sizeof d.saved_prompt);
         display_message(e_, kEditMessage);
         e_.state.loop.check_edit = 1;
         const std::int16_t soft_keys_before = e_.state.soft_keys.current_set;

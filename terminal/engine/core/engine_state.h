@@ -154,6 +154,10 @@ struct DisplayState {
     std::int16_t kept_line1_flag = 0;
     char prompt[30] = {};
     char saved_prompt[30] = {};
+    // The last prompt shown by number as its own message shows it, and whether the line shows a
+    // one-time note in its place (a held text, the not-built notice) that the next key ends.
+    char plain_prompt[30] = {};
+    bool prompt_note_shown = false;
     std::int16_t prompt_start = 0;
     std::int16_t prompt_length = 0;
     // Line 2: the operator's number and short name, and the clock line (top_display.h).

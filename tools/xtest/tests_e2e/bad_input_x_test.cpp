@@ -257,5 +257,60 @@ TEST_F(BadInputOnTerminal4, TheOrderNumberWaitsWhileItIsTyped) {
     })) << diagnostics();
 }
 
+// Keys that did nothing say what they did: Open Order with no open order says so on the order
+// prompt; TOTAL on an order with nothing rung says the check has no items (the box read ")");
+// Corrct names the line it marked; after a void in the line editor the prompt line is the order's
+// own again, with no "*VOID*" and no note left from before.
+TEST_F(BadInputOnTerminal4, KeysThatDidNothingSaySo) {
+    const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, s)) << diagnostics();
+    const auto open_orders_key = [](const TouchMap& m) -> const MapTarget* {
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "button" && t.enabled && t.caption.rfind("Open", 0) == 0 &&
+                t.caption.find("Order") != std::string::npos && t.caption.find("ORDER") == std::string::npos)
+                return &t;
+        return nullptr;
+    };
+    const auto prompt = driver->wait_for([&](const TouchMap& m) { return open_orders_key(m) != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*open_orders_key(*prompt))) << diagnostics();
+    const auto none = driver->wait_for([](const TouchMap& m) { return prompt_has(m, "NO Open Orders"); });
+    ASSERT_TRUE(none) << diagnostics();
+    keep_screenshot("pelmora_x_input_no_open_orders");
+
+    ASSERT_TRUE(driver->type("12"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_line(m).rfind("12????", 0) == 0; }))
+        << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Enter"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return prompt_has(m, "Item Entry") && m.key("CLASSIC");
+    })) << diagnostics();
+    ASSERT_TRUE(touch_key("TOTAL"));
+    const auto box = driver->wait_for(load_box_shown);
+    ASSERT_TRUE(box) << diagnostics();
+    keep_screenshot("pelmora_x_input_total_on_empty_check");
+    ASSERT_TRUE(driver->touch(*box->button("OK")));
+
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    const auto marked =
+        touch_then("Corrct", [](const TouchMap& m) { return prompt_has(m, "Marked CLASSIC"); });
+    ASSERT_TRUE(marked) << diagnostics();
+    keep_screenshot("pelmora_x_input_corrct_marked");
+
+    const auto editing = touch_then("Edit", [](const TouchMap& m) { return m.key("VOIDtoggle") != nullptr; });
+    ASSERT_TRUE(editing && driver->touch(*editing->key("VOIDtoggle"))) << diagnostics();
+    const auto voided = driver->wait_for_change(editing->generation, [](const TouchMap& m) {
+        const auto lines = order_list_lines(m);
+        return !lines.empty() && lines[0].find("V11001") != std::string::npos;
+    });
+    ASSERT_TRUE(voided) << diagnostics();
+    const auto back = touch_then(
+        "CLEAR", [](const TouchMap& m) { return m.key("VOIDtoggle") == nullptr && m.key("Send"); });
+    ASSERT_TRUE(back) << diagnostics();
+    keep_screenshot("pelmora_x_input_after_void");
+    EXPECT_FALSE(prompt_has(*back, "VOID")) << prompt_line(*back);
+    EXPECT_TRUE(prompt_has(*back, "Item Entry")) << prompt_line(*back);
+}
+
 }  // namespace
 }  // namespace pos::xtest

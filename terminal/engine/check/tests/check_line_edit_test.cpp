@@ -206,6 +206,20 @@ TEST_F(CheckLineEditTest, ThePromptBeforeTheEditorComesBackWhenItEnds) {
         EXPECT_EQ(prompts.back().text.substr(0, 30), before);
         EXPECT_EQ(std::string(engine.state.display.prompt, 30), before);
     }
+    // A one-time note in the prompt's place ("Marked CLASSIC", what the key before did) is over
+    // once the editor ran: the prompt's own text comes back.
+    set_message(634, "Item Entry");
+    engine.state.check.line_count = 0;
+    add({.check = '1'});
+    CheckKeysState& k = engine.state.modifiers.keys;
+    std::memset(k.held_prompt_text, ' ', sizeof k.held_prompt_text);
+    std::memcpy(k.held_prompt_text, "Marked CLASSIC", 14);
+    k.held_prompt = 1;
+    show_prompt(engine, 634, 'x', 5);
+    ASSERT_EQ(std::string(engine.state.display.prompt, 30), "xxxxx Marked CLASSIC          ");
+    bridge.type("V!");
+    edit_check_lines(engine);
+    EXPECT_EQ(std::string(engine.state.display.prompt, 30), "xxxxx Item Entry              ");
 }
 
 // The editor shows its own keys and, when it ends, the keys the operator had before: a touch
