@@ -7,20 +7,20 @@
 #include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_menus.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/check/split_checks.h"
-#include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/core/top_display.h"
-#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/screen/soft_keys.h"
 
 namespace pos::engine {
 
@@ -42,15 +42,25 @@ constexpr std::uint8_t kPreviousKey = 24;
 constexpr std::uint8_t kEditorClearKey = 20;
 constexpr std::uint8_t kEndKey = '!';
 constexpr std::uint8_t kSettleKey = 'S';
+constexpr std::int16_t kSavePrompt = -2;
+constexpr std::int16_t kRestorePrompt = -1;
 constexpr int kChitMark = 107;  // '1': the line printed as its chit (a void on the receipt)
 
 enum class EditorVariant { kOpenOrder, kSentLines };
 enum class Step { kStay, kNext, kEnd };
 
-bool modifier_line(const char* l) { return l[cl::kLineType] == 'm'; }
-bool is_void_line(const char* l) { return l[cl::kVoid] == 'V'; }
-bool settled_line(const char* l) { return l[cl::kRefund] == 's'; }
-bool reversed(const char* l) { return l[cl::kRefund] == 'r'; }
+bool modifier_line(const char* l) {
+    return l[cl::kLineType] == 'm';
+}
+bool is_void_line(const char* l) {
+    return l[cl::kVoid] == 'V';
+}
+bool settled_line(const char* l) {
+    return l[cl::kRefund] == 's';
+}
+bool reversed(const char* l) {
+    return l[cl::kRefund] == 'r';
+}
 
 class LineEditor {
   public:
@@ -60,6 +70,12 @@ class LineEditor {
         CheckState& c = e_.state.check;
         if (c.line_count < 1 || e_.state.orders.view_only > 0) return;
         hide_preset_panel(e_);
+        // The editor's line texts ("*VOID*", the line's check) take the prompt line while it runs;
+        // the prompt that stood there comes back when it ends.
+        show_prompt_text(e_, nullptr, kSavePrompt);
+        // A one-time note on the line (what the last key did) is over: its prompt comes back.
+        DisplayState& d = e_.state.display;
+        if (d.prompt_note_shown) std::memcpy(d.saved_prompt, d.plain_prompt, sizeof d.saved_prompt);
         display_message(e_, kEditMessage);
         e_.state.loop.check_edit = 1;
         const std::int16_t soft_keys_before = e_.state.soft_keys.current_set;
@@ -79,8 +95,10 @@ class LineEditor {
     bool start() {
         MainLoopState& m = e_.state.main_loop;
         std::int16_t touched = 0;
-        if (m.pending_line_edit > 0) touched = m.pending_line_edit;
-        else if (e_.state.keys.selected_line >= 0) touched = static_cast<std::int16_t>(e_.state.keys.selected_line + 1);
+        if (m.pending_line_edit > 0)
+            touched = m.pending_line_edit;
+        else if (e_.state.keys.selected_line >= 0)
+            touched = static_cast<std::int16_t>(e_.state.keys.selected_line + 1);
         m.pending_line_edit = 0;
         e_.state.keys.selected_line = -1;
         return go_to(touched);
@@ -128,8 +146,10 @@ class LineEditor {
     void edit() {
         for (;;) {
             read();
-            if (split_check_paid(e_, line_split(line_)) && !(variant_ == EditorVariant::kSentLines && manager_)) {
-                show_message_box(e_, manager_ && !special_line(line_) ? kNotAcceptableMessage : kSeeManagerMessage);
+            if (split_check_paid(e_, line_split(line_)) &&
+                !(variant_ == EditorVariant::kSentLines && manager_)) {
+                show_message_box(
+                    e_, manager_ && !special_line(line_) ? kNotAcceptableMessage : kSeeManagerMessage);
                 return;
             }
             show_line_prompt();
@@ -212,7 +232,8 @@ class LineEditor {
     }
 
     Step reverse() {
-        if (!manager_ || !special_line(line_) || is_void_line(line_) || line_[cl::kStatus] != '1') return refuse();
+        if (!manager_ || !special_line(line_) || is_void_line(line_) || line_[cl::kStatus] != '1')
+            return refuse();
         if (variant_ == EditorVariant::kSentLines && line_[cl::kPriceMark] == 'd' &&
             std::memcmp(line_ + cl::kAmount, line_ + cl::kListPrice, cl::kAmountLength) != 0)
             return refuse();
@@ -223,7 +244,8 @@ class LineEditor {
     }
 
     Step settle() {
-        if (variant_ != EditorVariant::kSentLines || !manager_ || !split_check_paid(e_, line_split(line_))) return refuse();
+        if (variant_ != EditorVariant::kSentLines || !manager_ || !split_check_paid(e_, line_split(line_)))
+            return refuse();
         if (!settle_sent_line(e_, 2, n_)) return refuse();
         cursor_ = 0;
         return Step::kStay;
@@ -302,6 +324,7 @@ class LineEditor {
 
     void finish() {
         e_.state.keys.selected_line = -1;
+        show_prompt_text(e_, nullptr, kRestorePrompt);
         print_chits();
         open_check_options_panel(e_);
         show_preset_panel(e_);
@@ -324,8 +347,12 @@ class LineEditor {
 
 }  // namespace
 
-void edit_check_lines_run(Engine& e) { LineEditor(e, EditorVariant::kOpenOrder).run(); }
+void edit_check_lines_run(Engine& e) {
+    LineEditor(e, EditorVariant::kOpenOrder).run();
+}
 
-void edit_sent_check_lines_run(Engine& e) { LineEditor(e, EditorVariant::kSentLines).run(); }
+void edit_sent_check_lines_run(Engine& e) {
+    LineEditor(e, EditorVariant::kSentLines).run();
+}
 
 }  // namespace pos::engine

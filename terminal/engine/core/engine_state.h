@@ -12,8 +12,8 @@
 #include "terminal/engine/core/main_loop_state.h"
 #include "terminal/engine/core/modifier_state.h"
 #include "terminal/engine/core/order_state.h"
-#include "terminal/engine/core/receipt_state.h"
 #include "terminal/engine/core/recall_state.h"
+#include "terminal/engine/core/receipt_state.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/core/server_report_state.h"
 #include "terminal/engine/core/tender_state.h"
@@ -78,6 +78,9 @@ struct KeyEntryState {
     // Where the next field's typed text shows on the prompt line: after the digits of a code
     // typed a key at a time, which stay in view. input_field takes it and sets it back to 0.
     std::int16_t field_echo_column = 0;
+    // A secret field (a PIN, a manager's code): each typed character shows as this character on
+    // the prompt line; 0 shows the characters. input_field takes it and sets it back to 0.
+    char field_echo_mask = 0;
     std::int16_t keypad_wait = 0;
     std::int16_t pick_mode = 0;
     std::int16_t pick_count = 0;
@@ -151,6 +154,10 @@ struct DisplayState {
     std::int16_t kept_line1_flag = 0;
     char prompt[30] = {};
     char saved_prompt[30] = {};
+    // The last prompt shown by number as its own message shows it, and whether the line shows a
+    // one-time note in its place (a held text, the not-built notice) that the next key ends.
+    char plain_prompt[30] = {};
+    bool prompt_note_shown = false;
     std::int16_t prompt_start = 0;
     std::int16_t prompt_length = 0;
     // Line 2: the operator's number and short name, and the clock line (top_display.h).

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/raw_key_read.h"
 #include "terminal/engine/core/scale_weight.h"
@@ -50,12 +50,15 @@ struct Field {
     int width = 1;
     int typed = 0;
     int echo_at = 0;  // the prompt line's column of the first typed character
+    char mask = 0;    // shown for each typed character of a secret field; 0: the character
     std::int16_t mode = 0;
     std::int16_t outcome = -1;
     char prompt_line[kPromptLine];
 };
 
-bool digit(std::uint8_t k) { return k >= '0' && k <= '9'; }
+bool digit(std::uint8_t k) {
+    return k >= '0' && k <= '9';
+}
 
 bool takes(const Field& f, std::uint8_t k) {
     switch (f.mode) {
@@ -77,7 +80,12 @@ void show_field(Engine& e, const Field& f) {
     char line[kPromptLine];
     std::memcpy(line, f.prompt_line, sizeof line);
     const int room = kPromptLine - f.echo_at;
-    std::memcpy(line + f.echo_at, f.text, static_cast<std::size_t>(f.typed < room ? f.typed : room));
+    const int shown_typed = f.typed < room ? f.typed : room;
+    if (f.mask != 0)
+        std::memset(line + f.echo_at, static_cast<unsigned char>(f.mask),
+                    static_cast<std::size_t>(shown_typed));
+    else
+        std::memcpy(line + f.echo_at, f.text, static_cast<std::size_t>(shown_typed));
     const int shown = f.echo_at + f.width;
     show_prompt_text(e, line, static_cast<std::int16_t>(shown < kPromptLine ? shown : kPromptLine));
 }
@@ -120,7 +128,8 @@ void empty_poll(Engine& e, Field& f, std::int64_t started) {
         read_scanner_code(e, 0, scanned);
         if (scanned == 1) {
             std::memset(f.text, ' ', static_cast<std::size_t>(f.width));
-            std::memcpy(f.text, k.upc_field, static_cast<std::size_t>(f.width < kCodeField ? f.width : kCodeField));
+            std::memcpy(f.text, k.upc_field,
+                        static_cast<std::size_t>(f.width < kCodeField ? f.width : kCodeField));
             f.typed = kCodeField < f.width ? kCodeField : f.width;
             f.outcome = kFieldCode;
             return;
@@ -178,7 +187,9 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
     }
 }
 
-bool swipe_field(const Field& f) { return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe; }
+bool swipe_field(const Field& f) {
+    return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe;
+}
 
 // A weighed item's units field reads the scale first when the terminal has one; a weight ends the
 // field as a full field does. Without one the operator types the weight.
@@ -210,6 +221,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     f.mode = mode;
     f.echo_at = k.field_echo_column >= 0 && k.field_echo_column < kPromptLine ? k.field_echo_column : 0;
     k.field_echo_column = 0;
+    f.mask = k.field_echo_mask;
+    k.field_echo_mask = 0;
     std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
     std::memset(text, ' ', static_cast<std::size_t>(f.width));
     std::memset(k.long_entry, ' ', sizeof k.long_entry);
@@ -300,8 +313,8 @@ void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int
         int first;  // from 1
         int length;
     };
-    static constexpr Columns kColumns[12] = {{0, 0},  {9, 6},  {1, 2},  {1, 2},  {65, 4}, {21, 8},
-                                             {34, 5}, {1, 3},  {1, 1},  {1, 6},  {1, 40}, {2, 40}};
+    static constexpr Columns kColumns[12] = {{0, 0},  {9, 6}, {1, 2}, {1, 2}, {65, 4}, {21, 8},
+                                             {34, 5}, {1, 3}, {1, 1}, {1, 6}, {1, 40}, {2, 40}};
     if (mode == 1 && std::memchr(line, kTransferMark, sizeof line) != nullptr) {
         // An order whose transfer is still pending cannot be taken up.
         show_long_text_box(e, kTransferPending, static_cast<std::int16_t>(sizeof kTransferPending - 1));
@@ -317,7 +330,9 @@ void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int
     status = 0;
 }
 
-std::int16_t entry_hook_zero(Engine&) { return 0; }
+std::int16_t entry_hook_zero(Engine&) {
+    return 0;
+}
 
 void entry_hook_empty(Engine&) {}
 

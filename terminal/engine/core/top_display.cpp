@@ -11,7 +11,9 @@ namespace pos::engine {
 
 namespace {
 
-int clamp(int n, int low, int high) { return n < low ? low : (n > high ? high : n); }
+int clamp(int n, int low, int high) {
+    return n < low ? low : (n > high ? high : n);
+}
 
 }  // namespace
 
@@ -61,6 +63,10 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
         std::memset(d.prompt, ' ', kPromptLine);
         std::memset(d.prompt, static_cast<unsigned char>(mask), static_cast<std::size_t>(w));
         CheckKeysState& k = e.state.modifiers.keys;
+        std::memcpy(d.plain_prompt, d.prompt, kPromptLine);
+        if (length > 0)
+            get_message_text(e, number, static_cast<std::int16_t>(length), d.plain_prompt + start - 1);
+        d.prompt_note_shown = d.unbuilt_notice > 0 || (k.held_prompt > 0 && length > 0);
         if (d.unbuilt_notice > 0) {
             // The operator's last key found its routine not built: this prompt says so once.
             place_unbuilt_notice(d.prompt, start - 1);
@@ -68,7 +74,8 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
         } else if (k.held_prompt > 0 && length > 0) {
             // A restricted item asked for the ID check: the next prompt shows it in place of its
             // message, so that the check stays on the prompt line until the operator's next key.
-            std::memcpy(d.prompt + start - 1, k.held_prompt_text, static_cast<std::size_t>(std::min(length, 20)));
+            std::memcpy(d.prompt + start - 1, k.held_prompt_text,
+                        static_cast<std::size_t>(std::min(length, 20)));
             k.held_prompt = 0;
         } else if (length > 0) {
             get_message_text(e, number, static_cast<std::int16_t>(length), d.prompt + start - 1);
@@ -81,6 +88,7 @@ std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_
 std::uint16_t show_prompt_text(Engine& e, const char* text, std::int16_t n) {
     DisplayState& d = e.state.display;
     if (e.state.keys.prompt_suppression == 1) return 0;
+    if (n > 0 || n == -1) d.prompt_note_shown = false;
     if (n > 0) {
         std::memcpy(d.prompt, text, static_cast<std::size_t>(clamp(n, 0, kPromptLine)));
     } else if (n == -1) {
@@ -99,6 +107,8 @@ std::uint16_t focus_key_screen(Engine& e) {
     return e.state.display.focus_result;
 }
 
-std::uint16_t pop_display_window(Engine& e) { return request(e, shell::REQ_LIST_FOCUS); }
+std::uint16_t pop_display_window(Engine& e) {
+    return request(e, shell::REQ_LIST_FOCUS);
+}
 
 }  // namespace pos::engine

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
@@ -16,13 +17,12 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/order_swipe.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
-#include "terminal/engine/core/top_display.h"
-#include "terminal/shell/core/fixed_field.h"
-#include "terminal/engine/check/check_seams.h"
-#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/server/server_seams.h"
+#include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {
 
@@ -44,7 +44,9 @@ void put_amount(Engine& e, double v, char* field, int decimals = 2, int width = 
     format_amount_field(e, v, static_cast<std::int16_t>(decimals), static_cast<std::int16_t>(width), field);
 }
 
-long cents_of(double v) { return std::lround(v * 100.0); }
+long cents_of(double v) {
+    return std::lround(v * 100.0);
+}
 
 // The amount after taking `tenths` tenths of a percent off, to the cent.
 double discounted(double list, int tenths) {
@@ -146,7 +148,8 @@ struct Screen {
             if (!listed(line)) continue;
             rows.push_back(n);
             std::string text = list_line(line);
-            add_list_line(e, text.data(), static_cast<std::int16_t>(kind == Kind::kTender ? kListSentTender : kListSent));
+            add_list_line(e, text.data(),
+                          static_cast<std::int16_t>(kind == Kind::kTender ? kListSentTender : kListSent));
         }
     }
 
@@ -189,15 +192,18 @@ struct Screen {
         } else {
             std::memcpy(line + cl::kAmount, line + cl::kListPrice, cl::kAmountLength);
             line[cl::kPriceMark] = ' ';
-            if (kind == Kind::kComp) line[cl::kItemClass] = original[cl::kItemClass] == 'c' ? ' ' : original[cl::kItemClass];
+            if (kind == Kind::kComp)
+                line[cl::kItemClass] = original[cl::kItemClass] == 'c' ? ' ' : original[cl::kItemClass];
             line[kDiscountDigitColumn] = ' ';
         }
         line[cl::kChanged] = '1';
     }
 
     bool discounted_now(Engine& en, const char* line) {
-        if (kind == Kind::kTender) return cents_of(discount_field_amount(en, line + kTenderCompColumn, 8)) != 0;
-        return cents_of(discount_field_amount(en, line + cl::kAmount, 8)) != cents_of(discount_field_amount(en, line + cl::kListPrice, 8));
+        if (kind == Kind::kTender)
+            return cents_of(discount_field_amount(en, line + kTenderCompColumn, 8)) != 0;
+        return cents_of(discount_field_amount(en, line + cl::kAmount, 8)) !=
+               cents_of(discount_field_amount(en, line + cl::kListPrice, 8));
     }
 
     // Code 35 (on) or 34 (off) over every listed line.
@@ -257,6 +263,8 @@ struct Screen {
         char text[kApprovalField] = {};
         std::int16_t length = 0;
         std::int16_t outcome = 0;
+        // The manager's code is a secret as a PIN is: each digit shows as '*'.
+        e.state.keys.field_echo_mask = '*';
         input_field(e, key, kApprovalField, 0, kFieldDigitsOrSwipe, text, length, outcome);
         char number[kManagerDigits];
         if (length > 0 && text[0] == ';') {
@@ -334,7 +342,8 @@ struct Screen {
                 }
                 all(key == kDiscountAll);
             } else if (key == kDiscountFinish) {
-                if (kind == Kind::kTender && cents_of(comp_total()) > cents_of(e.state.check_totals.totals.AmountDue)) {
+                if (kind == Kind::kTender &&
+                    cents_of(comp_total()) > cents_of(e.state.check_totals.totals.AmountDue)) {
                     show_message_box(e, kExcessTendering);
                     continue;
                 }
@@ -353,7 +362,8 @@ void load_keys(Engine& e, const std::vector<std::pair<int, std::string>>& keys) 
     // The screen's own keys (menu 18) stay where the levels leave slots free.
     for (const auto& [slot, record] : keys)
         std::memcpy(e.state.soft_keys.block.data() + 11 * (slot - 1), record.data(), 11);
-    request_text(e, shell::REQ_LOAD_PROGRAM_KEYS, e.state.soft_keys.block.data(), e.state.soft_keys.block.size());
+    request_text(e, shell::REQ_LOAD_PROGRAM_KEYS, e.state.soft_keys.block.data(),
+                 e.state.soft_keys.block.size());
 }
 
 // The comp type (digit 1-9) chosen from the programmable keys; 0 when CLEAR left.
@@ -448,7 +458,8 @@ void show_comp_keys(Engine& e, std::int16_t mode) {
         for (int type = 1; type <= 9; ++type) {
             std::string record(11, ' ');
             record[0] = static_cast<char>('0' + type);
-            get_message_text(e, static_cast<std::int16_t>(kCompTypeCaptions + type - 1), 10, record.data() + 1);
+            get_message_text(e, static_cast<std::int16_t>(kCompTypeCaptions + type - 1), 10,
+                             record.data() + 1);
             keys.emplace_back(kLevelSlots[type - 1], record);
         }
     }

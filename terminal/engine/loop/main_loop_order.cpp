@@ -3,24 +3,25 @@
 // line, a scanned code, and the preset and item group pages.
 #include <cstring>
 
-#include "terminal/engine/orders/customer_history.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/loop/main_loop_steps.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/screen/panels.h"
-#include "terminal/engine/items/plu_item_entry.h"
-#include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/core/server_layouts.h"
-#include "terminal/engine/server/server_requests.h"
-#include "terminal/engine/screen/soft_keys.h"
-#include "terminal/shell/core/fixed_field.h"
-#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/order_stream.h"
+#include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/loop/main_loop_steps.h"
+#include "terminal/engine/orders/customer_history.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/server/server_seams.h"
+#include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::main_loop {
 
@@ -46,12 +47,40 @@ constexpr std::uint16_t kReturnOrder = 11;
 constexpr int kTableNumber = 29;
 constexpr int kTableNumberSize = 6;
 constexpr int kBoxText = 20;
+constexpr int kItemName = 8;
+constexpr char kLineActionDone[] = "Marked ";
+constexpr char kLineActionNoLine[] = "NO Items";
 
-// The empty check's box: ")" alone.
+// The empty check's box, with a beep.
 void empty_check_box(Engine& e) {
     char text[kBoxText] = {};
     std::memcpy(text, kEmptyCheckBox, sizeof kEmptyCheckBox - 1);
     beep_message(e, text);
+}
+
+// The line the line action (Corrct) marks: the pending list row, the line touched, else the last.
+std::int16_t line_action_target(const Engine& e, std::int16_t touched) {
+    const std::int16_t pending = e.state.display.pending_list_row;
+    const std::int16_t count = e.state.check.line_count;
+    const std::int16_t n = pending > 0 ? pending : touched;
+    return n >= 1 && n <= count ? n : count;
+}
+
+// The next prompt says what the line action did: the item of the line it marked ("Marked
+// CLASSIC"), or that the check has no line for it.
+void say_line_action(Engine& e, std::int16_t marked) {
+    CheckKeysState& k = e.state.modifiers.keys;
+    std::memset(k.held_prompt_text, ' ', sizeof k.held_prompt_text);
+    if (marked < 1) {
+        std::memcpy(k.held_prompt_text, kLineActionNoLine, sizeof kLineActionNoLine - 1);
+    } else {
+        char line[CheckLine::kSize];
+        e.state.tables.read(Role::kCheckLines, marked, line);
+        std::memcpy(k.held_prompt_text, kLineActionDone, sizeof kLineActionDone - 1);
+        std::memcpy(k.held_prompt_text + sizeof kLineActionDone - 1, line + CheckLine::kDescription,
+                    kItemName);
+    }
+    k.held_prompt = 1;
 }
 
 bool blank_field(const char* f, int n) {
@@ -181,9 +210,11 @@ State tender_options(Loop& l) {
 State line_action(Loop& l) {
     Engine& e = l.e;
     std::int16_t out = 0;
-    dispatch_line_action(e, kLineActionPending, static_cast<std::int16_t>(e.state.keys.selected_line + 1),
-                         out);
+    const auto touched = static_cast<std::int16_t>(e.state.keys.selected_line + 1);
+    const std::int16_t marked = line_action_target(e, touched);
+    dispatch_line_action(e, kLineActionPending, touched, out);
     e.state.keys.selected_line = -1;
+    say_line_action(e, marked);
     if (out > 0) {
         show_function_key_menu(e, kMenuSeeManager);
         return State::kNewEntry;

@@ -110,7 +110,9 @@ inline constexpr std::int16_t kMessageNotInTable = 36;
 inline constexpr std::int16_t kMessageTraining = 193;
 inline constexpr std::int16_t kMessageReview = 298;
 inline constexpr std::int16_t kMessageTenderNa = 394;
-inline constexpr char kEmptyCheckBox[] = ")";
+// The box of an order key that needs the check's lines (TOTAL) on a check that has none: an order
+// re-opened whose lines are not fetched yet, or one with nothing rung.
+inline constexpr char kEmptyCheckBox[] = "Check has NO Items";
 
 // The loop's context between states.
 struct Loop {

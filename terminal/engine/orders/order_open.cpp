@@ -42,6 +42,11 @@ constexpr std::size_t kLinked = 84;
 constexpr std::size_t kOpenOrders = 88;
 constexpr std::size_t kCardWord = 92;
 constexpr int kOpenOrderLimit = 24;
+constexpr char kPinEcho = '*';
+constexpr char kOrderOfText[] = "Order of ";
+constexpr char kNoOpenOrders[] = "NO Open Orders";
+constexpr std::size_t kOpenOrderList = 152;  // employee image: the open orders' table numbers
+constexpr int kOpenOrderSlots = 25;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::uint8_t kListKey = 30;
 constexpr std::uint8_t kChooseOrderKey = 19;
@@ -217,6 +222,7 @@ Pass check_operator(Engine& e) {
             char text[24] = {};
             std::int16_t length = 0;
             std::int16_t outcome = 0;
+            e.state.keys.field_echo_mask = kPinEcho;  // the PIN shows as "****"
             input_field(e, key, 4, 0, kFieldDigitsOrSign, text, length, outcome);
             if (key == kClearKey || length == 0 || field_digits(text, length) != pin) return Pass::kRestart;
         }
@@ -357,6 +363,25 @@ void refuse(Engine& e, NumberVerdict v, const char* typed) {
     }
 }
 
+// The next prompt shows `text` (at most 20 characters) in place of its message, once.
+void hold_prompt_text(Engine& e, const char* text) {
+    CheckKeysState& k = e.state.modifiers.keys;
+    std::memset(k.held_prompt_text, ' ', sizeof k.held_prompt_text);
+    const std::size_t n = std::strlen(text);
+    std::memcpy(k.held_prompt_text, text, n < sizeof k.held_prompt_text ? n : sizeof k.held_prompt_text);
+    k.held_prompt = 1;
+}
+
+// The operator's open orders as the employee image lists them, which the chooser offers; none
+// for the order types that have no chooser.
+bool lists_open_orders(const Engine& e) {
+    const std::int16_t t = e.state.order.order_type;
+    if ((t >= 1 && t <= 3) || (t >= 6 && t <= 8)) return false;
+    for (int i = 0; i < kOpenOrderSlots; ++i)
+        if (platform::get_i16(e.state.orders.employee + kOpenOrderList + 2 * i) > 0) return true;
+    return false;
+}
+
 enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass, kViewing };
 
 // The keys of the number entry that are not the order keys': the operator's open orders, the
@@ -367,7 +392,10 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
         case kChooseOrderKey: {
             std::int16_t chosen = 0;
             choose_open_order(e, chosen);
-            return chosen > 0 ? EntryKey::kChosen : EntryKey::kPromptAgain;
+            if (chosen > 0) return EntryKey::kChosen;
+            // No list to choose from: the prompt says so rather than nothing happening.
+            if (!lists_open_orders(e)) hold_prompt_text(e, kNoOpenOrders);
+            return EntryKey::kPromptAgain;
         }
         case kTipKey:
             run_tip_declaration(e);
@@ -518,6 +546,18 @@ void show_open_order(Engine& e) {
     fetch_server_records(e, 1, fetched);
 }
 
+// An order that belongs to another server, opened here (the classes that do not refuse it): the
+// first prompt of the order says whose it is ("Order of 1001") in place of its own text, until the
+// operator's next key.
+void say_whose_order(Engine& e) {
+    const char* owner = e.state.order.header + oq::kHdrOwner.at;
+    if (all_blank(owner, 4) || std::memcmp(owner, e.state.order.employee_number, 4) == 0) return;
+    char text[sizeof kOrderOfText + 4] = {};
+    std::memcpy(text, kOrderOfText, sizeof kOrderOfText - 1);
+    std::memcpy(text + sizeof kOrderOfText - 1, owner, 4);
+    hold_prompt_text(e, text);
+}
+
 // A transaction loaded for viewing opens as it was read from the queue, without the fetch that
 // would hand the closed order to this terminal; its lines come when the order screen asks.
 void open_for_viewing(Engine& e) {
@@ -571,6 +611,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);
         start_order_entry(e);
         show_open_order(e);
+        say_whose_order(e);
         return;
     }
 }

@@ -6,10 +6,10 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/order_swipe.h"
-#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
 
@@ -21,9 +21,9 @@ constexpr int kEntry = 20;
 constexpr int kList = kEntries * kEntry;
 constexpr int kAnswer = 100;
 constexpr int kSwipeKept = 40;
-constexpr std::size_t kName = 46;   // employee image: the name
-constexpr std::size_t kClass = 74;  // employee image: the class (u16)
-constexpr std::size_t kLinked = 84;  // employee image: the linked employee number (u16)
+constexpr std::size_t kName = 46;        // employee image: the name
+constexpr std::size_t kClass = 74;       // employee image: the class (u16)
+constexpr std::size_t kLinked = 84;      // employee image: the linked employee number (u16)
 constexpr std::size_t kLevelDigit = 62;  // employee image: the operator's level, one digit ('9' manager)
 constexpr std::int16_t kManagerClass = 9;
 constexpr std::int16_t kAliasClass = 10;
@@ -33,13 +33,16 @@ constexpr std::int16_t kManagerOptions = 84;
 constexpr std::int16_t kReEnterCard = 72;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::int16_t kSwipeField = 24;
+constexpr char kManagerCardEcho = '*';
 
 void list_key(char* key) {
     std::memset(key, ' ', server_record::kKeySize);
     std::memcpy(key, kSignOnListKey, sizeof kSignOnListKey - 1);
 }
 
-std::uint8_t* list_data(Engine& e) { return e.state.server.record + server_record::kData; }
+std::uint8_t* list_data(Engine& e) {
+    return e.state.server.record + server_record::kData;
+}
 
 void give_list(Engine& e) {
     std::memcpy(e.state.orders.sign_on_list, list_data(e), kList);
@@ -60,12 +63,19 @@ void remove_from_list(Engine& e) {
         if (std::memcmp(e.state.orders.sign_on_list + i * kEntry, me, 4) != 0) continue;
         if (!read_list(e)) return;
         std::uint8_t* d = list_data(e);
-        std::memmove(d + i * kEntry, d + (i + 1) * kEntry, static_cast<std::size_t>((kEntries - 1 - i) * kEntry));
+        std::memmove(d + i * kEntry, d + (i + 1) * kEntry,
+                     static_cast<std::size_t>((kEntries - 1 - i) * kEntry));
         std::memset(d + (kEntries - 1) * kEntry, ' ', kEntry);
         std::int16_t out = 1;
         write_server_record(e, out);
         give_list(e);
     }
+}
+
+// The signed-on employee is a manager: class 9, or the level digit '9'.
+bool lists_manager(const Engine& e) {
+    const std::uint8_t* image = e.state.orders.employee;
+    return platform::get_i16(image + kClass) == kManagerClass || image[kLevelDigit] == '9';
 }
 
 void record_sign_on(Engine& e, std::int16_t mode) {
@@ -78,7 +88,25 @@ void record_sign_on(Engine& e, std::int16_t mode) {
         write_server_record(e, out);
         if (!read_list(e)) return;
     }
-    if (mode == 1) {
+    if (mode == 1 && lists_manager(e)) {
+        // The list's rows sign on with one touch: a manager's number is never on it (an entry
+        // left from before is taken off), so a manager signs on by number or card only.
+        std::uint8_t* d = list_data(e);
+        const char* me = e.state.order.employee_number;
+        bool changed = false;
+        for (int i = 0; i < kEntries; ++i) {
+            if (std::memcmp(d + i * kEntry, me, 4) != 0) continue;
+            std::memmove(d + i * kEntry, d + (i + 1) * kEntry,
+                         static_cast<std::size_t>((kEntries - 1 - i) * kEntry));
+            std::memset(d + (kEntries - 1) * kEntry, ' ', kEntry);
+            changed = true;
+            --i;
+        }
+        if (changed) {
+            std::int16_t out = 1;
+            write_server_record(e, out);
+        }
+    } else if (mode == 1) {
         std::uint8_t* d = list_data(e);
         const char* me = e.state.order.employee_number;
         int slot = -1;
@@ -182,7 +210,9 @@ void manager_sign_in(Engine& e) {
         char text[24] = {};
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        // Wide enough for a swipe's employee part; typed digits are refused anyway.
+        // Wide enough for a swipe's employee part; typed digits are refused anyway, and shown
+        // masked as a manager's code is.
+        e.state.keys.field_echo_mask = kManagerCardEcho;
         input_field(e, key, kSwipeField, 0, kFieldDigitsOrSwipe, text, length, outcome);
         if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle ||
             (outcome == kFieldEnded && length == 0))

@@ -8,8 +8,6 @@
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/reports/host_functions.h"
-#include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/key_reader.h"
@@ -18,11 +16,13 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/print_line.h"
-#include "terminal/engine/printing/receipt_print.h"
-#include "terminal/engine/reports/report_seams.h"
-#include "terminal/engine/server/server_requests.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/reports/host_functions.h"
+#include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_order_lines.h"
+#include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/server/server_seams.h"
 
 namespace pos::engine {
@@ -42,7 +42,7 @@ constexpr std::int16_t kReportMenuKeys = 19;
 constexpr std::uint8_t kClear = 20;
 constexpr std::uint8_t kRestart = 24;
 constexpr std::int16_t kManagerLevel = 9;
-constexpr std::int16_t kEmployeeNumberPrompt = 92;
+constexpr std::int16_t kServerNumberPrompt = 171;  // the window side's "ENTER Server# for this report"
 constexpr std::int16_t kReportNumberPrompt = 250;
 constexpr std::int16_t kFirstReport = 1;
 constexpr std::int16_t kListlessReport = 101;
@@ -54,12 +54,26 @@ constexpr int kLocationPrinted = 19;
 constexpr int kFramePieces = 3;
 constexpr int kFramePiece = 40;
 constexpr int kLineFeedWithin = 100;
+constexpr int kWindowPrompt = 40;
 
 bool manager(const Engine& e) {
     return e.state.order.employee_level >= kManagerLevel || e.state.orders.manager_mode == kManagerLevel;
 }
 
-bool frame_report(std::int16_t r) { return r == 70 || r == 80; }
+bool frame_report(std::int16_t r) {
+    return r == 70 || r == 80;
+}
+
+// The window side's prompt `number` on the prompt line, as much of it as the line holds.
+void show_window_prompt(Engine& e, std::int16_t number) {
+    request(e, shell::REQ_GET_PROMPT_TEXT, static_cast<std::uint16_t>(number));
+    char text[kWindowPrompt + 1] = {};
+    e.bridge.get_bridge_text(text, kWindowPrompt);
+    char line[kPromptLine];
+    std::memset(line, ' ', sizeof line);
+    for (int i = 0; i < kPromptLine && text[i] != '\0'; ++i) line[i] = text[i];
+    show_prompt_text(e, line, kPromptLine);
+}
 
 // Reads a number of `width` digits; -1 when CLEAR or an empty entry left.
 int read_number(Engine& e, std::int16_t width, std::uint8_t& key) {
@@ -85,7 +99,9 @@ void delete_report_file(Engine& e, const char* name) {
     server_file_request(e, kDeleteFileFunction, 0, name, out);
 }
 
-void put2(char* to, const char* from) { std::memcpy(to, from, 2); }
+void put2(char* to, const char* from) {
+    std::memcpy(to, from, 2);
+}
 
 // The server's file lists the order's lines newest first; the check keeps them as they were
 // entered, so that modifier lines follow their items.
@@ -207,7 +223,8 @@ void fetch_server_records(Engine& e, std::int16_t kind, std::int16_t& out) {
     }
     if (kind != 1) return;
     std::int16_t missing = 1;
-    for (int attempt = 0; attempt < kTransferSends && missing == 1; ++attempt) load_pending_order_lines(e, kind, missing);
+    for (int attempt = 0; attempt < kTransferSends && missing == 1; ++attempt)
+        load_pending_order_lines(e, kind, missing);
     if (missing != 0) return;
     out = 0;
     e.state.check.pending_server_lines = 0;
@@ -288,14 +305,24 @@ void print_server_report(Engine& e) {
     } else {
         if (t == 13 || t == 14) piece("\x1b!0", 3);
         if (t == 11) print_line(e, &blank, 1);
-        if (t == 12) piece("\x1bu\x00\x0e\x1bI\x01\x1bn\x1b" "0\x1b" "E\x1bG\x1b" "f", 17);
+        if (t == 12)
+            piece(
+                "\x1bu\x00\x0e\x1bI\x01\x1bn\x1b"
+                "0\x1b"
+                "E\x1bG\x1b"
+                "f",
+                17);
         if (t == 11) piece("\x1b!1", 3);
         char text[kLocationPrinted + 1];
         text[0] = ' ';
         std::memcpy(text + 1, location, kLocationPrinted);
         piece(text, kLocationPrinted + 1);
         if (t == 11) piece("\x1b!\x01", 3);
-        if (t == 12) print_line(e, "\x1b" "F\x0f", 3);
+        if (t == 12)
+            print_line(e,
+                       "\x1b"
+                       "F\x0f",
+                       3);
         if (t == 13 || t == 14) piece("\x1b!\x00", 3);
     }
     char header[kHeaderWidth];
@@ -354,18 +381,23 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             if (typed < 0) return;
             r = static_cast<std::int16_t>(typed);
         }
+        const bool from_menu = kind != 1 && kind <= 59;
         s.sub_code = 0;
         if (!manager(e) && r != 25 && r != 27) return;
         if ((r == 6 && manager(e)) || r == 7 || r == 13 || (r >= 25 && r <= 45)) {
-            {
-                show_prompt(e, kEmployeeNumberPrompt, 'x', 4);
-                std::uint8_t key = 0;
-                int number = read_number(e, 4, key);
-                if (number < 0) return;
-                s.sub_code = static_cast<std::int16_t>(number);
+            // The employee the report is for (a number, not the operator's PIN). CLEAR steps
+            // back to the menu, as it does from a report shown.
+            show_window_prompt(e, kServerNumberPrompt);
+            std::uint8_t key = 0;
+            int number = read_number(e, 4, key);
+            if (number < 0) {
+                if (from_menu) continue;
+                return;
             }
+            s.sub_code = static_cast<std::int16_t>(number);
         }
-        if (r == kCycleReport && ask_ok_cancel_text(e, kVerifyCycle, static_cast<std::int16_t>(sizeof kVerifyCycle)) != kAnswerOk)
+        if (r == kCycleReport &&
+            ask_ok_cancel_text(e, kVerifyCycle, static_cast<std::int16_t>(sizeof kVerifyCycle)) != kAnswerOk)
             return;
         // The list shows the report in place of the menu.
         clear_list_view(e);
@@ -375,6 +407,15 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             fetch_server_records(e, 2, out);
         } else {
             show_server_report(e, r);
+        }
+        // A report that brought no lines (the server produces nothing for its number) says so
+        // on the prompt line in place of an empty list.
+        if (s.line_count <= 0) {
+            char text[kPromptLine + 1];
+            std::snprintf(text, sizeof text, "%-*.*s", kPromptLine, kPromptLine, "");
+            std::snprintf(text, sizeof text, "Report %02d is EMPTY", r % 100);
+            text[std::strlen(text)] = ' ';
+            show_prompt_text(e, text, kPromptLine);
         }
         for (;;) {
             std::uint8_t key = read_key(e);
@@ -400,8 +441,8 @@ void load_server_order_lines_run(Engine& e) {
         // An order fetched for entry comes with an empty check: the lines TKV_FS posted for it
         // (its header's posted count) wait on the server.
         if (c.pending_server_lines <= 0 && c.line_count == 0)
-            c.pending_server_lines = static_cast<std::int16_t>(
-                field_digits(e.state.order.header + shared::oq::kHdrLinesPosted.at, shared::oq::kHdrLinesPosted.len));
+            c.pending_server_lines = static_cast<std::int16_t>(field_digits(
+                e.state.order.header + shared::oq::kHdrLinesPosted.at, shared::oq::kHdrLinesPosted.len));
         if (c.pending_server_lines > 0) {
             std::int16_t out = 1;
             fetch_server_records(e, 1, out);

@@ -6,25 +6,25 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/tender/gratuity_gift_card.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
-#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/reports/report_seams.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/tender/gratuity_gift_card.h"
 #include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
@@ -62,9 +62,13 @@ void amount_text(double v, char* text8) {
     std::memcpy(text8, buffer, kAmountText);
 }
 
-bool level_nine(const Engine& e) { return e.state.order.employee_level == kManagerLevel; }
+bool level_nine(const Engine& e) {
+    return e.state.order.employee_level == kManagerLevel;
+}
 
-bool has_items(const Engine& e) { return e.state.check_totals.ItemCount > 0 || e.state.check.line_count > 0; }
+bool has_items(const Engine& e) {
+    return e.state.check_totals.ItemCount > 0 || e.state.check.line_count > 0;
+}
 
 // The tender's parameters from its media item; false when the code names no item.
 bool load_media(Engine& e, const char* code, const char* caption) {
@@ -83,11 +87,13 @@ bool load_media(Engine& e, const char* code, const char* caption) {
         read_plu_index(e, position, index);
         std::memcpy(t.caption, index + PluIndexEntry::kShortName, 8);
     }
-    t.tender_class = item[ItemRecord::kClass] >= 1 && item[ItemRecord::kClass] <= 4 ? item[ItemRecord::kClass] : 1;
+    t.tender_class =
+        item[ItemRecord::kClass] >= 1 && item[ItemRecord::kClass] <= 4 ? item[ItemRecord::kClass] : 1;
     t.kind = item[ItemRecord::kKind] <= 9 ? item[ItemRecord::kKind] : 0;
     t.sub_kind = item[ItemRecord::kTenderSubKind] <= 9 ? item[ItemRecord::kTenderSubKind] : 0;
     std::int32_t allowance = 0;
-    for (int i = 0; i < 4; ++i) allowance |= static_cast<std::int32_t>(item[ItemRecord::kTenderAllowance + i]) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        allowance |= static_cast<std::int32_t>(item[ItemRecord::kTenderAllowance + i]) << (8 * i);
     t.allowance = allowance > 0 ? allowance : 0;
     e.state.item.current_entry = position;
     return true;
@@ -201,13 +207,15 @@ class TenderScreen {
         std::int16_t outcome = 0;
         input_field(e_, key, kEntryWidth, 0, kFieldAnyCharacter, text, length, outcome);
         if (outcome == kFieldEnded && (key == tk::kClear || key == 3 || key == '!')) return Next::kLeave;
-        if (outcome == kFieldSoftKey || outcome == kFieldCleared || outcome == kFieldIdle) return Next::kEntry;
+        if (outcome == kFieldSoftKey || outcome == kFieldCleared || outcome == kFieldIdle)
+            return Next::kEntry;
         typed_ = length;
         std::memcpy(typed_text_, text, sizeof typed_text_);
         if (key == tk::kCash && outcome == kFieldDone) return cash();
         if (outcome == kFieldPresetKey) return preset_media(key);
         if (key == tk::kCardA || key == tk::kCardB) return card_key();
-        if (key == tk::kSettle || key == tk::kTotal) return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
+        if (key == tk::kSettle || key == tk::kTotal)
+            return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
         return Next::kEntry;
     }
 
@@ -252,6 +260,10 @@ class TenderScreen {
         return Typed::kAmount;
     }
 
+    // A typed amount that pays nothing (0, 0.00, "." or an amount divided down to less than a
+    // cent) is no tender: it is refused as an entry, never checked against the balance.
+    static bool no_amount(Typed typed, double amount) { return typed == Typed::kAmount && amount < kCent; }
+
     Next cash() {
         TenderState& t = e_.state.tender;
         if (t.settings.restricted == 1) return refuse(tm::kRestricted);
@@ -262,7 +274,7 @@ class TenderScreen {
         if (!load_media(e_, cash, cash + 6)) return refuse(tm::kNoCode);
         double amount = 0;
         const Typed typed = typed_amount(amount);
-        if (typed == Typed::kRefused) return refuse(tm::kNotAcceptable);
+        if (typed == Typed::kRefused || no_amount(typed, amount)) return refuse(tm::kNotAcceptable);
         if (typed == Typed::kNothing) {
             amount = tender_balance(e_);
             if (t.settings.drawer_at_settlement != 1) open_drawer();
@@ -278,7 +290,7 @@ class TenderScreen {
         TenderEntry& t = e_.state.tender.entry;
         double amount = 0;
         const Typed typed = typed_amount(amount);
-        if (typed == Typed::kRefused) return refuse(tm::kNotAcceptable);
+        if (typed == Typed::kRefused || no_amount(typed, amount)) return refuse(tm::kNotAcceptable);
         if (typed == Typed::kNothing) {
             if (t.kind != 4 && t.kind != 6) return Next::kEntry;
             amount = tender_balance(e_);
@@ -366,7 +378,8 @@ class TenderScreen {
         char line[cl::kSize];
         e_.state.tables.read(Role::kCheckLines, n, line);
         if (line[cl::kLineType] == '5') {
-            const int from_line = line[cl::kPriceMark] >= '0' && line[cl::kPriceMark] <= '9' ? line[cl::kPriceMark] - '0' : 0;
+            const int from_line =
+                line[cl::kPriceMark] >= '0' && line[cl::kPriceMark] <= '9' ? line[cl::kPriceMark] - '0' : 0;
             if (te.sub_kind == 1)
                 post_room_charge(e_, static_cast<std::int16_t>(from_line < 2 ? 2 : from_line));
             else
@@ -423,7 +436,8 @@ std::int16_t check_tender_amount(Engine& e, double& amount) {
         case 1:
             if (t.documents < 2 || after > -kCent) {
                 if (after > kCent) sound_beep(e);
-                const double limit = e.state.tender.settings.large_change == 2 ? kLargeChangeLimit : kChangeLimit;
+                const double limit =
+                    e.state.tender.settings.large_change == 2 ? kLargeChangeLimit : kChangeLimit;
                 if (after < limit && !level_nine(e)) return tm::kExcessChange;
             } else if (after < -kCent && t.kind < 8) {
                 return tm::kExcess;

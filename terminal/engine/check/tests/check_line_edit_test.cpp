@@ -6,15 +6,16 @@
 #include <vector>
 
 #include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/core/order_send_list.h"
+#include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
-#include "terminal/engine/core/order_send_list.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
-#include "terminal/engine/check/check_seams.h"
-#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -24,9 +25,9 @@ struct LineSpec {
     const char* item = "11001";
     char check = '1';
     const char* amount = "   10.00";
-    char type = '1';        // line type at 79
-    char state = ' ';       // payment state at 121
-    char mark = ' ';        // void / hold mark at 29
+    char type = '1';                  // line type at 79
+    char state = ' ';                 // payment state at 121
+    char mark = ' ';                  // void / hold mark at 29
     const char* charge = "        ";  // 61-68: a payment's second amount ('.' at 66)
 };
 
@@ -113,9 +114,22 @@ TEST_F(CheckLineEditTest, KeysOnTheLineShownChangeItOrAreRefused) {
         {"hold of a settled line refused", {{.state = 's'}}, false, "H", 1, 29, ' ', "Entry not acceptable"},
         {"void", {{}}, false, "V!", 1, 29, 'V', ""},
         {"void twice restores", {{}}, false, "VV!", 1, 29, ' ', ""},
-        {"void of a settled line: operator refused", {{.state = 's'}}, false, "V", 1, 29, ' ', "Entry not acceptable"},
+        {"void of a settled line: operator refused",
+         {{.state = 's'}},
+         false,
+         "V",
+         1,
+         29,
+         ' ',
+         "Entry not acceptable"},
         {"void of a settled line: manager", {{.state = 's'}}, true, "V!", 1, 29, 'V', ""},
-        {"void of a reversed payment: manager refused", {{.item = "91101", .state = 'r'}}, true, "V!", 1, 29, ' ',
+        {"void of a reversed payment: manager refused",
+         {{.item = "91101", .state = 'r'}},
+         true,
+         "V!",
+         1,
+         29,
+         ' ',
          "Entry not acceptable"},
         {"Enter then void voids line 2", {{}, {}}, false, "\rV!", 2, 29, 'V', ""},
         {"key 24 from line 1 voids the last line", {{}, {}, {}}, false, "\x18V!", 3, 29, 'V', ""},
@@ -123,7 +137,13 @@ TEST_F(CheckLineEditTest, KeysOnTheLineShownChangeItOrAreRefused) {
         {"to check 4 of three refused", {{}, {}}, false, "\r4", 2, 26, '1', "Entry not acceptable"},
         {"a void line stays on its check", {{.mark = 'V'}}, false, "2", 1, 26, '1', "Entry not acceptable"},
         {"a house charge line is not moved", {{.type = 'h'}}, false, "2", 1, 26, '1', "House charge line   "},
-        {"reverse: operator refused", {{.item = "91101", .charge = "   20.00"}}, false, "R", 1, 121, ' ',
+        {"reverse: operator refused",
+         {{.item = "91101", .charge = "   20.00"}},
+         false,
+         "R",
+         1,
+         121,
+         ' ',
          "Entry not acceptable"},
         {"reverse without a second amount voids", {{.item = "91101"}}, true, "R", 1, 29, 'V', ""},
         {"reverse of an item refused", {{}}, true, "R", 1, 121, ' ', "Entry not acceptable"},
@@ -166,6 +186,40 @@ TEST_F(CheckLineEditTest, TheLinePromptSaysHeldVoidOrTheCheck) {
     EXPECT_LT(shown_at("                      Ck# 2   ]"), shown_at("   *On HOLD*    "));
     EXPECT_LT(shown_at("   *On HOLD*    "), shown_at("  *Line is VOID*    "));
     EXPECT_EQ(line(1)[29], 'V');
+}
+
+// The line's texts are the editor's own: when it ends (after a void, or at once) the prompt line
+// shows what it showed before the editor, never a "*VOID*" left over from the void just done.
+TEST_F(CheckLineEditTest, ThePromptBeforeTheEditorComesBackWhenItEnds) {
+    for (const char* keys : {"V!", "!"}) {
+        SCOPED_TRACE(keys);
+        engine.state.check.line_count = 0;
+        add({.check = '1'});
+        const std::string before = "Item Entry                    ";
+        show_prompt_text(engine, before.data(), 30);
+        bridge.clear_calls();
+        bridge.type(keys);
+        edit_check_lines(engine);
+        const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
+        ASSERT_GE(prompts.size(), 2u);
+        EXPECT_NE(prompts.front().text.substr(0, 30), before) << "the editor's line text while it runs";
+        EXPECT_EQ(prompts.back().text.substr(0, 30), before);
+        EXPECT_EQ(std::string(engine.state.display.prompt, 30), before);
+    }
+    // A one-time note in the prompt's place ("Marked CLASSIC", what the key before did) is over
+    // once the editor ran: the prompt's own text comes back.
+    set_message(634, "Item Entry");
+    engine.state.check.line_count = 0;
+    add({.check = '1'});
+    CheckKeysState& k = engine.state.modifiers.keys;
+    std::memset(k.held_prompt_text, ' ', sizeof k.held_prompt_text);
+    std::memcpy(k.held_prompt_text, "Marked CLASSIC", 14);
+    k.held_prompt = 1;
+    show_prompt(engine, 634, 'x', 5);
+    ASSERT_EQ(std::string(engine.state.display.prompt, 30), "xxxxx Marked CLASSIC          ");
+    bridge.type("V!");
+    edit_check_lines(engine);
+    EXPECT_EQ(std::string(engine.state.display.prompt, 30), "xxxxx Item Entry              ");
 }
 
 // The editor shows its own keys and, when it ends, the keys the operator had before: a touch
@@ -266,9 +320,8 @@ TEST_F(CheckLineEditTest, LinesLeftVoidOrMovedPrintTheirChitOnTerminalsThatPrint
         const char* keys;
         std::int16_t option;
         std::vector<int> chits;  // the lines whose chit is printed, in order
-    } rows[] = {{"V!", 1, {1}},     {"VV!", 1, {}},   {"V\nV!", 1, {1, 2}}, {"H!", 1, {}},
-                {"2!", 1, {1}},     {"21!", 1, {}},   {"2V!", 1, {1}},      {"V!", 0, {}},
-                {"2!", 0, {}},      {"V!", 2, {}}};
+    } rows[] = {{"V!", 1, {1}}, {"VV!", 1, {}},  {"V\nV!", 1, {1, 2}}, {"H!", 1, {}}, {"2!", 1, {1}},
+                {"21!", 1, {}}, {"2V!", 1, {1}}, {"V!", 0, {}},        {"2!", 0, {}}, {"V!", 2, {}}};
     std::int16_t& option = engine.state.facility.loaded.option_words[(220 - 150) / 2];
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.keys) + " option " + std::to_string(r.option));
@@ -312,7 +365,8 @@ TEST_F(CheckLineEditTest, ALineOfAPaidCheckIsRefusedUnlessAManagerSettlesIt) {
         bool manager;
         bool sent_editor;
         const char* box;
-    } rows[] = {{false, false, "See manager to void "}, {true, false, "Entry not acceptable"},
+    } rows[] = {{false, false, "See manager to void "},
+                {true, false, "Entry not acceptable"},
                 {false, true, "See manager to void "}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.manager ? "manager" : "operator") + (r.sent_editor ? " sent" : " open"));
@@ -499,8 +553,8 @@ TEST_F(CheckLineEditTest, TheMainLoopsKeysReachTheEditorsOnAPreparedCheck) {
         int line;          // the line looked at
         int column;
         char expected;
-        const char* box;   // "" none
-        int lines;         // lines on the check after
+        const char* box;  // "" none
+        int lines;        // lines on the check after
     } rows[] = {
         {"line 2 to check 2", false, -1, "\n2!", 2, 26, '2', "", 5},
         {"line 2 to check 4 of three", false, -1, "\n4", 2, 26, '1', "Entry not acceptable", 5},

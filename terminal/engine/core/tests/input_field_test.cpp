@@ -1,11 +1,12 @@
+#include "terminal/engine/core/input_field.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "terminal/engine/core/input_field.h"
-#include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/loop/seam_install.h"
+#include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -50,7 +51,10 @@ TEST_F(InputFieldTest, OutcomesOfTheKeysThatEndAField) {
         {"'!' after typing", 1, "ab!", "ab      ", 2, kFieldCleared, '!'},
         {"key 7", 3, "9\x07", "9       ", 1, kFieldDone, 7},
         {"a full field", 4, "123456789", "12345678", 8, kFieldDone, '8'},
-        {"backspace", 4, "12\x15" "3\r", "13      ", 2, kFieldEnded, 13},
+        {"backspace", 4,
+         "12\x15"
+         "3\r",
+         "13      ", 2, kFieldEnded, 13},
         {"a preset byte outside the table", 3, "\xFA", "        ", 0, kFieldPresetKey, 0xFA},
         {"key 6 on an empty field", 3, "\x06", "        ", 0, kFieldKey6, 6},
         {"key 10 on an empty field", 3, "\x0a", "        ", 0, kFieldKey10, 10},
@@ -98,7 +102,9 @@ TEST_F(InputFieldTest, TheEntryStepKeepsTwoPartsInTheLongField) {
 }
 
 TEST_F(InputFieldTest, TheSoftKeyMenuLeavesItsResultInTheLength) {
-    engine.seams.run_soft_key_menu = [](Engine&, std::int16_t kind, std::int16_t& out) { out = kind == 2 ? 6 : 0; };
+    engine.seams.run_soft_key_menu = [](Engine&, std::int16_t kind, std::int16_t& out) {
+        out = kind == 2 ? 6 : 0;
+    };
     bridge.type("1\x02");
     Result r = field(8, kFieldDigitsOrWeight);
     EXPECT_EQ(r.outcome, kFieldSoftKey);
@@ -107,10 +113,54 @@ TEST_F(InputFieldTest, TheSoftKeyMenuLeavesItsResultInTheLength) {
 
 TEST_F(InputFieldTest, TheTypedTextShowsOnThePromptLine) {
     std::memcpy(engine.state.display.prompt, "xxxx Units                    ", 30);
-    bridge.type("12\x15" "5\r");
+    bridge.type(
+        "12\x15"
+        "5\r");
     field(4, kFieldDigitsOrWeight);
-    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_3), "[1xxx Units                    ][12xx Units                    ]"
-                                                     "[1xxx Units                    ][15xx Units                    ]");
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_3),
+              "[1xxx Units                    ][12xx Units                    ]"
+              "[1xxx Units                    ][15xx Units                    ]");
+}
+
+// A secret field (a PIN, a manager's code) shows '*' for each character on the prompt line and
+// gives the characters typed; the next field shows its characters again.
+TEST_F(InputFieldTest, ASecretFieldShowsStarsAndGivesTheDigits) {
+    std::memcpy(engine.state.display.prompt, "xxxx ENTER Employee PIN #     ", 30);
+    engine.state.keys.field_echo_mask = '*';
+    bridge.type(
+        "12\x15"
+        "59\r");
+    Result r = field(4, kFieldDigitsOrSign);
+    EXPECT_EQ(r.text, "159 ");
+    EXPECT_EQ(r.length, 3);
+    const std::string shown = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+    EXPECT_EQ(shown,
+              "[*xxx ENTER Employee PIN #     ][**xx ENTER Employee PIN #     ]"
+              "[*xxx ENTER Employee PIN #     ][**xx ENTER Employee PIN #     ]"
+              "[***x ENTER Employee PIN #     ]");
+    EXPECT_EQ(engine.state.keys.field_echo_mask, 0);
+    std::memcpy(engine.state.display.prompt, "xxxx ENTER Employee PIN #     ", 30);
+    bridge.clear_calls();
+    bridge.type("7\r");
+    field(4, kFieldDigitsOrSign);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_3), "[7xxx ENTER Employee PIN #     ]");
+}
+
+// While a number is being typed the field waits for its end however long the operator takes:
+// the fifteen seconds run only while nothing is typed.
+TEST_F(InputFieldTest, TheIdleWaitDoesNotRunWhileANumberIsTyped) {
+    int polls = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+        clock.advance_ms(100);
+        ++polls;
+        if (polls == 10) b.type("1");
+        if (polls == 400) b.type("2");    // 39 s later
+        if (polls == 1000) b.type("\r");  // a minute later
+    };
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldEnded);
+    EXPECT_EQ(r.text, "12    ");
 }
 
 TEST_F(InputFieldTest, NoKeyForFifteenSecondsEndsTheField) {
@@ -244,11 +294,19 @@ TEST_F(PickTest, EachModeTakesItsColumns) {
         int mode;
         std::string expected;
     } cases[] = {
-        {1, "0:" + line_.substr(8, 6)},   {2, "0:12"},  {3, "0:12"},
-        {4, "0:" + line_.substr(64, 4)},  {5, "0:" + line_.substr(20, 8)},
-        {6, "0:" + line_.substr(33, 5)},  {7, "0:12 "}, {8, "0:1"},
-        {9, "0:12 TAB"},                  {10, "0:" + line_.substr(0, 40)},
-        {11, "0:" + line_.substr(1, 40)}, {12, "1:"},   {0, "1:"},
+        {1, "0:" + line_.substr(8, 6)},
+        {2, "0:12"},
+        {3, "0:12"},
+        {4, "0:" + line_.substr(64, 4)},
+        {5, "0:" + line_.substr(20, 8)},
+        {6, "0:" + line_.substr(33, 5)},
+        {7, "0:12 "},
+        {8, "0:1"},
+        {9, "0:12 TAB"},
+        {10, "0:" + line_.substr(0, 40)},
+        {11, "0:" + line_.substr(1, 40)},
+        {12, "1:"},
+        {0, "1:"},
     };
     for (const auto& c : cases) EXPECT_EQ(pick(c.mode), c.expected) << c.mode;
     EXPECT_EQ(asked_, "003");

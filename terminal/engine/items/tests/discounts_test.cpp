@@ -186,6 +186,14 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
         const bool card_refused =
             texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("Card access required") != std::string::npos;
         EXPECT_EQ(card_refused, std::string(c.what) == "a bank card") << c.what;
+        // The manager's code is a secret: the prompt line shows a '*' for each digit typed and
+        // never the code or a card's number.
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        for (const char* secret : {"9999", "1234", "4111", "2512"})
+            EXPECT_EQ(prompts.find(secret), std::string::npos) << c.what << ": " << prompts;
+        const bool typed =
+            std::string(c.what) == "approved by 9999" || std::string(c.what) == "a waiter's number";
+        if (typed) EXPECT_NE(prompts.find("****"), std::string::npos) << c.what << ": " << prompts;
     }
 }
 

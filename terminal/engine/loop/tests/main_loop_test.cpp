@@ -9,13 +9,13 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/item_layouts.h"
-#include "terminal/engine/screen/panels.h"
-#include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
-#include "terminal/engine/tender/tender_seams.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/tender/tender_seams.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -167,6 +167,9 @@ TEST_F(MainLoopTest, DrawerOnTheFunctionMenuIsTheDrawerKeyAndEachOrderMayKickThe
     EXPECT_EQ(seam_args("send_order_to_server"), std::vector<long>{'W'});
 }
 
+// An order key that needs the check's lines on a check that has none says so in a box (it showed
+// a box with ")" alone): result 2 with entry style 0, and TOTAL (result 3) with nothing in the
+// quantity field.
 TEST_F(MainLoopTest, AnEmptyCheckWithOrderKeyResultTwoAndEntryStyleZeroShowsTheBox) {
     order_key_answers[kTotal] = 2;
     struct Case {
@@ -174,6 +177,7 @@ TEST_F(MainLoopTest, AnEmptyCheckWithOrderKeyResultTwoAndEntryStyleZeroShowsTheB
         bool line_on_check;
         bool box;
     } cases[] = {{0, false, true}, {1, false, false}, {0, true, false}};
+    const std::vector<std::string> empty_box{"Check has NO Items"};
     for (const auto& c : cases) {
         bridge.clear_calls();
         engine.seams.log.clear();
@@ -183,11 +187,23 @@ TEST_F(MainLoopTest, AnEmptyCheckWithOrderKeyResultTwoAndEntryStyleZeroShowsTheB
         engine.state.facility.loaded.entry_style = c.entry_style;
         EXPECT_FALSE(run(std::string(1, static_cast<char>(kTotal))));
         EXPECT_TRUE(seam_called_with("handle_order_key", {2, kTotal}));
-        EXPECT_EQ(boxes(), c.box ? std::vector<std::string>{")"} : std::vector<std::string>{})
+        EXPECT_EQ(boxes(), c.box ? empty_box : std::vector<std::string>{})
             << c.entry_style << c.line_on_check;
         // Result 2 never tenders; the loop goes on at the soft keys.
         EXPECT_EQ(seam("tender_payment"), 0);
         EXPECT_EQ(seam("toggle_tax_exemption"), 2);
+    }
+    order_key_answers[kTotal] = 3;
+    engine.state.facility.loaded.entry_style = 0;
+    for (const bool line_on_check : {false, true}) {
+        SCOPED_TRACE(line_on_check ? "TOTAL with a line" : "TOTAL on an empty check");
+        bridge.clear_calls();
+        engine.seams.log.clear();
+        orders_opened = 0;
+        engine.state.check.line_count = 0;
+        if (line_on_check) put_line(1, "11001", "    4.95", '1');
+        run(std::string(1, static_cast<char>(kTotal)));
+        EXPECT_EQ(boxes(), line_on_check ? std::vector<std::string>{} : empty_box);
     }
 }
 
@@ -337,6 +353,42 @@ TEST_F(MainLoopTest, OnThePromptLineKeysGoToTheirStates) {
         if (c.seam) {
             EXPECT_GT(seam(c.seam), 0) << c.keys;
         }
+    }
+}
+
+// The line action (Corrct, key 3) marks the last line; the prompt line then says which item it
+// marked, or that the check has none (it did this without a word).
+TEST_F(MainLoopTest, TheLineActionSaysWhichItemItMarked) {
+    engine.state.facility.check_service_level = 1;
+    set_message(634, "Item Entry");
+    struct Case {
+        const char* what;
+        int lines;
+        const char* said;
+    } cases[] = {
+        {"the last line", 2, "Marked FRIES"},
+        {"an empty check", 0, "NO Items"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.check.line_count = 0;
+        if (c.lines > 0) {
+            put_line(1, "11001", "    4.95", '1');
+            put_line(2, "11002", "    2.50", '1');
+            char line[128];
+            for (int n = 1; n <= 2; ++n) {
+                engine.state.tables.read(Role::kCheckLines, n, line);
+                std::memcpy(line + 36, n == 1 ? "BURGER  " : "FRIES   ", 8);
+                engine.state.tables.write(Role::kCheckLines, n, line);
+            }
+        }
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        orders_opened = 0;
+        run(std::string(1, '\x03'));
+        EXPECT_GT(seam("dispatch_line_action"), 0);
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        EXPECT_NE(prompts.find(c.said), std::string::npos) << prompts;
     }
 }
 
@@ -493,7 +545,10 @@ TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
     bridge.set_host(&server);
     add_item({"11001", "BURGER", 495}, 1);
     order_key_answers[kTotal] = 5;
-    const std::string key = "16" "5551234567" "          ";
+    const std::string key =
+        "16"
+        "5551234567"
+        "          ";
     std::uint8_t record[256] = {};
     std::memcpy(record, key.data(), key.size());
     engine.state.tables.write(Role::kCustomerHistory, 1, record);
@@ -506,9 +561,13 @@ TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
     EXPECT_TRUE(run(preset(1) + std::string(1, static_cast<char>(kTotal))));
     ASSERT_TRUE(server.has(key));
     const auto& written = server.record(key);
-    EXPECT_EQ(platform::get_u16(written.data() + 144), 1);          // visits today
-    EXPECT_EQ(platform::get_i32(written.data() + 162), 495);        // cents today
-    EXPECT_TRUE(server.has("16" "5551234567" "      " "0001"));     // its item lines
+    EXPECT_EQ(platform::get_u16(written.data() + 144), 1);    // visits today
+    EXPECT_EQ(platform::get_i32(written.data() + 162), 495);  // cents today
+    EXPECT_TRUE(
+        server.has("16"
+                   "5551234567"
+                   "      "
+                   "0001"));  // its item lines
 }
 
 // A reprint counts nothing in the history, but the last order moves into the earlier ones; a
@@ -516,14 +575,17 @@ TEST_F(MainLoopTest, ASentOrderCountsTheVisitInTheCustomersHistory) {
 TEST_F(MainLoopTest, AReprintMovesTheLastOrderAndCountsNothing) {
     struct Case {
         std::int16_t reprint_result;
-        int visits;      // visits today written
-        int last_mmdd;   // the last order's date written
-        int earlier;     // the first earlier order's date
+        int visits;     // visits today written
+        int last_mmdd;  // the last order's date written
+        int earlier;    // the first earlier order's date
     } cases[] = {
         {2, 5, 0, 228},    // reprinted, back to the prompt
         {1, 6, 301, 228},  // reprinted and sent: the send counts the visit
     };
-    const std::string key = "16" "5551234567" "          ";
+    const std::string key =
+        "16"
+        "5551234567"
+        "          ";
     for (const auto& c : cases) {
         testing::RecordServer server;
         bridge.set_host(&server);

@@ -91,7 +91,11 @@ class SignOnListTest : public EngineTest {
         bridge.set_host(&peer);
         engine.state.orders.settings.sign_on_dialog = 1;
     }
-    std::string list() const { return peer.has("009999") ? std::string(reinterpret_cast<const char*>(peer.record("009999").data()) + 22, 200) : ""; }
+    std::string list() const {
+        return peer.has("009999")
+                   ? std::string(reinterpret_cast<const char*>(peer.record("009999").data()) + 22, 200)
+                   : "";
+    }
     void sign_on(const char* number, const char* name) {
         std::memcpy(engine.state.order.employee_number, number, 4);
         std::memset(engine.state.orders.employee, 0, sizeof engine.state.orders.employee);
@@ -107,10 +111,12 @@ TEST_F(SignOnListTest, TheDialogTakesNumbersFrom1000To9999AndSwipes) {
         const char* answer;
         std::int16_t out;
     };
-    for (const Case& c : std::vector<Case>{{"0999", 0}, {"1000", 1}, {"9999", 1}, {"12ab", 0}, {";9991001=25", 2}}) {
+    for (const Case& c :
+         std::vector<Case>{{"0999", 0}, {"1000", 1}, {"9999", 1}, {"12ab", 0}, {";9991001=25", 2}}) {
         SCOPED_TRACE(c.answer);
         bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
-            if (call.code == shell::REQ_GET_SIGN_ON_RESULT) b.put_bridge_text(c.answer, std::strlen(c.answer));
+            if (call.code == shell::REQ_GET_SIGN_ON_RESULT)
+                b.put_bridge_text(c.answer, std::strlen(c.answer));
         };
         std::int16_t out = -1;
         sign_on_server(engine, 0, out);
@@ -134,7 +140,8 @@ TEST_F(SignOnListTest, TenOperatorsFillTheListAndLeavingMovesTheOthersUp) {
     ASSERT_EQ(l.size(), 200u);
     EXPECT_EQ(l.substr(0, 16), "1001NAME        ");  // number and name, then the date
     EXPECT_EQ(l.substr(180, 4), "1010");
-    for (int i = 0; i < 10; ++i) EXPECT_NE(l.substr(20 * static_cast<std::size_t>(i), 4), "1011");  // the eleventh is not recorded
+    for (int i = 0; i < 10; ++i)
+        EXPECT_NE(l.substr(20 * static_cast<std::size_t>(i), 4), "1011");  // the eleventh is not recorded
     // 1003 signs on again: same entry; then leaves.
     sign_on("1003", "NAME        ");
     std::memcpy(engine.state.order.employee_number, "1003", 4);
@@ -151,6 +158,53 @@ TEST_F(SignOnListTest, TenOperatorsFillTheListAndLeavingMovesTheOthersUp) {
     EXPECT_TRUE(peer.functions.empty());
 }
 
+// The list's rows sign anyone on with one touch: a manager (class 9, or the level digit '9') is
+// never put on it, and a manager's entry left from before comes off at the next sign-on; servers
+// keep theirs, in their order. The window side gets the list without the manager.
+TEST_F(SignOnListTest, AManagerIsNeverOnTheList) {
+    sign_on("1001", "SMITH JOHN  ");
+    struct Case {
+        const char* what;
+        std::int16_t employee_class;
+        char level;
+        bool listed;
+    } cases[] = {
+        {"a manager by class", 9, ' ', false},
+        {"a manager by level", 1, '9', false},
+        {"a server", 1, ' ', true},
+        {"a server of level 2", 1, '2', true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::memcpy(engine.state.order.employee_number, "9999", 4);
+        std::memset(engine.state.orders.employee, 0, sizeof engine.state.orders.employee);
+        std::memcpy(engine.state.orders.employee + 46, "MANAGER     ", 12);
+        platform::put_u16(engine.state.orders.employee + 74, static_cast<std::uint16_t>(c.employee_class));
+        engine.state.orders.employee[62] = static_cast<std::uint8_t>(c.level);
+        bridge.clear_calls();
+        std::int16_t out = 0;
+        sign_on_server(engine, 1, out);
+        const std::string l = list();
+        EXPECT_EQ(l.substr(0, 16), "1001SMITH JOHN  ");
+        EXPECT_EQ(l.substr(20, 16), c.listed ? "9999MANAGER     " : std::string(16, ' '));
+        EXPECT_EQ(l.find("9999") != std::string::npos, c.listed) << l;
+        const std::string sent = texts_of(shell::REQ_SET_SIGN_ON_LIST);
+        EXPECT_EQ(sent.find("9999") != std::string::npos, c.listed) << sent;
+        EXPECT_NE(sent.find("1001SMITH JOHN"), std::string::npos) << sent;
+    }
+    // The manager's entry from the server case above, then 1002: the manager's sign-on takes
+    // the entry off and 1002 moves up.
+    sign_on("1002", "JONES MARY  ");
+    std::memcpy(engine.state.order.employee_number, "9999", 4);
+    platform::put_u16(engine.state.orders.employee + 74, 9);
+    std::int16_t out = 0;
+    sign_on_server(engine, 1, out);
+    const std::string l = list();
+    EXPECT_EQ(l.substr(0, 4), "1001");
+    EXPECT_EQ(l.substr(20, 4), "1002");
+    EXPECT_EQ(l.find("9999"), std::string::npos) << l;
+}
+
 TEST_F(SignOnListTest, ResetClearsTheOrderAndShowsTheClockTemplate) {
     engine.state.check.line_count = 5;
     engine.state.orders.view_only = 1;
@@ -159,7 +213,8 @@ TEST_F(SignOnListTest, ResetClearsTheOrderAndShowsTheClockTemplate) {
     EXPECT_EQ(engine.state.check.line_count, 0);
     EXPECT_EQ(engine.state.orders.view_only, 0);
     EXPECT_EQ(engine.state.orders.timing_word, 5000);
-    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_2).substr(1, 50), ".... ______ ......  MM/DD/YY d TIME  HH:MM:SS  tt ");
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_2).substr(1, 50),
+              ".... ______ ......  MM/DD/YY d TIME  HH:MM:SS  tt ");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/order_swipe.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/soft_keys.h"
@@ -474,6 +475,66 @@ TEST_F(OrderOpenScreenTest, TheOrderOpenedCarriesTheTerminalsIdentityAndStaysIts
     EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
     EXPECT_EQ(std::string(engine.state.order.header + 16, 2), "07");
     EXPECT_EQ(std::string(engine.state.orders.settings.terminal_identity, 2), "05");
+}
+
+// The open-orders key with no open order to choose from says so on the order prompt (it did
+// nothing); with an order listed the chooser runs and nothing is said.
+TEST_F(OrderOpenScreenTest, TheOpenOrdersKeyWithNoOrderSaysSo) {
+    set_message(63, "Enter  Order #      ");
+    // The chooser's dialog is cancelled when it comes: nothing is chosen either way.
+    check_seams(engine).choose_open_order = [](Engine& e, std::int16_t& chosen) {
+        e.seams.log.record("choose_open_order", {});
+        chosen = 0;
+    };
+    for (const bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "an order listed" : "no order");
+        employee(listed ? 1 : 0);
+        if (listed) {
+            std::string data = std::string(
+                reinterpret_cast<const char*>(peer.record("191045            0002").data()) + 22, 234);
+            data[152 - 22] = 12;  // table 12
+            peer.put("191045            0002", data, 5);
+        }
+        bridge.clear_calls();
+        engine.seams.log.clear();
+        bridge.type("1045");
+        bridge.type("\x13");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(engine.seams.log.count("choose_open_order"), 1);
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        EXPECT_EQ(prompts.find("NO Open Orders") != std::string::npos, !listed) << prompts;
+    }
+}
+
+// An order that another server owns, opened by a server of a class that may open it, says whose
+// it is: the first prompt of the order shows "Order of 1045" in place of its own text (once; the
+// next prompt is its own). The owner's own order says nothing.
+TEST_F(OrderOpenScreenTest, AnotherServersOrderSaysWhoseItIs) {
+    employee(0);
+    employee(0, ' ', 0, "1046");
+    set_message(634, "Item Entry");
+    const auto first_prompt = [&] {
+        show_prompt(engine, 634, 'x', 12);
+        return std::string(engine.state.display.prompt, 30);
+    };
+    bridge.type("1045");
+    bridge.type("12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Item Entry       ");
+
+    std::string sent(engine.state.order.header, 128);
+    sent[41] = '0';
+    peer.queue[2] = sent;
+    bridge.type("1046");
+    bridge.type("12\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Order of 1045    ");
+    EXPECT_EQ(first_prompt(), "xxxxxxxxxxxx Item Entry       ");
 }
 
 // Whether a typed number is marked for transfer is the status query's answer: a marked number

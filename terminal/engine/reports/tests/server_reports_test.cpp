@@ -12,10 +12,10 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/orders/order_routines.h"
-#include "terminal/engine/printing/receipt_print.h"
-#include "terminal/engine/testsupport/item_fixture.h"
-#include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -36,14 +36,14 @@ struct ReportHost {
     std::string order_lines;  // records of 128 for function 22
 
     ReportHost() {
-        host.type1 = [this](std::uint16_t function, const std::uint8_t* data, std::uint16_t length, std::uint8_t*,
-                            std::uint8_t*) -> std::uint16_t {
+        host.type1 = [this](std::uint16_t function, const std::uint8_t* data, std::uint16_t length,
+                            std::uint8_t*, std::uint8_t*) -> std::uint16_t {
             type1_functions.push_back(function);
             type1.emplace_back(data, data + length);
             return 1;
         };
-        host.type2 = [this](const std::uint8_t* header, const std::uint8_t* data, std::uint16_t, std::uint8_t* rh,
-                            std::uint8_t* reply) -> std::uint16_t {
+        host.type2 = [this](const std::uint8_t* header, const std::uint8_t* data, std::uint16_t,
+                            std::uint8_t* rh, std::uint8_t* reply) -> std::uint16_t {
             const std::uint8_t fun = header[2];
             const std::uint16_t rec = platform::get_u16(header + 5);
             std::memset(rh, 0, 8);
@@ -67,7 +67,8 @@ struct ReportHost {
             }
             if (fun == 22) {
                 std::size_t from = static_cast<std::size_t>(rec - 1) * 128;
-                std::string part = from < order_lines.size() ? order_lines.substr(from, kBlock) : std::string();
+                std::string part =
+                    from < order_lines.size() ? order_lines.substr(from, kBlock) : std::string();
                 if (part.empty()) {
                     rh[4] = 2;
                     platform::put_u16(rh, 8);
@@ -106,7 +107,8 @@ TEST(ReportNames, PageCodesAndFileNames) {
     struct Case {
         std::int16_t r;
         std::int16_t page;
-    } cases[] = {{1, 11}, {5, 15}, {9, 19}, {10, 10}, {11, 12}, {25, 26}, {64, 64}, {65, 65}, {89, 90}, {90, 90}, {99, 99}};
+    } cases[] = {{1, 11},  {5, 15},  {9, 19},  {10, 10}, {11, 12}, {25, 26},
+                 {64, 64}, {65, 65}, {89, 90}, {90, 90}, {99, 99}};
     for (const auto& c : cases) EXPECT_EQ(report_page_code(c.r), c.page) << c.r;
     EXPECT_EQ(report_file_name(5, "12", "01"), "RP051201   ");
 }
@@ -115,7 +117,8 @@ TEST_F(ServerReportTest, ReportFiveIsAskedForReadAndListedAndTheOpenCheckStays) 
     put_line(1, "11001", "    4.95", '1');
     const std::string check = check_line(1);
     server.report_text = "FACILITY STMT\r\n";
-    for (int i = 0; i < 60; ++i) server.report_text += "line " + std::to_string(i) + std::string(20, '.') + "\r\n";
+    for (int i = 0; i < 60; ++i)
+        server.report_text += "line " + std::to_string(i) + std::string(20, '.') + "\r\n";
     show_server_report(engine, 5);
     // Function 12 with the page code 15 and sub-code 0.
     ASSERT_EQ(server.type1_functions, std::vector<std::uint16_t>{12});
@@ -181,6 +184,56 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
     }
 }
 
+// CLEAR steps back one screen in the manager's report menu: from a report shown, and from the
+// employee number a report asks for, to the menu; from the menu, out of it. The employee number is
+// asked for as such (the window side's prompt 171), never as a PIN; a report the server sends no
+// lines for (report 42 has none) says so on the prompt line.
+TEST_F(ServerReportTest, ClearStepsBackOneScreenAndAnEmptyReportSaysSo) {
+    const std::string ask_server = "ENTER Server# for this report";
+    set_message(251, "01 ORDERS   Now open");
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_GET_PROMPT_TEXT && c.count == 171)
+            b.put_bridge_text(ask_server.c_str(), ask_server.size() + 1);
+    };
+    struct Case {
+        const char* what;
+        std::string report_text;
+        std::string keys;
+        int menus;                 // times the menu was listed
+        int requests;              // reports asked of the server
+        bool asked_server;         // the employee number prompt shown
+        const char* empty_prompt;  // the prompt line's text for a report without lines
+    } cases[] = {
+        {"report 5 shown, CLEAR, CLEAR", "ONE\r\n", "05\x14\x14", 2, 1, false, nullptr},
+        {"report 42's number cleared, CLEAR", "ONE\r\n", "42\x14\x14", 2, 0, true, nullptr},
+        {"report 25's number typed and cleared, CLEAR", "ONE\r\n", "2512\x14\x14", 2, 0, true, nullptr},
+        {"report 42 for 1001, empty, CLEAR, CLEAR", "", "421001\x14\x14", 2, 1, true, "Report 42 is EMPTY"},
+        {"report 5 empty", "", "05\x14\x14", 2, 1, false, "Report 05 is EMPTY"},
+        {"the menu cleared", "ONE\r\n", "\x14", 1, 0, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        server.report_text = c.report_text;
+        server.type1.clear();
+        bridge.clear_calls();
+        bridge.type(c.keys);
+        host_functions_menu(engine, 0);  // returns: the last CLEAR left the menu
+        EXPECT_EQ(bridge.keys_left(), 0u);
+        int menus = 0;
+        for (const auto& line : list_lines()) menus += line.rfind("01 ", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(menus, c.menus);
+        EXPECT_EQ(static_cast<int>(server.type1.size()), c.requests);
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        EXPECT_EQ(prompts.find(ask_server) != std::string::npos, c.asked_server) << prompts;
+        EXPECT_EQ(prompts.find("PIN"), std::string::npos) << prompts;
+        if (c.empty_prompt)
+            EXPECT_NE(prompts.find(c.empty_prompt), std::string::npos) << prompts;
+        else
+            EXPECT_EQ(prompts.find("EMPTY"), std::string::npos) << prompts;
+    }
+    bridge.on_request = nullptr;
+}
+
 TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
     server.report_text = "FIRST\r\nSECOND\r\n";
     show_server_report(engine, 5);
@@ -205,7 +258,8 @@ TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {
     ASSERT_FALSE(cut.empty());
     ASSERT_GE(printed.size(), cut.size());
     ASSERT_EQ(printed.size(), report_calls);
-    for (std::size_t i = 0; i < cut.size(); ++i) EXPECT_EQ(printed[printed.size() - cut.size() + i], cut[i].text) << i;
+    for (std::size_t i = 0; i < cut.size(); ++i)
+        EXPECT_EQ(printed[printed.size() - cut.size() + i], cut[i].text) << i;
 }
 
 // The paper is cut after every printed report but report 60.
@@ -216,7 +270,8 @@ TEST_F(ServerReportTest, EveryPrintedReportButReport60EndsWithTheCut) {
     std::vector<std::string> cut;
     for (const auto& c : bridge.calls()) cut.push_back(c.text);
     ASSERT_FALSE(cut.empty());
-    for (const auto& [report, cuts] : std::vector<std::pair<std::int16_t, bool>>{{5, true}, {59, true}, {60, false}, {61, true}}) {
+    for (const auto& [report, cuts] :
+         std::vector<std::pair<std::int16_t, bool>>{{5, true}, {59, true}, {60, false}, {61, true}}) {
         server.report_text = "ONE LINE\r\n";
         show_server_report(engine, report);
         bridge.clear_calls();
@@ -224,7 +279,8 @@ TEST_F(ServerReportTest, EveryPrintedReportButReport60EndsWithTheCut) {
         std::vector<std::string> printed;
         for (const auto& c : bridge.calls()) printed.push_back(c.text);
         ASSERT_GE(printed.size(), cut.size()) << report;
-        const bool ends_with_cut = std::equal(cut.begin(), cut.end(), printed.end() - static_cast<long>(cut.size()));
+        const bool ends_with_cut =
+            std::equal(cut.begin(), cut.end(), printed.end() - static_cast<long>(cut.size()));
         EXPECT_EQ(ends_with_cut, cuts) << "report " << report;
     }
 }
@@ -292,8 +348,8 @@ TEST_F(ServerReportTest, TheHeadersPostedCountFetchesAndABrokenTransferLeavesNot
         server.type1_functions.clear();
         server.host.type2 = type2;
         if (c.broken)
-            server.host.type2 = [type2](const std::uint8_t* h, const std::uint8_t* d, std::uint16_t n, std::uint8_t* rh,
-                                        std::uint8_t* r) -> std::uint16_t {
+            server.host.type2 = [type2](const std::uint8_t* h, const std::uint8_t* d, std::uint16_t n,
+                                        std::uint8_t* rh, std::uint8_t* r) -> std::uint16_t {
                 if (h[2] == 22 && platform::get_u16(h + 5) > 1) return 0;
                 return type2(h, d, n, rh, r);
             };

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/printing/check_slips.h"
-#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
@@ -188,7 +188,8 @@ TEST_F(TenderTest, TheDividedEntryTendersAShare) {
 // the decimal-entry option off and no point, cents), "*D" and a digit dividing it (2-9; any other
 // digit by 1); anything else is refused with "Entry not acceptable" and nothing is tendered: no
 // line, no change, the drawer shut, the check still open and owing 4.50. (Before, "2T.00" read
-// as 56.00 and paid out 51.50.)
+// as 56.00 and paid out 51.50.) An amount of nothing (0, 0.00, a share below a cent) is refused the
+// same way: it pays nothing, so it is no tender.
 TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
     struct Case {
         const char* typed;
@@ -211,6 +212,17 @@ TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
         {"450*d3", 0, 1, nullptr, 0},
         {" 450", 0, 1, nullptr, 0},
         {"-450", 0, 1, nullptr, 0},
+        {"-4.50", 1, 1, nullptr, 0},
+        // An amount that pays nothing is no tender (it said "Excess tendering" before).
+        {"0", 1, 1, nullptr, 0},
+        {"0", 0, 1, nullptr, 0},
+        {"0.00", 1, 1, nullptr, 0},
+        {"000", 0, 1, nullptr, 0},
+        {"0.", 1, 1, nullptr, 0},
+        {"0*D2", 1, 1, nullptr, 0},
+        {"0.01*D3", 1, 1, nullptr, 0},  // less than a cent each
+        {"0", 1, 9, nullptr, 0},
+        {"1", 0, 1, "    0.01", 0},  // a cent is a tender: 4.49 still due
         {"QWERTY", 0, 1, nullptr, 0},
         {"", 1, 1, "    4.50", 0},  // nothing typed: the balance
         {"5", 1, 1, "    5.00", 0.50},
@@ -285,7 +297,8 @@ TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
     TestItem check{"94101", "Check", 0};  // after the fixture's codes: the tables keep them ascending
     check.item_class = 1;
     add_item(check, 2);
-    for (const Case& c : {Case{"2T.00", 0, 1, nullptr, 0}, Case{"5.00", 0, 1, "    5.00", 0.50}}) {
+    for (const Case& c : {Case{"2T.00", 0, 1, nullptr, 0}, Case{"000", 0, 1, nullptr, 0},
+                          Case{"5.00", 0, 1, "    5.00", 0.50}}) {
         SCOPED_TRACE(std::string("media key, typed ") + c.typed);
         engine.state.check.line_count = 0;
         engine.state.order.header[39] = ' ';
@@ -413,7 +426,11 @@ TEST_F(TenderTest, CashRefusedAndClearLeavesWithTheScreenRestored) {
              refresh_check_totals(engine, 0);
          },
          "No-CASH-when CC Open"},
-        {"two split checks", [&] { check_of({"   10.00", "    5.00"}, '2'); }, "Tender multiple cks"},
+        {"two split checks",
+         [&] {
+             check_of({"   10.00", "    5.00"}, '2');
+         },
+         "Tender multiple cks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,7 +628,10 @@ TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
             EXPECT_NE(tape.find("12.34"), std::string::npos) << tape;
             EXPECT_NE(tape.find("20.00-"), std::string::npos) << tape;
             EXPECT_NE(tape.find("Cash CHANGE     7.66"), std::string::npos) << tape;
-            EXPECT_EQ(tape.substr(tape.size() - 4), "\r\n\x1b" "8") << "the cut ends it";
+            EXPECT_EQ(tape.substr(tape.size() - 4),
+                      "\r\n\x1b"
+                      "8")
+                << "the cut ends it";
         } else {
             EXPECT_TRUE(slips.empty());
             EXPECT_EQ(tape, "");
