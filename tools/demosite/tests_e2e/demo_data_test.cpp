@@ -104,8 +104,8 @@ TEST_F(DemoData, TheReceiptHeaderTextsCarryTheAddress) {
 }
 
 // The kitchen categories ("170000": eight entries of 20 bytes from 94, a code and nine item
-// numbers, each routing every item whose number it begins) route every dish and drink, and no
-// item whose short name (8 characters at 46) begins with '*', a special-function key.
+// numbers, each routing every item whose number it begins) route every dish, drink and modifier,
+// and no item whose short name (8 characters at 46) begins with '*', a special-function key.
 TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
     const std::string& categories = record("170000");
     std::vector<std::string> codes;
@@ -125,20 +125,21 @@ TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
     };
     int specials = 0, dishes = 0;
     for (const auto& [key, image] : records) {
-        // Items: "18" and a five-character number; the group headers ("&") and the media (9) aside.
+        // Items: "18" and a five-character number (the group headers, "&", and the media, 9, aside).
         if (key.size() != 7 || key.rfind("18", 0) != 0 || key[2] == '9') continue;
         const std::string item = key.substr(2), name = text(image, 46, 8);
-        if (name[0] == '&' || item[1] == '0') continue;
+        if (name[0] == '&') continue;
         if (name[0] == '*') {
             ++specials;
             EXPECT_FALSE(routed(item)) << item << " " << name;
-        } else if (item[0] >= '1' && item[0] <= '6' && image.size() > 124 && word(image, 122) > 0) {
+        } else if (item[0] >= '1' && item[0] <= '6') {
+            // A dish, a drink, or a modifier, which prints under its dish.
             ++dishes;
             EXPECT_TRUE(routed(item)) << item << " " << name;
         }
     }
-    EXPECT_GE(specials, 5);  // the burgers page's *Dup, *CUT, *Dis, *Cmp and *CpX001
-    EXPECT_GE(dishes, 60);
+    EXPECT_GE(specials, 8);
+    EXPECT_GE(dishes, 65);
 }
 
 }  // namespace
