@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_totals.h"
@@ -55,6 +56,9 @@ constexpr int kFramePieces = 3;
 constexpr int kFramePiece = 40;
 constexpr int kLineFeedWithin = 100;
 constexpr int kWindowPrompt = 40;
+// An order line of the orders-now-open report: the order's number in columns 1-6.
+constexpr int kOpenOrderColumn = 1;
+constexpr int kOpenOrderDigits = 6;
 
 bool manager(const Engine& e) {
     return e.state.order.employee_level >= kManagerLevel || e.state.orders.manager_mode == kManagerLevel;
@@ -138,6 +142,35 @@ void receive_report_messages(Engine& e, std::int16_t& out) {
         receive_transaction_records(e, counter, received);
     }
     out = s.line_count > before ? 0 : 1;
+}
+
+// The orders still open on the site, as the orders-now-open report lists them (its lines read
+// into the report lines without showing them): each order line carries the order's number in
+// columns 1-6. The numbers, blank-separated; empty when no order is open.
+std::string open_order_numbers(Engine& e) {
+    show_server_report(e, kListlessReport);
+    ServerReportState& s = e.state.reports;
+    std::string numbers;
+    char line[CheckLine::kSize];
+    for (int n = 1; n <= s.line_count; ++n) {
+        e.state.tables.read(Role::kDocumentLines, n, line);
+        bool digits = true;
+        for (int c = kOpenOrderColumn; c < kOpenOrderColumn + kOpenOrderDigits; ++c)
+            digits = digits && line[c] >= '0' && line[c] <= '9';
+        if (!digits) continue;
+        if (!numbers.empty()) numbers += ' ';
+        numbers.append(line + kOpenOrderColumn, kOpenOrderDigits);
+    }
+    s.line_count = 0;
+    return numbers;
+}
+
+// The day's closing is asked for once the manager has seen which orders it leaves open.
+bool closing_confirmed(Engine& e) {
+    const std::string open = open_order_numbers(e);
+    std::string text = open.empty() ? std::string() : kOrdersStillOpen + open + "\n";
+    text += kVerifyCycle;
+    return ask_ok_cancel_text(e, text.c_str(), static_cast<std::int16_t>(text.size() + 1)) == kAnswerOk;
 }
 
 }  // namespace
@@ -396,9 +429,7 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             }
             s.sub_code = static_cast<std::int16_t>(number);
         }
-        if (r == kCycleReport &&
-            ask_ok_cancel_text(e, kVerifyCycle, static_cast<std::int16_t>(sizeof kVerifyCycle)) != kAnswerOk)
-            return;
+        if (r == kCycleReport && !closing_confirmed(e)) return;
         // The list shows the report in place of the menu.
         clear_list_view(e);
         if (frame_report(r)) {

@@ -18,6 +18,8 @@ inline constexpr std::int16_t kReportMenuLast = 268;
 inline constexpr std::int16_t kReportHeaderMessage = 366;
 inline constexpr std::int16_t kReportRuleMessage = 368;
 inline constexpr char kVerifyCycle[] = "Verify CYCLE Request";
+// The line above the closing's question that names the orders still open.
+inline constexpr char kOrdersStillOpen[] = "Orders still open: ";
 
 // The report's page code: r for 64 and 65, r + 10 below 10, r + 1 for 11-89, else r.
 std::int16_t report_page_code(std::int16_t r);

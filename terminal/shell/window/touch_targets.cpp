@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollBar>
 #include <QWidget>
 #include <algorithm>
@@ -57,6 +59,13 @@ bool describe(QWidget* w, TouchTarget* t) {
         // are display fields.
         t->kind = field->on_click ? "button" : "field";
         t->caption = screen_text(field->GetCaption()).toStdString();
+        return true;
+    }
+    // A message box's text is a field: a reader sees what the box asks before touching its buttons.
+    if (auto* label = dynamic_cast<QLabel*>(w);
+        label && dynamic_cast<QMessageBox*>(label->window()) && !label->text().isEmpty()) {
+        t->kind = "field";
+        t->caption = label->text().toStdString();
         return true;
     }
     if (auto* edit = dynamic_cast<QLineEdit*>(w)) {

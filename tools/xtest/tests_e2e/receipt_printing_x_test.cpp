@@ -61,7 +61,8 @@ std::string shown(const std::string& bytes) {
 }
 
 // The type 13 tape of the previous order's duplicate, written from the printer's control bytes:
-// the printer reset of the run's first header, the location line in double size, the store line
+// the printer reset of the run's first header, the location line in double size (the site's name),
+// the header texts (the site's address at column 8 of their lines) and a blank line, the store line
 // (its date and time masked), the order line (the header's record in ORDER.QUE: 2, right after the
 // file's own record 1: opening a new order writes nothing else), the duplicate banner (message 247
 // is blank on the demo site), each item with its quantity line (description mode 0: the long description and
@@ -76,8 +77,9 @@ std::string duplicate_tape() {
                amount + " " + CRLF + sp(11) + "1.00" + sp(25);
     };
     return ESC + "@" + ESC + "@" + ESC + "@" + CRLF + " " +                                      //
-           ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO  12 HAR" +    //
+           ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO        " +    //
            ESC + "!" + b(0) + ESC + "!" + b(0) + ESC + "!" + b(0) +                              //
+           CRLF + sp(7) + "12 HARBOUR ROAD" + sp(18) + CRLF + sp(7) + "PORTSEA" + sp(26) + CRLF + " " +  //
            CRLF + SI + "SMITH  1001  Ck#1 Gs    MM/DD/YY  HH:MM" +                                //
            CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0002" +
            CRLF + sp(40) + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + sp(40) +    //

@@ -205,6 +205,17 @@ TEST_F(DocumentsTest, TheSignOnAndOrderScreensTextsAreTheProgramsOwn) {
     EXPECT_EQ(message(541, 40), " dddddddd DDDDDDDD      AA     $$$$$.$$ ");
 }
 
+// The manager's report menu lists a row per report, each beginning with the report's number.
+TEST_F(DocumentsTest, TheReportMenuRowsNameTheirReports) {
+    const char* rows[] = {"01 ORDERS   Now open", "02 EMPLOYES On Shift", "03 EMPLOYES OffShift",
+                          "04 LIST ALL Employes", "05 FACILITY    STMT ", "06 SERVER      STMT ",
+                          "07 LOCATION    STMT ", "08 NON-RESETTABLES  ", "09 Department Report",
+                          "21 Custom FINANCIAL ", "23 Charge Trans STMT", "25  ChgTrans/Server ",
+                          "27  ChgTrans/Cashier", "29 Check Summary    ", "31 Cashiers/LANE    ",
+                          "33  Chgs/Cks/LANE   ", "35  ChgTrans/LANE   ", "37  ChgTrans/OffLine"};
+    for (int i = 0; i < 18; ++i) EXPECT_EQ(message(251 + i, 20), rows[i]) << 251 + i;
+}
+
 TEST_F(DocumentsTest, FunctionKeyMenuOneWritesItsLine) {
     show_function_key_menu(engine, 1);
     char line[128];

@@ -148,17 +148,19 @@ TEST_F(ServerReportTest, AFileOfNineHundredAndOneLinesStopsAtNineHundred) {
 
 TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
     server.report_text = "ONE\r\n";
+    using Request = std::vector<std::uint8_t>;
+    const Request open_orders{11, 0, 0, 0};  // report 1 (page code 11), read before the closing is asked
     struct Case {
         const char* what;
         std::int16_t level;
         std::string keys;
         std::uint16_t ok_cancel;
-        std::vector<std::uint8_t> request;  // Type 1 function 12's data, empty: none
+        std::vector<Request> requests;  // Type 1 function 12's data, in order
     } cases[] = {
         {"a waiter and report 5", 1, "05", 0, {}},
-        {"a waiter and report 25: the employee number", 1, "251234\x14", 0, {26, 0, 0xD2, 0x04}},
-        {"a manager and report 99, cancelled", 9, "99", 2, {}},
-        {"a manager and report 99, confirmed", 9, "99\x14", 1, {99, 0, 0, 0}},
+        {"a waiter and report 25: the employee number", 1, "251234\x14", 0, {{26, 0, 0xD2, 0x04}}},
+        {"a manager and report 99, cancelled", 9, "99", 2, {open_orders}},
+        {"a manager and report 99, confirmed", 9, "99\x14", 1, {open_orders, {99, 0, 0, 0}}},
     };
     for (const auto& c : cases) {
         engine.state.order.employee_level = c.level;
@@ -171,12 +173,7 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
             host_functions_menu(engine, 0);
         } catch (const shell::engine_abort&) {
         }
-        if (c.request.empty())
-            EXPECT_TRUE(server.type1.empty()) << c.what;
-        else {
-            ASSERT_EQ(server.type1.size(), 1u) << c.what;
-            EXPECT_EQ(server.type1[0], c.request) << c.what;
-        }
+        EXPECT_EQ(server.type1, c.requests) << c.what;
         if (c.ok_cancel) {
             EXPECT_NE(texts_of(shell::REQ_ASK_OK_CANCEL).find("Verify CYCLE Request"), std::string::npos)
                 << c.what;
@@ -232,6 +229,38 @@ TEST_F(ServerReportTest, ClearStepsBackOneScreenAndAnEmptyReportSaysSo) {
             EXPECT_EQ(prompts.find("EMPTY"), std::string::npos) << prompts;
     }
     bridge.on_request = nullptr;
+}
+
+// Before the day is closed the manager's question names the orders the site still has open, from
+// the orders-now-open report (its heading, its rule, then a line per order with the number in
+// columns 1-6); with none open it is the question alone.
+TEST_F(ServerReportTest, TheClosingQuestionNamesTheOrdersStillOpen) {
+    const std::string heading = "         01 ORDERS     Now open         \r\n"
+                                " Acct#  Server Nm  Srv#  Pendng HHMM Ts \r\n"
+                                " =======================================\r\n";
+    struct Case {
+        const char* what;
+        std::string report;
+        std::string question;
+    } cases[] = {
+        {"two orders open",
+         heading + " 000020 SMITH JOHN 1001  000000 1012  2 \r\n" + " 000050 JONES MARY 1002  000000 1105  1 \r\n",
+         "Orders still open: 000020 000050\nVerify CYCLE Request"},
+        {"none open", heading, "Verify CYCLE Request"},
+    };
+    for (const auto& c : cases) {
+        server.report_text = c.report;
+        bridge.clear_calls();
+        bridge.type("99");
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 2);
+        try {
+            host_functions_menu(engine, 0);
+        } catch (const shell::engine_abort&) {
+        }
+        EXPECT_EQ(texts_of(shell::REQ_ASK_OK_CANCEL), "[" + c.question + "]") << c.what;
+        // The orders' report is read for the question only: nothing of it is listed.
+        for (const auto& line : list_lines()) EXPECT_EQ(line.find("SMITH JOHN"), std::string::npos) << c.what;
+    }
 }
 
 TEST_F(ServerReportTest, ThePrintedHeaderAndLines) {

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
 #include <filesystem>
@@ -114,6 +115,26 @@ TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
     box.hide();
     ASSERT_TRUE(process_until([] { return QApplication::activeModalWidget() == nullptr; }));
     EXPECT_EQ(visible_touch_targets().size(), 5u);
+}
+
+// A message box's text is a field of the box, its lines joined by blanks; its buttons follow.
+TEST_F(TouchMapTest, AMessageBoxTextIsAFieldOfTheBox) {
+    QMessageBox box(QMessageBox::NoIcon, "Question", "Orders still open: 000012\nVerify CYCLE Request",
+                    QMessageBox::Ok | QMessageBox::Cancel, &frame);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<std::string> fields, buttons;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        EXPECT_EQ(t.window, "Question");
+        (t.kind == "field" ? fields : buttons).push_back(t.caption);
+    }
+    EXPECT_EQ(fields, std::vector<std::string>{"Orders still open: 000012\nVerify CYCLE Request"});
+    EXPECT_EQ(buttons.size(), 2u);
+    EXPECT_NE(
+        format_touch_map(1, visible_touch_targets()).find("Orders still open: 000012 Verify CYCLE Request"),
+        std::string::npos);
+    box.hide();
 }
 
 // A line edit is a field whose caption is what it shows: a code field's masks, never its code.

@@ -1,0 +1,146 @@
+// The demo restaurant's data base as the site script builds it, read back record by record through
+// the data base tool's text form and checked by the records' layout: the location's closing
+// permission and name line, the receipt's header texts, and the kitchen routing, which routes the
+// dishes and drinks and none of the special-function keys.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+
+namespace pos::tools {
+namespace {
+
+namespace fsys = std::filesystem;
+
+constexpr std::size_t kKeySize = 22;
+
+std::string unescape(const std::string& text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
+            out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+            i += 3;
+        } else {
+            out.push_back(text[i]);
+        }
+    }
+    return out;
+}
+
+// The records of the site's data base by key (blanks at the key's end dropped), each as its
+// 256-byte image: the key, then the data.
+class DemoData : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
+            << testsupport::read_file(site.path() / "make.out");
+        const fsys::path pos = site.path() / "C" / "Pos", text = site.path() / "pos-r.txt";
+        const std::string dump = testsupport::built_path("tools/dbtool/posdb").string() + " dump " +
+                                 (pos / "POS-R").string() + " " + (pos / "POS-R.XXX").string() + " " +
+                                 text.string() + " > /dev/null";
+        ASSERT_EQ(std::system(dump.c_str()), 0);
+        std::ifstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            const std::size_t tab = line.find('\t'), last = line.rfind('\t');
+            if (tab != kKeySize || last == std::string::npos) continue;
+            std::string key = line.substr(0, kKeySize);
+            std::string image = key + unescape(line.substr(last + 1));
+            key.erase(key.find_last_not_of(' ') + 1);
+            records[key] = image;
+        }
+        ASSERT_FALSE(records.empty());
+    }
+    const std::string& record(const std::string& key) {
+        static const std::string none;
+        auto it = records.find(key);
+        EXPECT_NE(it, records.end()) << key;
+        return it == records.end() ? none : it->second;
+    }
+    static int word(const std::string& r, std::size_t at) {
+        if (r.size() < at + 2) return -1;
+        return static_cast<int>(static_cast<std::uint8_t>(r[at]) | static_cast<std::uint8_t>(r[at + 1]) << 8);
+    }
+    static std::string text(const std::string& r, std::size_t at, std::size_t n) {
+        if (r.size() < at + n) return {};
+        std::string t = r.substr(at, n);
+        for (char& c : t)
+            if (c == '\0') c = ' ';
+        return t;
+    }
+
+    testsupport::TempSiteRoot site;
+    std::map<std::string, std::string> records;
+};
+
+// Any terminal may ask for the day's closing (the location's permission word at 204 is 9), and the
+// location text's first 19 characters, the name line of receipts and printed reports, hold the
+// name whole.
+TEST_F(DemoData, TheLocationLetsAnyTerminalCloseAndItsNameLineHoldsTheName) {
+    const std::string& location = record("001601");
+    EXPECT_EQ(word(location, 204), 9);
+    EXPECT_EQ(text(location, 22, 19), "DEMO BISTRO        ");
+}
+
+// The receipt's four header texts of 24 characters from 22 of each terminal's print options, with
+// their blank-line words from 162: the address, each line whole, no blank lines between.
+TEST_F(DemoData, TheReceiptHeaderTextsCarryTheAddress) {
+    for (const char* key : {"001606        04", "001606        05"}) {
+        const std::string& options = record(key);
+        EXPECT_EQ(text(options, 22, 24), "12 HARBOUR ROAD         ") << key;
+        EXPECT_EQ(text(options, 46, 24), "PORTSEA                 ") << key;
+        EXPECT_EQ(text(options, 70, 48), std::string(48, ' ')) << key;
+        for (std::size_t at : {162, 164, 166, 168}) EXPECT_EQ(word(options, at), 0) << key << " " << at;
+    }
+}
+
+// The kitchen categories ("170000": eight entries of 20 bytes from 94, a code and nine item
+// numbers, each routing every item whose number it begins) route every dish, drink and modifier,
+// and no item whose short name (8 characters at 46) begins with '*', a special-function key.
+TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
+    const std::string& categories = record("170000");
+    std::vector<std::string> codes;
+    for (std::size_t entry = 0; entry < 8; ++entry) {
+        const std::size_t at = 94 + 20 * entry;
+        if (word(categories, at) <= 0) continue;
+        for (std::size_t i = 1; i <= 9; ++i) {
+            const int n = word(categories, at + 2 * i);
+            if (n > 0) codes.push_back(std::to_string(n));
+        }
+    }
+    ASSERT_FALSE(codes.empty());
+    auto routed = [&](const std::string& item) {
+        for (const std::string& c : codes)
+            if (item.rfind(c, 0) == 0) return true;
+        return false;
+    };
+    int specials = 0, dishes = 0;
+    for (const auto& [key, image] : records) {
+        // Items: "18" and a five-character number (the group headers, "&", and the media, 9, aside).
+        if (key.size() != 7 || key.rfind("18", 0) != 0 || key[2] == '9') continue;
+        const std::string item = key.substr(2), name = text(image, 46, 8);
+        if (name[0] == '&') continue;
+        if (name[0] == '*') {
+            ++specials;
+            EXPECT_FALSE(routed(item)) << item << " " << name;
+        } else if (item[0] >= '1' && item[0] <= '6') {
+            // A dish, a drink, or a modifier, which prints under its dish.
+            ++dishes;
+            EXPECT_TRUE(routed(item)) << item << " " << name;
+        }
+    }
+    EXPECT_GE(specials, 8);
+    EXPECT_GE(dishes, 65);
+}
+
+}  // namespace
+}  // namespace pos::tools
