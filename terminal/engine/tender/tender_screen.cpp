@@ -1,5 +1,6 @@
 // The total and tender screen: what it shows on entry, the entry of amounts and tender keys, the
 // checks of an amount against the balance, the tender line and the next screen mode.
+#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/tender/tender_screen.h"
 
 #include <cmath>
@@ -37,6 +38,9 @@ namespace tm = tender_message;
 namespace tk = tender_key;
 
 constexpr std::int16_t kTenderMenu = 3;
+constexpr std::int16_t kPoleSecondLine = 7;
+// The keypad's prompt while the amount is asked for: "ENTER Amount of this Transaction".
+constexpr std::int16_t kAmountPadPrompt = 593;
 constexpr std::int16_t kTenderSoftKeys = 2;
 constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kScannerOnce = 0;
@@ -188,6 +192,8 @@ class TenderScreen {
         get_message_text(e_, tm::kBalanceDue, 20, text);
         amount_text(tender_balance(e_), text + 12);
         display_text(e_, text, 20);
+        // The guest reads what is due on the pole display's second line while the tender lasts.
+        show_pole_display(e_, kPoleSecondLine, text);
         show_prompt(e_, tm::kAmount, 'x', kAmountText);
     }
 
@@ -199,7 +205,7 @@ class TenderScreen {
         std::uint8_t key = 0;
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e_, key, kEntryWidth, 0, kFieldAnyCharacter, text, length, outcome);
+        input_field(e_, key, kEntryWidth, kAmountPadPrompt, kFieldAnyCharacter, text, length, outcome);
         if (outcome == kFieldEnded && (key == tk::kClear || key == 3 || key == '!')) return Next::kLeave;
         if (outcome == kFieldSoftKey || outcome == kFieldCleared || outcome == kFieldIdle) return Next::kEntry;
         typed_ = length;
