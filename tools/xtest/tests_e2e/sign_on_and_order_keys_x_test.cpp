@@ -199,7 +199,7 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
     ASSERT_TRUE(at) << diagnostics();
     // The look-up's message window is not left up: the keypad of the order screen asks for the
     // item entry again.
-    EXPECT_NE(field_text(*at, kWindowPrompt).find("Item Entry"), std::string::npos)
+    EXPECT_NE(field_text(*at, kWindowPrompt).find("or Enter Item"), std::string::npos)
         << "a message window is up: " << field_text(*at, kWindowPrompt);
     EXPECT_EQ(order_list_lines(*at).size(), lines);
     keep_screenshot("pelmora_x_order_at_not_available");
