@@ -1,6 +1,5 @@
 // The total and tender screen: what it shows on entry, the entry of amounts and tender keys, the
 // checks of an amount against the balance, the tender line and the next screen mode.
-#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/tender/tender_screen.h"
 
 #include <cmath>
@@ -20,6 +19,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/check/check_seams.h"

@@ -182,8 +182,7 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
         for (const Step& s : c.script) finished = finished || s.keys.find(kFinish) != std::string::npos;
         bool keypad = false;
         for (const auto& call : engine.seams.log.calls())
-            keypad = keypad || (call.name == "set_keypad_prompt" &&
-                                call.args == std::vector<long>{1, 799});
+            keypad = keypad || (call.name == "set_keypad_prompt" && call.args == std::vector<long>{1, 799});
         EXPECT_EQ(keypad, finished) << c.what;
         EXPECT_EQ(columns(1, 70, 77), c.amount1) << c.what;
         EXPECT_EQ(check_line(1)[35], c.mark36) << c.what;
