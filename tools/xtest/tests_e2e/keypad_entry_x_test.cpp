@@ -149,6 +149,29 @@ TEST_F(KeypadEntryOnX, DigitsTypedAtTheSignOnWaitSignOnAfterTheDialogIsCancelled
     ASSERT_TRUE(send_order(*driver, s)) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
     typed_signs_on("after an order was sent");
+
+    // Another program's window stands on the screen (here a message of the desktop, where the
+    // pointer rests): the terminal keeps the keyboard once its dialog is cancelled.
+    const std::filesystem::path xmessage = find_on_path("xmessage");
+    if (xmessage.empty()) GTEST_SKIP() << "no xmessage for another program's window";
+    testsupport::SpawnedProgram other{5000};
+    testsupport::SpawnOptions o;
+    o.args = {"-geometry", "+560+2", "-title", "elsewhere", "another program"};
+    o.env_extra = {x.variable()};
+    o.output = site.path() / "xmessage.out";
+    ASSERT_TRUE(other.start(xmessage, o));
+    const auto found = x.xdotool({"search", "--sync", "--name", "^elsewhere$"});
+    ASSERT_EQ(found.first, 0) << found.second;
+    const std::string other_window = found.second.substr(0, found.second.find('\n'));
+    ASSERT_TRUE(touch_key("CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
+    ASSERT_EQ(x.xdotool({"mousemove", "--window", other_window, "10", "10"}).first, 0);
+    ASSERT_TRUE(driver->type("1001"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return prompt_shows(m, kOrderPrompt) && field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0;
+    })) << "the keys typed after the dialog went elsewhere\n"
+        << diagnostics();
 }
 
 // The quantity touched on the keypad before a preset key rings that many; at the manager's
