@@ -9,6 +9,7 @@
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/core/raw_key_read.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine {
@@ -208,6 +209,7 @@ std::uint8_t read_key(Engine& e) {
         }
     } else {
         k.idle_counter = 0;
+        release_held_line1(e);
     }
     next_entry_mode(e);
     k.last_key = key;

@@ -48,8 +48,25 @@ std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
 
 std::uint16_t clear_display_line4(Engine& e) {
     DisplayState& d = e.state.display;
+    if (d.kept_line1_flag > 0) return 0;
     std::memcpy(d.line4, e.state.text.blank_field, kLine4);
     return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, d.line4, kLine4);
+}
+
+void hold_line1_until_next_key(Engine& e, const char* text, std::int16_t n) {
+    DisplayState& d = e.state.display;
+    std::memset(d.kept_line1, ' ', kLine1);
+    std::memcpy(d.kept_line1, text, static_cast<std::size_t>(clamp(n, 0, kLine1)));
+    d.kept_line1_flag = 1;
+    display_message(e, 0);
+}
+
+void release_held_line1(Engine& e) {
+    DisplayState& d = e.state.display;
+    if (d.kept_line1_flag <= 0) return;
+    d.kept_line1_flag = 0;
+    display_message(e, 0);
+    clear_display_line4(e);
 }
 
 std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_t width) {

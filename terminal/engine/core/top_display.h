@@ -27,7 +27,14 @@ std::uint16_t display_text(Engine& e, const char* text, std::int16_t n);
 // Line 2 := the first 50 characters of the text (kept as the line that line 2 shows).
 std::uint16_t display_text_line2(Engine& e, const char* text);
 std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n);
+// Line 4 := blank, unless it holds the change that line 1 keeps.
 std::uint16_t clear_display_line4(Engine& e);
+// Line 1 := the text, kept there (display_message shows it in place of its message) and line 4
+// kept as it stands, until the operator's next key or touch: the change given stays readable
+// while the terminal goes back to its sign-on.
+void hold_line1_until_next_key(Engine& e, const char* text, std::int16_t n);
+// The next key or touch came: lines 1 and 4 let go of what they held and are blanked.
+void release_held_line1(Engine& e);
 // The prompt line: w mask characters, a blank, then as much of message N as fits (at most 20
 // characters); N = 0 sends the line as it stands.
 std::uint16_t show_prompt(Engine& e, std::int16_t number, char mask, std::int16_t width);

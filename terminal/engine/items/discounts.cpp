@@ -36,6 +36,7 @@ constexpr int kListSent = 77;
 constexpr int kListSentTender = 76;
 constexpr int kManagerDigits = 4;
 constexpr std::int16_t kApprovalField = 24;  // wide enough for a swipe's employee part
+constexpr std::int16_t kApprovalPadPrompt = 799;
 
 // Key slots (1-based) of levels 1-8 and of the ninth comp type.
 constexpr int kLevelSlots[9] = {1, 4, 11, 2, 5, 12, 3, 6, 10};
@@ -263,9 +264,10 @@ struct Screen {
         char text[kApprovalField] = {};
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        // The manager's code is a secret as a PIN is: each digit shows as '*'.
+        // The manager's code is a secret as a PIN is: each digit shows as '*'. The keypad is up
+        // for the number: "ENTER or SWIPE Employee ID card".
         e.state.keys.field_echo_mask = '*';
-        input_field(e, key, kApprovalField, 0, kFieldDigitsOrSwipe, text, length, outcome);
+        input_field(e, key, kApprovalField, kApprovalPadPrompt, kFieldDigitsOrSwipe, text, length, outcome);
         char number[kManagerDigits];
         if (length > 0 && text[0] == ';') {
             // The one swipe reading: a payment card gives no employee.

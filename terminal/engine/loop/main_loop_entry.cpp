@@ -39,6 +39,10 @@ constexpr std::int16_t kQuickListItem = 1;
 constexpr std::int16_t kQuickListOnce = 3;
 constexpr std::int16_t kHeaderMainLoop = 232;
 constexpr char kVoidCode[] = "80120";
+// The keypad of the order screen: its digits go to the prompt line, which shows them, and it
+// asks for what the prompt line asks for ("Item Entry").
+constexpr std::int16_t kEntryPadMode = 1;
+constexpr std::int16_t kEntryPadPrompt = 634;
 
 // The highest key character that item entry takes as a digit.
 std::uint8_t last_key_character(const Engine& e) {
@@ -65,11 +69,11 @@ int code_length(const Engine& e) {
 
 // One key of a code typed a key at a time. The field's own echo goes after the digits typed so
 // far, which stay on the prompt line; the at sign ends the field (entry mode 0), so that the
-// digits typed before it can be taken as a quantity.
+// digits typed before it can be taken as a quantity. The keypad stays up for the next digit.
 void read_code_key(Engine& e, int typed, std::uint8_t& key, char* text, std::int16_t& length,
                    std::int16_t& outcome) {
     e.state.keys.field_echo_column = static_cast<std::int16_t>(typed < kPromptLine ? typed : 0);
-    input_field(e, key, 1, 0, kFieldDigitsOrSign, text, length, outcome);
+    input_field(e, key, 1, kEntryPadPrompt, kFieldDigitsOrSign, text, length, outcome);
 }
 
 // The digits the operator typed of the code (after a preset's group code, if one began it).
@@ -392,6 +396,9 @@ State key_wait(Loop& l) {
     // The wait after a field's entry swallows the Enter and at sign that come with its end; keys
     // read directly are no field's, and the at sign asks for its look-up here.
     e.state.keys.keypad_wait = 0;
+    // The order screen takes digits (an item's code, the quantity before a preset key): the
+    // keypad is up for them, and a key that is no digit takes it down.
+    set_keypad_prompt(e, kEntryPadMode, kEntryPadPrompt);
     for (;;) {
         const std::uint32_t posted = unbuilt_notice_count(e);
         l.key = read_key(e);

@@ -133,6 +133,9 @@ void sign_on_wait(Engine& e, std::int16_t& out) {
     request(e, shell::REQ_GET_SIGN_ON_RESULT);
     char answer[kAnswer + 1] = {};
     e.bridge.take_bridge_text(answer, kAnswer);
+    // The dialog ended by a touch: what line 1 held until then (the change given) goes. (Its
+    // answer is taken first: the lines' texts go through the same buffer.)
+    release_held_line1(e);
     if (answer[0] == ';') {
         KeyEntryState& k = e.state.keys;
         std::memcpy(k.card_text, answer, kSwipeKept);

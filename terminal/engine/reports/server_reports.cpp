@@ -45,6 +45,9 @@ constexpr std::uint8_t kRestart = 24;
 constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kServerNumberPrompt = 171;  // the window side's "ENTER Server# for this report"
 constexpr std::int16_t kReportNumberPrompt = 250;
+// The keypad's prompts: "ENTER or SELECT Report choice", "ENTER Server# for this report".
+constexpr std::int16_t kReportPadPrompt = 170;
+constexpr std::int16_t kServerPadPrompt = 171;
 constexpr std::int16_t kFirstReport = 1;
 constexpr std::int16_t kListlessReport = 101;
 constexpr std::int16_t kCycleReport = 99;
@@ -79,12 +82,13 @@ void show_window_prompt(Engine& e, std::int16_t number) {
     show_prompt_text(e, line, kPromptLine);
 }
 
-// Reads a number of `width` digits; -1 when CLEAR or an empty entry left.
-int read_number(Engine& e, std::int16_t width, std::uint8_t& key) {
+// Reads a number of `width` digits, the keypad up with its prompt; -1 when CLEAR or an empty
+// entry left.
+int read_number(Engine& e, std::int16_t width, std::int16_t prompt, std::uint8_t& key) {
     char text[8] = {};
     std::int16_t length = 0;
     std::int16_t outcome = 0;
-    input_field(e, key, width, 0, kFieldDigitsOrSign, text, length, outcome);
+    input_field(e, key, width, prompt, kFieldDigitsOrSign, text, length, outcome);
     if (key == kClear || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return -1;
     int value = 0;
     for (int i = 0; i < length; ++i)
@@ -409,7 +413,7 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             }
             show_prompt(e, kReportNumberPrompt, 'x', 2);
             std::uint8_t key = 0;
-            int typed = read_number(e, 2, key);
+            int typed = read_number(e, 2, kReportPadPrompt, key);
             if (key == kRestart) continue;
             if (typed < 0) return;
             r = static_cast<std::int16_t>(typed);
@@ -422,7 +426,7 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             // back to the menu, as it does from a report shown.
             show_window_prompt(e, kServerNumberPrompt);
             std::uint8_t key = 0;
-            int number = read_number(e, 4, key);
+            int number = read_number(e, 4, kServerPadPrompt, key);
             if (number < 0) {
                 if (from_menu) continue;
                 return;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
@@ -58,12 +59,20 @@ void close_header(Engine& e, double change) {
 }
 
 // "Cash CHANGE 12345678" (or the food-stamp one) with the amount, on line 1 and for the guest.
+// The cash change stays on line 1 as "Change Due" with its amount until the operator's next key
+// or touch, with the totals on line 4, while the terminal goes back to its sign-on.
 void show_change(Engine& e, std::int16_t message, double change, double paid) {
     char text[kDisplayText];
     std::memset(text, ' ', sizeof text);
     get_message_text(e, message, kMessageText, text);
     amount_text(change, text + kAmountAt);
-    display_text(e, text, kMessageText);
+    if (message == tm::kCashChange) {
+        char held[kChangeText];
+        change_due_text(e, change, held);
+        hold_line1_until_next_key(e, held, kChangeText);
+    } else {
+        display_text(e, text, kMessageText);
+    }
     std::memcpy(text + kMessageText, "Paid", 4);
     amount_text(paid, text + kMessageText + kAmountAt);
     show_pole_display(e, kPoleBothLines, text);

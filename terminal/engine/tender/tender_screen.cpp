@@ -18,6 +18,8 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/core/pole_display.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/orders/order_seams.h"
@@ -37,6 +39,9 @@ namespace tm = tender_message;
 namespace tk = tender_key;
 
 constexpr std::int16_t kTenderMenu = 3;
+constexpr std::int16_t kPoleSecondLine = 7;
+// The keypad's prompt while the amount is asked for: "ENTER Amount of this Transaction".
+constexpr std::int16_t kAmountPadPrompt = 593;
 constexpr std::int16_t kTenderSoftKeys = 2;
 constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kScannerOnce = 0;
@@ -194,6 +199,8 @@ class TenderScreen {
         get_message_text(e_, tm::kBalanceDue, 20, text);
         amount_text(tender_balance(e_), text + 12);
         display_text(e_, text, 20);
+        // The guest reads what is due on the pole display's second line while the tender lasts.
+        show_pole_display(e_, kPoleSecondLine, text);
         show_prompt(e_, tm::kAmount, 'x', kAmountText);
     }
 
@@ -205,7 +212,7 @@ class TenderScreen {
         std::uint8_t key = 0;
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e_, key, kEntryWidth, 0, kFieldAnyCharacter, text, length, outcome);
+        input_field(e_, key, kEntryWidth, kAmountPadPrompt, kFieldAnyCharacter, text, length, outcome);
         if (outcome == kFieldEnded && (key == tk::kClear || key == 3 || key == '!')) return Next::kLeave;
         if (outcome == kFieldSoftKey || outcome == kFieldCleared || outcome == kFieldIdle)
             return Next::kEntry;

@@ -75,7 +75,7 @@ TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheO
     ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
         engine, bridge, {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"}));
     EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
-    EXPECT_TRUE(showed_on_line1("Cash CHANGE    21.05"));
+    EXPECT_TRUE(showed_on_line1("Change Due    21.05"));
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
     ASSERT_FALSE(prompts.empty());
     EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);

@@ -1,5 +1,8 @@
 #include "terminal/shell/window/key_screen_panels.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
+
 #include <initializer_list>
 #include <vector>
 
@@ -189,6 +192,7 @@ int KeyScreenPanels::keypad_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
         if (!keypad_) {
             keypad_ = std::make_unique<CKeypadDlg>(&frame_, put_key_);
+            keypad_->pass_on = [this](QKeyEvent* e) { QCoreApplication::sendEvent(&frame_.key_view(), e); };
             watch(*keypad_);
         }
         return keypad_->CreatePanel(room());

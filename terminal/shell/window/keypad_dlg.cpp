@@ -129,6 +129,11 @@ void CKeypadDlg::keyPressEvent(QKeyEvent* e) {
         e->accept();
         return;
     }
+    // Escape does nothing on the engine's panels; any other key goes where the key screen's go.
+    if (pass_on && e->key() != Qt::Key_Escape) {
+        pass_on(e);
+        return;
+    }
     EnginePanel::keyPressEvent(e);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QFont>
 
+#include <functional>
 #include <map>
 #include <string_view>
 
@@ -40,6 +41,10 @@ class CKeypadDlg : public EnginePanel {
     QString display() const;
     QAbstractButton* key(int id) const;
     CBtnEnh* back_key() const { return back_; }
+
+    // Where a key the pad does not take goes while the pad has the focus (the key screen's key
+    // table): a letter, a point or a function key typed at a prompt still reaches the engine.
+    std::function<void(QKeyEvent*)> pass_on;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

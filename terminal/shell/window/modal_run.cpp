@@ -36,7 +36,15 @@ int run_modal(QDialog& dialog) {
             if (running && running->isVisible()) running->reject();
         });
     }
-    return dialog.exec();
+    const int result = dialog.exec();
+    // The window the dialog was opened over takes the keyboard back, as a person expects of it:
+    // with no window of the desktop active once the dialog has gone, the keys typed next (a
+    // keyboard's or a card reader's) reached no window of the program.
+    if (QWidget* owner = dialog.parentWidget(); owner && owner->window()->isVisible()) {
+        owner->window()->raise();
+        owner->window()->activateWindow();
+    }
+    return result;
 }
 
 }  // namespace pos::shell

@@ -31,7 +31,8 @@ class FormDialog : public QDialog {
 using ModalDriver = std::function<void(QDialog&)>;
 void set_modal_driver(ModalDriver driver);
 
-// Runs the dialog modally and returns how it ended.
+// Runs the dialog modally and returns how it ended; the window it was opened over is then the
+// active one again, with the keyboard.
 int run_modal(QDialog& dialog);
 
 }  // namespace pos::shell

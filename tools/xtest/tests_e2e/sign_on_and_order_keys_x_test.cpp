@@ -38,11 +38,6 @@ std::string field_text(const TouchMap& m, int id) {
     return {};
 }
 
-bool has_field(const TouchMap& m, int id) {
-    return std::any_of(m.targets.begin(), m.targets.end(),
-                       [&](const MapTarget& t) { return t.kind == "field" && t.id == id; });
-}
-
 bool prompt_starts(const TouchMap& m, const std::string& text) {
     return field_text(m, kPromptLine).rfind(text, 0) == 0;
 }
@@ -202,8 +197,10 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
     const auto at = touch_and_wait(
         "@", [](const TouchMap& m) { return field_text(m, kPromptLine).find(kNotice) != std::string::npos; });
     ASSERT_TRUE(at) << diagnostics();
-    EXPECT_FALSE(has_field(*at, kWindowPrompt)) << "a message window is up";
-    EXPECT_EQ(at->key("BACK"), nullptr);
+    // The look-up's message window is not left up: the keypad of the order screen asks for the
+    // item entry again.
+    EXPECT_NE(field_text(*at, kWindowPrompt).find("or Enter Item"), std::string::npos)
+        << "a message window is up: " << field_text(*at, kWindowPrompt);
     EXPECT_EQ(order_list_lines(*at).size(), lines);
     keep_screenshot("pelmora_x_order_at_not_available");
 

@@ -170,11 +170,20 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
          '1',
          {}},
     };
+    engine.seams.log.keep_all(true);
     for (const auto& c : cases) {
         engine.state.tables.write(Role::kCheckLines, 1, before1.data());
         engine.state.tables.write(Role::kCheckLines, 2, before2.data());
         bridge.clear_calls();
+        engine.seams.log.clear();
         run(discount_by_level_screen, c.script);
+        // The approval is asked for with the keypad up ("ENTER or SWIPE Employee ID card", 799).
+        bool finished = false;
+        for (const Step& s : c.script) finished = finished || s.keys.find(kFinish) != std::string::npos;
+        bool keypad = false;
+        for (const auto& call : engine.seams.log.calls())
+            keypad = keypad || (call.name == "set_keypad_prompt" && call.args == std::vector<long>{1, 799});
+        EXPECT_EQ(keypad, finished) << c.what;
         EXPECT_EQ(columns(1, 70, 77), c.amount1) << c.what;
         EXPECT_EQ(check_line(1)[35], c.mark36) << c.what;
         EXPECT_EQ(check_line(1)[108], c.mark36) << c.what;

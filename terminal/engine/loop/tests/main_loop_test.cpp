@@ -114,6 +114,8 @@ TEST_F(MainLoopTest, TheCheckServiceLevelChoosesDirectKeysOrTheEntryStep) {
         EXPECT_FALSE(run(""));
         EXPECT_EQ(engine.state.main_loop.check_display_mode, c.display_mode) << c.level;
         EXPECT_EQ(seam_called_with("set_keypad_prompt", {1, kEntryPrompt}), c.entry_step) << c.level;
+        // Direct key reading has the keypad up for the item entry's digits ("Item Entry", 634).
+        EXPECT_EQ(seam_called_with("set_keypad_prompt", {1, 634}), !c.entry_step) << c.level;
         // Direct key reading polls the scanner and runs the idle work between keys.
         EXPECT_EQ(seam("print_queued_remote_orders") > 0, !c.entry_step) << c.level;
         // The order was opened once, with mode 0, and the order-opened key handed to the orders.

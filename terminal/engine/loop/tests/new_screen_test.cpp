@@ -123,7 +123,7 @@ TEST_F(NewScreenTest, AnOrderOpenedAgainStartsWithAnEmptyTotalsLine) {
 
 // The clock goes on while the order screen waits for keys, beside the operator and the order's
 // number; the message windows are the sign-on wait's (four digits) and the order number's (six),
-// and none comes over the order.
+// and none comes over the order: there the keypad asks for the item entry (message 634).
 TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     engine.seams.set_keypad_prompt = [](Engine& en, std::int16_t mode, std::int16_t number) {
         panels::set_keypad_prompt(en, mode, number);
@@ -139,7 +139,7 @@ TEST_F(NewScreenTest, DuringAnOrderTheClockGoesOnWithoutTheSignOnWindow) {
     std::vector<std::string> windows;
     for (const auto& c : bridge.calls_of(shell::REQ_KEYPAD_SET_MODE))
         windows.push_back(std::to_string(c.count) + "/" + std::to_string(c.value));
-    EXPECT_EQ(windows, (std::vector<std::string>{"4/62", "6/63"}));
+    EXPECT_EQ(windows, (std::vector<std::string>{"4/62", "6/63", "1/634"}));
 }
 
 }  // namespace

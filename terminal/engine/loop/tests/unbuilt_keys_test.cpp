@@ -159,7 +159,8 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
 
 // The at sign with nothing typed asks for the code look-up, also after a field's entry ended
 // (whose wait swallows an Enter or at sign that comes with the end): the look-up is not built, so
-// the prompt says so and the message window that the at sign opened for it does not stay up.
+// the prompt says so and the message window that the at sign opened for it (prompt 1) does not
+// stay up: the keypad of the order screen asks for the item entry (prompt 634) again.
 TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheLookUpAndLeavesNoWindowUp) {
     install_panel_routines(engine);
     for (std::int16_t after_a_field : {0, 1}) {
@@ -171,16 +172,21 @@ TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheLookUpAndLeavesNoWindowUp) {
         EXPECT_EQ(line_count(), 1);
         EXPECT_EQ(orders_opened, 1);
         EXPECT_EQ(prompt_lines(bridge).back(), padded("xxxxx Not available yet"));
-        EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SET_MODE), 1);
-        EXPECT_EQ(engine.state.panels.keypad_open, 0);
-        EXPECT_EQ(bridge.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u);
-        // The keyboard goes back to the key screen once the window is hidden.
         const auto& calls = bridge.calls();
-        const auto hidden = std::find_if(calls.begin(), calls.end(),
-                                         [](const auto& c) { return c.code == shell::REQ_KEYPAD_HIDE; });
-        EXPECT_NE(std::find_if(hidden, calls.end(),
-                               [](const auto& c) { return c.code == shell::REQ_FOCUS_BUTTON_VIEW; }),
-                  calls.end());
+        const auto window = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
+            return c.code == shell::REQ_KEYPAD_SET_MODE && c.value == 1;
+        });
+        ASSERT_NE(window, calls.end());
+        const auto hidden =
+            std::find_if(window, calls.end(), [](const auto& c) { return c.code == shell::REQ_KEYPAD_HIDE; });
+        ASSERT_NE(hidden, calls.end());
+        // The keyboard goes back to the key screen once the window is hidden.
+        const auto focused = std::find_if(
+            hidden, calls.end(), [](const auto& c) { return c.code == shell::REQ_FOCUS_BUTTON_VIEW; });
+        ASSERT_NE(focused, calls.end());
+        const auto modes = bridge.calls_of(shell::REQ_KEYPAD_SET_MODE);
+        EXPECT_EQ(modes.back().value, 634);
+        EXPECT_EQ(engine.state.panels.keypad_open, 1);
     }
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
@@ -128,6 +129,23 @@ TEST_F(SignOnListTest, TheDialogTakesNumbersFrom1000To9999AndSwipes) {
             EXPECT_EQ(engine.state.keys.card_text_count, 40);
         }
     }
+}
+
+// The change of the last sale held on line 1 stays while the dialog waits; the dialog's answer
+// signs on all the same, and line 1 lets the change go.
+TEST_F(SignOnListTest, TheDialogsAnswerSignsOnWhileLineOneHoldsTheChangeAndTheChangeGoes) {
+    hold_line1_until_next_key(engine, "Change Due    32.55 ", 20);
+    bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code == shell::REQ_GET_SIGN_ON_RESULT) b.put_bridge_text("1001", 4);
+    };
+    std::int16_t out = -1;
+    sign_on_server(engine, 0, out);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(std::string(engine.state.order.employee_number, 4), "1001");
+    const auto line1 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
+    ASSERT_FALSE(line1.empty());
+    EXPECT_EQ(line1.back().raw.substr(0, 30), std::string(30, ' '));
+    EXPECT_EQ(engine.state.display.kept_line1_flag, 0);
 }
 
 TEST_F(SignOnListTest, TenOperatorsFillTheListAndLeavingMovesTheOthersUp) {

@@ -162,17 +162,28 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
         {"a manager and report 99, cancelled", 9, "99", 2, {open_orders}},
         {"a manager and report 99, confirmed", 9, "99\x14", 1, {open_orders, {99, 0, 0, 0}}},
     };
+    engine.seams.log.keep_all(true);
+    const auto keypad_asked = [&](long prompt) {
+        for (const auto& call : engine.seams.log.calls())
+            if (call.name == "set_keypad_prompt" && call.args == std::vector<long>{1, prompt}) return true;
+        return false;
+    };
     for (const auto& c : cases) {
         engine.state.order.employee_level = c.level;
         server.type1.clear();
         server.type1_functions.clear();
         bridge.clear_calls();
+        engine.seams.log.clear();
         bridge.type(c.keys);
         if (c.ok_cancel) bridge.answer(shell::REQ_ASK_OK_CANCEL, c.ok_cancel);
         try {
             host_functions_menu(engine, 0);
         } catch (const shell::engine_abort&) {
         }
+        // The report number, and the employee number where the report takes one, are asked for
+        // with the keypad up (its prompts 170 and 171).
+        EXPECT_TRUE(keypad_asked(170)) << c.what;
+        EXPECT_EQ(keypad_asked(171), !c.requests.empty() && c.requests.back()[0] == 26) << c.what;
         EXPECT_EQ(server.type1, c.requests) << c.what;
         if (c.ok_cancel) {
             EXPECT_NE(texts_of(shell::REQ_ASK_OK_CANCEL).find("Verify CYCLE Request"), std::string::npos)

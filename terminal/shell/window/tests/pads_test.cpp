@@ -129,6 +129,30 @@ TEST_F(KeypadTest, KeyboardKeysThroughItsAcceleratorTable) {
     EXPECT_EQ(queued(), Bytes{13});
 }
 
+// Keys that the pad has no key for, typed while it has the focus, reach the engine as they do
+// from the key screen: a tender amount typed with its point and a letter at the tender screen's
+// keypad goes whole to the engine, which takes or refuses it there.
+TEST_F(KeypadTest, KeysThePadHasNoKeyForGoWhereTheKeyScreensGo) {
+    run(REQ_KEYPAD_CREATE);
+    const auto type = [](QWidget* w) {
+        key(w, Qt::Key_Period, Qt::NoModifier, QStringLiteral("."));
+        key(w, Qt::Key_T, Qt::ShiftModifier, QStringLiteral("T"));
+        key(w, Qt::Key_Asterisk, Qt::ShiftModifier, QStringLiteral("*"));
+    };
+    type(&window.frame().key_view());
+    const Bytes from_key_screen = queued();
+    ASSERT_FALSE(from_key_screen.empty());
+    doc.input().clear();
+    run(REQ_KEYPAD_SET_MODE, 1, 0, "AMOUNT");
+    ASSERT_EQ(window.frame().focusWidget(), pad());
+    type(pad());
+    EXPECT_EQ(queued(), from_key_screen);
+    // The digits stay the pad's own.
+    doc.input().clear();
+    key(pad(), Qt::Key_5, Qt::NoModifier, QStringLiteral("5"));
+    EXPECT_EQ(queued(), Bytes{'5'});
+}
+
 class KeyboardTest : public QtDispatcherTest {
   protected:
     CKeyboardDlg* keyboard() { return window.panels().keyboard(); }
