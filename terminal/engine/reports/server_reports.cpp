@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/date_time.h"
@@ -44,7 +45,6 @@ constexpr std::uint8_t kClear = 20;
 constexpr std::uint8_t kRestart = 24;
 constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kServerNumberPrompt = 171;  // the window side's "ENTER Server# for this report"
-constexpr std::int16_t kReportNumberPrompt = 250;
 // The keypad's prompts: "ENTER or SELECT Report choice", "ENTER Server# for this report".
 constexpr std::int16_t kReportPadPrompt = 170;
 constexpr std::int16_t kServerPadPrompt = 171;
@@ -71,14 +71,23 @@ bool frame_report(std::int16_t r) {
     return r == 70 || r == 80;
 }
 
-// The window side's prompt `number` on the prompt line, as much of it as the line holds.
-void show_window_prompt(Engine& e, std::int16_t number) {
+// The window side's prompt `number` on the prompt line, after `width` 'x's where the typed digits
+// come, as many of its words as the line holds.
+void show_window_prompt(Engine& e, std::int16_t number, int width = 0) {
     request(e, shell::REQ_GET_PROMPT_TEXT, static_cast<std::uint16_t>(number));
     char text[kWindowPrompt + 1] = {};
     e.bridge.get_bridge_text(text, kWindowPrompt);
     char line[kPromptLine];
     std::memset(line, ' ', sizeof line);
-    for (int i = 0; i < kPromptLine && text[i] != '\0'; ++i) line[i] = text[i];
+    std::memset(line, 'x', static_cast<std::size_t>(width));
+    const int from = width > 0 ? width + 1 : 0;
+    // Words that do not fit whole are left off.
+    int n = static_cast<int>(std::strlen(text));
+    if (from + n > kPromptLine) {
+        n = kPromptLine - from;
+        while (n > 0 && text[n] != ' ') --n;
+    }
+    std::memcpy(line + from, text, static_cast<std::size_t>(n));
     show_prompt_text(e, line, kPromptLine);
 }
 
@@ -88,7 +97,11 @@ int read_number(Engine& e, std::int16_t width, std::int16_t prompt, std::uint8_t
     char text[8] = {};
     std::int16_t length = 0;
     std::int16_t outcome = 0;
-    input_field(e, key, width, prompt, kFieldDigitsOrSign, text, length, outcome);
+    // The field's idle wait ends nothing here: a manager reading the menu keeps it until a key
+    // (or the program's stop).
+    do {
+        input_field(e, key, width, prompt, kFieldDigitsOrSign, text, length, outcome);
+    } while (outcome == kFieldIdle && length <= 0 && !stop_requested(e));
     if (key == kClear || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0) return -1;
     int value = 0;
     for (int i = 0; i < length; ++i)
@@ -411,7 +424,9 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
                 get_message_text(e, m, 20, text);
                 add_list_line(e, text, 20);
             }
-            show_prompt(e, kReportNumberPrompt, 'x', 2);
+            // The report number's own words (message 250 is the second half of the duplicate
+            // receipt's banner, 249).
+            show_window_prompt(e, kReportPadPrompt, 2);
             std::uint8_t key = 0;
             int typed = read_number(e, 2, kReportPadPrompt, key);
             if (key == kRestart) continue;

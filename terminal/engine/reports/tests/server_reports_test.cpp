@@ -146,6 +146,44 @@ TEST_F(ServerReportTest, AFileOfNineHundredAndOneLinesStopsAtNineHundred) {
     EXPECT_EQ(std::string(line, 6), "L899\r\n");
 }
 
+// The report number's prompt line: two places for the digits and the window's words for the
+// choice, whole words only. The duplicate receipt's banner (40 characters from message 249) stays on
+// receipts.
+TEST_F(ServerReportTest, TheReportNumberPromptAsksForTheReport) {
+    set_message(249, " ********* DUPLICATE   Receipt ******** ");
+    const std::string choice = "ENTER or SELECT Report choice";
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_GET_PROMPT_TEXT && c.count == 170)
+            b.put_bridge_text(choice.c_str(), choice.size() + 1);
+    };
+    engine.state.order.employee_level = 9;
+    bridge.type("\x14");
+    host_functions_menu(engine, 0);
+    const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+    // As many of its words as the 30 places hold.
+    EXPECT_NE(prompts.find("[xx ENTER or SELECT Report     ]"), std::string::npos) << prompts;
+    EXPECT_EQ(prompts.find("Receipt"), std::string::npos) << prompts;
+    bridge.on_request = nullptr;
+}
+
+// A manager reading the menu for a minute is not sent away: the report typed after it runs.
+TEST_F(ServerReportTest, TheMenuWaitsForItsReportNumberWithoutATimeLimit) {
+    engine.state.order.employee_level = 9;
+    server.report_text = "ONE\r\n";
+    int polls = 0;
+    bridge.stop_after_empty_reads(0);
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+        clock.advance_ms(100);
+        if (++polls == 600) b.type("05\x14\x14");  // a minute later: report 5, then CLEAR twice
+    };
+    host_functions_menu(engine, 0);
+    bridge.stop_after_empty_reads(200);
+    bridge.on_request = nullptr;
+    ASSERT_EQ(server.type1.size(), 1u);
+    EXPECT_EQ(server.type1[0][0], 15);  // report 5 asked for by its page code
+}
+
 TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
     server.report_text = "ONE\r\n";
     using Request = std::vector<std::uint8_t>;
@@ -246,16 +284,18 @@ TEST_F(ServerReportTest, ClearStepsBackOneScreenAndAnEmptyReportSaysSo) {
 // the orders-now-open report (its heading, its rule, then a line per order with the number in
 // columns 1-6); with none open it is the question alone.
 TEST_F(ServerReportTest, TheClosingQuestionNamesTheOrdersStillOpen) {
-    const std::string heading = "         01 ORDERS     Now open         \r\n"
-                                " Acct#  Server Nm  Srv#  Pendng HHMM Ts \r\n"
-                                " =======================================\r\n";
+    const std::string heading =
+        "         01 ORDERS     Now open         \r\n"
+        " Acct#  Server Nm  Srv#  Pendng HHMM Ts \r\n"
+        " =======================================\r\n";
     struct Case {
         const char* what;
         std::string report;
         std::string question;
     } cases[] = {
         {"two orders open",
-         heading + " 000020 SMITH JOHN 1001  000000 1012  2 \r\n" + " 000050 JONES MARY 1002  000000 1105  1 \r\n",
+         heading + " 000020 SMITH JOHN 1001  000000 1012  2 \r\n" +
+             " 000050 JONES MARY 1002  000000 1105  1 \r\n",
          "Orders still open: 000020 000050\nVerify CYCLE Request"},
         {"none open", heading, "Verify CYCLE Request"},
     };
