@@ -23,9 +23,10 @@ struct Values {
 // Where one posting's values go: the facility and the record's location (left out for an order
 // of state 'A'), and the servers.
 class Poster {
-public:
+  public:
     Poster(ServerContext& ctx, const std::uint8_t* record, const std::uint8_t* header)
-        : totals_(ctx.totals), location_(record[oq::kLnLocation] - '0'),
+        : totals_(ctx.totals),
+          location_(record[oq::kLnLocation] - '0'),
           house_(header[oq::kHdrState] != 'A') {}
 
     void house(const char* category, Values v) const {
@@ -37,7 +38,7 @@ public:
         if (totals_) totals_->up_serv(number, category, v.units, v.amount1, v.amount2);
     }
 
-private:
+  private:
     TotalsHooks* totals_;
     int location_;
     bool house_;
@@ -47,7 +48,9 @@ std::int32_t amount(const std::uint8_t* record, QueueField f) {
     return field_to_amount(reinterpret_cast<const char*>(record + f.at), f.len);
 }
 
-int number(const std::uint8_t* record, QueueField f) { return static_cast<int>(field_number(record, f)); }
+int number(const std::uint8_t* record, QueueField f) {
+    return static_cast<int>(field_number(record, f));
+}
 
 void post_header(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* header) {
     if (r[oq::kHdrClosed] != '1' || r[oq::kHdrState] == 'A') return;
@@ -87,25 +90,25 @@ void post_header(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* 
 std::string_view ordinary_item(const std::uint8_t* r, char type, std::int32_t* units) {
     bool point = r[oq::kLnQuantityPoint] == '.';
     switch (type) {
-    case ' ':
-    case 'S':
-        if (point) *units = amount(r, oq::kLnQuantity) / 100;
-        return field_text(r, oq::kLnItem);
-    case 'F':
-        *units = amount(r, oq::kLnFuelQuantity) / 1000;
-        return field_text(r, oq::kLnItem);
-    case 'G':
-    case 'R': {
-        std::string_view code = field_text(r, oq::kLnScanCode);
-        std::int32_t q = point ? amount(r, oq::kLnQuantity) : number(r, oq::kLnWholeQuantity);
-        *units = code.substr(0, 2) == "02" ? q : q / 100;
-        return code;
-    }
-    case 'U':
-        *units = point ? amount(r, oq::kLnQuantity) / 100 : number(r, oq::kLnWholeQuantity);
-        return field_text(r, oq::kLnItem);
-    default:
-        return {};
+        case ' ':
+        case 'S':
+            if (point) *units = amount(r, oq::kLnQuantity) / 100;
+            return field_text(r, oq::kLnItem);
+        case 'F':
+            *units = amount(r, oq::kLnFuelQuantity) / 1000;
+            return field_text(r, oq::kLnItem);
+        case 'G':
+        case 'R': {
+            std::string_view code = field_text(r, oq::kLnScanCode);
+            std::int32_t q = point ? amount(r, oq::kLnQuantity) : number(r, oq::kLnWholeQuantity);
+            *units = code.substr(0, 2) == "02" ? q : q / 100;
+            return code;
+        }
+        case 'U':
+            *units = point ? amount(r, oq::kLnQuantity) / 100 : number(r, oq::kLnWholeQuantity);
+            return field_text(r, oq::kLnItem);
+        default:
+            return {};
     }
 }
 
@@ -164,7 +167,11 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
 
     const int s = number(r, ctx.settings.server_number_second ? oq::kLnOperator2 : oq::kLnOperator1);
     const int p = number(r, oq::kLnOperator2), o = number(r, oq::kLnOperator1);
-    if (ctx.business) ctx.business->update_dept_que(is_void ? 4 : 1, r);
+    // A line an accepted transfer moved in was posted with the order it came from: as the house
+    // totals, the department file, the item counts and the grand totals keep that first posting
+    // (counted again, the day's department report held the moved items twice).
+    const bool moved = live && header[oq::kHdrState] == 'A' && !is_void && r[oq::kLnSent] == '1';
+    if (ctx.business && !moved) ctx.business->update_dept_que(is_void ? 4 : 1, r);
 
     if (r[oq::kLnCarry] == 'f') {
         amount2 = amount1;
@@ -182,8 +189,8 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
     // Lines without an item code (special items, kinds without a code) are not counted: they
     // would all count against one blank item record.
     while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-    if (live && ctx.settings.item_counts && !code.empty()) update_item_count(ctx, -1, code, units);
-    if (ctx.totals) ctx.totals->update_nonset_totals(1, r);
+    if (live && ctx.settings.item_counts && !code.empty() && !moved) update_item_count(ctx, -1, code, units);
+    if (ctx.totals && !moved) ctx.totals->update_nonset_totals(1, r);
 
     const Poster post(ctx, r, header);
     post.house(category, {units, amount1, amount2});
@@ -198,7 +205,8 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
             post.server(p, kXSale, {units, amount1, 0});
         }
     } else {
-        post.server(s, category, {units, amount1, amount2});
+        // Moved between two orders of one server, the line stays in that server's totals once.
+        if (!(moved && p == o)) post.server(s, category, {units, amount1, amount2});
         if (r[oq::kLnCarry] == 'A') {
             if (p == o) {
                 post.server(o, kXTran, {units, 0, 0});
