@@ -5,21 +5,21 @@
 
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/items/entry_step.h"
 #include "terminal/engine/core/input_field.h"
-#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/core/key_reader.h"
-#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/core/message_boxes.h"
-#include "terminal/engine/items/plu_item_entry.h"
-#include "terminal/engine/screen/preset_pages.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/items/entry_step.h"
+#include "terminal/engine/items/item_road.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/loop/loop_seams.h"
+#include "terminal/engine/loop/main_loop_steps.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine::main_loop {
@@ -460,7 +460,11 @@ State key_wait(Loop& l) {
         if (direct_key(l, next)) return next;
         // A key whose routine is not built yet: the loop shows so and comes back here.
         if (unbuilt_notice_count(e) != posted) return State::kKeyWait;
-        if (l.key == kKeyEnter || l.key == kKeyEditLines) continue;
+        if (l.key == kKeyEnter || l.key == kKeyEditLines) {
+            // The key took the keypad down; the order screen's wait goes on and wants it up.
+            set_keypad_prompt(e, kEntryPadMode, kEntryPadPrompt);
+            continue;
+        }
         if (other_key(l, next)) return next;
     }
 }

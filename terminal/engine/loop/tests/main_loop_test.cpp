@@ -617,3 +617,25 @@ TEST_F(MainLoopTest, AReprintMovesTheLastOrderAndCountsNothing) {
 
 }  // namespace
 }  // namespace pos::engine
+namespace pos::engine {
+namespace {
+
+// The line editor (key 5) and Enter take the order screen's keypad down as any key that is no
+// digit does; back at the order screen's wait it is up again for the next digits.
+TEST_F(MainLoopTest, TheKeypadIsUpAgainAfterTheLineEditorAndEnter) {
+    engine.state.facility.check_service_level = 0;
+    add_item({"11001", "BURGER", 495}, 1);
+    for (const std::string keys : {preset(1) + "\x05\x14", preset(1) + "\r"}) {
+        engine.seams.log.clear();
+        engine.state.check.line_count = 0;
+        orders_opened = 0;
+        EXPECT_FALSE(run(keys));
+        std::string last;
+        for (const auto& c : engine.seams.log.calls())
+            if (c.name == "set_keypad_prompt" || c.name == "hide_keypad") last = c.name;
+        EXPECT_EQ(last, "set_keypad_prompt") << keys.size();
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
