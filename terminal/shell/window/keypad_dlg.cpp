@@ -1,9 +1,9 @@
 #include "terminal/shell/window/keypad_dlg.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
 #include <algorithm>
 #include <string>
 
@@ -23,14 +23,20 @@ constexpr int kEntryFontPercent = 60;
 // The keys' captions and the prompt against the keys' height.
 constexpr int kKeyFontPercent = 36;
 constexpr int kPromptFontPercent = 24;
+// Room kept free round the prompt's text.
+constexpr int kPromptMargin = 3;
 constexpr int kSmallestFontPixels = 9;
 // What a key keeps between its edge and its caption: a push button's frame, BACK's text margin.
 constexpr int kKeyEdge = 3;
 constexpr int kBackEdge = 6;
 
-void set_rect(QWidget* w, const PixelRect& r) { w->setGeometry(r.left, r.top, r.width(), r.height()); }
+void set_rect(QWidget* w, const PixelRect& r) {
+    w->setGeometry(r.left, r.top, r.width(), r.height());
+}
 
-int percent_of(int pixels, int percent) { return std::max(kSmallestFontPixels, pixels * percent / 100); }
+int percent_of(int pixels, int percent) {
+    return std::max(kSmallestFontPixels, pixels * percent / 100);
+}
 
 }  // namespace
 
@@ -83,7 +89,7 @@ void CKeypadDlg::LayOutKeys() {
     prompt_font_.setPixelSize(percent_of(l.key_height, kPromptFontPercent));
     entry_font_.setPixelSize(percent_of(l.entry.height(), kEntryFontPercent));
     set_rect(prompt_, l.prompt);
-    prompt_->setFont(prompt_font_);
+    FitPromptFont();
     set_rect(entry_, l.entry);
     entry_->setFont(entry_font_);
     for (const PadKey& k : keypad_keys()) {
@@ -92,15 +98,31 @@ void CKeypadDlg::LayOutKeys() {
         const PixelRect r = l.key(k.id);
         set_rect(w, r);
         const int edge = k.id == pad_id::kBack ? kBackEdge : kKeyEdge;
-        w->setFont(fit_caption_font(key_font_, {std::string(k.caption)}, caption_room({r.width(), r.height()}, edge)).font);
+        w->setFont(
+            fit_caption_font(key_font_, {std::string(k.caption)}, caption_room({r.width(), r.height()}, edge))
+                .font);
     }
 }
 
 void CKeypadDlg::SetMode(int max_length, int, std::string_view prompt) {
     keypad_.set_mode(max_length);
     prompt_->SetCaption(prompt);
+    FitPromptFont();
     show_entry();
     ShowAndFocus();
+}
+
+void CKeypadDlg::FitPromptFont() {
+    constexpr int kSmallest = 8;
+    const QString text = screen_text(prompt_->GetCaption());
+    const QRect room = prompt_->rect().adjusted(kPromptMargin, kPromptMargin, -kPromptMargin, -kPromptMargin);
+    QFont f = prompt_font_;
+    for (int px = prompt_font_.pixelSize(); px > kSmallest; --px) {
+        f.setPixelSize(px);
+        const QRect needed = QFontMetrics(f).boundingRect(room, Qt::AlignLeft | Qt::TextWordWrap, text);
+        if (needed.height() <= room.height() && needed.width() <= room.width()) break;
+    }
+    prompt_->setFont(f);
 }
 
 void CKeypadDlg::HidePanel() {
@@ -118,9 +140,13 @@ QAbstractButton* CKeypadDlg::key(int id) const {
     return it == keys_.end() ? nullptr : it->second;
 }
 
-QString CKeypadDlg::display() const { return entry_->text(); }
+QString CKeypadDlg::display() const {
+    return entry_->text();
+}
 
-void CKeypadDlg::show_entry() { entry_->setText(oem_text(keypad_.entry())); }
+void CKeypadDlg::show_entry() {
+    entry_->setText(oem_text(keypad_.entry()));
+}
 
 void CKeypadDlg::keyPressEvent(QKeyEvent* e) {
     const KeyStroke s = key_stroke(*e);

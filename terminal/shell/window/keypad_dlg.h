@@ -5,7 +5,6 @@
 #pragma once
 
 #include <QFont>
-
 #include <functional>
 #include <map>
 #include <string_view>
@@ -38,6 +37,7 @@ class CKeypadDlg : public EnginePanel {
 
     const NumericKeypad& keys() const { return keypad_; }
     std::string prompt() const { return prompt_->GetCaption(); }
+    const QWidget* prompt_box() const { return prompt_; }
     QString display() const;
     QAbstractButton* key(int id) const;
     CBtnEnh* back_key() const { return back_; }
@@ -57,6 +57,9 @@ class CKeypadDlg : public EnginePanel {
     QFont entry_font_;
     QFont key_font_;
     QFont prompt_font_;
+    // The prompt's font shrunk until its wrapped lines fit its box (a long prompt lost its top
+    // line).
+    void FitPromptFont();
     CBtnEnh* prompt_ = nullptr;
     CBtnEnh* back_ = nullptr;
     QLineEdit* entry_ = nullptr;

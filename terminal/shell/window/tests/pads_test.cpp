@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -21,6 +22,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class KeypadTest : public QtDispatcherTest {
   protected:
+    explicit KeypadTest(ScreenSize screen = kScreen) : QtDispatcherTest(screen) {}
     CKeypadDlg* pad() { return window.panels().keypad(); }
     void press(int id) {
         if (id == pad_id::kBack) {
@@ -62,6 +64,29 @@ TEST_F(KeypadTest, CreatedOverTheKeyScreensFreeAreaAndItsModeFromTheEngine) {
     EXPECT_TRUE(pad()->isVisible());
     EXPECT_EQ(window.frame().focusWidget(), pad());
 }
+
+// A prompt of four short lines is read whole in its box beside the keys, on the small screen and
+// on the demo's 1024 x 768: its wrapped lines fit the box (the first line was cut off at its top).
+class KeypadPromptTest : public KeypadTest, public ::testing::WithParamInterface<ScreenSize> {
+  protected:
+    KeypadPromptTest() : KeypadTest(GetParam()) {}
+};
+
+TEST_P(KeypadPromptTest, ALongPromptFitsItsBox) {
+    run(REQ_KEYPAD_CREATE);
+    ASSERT_NE(pad(), nullptr);
+    for (const char* text : {"Select Preset touch point or Enter Item", "ENTER Amount of this Transaction"}) {
+        run(REQ_KEYPAD_SET_MODE, 6, 0, text);
+        const QWidget* box = pad()->prompt_box();
+        const QRect needed =
+            QFontMetrics(box->font()).boundingRect(box->rect(), Qt::AlignLeft | Qt::TextWordWrap, text);
+        EXPECT_LE(needed.height(), box->height()) << text;
+        EXPECT_LE(needed.width(), box->width()) << text;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, KeypadPromptTest,
+                         ::testing::Values(ScreenSize{800, 600}, ScreenSize{1024, 768}));
 
 // Each key goes into the engine's queue and into the pad's display; the display empties at the
 // maximum length, on Enter, and shrinks with BACK, which does nothing on an empty entry.
@@ -169,8 +194,8 @@ TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
     const struct {
         int id;
         std::uint8_t code;
-    } keys[] = {{1060, 'Q'}, {1038, 'A'}, {1077, 'M'}, {1047, 21}, {1078, ','}, {1079, '.'}, {1070, ' '},
-                {1080, 13},  {1049, '1'}, {1058, '0'}};
+    } keys[] = {{1060, 'Q'}, {1038, 'A'}, {1077, 'M'}, {1047, 21},  {1078, ','},
+                {1079, '.'}, {1070, ' '}, {1080, 13},  {1049, '1'}, {1058, '0'}};
     for (const auto& k : keys) {
         doc.input().clear();
         click(keyboard()->key(k.id));
