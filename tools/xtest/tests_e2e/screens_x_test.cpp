@@ -69,7 +69,7 @@ TEST_F(ScreensOnTerminal4, TheTenderScreenLeftWithClearKeepsTheOrderOpen) {
 }
 
 // At the order-number prompt Open Order (the chooser of the operator's orders) finds no open
-// order of his and asks for the number again; Delivery and Order# give a server nothing to do.
+// order of his and says so ("NO Open Orders") where it asks for the number; Delivery and Order# give a server nothing to do.
 // None signs the operator off: the number typed next opens the order.
 TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
@@ -80,7 +80,7 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.key("BACK") != nullptr; }))
         << diagnostics();
     const auto open_order_key = touch_and_wait(*driver, "Open~Order", [](const TouchMap& m) {
-        return field_shows(m, "?????? Enter  Order #") && m.key("BACK") != nullptr;
+        return field_shows(m, "NO Open Orders") && m.key("BACK") != nullptr;
     });
     ASSERT_TRUE(open_order_key) << diagnostics();
     EXPECT_FALSE(sign_on_prompt_shown(*open_order_key));
