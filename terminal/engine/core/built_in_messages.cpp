@@ -85,6 +85,8 @@ constexpr BuiltInText kTexts[] = {
     {138, "NO Tax  on"},
     {139, "Tax ALL on"},
     {140, " Discounts"},
+    {141, "Subtotal"},
+    {142, "Tax"},
     {143, "Charged Tips"},
     {144, "   TOTAL"},
     {145, "   PAYMENTS      "},

@@ -156,14 +156,14 @@ TEST_F(CheckLineEditE2E, ASettledLineOfAPaidCheckIsPostedOnce) {
     cheese[26] = '2';
     cheese[81] = '1';
     engine.state.tables.write(Role::kCheckLines, 2, cheese);
-    // Check 2 paid in cash, 9.50.
+    // Check 2 paid in cash: CHEESE 9.50 and its tax of 8.25 % (0.78375 -> 0.78), 10.28.
     std::string cash(128, ' ');
     cash[8] = '1';
     cash.replace(20, 6, "000014");
     cash[26] = '2';
     cash.replace(30, 5, "91101");
     cash.replace(36, 8, "CASH    ");
-    cash.replace(69, 8, "    9.50");
+    cash.replace(69, 8, "   10.28");
     cash[77] = '0';
     cash[80] = '0';
     cash[81] = '1';

@@ -95,11 +95,14 @@ class DayMoneyReportsE2E : public testing::DemoSiteEngineTest {
 
 // Keys of the main loop: a preset key per item (0xf5 CLASSIC 8.95, 0xf4 CHEESE 9.50, 0xf3 BACON
 // 10.50), TOTAL (0x12), an amount in cents and CASH (0x07), CLEAR (0x14) leaves the tender screen
-// with a balance, SEND (0x08). The demo site charges no tax.
+// with a balance, SEND (0x08). The demo site charges a sales tax of 8.25 % on every item, on the
+// order's total, rounded half up to the cent.
 TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
-    // Order 41: CLASSIC + CHEESE + BACON = 8.95 + 9.50 + 10.50 = 28.95; 50.00 in cash, 21.05 back.
-    // Order 42: CLASSIC + CHEESE = 18.45; 20.00 in cash, 1.55 back.
-    // Order 43: BACON + CHEESE = 20.00; 5.00 in cash, the rest (15.00) left open and sent.
+    // Order 41: CLASSIC + CHEESE + BACON = 8.95 + 9.50 + 10.50 = 28.95; tax 2.388375 -> 2.39;
+    //           due 31.34; 50.00 in cash, 18.66 back.
+    // Order 42: CLASSIC + CHEESE = 18.45; tax 1.522125 -> 1.52; due 19.97; 20.00 in cash, 0.03 back.
+    // Order 43: BACON + CHEESE = 20.00; tax 1.65; due 21.65; 5.00 in cash, the rest (16.65) left
+    //           open and sent.
     ASSERT_NO_FATAL_FAILURE(
         loop_with_keys({"1001", "41\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07",  //
                         "1001", "42\r", "\xf5", "\xf4", "\x12", "2000", "\x07",          //
@@ -108,7 +111,8 @@ TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
                         "1001", "44\r", "\xf5", "\xf4", "\x08"}));
 
     // Order 44 opened again with its lines; the sent CHEESE voided (Enter moves to line 2, V
-    // voids it, ! ends the editor); then 10.00 in cash for the 8.95 left, 1.05 back.
+    // voids it, ! ends the editor); then 10.00 in cash for the 8.95 left with its tax
+    // (0.738375 -> 0.74): 9.69, 0.31 back.
     ASSERT_NO_FATAL_FAILURE(reopen_with_lines("1001", "44"));
     ASSERT_EQ(engine.state.check.line_count, 2);
     engine.state.orders.settings.resend_voids = 0;
@@ -118,7 +122,8 @@ TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
     ASSERT_NO_FATAL_FAILURE(send());
 
     // Order 45, the manager's: CLASSIC sent, opened again, 1.00 off the line (the amount-off
-    // choice, 7): 8.95 - 1.00 = 7.95; 10.00 in cash, 2.05 back.
+    // choice, 7): 8.95 - 1.00 = 7.95; tax on what is left, 0.655875 -> 0.66; due 8.61; 10.00 in
+    // cash, 1.39 back.
     ASSERT_NO_FATAL_FAILURE(loop_with_keys({"9999", "45\r", "\xf5", "\x08"}));
     ASSERT_NO_FATAL_FAILURE(reopen_with_lines("9999", "45"));
     ASSERT_EQ(engine.state.check.line_count, 1);
@@ -132,38 +137,49 @@ TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
     ASSERT_NO_FATAL_FAILURE(cash("1000"));
     ASSERT_NO_FATAL_FAILURE(send());
 
-    // What the cashier counts:
+    // What the cashier counts (an order's tax goes into the books when it is paid: order 43's
+    // 1.65 is not there yet, so what is still owed on the books is its 15.00 of sales):
     //   server 1001     items sold  28.95 + 18.45 + 20.00 + 8.95      = 76.35
-    //                   money kept  (50.00 - 21.05) + (20.00 - 1.55) + 5.00 + (10.00 - 1.05)
-    //                               = 28.95 + 18.45 + 5.00 + 8.95     = 61.35
-    //                   still owed  76.35 - 61.35                     = 15.00  (order 43)
+    //                   tax         2.39 + 1.52 + 0.74                =  4.65  (orders 41, 42, 44)
+    //                   total due   76.35 + 4.65                      = 81.00
+    //                   money kept  (50.00 - 18.66) + (20.00 - 0.03) + 5.00 + (10.00 - 0.31)
+    //                               = 31.34 + 19.97 + 5.00 + 9.69     = 66.00
+    //                   still owed  81.00 - 66.00                     = 15.00  (order 43)
     //   manager 9999    items sold  8.95 - 1.00                       =  7.95
-    //                   money kept  10.00 - 2.05                      =  7.95
+    //                   tax                                              0.66
+    //                   money kept  10.00 - 1.39                      =  8.61
     //   the day         items sold  76.35 + 7.95                      = 84.30  (net sales)
-    //                   money kept  61.35 + 7.95                      = 69.30  (receipts)
-    //                   change      21.05 + 1.55 + 1.05 + 2.05        = 25.70
-    //                   still owed  84.30 - 69.30                     = 15.00
+    //                   tax         4.65 + 0.66                       =  5.31
+    //                   total due   84.30 + 5.31                      = 89.61
+    //                   money kept  66.00 + 8.61                      = 74.61  (receipts)
+    //                   change      18.66 + 0.03 + 0.31 + 1.39        = 20.39
+    //                   still owed  89.61 - 74.61                     = 15.00
     const auto r05 = report(5);
     const auto r06 = report(6, 1001);
     const auto r09 = report(9);
     SCOPED_TRACE("05:\n" + dump(r05) + "06:\n" + dump(r06) + "09:\n" + dump(r09));
     const struct {
         const std::vector<std::string>* lines;
-        const char *sales, *receipts;
-    } statements[] = {{&r05, "84.30", "69.30"}, {&r06, "76.35", "61.35"}};
+        const char *sales, *tax, *due, *receipts;
+    } statements[] = {{&r05, "84.30", "5.31", "89.61", "74.61"}, {&r06, "76.35", "4.65", "81.00", "66.00"}};
     for (const auto& s : statements) {
         EXPECT_EQ(amount_at(line_of(*s.lines, "     NET   Sales  "), 18, 9), s.sales);
-        EXPECT_EQ(amount_at(line_of(*s.lines, "      TOTAL Due   "), 18, 9), s.sales);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "    Tax      "), 18, 9), s.tax);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "     TAX, Etc     "), 18, 9), s.tax);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "   TAX, Etc    +  "), 18, 9), s.tax);
+        EXPECT_EQ(amount_at(line_of(*s.lines, "      TOTAL Due   "), 18, 9), s.due);
         EXPECT_EQ(amount_at(line_of(*s.lines, "     RECEIPTS     "), 18, 9), s.receipts);
         EXPECT_EQ(amount_at(line_of(*s.lines, "         *        "), 18, 9), "15.00");
         EXPECT_EQ(amount_at(line_of(*s.lines, "         OPEN "), 18, 9), "15.00");
     }
-    // Report 09: the departments' sales add up to the items sold; the receipts are the money
-    // kept, and the change is what went back.
+    // Report 09: the departments' sales add up to the items sold, the tax is the orders' tax and
+    // the gross sales both together; the receipts are the money kept, and the change is what went
+    // back.
     EXPECT_EQ(amount_at(line_of(r09, " NET Sales"), 16, 9), "84.30");
-    EXPECT_EQ(amount_at(line_of(r09, " GROSS Sales"), 16, 9), "84.30");
-    EXPECT_EQ(amount_at(line_of(r09, " TOTAL Receipts"), 16, 9), "69.30");
-    EXPECT_EQ(amount_at(line_of(r09, " Change"), 16, 9), "25.70");
+    EXPECT_EQ(amount_at(line_of(r09, " TAX"), 16, 9), "5.31");
+    EXPECT_EQ(amount_at(line_of(r09, " GROSS Sales"), 16, 9), "89.61");
+    EXPECT_EQ(amount_at(line_of(r09, " TOTAL Receipts"), 16, 9), "74.61");
+    EXPECT_EQ(amount_at(line_of(r09, " Change"), 16, 9), "20.39");
 }
 
 }  // namespace

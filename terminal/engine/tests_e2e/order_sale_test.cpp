@@ -347,8 +347,10 @@ TEST_F(OrderSaleE2E, TheMainLoopRingsThreePresetKeysAndSendsTheOrder) {
     auto showed = [&](const std::string& text) {
         return std::any_of(shown.begin(), shown.end(), [&](const std::string& t) { return t.find(text) != std::string::npos; });
     };
-    EXPECT_TRUE(showed("TOTAL     8.95"));
-    EXPECT_TRUE(showed("TOTAL    28.95"));
+    // The total due with the tax of 8.25 %: CLASSIC 8.95 + 0.738375 -> 0.74 = 9.69; all three
+    // 28.95 + 2.388375 -> 2.39 = 31.34.
+    EXPECT_TRUE(showed("TOTAL     9.69"));
+    EXPECT_TRUE(showed("TOTAL    31.34"));
     EXPECT_FALSE(showed("not in table"));
     // Each line went to the order line list as it was rung, and once more as the send's sorting of
     // the check (the demo terminal combines repeated items) listed it again.

@@ -69,13 +69,15 @@ class TenderCashE2E : public testing::DemoSiteEngineTest {
     }
 };
 
-TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheOrderClosed) {
+TEST_F(TenderCashE2E, FiftyInCashForThirtyOneThirtyFourGivesChangeAndPostsTheOrderClosed) {
     // Sign-on, order 12, CLASSIC, CHEESE and BACON, TOTAL, 5000 (cents), CASH; then the next
     // server's order 13 with one item, sent unpaid.
     ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
         engine, bridge, {"1001", "12\r", "\xf5", "\xf4", "\xf3", "\x12", "5000", "\x07", "1002", "13\r", "\xf5", "\x08"}));
-    EXPECT_TRUE(showed_on_line1("Balance Due    28.95"));
-    EXPECT_TRUE(showed_on_line1("Change Due    21.05"));
+    // CLASSIC 8.95 + CHEESE 9.50 + BACON 10.50 = 28.95; tax 8.25 % = 2.388375 -> 2.39; due 31.34;
+    // 50.00 - 31.34 = 18.66 back.
+    EXPECT_TRUE(showed_on_line1("Balance Due    31.34"));
+    EXPECT_TRUE(showed_on_line1("Change Due    18.66"));
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
     ASSERT_FALSE(prompts.empty());
     EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);
@@ -107,8 +109,8 @@ TEST_F(TenderCashE2E, FiftyInCashForTwentyEightNinetyFiveGivesChangeAndPostsTheO
     // The header is closed, with its amounts and closing time.
     EXPECT_EQ(header[39], '1');
     EXPECT_EQ(header.substr(45, 8), "   28.95");
-    EXPECT_EQ(header.substr(53, 8), "    0.00");
-    EXPECT_EQ(header.substr(69, 8), "   21.05");
+    EXPECT_EQ(header.substr(53, 8), "    2.39");
+    EXPECT_EQ(header.substr(69, 8), "   18.66");
     EXPECT_EQ(header.substr(122, 4), "1000");
     EXPECT_EQ(header.substr(99, 3), "004");
     // Paid, the order left the index; the next one, sent unpaid, stays there open.

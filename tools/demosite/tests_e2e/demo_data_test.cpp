@@ -91,6 +91,22 @@ TEST_F(DemoData, TheLocationLetsAnyTerminalCloseAndItsNameLineHoldsTheName) {
     EXPECT_EQ(text(location, 22, 19), "DEMO BISTRO        ");
 }
 
+// The site's sales tax: the location's five tax rates (16-bit words from 180, ten-thousandths)
+// are 8.25 % (825), then none; every item and modifier carries tax code 1 (the word at 82), the
+// rate of 8.25 %, and the cash medium none, so that a cash line takes nothing off what is taxed.
+TEST_F(DemoData, TheLocationTaxesEveryItemAtEightAndAQuarterPercent) {
+    const std::string& location = record("001601");
+    EXPECT_EQ(word(location, 180), 825);
+    for (std::size_t at : {182, 184, 186, 188}) EXPECT_EQ(word(location, at), 0) << at;
+    int items = 0;
+    for (const auto& [key, r] : records) {
+        if (key.size() != 7 || key.compare(0, 2, "18") != 0) continue;
+        EXPECT_EQ(word(r, 82), key == "1891101" ? 0 : 1) << key;
+        ++items;
+    }
+    EXPECT_GT(items, 60);
+}
+
 // The receipt's four header texts of 24 characters from 22 of each terminal's print options, with
 // their blank-line words from 162: the address, each line whole, no blank lines between.
 TEST_F(DemoData, TheReceiptHeaderTextsCarryTheAddress) {

@@ -44,7 +44,8 @@ class BadInputOnTerminal4 : public PelmoraOnDemoSite {
     }
 };
 
-// TOTAL on a check of 8.95, then 0 typed and CASH: the tender screen refuses the entry in a box
+// TOTAL on a check of 8.95 (9.69 with the tax of 8.25 %, 0.738375 -> 0.74), then 0 typed and CASH: the tender
+// screen refuses the entry in a box
 // ("Entry not acceptable", which the picture shows; it said "Excess tendering"), nothing is paid,
 // and the balance is still due; the guest's 10.00 then pays it.
 TEST_F(BadInputOnTerminal4, ATenderOfNothingIsRefusedAsAnEntry) {
@@ -53,7 +54,7 @@ TEST_F(BadInputOnTerminal4, ATenderOfNothingIsRefusedAsAnEntry) {
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
     ASSERT_TRUE(touch_key("TOTAL")) << driver->describe_map();
     const auto balance = [](const TouchMap& m) {
-        return field_shows(m, "Balance Due     8.95") && m.key("CASH") != nullptr;
+        return field_shows(m, "Balance Due     9.69") && m.key("CASH") != nullptr;
     };
     ASSERT_TRUE(driver->wait_for(balance)) << driver->describe_map();
     for (const char* nothing : {"0", "000"}) {

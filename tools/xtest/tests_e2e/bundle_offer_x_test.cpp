@@ -32,6 +32,9 @@ TEST_F(BundleOfferOnTerminal4, TheOfferKeyTakesOneDollarOffTwoBurgers) {
     EXPECT_NE(lines[0].find("8.95"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("9.50"), std::string::npos) << lines[1];
     EXPECT_FALSE(field_shows(*offered, "18.45")) << field_caption(*offered, top_view::kLine4);
+    // The tax of 8.25 % is on what is left: 17.45 x 0.0825 = 1.439625 -> 1.44; due 18.89.
+    EXPECT_TRUE(field_shows(*offered, "1.44")) << field_caption(*offered, top_view::kLine4);
+    EXPECT_TRUE(field_shows(*offered, "18.89")) << field_caption(*offered, top_view::kLine4);
 }
 
 }  // namespace

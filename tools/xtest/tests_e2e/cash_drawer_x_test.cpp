@@ -56,17 +56,17 @@ TEST_F(CashDrawerOnX, EveryCashSaleOpensTheDrawerAndSoDoesDrawerOnTheFunctionMen
     const SaleScript first{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(first)) << diagnostics();
     EXPECT_EQ(receipt_printer->drawer_kicks(kReceiptChannel), 0);
-    // 8.95 paid with 10.00: 1.05 change.
-    ASSERT_TRUE(cash_sale(first, "Balance Due     8.95", "1000", "pelmora_x_drawer_first_sale")) << diagnostics();
+    // 8.95 and its tax of 8.25 % (0.738375 -> 0.74) = 9.69, paid with 10.00: 0.31 change.
+    ASSERT_TRUE(cash_sale(first, "Balance Due     9.69", "1000", "pelmora_x_drawer_first_sale")) << diagnostics();
     ASSERT_TRUE(drawer_opened(1)) << "kicks " << receipt_printer->drawer_kicks(kReceiptChannel) << "\n"
                                   << diagnostics();
     ASSERT_EQ(orders_once_posted("TKV_FS: order 000012 posted from terminal 4, 2 lines\n").size(), 1u) << console();
 
-    // The next cash sale after that, paid exact (CHEESE and BACON, 20.00).
+    // The next cash sale after that, paid exact (CHEESE and BACON, 20.00, and the tax 1.65: 21.65).
     const SaleScript second{"1001", "13", {"CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, second)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, second)) << diagnostics();
-    ASSERT_TRUE(cash_sale(second, "Balance Due    20.00", "", "pelmora_x_drawer_second_sale")) << diagnostics();
+    ASSERT_TRUE(cash_sale(second, "Balance Due    21.65", "", "pelmora_x_drawer_second_sale")) << diagnostics();
     keep_screenshot("pelmora_x_drawer_second_sale_paid");
     EXPECT_TRUE(drawer_opened(2)) << "kicks " << receipt_printer->drawer_kicks(kReceiptChannel) << "\n"
                                   << diagnostics();

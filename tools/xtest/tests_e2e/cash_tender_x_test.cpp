@@ -30,9 +30,11 @@ TEST_F(PelmoraOnDemoSite, ASalePaidInCashShowsTheBalanceAndPostsTheOrderClosed) 
     ASSERT_TRUE(start_order(s)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
 
+    // CLASSIC 8.95 + CHEESE 9.50 + BACON 10.50 = 28.95; the tax of 8.25 %, 2.388375 -> 2.39; due
+    // 31.34; the guest's 50.00 leaves 18.66 change.
     ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
     const auto tender = driver->wait_for([](const TouchMap& m) {
-        return field_shows(m, "Balance Due    28.95") && m.key("CASH") != nullptr;
+        return field_shows(m, "Balance Due    31.34") && m.key("CASH") != nullptr;
     });
     ASSERT_TRUE(tender) << driver->describe_map();
     keep_screenshot("pelmora_x_tender_balance_due");
@@ -59,21 +61,21 @@ TEST_F(PelmoraOnDemoSite, ASalePaidInCashShowsTheBalanceAndPostsTheOrderClosed) 
     EXPECT_EQ(o.lines[3].substr(kAmount, 8), "   50.00");
     EXPECT_EQ(o.header[kClosed], '1');
     EXPECT_EQ(o.header.substr(kSales, 8), "   28.95");
-    EXPECT_EQ(o.header.substr(kTax, 8), "    0.00");
-    EXPECT_EQ(o.header.substr(kChange, 8), "   21.05");
+    EXPECT_EQ(o.header.substr(kTax, 8), "    2.39");
+    EXPECT_EQ(o.header.substr(kChange, 8), "   18.66");
 }
 
 // An amount typed with a letter: the key screen passes the T of "2t.00" to the tender screen,
 // which refuses the entry in a box ("Entry not acceptable") and tenders nothing (it was read as 56.00
 // and paid out 51.50). The balance stays due, no order goes to the file server, and the guest's
-// 50.00 typed next pays it with the one cash line and 21.05 change.
+// 50.00 typed next pays the 31.34 due with the one cash line and 18.66 change.
 TEST_F(PelmoraOnDemoSite, ATenderTypedWithALetterIsRefusedAndNothingIsPaid) {
     const SaleScript s{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
     ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
     const auto balance = [](const TouchMap& m) {
-        return field_shows(m, "Balance Due    28.95") && m.key("CASH") != nullptr;
+        return field_shows(m, "Balance Due    31.34") && m.key("CASH") != nullptr;  // 28.95 + tax 2.39
     };
     ASSERT_TRUE(driver->wait_for(balance)) << driver->describe_map();
 
@@ -105,7 +107,7 @@ TEST_F(PelmoraOnDemoSite, ATenderTypedWithALetterIsRefusedAndNothingIsPaid) {
     EXPECT_EQ(o.lines[3].substr(kItemCode, 5), "91101");
     EXPECT_EQ(o.lines[3].substr(kAmount, 8), "   50.00");
     EXPECT_EQ(o.header[kClosed], '1');
-    EXPECT_EQ(o.header.substr(kChange, 8), "   21.05");
+    EXPECT_EQ(o.header.substr(kChange, 8), "   18.66");
 }
 
 }  // namespace

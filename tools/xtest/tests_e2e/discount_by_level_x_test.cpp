@@ -70,6 +70,8 @@ TEST_F(LevelDiscountOnTerminal4, TheManagerTakesLevelTwoOffTheFirstAllowedLine) 
     EXPECT_NE(lines[0].find("8.50"), std::string::npos) << lines[0];
     EXPECT_NE(lines[1].find("8.95"), std::string::npos) << lines[1];
     EXPECT_FALSE(field_shows(*done, "18.95")) << field_caption(*done, top_view::kLine4);
+    // The tax of 8.25 % on the discounted check: 17.45 x 0.0825 = 1.439625 -> 1.44; due 18.89.
+    EXPECT_TRUE(field_shows(*done, "18.89")) << field_caption(*done, top_view::kLine4);
 }
 
 }  // namespace

@@ -218,9 +218,10 @@ TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
 }
 
 // The manager's discount approved with his code touched on the keypad; the guest's 50.00
-// touched on the keypad and CASH on the 17.45 left: line 1 and the totals say "Change Due
-// 32.55", without a minus sign, and keep saying it while the terminal waits for the next sign-on,
-// until the next touch; the pole display showed the amount due while the tender screen was up.
+// touched on the keypad and CASH on the 18.89 due (17.45 left and its tax of 8.25 %,
+// 1.439625 -> 1.44): line 1 and the totals say "Change Due 31.11", without a minus sign, and keep saying it
+// while the terminal waits for the next sign-on, until the next touch; the pole display showed the amount due
+// while the tender screen was up.
 TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch) {
     ASSERT_TRUE(start_pole_display()) << devices_output();
     const SaleScript manager{"9999", "31", {"STEAK", "CLASSIC"}, "Send"};
@@ -258,7 +259,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
 
     ASSERT_TRUE(touch_key("TOTAL")) << diagnostics();
     const auto tender = driver->wait_for([](const TouchMap& m) {
-        return field_shows(m, "Balance Due    17.45") && m.key("CASH") != nullptr &&
+        return field_shows(m, "Balance Due    18.89") && m.key("CASH") != nullptr &&
                keypad_prompt(m) == "ENTER Amount of this Transaction";
     });
     ASSERT_TRUE(tender) << diagnostics();
@@ -267,7 +268,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     const QRect line1 = line1_field->rect;
     // The guest reads the amount due on the pole display.
     EXPECT_TRUE(testsupport::poll_for(
-        [&] { return devices_output().find("] [Balance Due    17.45]") != std::string::npos; },
+        [&] { return devices_output().find("] [Balance Due    18.89]") != std::string::npos; },
         kDevicesLimitMs))
         << devices_output();
     ASSERT_TRUE(touch_keypad("5000")) << diagnostics();
@@ -275,12 +276,12 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     keep_screenshot("pelmora_x_keypad_tender_amount");
     ASSERT_TRUE(touch_key("CASH")) << diagnostics();
 
-    // 50.00 - 17.45 = 32.55, on line 1 and on the totals line, the minus sign gone. The sign-on
+    // 50.00 - 18.89 = 31.11, on line 1 and on the totals line, the minus sign gone. The sign-on
     // dialog opens over the key screen at once; it is modal, so its map holds its own keys only,
     // and what lines 1 and 2 show behind it is read from the screen's picture.
     const auto change_shown = [](const TouchMap& m) {
-        return squeezed(field_caption(m, kLine1)) == "Change Due 32.55" &&
-               squeezed(field_caption(m, kLine4)).find("Change Due 32.55") != std::string::npos;
+        return squeezed(field_caption(m, kLine1)) == "Change Due 31.11" &&
+               squeezed(field_caption(m, kLine4)).find("Change Due 31.11") != std::string::npos;
     };
     const auto paid =
         driver->wait_for([&](const TouchMap& m) { return change_shown(m) || sign_on_dialog_shown(m); });
@@ -291,7 +292,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     }
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
     const QImage held = keep_screenshot("pelmora_x_keypad_change_due");
-    // Line 1 holds text behind the dialog (the picture shows "Change Due    32.55"), and still the
+    // Line 1 holds text behind the dialog (the picture shows "Change Due    31.11"), and still the
     // same a while later, longer than the clock's ten seconds: the dialog holds the terminal
     // until it is touched.
     EXPECT_FALSE(plain(held.copy(line1))) << "line 1 is empty behind the sign-on dialog";
@@ -317,7 +318,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     ASSERT_FALSE(o.lines.empty());
     EXPECT_EQ(o.lines.back().substr(kItemCode, 5), "91101");
     EXPECT_EQ(o.lines.back().substr(kAmount, 8), "   50.00");
-    EXPECT_EQ(o.header.substr(kChange, 8), "   32.55");
+    EXPECT_EQ(o.header.substr(kChange, 8), "   31.11");
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ std::string shown(const std::string& bytes) {
 // (its date and time masked), the order line (the header's record in ORDER.QUE: 2, right after the
 // file's own record 1: opening a new order writes nothing else), the duplicate banner (message 247
 // is blank on the demo site), each item with its quantity line (description mode 0: the long description and
-// columns 65-69 below it), the total, the words line "Balance Due" in double size, the savings
+// columns 65-69 below it), the subtotal, the tax and the total (CLASSIC 8.95 + CHEESE 9.50 + BACON
+// 10.50 = 28.95; the tax of 8.25 %, 2.388375 -> 2.39; 31.34), the words line "Balance Due" in double size, the savings
 // section's blank line and the feed-and-cut.
 std::string duplicate_tape() {
     const std::string CRLF = "\r\n", ESC = "\x1b", SI = "\x0f";
@@ -84,8 +85,10 @@ std::string duplicate_tape() {
            CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0002" +
            CRLF + sp(40) + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + sp(40) +    //
            item("CLASSIC BURGER", "8.95") + item("CHEESEBURGER", "9.50") + item("BACON BURGER", "10.50") +
-           CRLF + sp(14) + "   TOTAL    " + sp(5) + "   28.95" + " " + CRLF + " " +                 //
-           CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    28.95" + ESC + "!" + b(0) +   //
+           CRLF + sp(14) + "Subtotal    " + sp(5) + "   28.95" + " " +                              //
+           CRLF + sp(14) + "Tax         " + sp(5) + "    2.39" + " " +                              //
+           CRLF + sp(14) + "   TOTAL    " + sp(5) + "   31.34" + " " + CRLF + " " +                 //
+           CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    31.34" + ESC + "!" + b(0) +   //
            CRLF + SI + CRLF + " " + ESC + "d" + b(5) + ESC + "m";
 }
 
@@ -149,7 +152,9 @@ TEST_F(ReceiptsOnTerminal4, DupPrintsThePreviousOrderCutCutsAndPaperOutSaysSoOnc
     ASSERT_TRUE(touch_caption(*driver, "*Dup")) << driver->describe_map();
     const std::string after = printed_since(resumed, cuts_before + 2);
     keep_screenshot("pelmora_x_receipt_paper_back");
-    EXPECT_NE(after.find("   TOTAL    " + std::string(5, ' ') + "    8.95"), std::string::npos) << shown(after);
+    // CLASSIC 8.95 and its tax, 0.738375 -> 0.74: 9.69.
+    EXPECT_NE(after.find("Tax         " + std::string(5, ' ') + "     .74"), std::string::npos) << shown(after);
+    EXPECT_NE(after.find("   TOTAL    " + std::string(5, ' ') + "    9.69"), std::string::npos) << shown(after);
 
     // *CUT (last: the key stays on the check as a line, and a check with lines has no *Dup): the
     // type's key cut, LF ESC m, and nothing else.
@@ -160,8 +165,9 @@ TEST_F(ReceiptsOnTerminal4, DupPrintsThePreviousOrderCutCutsAndPaperOutSaysSoOnc
     keep_screenshot("pelmora_x_receipt_cut");
 }
 
-// A sale paid in cash prints its receipt when the check closes: the items, the cash line and the
-// change, then the cut.
+// A sale paid in cash prints its receipt when the check closes: the items, the subtotal, the tax
+// and the total, the cash line and the change, then the cut. CLASSIC 8.95 + CHEESE 9.50 = 18.45;
+// the tax of 8.25 %, 1.522125 -> 1.52; due 19.97; the guest's 25.00 leaves 5.03 change.
 TEST_F(ReceiptsOnTerminal4, ACashTenderPrintsTheReceipt) {
     const SaleScript s{"1001", "31", {"CLASSIC", "CHEESE"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
@@ -170,17 +176,21 @@ TEST_F(ReceiptsOnTerminal4, ACashTenderPrintsTheReceipt) {
     const int cuts_before = cuts();
     ASSERT_TRUE(touch_caption(*driver, "TOTAL")) << driver->describe_map();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_shows(m, "Balance Due    18.45") && m.key("CASH") != nullptr;
+        return field_shows(m, "Balance Due    19.97") && m.key("CASH") != nullptr;
     })) << driver->describe_map();
-    ASSERT_TRUE(driver->type("2000"));
+    ASSERT_TRUE(driver->type("2500"));
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
+        return field_caption(m, top_view::kPromptLine).find("2500") != std::string::npos;
     })) << driver->describe_map();
     ASSERT_TRUE(touch_caption(*driver, "CASH")) << driver->describe_map();
     const std::string receipt = printed_since(before, cuts_before + 1);
     ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
     keep_screenshot("pelmora_x_receipt_cash_tender");
-    for (const char* text : {"CLASSIC BURGER", "CHEESEBURGER", "8.95", "9.50", "20.00", "1.55"})
+    const std::string sp5(5, ' ');
+    for (const std::string& text :
+         {std::string("CLASSIC BURGER"), std::string("CHEESEBURGER"), std::string("8.95"), std::string("9.50"),
+          "Subtotal    " + sp5 + "   18.45", "Tax         " + sp5 + "    1.52", "   TOTAL    " + sp5 + "   19.97",
+          std::string("25.00"), std::string("Cash CHANGE     5.03")})
         EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << shown(receipt);
     EXPECT_EQ(cuts(), cuts_before + 1) << shown(receipt);
     const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";

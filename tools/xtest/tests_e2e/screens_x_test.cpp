@@ -119,8 +119,10 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
         << field_caption(*after, kLine1);
     EXPECT_EQ(field_caption(*after, kLine4).find_first_not_of(' '), std::string::npos)
         << field_caption(*after, kLine4);
-    // 8.95 + 9.50 + 10.50, the order's total.
+    // 8.95 + 9.50 + 10.50 = 28.95, the order's sales, and with the tax of 8.25 % (2.388375 ->
+    // 2.39) its total due, 31.34.
     EXPECT_FALSE(field_shows(*after, "28.95"));
+    EXPECT_FALSE(field_shows(*after, "31.34"));
     // The sign-on wait's keys: the arrows and CLEAR (help is off); none of the order screen's.
     EXPECT_NE(after->key("CLEAR"), nullptr);
     for (const char* key : {"TOTAL", "Send", "PRINT", " CASH"}) EXPECT_EQ(after->key(key), nullptr) << key;
@@ -133,6 +135,7 @@ TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
     keep_screenshot("pelmora_x_screens_order_opened_again");
     ASSERT_TRUE(reopened) << diagnostics();
     EXPECT_TRUE(field_shows(*reopened, "28.95"));
+    EXPECT_TRUE(field_shows(*reopened, "31.34"));
 }
 
 // The clock on line 2 (from its 21st column, after the operator's place) goes on while the

@@ -38,9 +38,7 @@ class ReceiptLinesTest : public EngineTest {
         load_messages_1_300(engine);
         load_messages_301_493(engine);
         load_messages_495_898(engine);
-        // The server's messages.
-        set_message(141, "Subtotal");
-        set_message(142, "Tax");
+        // The server's messages ("Subtotal" and "Tax" of the closing block are the program's own).
         set_message(226, "Balance FWD");
         set_message(242, sp(33) + "------ ");
         load_print_templates(engine);
