@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -12,7 +13,6 @@
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/shell/core/fixed_field.h"
-#include "terminal/engine/check/check_seams.h"
 
 namespace pos::engine {
 
@@ -236,7 +236,8 @@ void compute_tax(Engine& e) {
         double rate = f.TaxRates[r - 1];
         if (!(rate > 0)) continue;
         for (int c = 0; c < kSplits; ++c) {
-            double base = t.SplitSalesByTaxClass[c][r] - t.SplitDiscountByTaxClass[c][r] - (c == 0 ? t.GroupDiscountByTaxClass[r] : 0);
+            double base = t.SplitSalesByTaxClass[c][r] - t.SplitDiscountByTaxClass[c][r] -
+                          (c == 0 ? t.GroupDiscountByTaxClass[r] : 0);
             consume_credit(base, split_credit);
             t.split[c].tax += rate / 10000.0 * base;
         }
@@ -282,9 +283,6 @@ void show_totals_line(Engine& e) {
     trim_decimal_zero(e, line + 10, 8);
     trim_decimal_zero(e, line + 22, 7);
     trim_decimal_zero(e, line + 41, 8);
-    // Money paid back reads as the cashier counts it out: "Change Due" and the amount without a
-    // minus sign, where line 1 shows it too.
-    if (s.AmountDue <= -0.005) change_due_text(e, s.AmountDue, line + 30);
     display_text_line4(e, line, kTotalsLine);
     if (e.state.display.kept_line1_flag <= 0 && s.AmountDue != 0) display_text(e, line + 30, 20);
 }
@@ -307,23 +305,6 @@ void finish_pass(Engine& e, std::int16_t line) {
 }
 
 }  // namespace
-
-void change_due_text(Engine& e, double change, char* text) {
-    constexpr int kWords = 10;
-    constexpr int kAmountAt = kWords + 1;
-    char message[kChangeText];
-    std::memset(message, ' ', sizeof message);
-    get_message_text(e, kChangeCaption, kChangeText, message);
-    std::memset(text, ' ', kChangeText);
-    int n = 0;
-    for (int i = 0; i < kChangeText && message[i] != '$' && n < kWords; ++i) {
-        if (message[i] == ' ' && (n == 0 || text[n - 1] == ' ')) continue;
-        text[n++] = message[i];
-    }
-    double amount = change < 0 ? -change : change;
-    round_amount(e, amount, 2, 8, text + kAmountAt);
-    trim_decimal_zero(e, text + kAmountAt, 8);
-}
 
 void recalculate_check_totals(Engine& e, std::int16_t line) {
     CheckTotalsState& t = e.state.check_totals;

@@ -19,12 +19,6 @@ inline constexpr int kTotalsLine = 50;
 inline constexpr char kCheckLimitNotice[] = "Check LIMIT Exceeded";
 static_assert(sizeof kCheckLimitNotice == 21);
 
-// The change a guest gets, as the cashier reads it: the words of message 148 ("Change  Due",
-// its blanks closed up, at most 10 characters), a blank, and the amount, positive, in 8 places
-// with 2 decimals: "Change Due    32.55 " (20 characters).
-inline constexpr int kChangeText = 20;
-void change_due_text(Engine& e, double change, char* text);
-
 // 0: full recalculation; n > 0: fold line n into the running totals (1 restarts them);
 // negative: full recalculation with the member account character held at '0'. Then the deal
 // re-pricing, the list selection cleared and the check limit warning.

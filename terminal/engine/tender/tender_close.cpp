@@ -5,15 +5,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/server/server_seams.h"
+#include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
@@ -59,17 +58,15 @@ void close_header(Engine& e, double change) {
 }
 
 // "Cash CHANGE 12345678" (or the food-stamp one) with the amount, on line 1 and for the guest.
-// The cash change stays on line 1 as "Change Due" with its amount until the operator's next key
-// or touch, with the totals on line 4, while the terminal goes back to its sign-on.
+// The cash change stays on line 1 until the operator's next key or touch, with the totals on
+// line 4, while the terminal goes back to its sign-on.
 void show_change(Engine& e, std::int16_t message, double change, double paid) {
     char text[kDisplayText];
     std::memset(text, ' ', sizeof text);
     get_message_text(e, message, kMessageText, text);
     amount_text(change, text + kAmountAt);
     if (message == tm::kCashChange) {
-        char held[kChangeText];
-        change_due_text(e, change, held);
-        hold_line1_until_next_key(e, held, kChangeText);
+        hold_line1_until_next_key(e, text, kMessageText);
     } else {
         display_text(e, text, kMessageText);
     }

@@ -77,7 +77,7 @@ TEST_F(TenderCashE2E, FiftyInCashForThirtyOneThirtyFourGivesChangeAndPostsTheOrd
     // CLASSIC 8.95 + CHEESE 9.50 + BACON 10.50 = 28.95; tax 8.25 % = 2.388375 -> 2.39; due 31.34;
     // 50.00 - 31.34 = 18.66 back.
     EXPECT_TRUE(showed_on_line1("Balance Due    31.34"));
-    EXPECT_TRUE(showed_on_line1("Change Due    18.66"));
+    EXPECT_TRUE(showed_on_line1("Cash CHANGE    18.66"));
     const auto prompts = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3);
     ASSERT_FALSE(prompts.empty());
     EXPECT_NE(prompts.back().text.find("SIGN ON"), std::string::npos);

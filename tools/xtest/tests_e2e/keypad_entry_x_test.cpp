@@ -219,7 +219,7 @@ TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
 
 // The manager's discount approved with his code touched on the keypad; the guest's 50.00
 // touched on the keypad and CASH on the 18.89 due (17.45 left and its tax of 8.25 %,
-// 1.439625 -> 1.44): line 1 and the totals say "Change Due 31.11", without a minus sign, and keep saying it
+// 1.439625 -> 1.44): line 1 says "Cash CHANGE 31.11" and the totals "Change -31.11", and keep saying it
 // while the terminal waits for the next sign-on, until the next touch; the pole display showed the amount due
 // while the tender screen was up.
 TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch) {
@@ -276,12 +276,12 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     keep_screenshot("pelmora_x_keypad_tender_amount");
     ASSERT_TRUE(touch_key("CASH")) << diagnostics();
 
-    // 50.00 - 18.89 = 31.11, on line 1 and on the totals line, the minus sign gone. The sign-on
+    // 50.00 - 18.89 = 31.11, on line 1 and on the totals line (there as the due, below 0). The sign-on
     // dialog opens over the key screen at once; it is modal, so its map holds its own keys only,
     // and what lines 1 and 2 show behind it is read from the screen's picture.
     const auto change_shown = [](const TouchMap& m) {
-        return squeezed(field_caption(m, kLine1)) == "Change Due 31.11" &&
-               squeezed(field_caption(m, kLine4)).find("Change Due 31.11") != std::string::npos;
+        return squeezed(field_caption(m, kLine1)) == "Cash CHANGE 31.11" &&
+               squeezed(field_caption(m, kLine4)).find("Change -31.11") != std::string::npos;
     };
     const auto paid =
         driver->wait_for([&](const TouchMap& m) { return change_shown(m) || sign_on_dialog_shown(m); });
@@ -292,7 +292,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     }
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
     const QImage held = keep_screenshot("pelmora_x_keypad_change_due");
-    // Line 1 holds text behind the dialog (the picture shows "Change Due    31.11"), and still the
+    // Line 1 holds text behind the dialog (the picture shows "Cash CHANGE    31.11"), and still the
     // same a while later, longer than the clock's ten seconds: the dialog holds the terminal
     // until it is touched.
     EXPECT_FALSE(plain(held.copy(line1))) << "line 1 is empty behind the sign-on dialog";

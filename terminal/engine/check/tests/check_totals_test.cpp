@@ -27,16 +27,9 @@ class CheckTotalsTest : public ItemRoadTest {
     }
 
     // The totals line as written out from its layout.
-    static std::string totals_line(const std::string& sales8, const std::string& tax7,
-                                   const std::string& caption6, const std::string& due8) {
-        return std::string("Sales     ") + sales8 + " " + "Tx " + tax7 + std::string(6, ' ') + caption6 +
-               due8 + " ";
-    }
-    // Change given: "Change Due" and the change as a positive amount where the caption and the
-    // due stand otherwise, so that line 1's 20 characters read the words whole.
-    static std::string change_line(const std::string& sales8, const std::string& tax7,
-                                   const std::string& change8) {
-        return std::string("Sales     ") + sales8 + " " + "Tx " + tax7 + " Change Due " + change8 + " ";
+    static std::string totals_line(const std::string& sales8, const std::string& tax7, const std::string& caption6,
+                                   const std::string& due8) {
+        return std::string("Sales     ") + sales8 + " " + "Tx " + tax7 + std::string(6, ' ') + caption6 + due8 + " ";
     }
 };
 
@@ -134,19 +127,19 @@ TEST_F(CheckTotalsTest, ADueBelowHalfACentShowsTheChangeCaption) {
     ring(preset(1));  // 1.00 and 0.08 tax
     struct Case {
         const char* tender;
-        std::string line4;
+        const char* caption;
+        const char* due8;
         bool line1;
     } cases[] = {
-        // 5.00 - 1.08 = 3.92 back to the guest, read without a minus sign.
-        {"    5.00", change_line("    1.00", "    .08", "    3.92"), true},
-        {"    1.08", totals_line("    1.00", "    .08", "Change", "        "), false},
-        {"    1.07", totals_line("    1.00", "    .08", "TOTAL ", "     .01"), true},
+        {"    5.00", "Change", "   -3.92", true},
+        {"    1.08", "Change", "        ", false},
+        {"    1.07", "TOTAL ", "     .01", true},
     };
     for (const auto& c : cases) {
         bridge.clear_calls();
         put_line(2, "91101", c.tender, '0');
         refresh_check_totals(engine, 0);
-        EXPECT_EQ(line4(), c.line4) << c.tender;
+        EXPECT_EQ(line4(), totals_line("    1.00", "    .08", c.caption, c.due8)) << c.tender;
         auto line1 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1);
         ASSERT_EQ(line1.size(), c.line1 ? 1u : 0u) << c.tender;
         if (c.line1) {
@@ -341,11 +334,10 @@ TEST_F(BuiltInCaptionsTest, TheTotalsLineReadsSalesTxAndTotalOrChange) {
     refresh_check_totals(engine, 0);
     // No tax rate: the tax is 0, an empty amount.
     EXPECT_EQ(line4(), "Sales         8.95 Tx              TOTAL     8.95 ");
-    // A cash line of 20.00 leaves 11.05 change: "Change Due" and the amount without a minus
-    // sign take TOTAL's place.
+    // A cash line of 20.00 leaves change: the change caption takes TOTAL's place.
     put_line(2, "91101", "   20.00", '0');
     refresh_check_totals(engine, 0);
-    EXPECT_EQ(line4(), "Sales         8.95 Tx         Change Due    11.05 ");
+    EXPECT_EQ(line4(), "Sales         8.95 Tx              Change  -11.05 ");
 }
 
 }  // namespace

@@ -134,7 +134,7 @@ TEST_F(SignOnListTest, TheDialogTakesNumbersFrom1000To9999AndSwipes) {
 // The change of the last sale held on line 1 stays while the dialog waits; the dialog's answer
 // signs on all the same, and line 1 lets the change go.
 TEST_F(SignOnListTest, TheDialogsAnswerSignsOnWhileLineOneHoldsTheChangeAndTheChangeGoes) {
-    hold_line1_until_next_key(engine, "Change Due    32.55 ", 20);
+    hold_line1_until_next_key(engine, "Cash CHANGE    32.55", 20);
     bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
         if (call.code == shell::REQ_GET_SIGN_ON_RESULT) b.put_bridge_text("1001", 4);
     };

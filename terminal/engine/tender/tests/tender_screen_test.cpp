@@ -142,7 +142,7 @@ TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
     EXPECT_EQ(columns(4, 37, 44), "Cash    ");
     EXPECT_EQ(columns(4, 70, 77), "   50.00");
     EXPECT_TRUE(line1_showed("Balance Due    28.95"));
-    EXPECT_TRUE(line1_showed("Change Due    21.05"));
+    EXPECT_TRUE(line1_showed("Cash CHANGE    21.05"));
     const std::string h(engine.state.order.header, 128);
     EXPECT_EQ(h[39], '1');
     EXPECT_EQ(h.substr(45, 8), "   28.95");
@@ -159,7 +159,7 @@ TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
 
 // While the tender screen waits for the amount the keypad is up with its prompt for the amount and the
 // pole display shows the guest the balance due on its second line. The change given stays on
-// line 1 as "Change Due" and its amount, and line 4 keeps the totals, through what the terminal
+// line 1 as "Cash CHANGE" and its amount, and line 4 keeps the totals, through what the terminal
 // shows next, until the operator's next key, which blanks both lines.
 TEST_F(TenderTest, TheKeypadAndThePoleServeTheTenderAndTheChangeStaysUntilTheNextKey) {
     install_panel_routines(engine);
@@ -180,11 +180,11 @@ TEST_F(TenderTest, TheKeypadAndThePoleServeTheTenderAndTheChangeStaysUntilTheNex
         return calls.empty() ? std::string("(none)") : calls.back().raw;
     };
     // 50.00 - 28.95 = 21.05.
-    EXPECT_EQ(line(shell::REQ_TOP_FIELD_TEXT_1).substr(0, 20), "Change Due    21.05 ");
+    EXPECT_EQ(line(shell::REQ_TOP_FIELD_TEXT_1).substr(0, 20), "Cash CHANGE    21.05");
     bridge.clear_calls();
     display_message(engine, 0);
     clear_display_line4(engine);
-    EXPECT_EQ(line(shell::REQ_TOP_FIELD_TEXT_1).substr(0, 20), "Change Due    21.05 ");
+    EXPECT_EQ(line(shell::REQ_TOP_FIELD_TEXT_1).substr(0, 20), "Cash CHANGE    21.05");
     EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_TEXT_4), 0);
     bridge.type("1");
     EXPECT_EQ(read_key(engine), '1');
@@ -303,7 +303,7 @@ TEST_F(TenderTest, ATypedAmountIsDigitsAndOnePointElseItIsRefused) {
         check_of({"    4.50"});
         engine.seams.log.clear();
         const int status = tender(c.typed + std::string(kCash));
-        const bool change_shown = line1_showed("Change Due");
+        const bool change_shown = line1_showed("Cash CHANGE");
         if (c.tendered == nullptr) {
             EXPECT_EQ(status, -1) << "the screen waits for another entry";
             EXPECT_EQ(line_count(), 1);
@@ -436,7 +436,7 @@ TEST_F(TenderTest, TheGratuityIsDueOnTopOfTheCheck) {
         ASSERT_EQ(line_count(), 3);
         EXPECT_EQ(columns(3, 31, 35), "91101");
         EXPECT_EQ(columns(3, 70, 77), c.cash);
-        EXPECT_EQ(line1_showed("Change Due"), std::string(c.change) != "    0.00");
+        EXPECT_EQ(line1_showed("Cash CHANGE"), std::string(c.change) != "    0.00");
         const std::string h(engine.state.order.header, 128);
         EXPECT_EQ(h[39], '1');
         EXPECT_EQ(h.substr(45, 8), "  100.00");
@@ -526,7 +526,7 @@ TEST_F(TenderTest, ABalanceOfLessThanHalfACentShowsNoChange) {
         std::uint16_t status = 0;
         close_tendered_check(engine, status);
         EXPECT_EQ(status, 2);
-        EXPECT_EQ(line1_showed("Change Due"), due < -0.005);
+        EXPECT_EQ(line1_showed("Cash CHANGE"), due < -0.005);
         EXPECT_EQ(std::string(engine.state.order.header + 69, 8), due < -0.005 ? "    0.01" : "    0.00");
     }
 }
