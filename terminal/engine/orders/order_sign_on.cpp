@@ -26,6 +26,10 @@ constexpr std::size_t kClass = 74;       // employee image: the class (u16)
 constexpr std::size_t kLinked = 84;      // employee image: the linked employee number (u16)
 constexpr std::size_t kLevelDigit = 62;  // employee image: the operator's level, one digit ('9' manager)
 constexpr std::int16_t kManagerClass = 9;
+constexpr std::int16_t kManagerLevel = 9;
+// The Active panel's third button, which says "ManagerOn" (9 characters) while a manager rings.
+constexpr std::int16_t kActiveButton3 = 3;
+constexpr std::int16_t kManagerOnLength = 9;
 constexpr std::int16_t kAliasClass = 10;
 constexpr std::int16_t kEnterManagerCard = 207;
 constexpr std::int16_t kCardAccessRequired = 65;
@@ -168,6 +172,14 @@ void take_operator_record(Engine& e) {
     const std::uint8_t digit = e.state.orders.employee[kLevelDigit];
     e.state.order.employee_level = digit >= '0' && digit <= '9' ? static_cast<std::int16_t>(digit - '0') : 0;
     e.state.writer.check_type = platform::get_i16(e.state.orders.employee + kClass);
+    // A manager's rights end with his sign-off: the operator signing on now has his own only (a
+    // server after the manager ran the manager's reports), and the Active panel's "ManagerOn" goes.
+    OrderFlow& f = e.state.orders;
+    if (f.manager_mode != 0 && e.state.order.employee_level != kManagerLevel) {
+        const char blank[kManagerOnLength + 1] = "         ";
+        update_active_panel(e, kActiveButton3, blank, kManagerOnLength);
+    }
+    f.manager_mode = 0;
 }
 
 void sign_on_server(Engine& e, std::int16_t mode, std::int16_t& out) {

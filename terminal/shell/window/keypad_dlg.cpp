@@ -23,7 +23,9 @@ constexpr int kEntryFontPercent = 60;
 // The keys' captions and the prompt against the keys' height.
 constexpr int kKeyFontPercent = 36;
 constexpr int kPromptFontPercent = 24;
-// Room kept free round the prompt's text.
+// Room kept free round the prompt's text: the button's text margin (6) and its bevel at the sides,
+// the bevel above and below.
+constexpr int kPromptSideMargin = 7;
 constexpr int kPromptMargin = 3;
 constexpr int kSmallestFontPixels = 9;
 // What a key keeps between its edge and its caption: a push button's frame, BACK's text margin.
@@ -115,7 +117,8 @@ void CKeypadDlg::SetMode(int max_length, int, std::string_view prompt) {
 void CKeypadDlg::FitPromptFont() {
     constexpr int kSmallest = 8;
     const QString text = screen_text(prompt_->GetCaption());
-    const QRect room = prompt_->rect().adjusted(kPromptMargin, kPromptMargin, -kPromptMargin, -kPromptMargin);
+    const QRect room =
+        prompt_->rect().adjusted(kPromptSideMargin, kPromptMargin, -kPromptSideMargin, -kPromptMargin);
     QFont f = prompt_font_;
     for (int px = prompt_font_.pixelSize(); px > kSmallest; --px) {
         f.setPixelSize(px);

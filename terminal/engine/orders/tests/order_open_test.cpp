@@ -445,6 +445,31 @@ TEST_F(OrderOpenScreenTest, AnOrderOpenedAgainHasItsSentLinesAtOnceAndItsNumberO
     EXPECT_EQ(line2.back().text.substr(0, 18), "1045 SMITH  000012") << line2.back().text;
 }
 
+// A manager's mode ends when the next operator signs on: a server after the manager has his own
+// rights only, and the Active panel's "ManagerOn" is blanked; the manager signing on again has it.
+TEST_F(OrderOpenScreenTest, TheManagersModeEndsWithTheNextOperatorsSignOn) {
+    employee(0);
+    employee(0, ' ', 0, "1046", '9', 9);
+    std::uint16_t stop = 9;
+    bridge.type("1046");
+    bridge.type("12\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(engine.state.orders.manager_mode, 9);
+
+    engine.seams.log.clear();
+    bridge.type("1045");
+    bridge.type("13\r");
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    EXPECT_EQ(engine.state.orders.manager_mode, 0);
+    EXPECT_EQ(engine.state.order.employee_level, 0);
+    bool blanked = false;
+    for (const auto& c : engine.seams.log.calls())
+        blanked = blanked || (c.name == "update_active_panel" && !c.args.empty() && c.args[0] == 3);
+    EXPECT_TRUE(blanked);
+}
+
 // The terminal's identity (header bytes 16-17) is the last two digits of its number, taken at
 // sign-on and written into the header of the order it opens. The order, sent and opened again
 // by another operator at another terminal, stays its owner's: an order without an identity would

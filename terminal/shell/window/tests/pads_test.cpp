@@ -78,10 +78,12 @@ TEST_P(KeypadPromptTest, ALongPromptFitsItsBox) {
     for (const char* text : {"Select Preset touch point or Enter Item", "ENTER Amount of this Transaction"}) {
         run(REQ_KEYPAD_SET_MODE, 6, 0, text);
         const QWidget* box = pad()->prompt_box();
+        // The button draws its text 6 pixels in from either side.
+        const QRect drawn = box->rect().adjusted(6, 0, -6, 0);
         const QRect needed =
-            QFontMetrics(box->font()).boundingRect(box->rect(), Qt::AlignLeft | Qt::TextWordWrap, text);
+            QFontMetrics(box->font()).boundingRect(drawn, Qt::AlignLeft | Qt::TextWordWrap, text);
         EXPECT_LE(needed.height(), box->height()) << text;
-        EXPECT_LE(needed.width(), box->width()) << text;
+        EXPECT_LE(needed.width(), drawn.width()) << text;
     }
 }
 
