@@ -2,10 +2,11 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 # Qt 6 Widgets for the terminal's windows (the fonts they are drawn in), and an X server with
-# xdotool for the tests that run the terminal on a display of its own.
+# xdotool for the tests that run the terminal on a display of its own (x11-utils: another
+# program's window, xmessage, for the keyboard test).
 pkgs=(g++ cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
       libsqlite3-dev liblmdb-dev python3
-      qt6-base-dev fonts-dejavu-core xvfb xdotool)
+      qt6-base-dev fonts-dejavu-core xvfb xdotool x11-utils)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
