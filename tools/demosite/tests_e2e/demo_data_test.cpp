@@ -15,6 +15,7 @@
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
+#include "tools/dbtool/db_text.h"
 
 namespace pos::tools {
 namespace {
@@ -22,19 +23,6 @@ namespace {
 namespace fsys = std::filesystem;
 
 constexpr std::size_t kKeySize = 22;
-
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
 
 // The records of the site's data base by key (blanks at the key's end dropped), each as its
 // 256-byte image: the key, then the data.
@@ -54,7 +42,9 @@ class DemoData : public ::testing::Test {
             const std::size_t tab = line.find('\t'), last = line.rfind('\t');
             if (tab != kKeySize || last == std::string::npos) continue;
             std::string key = line.substr(0, kKeySize);
-            std::string image = key + unescape(line.substr(last + 1));
+            std::string data;
+            ASSERT_TRUE(tools::unescape_bytes(line.substr(last + 1), &data)) << line;
+            std::string image = key + data;
             key.erase(key.find_last_not_of(' ') + 1);
             records[key] = image;
         }

@@ -13,6 +13,7 @@
 
 #include "platform/single_instance.h"
 #include "platform/testsupport/poll.h"
+#include "tools/dbtool/db_text.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -23,39 +24,14 @@ namespace fsys = std::filesystem;
 
 constexpr std::size_t kKeyBytes = 22;  // a dumped record's data begins after its key
 
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] == 'x') {
-            out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-            i += 3;
-        } else {
-            out.push_back(text[i]);
-        }
-    }
-    return out;
-}
-
-std::string escape(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c >= 0x20 && c < 0x7F && c != '\\') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "\\x%02x", c);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 void put_word(std::string& data, std::size_t record_offset, int value) {
     data[record_offset - kKeyBytes] = static_cast<char>(value & 0xFF);
     data[record_offset - kKeyBytes + 1] = static_cast<char>((value >> 8) & 0xFF);
 }
 
-int run(const std::string& command) { return std::system(command.c_str()); }
+int run(const std::string& command) {
+    return std::system(command.c_str());
+}
 
 // The location record "001601" of the site's data base with the automatic closing on at 03:00,
 // through the site tool's text form.
@@ -71,10 +47,11 @@ bool switch_automatic_closing_on(const fsys::path& pos_dir) {
     while (std::getline(in, line)) {
         if (line.rfind("001601", 0) == 0) {
             const std::size_t tab = line.rfind('\t');
-            std::string bytes = unescape(line.substr(tab + 1));
+            std::string bytes;
+            if (!tools::unescape_bytes(line.substr(tab + 1), &bytes)) return false;
             put_word(bytes, 208, 1);
             put_word(bytes, 210, 300);
-            line = line.substr(0, tab + 1) + escape(bytes);
+            line = line.substr(0, tab + 1) + tools::escape_bytes(bytes);
             found = true;
         }
         edited << line << "\n";
@@ -82,7 +59,8 @@ bool switch_automatic_closing_on(const fsys::path& pos_dir) {
     in.close();
     std::ofstream(text) << edited.str();
     // The tool builds a data base anew only: under new names, then put in place of the old.
-    if (!found || run(posdb + " load " + text.string() + " " + data + ".new " + index + ".new > /dev/null") != 0) {
+    if (!found ||
+        run(posdb + " load " + text.string() + " " + data + ".new " + index + ".new > /dev/null") != 0) {
         return false;
     }
     std::error_code e1, e2;
@@ -111,12 +89,14 @@ using ClosingNextDayOnX = PelmoraOnDemoSite;
 TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing) {
     ts.stop();
     // The file server ends with its terminal server, closing the data base first.
-    ASSERT_TRUE(testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
+    ASSERT_TRUE(
+        testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
     ASSERT_TRUE(switch_automatic_closing_on(pos_dir)) << "the data base was not changed";
     ASSERT_TRUE(set_last_closing(find_without_case(pos_dir, "ORDER.QUE")));
     testsupport::SpawnOptions o;
     o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1", "POS_FAKE_TIME=2001-03-15 03:00:00"};
+    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
+                   "POS_FAKE_TIME=2001-03-15 03:00:00"};
     o.output = site.path() / "console.out";
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
     o.append = true;
@@ -127,7 +107,8 @@ TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing)
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
             return fsys::exists(find_without_case(pos_dir, "Order1.que")) &&
-                   testsupport::read_file(pos_dir / "closing.log").find("closing program ran in") != std::string::npos;
+                   testsupport::read_file(pos_dir / "closing.log").find("closing program ran in") !=
+                       std::string::npos;
         },
         90000))
         << diagnostics();
