@@ -243,6 +243,19 @@ class OrderOpenScreenTest : public EngineTest {
         set_message(81, "CLOSE Open  ORDERS  ");
     }
 
+    // An order header as the file server keeps it at queue record 2: record number "0002" with
+    // its high digit '0' (byte 15), kind '0' (byte 8), the order's number at 20-25 and the closed
+    // byte 41.
+    static std::string queue_header(const char* order, char closed) {
+        std::string h(128, ' ');
+        h.replace(0, 4, "0002");
+        h[15] = '0';
+        h[8] = '0';
+        h.replace(20, 6, order);
+        h[41] = closed;
+        return h;
+    }
+
     // The employee record of a number (the 234 bytes of data from record byte 22).
     void employee(int open_orders, char bypass = ' ', int pin = 0, const std::string& number = "1045",
                   char level = '\0', int cls = 1) {
@@ -372,12 +385,7 @@ TEST_F(OrderOpenScreenTest, AnOrderAnotherIsMarkedIntoCompletesTheTransferWhenOp
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(1, r.state) + r.linked);
         employee(0);
-        std::string h(128, ' ');
-        h.replace(0, 4, "0002");
-        h[15] = '0';
-        h[8] = '0';
-        h.replace(20, 6, "000012");
-        h[41] = '1';
+        std::string h = queue_header("000012", '1');
         h.replace(84, 6, r.linked);
         h[98] = r.state;
         peer.queue[2] = h;
@@ -402,12 +410,7 @@ TEST_F(OrderOpenScreenTest, AnOrderAnotherIsMarkedIntoCompletesTheTransferWhenOp
 // shows on line 2 beside the operator's.
 TEST_F(OrderOpenScreenTest, AnOrderOpenedAgainHasItsSentLinesAtOnceAndItsNumberOnLine2) {
     employee(0);
-    std::string h(128, ' ');
-    h.replace(0, 4, "0002");
-    h[15] = '0';
-    h[8] = '0';
-    h.replace(20, 6, "000012");
-    h[41] = '0';
+    std::string h = queue_header("000012", '0');
     h.replace(90, 4, "1045");
     h.replace(99, 9, "000002000");
     peer.queue[2] = h;
@@ -582,12 +585,7 @@ TEST_F(OrderOpenScreenTest, OnlyANumberTheStatusQuerySaysIsMarkedIsFetchedByItsP
         if (*r.marked_for) {
             peer.marked["000012"] = r.marked_for;
             // Its header as the server keeps it under the pair.
-            std::string h(128, ' ');
-            h.replace(0, 4, "0002");
-            h[15] = '0';
-            h[8] = '0';
-            h.replace(20, 6, "000012");
-            h[41] = '0';
+            std::string h = queue_header("000012", '0');
             h.replace(84, 6, r.marked_for);
             h[98] = 'T';
             peer.queue[2] = h;
