@@ -25,8 +25,8 @@ constexpr char kItemEntry[] = "xxxxx Item Entry";
 
 MapTarget list_row(const MapTarget& list, int n) {
     MapTarget row = list;
-    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight, list.rect.width() / 2,
-                     kListRowHeight / 2);
+    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight,
+                     list.rect.width() / 2, kListRowHeight / 2);
     return row;
 }
 
@@ -49,21 +49,8 @@ bool only_lit(const TouchMap& m, const std::string& item) {
 
 class EntryClearAndLinePickOnX : public PelmoraOnDemoSite {
   protected:
-    // The device simulator with terminal 4's scale and pole display, as the day runs on the demo
-    // site; true once it is ready.
-    bool start_device_simulator() {
-        testsupport::SpawnOptions o;
-        o.args = {"--site", site.path().string(), "--scale", "COM4", "--pole", "COM5"};
-        o.output = site.path() / "devicesim.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        if (!devicesim.start(testsupport::built_path("tools/devicesim/devicesim"), o)) return false;
-        return testsupport::poll_for(
-            [&] { return testsupport::read_file(site.path() / "devicesim.out").find("devicesim: ready") != std::string::npos; },
-            kScreenLimitMs);
-    }
-    testsupport::SpawnedProgram devicesim{5000};
-
-    std::optional<TouchMap> touch_and_wait(const std::string& caption, const std::function<bool(const TouchMap&)>& ready) {
+    std::optional<TouchMap> touch_and_wait(const std::string& caption,
+                                           const std::function<bool(const TouchMap&)>& ready) {
         const auto m = driver->wait_for([&](const TouchMap& x) { return x.key(caption) != nullptr; });
         if (!m || !driver->touch(*m->key(caption))) return std::nullopt;
         return driver->wait_for_change(m->generation, ready);
@@ -86,11 +73,12 @@ const MapTarget* numbered_key(const TouchMap& m, char digit) {
 // the order's keys are up. BACON then rings at one (the 3 was taken back), and Send posts both
 // lines under order 60.
 TEST_F(EntryClearAndLinePickOnX, ClearAfterATypedDigitTakesBackTheDigitAndKeepsTheOrder) {
-    ASSERT_TRUE(start_device_simulator()) << diagnostics();
+    ASSERT_TRUE(start_device_simulator({"--scale", "COM4", "--pole", "COM5"})) << diagnostics();
     // Its preset page shows CLASSIC; nothing is rung.
     const SaleScript empty{"1001", "59", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(empty)) << diagnostics();
-    const auto menu = touch_and_wait("Function", [](const TouchMap& m) { return numbered_key(m, '8') != nullptr; });
+    const auto menu =
+        touch_and_wait("Function", [](const TouchMap& m) { return numbered_key(m, '8') != nullptr; });
     ASSERT_TRUE(menu) << diagnostics();
     keep_screenshot("pelmora_x_clear_function_menu");
     ASSERT_TRUE(driver->touch(*numbered_key(*menu, '8'))) << diagnostics();
@@ -104,7 +92,8 @@ TEST_F(EntryClearAndLinePickOnX, ClearAfterATypedDigitTakesBackTheDigitAndKeepsT
     const auto typed = driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "3"); });
     ASSERT_TRUE(typed) << diagnostics();
     keep_screenshot("pelmora_x_clear_digit_typed");
-    const auto cleared = touch_and_wait("CLEAR", [](const TouchMap& m) { return prompt_starts(m, kItemEntry); });
+    const auto cleared =
+        touch_and_wait("CLEAR", [](const TouchMap& m) { return prompt_starts(m, kItemEntry); });
     ASSERT_TRUE(cleared) << diagnostics();
     keep_screenshot("pelmora_x_clear_digit_taken_back");
     EXPECT_FALSE(waits_for_sign_on(*cleared)) << diagnostics();
@@ -113,7 +102,8 @@ TEST_F(EntryClearAndLinePickOnX, ClearAfterATypedDigitTakesBackTheDigitAndKeepsT
     ASSERT_EQ(lines.size(), 1u) << diagnostics();
     EXPECT_NE(lines[0].find("CLASSIC"), std::string::npos) << lines[0];
 
-    const auto bacon = touch_and_wait("BACON", [](const TouchMap& m) { return order_list_lines(m).size() == 2; });
+    const auto bacon =
+        touch_and_wait("BACON", [](const TouchMap& m) { return order_list_lines(m).size() == 2; });
     ASSERT_TRUE(bacon) << diagnostics();
     lines = order_list_lines(*bacon);
     EXPECT_NE(lines[0].find("CLASSIC"), std::string::npos) << lines[0];
@@ -143,7 +133,8 @@ TEST_F(EntryClearAndLinePickOnX, TheLineTouchedInTheEditorIsTheLineVoidedAndStay
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     ASSERT_TRUE(touch_and_wait("&Drinks", [](const TouchMap& m) { return m.key("COLA") != nullptr; }))
         << diagnostics();
-    const auto rung = touch_and_wait("COLA", [](const TouchMap& m) { return order_list_lines(m).size() == 3; });
+    const auto rung =
+        touch_and_wait("COLA", [](const TouchMap& m) { return order_list_lines(m).size() == 3; });
     ASSERT_TRUE(rung) << diagnostics();
 
     ASSERT_TRUE(driver->touch(list_row(*rung->first("list"), 1))) << diagnostics();

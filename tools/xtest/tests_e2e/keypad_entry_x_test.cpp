@@ -92,20 +92,6 @@ class KeypadEntryOnX : public PelmoraOnDemoSite {
         const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
         return screen && driver->touch(*screen->key(caption));
     }
-
-    // The device simulator with terminal 4's pole display on COM5; true once it is ready.
-    bool start_pole_display() {
-        testsupport::SpawnOptions o;
-        o.args = {"--site", site.path().string(), "--pole", "COM5"};
-        o.output = site.path() / "devicesim.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        if (!devicesim.start(testsupport::built_path("tools/devicesim/devicesim"), o)) return false;
-        return testsupport::poll_for(
-            [&] { return devices_output().find("devicesim: ready") != std::string::npos; }, kDevicesLimitMs);
-    }
-    std::string devices_output() const { return testsupport::read_file(site.path() / "devicesim.out"); }
-
-    testsupport::SpawnedProgram devicesim{5000};
 };
 
 // Four digits typed on the keyboard at the key screen's sign-on wait sign on, however the sign-on
@@ -223,7 +209,7 @@ TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
 // while the terminal waits for the next sign-on, until the next touch; the pole display showed the amount due
 // while the tender screen was up.
 TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch) {
-    ASSERT_TRUE(start_pole_display()) << devices_output();
+    ASSERT_TRUE(start_device_simulator({"--pole", "COM5"})) << devices_output();
     const SaleScript manager{"9999", "31", {"STEAK", "CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(manager)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, manager)) << diagnostics();

@@ -30,7 +30,8 @@ void PelmoraOnDemoSite::SetUp() {
     if (find_on_path("Xvfb").empty()) {
         GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
     }
-    ASSERT_FALSE(find_on_path("xdotool").empty()) << "xdotool is not installed (tools/dev/ensure-packages.sh)";
+    ASSERT_FALSE(find_on_path("xdotool").empty())
+        << "xdotool is not installed (tools/dev/ensure-packages.sh)";
     // The programs started here see this test's display and platform only.
     ::unsetenv("DISPLAY");
     ::unsetenv("QT_QPA_PLATFORM");
@@ -55,10 +56,13 @@ void PelmoraOnDemoSite::SetUp() {
     ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
     const std::string ts_up = "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n";
     const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
-    ASSERT_TRUE(testsupport::poll_for([&] {
-        const std::string c = console();
-        return c.find(ts_up) != std::string::npos && c.find(fs_up) != std::string::npos;
-    }, kSiteUpLimitMs)) << diagnostics();
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            const std::string c = console();
+            return c.find(ts_up) != std::string::npos && c.find(fs_up) != std::string::npos;
+        },
+        kSiteUpLimitMs))
+        << diagnostics();
 }
 
 void PelmoraOnDemoSite::start_pelmora() {
@@ -105,7 +109,9 @@ QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
     return shot;
 }
 
-std::string PelmoraOnDemoSite::console() const { return read_file(site.path() / "console.out"); }
+std::string PelmoraOnDemoSite::console() const {
+    return read_file(site.path() / "console.out");
+}
 
 bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim) {
     testsupport::SpawnOptions o;
@@ -117,6 +123,21 @@ bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim
     o.output = site.path() / "printersim.out";
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
     return sim.start(testsupport::built_path("tools/printersim/printersim"), o);
+}
+
+bool PelmoraOnDemoSite::start_device_simulator(const std::vector<std::string>& devices) {
+    testsupport::SpawnOptions o;
+    o.args = {"--site", site.path().string()};
+    o.args.insert(o.args.end(), devices.begin(), devices.end());
+    o.output = site.path() / "devicesim.out";
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    if (!devicesim.start(testsupport::built_path("tools/devicesim/devicesim"), o)) return false;
+    return testsupport::poll_for(
+        [&] { return devices_output().find("devicesim: ready") != std::string::npos; }, kScreenLimitMs);
+}
+
+std::string PelmoraOnDemoSite::devices_output() const {
+    return testsupport::read_file(site.path() / "devicesim.out");
 }
 
 bool PelmoraOnDemoSite::start_receipt_printer() {
@@ -138,11 +159,17 @@ bool PelmoraOnDemoSite::start_receipt_printer() {
     return true;
 }
 
-std::string PelmoraOnDemoSite::receipt_tape() { return receipt_printer ? receipt_printer->text(0) : std::string(); }
+std::string PelmoraOnDemoSite::receipt_tape() {
+    return receipt_printer ? receipt_printer->text(0) : std::string();
+}
 
-std::string PelmoraOnDemoSite::simulator_output() const { return read_file(site.path() / "printersim.out"); }
+std::string PelmoraOnDemoSite::simulator_output() const {
+    return read_file(site.path() / "printersim.out");
+}
 
-std::string PelmoraOnDemoSite::pelmora_output() const { return read_file(site.path() / "pelmora.out"); }
+std::string PelmoraOnDemoSite::pelmora_output() const {
+    return read_file(site.path() / "pelmora.out");
+}
 
 std::string PelmoraOnDemoSite::diagnostics() const {
     return "console:\n" + console() + "\nPelmora:\n" + pelmora_output() + "\n" +

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "platform/testsupport/spawned_program.h"
-#include "tools/printersim/mux_simulator.h"
 #include "platform/testsupport/temp_site.h"
+#include "tools/printersim/mux_simulator.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 #include "tools/xtest/tests_e2e/touch_driver.h"
 #include "tools/xtest/tests_e2e/x_display.h"
@@ -53,6 +53,13 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // folder and what it prints in simulator_output(); true once started.
     bool start_printer_simulator(testsupport::SpawnedProgram& sim);
     std::string simulator_output() const;
+
+    // The device simulator (devicesim) with terminal 4's devices named by `devices` (e.g.
+    // "--scale", "COM4", "--pole", "COM5"), in `devicesim`; what it prints in devices_output();
+    // true once it says it is ready.
+    bool start_device_simulator(const std::vector<std::string>& devices);
+    std::string devices_output() const;
+    testsupport::SpawnedProgram devicesim{5000};
 
     // What TKV_TS and TKV_FS printed; what Pelmora printed.
     std::string console() const;

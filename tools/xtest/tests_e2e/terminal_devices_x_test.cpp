@@ -20,22 +20,7 @@ namespace {
 constexpr std::size_t kItemCode = 30;  // order line: the item's code, 5 characters
 constexpr int kDevicesLimitMs = 60000;
 
-class TerminalDevicesOnX : public PelmoraOnDemoSite {
-  protected:
-    // The device simulator with terminal 4's scale and pole display; true once it is ready.
-    bool start_device_simulator() {
-        testsupport::SpawnOptions o;
-        o.args = {"--site", site.path().string(), "--scale", "COM4", "--pole", "COM5"};
-        o.output = site.path() / "devicesim.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        if (!devicesim.start(testsupport::built_path("tools/devicesim/devicesim"), o)) return false;
-        return testsupport::poll_for([&] { return devices_output().find("devicesim: ready") != std::string::npos; },
-                                     kDevicesLimitMs);
-    }
-    std::string devices_output() const { return testsupport::read_file(site.path() / "devicesim.out"); }
-
-    testsupport::SpawnedProgram devicesim{5000};
-};
+class TerminalDevicesOnX : public PelmoraOnDemoSite {};
 
 // A touch on a key; true once the order line list has one line more.
 bool ring(TouchDriver& d, const std::string& item) {
@@ -46,7 +31,7 @@ bool ring(TouchDriver& d, const std::string& item) {
 }
 
 TEST_F(TerminalDevicesOnX, TheReceiptPrinterAndTheScaleServeASale) {
-    ASSERT_TRUE(start_device_simulator()) << devices_output();
+    ASSERT_TRUE(start_device_simulator({"--scale", "COM4", "--pole", "COM5"})) << devices_output();
     const std::filesystem::path box_shot =
         testsupport::built_path("test-artifacts") / "screenshots" / "pelmora_x_devices_start_box_0.png";
     std::filesystem::remove(box_shot);
@@ -66,7 +51,8 @@ TEST_F(TerminalDevicesOnX, TheReceiptPrinterAndTheScaleServeASale) {
     keep_screenshot("pelmora_x_devices_classic");
     // The item rung shows on the pole display.
     EXPECT_TRUE(testsupport::poll_for(
-        [&] { return devices_output().find("] [CLASSIC         8.95]") != std::string::npos; }, kDevicesLimitMs))
+        [&] { return devices_output().find("] [CLASSIC         8.95]") != std::string::npos; },
+        kDevicesLimitMs))
         << devices_output();
 
     const auto salads = driver->wait_for([](const TouchMap& m) { return m.key("&Salads") != nullptr; });
@@ -74,7 +60,8 @@ TEST_F(TerminalDevicesOnX, TheReceiptPrinterAndTheScaleServeASale) {
     ASSERT_TRUE(ring(*driver, "SALADBAR")) << diagnostics();
     const auto weighed = driver->wait_for([](const TouchMap& m) {
         for (const std::string& line : order_list_lines(m))
-            if (line.find("SALADBAR") != std::string::npos && line.find("1.25#") != std::string::npos) return true;
+            if (line.find("SALADBAR") != std::string::npos && line.find("1.25#") != std::string::npos)
+                return true;
         return false;
     });
     keep_screenshot("pelmora_x_devices_weighed_salad");
