@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +21,8 @@ constexpr const char* kReadPrefix = "[CTerminalSocket::ReadFromSocket] ";
 constexpr std::size_t kReadChunk = 16 * 1024;
 constexpr std::size_t kDrainChunk = 50;
 
+std::atomic<std::uint64_t> g_last_serial{0};
+
 std::string with_code(const char* prefix, const char* fmt, int code) {
     char buf[128];
     std::snprintf(buf, sizeof buf, fmt, prefix, code);
@@ -29,7 +32,7 @@ std::string with_code(const char* prefix, const char* fmt, int code) {
 }  // namespace
 
 CTerminalSocket::CTerminalSocket(platform::TcpSocket socket, TraceSink& trace)
-    : socket_(std::move(socket)), trace_(trace) {
+    : socket_(std::move(socket)), serial_(++g_last_serial), trace_(trace) {
     socket_.set_blocking(false);
     // Frames are whole requests and answers: each goes out at once, not held back for the
     // acknowledgement of the one before.

@@ -1,7 +1,8 @@
 // One end of a port-700 link as the terminal server sees it, and its listener.
 //
-// The socket is non-blocking and read only when poll() says it is readable: everything that has
-// arrived goes into the connection's FrameReader, and whole frames are taken out in arrival order.
+// The socket is non-blocking and read only when the loop's wait says it is readable: everything
+// that has arrived goes into the connection's FrameReader, and whole frames are taken out in
+// arrival order.
 // A partial frame waits there for its remaining bytes; no read ever waits for them, so one slow
 // peer never holds the others up. Frames are sent whole; what the kernel does not take at once is
 // kept and sent when the socket is writable, so a peer that stops reading cannot stall the server
@@ -62,6 +63,9 @@ class CTerminalSocket {
 
     bool closed() const { return closed_; }
     int fd() const { return socket_.fd(); }
+    // A number no other socket of this process has had (from 1 on): what tells this socket from
+    // an earlier one that had its descriptor.
+    std::uint64_t serial() const { return serial_; }
     const std::string& peer_name() const { return peer_name_; }
     std::uint16_t peer_port() const { return peer_port_; }
     // Whether the peer is this machine (loopback or one of its own interface addresses).
@@ -87,6 +91,7 @@ class CTerminalSocket {
     void fail_send(int error);
 
     platform::TcpSocket socket_;
+    std::uint64_t serial_;
     TraceSink& trace_;
     FrameReader reader_;
     std::string peer_name_;

@@ -1,7 +1,5 @@
 #include "termserver/server/ts_document.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -112,35 +110,29 @@ bool CVORKDoc::may_read(const CTerminalSocket& s) const {
 }
 
 void CVORKDoc::ServeIo(int max_wait_ms) {
-    std::vector<pollfd> fds;
-    std::vector<CTerminalSocket*> owners;
-    if (listener_ && listener_->fd() >= 0) {
-        fds.push_back({listener_->fd(), POLLIN, 0});
-        owners.push_back(nullptr);
-    }
+    if (listener_) io_.watch(listener_->fd(), listener_serial_, true, false);
     for (const auto& s : sockets_) {
-        if (s->closed() || s->fd() < 0) continue;
+        if (s->closed()) continue;
         // A connection that has its share waiting is not read: its peer's sends wait.
-        short events = (may_read(*s) ? POLLIN : 0) | (s->wants_write() ? POLLOUT : 0);
-        if (events == 0) continue;
-        fds.push_back({s->fd(), events, 0});
-        owners.push_back(s.get());
+        io_.watch(s->fd(), s->serial(), may_read(*s), s->wants_write());
     }
     int wait = std::max(0, max_wait_ms);
     if (std::int64_t due = next_retry_ms(); due >= 0) {
         wait = static_cast<int>(std::clamp<std::int64_t>(due - now(), 0, wait));
     }
-    int ready = ::poll(fds.data(), fds.size(), wait);
-    if (ready > 0) {
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            if (!owners[i] && (fds[i].revents & POLLIN)) ProcessPendingAccept();
-        }
-        for (std::size_t i = 0; i < fds.size(); ++i) {
-            CTerminalSocket* s = owners[i];
-            if (!s || !fds[i].revents || !listed(s) || s->closed()) continue;
-            if (fds[i].revents & POLLOUT) s->FlushOutput();
-            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) ReadSocket(s);
-        }
+    io_.wait(wait, ready_);
+    for (const IoWatch::Ready& r : ready_) {
+        if (r.serial == listener_serial_) ProcessPendingAccept();
+    }
+    for (const IoWatch::Ready& r : ready_) {
+        if (r.serial == listener_serial_) continue;
+        // A connection removed while this round served another is no longer listed.
+        auto it = std::find_if(sockets_.begin(), sockets_.end(),
+                               [&](const auto& s) { return s->serial() == r.serial; });
+        if (it == sockets_.end() || (*it)->closed()) continue;
+        CTerminalSocket* s = it->get();
+        if (r.writable) s->FlushOutput();
+        if (r.readable) ReadSocket(s);
     }
     ProcessCommandList();
     // Frames that waited in a connection's reader for room in the queue.

@@ -2,9 +2,9 @@
 // terminals and the file server, its own services, the transaction spools, the status view's
 // model, and the start-up and close of the server programs.
 //
-// It runs on one thread. The program's loop calls ServeIo (one poll() over the listener and every
-// connection; frames are served as soon as they are whole) and Tick every 100 ms for the timed
-// work: the clock and the sweep every 51 ticks, retries of queued frames, and the delay of a
+// It runs on one thread. The program's loop calls ServeIo (one wait over the listener and every
+// connection, io_watch.h; frames are served as soon as they are whole) and Tick every 100 ms for
+// the timed work: the clock and the sweep every 51 ticks, retries of queued frames, and the delay of a
 // terminal's shut-down request. Tests drive both directly with loopback sockets and their own
 // clock.
 #pragma once
@@ -28,6 +28,7 @@
 #include "termserver/frames/card_type_table.h"
 #include "termserver/frames/terminal_socket.h"
 #include "termserver/server/credit_settings.h"
+#include "termserver/server/io_watch.h"
 #include "termserver/server/site_access.h"
 #include "termserver/server/status_view_model.h"
 #include "termserver/server/trans_list.h"
@@ -287,6 +288,10 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
 
     std::unique_ptr<frames::CListeningSocket> listener_;
     std::vector<std::unique_ptr<frames::CTerminalSocket>> sockets_;
+    IoWatch io_;  // what ServeIo waits on
+    // The listener's serial in io_: apart from the connections' (which count up from 1).
+    std::uint64_t listener_serial_ = std::uint64_t{1} << 63;
+    std::vector<IoWatch::Ready> ready_;
     frames::CTerminalSocket* fs_link_ = nullptr;
     std::set<const frames::CTerminalSocket*> credit_links_;  // the started credit program's
     std::bitset<32> terminal_flags_;

@@ -76,11 +76,13 @@ std::optional<std::string> CVORKDoc::OnNewDocument(std::uint16_t port) {
 
 std::optional<std::string> CVORKDoc::OpenListener(std::uint16_t port) {
     listener_ = std::make_unique<CListeningSocket>();
+    ++listener_serial_;
     if (!listener_->Listen(port, options_.listen_address)) {
         int code = listener_->error();
         listener_.reset();
         char buf[160];
-        std::snprintf(buf, sizeof buf, "%s, Error Code: %d", view_string(kStrListenCreateFailure)->data(), code);
+        std::snprintf(buf, sizeof buf, "%s, Error Code: %d", view_string(kStrListenCreateFailure)->data(),
+                      code);
         return fail_start(buf);
     }
     return std::nullopt;
