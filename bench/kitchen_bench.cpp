@@ -6,8 +6,18 @@
 //              station on channel 2; COM2: the bar). Each printer takes 960 bytes a second behind
 //              CTS, as a printer on a 9600-baud line. Terminals send orders through TKV_TS; the
 //              delay from an order's last line leaving the terminal to the first byte of each of
-//              its tickets reaching its printer, for 1 terminal and for 29 at once (terminals 4 to
-//              32; the routing rows reach terminal 30, so the last two send unticketed orders).
+//              its tickets reaching its printer, for 1 terminal (an order a second) and for 29 at
+//              once (terminals 4 to 32, an order every 5 s each: a busy site; the routing rows
+//              reach terminal 30, so the last two send unticketed orders). A third of the orders
+//              have a pizza line.
+// A printer prints its tickets one after the other: a ticket that finds its printer busy waits for
+// the ones ahead of it, which is the printer's time, not the system's. Beside the delays from the
+// order, each ticket's delay less that queue is given (from the later of the order's last line and
+// the moment its printer could take the ticket's first byte, worked out from the bytes' arrival
+// times and the printer's pace). The figures of 29 terminals are given as ratios to those of 1
+// terminal through TKV_TS in the same run (what the load adds), and to an order posted alone in
+// this process (the printing path without the servers: the multiplexer's channel switch and the
+// serial line, which every ticket pays).
 // Usage: kitchen_bench [seconds per phase, default 10]   (KITCHEN_BENCH_DEBUG=1: each ticket's delay)
 // Exits 1 when an order is not sent or a ticket never comes out.
 #include <unistd.h>
@@ -45,7 +55,7 @@ using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kFirstTerminal = 4;
-constexpr int kTerminals = 29;  // every terminal address TKV_TS serves, 4 to 32
+constexpr int kTerminals = 29;           // every terminal address TKV_TS serves, 4 to 32
 constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 to 30
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
 constexpr std::size_t kTitleOffset = 47;
@@ -241,7 +251,8 @@ class Terminals {
             for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
             if (!t.send(a, type1(3, open)) || !reply(t, 3, 132, &m)) return void(++failures_);
             std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
-            const bool pizza = n % 3 == 0;
+            // A third of the orders, whatever the terminal and however few orders it sends.
+            const bool pizza = (n + addr) % 3 == 0;
             std::vector<std::vector<std::uint8_t>> lines = {line_of(order, addr, "101", "CLASSIC "),
                                                             line_of(order, addr, "501", "COLA    ")};
             if (pizza) lines.push_back(line_of(order, addr, "201", "MARGHER "));
@@ -287,41 +298,78 @@ class Terminals {
     std::atomic<int> failures_{0};
 };
 
-// The arrival time of the first byte of the ticket whose title names the order, -1 when none.
-std::int64_t ticket_start(const std::string& received, const std::vector<std::int64_t>& arrivals,
-                          const std::string& order) {
+constexpr int kPrinterBytesPerSecond = 960;  // a 9600-baud line
+constexpr int kPrinterBufferBytes = 256;
+
+// Where a ticket starts on its printer's channel: the index of its first byte among the bytes the
+// printer received, -1 when its title is not there.
+long ticket_index(const std::string& received, const std::string& order) {
     const std::size_t at = received.find("\x1B!0" + order + " ");
     if (at == std::string::npos || at + 3 < kTitleOffset) return -1;
-    return arrivals[at + 3 - kTitleOffset];
+    return static_cast<long>(at + 3 - kTitleOffset);
 }
 
+// When the printer could first take byte `index` (so the time of its own queue ahead of it): the
+// byte before it had arrived, and of what had come until then no more than its buffer waited to be
+// printed (CTS on again). The printer prints kPrinterBytesPerSecond from what it received.
+double printer_free_ms(const std::vector<std::int64_t>& arrivals, long index) {
+    if (index <= 0) return 0;
+    double backlog = 0;
+    std::int64_t at = arrivals[0];
+    for (long i = 0; i < index; ++i) {
+        const std::int64_t t = arrivals[static_cast<std::size_t>(i)];
+        backlog = std::max(0.0, backlog - static_cast<double>(t - at) * kPrinterBytesPerSecond / 1000.0) + 1;
+        at = t;
+    }
+    const double over = backlog - kPrinterBufferBytes;
+    return static_cast<double>(at) + (over > 0 ? over * 1000.0 / kPrinterBytesPerSecond : 0.0);
+}
+
+// The p99s of one phase: from each order's time to the first byte of its first ticket, and for
+// every ticket the time that was the system's own (from the later of the order's time and the
+// moment its printer could take it).
+struct Delays {
+    double first_p99 = 0;
+    double own_p99 = 0;
+};
+
 // Waits for every ticket of the orders to come out, then prints the delays from each order's time
-// to the first byte of its first ticket and of each ticket.
-// Whether every ticket came out.
-bool report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const char* from) {
+// to the first byte of its first ticket and of each ticket, and each ticket's delay less its
+// printer's own queue ahead of it. False in `all_out` when a ticket never came out.
+Delays report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const char* from, bool* all_out) {
     auto& com1 = *sim.port("COM1");
     auto& com2 = *sim.port("COM2");
-    std::vector<double> first, all;
+    std::vector<double> first, all, own;
     int missing = 0;
     const auto deadline = monotonic_ms() + 60000;
     for (;;) {
         first.clear();
         all.clear();
+        own.clear();
         missing = 0;
-        const std::string grill = com1.received(1), pizza = com1.received(2), bar = com2.received(0);
-        const auto ga = com1.arrivals(1), pa = com1.arrivals(2), ba = com2.arrivals(0);
+        struct Channel {
+            std::string received;
+            std::vector<std::int64_t> arrivals;
+        };
+        const Channel grill{com1.received(1), com1.arrivals(1)}, pizza{com1.received(2), com1.arrivals(2)},
+            bar{com2.received(0), com2.arrivals(0)};
         for (const Sent& s : sent) {
             if (!s.routed) continue;
-            std::vector<std::int64_t> starts = {ticket_start(grill, ga, s.order),
-                                                ticket_start(bar, ba, s.order)};
-            if (s.pizza) starts.push_back(ticket_start(pizza, pa, s.order));
+            std::vector<const Channel*> printers = {&grill, &bar};
+            if (s.pizza) printers.push_back(&pizza);
             std::int64_t earliest = -1;
-            for (auto st : starts) {
-                if (st < 0) {
+            std::vector<std::int64_t> starts;
+            for (const Channel* c : printers) {
+                const long i = ticket_index(c->received, s.order);
+                if (i < 0) {
                     ++missing;
                     continue;
                 }
+                const std::int64_t st = c->arrivals[static_cast<std::size_t>(i)];
+                starts.push_back(st);
                 all.push_back(static_cast<double>(st - s.at_ms));
+                own.push_back(static_cast<double>(st) -
+                              std::max(static_cast<double>(s.at_ms), printer_free_ms(c->arrivals, i)));
                 if (earliest < 0 || st < earliest) earliest = st;
             }
             if (earliest >= 0) first.push_back(static_cast<double>(earliest - s.at_ms));
@@ -334,19 +382,23 @@ bool report(pos::tools::MuxSimulator& sim, const std::vector<Sent>& sent, const 
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     if (missing) std::printf("    %d tickets never came out!\n", missing);
+    if (missing) *all_out = false;
     std::printf("    %s to the first byte of its first ticket: p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms\n",
                 from, percentile(first, 0.5), percentile(first, 0.99), percentile(first, 1.0));
     std::printf(
         "    %s to the first byte of every ticket:     p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms (%zu "
         "tickets)\n",
         from, percentile(all, 0.5), percentile(all, 0.99), percentile(all, 1.0), all.size());
-    return missing == 0;
+    std::printf(
+        "    every ticket less its printer's queue ahead of it: p50 %4.0f ms, p99 %4.0f ms, max %4.0f ms\n",
+        percentile(own, 0.5), percentile(own, 0.99), percentile(own, 1.0));
+    return {percentile(first, 0.99), percentile(own, 0.99)};
 }
 
 // Orders posted in this process, as TKV_FS posts them, with the routing worker printing them:
 // `orders_per_second` from `terminals` terminals in turn for `seconds`.
-// Whether every ticket came out.
-bool posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_per_second, int seconds) {
+Delays posting_phase(bool* all_out, pos::tools::MuxSimulator& sim, int terminals, double orders_per_second,
+                     int seconds) {
     for (auto* p : sim.ports()) p->clear_received();
     Kitchen k;
     k.kitchen.start_routing_worker();
@@ -367,13 +419,13 @@ bool posting_phase(pos::tools::MuxSimulator& sim, int terminals, double orders_p
     }
     std::printf("posted in TKV_FS's way, %2d terminal%s, %.1f orders/s: %zu orders\n", terminals,
                 terminals == 1 ? " " : "s", orders_per_second, sent.size());
-    return report(sim, sent, "posting");
+    return report(sim, sent, "posting", all_out);
 }
 
 // Orders sent by terminals through TKV_TS: each terminal an order every `period_ms` (staggered).
-// Whether every order was sent and every ticket came out.
-bool terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals, int seconds,
-                    int period_ms) {
+// False in `all_out` when an order was not sent or a ticket never came out.
+Delays terminal_phase(bool* all_out, pos::tools::MuxSimulator& sim, std::uint16_t port, int terminals,
+                      int seconds, int period_ms) {
     for (auto* p : sim.ports()) p->clear_received();
     Terminals t(port);
     t.run(terminals, seconds, period_ms);
@@ -388,7 +440,8 @@ bool terminal_phase(pos::tools::MuxSimulator& sim, std::uint16_t port, int termi
     for (const Sent& s : sent) posting.push_back(static_cast<double>(s.posted_ms - s.at_ms));
     std::printf("    last line sent to seen posted ('G'): p50 %4.0f ms, p99 %4.0f ms\n",
                 percentile(posting, 0.5), percentile(posting, 0.99));
-    return report(sim, sent, "last line sent") && !t.failures();
+    if (t.failures()) *all_out = false;
+    return report(sim, sent, "last line sent", all_out);
 }
 
 }  // namespace
@@ -416,8 +469,8 @@ int main(int argc, char** argv) {
         auto& p = sim.add_port(w.name, w.channels);
         for (int ch : w.printers) {
             pos::tools::SimPrinter printer;
-            printer.bytes_per_second = 960;
-            printer.buffer_bytes = 256;
+            printer.bytes_per_second = kPrinterBytesPerSecond;
+            printer.buffer_bytes = kPrinterBufferBytes;
             p.set_printer(ch, printer);
         }
         p.keep_arrival_times(true);
@@ -429,8 +482,9 @@ int main(int argc, char** argv) {
     sim.start();
     std::printf("printers at 960 bytes/s (9600 baud) behind CTS on the simulator, %d s a phase\n", seconds);
     // One order at a time on idle printers, then 29 terminals' worth: an order every 5 s each.
-    bool all_out = posting_phase(sim, 1, 1.0, seconds);
-    all_out = posting_phase(sim, kTerminals, kTerminals / 5.0, seconds) && all_out;
+    bool all_out = true;
+    const Delays alone = posting_phase(&all_out, sim, 1, 1.0, seconds);
+    posting_phase(&all_out, sim, kTerminals, kTerminals / 5.0, seconds);
     fsys::remove(root / "C" / "TDRIVE" / "Remotes.Spl");
 
     fsys::create_symlink(POS_TKV_FS, root / "C" / "Pos" / "TKV_FS");
@@ -440,8 +494,17 @@ int main(int argc, char** argv) {
     // Ready once an order number is answered through the terminal server.
     const bool ready = ts.answers({':', ':', ':', ':', 8, 0, 8, 0}, 11, 60000);
     if (ready) {
-        all_out = terminal_phase(sim, port, 1, seconds, 2000) && all_out;
-        all_out = terminal_phase(sim, port, kTerminals, seconds, 5000) && all_out;
+        const Delays one = terminal_phase(&all_out, sim, port, 1, seconds, 1000);
+        const Delays busy = terminal_phase(&all_out, sim, port, kTerminals, seconds, 5000);
+        auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+        std::printf(
+            "29 terminals through TKV_TS, p99 from the last line to the first ticket's first byte: %.0f ms,\n"
+            "    %.2fx that of 1 terminal through TKV_TS, %.2fx that of an order posted alone in this "
+            "process;\n"
+            "    every ticket less its printer's queue, p99 %.0f ms: %.2fx that of 1 terminal through "
+            "TKV_TS\n",
+            busy.first_p99, ratio(busy.first_p99, one.first_p99), ratio(busy.first_p99, alone.first_p99),
+            busy.own_p99, ratio(busy.own_p99, one.own_p99));
     } else {
         std::fprintf(stderr, "kitchen_bench: the file server never answered\n");
     }

@@ -271,6 +271,7 @@ std::uint32_t SimulatedPort::request_locked(std::uint8_t op, std::uint8_t value)
     // What the port wrote before it asked counts for the printer's ready line.
     take_locked();
     if (op == serial::kLineRts) output_changed_locked('R', value != 0);
+    if (op == serial::kLineQuery) ++line_reads_;
     return inputs_locked();
 }
 
@@ -337,6 +338,11 @@ int SimulatedPort::pulses() {
 void SimulatedPort::clear_pulses() {
     std::lock_guard lock(mu_);
     pulses_ = 0;
+}
+
+long SimulatedPort::line_reads() {
+    std::lock_guard lock(mu_);
+    return line_reads_;
 }
 
 std::uint32_t SimulatedPort::inputs() {

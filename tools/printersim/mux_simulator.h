@@ -108,6 +108,8 @@ class SimulatedPort {
     // RTS pulses seen since the start (or since clear_pulses).
     int pulses();
     void clear_pulses();
+    // Reads of the input lines that the port asked for through the line socket.
+    long line_reads();
     // The input lines as the port reads them now.
     std::uint32_t inputs();
 
@@ -138,6 +140,7 @@ class SimulatedPort {
     bool carrier_fault_ = false;
     bool keep_arrivals_ = false;
     int pulses_ = 0;
+    long line_reads_ = 0;
     std::shared_ptr<platform::SimulatedLines> lines_;
     std::string socket_path_;
     std::unique_ptr<class LineSocketServer> server_;

@@ -330,7 +330,10 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
         return Outcome::kTextGone;
     }
     LineState& st = state(loc);
-    while (port->IsReady()) {
+    // SendIfReady reads the lines and writes only while CTS is on: one read of the lines for
+    // each character sent. The lines are read once more only when it sent nothing, to tell a
+    // printer that is not ready from a write that failed.
+    for (;;) {
         if (port->SendIfReady(c)) {
             mark_ready(loc);
             spool_.set_held(printer, -1);
@@ -341,7 +344,7 @@ CRoutingThread::Outcome CRoutingThread::send_on_port(int printer, std::uint8_t c
             ++sent_count_[pi];
             return Outcome::kSent;
         }
-        if (!port->IsReady()) break;  // CTS dropped: not ready after all
+        if (!port->IsReady()) break;  // not ready (or CTS dropped since the read)
         log(kSendPrefix + format("Error Sending Char to Port: %d, Channel: %d", loc.port, loc.channel));
         if (++failed_writes_[pi] >= kSendTries) {
             failed_writes_[pi] = 0;

@@ -159,6 +159,25 @@ TEST_F(RoutingThreadTest, WritesThatFailWithCtsOnAreTriedABoundedNumberOfTimes) 
     EXPECT_FALSE(worker.port_object(1)->IsPortOpen());
 }
 
+TEST_F(RoutingThreadTest, EachCharacterSentReadsThePrintersLinesOnce) {
+    const std::string text = "KITCHEN TICKET OF FORTY CHARACTERS .....";
+    put(1, kThreeLocations + "X");
+    pass_at(0);  // the channel selected
+    const long before = com(1).line_reads();
+    put(1, kThreeLocations + text);
+    pass_at(1);
+    EXPECT_EQ(com(1).received(3), "X" + text);
+    EXPECT_EQ(com(1).line_reads() - before, static_cast<long>(text.size()));
+    // A printer that is not ready: its character stays held, nothing is written.
+    com(1).set_ready(3, false);
+    put(1, "Y");
+    pass_at(2);
+    EXPECT_EQ(com(1).received(3), "X" + text);
+    com(1).set_ready(3, true);
+    pass_at(3);
+    EXPECT_EQ(com(1).received(3), "X" + text + "Y");
+}
+
 TEST_F(RoutingThreadTest, TheTraceLogCountsTheCharactersSentNeverShowsThem) {
     put(1, kThreeLocations + "4111111111111111");
     pass_at(0);
