@@ -24,38 +24,38 @@ void IoWatch::control(int op, int fd, std::uint32_t events) {
 void IoWatch::watch(int fd, std::uint64_t serial, bool read, bool write) {
     if (fd < 0) return;
     const std::uint32_t events = (read ? EPOLLIN : 0u) | (write ? EPOLLOUT : 0u);
-    auto it = entries_.find(fd);
-    if (it != entries_.end() && it->second.serial != serial) {
+    if (static_cast<std::size_t>(fd) >= entries_.size()) entries_.resize(static_cast<std::size_t>(fd) + 1);
+    Entry& e = entries_[static_cast<std::size_t>(fd)];
+    if (e.events != 0 && e.serial != serial) {
         // The descriptor was closed and its number given to another socket: closing it took it
         // out of the set (unless the set still holds it; then it goes now).
         control(EPOLL_CTL_DEL, fd, 0);
-        entries_.erase(it);
-        it = entries_.end();
+        e = Entry{};
     }
-    if (it == entries_.end()) {
+    if (e.events == 0) {
         if (events == 0) return;
         control(EPOLL_CTL_ADD, fd, events);
-        entries_[fd] = Entry{serial, events, round_};
+        e = Entry{serial, events, round_};
         return;
     }
     if (events == 0) {
         control(EPOLL_CTL_DEL, fd, 0);
-        entries_.erase(it);
+        e = Entry{};
         return;
     }
-    if (it->second.events != events) control(EPOLL_CTL_MOD, fd, events);
-    it->second.events = events;
-    it->second.round = round_;
+    if (e.events != events) control(EPOLL_CTL_MOD, fd, events);
+    e.events = events;
+    e.round = round_;
 }
 
 bool IoWatch::wait(int timeout_ms, std::vector<Ready>& ready) {
     ready.clear();
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (it->second.round != round_) {
-            control(EPOLL_CTL_DEL, it->first, 0);  // fails harmlessly for a descriptor already closed
-            it = entries_.erase(it);
-        } else {
-            ++it;
+    for (std::size_t fd = 0; fd < entries_.size(); ++fd) {
+        Entry& e = entries_[fd];
+        if (e.events != 0 && e.round != round_) {
+            // Fails harmlessly for a descriptor already closed.
+            control(EPOLL_CTL_DEL, static_cast<int>(fd), 0);
+            e = Entry{};
         }
     }
     ++round_;
@@ -64,10 +64,12 @@ bool IoWatch::wait(int timeout_ms, std::vector<Ready>& ready) {
     const int n = ::epoll_wait(epoll_, events, 64, timeout_ms);
     if (n < 0) return errno == EINTR;  // a signal: the loop goes round at once
     for (int i = 0; i < n; ++i) {
-        auto it = entries_.find(events[i].data.fd);
-        if (it == entries_.end()) continue;
-        const std::uint32_t e = events[i].events;
-        ready.push_back({it->second.serial, (e & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0, (e & EPOLLOUT) != 0});
+        const int fd = events[i].data.fd;
+        if (fd < 0 || static_cast<std::size_t>(fd) >= entries_.size()) continue;
+        const Entry& e = entries_[static_cast<std::size_t>(fd)];
+        if (e.events == 0) continue;
+        const std::uint32_t got = events[i].events;
+        ready.push_back({e.serial, (got & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0, (got & EPOLLOUT) != 0});
     }
     return true;
 }

@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace pos::ts {
@@ -45,7 +44,7 @@ class IoWatch {
   private:
     struct Entry {
         std::uint64_t serial = 0;
-        std::uint32_t events = 0;
+        std::uint32_t events = 0;  // 0: not in the set
         std::uint64_t round = 0;
     };
     void control(int op, int fd, std::uint32_t events);
@@ -53,7 +52,7 @@ class IoWatch {
     int epoll_ = -1;
     std::uint64_t round_ = 1;
     std::uint64_t changes_ = 0;
-    std::unordered_map<int, Entry> entries_;  // by descriptor: what the set holds
+    std::vector<Entry> entries_;  // by descriptor: what the set holds
 };
 
 }  // namespace pos::ts
