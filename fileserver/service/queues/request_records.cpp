@@ -30,9 +30,15 @@ bool is_request_record(const std::uint8_t* r) {
 void RequestRecords::index_queue(ServerContext& ctx) {
     at_.clear();
     indexed_ = header_stamp(ctx);
-    if (!ctx.queue.is_open()) return;
-    auto file = ctx.queue.file_system().open(ctx.queue.path(), platform::OpenMode::kRead);
-    if (!file) return;
+    std::uint8_t r[oq::kRecordBytes];
+    auto file = ctx.queue.is_open()
+                    ? ctx.queue.file_system().open(ctx.queue.path(), platform::OpenMode::kRead)
+                    : nullptr;
+    if (!file) {
+        // Read as a single record, which says why the queue cannot be read.
+        if (2 < ctx.queue.next_free) ctx.queue.read_order_que(2, r);
+        return;
+    }
     constexpr long kBlockRecords = 512;
     std::vector<std::uint8_t> block(static_cast<std::size_t>(kBlockRecords) * oq::kRecordBytes);
     for (long n = 2; n < ctx.queue.next_free;) {
@@ -41,15 +47,20 @@ void RequestRecords::index_queue(ServerContext& ctx) {
                                        static_cast<std::size_t>(want) * oq::kRecordBytes);
         const long whole = got > 0 ? got / static_cast<long>(oq::kRecordBytes) : 0;
         for (long i = 0; i < whole; ++i, ++n) {
-            const std::uint8_t* r = block.data() + static_cast<std::size_t>(i) * oq::kRecordBytes;
-            if (is_empty_record(r)) return;
-            if (!is_request_record(r)) continue;
+            const std::uint8_t* b = block.data() + static_cast<std::size_t>(i) * oq::kRecordBytes;
+            if (is_empty_record(b)) return;
+            if (!is_request_record(b)) continue;
             // The first record of a pair is the one kept; requests of earlier runs may have left more.
             at_.emplace(
-                Pair{static_cast<int>(field_number(r, oq::kCtlTerminal)), field_number(r, oq::kCtlNumber1)},
+                Pair{static_cast<int>(field_number(b, oq::kCtlTerminal)), field_number(b, oq::kCtlNumber1)},
                 n);
         }
-        if (whole < want) return;
+        if (whole < want) {
+            // The record that could not be read whole is read as a single one, which reports a
+            // short or unreadable record as every reader of the queue does.
+            ctx.queue.read_order_que(n, r);
+            return;
+        }
     }
 }
 

@@ -73,5 +73,19 @@ TEST(RequestRecordsInAFullQueue, TheWalkStopsAtTheFirstEmptyRecord) {
     EXPECT_EQ(records.record_of(7, 50), 3001);
 }
 
+TEST(RequestRecordsInAFullQueue, AShortRecordEndsTheWalkAndIsReportedAsEveryReaderReportsIt) {
+    QueueSite site;
+    std::string q = day_queue(site, 100, 50, 100);
+    q.resize(99 * 128 + 60);  // record 100 cut short
+    site.root.write("C/Pos/ORDER.QUE", q);
+    ASSERT_EQ(site.ctx->queue.open_order_que(site.pos("ORDER.QUE"), false), 1);
+    site.ctx->queue.next_free = 101;
+
+    RequestRecords records;
+    EXPECT_EQ(records.note(*site.ctx, 7, 50, 0), RequestRecords::Noted::kKept);
+    EXPECT_EQ(records.record_of(7, 50), 50);
+    EXPECT_EQ(site.status.count(kErrorText, "Error reading order.que 60 100"), 1);
+}
+
 }  // namespace
 }  // namespace pos::queues::testing
