@@ -11,12 +11,12 @@
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
 // worst wait of a read, against the longest report (the server serves one request at a time).
 // Under load, on the demo site with a queue of 50 000 records: terminal 5 asks for reports 50 and
-// 23 in turn while terminal 4 sends orders of 5 and 20 lines (two a run of each) and terminals 6
-// to 32 send 5-line orders without pause; each figure beside its reference from the same run (the
-// reports with no terminal sending, terminal 4's sends alone; the sends also beside the others
-// without the reports). The orders fill the queue towards its limit of 64 999 records as the
-// figures are taken (the references are taken first, on the fewest records).
-// Usage: report_bench [runs per figure, default 7] [--load] [--small]
+// 23 in turn (the runs, and on for as long as terminal 4 sends) while terminal 4 sends orders of
+// 5 and 20 lines (two a run of each) and terminals 6 to 32 send 5-line orders without pause; each figure
+// beside its reference from the same run (the reports with no terminal sending, terminal 4's sends alone; the
+// sends also beside the others without the reports). The orders fill the queue towards its limit of 64 999
+// records as the figures are taken (the references are taken first, on the fewest records). Usage:
+// report_bench [runs per figure, default 7] [--load] [--small]
 //   --load: the figures under load only;
 //   --small: a queue of 1 000 records only, the reads during report 01 on it, and the figures
 //   under load on 1 000 records with one run and one send of each, which shows the program still
@@ -451,9 +451,11 @@ class Room {
     std::atomic<long> left_;
 };
 
-// Terminal 5 asks for reports 50 and 23 in turn, `runs` times each (while the queue has room).
-void reports_in_turn(Terminal& t, int runs, LoadFigures& f, const Room& room) {
-    for (int r = 0; r < runs && room.left(); ++r) {
+// Terminal 5 asks for reports 50 and 23 in turn, `runs` times each and on while `more` says so
+// (while the queue has room).
+void reports_in_turn(Terminal& t, int runs, LoadFigures& f, const Room& room,
+                     const std::atomic<bool>* more = nullptr) {
+    for (int r = 0; (r < runs || (more && *more)) && room.left(); ++r) {
         for (int i = 0; i < 2; ++i) {
             int frames = 0;
             double first = 0;
@@ -570,8 +572,13 @@ void figures_under_load(const fsys::path& build, long records, int runs, int sen
     };
     const long sent_before = sent_so_far();
     const auto from = monotonic_ms();
-    std::thread measuring([&] { sends_in_turn(measured, sends, loaded, room); });
-    reports_in_turn(reporter, runs, loaded, room);
+    // The reports go on for as long as terminal 4 sends, so that each of its sends has them beside it.
+    std::atomic<bool> sending{true};
+    std::thread measuring([&] {
+        sends_in_turn(measured, sends, loaded, room);
+        sending = false;
+    });
+    reports_in_turn(reporter, runs, loaded, room, &sending);
     measuring.join();
     const double seconds = static_cast<double>(monotonic_ms() - from) / 1000.0;
     const long sent_beside = sent_so_far() - sent_before;
