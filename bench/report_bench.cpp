@@ -10,13 +10,15 @@
 //     for the same reports; the time from the request to the end frame.
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
 // worst wait of a read, against the longest report (the server serves one request at a time).
-// Under load, on the demo site with a queue of 50 000 records: terminal 5 asks for reports 50 and
-// 23 in turn (the runs, and on for as long as terminal 4 sends) while terminal 4 sends orders of
-// 5 and 20 lines (two a run of each) and terminals 6 to 32 send 5-line orders without pause; each figure
-// beside its reference from the same run (the reports with no terminal sending, terminal 4's sends alone; the
-// sends also beside the others without the reports). The orders fill the queue towards its limit of 64 999
-// records as the figures are taken (the references are taken first, on the fewest records). Usage:
-// report_bench [runs per figure, default 7] [--load] [--small]
+// Under load, on the demo site with a queue of 50 000 records: terminal 5 asks for reports 50
+// and 23 in turn (the runs, and on for as long as terminal 4 sends) while terminal 4 sends orders
+// of 5 and 20 lines (two a run of each) and terminals 6 to 32 send 5-line orders without pause;
+// each figure beside its reference from the same run (the reports with no terminal sending,
+// terminal 4's sends alone; the sends also beside the others without the reports). The orders
+// fill the queue towards its limit of 64 999 records as the figures are taken (the references
+// are taken first, on the fewest records).
+//
+// Usage: report_bench [runs per figure, default 7] [--load] [--small]
 //   --load: the figures under load only;
 //   --small: a queue of 1 000 records only, the reads during report 01 on it, and the figures
 //   under load on 1 000 records with one run and one send of each, which shows the program still
