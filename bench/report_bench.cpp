@@ -10,23 +10,39 @@
 //     for the same reports; the time from the request to the end frame.
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
 // worst wait of a read, against the longest report (the server serves one request at a time).
-// Usage: report_bench [runs per figure, default 7] [--small]   (--small: a queue of 1 000 records
-// only, the reads during report 01 on it, which shows the program still works, not how fast)
-// Exits 1 when a report or a read is not answered.
+// Under load, on the demo site with a queue of 50 000 records: terminal 5 asks for reports 50
+// and 23 in turn (the runs, and on for as long as terminal 4 sends) while terminal 4 sends orders
+// of 5 and 20 lines (two a run of each) and terminals 6 to 32 send 5-line orders without pause;
+// each figure beside its reference from the same run (the reports with no terminal sending,
+// terminal 4's sends alone; the sends also beside the others without the reports). The orders
+// fill the queue towards its limit of 64 999 records as the figures are taken (the references
+// are taken first, on the fewest records).
+//
+// Usage: report_bench [runs per figure, default 7] [--load] [--small]
+//   --load: the figures under load only;
+//   --small: a queue of 1 000 records only, the reads during report 01 on it, and the figures
+//   under load on 1 000 records with one run and one send of each, which shows the program still
+//   works, not how fast.
+// Exits 1 when a report, a read or a send is not answered.
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/support/demo_servers.h"
+#include "bench/support/engine_terminal.h"
 #include "bench/support/site_servers.h"
 #include "fileserver/business/file_server_business.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
@@ -34,6 +50,11 @@
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/clock.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
+#include "termserver/frames/little_endian.h"
 #include "termserver/frames/term_msg.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 
@@ -52,7 +73,9 @@ std::string digits(long v, int width) {
     return s;
 }
 
-double ms_between(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+double ms_between(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
 
 int failures = 0;  // reports and reads not answered, over the whole run
 
@@ -82,13 +105,17 @@ void make_data_base(const fsys::path& pos, long allocation) {
     header.u16(234, 0);
     db.add(header.b);
     SiteRecord location("001601");
-    for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246}) location.u16(at, 0);
+    for (std::size_t at : {144, 146, 190, 194, 196, 204, 206, 208, 216, 222, 242, 244, 246})
+        location.u16(at, 0);
     location.u16(198, static_cast<std::uint16_t>(allocation)).u16(202, 1000).u16(210, 400);
     db.add(location.b);
     add_groups(db);
     for (int t = 4; t <= 10; ++t) db.add(SiteRecord("17" + digits(t, 3)).b);
     // Terminal 4's search record for report 50: the review's templates, every order of the day.
-    db.add(SiteRecord("21004").text(25, "20000009999990000999900000099999900009999").text(66, "0000999900990000099999").b);
+    db.add(SiteRecord("21004")
+               .text(25, "20000009999990000999900000099999900009999")
+               .text(66, "0000999900990000099999")
+               .b);
     for (int i = 0; i < 200; ++i) db.add(SiteRecord("12" + digits(i, 5)).b);
 }
 
@@ -109,28 +136,52 @@ void set_link(std::string& r, long n) {
 void make_order_queue(const fsys::path& pos, long records) {
     std::string q;
     q.reserve(static_cast<std::size_t>(records) * 128);
-    q += queue_record({{0, "0001 OPEN ORDER   QUE"}, {30, "103015"}, {40, "031424"}, {50, "DROVIK  EXE"},
-                       {80, "0101702330"}, {100, "1000"}});
+    q += queue_record({{0, "0001 OPEN ORDER   QUE"},
+                       {30, "103015"},
+                       {40, "031424"},
+                       {50, "DROVIK  EXE"},
+                       {80, "0101702330"},
+                       {100, "1000"}});
     long n = 2;
     for (int k = 0; n + 9 <= records + 1; ++k) {
         const std::string order = digits(100000 + k, 6);
         const bool closed = k % 2 == 0;
         const std::string server = digits(101 + k % 40, 4);
-        std::string h = queue_record({{4, "1015"}, {8, "0"}, {9, "031424"}, {16, "04"}, {20, order}, {26, "102"},
-                                      {29, "SERVER " + server.substr(1)}, {39, closed ? "1" : "0"},
-                                      {45, closed ? "   47.50    3.80" : "                "}, {84, "000150"},
-                                      {90, server}, {99, "008000008"}, {110, "1"}});
+        std::string h = queue_record({{4, "1015"},
+                                      {8, "0"},
+                                      {9, "031424"},
+                                      {16, "04"},
+                                      {20, order},
+                                      {26, "102"},
+                                      {29, "SERVER " + server.substr(1)},
+                                      {39, closed ? "1" : "0"},
+                                      {45, closed ? "   47.50    3.80" : "                "},
+                                      {84, "000150"},
+                                      {90, server},
+                                      {99, "008000008"},
+                                      {110, "1"}});
         set_link(h, n);
         h.replace(111, 10, digits(n + 1, 5) + digits(n + 8, 5));
         q += h;
         for (int i = 0; i < 8; ++i) {
             const long m = n + 1 + i;
             const bool card = i == 7;
-            const std::string item = card ? "92" + digits(k % 10, 1) + "00" : digits(10 + (k + i) % 20, 2) + "001";
-            std::string l = queue_record({{4, "1016"}, {8, "1"}, {9, "031424"}, {16, "04"}, {20, order}, {28, "1"},
-                                          {30, item}, {36, "ITEM    "}, {61, card ? "    3.00" : "        "},
-                                          {69, card ? "   12.50" : "    5.00"}, {79, card ? "6" : " "}, {80, "01"},
-                                          {90, server + server}, {98, (card ? "9" : "1") + digits(1 + (k + i) % 100, 3)},
+            const std::string item =
+                card ? "92" + digits(k % 10, 1) + "00" : digits(10 + (k + i) % 20, 2) + "001";
+            std::string l = queue_record({{4, "1016"},
+                                          {8, "1"},
+                                          {9, "031424"},
+                                          {16, "04"},
+                                          {20, order},
+                                          {28, "1"},
+                                          {30, item},
+                                          {36, "ITEM    "},
+                                          {61, card ? "    3.00" : "        "},
+                                          {69, card ? "   12.50" : "    5.00"},
+                                          {79, card ? "6" : " "},
+                                          {80, "01"},
+                                          {90, server + server},
+                                          {98, (card ? "9" : "1") + digits(1 + (k + i) % 100, 3)},
                                           {110, "1"}});
             set_link(l, m);
             l.replace(111, 10, digits(i == 0 ? 0 : m - 1, 5) + digits(n, 5));
@@ -172,16 +223,17 @@ std::vector<std::uint8_t> report_request(int number) {
     return {':', ':', ':', ':', 12, 0, 12, 0, static_cast<std::uint8_t>(number), 0, 0, 0};
 }
 
-// One report from request to end frame: milliseconds, and the frames received.
-double run_report(Terminal& t, int number, int* frames) {
+// One report from request to end frame: milliseconds, the frames received and (when asked) the
+// milliseconds to the first of them.
+double run_report(Terminal& t, int number, int* frames, std::uint16_t address = 4, double* first = nullptr) {
     pos::frames::CTermMsg m;
     *frames = 0;
     const Clock::time_point start = Clock::now();
-    if (!t.send(4, report_request(number))) return -1;
+    if (!t.send(address, report_request(number))) return -1;
     for (;;) {
         if (!t.receive(m, 30000)) return -1;
         if (m.m_length != 134) continue;
-        ++*frames;
+        if (++*frames == 1 && first) *first = ms_between(start, Clock::now());
         if (m.m_mesg[0] == 3) break;
     }
     return ms_between(start, Clock::now());
@@ -210,15 +262,16 @@ void report_figures(std::uint16_t port, long records, int runs) {
             }
             ms.push_back(v);
         }
-        std::printf("through TKV_TS, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n", number, records, frames,
-                    median(ms), *std::max_element(ms.begin(), ms.end()));
+        std::printf(
+            "through TKV_TS, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n",
+            number, records, frames, median(ms), *std::max_element(ms.begin(), ms.end()));
     }
 }
 
 // ---- in process ----
 
 class CountingTransport : public pos::queues::TerminalTransport {
-public:
+  public:
     bool send_to_terminal(int, const std::uint8_t*, std::size_t) override {
         ++frames;
         return true;
@@ -260,8 +313,8 @@ void in_process_figures(long records, int runs) {
             business.later.report_dispatch();
             ms.push_back(ms_between(start, Clock::now()));
         }
-        std::printf("in process, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n", number,
-                    records, transport.frames, median(ms), *std::max_element(ms.begin(), ms.end()));
+        std::printf("in process, report %02d, %5ld records: %5d frames, median %7.2f ms, worst %7.2f ms\n",
+                    number, records, transport.frames, median(ms), *std::max_element(ms.begin(), ms.end()));
     }
     business.later.update_dept_que(3, nullptr);
     queues::close_order_index(ctx);
@@ -288,7 +341,8 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
         int item = 0;
         while (!stop) {
             const Clock::time_point start = Clock::now();
-            if (!t.send(5, pos::bench::item_read_request(item++ % 200)) || !t.receive(m, 30000) || m.m_length != 263) {
+            if (!t.send(5, pos::bench::item_read_request(item++ % 200)) || !t.receive(m, 30000) ||
+                m.m_length != 263) {
                 ++failed;
                 return;
             }
@@ -303,8 +357,10 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
         for (int r = 0; r < runs || (reads == 0 && failed == 0 && monotonic_ms() < until); ++r) {
             int frames = 0;
             double v = run_report(t, 1, &frames);
-            if (v >= 0) reports.push_back(v);
-            else ++failed;
+            if (v >= 0)
+                reports.push_back(v);
+            else
+                ++failed;
         }
     }
     stop = true;
@@ -315,10 +371,240 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
         ++failures;
         return;
     }
-    std::printf("reads during report 01 (%ld records): %zu reads, median %.2f ms, worst %.2f ms; "
-                "longest report %.2f ms%s\n",
-                records, waits.size(), median(waits), *std::max_element(waits.begin(), waits.end()),
-                *std::max_element(reports.begin(), reports.end()), failed ? "  (failures!)" : "");
+    std::printf(
+        "reads during report 01 (%ld records): %zu reads, median %.2f ms, worst %.2f ms; "
+        "longest report %.2f ms%s\n",
+        records, waits.size(), median(waits), *std::max_element(waits.begin(), waits.end()),
+        *std::max_element(reports.begin(), reports.end()), failed ? "  (failures!)" : "");
+}
+
+// ---- under load, on the demo site ----
+
+// The demo site with a day's queue of about `records` records (as make_order_queue makes it),
+// the order queue's allocation at the queue's limit and terminal 5's search record for report
+// 50 (the review's open templates).
+bool make_loaded_demo_site(const fsys::path& root, const fsys::path& build, long records) {
+    if (!pos::testsupport::make_demo_site(root, build)) return false;
+    const fsys::path pos_dir = root / "C" / "Pos";
+    {
+        SiteDataBase db(pos_dir, SiteDataBase::Existing{});
+        std::uint8_t location[256];
+        if (!db.made() || !db.read("001601", location)) return false;
+        pos::frames::put_u16(location + 198, static_cast<std::uint16_t>(pos::queues::oq::kMaxRecord));
+        db.put(location);
+        db.put(SiteRecord("21005")
+                   .text(25, "20000009999990000999900000099999900009999")
+                   .text(66, "0000999900990000099999")
+                   .b);
+    }
+    for (const auto& entry : fsys::directory_iterator(pos_dir)) {
+        std::string name = entry.path().filename().string();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return std::tolower(c); });
+        if (name == "order.que" || name == "order.inx") fsys::remove(entry.path());
+    }
+    make_order_queue(pos_dir, records);
+    return true;
+}
+
+struct Spread {
+    double p50 = 0, p99 = 0, worst = 0;
+    std::size_t count = 0;
+};
+
+Spread spread_of(const std::vector<double>& v) {
+    return {pos::bench::percentile(v, 0.5), pos::bench::percentile(v, 0.99), pos::bench::percentile(v, 1),
+            v.size()};
+}
+
+double ratio(double a, double b) {
+    return b > 0 ? a / b : 0;
+}
+
+// The queue of the figures under load at their start: the sending terminals' orders fill the
+// rest of the queue up to its limit while the reports run.
+constexpr long kLoadQueueRecords = 50000;
+
+constexpr int kLoadReports[] = {50, 23};
+constexpr int kSendLines[] = {5, 20};
+constexpr std::uint16_t kReporter = 5;
+constexpr int kMeasuredSender = 4;
+constexpr int kFirstOther = 6;  // after the demo's terminals 4 and 5
+constexpr int kLastOther = 32;  // the highest terminal address TKV_TS serves
+
+struct LoadFigures {
+    std::vector<double> reports[2];  // by kLoadReports
+    int frames[2] = {};
+    double worst_first[2] = {};    // the worst report's wait for its first frame
+    std::vector<double> sends[2];  // by kSendLines
+    int failed = 0;
+};
+
+// The queue's room for the orders of the figures under load, in records: each order takes its
+// header and a record a line (and a few more for what the posting notes); the others stop when it
+// is used up, and the figures are then taken from the runs made so far.
+class Room {
+  public:
+    explicit Room(long records) : left_(records) {}
+    bool take(int lines) { return left_.fetch_sub(lines + 2) >= lines + 2; }
+    bool left() const { return left_ > 0; }
+
+  private:
+    std::atomic<long> left_;
+};
+
+// Terminal 5 asks for reports 50 and 23 in turn, `runs` times each and on while `more` says so
+// (while the queue has room).
+void reports_in_turn(Terminal& t, int runs, LoadFigures& f, const Room& room,
+                     const std::atomic<bool>* more = nullptr) {
+    for (int r = 0; (r < runs || (more && *more)) && room.left(); ++r) {
+        for (int i = 0; i < 2; ++i) {
+            int frames = 0;
+            double first = 0;
+            const double v = run_report(t, kLoadReports[i], &frames, kReporter, &first);
+            if (v < 0) {
+                ++f.failed;
+                return;
+            }
+            if (f.reports[i].empty() || v > *std::max_element(f.reports[i].begin(), f.reports[i].end()))
+                f.worst_first[i] = first;
+            f.reports[i].push_back(v);
+            f.frames[i] = frames;
+        }
+    }
+}
+
+// Terminal 4 sends `sends` orders of each size (while the queue has room).
+void sends_in_turn(pos::bench::EngineTerminal& t, int sends, LoadFigures& f, Room& room) {
+    for (int i = 0; i < 2; ++i) {
+        for (int s = 0; s < sends && room.take(kSendLines[i]); ++s) {
+            const long long took = t.timed_send(kSendLines[i]);
+            if (took < 0)
+                ++f.failed;
+            else
+                f.sends[i].push_back(static_cast<double>(took));
+        }
+    }
+}
+
+void print_load(const LoadFigures& alone, const LoadFigures& others_only, const LoadFigures& loaded,
+                int senders) {
+    for (int i = 0; i < 2; ++i) {
+        const Spread a = spread_of(alone.reports[i]), l = spread_of(loaded.reports[i]);
+        std::printf(
+            "report %02d (%d frames): alone p50 %7.2f worst %7.2f ms; with %d sending p50 %7.2f worst "
+            "%7.2f ms (%zu runs, the worst's first frame after %.2f ms); worst %.2fx alone's worst\n",
+            kLoadReports[i], loaded.frames[i], a.p50, a.worst, senders, l.p50, l.worst, l.count,
+            loaded.worst_first[i], ratio(l.worst, a.worst));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Spread a = spread_of(alone.sends[i]), o = spread_of(others_only.sends[i]),
+                     l = spread_of(loaded.sends[i]);
+        std::printf(
+            "%2d-line send: alone p50 %6.1f p99 %6.1f ms; %d others sending p50 %6.1f p99 %6.1f ms; they "
+            "and the reports p50 %6.1f p99 %6.1f ms (%zu sends): %.2fx / %.2fx alone, %.2fx / %.2fx without "
+            "the reports\n",
+            kSendLines[i], a.p50, a.p99, senders - 1, o.p50, o.p99, l.p50, l.p99, l.count,
+            ratio(l.p50, a.p50), ratio(l.p99, a.p99), ratio(l.p50, o.p50), ratio(l.p99, o.p99));
+    }
+}
+
+// Reports 50 and 23 on a queue near its limit while the demo's terminals send orders: terminal 5
+// asks for the reports (a raw peer), terminal 4 sends 5- and 20-line orders and is measured,
+// terminals 6 to 32 send 5-line orders without pause. References from the same run: the reports
+// with no terminal sending, terminal 4's sends alone. The others' orders fill the queue: it
+// starts `room` records below its limit.
+void figures_under_load(const fsys::path& build, long records, int runs, int sends) {
+    pos::testsupport::TempSiteRoot site;
+    if (!make_loaded_demo_site(site.path(), build, records)) {
+        std::printf("under load: the site could not be made\n");
+        ++failures;
+        return;
+    }
+    // The servers of the figures before were started with these set.
+    setenv("POS_ROOT", site.path().c_str(), 1);
+    unsetenv("POS_PORT");
+    const std::uint16_t port = pos::testsupport::free_loopback_port();
+    pos::testsupport::SpawnedProgram ts;
+    pos::bench::EngineTerminal measured(kMeasuredSender, 60 + kMeasuredSender);
+    if (!pos::bench::start_demo_servers(ts, site.path(), port) ||
+        !pos::bench::demo_servers_answer(measured.link, port)) {
+        std::printf("under load: the servers did not answer; %s:\n", (site.path() / "ts.out").c_str());
+        std::fflush(stdout);
+        std::system(("tail -20 '" + (site.path() / "ts.out").string() + "'").c_str());
+        ++failures;
+        return;
+    }
+    measured.connect(port, true);
+    Terminal reporter;
+    if (!reporter.connect(port)) {
+        ++failures;
+        return;
+    }
+    Room room(static_cast<long>(pos::queues::oq::kMaxRecord) - records - 500);
+    LoadFigures alone, others_only, loaded;
+    reports_in_turn(reporter, runs, alone, room);
+    sends_in_turn(measured, sends, alone, room);
+
+    std::vector<std::unique_ptr<pos::bench::EngineTerminal>> others;
+    for (int a = kFirstOther; a <= kLastOther; ++a) {
+        others.push_back(std::make_unique<pos::bench::EngineTerminal>(a, 60 + a));
+        if (!others.back()->connect(port)) {
+            std::printf("under load: terminal %d could not connect\n", a);
+            ++failures;
+            return;
+        }
+    }
+    std::vector<std::thread> threads;
+    for (auto& t : others) {
+        threads.emplace_back([&room, term = t.get()] {
+            while (room.take(5)) {
+                if (term->timed_send(5) >= 0)
+                    ++term->sent;
+                else
+                    ++term->failed;
+            }
+        });
+    }
+    sends_in_turn(measured, sends, others_only, room);
+    auto sent_so_far = [&others] {
+        long n = 0;
+        for (const auto& t : others) n += t->sent;
+        return n;
+    };
+    const long sent_before = sent_so_far();
+    const auto from = monotonic_ms();
+    // The reports go on for as long as terminal 4 sends, so that each of its sends has them beside it.
+    std::atomic<bool> sending{true};
+    std::thread measuring([&] {
+        sends_in_turn(measured, sends, loaded, room);
+        sending = false;
+    });
+    reports_in_turn(reporter, runs, loaded, room, &sending);
+    measuring.join();
+    const double seconds = static_cast<double>(monotonic_ms() - from) / 1000.0;
+    const long sent_beside = sent_so_far() - sent_before;
+    const bool room_left = room.left();
+    while (room.take(5)) {
+    }
+    for (auto& th : threads) th.join();
+    long sent = 0, failed = 0;
+    for (const auto& t : others) {
+        sent += t->sent;
+        failed += t->failed;
+    }
+    const int senders = static_cast<int>(others.size()) + 1;
+    std::printf(
+        "under load: demo site, ORDER.QUE of %ld records at the start, reports from terminal 5, %d "
+        "terminals sending (4 measured, %d to %d 5-line orders)\n",
+        records, senders, kFirstOther, kLastOther);
+    print_load(alone, others_only, loaded, senders);
+    std::printf("the others: %ld orders sent (%.0f a second beside the reports), %ld failed%s\n", sent,
+                seconds > 0 ? static_cast<double>(sent_beside) / seconds : 0.0, failed,
+                room_left ? "" : "; the queue's room ran out before every run was made");
+    failures += alone.failed + others_only.failed + loaded.failed + static_cast<int>(failed);
+    ts.signal(SIGTERM);
+    ts.wait_exit(40000);
 }
 
 }  // namespace
@@ -326,9 +612,12 @@ void reads_during_reports(std::uint16_t port, long records, int runs) {
 int main(int argc, char** argv) {
     const bool small = argc > 1 && std::string(argv[argc - 1]) == "--small";
     if (small) --argc;
+    const bool load_only = argc > 1 && std::string(argv[argc - 1]) == "--load";
+    if (load_only) --argc;
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-    const std::vector<long> sizes = small ? std::vector<long>{1000L} : std::vector<long>{1000L, 10000L, 64999L};
-    for (long records : sizes) {
+    const std::vector<long> sizes =
+        small ? std::vector<long>{1000L} : std::vector<long>{1000L, 10000L, 64999L};
+    for (long records : load_only ? std::vector<long>{} : sizes) {
         char tmpl[] = "/tmp/report_bench.XXXXXX";
         if (!mkdtemp(tmpl)) return 1;
         const fsys::path root = tmpl;
@@ -343,7 +632,8 @@ int main(int argc, char** argv) {
         in_process_figures(records, runs);
         pos::bench::TerminalServerRun server;
         // Ready once a read through the terminal server is answered by the file server.
-        if (!server.start(POS_TKV_TS, root) || !server.answers(pos::bench::item_read_request(0), 263, 120000)) {
+        if (!server.start(POS_TKV_TS, root) ||
+            !server.answers(pos::bench::item_read_request(0), 263, 120000)) {
             std::fprintf(stderr, "report_bench: the file server never answered (%ld records)\n", records);
             server.stop();
             return 1;
@@ -353,5 +643,8 @@ int main(int argc, char** argv) {
         server.stop();
         fsys::remove_all(root);
     }
+    const fsys::path build = fsys::canonical("/proc/self/exe").parent_path().parent_path();
+    setenv("POS_TEST_BINARY_DIR", build.c_str(), 1);
+    figures_under_load(build, small ? 1000L : kLoadQueueRecords, runs, small ? 1 : 2 * runs);
     return failures ? 1 : 0;
 }

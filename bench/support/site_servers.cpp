@@ -54,7 +54,8 @@ SiteRecord& SiteRecord::u16(std::size_t at, std::uint16_t v) {
 }
 
 SiteRecord& SiteRecord::i32(std::size_t at, std::int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        b[at + i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i));
     return *this;
 }
 
@@ -70,6 +71,15 @@ SiteDataBase::SiteDataBase(const fsys::path& pos, std::uint16_t expected) {
     if (status) return;
     kdb::IndexControlBlock::create(kf_.env(), pos / "POS-R.XXX", 22, kdb::max_entries_for(22), expected);
     kf_.copfd(0, "POS-R      ", fcb_, &status);
+    kf_.copfx(1, 0, "POS-R   XXX", &status);
+    made_ = true;
+}
+
+SiteDataBase::SiteDataBase(const fsys::path& pos, Existing) {
+    kf_.set_resolver([pos](const char* name) { return pos / name; });
+    int status = 0;
+    kf_.copfd(0, "POS-R      ", fcb_, &status);
+    if (status) return;
     kf_.copfx(1, 0, "POS-R   XXX", &status);
     made_ = true;
 }
@@ -91,6 +101,31 @@ void SiteDataBase::add(const std::uint8_t* record) {
     std::memcpy(probe, record, 22);
     kf_.caddk(1, probe, n, 0, &status);
     kf_.cwrbk(fcb_, n, record, &status);
+}
+
+bool SiteDataBase::read(const std::string& key, std::uint8_t* record) {
+    std::uint8_t probe[32];
+    std::memset(probe, ' ', sizeof probe);
+    std::memcpy(probe, key22(key).data(), 22);
+    std::uint16_t n = 0;
+    std::uint8_t tag = 0, found = 0;
+    int status = 0;
+    if (!kf_.cfind(1, 1, probe, &n, &tag, &found) || !found || tag == kdb::kDeletedTag) return false;
+    kf_.crdbk(fcb_, n, record, &status);
+    return status == 0;
+}
+
+void SiteDataBase::put(const std::uint8_t* record) {
+    std::uint8_t probe[32];
+    std::memset(probe, ' ', sizeof probe);
+    std::memcpy(probe, record, 22);
+    std::uint16_t n = 0;
+    std::uint8_t tag = 0, found = 0;
+    int status = 0;
+    if (kf_.cfind(1, 1, probe, &n, &tag, &found) && found && tag != kdb::kDeletedTag)
+        kf_.cwrbk(fcb_, n, record, &status);
+    else
+        add(record);
 }
 
 bool TerminalServerRun::start(const std::string& program, const fsys::path& root) {

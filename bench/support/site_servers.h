@@ -37,6 +37,9 @@ struct SiteRecord {
 class SiteDataBase {
   public:
     SiteDataBase(const std::filesystem::path& pos, std::uint16_t expected);
+    // The POS-R of a site made already (a demo site's), opened to change records.
+    struct Existing {};
+    SiteDataBase(const std::filesystem::path& pos, Existing);
     ~SiteDataBase();
     SiteDataBase(const SiteDataBase&) = delete;
     SiteDataBase& operator=(const SiteDataBase&) = delete;
@@ -47,6 +50,10 @@ class SiteDataBase {
     // taken, the key added to the index, the record written.
     void add(const std::uint8_t* record);
     void add(const SiteRecord& record) { add(record.b); }
+    // Whether the record of `key` is there; its 256 bytes into `record` when it is.
+    bool read(const std::string& key, std::uint8_t* record);
+    // Writes the record in place of the one of its key, or adds it when there is none.
+    void put(const std::uint8_t* record);
 
   private:
     kdb::KeyedFiles kf_;

@@ -112,7 +112,12 @@ public:
         // the order of the queue.
         std::vector<Tender> tenders;
         std::array<bool, kGroups> occurs{};
+        // The names of the records passed, which the tender lines show from their linked record:
+        // kept here rather than read again one record at a time for each tender.
+        names_.clear();
         scan_order_que(ctx_, 2, oq::kMaxRecord, [&](long, const std::uint8_t* r) {
+            // Records come in order from record 2: record n is names_[n - 2].
+            std::memcpy(names_.emplace_back().data(), r + kName.at, kName.len);
             const int g = group_of(r);
             if (g < 0) return true;
             occurs[static_cast<std::size_t>(g)] = true;
@@ -158,7 +163,11 @@ private:
         std::uint8_t linked[oq::kRecordBytes];
         const long n = queues::field_number(r, kNameRecord);
         // A name record that cannot be read shows blanks.
-        if (n < 1 || ctx_.queue.read_order_que(n, linked) != 1) std::memset(linked, ' ', sizeof linked);
+        if (n >= 2 && n - 2 < static_cast<long>(names_.size())) {
+            std::memcpy(linked + kName.at, names_[static_cast<std::size_t>(n - 2)].data(), kName.len);
+        } else if (n < 1 || ctx_.queue.read_order_que(n, linked) != 1) {
+            std::memset(linked, ' ', sizeof linked);
+        }
         const std::string tip(trimmed(text(r, kTip)));
         print_line(format_line(" %4.4s %4.4s%6.6s %16.16s %6.6s", std::string(text(r, kServer)).c_str(),
                                std::string(text(r, kCashier)).c_str(), std::string(text(linked, kName)).c_str(),
@@ -176,6 +185,7 @@ private:
     ReportLines& out_;
     const int report_;
     const int wanted_;
+    std::vector<std::array<std::uint8_t, kName.len>> names_;  // of records 2 on, as the pass met them
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <cstdint>
 #include <cstring>
@@ -297,6 +299,48 @@ public:
     FakeStatus status;
     ScriptedTransport transport;
     std::vector<std::string> log;
+};
+
+// Counts the reads made through the files it opens named ORDER.QUE (in any case).
+class ReadCountingFileSystem : public platform::FileSystem {
+  public:
+    std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
+                                               unsigned perms) override {
+        auto file = platform::default_fs().open(path, mode, perms);
+        if (!file) return nullptr;
+        std::string name = path.filename().string();
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name != "order.que") return file;
+        return std::make_unique<Counted>(std::move(file), reads);
+    }
+    bool exists(const std::filesystem::path& path) override { return platform::default_fs().exists(path); }
+    bool remove(const std::filesystem::path& path) override { return platform::default_fs().remove(path); }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return platform::default_fs().rename(from, to);
+    }
+
+    std::atomic<long> reads{0};
+
+  private:
+    class Counted : public platform::RandomFile {
+      public:
+        Counted(std::unique_ptr<platform::RandomFile> file, std::atomic<long>& reads)
+            : file_(std::move(file)), reads_(reads) {}
+        long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
+            ++reads_;
+            return file_->read_at(offset, buf, n);
+        }
+        bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+            return file_->write_at(offset, buf, n);
+        }
+        long long size() override { return file_->size(); }
+        bool truncate(std::uint64_t size) override { return file_->truncate(size); }
+        bool sync() override { return file_->sync(); }
+
+      private:
+        std::unique_ptr<platform::RandomFile> file_;
+        std::atomic<long>& reads_;
+    };
 };
 
 inline std::string empty_record() { return std::string(126, '\x1a') + "\r\n"; }
