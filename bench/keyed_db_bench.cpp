@@ -40,6 +40,7 @@
 #include "fileserver/service/keyeddb/keyed_data_file.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/keyeddb/keyed_open_check.h"
+#include "fileserver/service/keyeddb/keyed_sync.h"
 
 namespace {
 
@@ -180,7 +181,11 @@ public:
     void set_durable(bool on) override { durable_ = on; }
 
     void commit() override {
-        if (durable_ && last_ && !(last_->data->sync() && last_->index->sync())) die("keyed sync failed");
+        if (!durable_ || !last_) return;
+        // As the file server's csync after a write: both files of the data base synced at once.
+        pos::kdb::DataFileControl* data[] = {last_->data.get()};
+        pos::kdb::IndexControlBlock* index[] = {last_->index.get()};
+        if (!pos::kdb::sync_together(data, index)) die("keyed sync failed");
     }
 
     // The data bases the keys were split into (by key range, at most 28 000 records each).
