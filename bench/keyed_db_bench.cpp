@@ -6,8 +6,9 @@
 //
 // Every store commits each write to the operating system before the next one (our files after
 // every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
-// with MDB_NOSYNC); in the durable phase each write is also synced (our sync of both files,
-// SQLite synchronous=FULL, LMDB synced commits).
+// with MDB_NOSYNC); in the durable phase each write is also synced before the next one, as the
+// file server answers a write only once it is on disk (our data file and index synced at once, as
+// csync does; SQLite synchronous=FULL; LMDB synced commits).
 //
 // A data file holds at most 32 766 records (16-bit record numbers at odd blocks; the file
 // server's allocation stops at 32767, i.e. 16 382 records), so 100 000 records are kept in four
