@@ -2,12 +2,14 @@
 // table with a BLOB key) and LMDB, in one run: 22-byte keys of the site's shapes ("12" + item
 // code, "19" + employee + sub-record, "21" + terminal) and 256-byte records, at 20 000 and 100 000
 // records. Phases: fill in random order, random reads, random rewrites, a full scan in key
-// order, and durable rewrites and durable adds (each write made durable before the next).
+// order, and durable rewrites and durable adds (each write made durable before the next; the
+// stores take turns at them in ten rounds, so that the machine's load weighs on each alike).
 //
 // Every store commits each write to the operating system before the next one (our files after
 // every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
-// with MDB_NOSYNC); in the durable phase each write is also synced (our sync of both files,
-// SQLite synchronous=FULL, LMDB synced commits).
+// with MDB_NOSYNC); in the durable phase each write is also synced before the next one, as the
+// file server answers a write only once it is on disk (our data file and index synced at once, as
+// csync does; SQLite synchronous=FULL; LMDB synced commits).
 //
 // A data file holds at most 32 766 records (16-bit record numbers at odd blocks; the file
 // server's allocation stops at 32767, i.e. 16 382 records), so 100 000 records are kept in four
@@ -40,6 +42,7 @@
 #include "fileserver/service/keyeddb/keyed_data_file.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/keyeddb/keyed_open_check.h"
+#include "fileserver/service/keyeddb/keyed_sync.h"
 
 namespace {
 
@@ -180,7 +183,11 @@ public:
     void set_durable(bool on) override { durable_ = on; }
 
     void commit() override {
-        if (durable_ && last_ && !(last_->data->sync() && last_->index->sync())) die("keyed sync failed");
+        if (!durable_ || !last_) return;
+        // As the file server's csync after a write: both files of the data base synced at once.
+        pos::kdb::DataFileControl* data[] = {last_->data.get()};
+        pos::kdb::IndexControlBlock* index[] = {last_->index.get()};
+        if (!pos::kdb::sync_together(data, index)) die("keyed sync failed");
     }
 
     // The data bases the keys were split into (by key range, at most 28 000 records each).
@@ -371,18 +378,30 @@ double time_us_per_op(std::size_t ops, F&& f) {
     return std::chrono::duration<double, std::micro>(t1 - t0).count() / static_cast<double>(ops);
 }
 
-Timing run_store(Store& store, const std::filesystem::path& dir, const std::vector<Key>& keys,
-                 const std::vector<Key>& extra, int durable_writes, std::uint64_t seed) {
+// One store's run: the phases before the durable ones are timed store after store; the durable
+// phases go in rounds, each store taking its share of every round in turn, so that a change in
+// the machine's load during the run weighs on every store alike.
+struct StoreRun {
+    Store* store;
+    std::mt19937_64 rng;
+    std::vector<std::uint32_t> version;
+    Timing t;
+};
+
+void run_before_durable(StoreRun& run, const std::filesystem::path& dir, const std::vector<Key>& keys,
+                        const std::vector<Key>& extra) {
+    Store& store = *run.store;
     std::vector<Key> sorted = keys;
     sorted.insert(sorted.end(), extra.begin(), extra.end());
     std::sort(sorted.begin(), sorted.end());
     std::filesystem::create_directories(dir);
     store.open(dir, sorted);
-    Timing t;
-    std::mt19937_64 rng(seed);
+    Timing& t = run.t;
+    std::mt19937_64& rng = run.rng;
     std::vector<std::size_t> order(keys.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::vector<std::uint32_t> version(keys.size(), 1);
+    run.version.assign(keys.size(), 1);
+    std::vector<std::uint32_t>& version = run.version;
     std::string rec(kRecordBytes, '\0');
 
     std::shuffle(order.begin(), order.end(), rng);
@@ -410,23 +429,42 @@ Timing run_store(Store& store, const std::filesystem::path& dir, const std::vect
     std::size_t scanned = 0;
     t.us_per_op[kScan] = time_us_per_op(keys.size(), [&] { scanned = store.scan(&sum); });
     if (scanned != keys.size()) die(std::string(store.name()) + ": scan saw " + std::to_string(scanned));
+}
 
-    store.set_durable(true);
-    t.us_per_op[kDurableRewrite] = time_us_per_op(static_cast<std::size_t>(durable_writes), [&] {
-        for (int i = 0; i < durable_writes; ++i) {
-            std::size_t j = rng() % keys.size();
-            store.rewrite(keys[j], record_for(keys[j], ++version[j]));
-            store.commit();
+// The durable rewrites and then the durable adds of every store, in ten rounds; the stores take
+// their turns in a different order each round. Closes the stores.
+void run_durable(std::vector<StoreRun>& runs, const std::vector<Key>& keys, const std::vector<Key>& extra,
+                 int durable_writes) {
+    constexpr int kRounds = 10;
+    double us[2][3] = {};
+    for (StoreRun& run : runs) run.store->set_durable(true);
+    for (int phase = 0; phase < 2; ++phase) {
+        const std::size_t total = phase == 0 ? static_cast<std::size_t>(durable_writes) : extra.size();
+        for (int round = 0; round < kRounds; ++round) {
+            const std::size_t from = total * static_cast<std::size_t>(round) / kRounds;
+            const std::size_t to = total * static_cast<std::size_t>(round + 1) / kRounds;
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                const std::size_t s = (k + static_cast<std::size_t>(round)) % runs.size();
+                StoreRun& run = runs[s];
+                Store& store = *run.store;
+                us[phase][s] += time_us_per_op(1, [&] {
+                    for (std::size_t i = from; i < to; ++i) {
+                        if (phase == 0) {
+                            std::size_t j = run.rng() % keys.size();
+                            store.rewrite(keys[j], record_for(keys[j], ++run.version[j]));
+                        } else {
+                            store.put(extra[i], record_for(extra[i], 1));
+                        }
+                        store.commit();
+                    }
+                });
+            }
         }
-    });
-    t.us_per_op[kDurableAdd] = time_us_per_op(extra.size(), [&] {
-        for (const Key& k : extra) {
-            store.put(k, record_for(k, 1));
-            store.commit();
+        for (std::size_t s = 0; s < runs.size(); ++s) {
+            runs[s].t.us_per_op[phase == 0 ? kDurableRewrite : kDurableAdd] = us[phase][s] / static_cast<double>(total);
         }
-    });
-    store.close();
-    return t;
+    }
+    for (StoreRun& run : runs) run.store->close();
 }
 
 // ---- the open of a clean data base -------------------------------------------------------------
@@ -543,11 +581,14 @@ int main(int argc, char** argv) {
         SqliteStore sqlite;
         LmdbStore lmdb;
         Store* stores[] = {&ours, &sqlite, &lmdb};
-        Timing timing[3];
-        for (int s = 0; s < 3; ++s) {
-            timing[s] = run_store(*stores[s], root / (std::to_string(n) + "-" + stores[s]->name()), keys, extra,
-                                  sizes.durable_writes, n * 7 + 1);
+        std::vector<StoreRun> runs;
+        runs.reserve(3);
+        for (Store* store : stores) {
+            runs.push_back({store, std::mt19937_64(n * 7 + 1), {}, {}});
+            run_before_durable(runs.back(), root / (std::to_string(n) + "-" + store->name()), keys, extra);
         }
+        run_durable(runs, keys, extra, sizes.durable_writes);
+        Timing timing[3] = {runs[0].t, runs[1].t, runs[2].t};
         std::printf("\n%zu records", n);
         if (ours.data_bases() > 1) std::printf(" (keyed: %zu data bases split by key range)", ours.data_bases());
         std::printf("\n%-20s %10s %10s %10s %13s %11s\n", "phase", "keyed", "sqlite", "lmdb", "sqlite/keyed",

@@ -4,8 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace pos::platform {
 namespace {
@@ -53,6 +60,7 @@ public:
     bool truncate(std::uint64_t size) override { return ::ftruncate(fd_, static_cast<off_t>(size)) == 0; }
 
     bool sync() override { return ::fdatasync(fd_) == 0; }
+    bool sync_on_any_thread() const override { return true; }
 
 private:
     int fd_;
@@ -92,7 +100,116 @@ public:
     }
 };
 
+// Threads that run syncs for sync_files, kept for the life of the process and started as calls
+// need them. When a thread cannot be started the caller runs the queued syncs itself.
+class SyncHelpers {
+public:
+    struct Batch {
+        std::size_t left = 0;
+        bool ok = true;
+    };
+    struct Job {
+        RandomFile* file;
+        Batch* batch;
+    };
+
+    explicit SyncHelpers(SyncHelpers* before) : before_(before) {}
+
+    // Syncs `first` on the calling thread and the `others` beside it; returns once all are done.
+    bool run(RandomFile* first, const std::vector<RandomFile*>& others) {
+        Batch batch;
+        bool threads_enough = false;
+        {
+            std::lock_guard lock(mu_);
+            batch.left = others.size();
+            for (RandomFile* f : others) queue_.push_back({f, &batch});
+            threads_enough = start_threads(others.size());
+        }
+        work_.notify_all();
+        const bool first_ok = first->sync();
+        std::unique_lock lock(mu_);
+        while (!threads_enough && !queue_.empty()) {
+            Job job = queue_.front();
+            queue_.pop_front();
+            do_job(job, lock);
+        }
+        done_.wait(lock, [&] { return batch.left == 0; });
+        return first_ok && batch.ok;
+    }
+
+private:
+    // True when `wanted` threads (or the most kept) serve the queue.
+    bool start_threads(std::size_t wanted) {
+        constexpr std::size_t kMostThreads = 8;
+        for (wanted = std::min(wanted, kMostThreads); threads_ < wanted; ++threads_) {
+            try {
+                std::thread([this] { serve(); }).detach();
+            } catch (const std::system_error&) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void serve() {
+        std::unique_lock lock(mu_);
+        for (;;) {
+            work_.wait(lock, [&] { return !queue_.empty(); });
+            Job job = queue_.front();
+            queue_.pop_front();
+            do_job(job, lock);
+        }
+    }
+
+    // Runs one job with the lock released.
+    void do_job(const Job& job, std::unique_lock<std::mutex>& lock) {
+        lock.unlock();
+        const bool ok = job.file->sync();
+        lock.lock();
+        if (!ok) job.batch->ok = false;
+        if (--job.batch->left == 0) done_.notify_all();
+    }
+
+    std::mutex mu_;
+    std::condition_variable work_, done_;
+    std::deque<Job> queue_;
+    std::size_t threads_ = 0;
+    SyncHelpers* before_;  // a parent's helpers, still referenced so that they count as kept
+};
+
+// The helpers of this process. A process made by fork() has none of its parent's threads: it
+// starts its own. Helpers are never destroyed (their threads wait for work until the exit).
+SyncHelpers& sync_helpers() {
+    static std::mutex mu;
+    static SyncHelpers* helpers = nullptr;
+    static pid_t owner = 0;
+    std::lock_guard lock(mu);
+    if (!helpers || owner != ::getpid()) {
+        helpers = new SyncHelpers(helpers);
+        owner = ::getpid();
+    }
+    return *helpers;
+}
+
 }  // namespace
+
+bool sync_files(std::span<RandomFile* const> files) {
+    bool ok = true;
+    RandomFile* first = nullptr;
+    std::vector<RandomFile*> others;
+    for (RandomFile* f : files) {
+        if (!f->sync_on_any_thread()) {
+            ok = f->sync() && ok;
+        } else if (!first) {
+            first = f;
+        } else {
+            others.push_back(f);
+        }
+    }
+    if (!first) return ok;
+    if (others.empty()) return first->sync() && ok;
+    return sync_helpers().run(first, others) && ok;
+}
 
 FileSystem& default_fs() {
     static PosixFileSystem fs;

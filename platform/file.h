@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 
 namespace pos::platform {
 
@@ -23,6 +24,9 @@ public:
     virtual bool truncate(std::uint64_t size) = 0;
     // Makes what was written durable.
     virtual bool sync() = 0;
+    // True when sync() may run on another thread while the file's user waits for it (sync_files
+    // then runs it beside the other files' syncs).
+    virtual bool sync_on_any_thread() const { return false; }
 };
 
 enum class OpenMode {
@@ -46,6 +50,11 @@ public:
 
 // The real file system (POSIX calls).
 FileSystem& default_fs();
+
+// Makes what was written to every one of `files` durable, as their sync() does, and returns once
+// all are done: true when every sync succeeded. The syncs of files that allow it run at the same
+// time on helper threads, so that the disk's flushes overlap instead of following one another.
+bool sync_files(std::span<RandomFile* const> files);
 
 // Writes a whole file under a temporary name in the same folder, syncs it and renames it over
 // `path`, so that readers see either the old file or the whole new one.

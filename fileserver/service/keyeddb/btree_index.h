@@ -58,6 +58,11 @@ public:
     int remove(const std::uint8_t* key) { return modify(key, 0, kDeletedTag); }
     // Makes everything written so far durable. True when nothing needed it.
     bool sync();
+    // For a sync of several files at once (sync_together): the file while something written to it
+    // is not yet durable (none when all is, or the file is closed); synced() records that it now is.
+    platform::RandomFile* unsynced_file() { return unsynced_ ? file_.get() : nullptr; }
+    void synced() { unsynced_ = false; }
+    bool is_open() const { return file_ != nullptr; }
 
     // Every leaf entry in key order, deleted ones and the sentinel included. The callback
     // returns false to stop. False when a node could not be read (kferr 3). Moves the position.

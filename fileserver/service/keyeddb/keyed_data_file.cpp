@@ -1,5 +1,6 @@
 #include "fileserver/service/keyeddb/keyed_data_file.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -60,6 +61,7 @@ std::unique_ptr<DataFileControl> DataFileControl::open(KfEnv& env, const std::fi
         return nullptr;
     }
     dfc->unsynced_ = false;
+    dfc->known_size_ = std::max<long long>(dfc->file_->size(), 0);
     dfc->map_block_ = kFirstMapBlock;
     dfc->map_limit_ = first_block_past_map(dfc->map_pages_);
     if (!dfc->read_page(kFirstMapBlock, dfc->map_page_)) {
@@ -121,7 +123,26 @@ int DataFileControl::write(std::uint16_t n, const std::uint8_t* buf) {
         env_.kferr = kKfIo;
         return 0;
     }
-    return write_page(n, buf) ? 1 : 0;
+    const long long end = static_cast<long long>(block_offset(n) + kRecordBytes);
+    const long long size_before = end > known_size_ ? file_->size() : known_size_;
+    if (!write_page(n, buf)) return 0;
+    if (end > size_before) take_room_after(n, size_before);
+    known_size_ = std::max(known_size_, end);
+    return 1;
+}
+
+// Zeroed records after record n, which was written past the end of the file (size_before), up
+// to the next multiple of 16 KiB: never past the map's range, which ends at a multiple of 512 KiB
+// (or at 8 MiB, the end of record 65535). A write that fails is left alone: a later add tries again.
+void DataFileControl::take_room_after(std::uint16_t n, long long size_before) {
+    constexpr long long kRoomBytes = 16384;
+    static const std::uint8_t kZeros[kRoomBytes] = {};
+    if (size_before < 0 || !in_map_range(n)) return;
+    const long long end = static_cast<long long>(block_offset(n) + kRecordBytes);
+    const long long room_end = (end + kRoomBytes - 1) / kRoomBytes * kRoomBytes;
+    if (room_end > end && file_->write_at(static_cast<std::uint64_t>(end), kZeros, static_cast<std::size_t>(room_end - end))) {
+        known_size_ = room_end;
+    }
 }
 
 int DataFileControl::write_in_map(std::uint16_t n, const std::uint8_t* buf) {

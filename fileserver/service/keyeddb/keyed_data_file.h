@@ -1,6 +1,10 @@
 // The keyed data file: 256-byte records at odd block numbers behind a header and an allocation
 // map (kf_layout.h). A record's number is its block number. The map page that an allocation or
 // a release changes is written at once, so the file is whole after every call.
+//
+// A record written past the end of the file is followed by zeroed records (which hold nothing,
+// as records past the end do) up to the next 16 KiB of the file, inside the map's range: the
+// adds that follow write inside the file, and their syncs need not record a new file size.
 #pragma once
 
 #include <cstdint>
@@ -38,7 +42,7 @@ public:
     // rdblkd: 256 bytes at (n - 1) x 128.
     int read(std::uint16_t n, std::uint8_t* buf);
     // wrblkd. Refuses the header, the map pages and even numbers, which would overwrite them or
-    // two records at once.
+    // two records at once. A record past the end of the file takes room after it (see above).
     int write(std::uint16_t n, const std::uint8_t* buf);
     // wrtblkd: write() only for a record inside the map's range.
     int write_in_map(std::uint16_t n, const std::uint8_t* buf);
@@ -56,6 +60,11 @@ public:
     // 0 clear, -1 outside the map or unreadable.
     int peek_map(std::uint16_t n);
     bool sync();
+    // For a sync of several files at once (sync_together): the file while something written to it
+    // is not yet durable (none when all is, or the file is closed); synced() records that it now is.
+    platform::RandomFile* unsynced_file() { return unsynced_ ? file_.get() : nullptr; }
+    void synced() { unsynced_ = false; }
+    bool is_open() const { return file_ != nullptr; }
 
     // Whole-file access for the repair.
     bool read_map(std::uint8_t* pages);  // map_pages() x 256 bytes
@@ -78,6 +87,7 @@ private:
     bool write_page(std::uint16_t block, const std::uint8_t* page);
     bool hold_page(std::uint16_t map_block);
     bool write_held_page();
+    void take_room_after(std::uint16_t n, long long size_before);
 
     KfEnv& env_;
     std::filesystem::path path_;
@@ -87,6 +97,7 @@ private:
     std::uint16_t map_block_ = kFirstMapBlock;  // the page held in memory
     std::uint8_t map_page_[kPageBytes] = {};
     std::uint16_t map_limit_ = 0;  // 2p + 3
+    long long known_size_ = 0;     // the file is at least this long
     bool unsynced_ = false;
     bool unclean_ = false;
     bool damaged_ = false;

@@ -1,8 +1,10 @@
 #include "fileserver/service/keyeddb/keyed_files.h"
 
 #include <cstring>
+#include <vector>
 
 #include "fileserver/service/keyeddb/keyed_pair.h"
+#include "fileserver/service/keyeddb/keyed_sync.h"
 #include "fileserver/service/keyeddb/kf_key_text.h"
 #include "fileserver/service/shared/file_name.h"
 #include "platform/paths.h"
@@ -347,14 +349,15 @@ std::uint8_t KeyedFiles::cmdky(int slot, const std::uint8_t* key, std::uint16_t 
 }
 
 int KeyedFiles::csync(int* status) {
-    bool ok = true;
+    std::vector<DataFileControl*> data;
+    std::vector<IndexControlBlock*> indexes;
     for (auto& f : files_) {
-        if (f.file) ok = f.file->sync() && ok;
+        if (f.file) data.push_back(f.file.get());
     }
     for (int s = 1; s <= kIndexSlots; ++s) {
-        if (slots_[s].index) ok = slots_[s].index->sync() && ok;
+        if (slots_[s].index) indexes.push_back(slots_[s].index.get());
     }
-    if (!ok) return fail("csync", "sync failed", status);
+    if (!sync_together(data, indexes)) return fail("csync", "sync failed", status);
     set_status(status, 0);
     return 0;
 }

@@ -3,10 +3,12 @@
 // 4096k + 1 + 2i, top bit first), records at (n - 1) x 128.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "fileserver/service/keyeddb/tests/keyed_test_util.h"
+#include "platform/testsupport/fault_fs.h"
 
 namespace pos::kdb {
 
@@ -261,4 +263,71 @@ TEST(KeyedDataFile, ReadSideAsTheTerminalUsesIt) {
 }
 
 }  // namespace
+}  // namespace pos::kdb
+
+namespace pos::kdb {
+
+namespace {
+
+// A record written past the end of the file is followed by zeroed records up to the next 16 KiB
+// (16 384 bytes) of the file, so that the adds after it write inside the file; the zeroed records
+// hold nothing and are handed out in order. No room is taken past the map's range.
+TEST(KeyedDataFile, ARecordPastTheEndTakesRoomForTheNextRecords) {
+    Opened db;  // one map page: records 5 to 4095, the file 6 blocks long
+    const auto path = db.site.path() / "POS-R";
+    std::uint8_t rec[256];
+    std::memset(rec, 'r', sizeof rec);
+    int status = 1;
+    ASSERT_EQ(db.get(), 5);
+    ASSERT_EQ(db.kf->cwrbk(db.fcb, 5, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 6u * 128);  // record 5 was made with the file
+    ASSERT_EQ(db.get(), 7);
+    ASSERT_EQ(db.kf->cwrbk(db.fcb, 7, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 16384u);
+    auto file = file_bytes(path);
+    EXPECT_EQ(page_at(file, 7), std::vector<std::uint8_t>(rec, rec + 256));
+    EXPECT_EQ(std::count(file.begin() + 8 * 128, file.end(), 0), 16384 - 8 * 128);
+    // The records in the room hold nothing: they are read as such and handed out in order.
+    std::uint8_t back[256];
+    ASSERT_EQ(db.kf->crdbk(db.fcb, 9, back, &status), 0);
+    EXPECT_EQ(std::count(back, back + 256, 0), 256);
+    for (std::uint16_t n = 9; n <= 127; n += 2) {
+        ASSERT_EQ(db.get(), n);
+        ASSERT_EQ(db.kf->cwrbk(db.fcb, n, rec, &status), 0);
+    }
+    EXPECT_EQ(std::filesystem::file_size(path), 16384u);  // record 127 ends at byte 16 384
+    ASSERT_EQ(db.get(), 129);
+    ASSERT_EQ(db.kf->cwrbk(db.fcb, 129, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 32768u);
+    // The last record of the map's range ends the file; one past the range takes no room.
+    ASSERT_EQ(db.kf->cwrbk(db.fcb, 4095, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 4096u * 128);
+    ASSERT_EQ(db.kf->cwrbk(db.fcb, 4099, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(path), 4100u * 128);
+}
+
+// On a full disk the room is not taken but the record is written; the next record past the end
+// of the file then fails as it did without room.
+TEST(KeyedDataFile, RoomNotTakenOnAFullDiskLeavesTheRecordWritten) {
+    testsupport::TempSiteRoot site;
+    testsupport::FaultFileSystem disk;
+    auto kf = keyed_files_in(site.path(), disk);
+    char fcb[12] = {};
+    int status = 1;
+    ASSERT_EQ(kf->ccrfd(0, kName, 0, 0, &status), 0);
+    ASSERT_EQ(kf->copfd(0, kName, fcb, &status), 0);
+    std::uint8_t rec[256];
+    std::memset(rec, 'r', sizeof rec);
+    disk.fill_disk_after_growths(1);  // the record's own write, not the room after it
+    EXPECT_EQ(kf->cwrbk(fcb, 7, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(site.path() / "POS-R"), 8u * 128);
+    EXPECT_EQ(kf->cwrbk(fcb, 9, rec, &status), 1);
+    disk.heal();
+    ASSERT_EQ(kf->cwrbk(fcb, 9, rec, &status), 0);
+    EXPECT_EQ(std::filesystem::file_size(site.path() / "POS-R"), 16384u);
+    EXPECT_EQ(page_at(file_bytes(site.path() / "POS-R"), 7), std::vector<std::uint8_t>(rec, rec + 256));
+}
+
+}  // namespace
+
 }  // namespace pos::kdb

@@ -1,0 +1,26 @@
+#include "fileserver/service/keyeddb/keyed_sync.h"
+
+#include <vector>
+
+namespace pos::kdb {
+
+bool sync_together(std::span<DataFileControl* const> data, std::span<IndexControlBlock* const> indexes) {
+    bool ok = true;
+    std::vector<platform::RandomFile*> files;
+    for (DataFileControl* d : data) {
+        ok = d->is_open() && ok;
+        if (platform::RandomFile* f = d->unsynced_file()) files.push_back(f);
+    }
+    for (IndexControlBlock* x : indexes) {
+        ok = x->is_open() && ok;
+        if (platform::RandomFile* f = x->unsynced_file()) files.push_back(f);
+    }
+    if (files.empty()) return ok;
+    // Which sync failed is not told: then every file stays unsynced and is synced again next time.
+    if (!platform::sync_files(files)) return false;
+    for (DataFileControl* d : data) d->synced();
+    for (IndexControlBlock* x : indexes) x->synced();
+    return ok;
+}
+
+}  // namespace pos::kdb
