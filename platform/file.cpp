@@ -98,6 +98,9 @@ public:
         sync_folder_of(to);
         return true;
     }
+    bool rename_unsynced(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return ::rename(from.c_str(), to.c_str()) == 0;
+    }
 };
 
 // Threads that run syncs for sync_files, kept for the life of the process and started as calls

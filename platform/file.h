@@ -46,6 +46,11 @@ public:
     virtual bool remove(const std::filesystem::path& path) = 0;
     // Replaces `to` atomically; the folder entry is synced so that the rename survives a crash.
     virtual bool rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    // Replaces `to` atomically for the programs that read it, without waiting for the disk: for
+    // files that no start after a crash reads. By default the synced rename.
+    virtual bool rename_unsynced(const std::filesystem::path& from, const std::filesystem::path& to) {
+        return rename(from, to);
+    }
 };
 
 // The real file system (POSIX calls).

@@ -116,13 +116,13 @@ CTransList::AddResult CTransList::AddTransaction(const CTermMsg& msg) {
     return AddResult::kLast;
 }
 
-// Makes the complete set durable and puts it under the spool's name in one step.
+// Puts the complete set under the spool's name in one step, so that the file server never reads
+// part of a set. It is not synced: the file server reads it from the running system, makes its
+// posting durable before the order is answered, and this server's start removes every spool, so
+// no spool is read after a crash of the machine. A sync here would stop every terminal's relay
+// for as long as the disk takes.
 bool CTransList::finish_set() {
-    {
-        auto file = fs_.open(temp_path_, platform::OpenMode::kReadWrite);
-        if (!file || !file->sync()) return false;
-    }
-    return fs_.rename(temp_path_, path_);
+    return fs_.rename_unsynced(temp_path_, path_);
 }
 
 void CTransList::HandOver(CTermMsg& msg) {

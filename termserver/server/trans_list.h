@@ -4,7 +4,7 @@
 // after the last line, the program hands the set to the file server as function 16.
 //
 // The set is built under a temporary name beside the spool ("trans05.new") and renamed over the
-// spool only when the last line is written and synced, so the file server never reads half an
+// spool only when the last line is written, so the file server never reads half an
 // order. Every spool error is a return value: the caller must not acknowledge a line that was
 // not spooled, and a set with a failed line is refused until the terminal starts it again with a
 // new header.

@@ -229,9 +229,25 @@ void KitchenPrinting::route_with_header(int mode, std::int16_t& kitchen_count, c
         ticket_.format_kitchen_ticket(last_line_);
         made = ticket_.last_order_printers();
     }
-    // The order's entry now names its printers; with none it owes nothing.
-    if (current_due_ >= 0 && !due_printers_known_ && !dues_.printers_due(current_due_, made)) {
-        s_.ctx.log(std::string(kKitchenPrefix) + "Remotes.Due: the printers of an order's tickets not written");
+    // The order's entry now names its printers; with none it owes nothing. Served in a batch of
+    // requests, the note is synced with the batch's syncs, before any of its tickets is printed
+    // (they are released after them): lost before that, the entry is routed again whole at the
+    // next start, and nothing of it has printed.
+    const bool batch = s_.ctx.batch.open;
+    if (current_due_ >= 0 && !due_printers_known_) {
+        if (!dues_.printers_due(current_due_, made, !batch)) {
+            s_.ctx.log(std::string(kKitchenPrefix) +
+                       "Remotes.Due: the printers of an order's tickets not written");
+        } else if (batch && !dues_sync_noted_) {
+            dues_sync_noted_ = true;
+            s_.ctx.batch.syncs.push_back([this] {
+                dues_sync_noted_ = false;
+                if (dues_.sync()) return true;
+                s_.ctx.log(std::string(kKitchenPrefix) +
+                           "Remotes.Due: the printers of orders' tickets not synced");
+                return false;
+            });
+        }
     }
     current_due_ = -1;
 }

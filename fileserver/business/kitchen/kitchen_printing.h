@@ -117,6 +117,7 @@ class KitchenPrinting : public fs::KitchenRoutines, public KitchenSpool {
     TicketDues dues_;
     long current_due_ = -1;          // the order being routed
     bool due_printers_known_ = false;
+    bool dues_sync_noted_ = false;   // the batch syncs the dues' notes
     std::vector<Text> made_;         // this request's text
     mutable std::mutex waiting_mu_;  // the worker makes room from its thread
     std::deque<Text> waiting_;       // text the spool had no room for

@@ -28,14 +28,22 @@ bool parse_long(const std::string& s, long* out) {
 
 std::filesystem::path TicketDues::path() const { return platform::resolve_path(kTicketDuesName); }
 
-bool TicketDues::append(const std::string& line) {
+bool TicketDues::append(const std::string& line, bool synced) {
     const std::filesystem::path p = path();
     if (p.empty()) return false;
     auto f = fs_.open(p, platform::OpenMode::kCreate, kPerms);
     if (!f) return false;
     const long long at = f->size();
     const std::string text = line + "\r\n";
-    return at >= 0 && f->write_at(static_cast<std::uint64_t>(at), text.data(), text.size()) && f->sync();
+    return at >= 0 && f->write_at(static_cast<std::uint64_t>(at), text.data(), text.size()) &&
+           (!synced || f->sync());
+}
+
+bool TicketDues::sync() {
+    std::lock_guard lock(mu_);
+    const std::filesystem::path p = path();
+    auto f = p.empty() ? nullptr : fs_.open(p, platform::OpenMode::kReadWrite);
+    return f && f->sync();
 }
 
 std::vector<TicketDue> TicketDues::load() {
@@ -152,11 +160,11 @@ long TicketDues::order_due(long header_record, const std::string& order, const s
     return append(line) ? id : -1;
 }
 
-bool TicketDues::printers_due(long id, std::uint32_t printers) {
+bool TicketDues::printers_due(long id, std::uint32_t printers, bool synced) {
     std::lock_guard lock(mu_);
     char mask[16];
     std::snprintf(mask, sizeof mask, "%X", printers & 0xFFFFFu);
-    return append("T " + std::to_string(id) + " " + mask);
+    return append("T " + std::to_string(id) + " " + mask, synced);
 }
 
 bool TicketDues::queue_moved_on(const std::string& closing) {

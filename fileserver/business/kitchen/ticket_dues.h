@@ -63,7 +63,11 @@ class TicketDues {
     // The notes; each is on disk when it returns (false: it could not be written, which is
     // logged by the caller). Safe from any thread.
     long order_due(long header_record, const std::string& order, const std::vector<long>& line_records);
-    bool printers_due(long id, std::uint32_t printers);
+    // Unsynced (`synced` false) when the caller makes sync() before any of the entry's tickets
+    // is printed: the file server syncs the notes of the orders it serves together once.
+    bool printers_due(long id, std::uint32_t printers, bool synced = true);
+    // Makes every note written so far durable.
+    bool sync();
     bool printed(long id, int printer);
     // The closing `closing` (its date and time) moved the day's queue on: every entry noted so far
     // is one generation older. Noted once: taken again for the same closing it changes nothing.
@@ -74,7 +78,7 @@ class TicketDues {
   private:
     std::vector<TicketDue> load_locked();
     std::string read_text() const;
-    bool append(const std::string& line);
+    bool append(const std::string& line, bool synced = true);
 
     platform::FileSystem& fs_;
     std::mutex mu_;

@@ -3,6 +3,7 @@
 // server sends is kept.
 #pragma once
 
+#include <cctype>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -10,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
+#include "fileserver/business/totals/business_totals.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
@@ -68,6 +69,65 @@ public:
 
 private:
     bool connected_ = false;
+};
+
+// The real file system with every sync noted: the file's name, and how many frames the server
+// had sent by then (`sent`, set by the test).
+class SyncLog : public platform::FileSystem {
+  public:
+    struct Sync {
+        std::string name;
+        std::size_t frames_sent;
+    };
+    std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
+                                               unsigned perms = 0644) override {
+        auto f = platform::default_fs().open(path, mode, perms);
+        return f ? std::make_unique<File>(std::move(f), *this, path.filename().string()) : nullptr;
+    }
+    bool exists(const std::filesystem::path& path) override { return platform::default_fs().exists(path); }
+    bool remove(const std::filesystem::path& path) override { return platform::default_fs().remove(path); }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        return platform::default_fs().rename(from, to);
+    }
+    // The syncs of files whose name holds `part` without regard to case (the first `from` left
+    // out).
+    std::vector<Sync> of(const std::string& part, std::size_t from = 0) const {
+        auto lower = [](std::string t) {
+            for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            return t;
+        };
+        std::vector<Sync> out;
+        for (std::size_t i = from; i < syncs.size(); ++i)
+            if (lower(syncs[i].name).find(lower(part)) != std::string::npos) out.push_back(syncs[i]);
+        return out;
+    }
+
+    std::function<std::size_t()> sent;
+    std::vector<Sync> syncs;
+
+  private:
+    class File : public platform::RandomFile {
+      public:
+        File(std::unique_ptr<platform::RandomFile> f, SyncLog& log, std::string name)
+            : f_(std::move(f)), log_(log), name_(std::move(name)) {}
+        long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
+            return f_->read_at(offset, buf, n);
+        }
+        bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+            return f_->write_at(offset, buf, n);
+        }
+        long long size() override { return f_->size(); }
+        bool truncate(std::uint64_t size) override { return f_->truncate(size); }
+        bool sync() override {
+            log_.syncs.push_back({name_, log_.sent ? log_.sent() : 0});
+            return f_->sync();
+        }
+
+      private:
+        std::unique_ptr<platform::RandomFile> f_;
+        SyncLog& log_;
+        std::string name_;
+    };
 };
 
 inline frames::CTermMsg frame(std::uint16_t addr, const std::vector<std::uint8_t>& body) {
@@ -203,8 +263,8 @@ struct Harness : DocumentHarness {
     explicit Harness(std::vector<biz::testing::Rec> records = default_records(), bool initialize = true)
         : Harness(platform::default_fs(), std::move(records), initialize) {}
     explicit Harness(platform::FileSystem& db_fs, std::vector<biz::testing::Rec> records = default_records(),
-                     bool initialize = true)
-        : DocumentHarness(db_fs, records) {
+                     bool initialize = true, platform::FileSystem& files = platform::default_fs())
+        : DocumentHarness(db_fs, records, files) {
         ctx.business = &hooks;
         ctx.totals = &totals;
         open_document(hooks, later, initialize);

@@ -132,6 +132,60 @@ TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted)
     EXPECT_EQ(loop.state(), LINK_RUN);
 }
 
+// Orders handed over together note their tickets (Remotes.Due) each before its records are
+// written, and the printers of all of them with one sync, made before any of them is answered or
+// printed.
+TEST_F(FsKitchenTest, OrdersPostedTogetherShareOneSyncOfTheirTicketsPrinters) {
+    SyncLog disk;
+    {
+        biz::KitchenPrinting counted{h.hooks.shared(), disk};
+        h.later.set_kitchen(&counted);
+        counted.set_start_with_first_text(true);
+        counted.worker().set_stop_wait_ms(20000);
+        h.link->ShutdownSocket();
+        h.link->TakeLost();
+        FsServerLoop loop(*h.doc);
+        run_up(loop);
+        disk.sent = [&] { return h.non_display_frames().size(); };
+        const std::vector<std::pair<int, std::string>> orders = {{4, "001003"}, {5, "001004"}};
+        for (const auto& [t, order] : orders) {
+            h.request(static_cast<std::uint16_t>(t), type1(3, bytes(order + "004" + std::to_string(t))));
+            auto r = h.replies(static_cast<std::uint16_t>(t));
+            ASSERT_EQ(r.size(), 1u);
+            ASSERT_EQ(r[0].m_length, 137);
+            std::string spool(reinterpret_cast<const char*>(r[0].m_mesg + 9), 128);
+            const std::string address = "0" + std::to_string(t);
+            std::memcpy(spool.data() + 16, address.data(), 2);
+            std::memcpy(spool.data() + 99, "001000001", 9);
+            spool[110] = '1';
+            auto l = line_of(order, "10100", "BURGER  ");
+            std::memcpy(l.data() + 16, address.data(), 2);
+            spool.append(l.begin(), l.end());
+            h.site.write("C/tdrive/trans" + address, spool);
+        }
+        const std::size_t first = disk.syncs.size();
+        const std::size_t answered = h.non_display_frames().size();
+        for (const auto& [t, order] : orders)
+            h.link->incoming.push_back(
+                frame(static_cast<std::uint16_t>(t), type1(16, word(static_cast<std::uint16_t>(t)))));
+        h.doc->ReadSocketMessages();
+        h.doc->ProcessMessages();
+        disk.sent = nullptr;
+
+        const auto notes = disk.of("Remotes.Due", first);
+        EXPECT_EQ(notes.size(), orders.size() + 1)
+            << "a sync for each order's tickets, one for their printers";
+        for (const auto& sync : notes) EXPECT_EQ(sync.frames_sent, answered);
+        EXPECT_EQ(h.non_display_frames().size(), answered + orders.size());
+        // Terminal 4's order is printed once the syncs are made (terminal 5 routes nothing here).
+        EXPECT_TRUE(testsupport::poll_for(
+            [&] { return sim.port("COM1")->text(3).find("001003") != std::string::npos; }, 20000))
+            << sim.port("COM1")->text(3);
+        h.doc->Close();
+    }
+    h.later.set_kitchen(&kitchen);
+}
+
 TEST_F(FsKitchenTest, TheWorkersStatusLinesGoOutOnTheServersThread) {
     h.link->ShutdownSocket();
     h.link->TakeLost();

@@ -6,6 +6,7 @@
 
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/queues/order_queue_fields.h"
+#include "platform/paths.h"
 
 namespace pos::fs::testing {
 
@@ -74,8 +75,9 @@ char status_letter(Harness& h, int addr, const std::vector<std::uint8_t>& header
 
 // Opens an order as a terminal does before sending it: the header comes back with its record in
 // the order queue; the terminal fills in its counts and sends it with its lines.
-std::vector<std::uint8_t> opened_header(Harness& h, int addr, const std::string& order, int lines) {
-    h.request(static_cast<std::uint16_t>(addr), type1(3, bytes(order + "0042")));
+std::vector<std::uint8_t> opened_header(Harness& h, int addr, const std::string& order, int lines,
+                                        const std::string& server = "0042") {
+    h.request(static_cast<std::uint16_t>(addr), type1(3, bytes(order + server)));
     auto r = h.replies(static_cast<std::uint16_t>(addr));
     EXPECT_EQ(r.size(), 1u);
     if (r.size() != 1 || r[0].m_length != 137) return {};
@@ -453,6 +455,72 @@ TEST(FsOrderServices, SpoolWhoseNotedPostingIsNotOnDiskIsPostedOnce) {
     EXPECT_EQ(lines_of(h, "001002"), 1);
     EXPECT_EQ(headers_of(h, "001002"), 1);
     EXPECT_FALSE(spool_exists(h, 5));
+    EXPECT_EQ(status_letter(h, 5, header), 'G');
+}
+
+// Orders handed over together are posted as one batch: ORDER.QUE is synced once for all of them
+// before any is answered, and their spools go only after that sync. Handed over one at a time,
+// each has a sync of its own before its answer.
+TEST(FsOrderServices, OrdersHandedOverTogetherShareOneQueueSyncBeforeTheirAnswers) {
+    SyncLog disk;
+    Harness h(platform::default_fs(), Harness::default_records(), true, disk);
+    disk.sent = [&] { return h.non_display_frames().size(); };
+    std::vector<std::vector<std::uint8_t>> headers;
+    const std::vector<std::pair<int, std::string>> orders = {{4, "001001"}, {5, "001002"}, {6, "001003"}};
+    for (const auto& [t, order] : orders) {
+        headers.push_back(opened_header(h, t, order, 2, "004" + std::to_string(t)));
+        ASSERT_EQ(headers.back().size(), 128u);
+        char name[32];
+        std::snprintf(name, sizeof name, "C/tdrive/trans%02d", t);
+        h.site.write(name, spool_of(headers.back(), {order_line(order, "00101", "    5.00"),
+                                                     order_line(order, "00102", "    6.50")}));
+    }
+    const std::size_t first = disk.syncs.size();
+    const std::size_t answered = h.non_display_frames().size();
+    auto spool_there = [](int t) {
+        char name[32];
+        std::snprintf(name, sizeof name, "C:\\tdrive\\trans%02d", t);
+        return std::filesystem::exists(platform::resolve_path(name));
+    };
+    bool spools_kept_until_synced = true;
+    disk.sent = [&] {
+        for (const auto& [t, order] : orders) spools_kept_until_synced &= spool_there(t);
+        return h.non_display_frames().size();
+    };
+    for (const auto& [t, order] : orders)
+        h.link->incoming.push_back(frame(static_cast<std::uint16_t>(t), type1(16, {})));
+    h.doc->ReadSocketMessages();
+    h.doc->ProcessMessages();
+    disk.sent = [&] { return h.non_display_frames().size(); };
+
+    const auto queue_syncs = disk.of("ORDER.QUE", first);
+    ASSERT_EQ(queue_syncs.size(), 1u);
+    EXPECT_TRUE(disk.of("trans", first).empty()) << "no spool is synced on its own";
+    for (const auto& sync : disk.of("", first))
+        EXPECT_EQ(sync.frames_sent, answered) << sync.name << " after an answer";
+    EXPECT_TRUE(spools_kept_until_synced);
+    const auto after = h.non_display_frames();
+    ASSERT_EQ(after.size(), answered + orders.size());
+    for (std::size_t i = 0; i < orders.size(); ++i) {
+        EXPECT_EQ(after[answered + i].m_addr, orders[i].first);
+        EXPECT_EQ(body_of(after[answered + i]), (std::vector<std::uint8_t>{0, 0}));
+        EXPECT_FALSE(spool_there(orders[i].first));
+        EXPECT_EQ(lines_of(h, orders[i].second), 2);
+        EXPECT_EQ(headers_of(h, orders[i].second), 1);
+    }
+    h.replies(0);
+
+    // One at a time: a sync each, each before its answer.
+    auto header = opened_header(h, 5, "001004", 1);
+    ASSERT_EQ(header.size(), 128u);
+    h.site.write("C/tdrive/trans05", spool_of(header, {order_line("001004", "00101", "    5.00")}));
+    const std::size_t second = disk.syncs.size();
+    const std::size_t before = h.non_display_frames().size();
+    h.request(5, type1(16, {}));
+    ASSERT_EQ(disk.of("ORDER.QUE", second).size(), 1u);
+    EXPECT_EQ(disk.of("ORDER.QUE", second)[0].frames_sent, before);
+    EXPECT_EQ(h.non_display_frames().size(), before + 1);
+    h.replies(0);
     EXPECT_EQ(status_letter(h, 5, header), 'G');
 }
 

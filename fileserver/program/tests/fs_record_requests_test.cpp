@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/queues/order_index.h"
@@ -79,6 +80,66 @@ TEST(FsRecordWrite, WrittenRecordReadsBackWithItsNumber) {
     ASSERT_EQ(dated.size(), 1u);
     EXPECT_EQ(dated[0].m_length, 279);
     EXPECT_EQ(frames::get_u16(dated[0].m_mesg + 3), 279);
+}
+
+// Writes that arrive together are answered only once the data base is on disk, with one sync of
+// each of its files for all of them. A write that arrives alone has its own sync before its
+// answer, and a write whose sync fails is not answered (the terminal sends it again).
+TEST(FsRecordWrite, WritesThatArriveTogetherShareOneSyncBeforeTheirAnswers) {
+    SyncLog disk;
+    Harness h(disk);
+    disk.sent = [&] { return h.non_display_frames().size(); };
+    const std::size_t first = disk.syncs.size();
+    const std::size_t answered = h.non_display_frames().size();
+    const std::vector<std::uint16_t> terminals = {4, 5, 6};
+    for (std::uint16_t t : terminals) {
+        Rec r = Rec("1234" + std::to_string(t)).text(22, "FRIES LARGE");
+        h.link->incoming.push_back(frame(t, write_request(r, 0)));
+    }
+    h.doc->ReadSocketMessages();
+    h.doc->ProcessMessages();
+
+    const auto syncs = disk.of("", first);
+    ASSERT_FALSE(syncs.empty());
+    std::map<std::string, int> per_file;
+    for (const auto& sync : syncs) {
+        ++per_file[sync.name];
+        EXPECT_EQ(sync.frames_sent, answered) << sync.name << " synced after an answer";
+    }
+    for (const auto& [name, count] : per_file) EXPECT_EQ(count, 1) << name;
+    EXPECT_EQ(per_file.count("POS-R.XXX"), 1u);
+    const auto after = h.non_display_frames();
+    ASSERT_EQ(after.size(), answered + terminals.size());
+    for (std::size_t i = 0; i < terminals.size(); ++i) {
+        EXPECT_EQ(after[answered + i].m_addr, terminals[i]);
+        EXPECT_EQ(body_of(after[answered + i]), (std::vector<std::uint8_t>{0, 0}));
+    }
+    for (std::uint16_t t : terminals) {
+        h.replies(0);
+        h.request(t, read_request(1, "1234" + std::to_string(t)));
+        auto reply = h.replies(t);
+        ASSERT_EQ(reply.size(), 1u);
+        EXPECT_EQ(reply[0].m_length, 263);
+    }
+
+    const std::size_t second = disk.syncs.size();
+    const std::size_t before = h.non_display_frames().size();
+    h.request(5, write_request(Rec("12347").text(22, "FRIES SMALL"), 0));
+    ASSERT_EQ(disk.of("POS-R.XXX", second).size(), 1u);
+    EXPECT_EQ(disk.of("POS-R.XXX", second)[0].frames_sent, before);
+    EXPECT_EQ(h.non_display_frames().size(), before + 1);
+}
+
+TEST(FsRecordWrite, AWriteWhoseSyncFailsIsNotAnswered) {
+    testsupport::FaultFileSystem faulty;
+    Harness h(faulty);
+    h.replies(5);
+    faulty.fail_sync(true);
+    h.request(5, write_request(Rec("12345").text(22, "FRIES LARGE"), 0));
+    EXPECT_TRUE(h.replies(5).empty());
+    faulty.heal();
+    h.request(5, write_request(Rec("12345").text(22, "FRIES LARGE"), 0));
+    EXPECT_EQ(h.replies(5).size(), 1u);
 }
 
 TEST(FsRecordWrite, EmployeeHeldInAConcurrencySlotReadsWithStatus3) {

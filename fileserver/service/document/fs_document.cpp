@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "fileserver/service/keyeddb/keyed_files.h"
+#include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/shared/card_mask.h"
 #include "fileserver/service/shared/settings_archive.h"
 #include "platform/clock.h"
@@ -229,6 +231,7 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
 
 void CDrovik32Doc::ProcessMessages(bool whole_queue) {
     const std::int64_t until = platform::monotonic_ms() + kServeSliceMs;
+    ctx.batch.open = true;
     while (!m_queue.empty()) {
         auto next = next_to_serve();
         last_turn_[next->transport * 256 + (next->message.m_addr & 0xFF)] = ++turns_;
@@ -236,15 +239,85 @@ void CDrovik32Doc::ProcessMessages(bool whole_queue) {
         m_queue.erase(next);
         serve(*current_);
         current_.reset();
-        // Within the round's time what arrived joins the turns. After it the server's loop gets
-        // its turn (its timers), and comes back at once for what waits; asked for the whole
-        // queue, the round serves what waits without taking more.
-        if (platform::monotonic_ms() < until) {
+        // The requests that were waiting are served first; then their syncs are made once and
+        // their answers go out. Within the round's time what arrived meanwhile joins the turns as
+        // the next batch. After it the server's loop gets its turn (its timers), and comes back
+        // at once for what waits; asked for the whole queue, the round serves what waits
+        // without taking more.
+        const bool late = platform::monotonic_ms() >= until;
+        if (!m_queue.empty() && !late) continue;
+        flush_batch();
+        if (!late) {
             ReadSocketMessages();
         } else if (!whole_queue) {
-            return;
+            break;
         }
     }
+    flush_batch();
+    ctx.batch.open = false;
+}
+
+void CDrovik32Doc::flush_batch() {
+    SyncBatch& b = ctx.batch;
+    if (!b.pending() && held_.empty()) return;
+    bool synced = true;
+    std::vector<std::function<bool()>> syncs = std::move(b.syncs);
+    b.syncs.clear();
+    for (auto& sync : syncs) synced = sync() && synced;
+    if (b.queue) {
+        synced = ctx.queue.sync() && synced;
+        if (ctx.totals) synced = ctx.totals->sync_totals() && synced;
+    }
+    bool keyed_synced = true;
+    if (b.keyed && ctx.keyed) {
+        int status = 0;
+        ctx.keyed->csync(&status);
+        keyed_synced = status == 0;
+    }
+    b.queue = b.keyed = false;
+    std::vector<std::function<void()>> after = std::move(b.after_sync);
+    b.after_sync.clear();
+    if (synced && keyed_synced) {
+        for (auto& run : after) run();
+    }
+    // The tickets of the batch's orders go to the printers once the orders are on disk.
+    later.release_tickets();
+    std::vector<HeldFrame> held = std::move(held_);
+    held_.clear();
+    for (HeldFrame& h : held) {
+        if (h.after_keyed_sync && !keyed_synced) {
+            // Never acknowledged: the terminal sends the write again.
+            report_fault(ctx, "[receive_sbase_record] ",
+                         status_text("Record %-22.22s not stored: data base not synced", h.key.c_str()),
+                         "RCV REC", status_text("Write not stored: %-22.22s", h.key.c_str()));
+            continue;
+        }
+        if (m_pSocket) m_pSocket->SendMsg(h.msg);
+    }
+}
+
+int CDrovik32Doc::send_or_hold(const frames::CTermMsg& msg, bool after_keyed_sync, std::string key) {
+    if (!m_pSocket) return -1;
+    // A request that sends many frames (a report) does not pile them up: the syncs are made
+    // now and its frames go out as they come.
+    if (held_.size() >= kMostHeldFrames) flush_batch();
+    if (ctx.batch.pending() || !held_.empty() || after_keyed_sync) {
+        held_.push_back(HeldFrame{msg, after_keyed_sync, std::move(key)});
+        return static_cast<int>(frames::frame::kHeaderSize + msg.m_length);
+    }
+    return m_pSocket->SendMsg(msg);
+}
+
+void CDrovik32Doc::answer_once_synced(const char* key) {
+    ctx.batch.keyed = true;
+    frames::CTermMsg msg;
+    msg.m_addr = static_cast<std::uint16_t>(ctx.requesting_address);
+    msg.m_length = 2;
+    msg.m_mesg[0] = msg.m_mesg[1] = 0;
+    char head[64];
+    std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", ctx.requesting_address, 2);
+    trace(std::string(head) + dump_bytes(msg.m_mesg, 2) + "|");
+    send_or_hold(msg, true, std::string(key, 22));
 }
 
 void CDrovik32Doc::serve(CQueuedMessage& element) {
@@ -273,8 +346,9 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
     }
     if (!SvMesg1()) SvMesg2();
     // What the request printed goes to the printers only now that it is done: a server that ends
-    // inside a request leaves nothing printed that its next start prints again.
-    later.release_tickets();
+    // inside a request leaves nothing printed that its next start prints again. In a batch with
+    // syncs to make, once they are made (flush_batch).
+    if (!ctx.batch.pending()) later.release_tickets();
 }
 
 void CDrovik32Doc::release_concurrency(int slot) {
@@ -295,7 +369,10 @@ void CDrovik32Doc::release_concurrency(int slot) {
 int CDrovik32Doc::MSND(int address, const std::uint8_t* data, std::size_t length) {
     if (!m_pSocket) return -1;
     if (length > frames::kMaxBody) length = frames::kMaxBody;
-    if (transport == kTransportMailbox) return mailbox.write_mailbox(address, data, length) == 1 ? 1 : -1;
+    if (transport == kTransportMailbox) {
+        flush_batch();
+        return mailbox.write_mailbox(address, data, length) == 1 ? 1 : -1;
+    }
     frames::CTermMsg msg;
     msg.m_addr = static_cast<std::uint16_t>(address);
     msg.m_length = static_cast<std::uint16_t>(length);
@@ -305,7 +382,7 @@ int CDrovik32Doc::MSND(int address, const std::uint8_t* data, std::size_t length
         std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", address, static_cast<int>(length));
         trace(std::string(head) + dump_bytes(data, length) + "|");
     }
-    return m_pSocket->SendMsg(msg);
+    return send_or_hold(msg);
 }
 
 void CDrovik32Doc::answer_zero() {
@@ -314,7 +391,10 @@ void CDrovik32Doc::answer_zero() {
 }
 
 bool CDrovik32Doc::send_to_terminal(int address, const std::uint8_t* data, std::size_t length) {
-    if (transport == kTransportMailbox) return mailbox.write_mailbox(address, data, length) == 1;
+    if (transport == kTransportMailbox) {
+        flush_batch();
+        return mailbox.write_mailbox(address, data, length) == 1;
+    }
     if (length == 0) {
         const std::uint8_t zero[2] = {0, 0};
         return MSND(address, zero, sizeof zero) > 0;
@@ -325,6 +405,7 @@ bool CDrovik32Doc::send_to_terminal(int address, const std::uint8_t* data, std::
 void CDrovik32Doc::send_type2_reply(std::uint16_t frame_length) {
     if (frame_length > frames::kMaxBody) frame_length = frames::kMaxBody;
     if (transport == kTransportMailbox) {
+        flush_batch();
         mailbox.write_mailbox(ctx.requesting_address, ctx.message, frame_length);
         return;
     }
@@ -333,7 +414,7 @@ void CDrovik32Doc::send_type2_reply(std::uint16_t frame_length) {
     msg.m_addr = current_ ? current_->message.m_addr : static_cast<std::uint16_t>(ctx.requesting_address);
     msg.m_length = frame_length;
     std::memcpy(msg.m_mesg, ctx.message, frame_length);
-    m_pSocket->SendMsg(msg);
+    send_or_hold(msg);
 }
 
 // ---- receiving inside a request ----
@@ -352,6 +433,8 @@ bool CDrovik32Doc::take_queued_from(int address, std::uint8_t* buffer, std::size
 }
 
 long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) {
+    // The terminal answers only what it has received.
+    flush_batch();
     long length = 0;
     const std::int64_t deadline = platform::monotonic_ms() + (timeout_ms < 0 ? kReceiveWaitMs : timeout_ms);
     for (;;) {

@@ -8,6 +8,12 @@
 // turns (ProcessMessages). A routine that waits for more frames from the terminal it serves (an
 // order's lines) takes them from the queue or the link; frames of other senders that arrive
 // meanwhile go into the queue.
+//
+// The requests that have arrived together are served as one batch that shares its syncs (group
+// commit, queues::SyncBatch): their answers are held until the last of them is served and the
+// queue and data base are synced once, so that nothing is answered before it is on disk. A
+// routine that waits for the terminal's next frame, and a request of the mailbox, first make the
+// syncs and send what is held.
 #pragma once
 
 #include <array>
@@ -18,6 +24,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileserver/service/document/fs_link.h"
 #include "fileserver/service/document/fs_mailbox.h"
@@ -41,6 +48,8 @@ inline constexpr int kReceiveWaitMs = 3000;
 // How long one round of serving the queue runs, taking in what arrives meanwhile, before the
 // server's timers get their turn.
 inline constexpr std::int64_t kServeSliceMs = 100;
+// The most frames held for a batch's syncs before they are made early.
+inline constexpr std::size_t kMostHeldFrames = 256;
 
 // One received request waiting to be served.
 struct CQueuedMessage {
@@ -106,6 +115,12 @@ public:
     // A Type 2 answer built from the request's frame: back on the link with the request's
     // address, or into the mailbox when the request came through it.
     void send_type2_reply(std::uint16_t frame_length);
+    // The answer to a keyed write (two zero bytes) once the data base is synced: held until the
+    // batch's sync, never sent when that sync fails (the write was then not stored).
+    void answer_once_synced(const char* key);
+    // Makes the batch's syncs, runs what waited for them and sends the answers held meanwhile.
+    void flush_batch();
+    std::size_t held_answers() const { return held_.size(); }
 
     bool send_to_terminal(int address, const std::uint8_t* data, std::size_t length) override;
     long receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) override;
@@ -192,6 +207,16 @@ private:
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
     void trace_received(const frames::CTermMsg& msg) const;
+    // Sends a frame on the link, or holds it while the batch has syncs to make; bytes or -1.
+    int send_or_hold(const frames::CTermMsg& msg, bool after_keyed_sync = false, std::string key = {});
+
+    // A frame that waits for the batch's syncs.
+    struct HeldFrame {
+        frames::CTermMsg msg;
+        bool after_keyed_sync = false;  // an answer to a keyed write
+        std::string key;                // that write's key, for the report of a failed sync
+    };
+    std::vector<HeldFrame> held_;
 
     std::unique_ptr<FsLink> m_pSocket;
     std::unique_ptr<StatusLines> status_;

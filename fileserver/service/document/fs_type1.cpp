@@ -104,7 +104,14 @@ static void record_write(CDrovik32Doc& doc) {
         write_not_stored(doc, "refused or not written");
         return;
     }
-    // The terminal counts a write as done once it is answered: it must be on disk by then.
+    const char* key = reinterpret_cast<const char*>(ctx.message + frames::type1::kPayload);
+    // The terminal counts a write as done once it is answered: it must be on disk by then. Served
+    // in a batch on the link, the answer waits for the batch's one sync of the data base.
+    if (ctx.keyed && ctx.batch.open && doc.transport == kTransportLink) {
+        doc.answer_once_synced(key);
+        if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("R %-22.22s", key));
+        return;
+    }
     if (ctx.keyed) {
         int status = 0;
         ctx.keyed->csync(&status);
@@ -114,7 +121,6 @@ static void record_write(CDrovik32Doc& doc) {
         }
     }
     doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
-    const char* key = reinterpret_cast<const char*>(ctx.message + frames::type1::kPayload);
     if (std::memcmp(key, "21000", 5) != 0) show_line(doc, 0, status_text("R %-22.22s", key));
 }
 

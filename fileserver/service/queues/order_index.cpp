@@ -273,6 +273,10 @@ int open_or_return_order(ServerContext& ctx, char code, int slot) {
 }
 
 void sync_queue_request(ServerContext& ctx) {
+    if (ctx.batch.open) {
+        ctx.batch.queue = true;
+        return;
+    }
     ctx.queue.sync();
     if (ctx.totals) ctx.totals->sync_totals();
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileserver/service/queues/business_hooks.h"
 #include "fileserver/service/queues/order_queue.h"
@@ -80,6 +81,22 @@ struct QueueSettings {
     }
 };
 
+// The syncs that the requests served together share (group commit). While the file server
+// serves the requests that have arrived, a routine that would sync the queue or the data base
+// notes it here instead; the server makes each sync once after the last of them and only then
+// sends their answers. Outside a batch (start-up, closing, tools, tests of a routine) the
+// routines sync at once.
+struct SyncBatch {
+    bool open = false;   // the server is serving a batch of requests
+    bool queue = false;  // ORDER.QUE and the totals are to be synced
+    bool keyed = false;  // the keyed data base is to be synced
+    // Further files to sync, synced first (false: that sync failed, which the routine reports).
+    std::vector<std::function<bool()>> syncs;
+    // Run once everything noted is on disk (spools removed once their posting is durable).
+    std::vector<std::function<void()>> after_sync;
+    bool pending() const { return queue || keyed || !syncs.empty() || !after_sync.empty(); }
+};
+
 struct ServerContext {
     explicit ServerContext(platform::FileSystem& file_system = platform::default_fs());
 
@@ -118,6 +135,7 @@ struct ServerContext {
     char last_closing[12];
 
     OrderQueue queue;
+    SyncBatch batch;
     std::unique_ptr<platform::RandomFile> charge_que;  // CHARGE.QUE while an append runs
     TableStatusTable tables{};
     std::array<std::uint8_t, 640> plu_positions{};

@@ -120,7 +120,10 @@ bool is_note_mark(const std::uint8_t* r) {
            field_is_digits(r, spool_note::kRecord);
 }
 
-// Appends the note (dropping an earlier one) and syncs it.
+// Appends the note (dropping an earlier one) and syncs it. Served in a batch, the note is not
+// synced on its own: the posting's records are written after it, so a file server that ends in
+// between leaves the note in place for its next start, and a spool is never read after a crash
+// of the machine (the terminal server's start removes every spool).
 bool note_posting(ServerContext& ctx, const TransactionSpool& spool, long record, const std::uint8_t* image) {
     std::uint8_t note[2 * kRecord];
     std::memset(note, oq::kEmptyFill, kRecord);
@@ -131,7 +134,9 @@ bool note_posting(ServerContext& ctx, const TransactionSpool& spool, long record
     set_line_end(note + kRecord);
     auto file = ctx.fs.open(spool.path, platform::OpenMode::kReadWrite);
     const std::uint64_t end = spool.records.size();
-    if (file && file->truncate(end) && file->write_at(end, note, sizeof note) && file->sync()) return true;
+    if (file && file->truncate(end) && file->write_at(end, note, sizeof note) &&
+        (ctx.batch.open || file->sync()))
+        return true;
     ctx.show_error("Cannot write: " + spool.path.filename().string());
     ctx.log(std::string(kRcvtrmf) + "Cannot note the posting in " + spool.path.string());
     return false;
@@ -198,10 +203,18 @@ int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
         return note_posting(ctx, spool, record, image);
     });
     // The spool goes only once the order is on disk: until then it is what a repeated function
-    // 16 posts, and its note tells whether that posting got through.
-    if (taken >= 0 && ctx.queue.sync()) {
+    // 16 posts, and its note tells whether that posting got through. In a batch that is after
+    // the batch's one sync.
+    if (taken < 0) return taken;
+    auto remove = [&ctx, spool = std::move(spool)] {
         shared::test_stop_point("spool_removal");
         remove_transaction_spool(ctx, spool);
+    };
+    if (ctx.batch.open) {
+        ctx.batch.queue = true;
+        ctx.batch.after_sync.push_back(std::move(remove));
+    } else if (ctx.queue.sync()) {
+        remove();
     }
     return taken;
 }

@@ -296,13 +296,17 @@ TEST_F(SpoolTest, FailedRenameIsNotAHandOver) {
     EXPECT_EQ(obs.message_lines, std::vector<std::string>{"Cannot Write Trans Log File 5"});
 }
 
-TEST_F(SpoolTest, FailedSyncIsNotAHandOver) {
+// The hand-over waits for no disk: the file server makes the posting durable, and the spool is
+// never read after a crash (the server's start removes it). A sync that would fail is not made.
+TEST_F(SpoolTest, HandOverMakesNoSync) {
     testsupport::FaultFileSystem faulty;
     CTransList list(obs, faulty);
-    ASSERT_TRUE(list.CreateTransaction(header_frame(5, order_header("ID", "001"))));
+    ASSERT_TRUE(list.CreateTransaction(header_frame(5, order_header("ID", "002"))));
     faulty.fail_sync(true);
-    EXPECT_EQ(list.AddTransaction(line_frame(5, 1, 1, record('a'))), CTransList::AddResult::kError);
-    EXPECT_FALSE(exists("trans05"));
+    EXPECT_EQ(list.AddTransaction(line_frame(5, 2, 1, record('a'))), CTransList::AddResult::kAdded);
+    EXPECT_EQ(list.AddTransaction(line_frame(5, 1, 2, record('b'))), CTransList::AddResult::kLast);
+    EXPECT_EQ(spool("trans05"), order_header("ID", "002") + record('a') + record('b'));
+    EXPECT_TRUE(obs.message_lines.empty());
 }
 
 }  // namespace
