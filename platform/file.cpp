@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <system_error>
@@ -18,15 +19,15 @@ namespace pos::platform {
 namespace {
 
 class PosixFile : public RandomFile {
-public:
+  public:
     explicit PosixFile(int fd) : fd_(fd) {}
     ~PosixFile() override { ::close(fd_); }
 
     long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
         std::size_t done = 0;
         while (done < n) {
-            ssize_t r = ::pread(fd_, static_cast<char*>(buf) + done, n - done,
-                                static_cast<off_t>(offset + done));
+            ssize_t r =
+                ::pread(fd_, static_cast<char*>(buf) + done, n - done, static_cast<off_t>(offset + done));
             if (r < 0) {
                 if (errno == EINTR) continue;
                 return -1;
@@ -62,7 +63,7 @@ public:
     bool sync() override { return ::fdatasync(fd_) == 0; }
     bool sync_on_any_thread() const override { return true; }
 
-private:
+  private:
     int fd_;
 };
 
@@ -77,15 +78,23 @@ bool sync_folder_of(const std::filesystem::path& path) {
 }
 
 class PosixFileSystem : public FileSystem {
-public:
+  public:
     std::unique_ptr<RandomFile> open(const std::filesystem::path& path, OpenMode mode,
                                      unsigned perms) override {
         int flags = O_CLOEXEC;
         switch (mode) {
-            case OpenMode::kRead: flags |= O_RDONLY; break;
-            case OpenMode::kReadWrite: flags |= O_RDWR; break;
-            case OpenMode::kCreate: flags |= O_RDWR | O_CREAT; break;
-            case OpenMode::kCreateTrunc: flags |= O_RDWR | O_CREAT | O_TRUNC; break;
+            case OpenMode::kRead:
+                flags |= O_RDONLY;
+                break;
+            case OpenMode::kReadWrite:
+                flags |= O_RDWR;
+                break;
+            case OpenMode::kCreate:
+                flags |= O_RDWR | O_CREAT;
+                break;
+            case OpenMode::kCreateTrunc:
+                flags |= O_RDWR | O_CREAT | O_TRUNC;
+                break;
         }
         int fd = ::open(path.c_str(), flags, perms);
         if (fd < 0) return nullptr;
@@ -106,30 +115,30 @@ public:
 // Threads that run syncs for sync_files, kept for the life of the process and started as calls
 // need them. When a thread cannot be started the caller runs the queued syncs itself.
 class SyncHelpers {
-public:
+  public:
     struct Batch {
         std::size_t left = 0;
         bool ok = true;
     };
     struct Job {
-        RandomFile* file;
+        const std::function<bool()>* work;
         Batch* batch;
     };
 
     explicit SyncHelpers(SyncHelpers* before) : before_(before) {}
 
-    // Syncs `first` on the calling thread and the `others` beside it; returns once all are done.
-    bool run(RandomFile* first, const std::vector<RandomFile*>& others) {
+    // Runs `first` on the calling thread and the `others` beside it; returns once all are done.
+    bool run(const std::function<bool()>& first, const std::vector<std::function<bool()>>& others) {
         Batch batch;
         bool threads_enough = false;
         {
             std::lock_guard lock(mu_);
             batch.left = others.size();
-            for (RandomFile* f : others) queue_.push_back({f, &batch});
+            for (const auto& work : others) queue_.push_back({&work, &batch});
             threads_enough = start_threads(others.size());
         }
         work_.notify_all();
-        const bool first_ok = first->sync();
+        const bool first_ok = first();
         std::unique_lock lock(mu_);
         while (!threads_enough && !queue_.empty()) {
             Job job = queue_.front();
@@ -140,7 +149,7 @@ public:
         return first_ok && batch.ok;
     }
 
-private:
+  private:
     // True when `wanted` threads (or the most kept) serve the queue.
     bool start_threads(std::size_t wanted) {
         constexpr std::size_t kMostThreads = 8;
@@ -167,7 +176,7 @@ private:
     // Runs one job with the lock released.
     void do_job(const Job& job, std::unique_lock<std::mutex>& lock) {
         lock.unlock();
-        const bool ok = job.file->sync();
+        const bool ok = (*job.work)();
         lock.lock();
         if (!ok) job.batch->ok = false;
         if (--job.batch->left == 0) done_.notify_all();
@@ -196,22 +205,26 @@ SyncHelpers& sync_helpers() {
 
 }  // namespace
 
+bool run_beside(const std::function<bool()>& here, const std::vector<std::function<bool()>>& beside) {
+    if (beside.empty()) return here();
+    return sync_helpers().run(here, beside);
+}
+
 bool sync_files(std::span<RandomFile* const> files) {
     bool ok = true;
     RandomFile* first = nullptr;
-    std::vector<RandomFile*> others;
+    std::vector<std::function<bool()>> others;
     for (RandomFile* f : files) {
         if (!f->sync_on_any_thread()) {
             ok = f->sync() && ok;
         } else if (!first) {
             first = f;
         } else {
-            others.push_back(f);
+            others.push_back([f] { return f->sync(); });
         }
     }
     if (!first) return ok;
-    if (others.empty()) return first->sync() && ok;
-    return sync_helpers().run(first, others) && ok;
+    return run_beside([first] { return first->sync(); }, others) && ok;
 }
 
 FileSystem& default_fs() {

@@ -6,13 +6,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace pos::platform {
 
 class RandomFile {
-public:
+  public:
     virtual ~RandomFile() = default;
     // Reads up to n bytes at offset. Returns the count read (short only at the end of the file)
     // or -1 on an error.
@@ -30,14 +32,14 @@ public:
 };
 
 enum class OpenMode {
-    kRead,          // existing file, read only
-    kReadWrite,     // existing file
-    kCreate,        // read-write, created when missing, contents kept
-    kCreateTrunc,   // read-write, created when missing, emptied
+    kRead,         // existing file, read only
+    kReadWrite,    // existing file
+    kCreate,       // read-write, created when missing, contents kept
+    kCreateTrunc,  // read-write, created when missing, emptied
 };
 
 class FileSystem {
-public:
+  public:
     virtual ~FileSystem() = default;
     // nullptr when the file cannot be opened; perms apply to a file that is created.
     virtual std::unique_ptr<RandomFile> open(const std::filesystem::path& path, OpenMode mode,
@@ -61,9 +63,15 @@ FileSystem& default_fs();
 // time on helper threads, so that the disk's flushes overlap instead of following one another.
 bool sync_files(std::span<RandomFile* const> files);
 
+// Runs `here` on the calling thread and each of `beside` at the same time on the helper threads
+// of sync_files, and returns once all are done: true when every one returned true. For the syncs
+// of files that share nothing: a job beside must not use what the caller or another job uses
+// meanwhile, and must not write the log.
+bool run_beside(const std::function<bool()>& here, const std::vector<std::function<bool()>>& beside);
+
 // Writes a whole file under a temporary name in the same folder, syncs it and renames it over
 // `path`, so that readers see either the old file or the whole new one.
-bool write_file_atomic(FileSystem& fs, const std::filesystem::path& path, const void* data,
-                       std::size_t n, unsigned perms = 0644);
+bool write_file_atomic(FileSystem& fs, const std::filesystem::path& path, const void* data, std::size_t n,
+                       unsigned perms = 0644);
 
 }  // namespace pos::platform

@@ -2,6 +2,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -63,6 +64,33 @@ TEST(SyncFiles, SyncsEveryFileOnceTheOthersBesideTheCallersOwn) {
         ASSERT_EQ(own.threads().size(), 1u);
         EXPECT_EQ(own.threads()[0], caller);
     }
+}
+
+// Jobs of any kind beside the caller's own (the file server's batch syncs): each runs once, the
+// caller's on its thread and the others on helper threads, and any failure makes the whole false.
+TEST(SyncFiles, RunBesideRunsEachJobOnceAndSaysWhetherAllSucceeded) {
+    for (int failing = -1; failing < 3; ++failing) {
+        SCOPED_TRACE(failing);
+        std::mutex mu;
+        std::vector<std::pair<int, std::thread::id>> ran;
+        auto job = [&](int n) {
+            return [&, n] {
+                std::lock_guard lock(mu);
+                ran.emplace_back(n, std::this_thread::get_id());
+                return n != failing;
+            };
+        };
+        EXPECT_EQ(run_beside(job(0), {job(1), job(2)}), failing < 0);
+        ASSERT_EQ(ran.size(), 3u);
+        std::sort(ran.begin(), ran.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        const auto caller = std::this_thread::get_id();
+        EXPECT_EQ(ran[0].second, caller);
+        EXPECT_NE(ran[1].second, caller);
+        EXPECT_NE(ran[2].second, caller);
+    }
+    bool alone = false;
+    EXPECT_TRUE(run_beside([&] { return alone = true; }, {}));
+    EXPECT_TRUE(alone);
 }
 
 // A process made by fork() has none of its parent's helper threads: it starts its own.

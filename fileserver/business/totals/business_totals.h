@@ -9,7 +9,7 @@
 namespace pos::biz {
 
 class BusinessTotals : public queues::TotalsHooks {
-public:
+  public:
     explicit BusinessTotals(queues::ServerContext& ctx);
 
     FlashTotals& flash() { return flash_; }
@@ -38,8 +38,9 @@ public:
         return nonset_.update_nonset_totals(mode, record);
     }
     bool sync_totals() override { return nonset_.sync(); }
+    bool totals_sync_on_any_thread() const override { return nonset_.sync_on_any_thread(); }
 
-private:
+  private:
     queues::ServerContext& ctx_;
     FlashTotals flash_;
     NonsetTotals nonset_;

@@ -18,13 +18,13 @@ namespace pos::biz {
 namespace ns {
 inline constexpr std::size_t kRecordBytes = 128;
 inline constexpr int kRecords = 71;
-inline constexpr std::size_t kSales = 0;      // 7 bytes BCD, cents
-inline constexpr std::size_t kTax = 10;       // 7 bytes BCD
+inline constexpr std::size_t kSales = 0;        // 7 bytes BCD, cents
+inline constexpr std::size_t kTax = 10;         // 7 bytes BCD
 inline constexpr std::size_t kNextNumber = 20;  // u32 little-endian, record 0
-inline constexpr std::size_t kTime = 30;      // "HHMMSS"
-inline constexpr std::size_t kDate = 40;      // "MMDDYY"
-inline constexpr std::size_t kXSales = 61;    // 7 bytes BCD
-inline constexpr std::size_t kFormat = 125;   // 'Z': the totals are packed decimal
+inline constexpr std::size_t kTime = 30;        // "HHMMSS"
+inline constexpr std::size_t kDate = 40;        // "MMDDYY"
+inline constexpr std::size_t kXSales = 61;      // 7 bytes BCD
+inline constexpr std::size_t kFormat = 125;     // 'Z': the totals are packed decimal
 inline constexpr std::size_t kBcdBytes = 7;
 inline constexpr int kBcdDigits = 14;
 inline constexpr std::uint32_t kLastNumber = 999999;
@@ -36,7 +36,7 @@ inline constexpr char kNonsetName[] = "NONSET.tkv";
 inline constexpr char kXSaleTableName[] = "xsale.tab";
 
 class NonsetTotals {
-public:
+  public:
     explicit NonsetTotals(queues::ServerContext& ctx) : ctx_(ctx) {}
 
     // 0 opens (creating the file and converting records of the older format), 1 posts a record
@@ -53,9 +53,10 @@ public:
 
     bool is_open() const { return file_ != nullptr; }
     bool sync();
+    bool sync_on_any_thread() const { return file_ && file_->sync_on_any_thread(); }
     const std::vector<std::int16_t>& xsale_table() const { return xsale_; }
 
-private:
+  private:
     int open();
     bool check_existing(const std::filesystem::path& path);
     std::string keep_aside(const std::filesystem::path& path);

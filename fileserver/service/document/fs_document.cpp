@@ -12,6 +12,7 @@
 #include "fileserver/service/shared/card_mask.h"
 #include "fileserver/service/shared/settings_archive.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
@@ -45,18 +46,22 @@ std::string dump_bytes(const std::uint8_t* p, std::size_t n) {
     return out;
 }
 
-bool is_server_address(int a) { return a <= 3 || a == 69 || (a >= 100 && a <= 200); }
+bool is_server_address(int a) {
+    return a <= 3 || a == 69 || (a >= 100 && a <= 200);
+}
 
 // The settings archive of the document: the document stores no values in it.
 class DocumentArchive : public SettingsObject {
-public:
+  public:
     std::string runtime_class_name() const override { return "CDrovik32Doc"; }
     void Serialize(Archive&) override {}
 };
 
 }  // namespace
 
-TranStat::TranStat() { std::memset(id, ' ', sizeof id); }
+TranStat::TranStat() {
+    std::memset(id, ' ', sizeof id);
+}
 
 CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, FileMailbox& m)
     : ctx(c),
@@ -83,11 +88,17 @@ CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, F
     mailbox.open_mailbox();
 }
 
-CDrovik32Doc::~CDrovik32Doc() { Close(); }
+CDrovik32Doc::~CDrovik32Doc() {
+    Close();
+}
 
-void CDrovik32Doc::trace(std::string_view line) const { ctx.log(line); }
+void CDrovik32Doc::trace(std::string_view line) const {
+    ctx.log(line);
+}
 
-void CDrovik32Doc::refuse(std::string_view line) { refusals.refuse(line); }
+void CDrovik32Doc::refuse(std::string_view line) {
+    refusals.refuse(line);
+}
 
 bool CDrovik32Doc::OnNewDocument(const DocumentConfig& config, std::unique_ptr<FsLink> link) {
     m_bLog = config.log;
@@ -138,15 +149,16 @@ void CDrovik32Doc::trace_received(const frames::CTermMsg& msg) const {
     std::string data;
     if (frames::is_type1(msg)) {
         std::uint16_t mslng = frames::type1_mslng(msg);
-        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%4.4s, Fun:%hd, Len:%hd| Data|", msg.m_addr,
-                      msg.m_length, reinterpret_cast<const char*>(b), static_cast<short>(frames::type1_lcode(msg)),
-                      static_cast<short>(mslng));
+        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%4.4s, Fun:%hd, Len:%hd| Data|",
+                      msg.m_addr, msg.m_length, reinterpret_cast<const char*>(b),
+                      static_cast<short>(frames::type1_lcode(msg)), static_cast<short>(mslng));
         std::size_t n = mslng;
         if (n > frames::kMaxBody - frames::type1::kPayload) n = frames::kMaxBody - frames::type1::kPayload;
         data = dump_bytes(b + frames::type1::kPayload, n);
     } else {
-        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%d,%d,%d,%d,%d,%.4hd,%d| Data|", msg.m_addr,
-                      msg.m_length, b[0], b[1], b[2], b[3], b[4], static_cast<short>(frames::get_u16(b + 5)), b[7]);
+        std::snprintf(head, sizeof head, "RCV Term %.2d Len %.2d Hdr|%d,%d,%d,%d,%d,%.4hd,%d| Data|",
+                      msg.m_addr, msg.m_length, b[0], b[1], b[2], b[3], b[4],
+                      static_cast<short>(frames::get_u16(b + 5)), b[7]);
         data = dump_bytes(b + frames::type2::kMessage, b[frames::type2::kMsgLength]);
     }
     trace(std::string(head) + data + "|");
@@ -263,17 +275,37 @@ void CDrovik32Doc::flush_batch() {
     bool synced = true;
     std::vector<std::function<bool()>> syncs = std::move(b.syncs);
     b.syncs.clear();
-    for (auto& sync : syncs) synced = sync() && synced;
+    // The files' syncs overlap: ORDER.QUE's and the totals' run on helper threads beside the
+    // others', which may write the log and so stay on this thread; all are done before anything
+    // after them runs or is answered.
+    std::vector<std::function<bool()>> beside;
+    auto sync_on = [&](bool any_thread, std::function<bool()> sync) {
+        if (any_thread) {
+            beside.push_back(std::move(sync));
+        } else {
+            synced = sync() && synced;
+        }
+    };
     if (b.queue) {
-        synced = ctx.queue.sync() && synced;
-        if (ctx.totals) synced = ctx.totals->sync_totals() && synced;
+        sync_on(ctx.queue.sync_on_any_thread(), [this] { return ctx.queue.sync(); });
+        if (ctx.totals)
+            sync_on(ctx.totals->totals_sync_on_any_thread(), [this] { return ctx.totals->sync_totals(); });
     }
     bool keyed_synced = true;
-    if (b.keyed && ctx.keyed) {
-        int status = 0;
-        ctx.keyed->csync(&status);
-        keyed_synced = status == 0;
-    }
+    const bool keyed = b.keyed && ctx.keyed;
+    synced = platform::run_beside(
+                 [&] {
+                     bool ok = true;
+                     for (auto& sync : syncs) ok = sync() && ok;
+                     if (keyed) {
+                         int status = 0;
+                         ctx.keyed->csync(&status);
+                         keyed_synced = status == 0;
+                     }
+                     return ok;
+                 },
+                 beside) &&
+             synced;
     b.queue = b.keyed = false;
     std::vector<std::function<void()>> after = std::move(b.after_sync);
     b.after_sync.clear();
@@ -432,7 +464,8 @@ bool CDrovik32Doc::take_queued_from(int address, std::uint8_t* buffer, std::size
     return false;
 }
 
-long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) {
+long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity,
+                                         int timeout_ms) {
     // The terminal answers only what it has received.
     flush_batch();
     long length = 0;
@@ -443,7 +476,8 @@ long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std:
         if (left <= 0) return -1;
         if (transport == kTransportMailbox) {
             // The mailbox has no descriptor to wait on: it is polled.
-            if (!poll_mailbox()) std::this_thread::sleep_for(std::chrono::milliseconds(left < 100 ? left : 100));
+            if (!poll_mailbox())
+                std::this_thread::sleep_for(std::chrono::milliseconds(left < 100 ? left : 100));
             continue;
         }
         if (!m_pSocket || !m_pSocket->connected()) {
@@ -454,7 +488,8 @@ long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std:
     if (address != frames::kAddrCreditProgram) {
         char head[64];
         std::snprintf(head, sizeof head, "MRCV Term %.2d Len %.2d Data|", address, static_cast<int>(length));
-        std::size_t n = static_cast<std::size_t>(length) < capacity ? static_cast<std::size_t>(length) : capacity;
+        std::size_t n =
+            static_cast<std::size_t>(length) < capacity ? static_cast<std::size_t>(length) : capacity;
         trace(std::string(head) + dump_bytes(buffer, n) + "|");
     }
     return length;

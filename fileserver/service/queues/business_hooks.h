@@ -14,18 +14,20 @@
 namespace pos::queues {
 
 class BusinessHooks {
-public:
+  public:
     virtual ~BusinessHooks() = default;
 
     // Mode 0 once per order line, mode 1 once after the last line with the order header. The
     // caller sets the count to 0 before an order's first line and passes it to every call of
     // that order.
-    virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
+    virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count,
+                                         const std::uint8_t* record) = 0;
     // Posting has written an order's records to ORDER.QUE and is about to route its lines: the
     // header (its link field names its record) and the record numbers of the lines it will route
     // that no earlier posting printed (the posting marks those it prints, oq::kLnPrinted).
     // Kitchen printing notes that the order owes its tickets until they are printed.
-    virtual void kitchen_tickets_due(const std::uint8_t* /*header*/, const std::vector<long>& /*line_records*/) {}
+    virtual void kitchen_tickets_due(const std::uint8_t* /*header*/,
+                                     const std::vector<long>& /*line_records*/) {}
     virtual void journal_print_record(const std::uint8_t* record) = 0;
     virtual void update_item_from_transaction(const std::uint8_t* record) = 0;
     // Mode 0 starts the fuel data base for the rebuild; any other mode posts a fuel line.
@@ -39,7 +41,7 @@ public:
 };
 
 class TotalsHooks {
-public:
+  public:
     virtual ~TotalsHooks() = default;
 
     // Add one posted value to a facility, location or server row under a category; 1 when a
@@ -51,8 +53,8 @@ public:
     virtual int up_serv(int server, const char* category6, std::int32_t units, std::int32_t amount1,
                         std::int32_t amount2) = 0;
     // Kind 5 facility 1, 6 a server, 7 a location; any other kind forgets the remembered row.
-    virtual int get_flash_totals(int kind, int number, int category, std::int32_t* units, std::int32_t* amount1,
-                                 std::int32_t* amount2) = 0;
+    virtual int get_flash_totals(int kind, int number, int category, std::int32_t* units,
+                                 std::int32_t* amount1, std::int32_t* amount2) = 0;
     virtual void free_flash_totals() = 0;
     virtual void dump_flash_totals() = 0;
     // The next non-resettable transaction number as four base-40 characters; -1 when the file
@@ -62,6 +64,8 @@ public:
     virtual int update_nonset_totals(int mode, const std::uint8_t* record) = 0;
     // Makes what the postings changed durable; called once at the end of each posting.
     virtual bool sync_totals() { return true; }
+    // True when sync_totals may run on another thread while the caller waits for it.
+    virtual bool totals_sync_on_any_thread() const { return false; }
 };
 
 }  // namespace pos::queues

@@ -34,7 +34,7 @@ using ShowText = std::function<void(int kind, std::string_view text)>;
 int read_queue_record(platform::RandomFile& file, long n, std::uint8_t* buf, long* got = nullptr);
 
 class OrderQueue {
-public:
+  public:
     explicit OrderQueue(platform::FileSystem& fs = platform::default_fs());
     ~OrderQueue();
     OrderQueue(const OrderQueue&) = delete;
@@ -65,6 +65,8 @@ public:
     bool write_empty_records(long first, long last);
     // Makes the queue's writes durable (one call per posting).
     bool sync();
+    // True when sync() may run on another thread while the caller waits for it.
+    bool sync_on_any_thread() const { return file_ && file_->sync_on_any_thread(); }
 
     // write_orderw_que: the display copy, records 1.. up to the first empty one. A failure to
     // create it is silent.
@@ -72,11 +74,11 @@ public:
 
     // The counts the server keeps with the queue.
     long records_held() const { return records_held_; }
-    long next_free = 1;         // the number the next appended record gets
-    long highest_written = 0;   // highest record number written so far
-    long allocated = 0;         // records allocated (raised when the queue grows past it)
+    long next_free = 1;        // the number the next appended record gets
+    long highest_written = 0;  // highest record number written so far
+    long allocated = 0;        // records allocated (raised when the queue grows past it)
 
-private:
+  private:
     void show(int kind, std::string_view text) const {
         if (show_) show_(kind, text);
     }
