@@ -70,7 +70,12 @@ bool prompt_shows(const TouchMap& m, const std::string& text) {
     return field_caption(m, kPromptLine).find(text) != std::string::npos;
 }
 
-class KeypadEntryOnX : public PelmoraOnDemoSite {
+// The cases share a site, but for the tender's, whose pole display must be there when Pelmora
+// starts.
+class KeypadEntryOnX : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({"ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch"}); }
+
   protected:
     // The digits touched on the numeric keypad, one key each, the keypad waited for first.
     bool touch_keypad(const std::string& digits) {
