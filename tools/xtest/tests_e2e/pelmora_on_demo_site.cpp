@@ -72,6 +72,7 @@ void PelmoraOnDemoSite::SetUp() {
     if (run_->started) {
         // The site of the case before: what this case reads begins here.
         std::fprintf(stderr, "(on the site of the case before, Pelmora signed off at its dialog)\n");
+        took_over_ = true;
         console_from_ = console().size();
         pelmora_output_from_ = pelmora_output().size();
         receipt_tape_from_ = receipt_tape().size();
@@ -119,10 +120,11 @@ void PelmoraOnDemoSite::SetUp() {
 }
 
 bool PelmoraOnDemoSite::reusable_after_case() {
-    if (HasFailure() || IsSkipped() || !run_->started || !run_->pelmora_started || run_->spoiled)
-        return false;
+    if (HasFailure() || IsSkipped() || !run_->started || run_->spoiled) return false;
     if (devicesim.pid() > 0) return false;  // the terminal's devices go with the case
-    if (ts.wait_exit(0) != -1 || pelmora.wait_exit(0) != -1) return false;
+    // Both still run (a case may have stopped them).
+    if (ts.pid() <= 0 || ts.wait_exit(0) != -1 || pelmora.pid() <= 0 || pelmora.wait_exit(0) != -1)
+        return false;
     // Signed on at an empty order number prompt: CLEAR signs off.
     constexpr int kSettleMs = 10000;  // how long the dialog may take to open before a restart is cheaper
     const auto m = read_touch_map(touch_map);
@@ -151,15 +153,16 @@ void PelmoraOnDemoSite::start_pelmora() {
     o.env_extra = {x.variable(), "POS_PORT=" + std::to_string(port), "POS_TOUCH_MAP=" + touch_map.string()};
     o.output = site.path() / "pelmora.out";
     o.capture = SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_FALSE(run_->pelmora_started)
-        << "Pelmora runs already: a case that starts it itself starts a site of its own";
+    ASSERT_FALSE(took_over_) << "Pelmora runs already: a case that starts it itself starts a site of its own";
     ASSERT_TRUE(pelmora.start(POS_PELMORA, o));
-    run_->pelmora_started = true;
 }
 
 std::optional<TouchMap> PelmoraOnDemoSite::start_to_sign_on(const std::string& box_shots) {
     // On a shared site the case before left the terminal signed off at the dialog.
-    if (run_->pelmora_started && box_shots.empty()) return driver->wait_for(sign_on_dialog_shown);
+    if (took_over_ && box_shots.empty()) {
+        took_over_ = false;
+        return driver->wait_for(sign_on_dialog_shown);
+    }
     start_pelmora();
     if (HasFatalFailure()) return std::nullopt;
     std::function<void(int)> keep_box;

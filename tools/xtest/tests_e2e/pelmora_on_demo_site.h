@@ -44,9 +44,8 @@ struct DemoSiteRun {
     testsupport::SpawnedProgram pelmora{5000};
     tools::MuxSimulator receipt_sim;
     tools::SimulatedPort* receipt_printer = nullptr;
-    bool started = false;          // the site is up (SetUp went through)
-    bool pelmora_started = false;  // Pelmora runs: a case sharing the site finds it signed off
-    bool spoiled = false;          // a case changed what the next one would meet (a simulator gone)
+    bool started = false;  // the site is up (SetUp went through)
+    bool spoiled = false;  // a case changed what the next one would meet (a simulator gone)
 };
 
 class PelmoraOnDemoSite : public ::testing::Test {
@@ -133,6 +132,7 @@ class PelmoraOnDemoSite : public ::testing::Test {
   private:
     static std::shared_ptr<DemoSiteRun> next_run();
     bool reusable_after_case();
+    bool took_over_ = false;  // the site of the case before, Pelmora at its sign-on dialog
     std::size_t console_from_ = 0;
     std::size_t pelmora_output_from_ = 0;
     std::size_t receipt_tape_from_ = 0;
