@@ -143,11 +143,13 @@ endfunction()
 # (peers' frames, files, serial lines, records): the target sanitized_tests builds them and
 # sanitized_tests.txt lists each program with its folder, one line each, for running each program
 # once. NO_SANITIZER leaves a program out of it: the Qt window side, which takes the engine's
-# requests and a person's touches and costs a third of a sanitizer build.
+# requests and a person's touches and costs a third of a sanitizer build. ONE_PROCESS_SUITES names
+# test suites whose cases share what they start (e.g. a started site): each runs as one CTest
+# test of the suite's name, its cases in one process (a failing case is named in its output).
 add_custom_target(unit_tests)
 add_custom_target(sanitized_tests)
 function(pos_add_tests name)
-  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR" ${ARGN})
+  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR;ONE_PROCESS_SUITES" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -174,8 +176,20 @@ function(pos_add_tests name)
                    "$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}")
     endif()
   endif()
+  set(per_case_filter "")
+  foreach(suite ${ARG_ONE_PROCESS_SUITES})
+    add_test(NAME ${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+    set_tests_properties(${suite} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800
+                         ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    list(APPEND per_case_filter "${suite}.*")
+  endforeach()
+  if(per_case_filter)
+    list(JOIN per_case_filter ":" per_case_filter)
+    set(per_case_filter TEST_FILTER "-${per_case_filter}")
+  endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    ${per_case_filter}
     PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
                ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()

@@ -27,7 +27,15 @@ bool prompt_has(const TouchMap& m, const std::string& text) {
     return prompt_line(m).find(text) != std::string::npos;
 }
 
-class BadInputOnTerminal4 : public PelmoraOnDemoSite {
+// The cases share a site, but for those that need order 12 new to the data base and 1001 with
+// no order open.
+class BadInputOnTerminal4 : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() {
+        share_site({"AServerOpeningAnothersOrderIsToldWhoseItIs", "TheOrderNumberWaitsWhileItIsTyped",
+                    "KeysThatDidNothingSaySo"});
+    }
+
   protected:
     bool touch_key(const std::string& caption) {
         const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });

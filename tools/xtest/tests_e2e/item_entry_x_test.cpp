@@ -44,14 +44,19 @@ bool prompt_shows(const TouchMap& m, const std::string& text) {
     return field_caption(m, kPromptLine).find(text) != std::string::npos;
 }
 
-class ItemEntryOnX : public PelmoraOnDemoSite {
+// The cases share a site (each its own order), but for the first sign-on after a start.
+class ItemEntryOnX : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({"TheFirstSignOnAfterAStartHolds"}); }
+
   protected:
     // The start-up's box to type at: the receipt printer is out of paper.
     ItemEntryOnX() { receipt_paper = false; }
 
-    // Signed on as 1001 through the sign-on dialog, with order 12 open: the preset page shows.
-    bool order_open() {
-        const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+    // Signed on as 1001 through the sign-on dialog, with the order of this number open: the
+    // preset page shows.
+    bool order_open(const std::string& number) {
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
         return start_order(s);
     }
 
@@ -97,7 +102,7 @@ class ItemEntryOnX : public PelmoraOnDemoSite {
 // and the prompt line shows the digits as they are typed; codes of four and six digits ring no
 // item and say so. The order posts with the typed items.
 TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
-    ASSERT_TRUE(order_open()) << diagnostics();
+    ASSERT_TRUE(order_open("12")) << diagnostics();
     struct Row {
         const char* code;
         const char* name;
@@ -155,7 +160,7 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
 // Digits typed and then a preset key touched ring the preset's item that many times, with the at
 // sign between them or without; the order line shows the quantity and ORDER.QUE holds it.
 TEST_F(ItemEntryOnX, AQuantityTypedBeforeAPresetRingsThatQuantity) {
-    ASSERT_TRUE(order_open()) << diagnostics();
+    ASSERT_TRUE(order_open("13")) << diagnostics();
     ASSERT_TRUE(type_code("2"));
     const auto page = driver->wait_for([](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
     ASSERT_TRUE(page && driver->touch(*page->key("CLASSIC")));
@@ -235,11 +240,13 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     const auto prompted = std::chrono::steady_clock::now();
     keep_screenshot("pelmora_x_keys_order_prompt_after_idle");
 
-    // For 30 s: the order number prompt, or the sign-on (the dialog, or the key screen's prompt
-    // a moment before it opens), and not before the prompt's 15 s are up.
+    // The order number prompt until the sign-on comes back (the dialog, or the key screen's
+    // prompt a moment before it opens), and not before the prompt's 15 s are up; watched until
+    // it comes, for the prompt's 15 s and the screen's generous limit.
     std::optional<double> back_after;
     std::string last;
-    while (std::chrono::steady_clock::now() - prompted < std::chrono::seconds(30)) {
+    const auto watch = std::chrono::seconds(15) + std::chrono::milliseconds(kScreenLimitMs);
+    while (!back_after && std::chrono::steady_clock::now() - prompted < watch) {
         const auto m = read_touch_map(touch_map);
         if (m && m->shows_window(kFrameWindow)) {
             last = field_caption(*m, kLine1) + " / " + field_caption(*m, kPromptLine);

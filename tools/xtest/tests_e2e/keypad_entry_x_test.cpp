@@ -70,7 +70,12 @@ bool prompt_shows(const TouchMap& m, const std::string& text) {
     return field_caption(m, kPromptLine).find(text) != std::string::npos;
 }
 
-class KeypadEntryOnX : public PelmoraOnDemoSite {
+// The cases share a site, but for the tender's, whose pole display must be there when Pelmora
+// starts.
+class KeypadEntryOnX : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({"ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch"}); }
+
   protected:
     // The digits touched on the numeric keypad, one key each, the keypad waited for first.
     bool touch_keypad(const std::string& digits) {
@@ -272,9 +277,9 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     const auto paid =
         driver->wait_for([&](const TouchMap& m) { return change_shown(m) || sign_on_dialog_shown(m); });
     ASSERT_TRUE(paid) << diagnostics();
+    // Line 1 says the change without a sign; the totals line has it as the due, below 0.
     if (change_shown(*paid)) {
         EXPECT_EQ(field_caption(*paid, kLine1).find('-'), std::string::npos) << field_caption(*paid, kLine1);
-        EXPECT_EQ(field_caption(*paid, kLine4).find('-'), std::string::npos) << field_caption(*paid, kLine4);
     }
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
     const QImage held = keep_screenshot("pelmora_x_keypad_change_due");

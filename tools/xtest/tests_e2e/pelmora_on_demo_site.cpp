@@ -1,6 +1,8 @@
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 
 #include <QSet>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/testsupport/demo_site.h"
@@ -26,7 +28,58 @@ fsys::path screenshot_dir() {
 
 }  // namespace
 
+bool PelmoraOnDemoSite::sharing_ = false;
+std::shared_ptr<DemoSiteRun> PelmoraOnDemoSite::kept_;
+std::vector<std::string> PelmoraOnDemoSite::own_site_cases_;
+
+std::shared_ptr<DemoSiteRun> PelmoraOnDemoSite::next_run() {
+    if (sharing_ && kept_) {
+        const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        bool own = false;
+        for (const std::string& c : own_site_cases_) own = own || c == name;
+        if (!own) return kept_;
+    }
+    // The site kept so far is stopped (and its root restored) before the next one is laid out.
+    kept_.reset();
+    return std::make_shared<DemoSiteRun>();
+}
+
+PelmoraOnDemoSite::PelmoraOnDemoSite()
+    : run_(next_run()),
+      site(run_->site),
+      pos_dir(run_->pos_dir),
+      touch_map(run_->touch_map),
+      port(run_->port),
+      x(run_->x),
+      driver(run_->driver),
+      ts(run_->ts),
+      pelmora(run_->pelmora),
+      receipt_sim(run_->receipt_sim),
+      receipt_printer(run_->receipt_printer) {}
+
+void SharedDemoSite::share_site(std::vector<std::string> own_site_cases) {
+    sharing_ = true;
+    own_site_cases_ = std::move(own_site_cases);
+}
+
+void SharedDemoSite::TearDownTestSuite() {
+    sharing_ = false;
+    own_site_cases_.clear();
+    kept_.reset();
+}
+
 void PelmoraOnDemoSite::SetUp() {
+    if (run_->started) {
+        // The site of the case before: what this case reads begins here.
+        std::fprintf(stderr, "(on the site of the case before, Pelmora signed off at its dialog)\n");
+        took_over_ = true;
+        console_from_ = console().size();
+        pelmora_output_from_ = pelmora_output().size();
+        receipt_tape_from_ = receipt_tape().size();
+        for (const QueuedOrder& o : read_order_que(find_without_case(pos_dir, "ORDER.QUE")))
+            orders_before_.push_back(o.number);
+        return;
+    }
     if (find_on_path("Xvfb").empty()) {
         GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
     }
@@ -63,6 +116,35 @@ void PelmoraOnDemoSite::SetUp() {
         },
         kSiteUpLimitMs))
         << diagnostics();
+    run_->started = true;
+}
+
+bool PelmoraOnDemoSite::reusable_after_case() {
+    if (HasFailure() || IsSkipped() || !run_->started || run_->spoiled) return false;
+    if (devicesim.pid() > 0) return false;  // the terminal's devices go with the case
+    // Both still run (a case may have stopped them).
+    if (ts.pid() <= 0 || ts.wait_exit(0) != -1 || pelmora.pid() <= 0 || pelmora.wait_exit(0) != -1)
+        return false;
+    // Signed on at an empty order number prompt: CLEAR signs off.
+    constexpr int kSettleMs = 10000;  // how long the dialog may take to open before a restart is cheaper
+    const auto m = read_touch_map(touch_map);
+    if (!m) return false;
+    if (m->shows_window(kFrameWindow) && field_shows(*m, "?????? Enter  Order #") && m->key("CLEAR")) {
+        if (!driver->touch(*m->key("CLEAR"))) return false;
+    }
+    // The dialog opens a moment after the frame's "SIGN ON" prompt; a case that ended with the
+    // dialog cancelled leaves the prompt alone, and the next case starts its own site.
+    return testsupport::poll_for(
+        [&] {
+            const auto now = read_touch_map(touch_map);
+            return now && sign_on_dialog_shown(*now);
+        },
+        kSettleMs);
+}
+
+void PelmoraOnDemoSite::TearDown() {
+    if (!sharing_) return;
+    kept_ = reusable_after_case() ? run_ : nullptr;
 }
 
 void PelmoraOnDemoSite::start_pelmora() {
@@ -71,10 +153,16 @@ void PelmoraOnDemoSite::start_pelmora() {
     o.env_extra = {x.variable(), "POS_PORT=" + std::to_string(port), "POS_TOUCH_MAP=" + touch_map.string()};
     o.output = site.path() / "pelmora.out";
     o.capture = SpawnOptions::Capture::kStdoutAndStderr;
+    ASSERT_FALSE(took_over_) << "Pelmora runs already: a case that starts it itself starts a site of its own";
     ASSERT_TRUE(pelmora.start(POS_PELMORA, o));
 }
 
 std::optional<TouchMap> PelmoraOnDemoSite::start_to_sign_on(const std::string& box_shots) {
+    // On a shared site the case before left the terminal signed off at the dialog.
+    if (took_over_ && box_shots.empty()) {
+        took_over_ = false;
+        return driver->wait_for(sign_on_dialog_shown);
+    }
     start_pelmora();
     if (HasFatalFailure()) return std::nullopt;
     std::function<void(int)> keep_box;
@@ -91,7 +179,11 @@ bool PelmoraOnDemoSite::start_order(const SaleScript& s) {
 std::vector<QueuedOrder> PelmoraOnDemoSite::orders_once_posted(const std::string& posted) {
     if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; }, kScreenLimitMs))
         return {};
-    return read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
+    std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
+    std::erase_if(orders, [&](const QueuedOrder& o) {
+        return std::find(orders_before_.begin(), orders_before_.end(), o.number) != orders_before_.end();
+    });
+    return orders;
 }
 
 QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
@@ -110,10 +202,12 @@ QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
 }
 
 std::string PelmoraOnDemoSite::console() const {
-    return read_file(site.path() / "console.out");
+    const std::string all = read_file(site.path() / "console.out");
+    return all.substr(std::min(console_from_, all.size()));
 }
 
 bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim) {
+    run_->spoiled = true;  // the kitchen's printers go with the case
     testsupport::SpawnOptions o;
     o.args = {"--site", site.path().string(),
               "--out",  (site.path() / "printers").string(),
@@ -160,7 +254,8 @@ bool PelmoraOnDemoSite::start_receipt_printer() {
 }
 
 std::string PelmoraOnDemoSite::receipt_tape() {
-    return receipt_printer ? receipt_printer->text(0) : std::string();
+    const std::string all = receipt_printer ? receipt_printer->text(0) : std::string();
+    return all.substr(std::min(receipt_tape_from_, all.size()));
 }
 
 std::string PelmoraOnDemoSite::simulator_output() const {
@@ -168,7 +263,8 @@ std::string PelmoraOnDemoSite::simulator_output() const {
 }
 
 std::string PelmoraOnDemoSite::pelmora_output() const {
-    return read_file(site.path() / "pelmora.out");
+    const std::string all = read_file(site.path() / "pelmora.out");
+    return all.substr(std::min(pelmora_output_from_, all.size()));
 }
 
 std::string PelmoraOnDemoSite::diagnostics() const {

@@ -3,6 +3,11 @@
 // console status lines, and Pelmora as terminal 4 on the display, keeping its touch map. Readiness
 // is polled for (the servers' status lines, the touch map), never slept for; everything started
 // is stopped by its process id.
+//
+// Starting a site costs most of a case's time (the servers' link, Pelmora's load): the cases of a
+// suite derived from SharedDemoSite share one, the next case taking the terminal where the last
+// left it at the sign-on dialog. What a case reads of the servers' console, of Pelmora's output,
+// of ORDER.QUE and of the receipt tape is what came during the case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -26,11 +31,34 @@
 
 namespace pos::xtest {
 
+// The programs and files of one started site, kept by the case that started it or, in a suite
+// whose cases share a site, from case to case.
+struct DemoSiteRun {
+    testsupport::TempSiteRoot site;
+    std::filesystem::path pos_dir;
+    std::filesystem::path touch_map;
+    std::uint16_t port = 0;
+    XDisplay x;
+    std::unique_ptr<TouchDriver> driver;
+    testsupport::SpawnedProgram ts{25000};
+    testsupport::SpawnedProgram pelmora{5000};
+    tools::MuxSimulator receipt_sim;
+    tools::SimulatedPort* receipt_printer = nullptr;
+    bool started = false;  // the site is up (SetUp went through)
+    bool spoiled = false;  // a case changed what the next one would meet (a simulator gone)
+};
+
 class PelmoraOnDemoSite : public ::testing::Test {
   protected:
+    PelmoraOnDemoSite();
     // Skips only when Xvfb is not installed; then lays out the site, starts the X server (of
-    // `screen_size`) and the servers, and waits for both servers' "site up".
+    // `screen_size`) and the servers, and waits for both servers' "site up". A case that takes
+    // over a shared site finds it up and marks where its own output begins.
     void SetUp() override;
+    // In a suite sharing its site: keeps the site for the next case when this one passed, its
+    // programs still run and the terminal waits at the sign-on dialog (an empty order number
+    // prompt is left with CLEAR, which signs off); otherwise the next case starts its own.
+    void TearDown() override;
     // Pelmora as terminal 4 on the display, against this site's TKV_TS.
     void start_pelmora();
     // Pelmora started and its load walked through (after_load; the picture of each OK box on the
@@ -61,7 +89,7 @@ class PelmoraOnDemoSite : public ::testing::Test {
     std::string devices_output() const;
     testsupport::SpawnedProgram devicesim{5000};
 
-    // What TKV_TS and TKV_FS printed; what Pelmora printed.
+    // What TKV_TS and TKV_FS printed during this case; what Pelmora printed during it.
     std::string console() const;
     std::string pelmora_output() const;
     std::string diagnostics() const;
@@ -69,15 +97,19 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // The X server's screen; a test fixture sets another before SetUp runs.
     QSize screen_size{XDisplay::kWidth, XDisplay::kHeight};
 
-    testsupport::TempSiteRoot site;
-    std::filesystem::path pos_dir;
-    std::filesystem::path touch_map;
-    std::uint16_t port = 0;
-    XDisplay x;
-    std::unique_ptr<TouchDriver> driver;
+  private:
+    std::shared_ptr<DemoSiteRun> run_;
+
+  protected:
+    testsupport::TempSiteRoot& site;
+    std::filesystem::path& pos_dir;
+    std::filesystem::path& touch_map;
+    std::uint16_t& port;
+    XDisplay& x;
+    std::unique_ptr<TouchDriver>& driver;
     // Closed as an operator closes it, which stops TKV_FS too; killed only when it does not end.
-    testsupport::SpawnedProgram ts{25000};
-    testsupport::SpawnedProgram pelmora{5000};
+    testsupport::SpawnedProgram& ts;
+    testsupport::SpawnedProgram& pelmora;
 
     // Terminal 4's receipt printer with its cash drawer on COM3 (its options word 174), kept by
     // the printer simulator's code in this process and found under the site's names for COM3
@@ -88,8 +120,37 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // false (a fixture sets it before SetUp runs): the receipt printer has no paper (CTS off), so
     // the load's print fails and the load says "Printer Not Ready !!", a box to type at.
     bool receipt_paper = true;
-    tools::MuxSimulator receipt_sim;
-    tools::SimulatedPort* receipt_printer = nullptr;
+    tools::MuxSimulator& receipt_sim;
+    tools::SimulatedPort*& receipt_printer;
+
+    // Set by a suite sharing its site (SharedDemoSite) for the suite's run: the site kept for
+    // the next case, and the cases that start a site of their own all the same.
+    static bool sharing_;
+    static std::shared_ptr<DemoSiteRun> kept_;
+    static std::vector<std::string> own_site_cases_;
+
+  private:
+    static std::shared_ptr<DemoSiteRun> next_run();
+    bool reusable_after_case();
+    bool took_over_ = false;  // the site of the case before, Pelmora at its sign-on dialog
+    std::size_t console_from_ = 0;
+    std::size_t pelmora_output_from_ = 0;
+    std::size_t receipt_tape_from_ = 0;
+    std::vector<std::string> orders_before_;
+};
+
+// The cases of a suite derived from this share one started site, cases named in
+// `own_site_cases` (in the suite's SetUpTestSuite) excepted: those need a fresh data base or
+// Pelmora's start. A case starts a site of its own too after a case that failed, that left the
+// terminal elsewhere than at the sign-on dialog, or that started a simulator of its own.
+// The suite runs in one process: tools/xtest/CMakeLists.txt registers it with ctest as one test.
+class SharedDemoSite : public PelmoraOnDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({}); }
+    static void TearDownTestSuite();
+
+  protected:
+    static void share_site(std::vector<std::string> own_site_cases);
 };
 
 }  // namespace pos::xtest
