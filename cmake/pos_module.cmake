@@ -179,7 +179,9 @@ function(pos_add_tests name)
   set(per_case_filter "")
   foreach(suite ${ARG_ONE_PROCESS_SUITES})
     add_test(NAME ${suite} COMMAND ${name} --gtest_filter=${suite}.*)
-    set_tests_properties(${suite} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800
+    # A high cost starts these long tests first when CTest has no timings yet (a fresh build),
+    # so that they do not run alone at the end.
+    set_tests_properties(${suite} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800 COST 1000
                          ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
     list(APPEND per_case_filter "${suite}.*")
   endforeach()
