@@ -19,6 +19,7 @@
 #include "fileserver/service/keyeddb/keyed_files.h"
 #include "platform/testsupport/temp_site.h"
 #include "termserver/frames/display_record.h"
+#include "platform/testsupport/forwarding_file.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 
@@ -106,25 +107,16 @@ class SyncLog : public platform::FileSystem {
     std::vector<Sync> syncs;
 
   private:
-    class File : public platform::RandomFile {
+    class File : public testsupport::ForwardingFile {
       public:
         File(std::unique_ptr<platform::RandomFile> f, SyncLog& log, std::string name)
-            : f_(std::move(f)), log_(log), name_(std::move(name)) {}
-        long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
-            return f_->read_at(offset, buf, n);
-        }
-        bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
-            return f_->write_at(offset, buf, n);
-        }
-        long long size() override { return f_->size(); }
-        bool truncate(std::uint64_t size) override { return f_->truncate(size); }
+            : ForwardingFile(std::move(f)), log_(log), name_(std::move(name)) {}
         bool sync() override {
             log_.syncs.push_back({name_, log_.sent ? log_.sent() : 0});
-            return f_->sync();
+            return ForwardingFile::sync();
         }
 
       private:
-        std::unique_ptr<platform::RandomFile> f_;
         SyncLog& log_;
         std::string name_;
     };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fileserver/service/keyeddb/tests/keyed_workload.h"
+#include "platform/testsupport/forwarding_file.h"
 
 namespace pos::kdb {
 
@@ -52,22 +53,19 @@ class SyncNotingFileSystem : public platform::FileSystem {
     }
 
   private:
-    class File : public platform::RandomFile {
+    class File : public testsupport::ForwardingFile {
       public:
         File(SyncNotingFileSystem& fs, std::string name, std::unique_ptr<platform::RandomFile> base)
-            : fs_(fs), name_(std::move(name)), base_(std::move(base)) {}
-        long read_at(std::uint64_t o, void* b, std::size_t n) override { return base_->read_at(o, b, n); }
+            : ForwardingFile(std::move(base)), fs_(fs), name_(std::move(name)) {}
         bool write_at(std::uint64_t o, const void* b, std::size_t n) override {
             std::lock_guard lock(fs_.mu_);
             fs_.unsynced_.insert(name_);
-            return base_->write_at(o, b, n);
+            return ForwardingFile::write_at(o, b, n);
         }
-        long long size() override { return base_->size(); }
-        bool truncate(std::uint64_t n) override { return base_->truncate(n); }
         bool sync() override {
             std::lock_guard lock(fs_.mu_);
             fs_.syncs_.push_back({name_, std::this_thread::get_id()});
-            if (fs_.fail_ || !base_->sync()) return false;
+            if (fs_.fail_ || !ForwardingFile::sync()) return false;
             fs_.unsynced_.erase(name_);
             return true;
         }
@@ -76,7 +74,6 @@ class SyncNotingFileSystem : public platform::FileSystem {
       private:
         SyncNotingFileSystem& fs_;
         std::string name_;
-        std::unique_ptr<platform::RandomFile> base_;
     };
 
     std::mutex mu_;

@@ -28,6 +28,7 @@
 #include "fileserver/service/queues/posting_order.h"
 #include "fileserver/service/queues/queue_rebuild.h"
 #include "platform/paths.h"
+#include "platform/testsupport/forwarding_file.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 
@@ -322,23 +323,16 @@ class ReadCountingFileSystem : public platform::FileSystem {
     std::atomic<long> reads{0};
 
   private:
-    class Counted : public platform::RandomFile {
+    class Counted : public testsupport::ForwardingFile {
       public:
         Counted(std::unique_ptr<platform::RandomFile> file, std::atomic<long>& reads)
-            : file_(std::move(file)), reads_(reads) {}
+            : ForwardingFile(std::move(file)), reads_(reads) {}
         long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
             ++reads_;
-            return file_->read_at(offset, buf, n);
+            return ForwardingFile::read_at(offset, buf, n);
         }
-        bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
-            return file_->write_at(offset, buf, n);
-        }
-        long long size() override { return file_->size(); }
-        bool truncate(std::uint64_t size) override { return file_->truncate(size); }
-        bool sync() override { return file_->sync(); }
 
       private:
-        std::unique_ptr<platform::RandomFile> file_;
         std::atomic<long>& reads_;
     };
 };
