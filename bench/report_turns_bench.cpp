@@ -19,6 +19,7 @@
 
 #include "bench/support/bench_order.h"
 #include "bench/support/demo_servers.h"
+#include "bench/support/engine_terminal.h"
 #include "platform/clock.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
@@ -43,47 +44,6 @@ constexpr int kReporter = 5;
 constexpr int kInFlight = 60;
 constexpr std::uint16_t kFuelReport = 70;
 constexpr int kLines = 5;
-
-struct Terminal {
-    explicit Terminal(int address)
-        : bridge(link), clock(2024, 3, 1, 10, 0, 0), engine(bridge, clock), number(address) {
-        link.set_address(static_cast<std::uint16_t>(address));
-        bridge.set_recording(false);
-    }
-    shell::CTSock link;
-    testing::HostLinkBridge bridge;
-    testing::FakeEngineClock clock;
-    Engine engine;
-    int number;
-    int order = 0;
-};
-
-void sign_on(Terminal& t) {
-    Engine& e = t.engine;
-    e.state.terminal.number = static_cast<std::uint8_t>(t.number);
-    char op[12];
-    std::snprintf(op, sizeof op, "%04d", 2000 + t.number % 100);
-    std::memcpy(e.state.order.employee_number, op, 4);
-    char key[22];
-    employee_key(op, key);
-    std::memcpy(e.state.orders.employee, key, sizeof key);
-}
-
-// Opens the terminal's next order and puts `lines` new lines on its check.
-bool open_with_lines(Terminal& t, int lines) {
-    char number[16];
-    std::snprintf(number, sizeof number, "%02d%04d", t.number % 100, ++t.order % 10000);
-    return bench::open_order_with_lines(t.engine, number, lines);
-}
-
-// Milliseconds from the send key to the confirmed posting; -1 when the send failed.
-long long timed_send(Terminal& t) {
-    if (!open_with_lines(t, kLines)) return -1;
-    auto started = platform::monotonic_ms();
-    std::uint16_t result = 1;
-    send_order_to_server(t.engine, 'S', result);
-    return result == 0 ? static_cast<long long>(platform::monotonic_ms() - started) : -1;
-}
 
 // Terminal 5: keeps kInFlight report requests outstanding, asking again for each one answered.
 class Reporter {
@@ -128,10 +88,10 @@ struct Figures {
     int failed = 0;
 };
 
-Figures measure(Terminal& t, int sends) {
+Figures measure(bench::EngineTerminal& t, int sends) {
     Figures f;
     for (int i = 0; i < sends; ++i) {
-        const long long took = timed_send(t);
+        const long long took = t.timed_send(kLines);
         if (took < 0)
             ++f.failed;
         else
@@ -165,12 +125,12 @@ int main(int argc, char** argv) {
     const std::uint16_t port = testsupport::free_loopback_port();
     testsupport::SpawnedProgram ts;
     if (!bench::start_demo_servers(ts, site.path(), port)) return 1;
-    Terminal measured(kMeasured);
+    bench::EngineTerminal measured(kMeasured);
     if (!bench::demo_servers_answer(measured.link, port)) {
         std::fprintf(stderr, "report_turns_bench: the servers did not answer\n");
         return 1;
     }
-    sign_on(measured);
+    measured.connect(port, true);
     std::printf("terminal 4's %d-line orders, send key to confirmed posting, %d sends each\n", kLines, sends);
     const Figures alone = measure(measured, sends);
     report("alone", alone);
