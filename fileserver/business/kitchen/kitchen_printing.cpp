@@ -230,23 +230,16 @@ void KitchenPrinting::route_with_header(int mode, std::int16_t& kitchen_count, c
         made = ticket_.last_order_printers();
     }
     // The order's entry now names its printers; with none it owes nothing. Served in a batch of
-    // requests, the note is synced with the batch's syncs, before any of its tickets is printed
-    // (they are released after them): lost before that, the entry is routed again whole at the
-    // next start, and nothing of it has printed.
+    // requests, the note is synced with the batch's notes, before any of its tickets is printed
+    // (they are released after the batch's syncs): lost before that, the entry is routed again
+    // whole at the next start, and nothing of it has printed.
     const bool batch = s_.ctx.batch.open;
     if (current_due_ >= 0 && !due_printers_known_) {
         if (!dues_.printers_due(current_due_, made, !batch)) {
             s_.ctx.log(std::string(kKitchenPrefix) +
                        "Remotes.Due: the printers of an order's tickets not written");
-        } else if (batch && !dues_sync_noted_) {
-            dues_sync_noted_ = true;
-            s_.ctx.batch.syncs.push_back([this] {
-                dues_sync_noted_ = false;
-                if (dues_.sync()) return true;
-                s_.ctx.log(std::string(kKitchenPrefix) +
-                           "Remotes.Due: the printers of orders' tickets not synced");
-                return false;
-            });
+        } else if (batch) {
+            sync_dues_with_batch();
         }
     }
     current_due_ = -1;
@@ -256,13 +249,29 @@ void KitchenPrinting::kitchen_tickets_due(const std::uint8_t* header, const std:
     ready_for_text();
     if (remote_off_) return;
     const std::string order(reinterpret_cast<const char*>(header + oq::kOrderNumber.at), oq::kOrderNumber.len);
-    current_due_ = dues_.order_due(queues::record_link(header), order, line_records);
+    // Served in a batch of requests, the note is synced once for all the batch's orders, ahead of
+    // every other file of the batch: before the order's records are synced and before it is
+    // answered.
+    const bool batch = s_.ctx.batch.open;
+    current_due_ = dues_.order_due(queues::record_link(header), order, line_records, !batch);
     due_printers_known_ = false;
+    if (current_due_ >= 0 && batch) sync_dues_with_batch();
     if (current_due_ < 0) {
         alert("Kitchen tickets of order " + order +
                   ": C:\\TDrive\\Remotes.Due cannot be written; they are lost if the server ends before they print",
               "Order " + order + " tickets not noted");
     }
+}
+
+void KitchenPrinting::sync_dues_with_batch() {
+    if (dues_sync_noted_) return;
+    dues_sync_noted_ = true;
+    s_.ctx.batch.ahead.push_back([this] {
+        dues_sync_noted_ = false;
+        if (dues_.sync()) return true;
+        s_.ctx.log(std::string(kKitchenPrefix) + "Remotes.Due: the notes of orders' tickets not synced");
+        return false;
+    });
 }
 
 void KitchenPrinting::journal_print_record(const std::uint8_t* record) {

@@ -88,6 +88,8 @@ class KitchenPrinting : public fs::KitchenRoutines, public KitchenSpool {
     // Orders may be posted before the server's state machine loads the tables (between the
     // registration reply and its next step): the first of them loads them and makes the spool.
     void ready_for_text();
+    // The batch being served syncs the dues' notes ahead of its other files (once a batch).
+    void sync_dues_with_batch();
     void route_with_header(int mode, std::int16_t& kitchen_count, const std::uint8_t* record,
                            const std::uint8_t* header);
     // An order's owed tickets, routed again from its records in ORDER.QUE.

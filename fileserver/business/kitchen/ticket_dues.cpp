@@ -150,14 +150,15 @@ std::vector<TicketDue> TicketDues::load_locked() {
     return open;
 }
 
-long TicketDues::order_due(long header_record, const std::string& order, const std::vector<long>& line_records) {
+long TicketDues::order_due(long header_record, const std::string& order,
+                           const std::vector<long>& line_records, bool synced) {
     std::lock_guard lock(mu_);
     // Notes before the file was read would reuse its ids: read it for them (its entries stay).
     if (!loaded_) load_locked();
     const long id = next_id_++;
     std::string line = "D " + std::to_string(id) + " " + std::to_string(header_record) + " " + order;
     for (long r : line_records) line += " " + std::to_string(r);
-    return append(line) ? id : -1;
+    return append(line, synced) ? id : -1;
 }
 
 bool TicketDues::printers_due(long id, std::uint32_t printers, bool synced) {

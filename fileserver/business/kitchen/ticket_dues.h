@@ -62,9 +62,11 @@ class TicketDues {
 
     // The notes; each is on disk when it returns (false: it could not be written, which is
     // logged by the caller). Safe from any thread.
-    long order_due(long header_record, const std::string& order, const std::vector<long>& line_records);
-    // Unsynced (`synced` false) when the caller makes sync() before any of the entry's tickets
-    // is printed: the file server syncs the notes of the orders it serves together once.
+    long order_due(long header_record, const std::string& order, const std::vector<long>& line_records,
+                   bool synced = true);
+    // Unsynced (`synced` false) when the caller makes sync() before the order's records are
+    // synced and before any of the entry's tickets is printed: the file server syncs the notes
+    // of the orders it serves together once.
     bool printers_due(long id, std::uint32_t printers, bool synced = true);
     // Makes every note written so far durable.
     bool sync();

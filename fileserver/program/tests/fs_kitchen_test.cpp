@@ -4,6 +4,7 @@
 // reach the view through the server's thread.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "fileserver/business/kitchen/kitchen_printing.h"
@@ -51,7 +52,8 @@ class FsKitchenTest : public ::testing::Test {
         ASSERT_EQ(loop.state(), LINK_RUN);
     }
 
-    Harness h{kitchen_site_records(), false};
+    SyncLog disk;  // the syncs of ORDER.QUE and the other files the server opens
+    Harness h{platform::default_fs(), kitchen_site_records(), false, disk};
     biz::KitchenPrinting kitchen{h.hooks.shared()};
     tools::MuxSimulator sim;
 };
@@ -132,11 +134,10 @@ TEST_F(FsKitchenTest, AnOrderPostedBeforeTheStateMachineLoadsTheTablesIsPrinted)
     EXPECT_EQ(loop.state(), LINK_RUN);
 }
 
-// Orders handed over together note their tickets (Remotes.Due) each before its records are
-// written, and the printers of all of them with one sync, made before any of them is answered or
+// Orders handed over together note their tickets and their printers (Remotes.Due), all made
+// durable with one sync, ahead of the orders' records and before any of them is answered or
 // printed.
-TEST_F(FsKitchenTest, OrdersPostedTogetherShareOneSyncOfTheirTicketsPrinters) {
-    SyncLog disk;
+TEST_F(FsKitchenTest, OrdersPostedTogetherShareOneSyncOfTheirTicketsNotesAheadOfTheirRecords) {
     {
         biz::KitchenPrinting counted{h.hooks.shared(), disk};
         h.later.set_kitchen(&counted);
@@ -173,9 +174,16 @@ TEST_F(FsKitchenTest, OrdersPostedTogetherShareOneSyncOfTheirTicketsPrinters) {
         disk.sent = nullptr;
 
         const auto notes = disk.of("Remotes.Due", first);
-        EXPECT_EQ(notes.size(), orders.size() + 1)
-            << "a sync for each order's tickets, one for their printers";
+        EXPECT_EQ(notes.size(), 1u) << "one sync for both orders' tickets and their printers";
         for (const auto& sync : notes) EXPECT_EQ(sync.frames_sent, answered);
+        std::vector<std::string> order_of_syncs;
+        for (std::size_t i = first; i < disk.syncs.size(); ++i) order_of_syncs.push_back(disk.syncs[i].name);
+        const auto due_at = std::find(order_of_syncs.begin(), order_of_syncs.end(), "Remotes.Due");
+        const auto queue_at =
+            std::find_if(order_of_syncs.begin(), order_of_syncs.end(),
+                         [](const std::string& n) { return n == "ORDER.QUE" || n == "order.que"; });
+        ASSERT_NE(queue_at, order_of_syncs.end()) << ::testing::PrintToString(order_of_syncs);
+        EXPECT_LT(due_at, queue_at) << "the notes are on disk before the orders' records";
         EXPECT_EQ(h.non_display_frames().size(), answered + orders.size());
         // Terminal 4's order is printed once the syncs are made (terminal 5 routes nothing here).
         EXPECT_TRUE(testsupport::poll_for(

@@ -273,6 +273,9 @@ void CDrovik32Doc::flush_batch() {
     SyncBatch& b = ctx.batch;
     if (!b.pending() && held_.empty()) return;
     bool synced = true;
+    std::vector<std::function<bool()>> ahead = std::move(b.ahead);
+    b.ahead.clear();
+    for (auto& sync : ahead) synced = sync() && synced;
     std::vector<std::function<bool()>> syncs = std::move(b.syncs);
     b.syncs.clear();
     // The files' syncs overlap: ORDER.QUE's and the totals' run on helper threads beside the

@@ -90,11 +90,15 @@ struct SyncBatch {
     bool open = false;   // the server is serving a batch of requests
     bool queue = false;  // ORDER.QUE and the totals are to be synced
     bool keyed = false;  // the keyed data base is to be synced
-    // Further files to sync, synced first (false: that sync failed, which the routine reports).
+    // Notes that must be on disk before any other file of the batch is synced (the kitchen's
+    // owed tickets, which the orders' records rely on): synced alone, before the others (false:
+    // that sync failed, which the routine reports).
+    std::vector<std::function<bool()>> ahead;
+    // Further files to sync, beside ORDER.QUE's and the totals' (false: as above).
     std::vector<std::function<bool()>> syncs;
     // Run once everything noted is on disk (spools removed once their posting is durable).
     std::vector<std::function<void()>> after_sync;
-    bool pending() const { return queue || keyed || !syncs.empty() || !after_sync.empty(); }
+    bool pending() const { return queue || keyed || !ahead.empty() || !syncs.empty() || !after_sync.empty(); }
 };
 
 struct ServerContext {
