@@ -93,6 +93,45 @@ TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
     EXPECT_FALSE(link.TakeLost());
 }
 
+// Answers sent together leave as the same bytes as one by one: each frame its address and length
+// (low byte first) and its body, in order, however many there are.
+TEST(FsLinkSocket, FramesSentTogetherArriveInOrderEachWhole) {
+    Peer peer;
+    std::vector<std::string> lines;
+    CTerminalSocket link("127.0.0.1", peer.port, 3, [&](std::string_view l) { lines.emplace_back(l); });
+    ASSERT_TRUE(link.ConnectTerminalSocket());
+    peer.accept();
+    std::vector<frames::CTermMsg> msgs;
+    std::vector<std::uint8_t> expected;
+    // 3000 frames of 40 bytes: more than one write's worth.
+    for (int i = 0; i < 3000; ++i) {
+        frames::CTermMsg m;
+        m.m_addr = static_cast<std::uint16_t>(4 + i % 28);
+        std::string body(40, static_cast<char>('A' + i % 26));
+        if (i == 1) body = std::string("\0\0", 2);
+        m.set_body(body);
+        msgs.push_back(m);
+        expected.insert(expected.end(),
+                        {static_cast<std::uint8_t>(m.m_addr), 0, static_cast<std::uint8_t>(body.size()), 0});
+        expected.insert(expected.end(), body.begin(), body.end());
+    }
+    ASSERT_TRUE(link.SendMsgs(msgs));
+    std::vector<std::uint8_t> got;
+    std::uint8_t buf[8192];
+    const std::int64_t deadline = platform::monotonic_ms() + 5000;
+    while (got.size() < expected.size() && platform::monotonic_ms() < deadline) {
+        bool r = false, w = false;
+        peer.conn.wait(&r, &w, 50);
+        long k = peer.conn.recv(buf, sizeof buf);
+        if (k > 0) got.insert(got.end(), buf, buf + k);
+    }
+    EXPECT_EQ(got, expected);
+    int sent_lines = 0;
+    for (const auto& l : lines) sent_lines += l.rfind("[CTerminalSocket::SendMsg] Sent Addr: ", 0) == 0;
+    EXPECT_EQ(sent_lines, 3000);
+    EXPECT_EQ(lines[1], "[CTerminalSocket::SendMsg] Sent Addr: 5, Length: 2");
+}
+
 TEST(FsTextFeed, NothingMovesBeforeTheAddressAndTextsAreCutTo128) {
     Peer peer;
     CTSocket2 feed(nullptr);

@@ -319,6 +319,8 @@ void CDrovik32Doc::flush_batch() {
     later.release_tickets();
     std::vector<HeldFrame> held = std::move(held_);
     held_.clear();
+    std::vector<frames::CTermMsg> answers;
+    answers.reserve(held.size());
     for (HeldFrame& h : held) {
         if (h.after_keyed_sync && !keyed_synced) {
             // Never acknowledged: the terminal sends the write again.
@@ -327,8 +329,9 @@ void CDrovik32Doc::flush_batch() {
                          "RCV REC", status_text("Write not stored: %-22.22s", h.key.c_str()));
             continue;
         }
-        if (m_pSocket) m_pSocket->SendMsg(h.msg);
+        answers.push_back(h.msg);
     }
+    if (m_pSocket && !answers.empty()) m_pSocket->SendMsgs(answers);
 }
 
 int CDrovik32Doc::send_or_hold(const frames::CTermMsg& msg, bool after_keyed_sync, std::string key) {

@@ -76,6 +76,37 @@ int CTerminalSocket::SendMsg(const frames::CTermMsg& msg) {
     return static_cast<int>(bytes.size());
 }
 
+bool CTerminalSocket::SendMsgs(const std::vector<frames::CTermMsg>& msgs) {
+    if (msgs.size() == 1) return SendMsg(msgs.front()) >= 0;
+    if (msgs.empty()) return true;
+    if (!m_bConnected && !ConnectTerminalSocket()) return false;
+    constexpr std::size_t kSendChunk = 64 * 1024;
+    std::vector<std::uint8_t> bytes;
+    std::size_t first_unsent = 0;
+    auto send_held = [&](std::size_t upto) {
+        if (!bytes.empty() && !socket_.send_all(bytes.data(), bytes.size())) {
+            m_nError = socket_.last_error();
+            ShutdownSocket();
+            trace(format("%sSend Error: %d", kSendPrefix, m_nError));
+            return false;
+        }
+        for (std::size_t i = first_unsent; i < upto; ++i)
+            if (msgs[i].m_length <= frames::kMaxBody)
+                trace(format("%sSent Addr: %hd, Length: %hd", kSendPrefix, static_cast<short>(msgs[i].m_addr),
+                             static_cast<short>(msgs[i].m_length)));
+        bytes.clear();
+        first_unsent = upto;
+        return true;
+    };
+    for (std::size_t i = 0; i < msgs.size(); ++i) {
+        std::vector<std::uint8_t> frame = frames::encode_frame(msgs[i]);
+        if (frame.empty()) continue;  // not a frame: nothing of it goes out, as SendMsg
+        bytes.insert(bytes.end(), frame.begin(), frame.end());
+        if (bytes.size() >= kSendChunk && !send_held(i + 1)) return false;
+    }
+    return send_held(msgs.size());
+}
+
 void CTerminalSocket::Fill() {
     std::uint8_t buf[4096];
     while (m_bConnected) {

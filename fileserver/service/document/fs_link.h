@@ -11,6 +11,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/socket.h"
 #include "termserver/frames/frame_reader.h"
@@ -27,6 +28,12 @@ public:
     virtual bool connected() const = 0;
     // Bytes sent (frame header included) or -1; connects first when not connected.
     virtual int SendMsg(const frames::CTermMsg& msg) = 0;
+    // Sends the frames in their order; false when the link failed (what follows is not sent).
+    virtual bool SendMsgs(const std::vector<frames::CTermMsg>& msgs) {
+        for (const frames::CTermMsg& m : msgs)
+            if (SendMsg(m) < 0) return false;
+        return true;
+    }
     // Takes what has arrived without waiting. The next whole frame: its body length (> 0, or 0
     // for an empty frame with `complete` set); 0 with `complete` clear when no whole frame is
     // there; -1 when a bad frame was flushed or the link is gone.
@@ -62,6 +69,8 @@ public:
     void ShutdownSocket() override;
     bool connected() const override { return m_bConnected; }
     int SendMsg(const frames::CTermMsg& msg) override;
+    // The frames go out together, a few write calls for many frames.
+    bool SendMsgs(const std::vector<frames::CTermMsg>& msgs) override;
     int ReceiveMsg(frames::CTermMsg& out, bool* complete) override;
     bool WaitReadable(int timeout_ms) override;
     int poll_fd() const override { return m_bConnected ? socket_.fd() : -1; }

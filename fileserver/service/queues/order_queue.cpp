@@ -90,7 +90,7 @@ void OrderQueue::rebuild_journal() {
     }
 }
 
-void OrderQueue::append_journal(const std::uint8_t* record) {
+void OrderQueue::append_journal(const std::uint8_t* records, std::size_t count) {
     if (journal_path_.empty()) return;
     if (!journal_) {
         journal_ = fs_.open(journal_path_, platform::OpenMode::kCreate, kQueueFilePerms);
@@ -98,8 +98,9 @@ void OrderQueue::append_journal(const std::uint8_t* record) {
         long long size = journal_->size();
         journal_end_ = size > 0 ? static_cast<std::uint64_t>(size) : 0;
     }
-    if (journal_->write_at(journal_end_, record, oq::kRecordBytes)) {
-        journal_end_ += oq::kRecordBytes;
+    const std::size_t bytes = count * oq::kRecordBytes;
+    if (journal_->write_at(journal_end_, records, bytes)) {
+        journal_end_ += bytes;
     } else {
         journal_.reset();  // reopened at its end by the next append
     }
@@ -123,28 +124,46 @@ int OrderQueue::read_order_que(long n, std::uint8_t* buf) {
 }
 
 int OrderQueue::write_order_que(long n, std::uint8_t* record) {
+    return write_order_records({{n, record}});
+}
+
+int OrderQueue::write_order_records(const std::vector<NumberedRecord>& records) {
     if (!file_) {
         show(kErrorText, "Error writing order.que - not open");
         return 0;
     }
-    if (n > static_cast<long>(oq::kMaxRecord) || n < 1) {
-        char line[64];
-        std::snprintf(line, sizeof line, "Transaction limit exceeded: %8ld", n);
-        show(kErrorText, line);
-        return 0;
+    for (const auto& [n, record] : records) {
+        if (n > static_cast<long>(oq::kMaxRecord) || n < 1) {
+            char line[64];
+            std::snprintf(line, sizeof line, "Transaction limit exceeded: %8ld", n);
+            show(kErrorText, line);
+            return 0;
+        }
     }
-    if (n > records_held_ && !extending_shown_) {
-        show(kStatusText, "Error writing order.que - extending");
-        extending_shown_ = true;
+    // Each run of consecutive numbers is one write; the journal takes every copy in one write.
+    std::vector<std::uint8_t> images(records.size() * oq::kRecordBytes);
+    std::size_t run_start = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto [n, record] = records[i];
+        if (n > records_held_ && !extending_shown_) {
+            show(kStatusText, "Error writing order.que - extending");
+            extending_shown_ = true;
+        }
+        set_line_end(record);
+        std::memcpy(images.data() + i * oq::kRecordBytes, record, oq::kRecordBytes);
+        const bool run_ends = i + 1 == records.size() || records[i + 1].first != n + 1;
+        if (!run_ends) continue;
+        const long first = records[run_start].first;
+        if (!file_->write_at(offset_of(first), images.data() + run_start * oq::kRecordBytes,
+                             (i + 1 - run_start) * oq::kRecordBytes)) {
+            // The original answered success here; a lost record must fail its posting.
+            show(kErrorText, "Error writing order.que - not open");
+            return 0;
+        }
+        if (n > records_held_) records_held_ = n;
+        run_start = i + 1;
     }
-    set_line_end(record);
-    if (!file_->write_at(offset_of(n), record, oq::kRecordBytes)) {
-        // The original answered success here; a lost record must fail its posting.
-        show(kErrorText, "Error writing order.que - not open");
-        return 0;
-    }
-    if (n > records_held_) records_held_ = n;
-    append_journal(record);
+    append_journal(images.data(), records.size());
     return 1;
 }
 

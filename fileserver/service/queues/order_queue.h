@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/file.h"
@@ -60,6 +62,11 @@ class OrderQueue {
     // write_order_que: CR LF at 126-127, record n, then the journal. 1, or 0 after its text:
     // not open, n above 64999, or a failed write.
     int write_order_que(long n, std::uint8_t* record);
+    // write_order_que for several records (number, image), in their order: a run of consecutive
+    // numbers goes to the file in one write, and all the copies to the journal in one. 1, or 0
+    // after write_order_que's text (a number refused before anything is written).
+    using NumberedRecord = std::pair<long, std::uint8_t*>;
+    int write_order_records(const std::vector<NumberedRecord>& records);
     // Writes empty records from `first` up to `last` (the tail of the file, or records taken
     // back after a failed posting). True when all were written.
     bool write_empty_records(long first, long last);
@@ -83,7 +90,7 @@ class OrderQueue {
         if (show_) show_(kind, text);
     }
     void rebuild_journal();
-    void append_journal(const std::uint8_t* record);
+    void append_journal(const std::uint8_t* records, std::size_t count);
 
     platform::FileSystem& fs_;
     ShowText show_;

@@ -59,7 +59,7 @@ private:
     bool write_records();
     void undo();
     void post_records();
-    void mark_printed(OrderLine& line);
+    void mark_printed(OrderLine& line, std::vector<OrderQueue::NumberedRecord>& printed);
     void grow_queue();
     void trace(const std::string& text) const { ctx_.log(kRcvtrmf + text); }
 
@@ -224,9 +224,10 @@ bool OrderPosting::write_note() {
 }
 
 bool OrderPosting::write_records() {
-    for (OrderLine& line : lines_) {
-        if (ctx_.queue.write_order_que(record_link(line.data()), line.data()) != 1) return false;
-    }
+    std::vector<OrderQueue::NumberedRecord> records;
+    records.reserve(lines_.size());
+    for (OrderLine& line : lines_) records.emplace_back(record_link(line.data()), line.data());
+    if (!records.empty() && ctx_.queue.write_order_records(records) != 1) return false;
     if (!write_header_) return true;
     long n = record_link(h_);
     if (!header_new_) {
@@ -250,11 +251,11 @@ void OrderPosting::undo() {
 
 // A line the kitchen printers took is stored with its printed mark, so that sent again (changed,
 // voided and restored) it is not printed again. Its record was written before the routing: it
-// is written once more.
-void OrderPosting::mark_printed(OrderLine& line) {
+// is written once more, with the order's other printed lines once all are routed.
+void OrderPosting::mark_printed(OrderLine& line, std::vector<OrderQueue::NumberedRecord>& printed) {
     if (line[oq::kKind] != oq::kKindLine) return;
     line[oq::kLnPrinted] = '1';
-    ctx_.queue.write_order_que(record_link(line.data()), line.data());
+    printed.emplace_back(record_link(line.data()), line.data());
 }
 
 void OrderPosting::post_records() {
@@ -271,6 +272,7 @@ void OrderPosting::post_records() {
             if (line[oq::kLnPrinted] != '1') records.push_back(record_link(line.data()));
         hooks->kitchen_tickets_due(h_, records);
     }
+    std::vector<OrderQueue::NumberedRecord> printed;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const std::uint8_t* stored = lines_[i].data();
         OrderLine as_sent = lines_[i];
@@ -279,7 +281,7 @@ void OrderPosting::post_records() {
         if (hooks) {
             const std::int16_t routed = kitchen;
             hooks->route_order_to_printers(0, kitchen, as_sent.data());
-            if (kitchen != routed) mark_printed(lines_[i]);
+            if (kitchen != routed) mark_printed(lines_[i], printed);
             hooks->update_item_from_transaction(as_sent.data());
         }
         // The charge queue takes the line as stored, as the start-up rebuild copies it again.
@@ -290,6 +292,7 @@ void OrderPosting::post_records() {
         if (hooks && stored[oq::kLnType] != ' ') hooks->post_fuel_transaction(1, stored);
         if (hooks) hooks->journal_print_record(stored);
     }
+    if (!printed.empty()) ctx_.queue.write_order_records(printed);
     if (hooks) hooks->route_order_to_printers(1, kitchen, h_);
     if (!write_header_) return;
     if (hooks) hooks->update_item_from_transaction(h_);

@@ -142,6 +142,28 @@ TEST_F(PostingTest, ALineTheKitchenTakesIsStoredPrintedAndIsNotPrintedAgain) {
     EXPECT_EQ(site.record("ORDER.QUE", 3)[78], '1');
 }
 
+// An order's new lines reach ORDER.QUE in one write, and their printed marks in one more: a
+// posting of twenty lines the kitchen takes does not make a write a line (or two).
+TEST(PostingWrites, AnOrdersNewLinesAndTheirPrintedMarksAreWrittenTogether) {
+    testing::ReadCountingFileSystem fs;
+    QueueSite site(fs);
+    site.create_db();
+    site.start_up();
+    site.hooks.kitchen_takes = [](const std::uint8_t* l) { return l[78] != '1'; };
+    std::vector<Rec> lines;
+    for (int i = 0; i < 20; ++i) lines.push_back(item_line("000015", "12345"));
+    const long writes = fs.writes, journal_writes = fs.journal_writes;
+    ASSERT_EQ(site.post_spool(4, order_header("000015", 20), lines), 20);
+    EXPECT_LE(fs.writes - writes, 4) << "lines, printed marks, header, and room taken ahead";
+    EXPECT_LE(fs.journal_writes - journal_writes, 3);
+    for (int n = 3; n <= 22; ++n) EXPECT_EQ(site.record("ORDER.QUE", n)[78], '1') << n;
+    // The journal holds each write's copies: the lines, the header, the lines again printed.
+    std::string journal = site.file("OrderQ.Seq");
+    ASSERT_GE(journal.size(), 41u * 128);
+    EXPECT_EQ(journal.substr(journal.size() - 128), site.record("ORDER.QUE", 22));
+    EXPECT_EQ(journal.substr(journal.size() - 21 * 128, 128), site.record("ORDER.QUE", 2));
+}
+
 TEST_F(PostingTest, TraceLinesOfTheSpoolRoute) {
     ASSERT_EQ(site.post_spool(4, order_header("000015", 3), three_lines("000015")), 3);
     ASSERT_GE(site.log.size(), 6u);

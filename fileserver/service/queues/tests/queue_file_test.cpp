@@ -70,6 +70,62 @@ TEST_F(QueueFileTest, JournalHoldsTheWrittenRecordsAfterEachOpenAndGrowsByOneAWr
     EXPECT_EQ(after.substr(5 * 128), again.str());
 }
 
+// Records written together: each run of consecutive numbers is one write to the queue, all the
+// copies one write to the journal, and both files end as when the records are written one by one.
+TEST_F(QueueFileTest, RecordsWrittenTogetherMakeOneWriteARunAndOneJournalWrite) {
+    auto records_of = [](std::vector<long> numbers) {
+        std::vector<Rec> rs;
+        for (long n : numbers) {
+            Rec r;
+            r.at(8, "1").at(20, "00010" + std::to_string(n % 10)).at(36, "ITEM" + std::to_string(n));
+            rs.push_back(r);
+        }
+        return rs;
+    };
+    const std::vector<long> numbers = {3, 4, 5, 9, 10, 2};
+    std::string one_by_one_queue, one_by_one_journal;
+    {
+        testsupport::TempSiteRoot other;
+        other.mkdir("C/Pos");
+        OrderQueue single;
+        single.set_journal_path(other.path() / "C/Pos/OrderQ.Seq");
+        ASSERT_EQ(single.create_order_file(other.path() / "C/Pos/ORDER.QUE", 20), 1);
+        ASSERT_EQ(single.open_order_que(other.path() / "C/Pos/ORDER.QUE"), 1);
+        auto rs = records_of(numbers);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            ASSERT_EQ(single.write_order_que(numbers[i], rs[i].b.data()), 1);
+        single.close_order_que();
+        one_by_one_queue = testsupport::read_file(other.path() / "C/Pos/ORDER.QUE");
+        one_by_one_journal = testsupport::read_file(other.path() / "C/Pos/OrderQ.Seq");
+    }
+    testing::ReadCountingFileSystem counting;
+    OrderQueue together(counting);
+    together.set_journal_path(root.path() / "C/Pos/OrderQ.Seq");
+    ASSERT_EQ(together.create_order_file(path(), 20), 1);
+    ASSERT_EQ(together.open_order_que(path()), 1);
+    auto rs = records_of(numbers);
+    std::vector<OrderQueue::NumberedRecord> batch;
+    for (std::size_t i = 0; i < numbers.size(); ++i) batch.emplace_back(numbers[i], rs[i].b.data());
+    const long writes = counting.writes, journal_writes = counting.journal_writes;
+    ASSERT_EQ(together.write_order_records(batch), 1);
+    EXPECT_EQ(counting.writes - writes, 3) << "runs 3-5, 9-10 and 2";
+    EXPECT_EQ(counting.journal_writes - journal_writes, 1);
+    EXPECT_EQ(testsupport::read_file(path()), one_by_one_queue);
+    EXPECT_EQ(journal(), one_by_one_journal);
+    ASSERT_EQ(journal().size(), numbers.size() * 128);
+    EXPECT_EQ(journal().substr(0, 128).substr(36, 5), "ITEM3");
+    EXPECT_EQ(journal().substr(5 * 128).substr(36, 5), "ITEM2");
+
+    // A number past the limit refuses the batch before anything of it is written.
+    Rec late;
+    late.at(8, "1");
+    std::vector<OrderQueue::NumberedRecord> refused = {{6, rs[0].b.data()}, {65000, late.b.data()}};
+    const long before = counting.writes;
+    EXPECT_EQ(together.write_order_records(refused), 0);
+    EXPECT_EQ(counting.writes, before);
+    EXPECT_EQ(testsupport::read_file(path()), one_by_one_queue);
+}
+
 TEST_F(QueueFileTest, WriteSetsLineEndAndKeepsTheRecordLimit) {
     ASSERT_EQ(queue.create_order_file(path(), 3), 1);
     ASSERT_EQ(queue.open_order_que(path()), 1);

@@ -302,7 +302,8 @@ public:
     std::vector<std::string> log;
 };
 
-// Counts the reads made through the files it opens named ORDER.QUE (in any case).
+// Counts the reads and writes made through the files it opens named ORDER.QUE (in any case), and
+// the writes to its journal OrderQ.Seq.
 class ReadCountingFileSystem : public platform::FileSystem {
   public:
     std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
@@ -311,8 +312,9 @@ class ReadCountingFileSystem : public platform::FileSystem {
         if (!file) return nullptr;
         std::string name = path.filename().string();
         for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (name == "orderq.seq") return std::make_unique<Counted>(std::move(file), ignored_, journal_writes);
         if (name != "order.que") return file;
-        return std::make_unique<Counted>(std::move(file), reads);
+        return std::make_unique<Counted>(std::move(file), reads, writes);
     }
     bool exists(const std::filesystem::path& path) override { return platform::default_fs().exists(path); }
     bool remove(const std::filesystem::path& path) override { return platform::default_fs().remove(path); }
@@ -321,20 +323,29 @@ class ReadCountingFileSystem : public platform::FileSystem {
     }
 
     std::atomic<long> reads{0};
+    std::atomic<long> writes{0};
+    std::atomic<long> journal_writes{0};
 
   private:
     class Counted : public testsupport::ForwardingFile {
       public:
-        Counted(std::unique_ptr<platform::RandomFile> file, std::atomic<long>& reads)
-            : ForwardingFile(std::move(file)), reads_(reads) {}
+        Counted(std::unique_ptr<platform::RandomFile> file, std::atomic<long>& reads,
+                std::atomic<long>& writes)
+            : ForwardingFile(std::move(file)), reads_(reads), writes_(writes) {}
         long read_at(std::uint64_t offset, void* buf, std::size_t n) override {
             ++reads_;
             return ForwardingFile::read_at(offset, buf, n);
         }
+        bool write_at(std::uint64_t offset, const void* buf, std::size_t n) override {
+            ++writes_;
+            return ForwardingFile::write_at(offset, buf, n);
+        }
 
       private:
         std::atomic<long>& reads_;
+        std::atomic<long>& writes_;
     };
+    std::atomic<long> ignored_{0};
 };
 
 inline std::string empty_record() { return std::string(126, '\x1a') + "\r\n"; }
