@@ -109,6 +109,20 @@ bool CVORKDoc::may_read(const CTerminalSocket& s) const {
     return s.queued_frames < kMaxQueuedFrames && s.reader().buffered() < kMaxReadAhead;
 }
 
+int CVORKDoc::io_wait_ms(int max_wait_ms) const {
+    int wait = std::max(0, max_wait_ms);
+    if (std::int64_t due = next_retry_ms(); due >= 0) {
+        wait = static_cast<int>(std::clamp<std::int64_t>(due - now(), 0, wait));
+    }
+    // Frames already read that now have room in their queue are served without waiting: their
+    // socket may have nothing more to read, and a wait would hold them up for the whole time.
+    if (std::any_of(sockets_.begin(), sockets_.end(), [](const auto& s) {
+            return !s->closed() && s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames;
+        }))
+        wait = 0;
+    return wait;
+}
+
 void CVORKDoc::ServeIo(int max_wait_ms) {
     if (listener_) io_.watch(listener_->fd(), listener_serial_, true, false);
     for (const auto& s : sockets_) {
@@ -116,11 +130,7 @@ void CVORKDoc::ServeIo(int max_wait_ms) {
         // A connection that has its share waiting is not read: its peer's sends wait.
         io_.watch(s->fd(), s->serial(), may_read(*s), s->wants_write());
     }
-    int wait = std::max(0, max_wait_ms);
-    if (std::int64_t due = next_retry_ms(); due >= 0) {
-        wait = static_cast<int>(std::clamp<std::int64_t>(due - now(), 0, wait));
-    }
-    io_.wait(wait, ready_);
+    io_.wait(io_wait_ms(max_wait_ms), ready_);
     for (const IoWatch::Ready& r : ready_) {
         if (r.serial == listener_serial_) ProcessPendingAccept();
     }

@@ -125,6 +125,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // One round of the event loop: waits up to `max_wait_ms` (less when a queued frame is due)
     // for the listener and the connections, accepts, reads, serves and sends.
     void ServeIo(int max_wait_ms);
+    // How long the next round waits: none while frames already read have room in their queue.
+    int io_wait_ms(int max_wait_ms) const;
     // One 100 ms tick. False once a terminal's shut-down request has come due: the caller then
     // closes (SaveModified) and stops ticking.
     bool Tick();

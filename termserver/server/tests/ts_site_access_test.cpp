@@ -362,5 +362,31 @@ TEST_F(SiteAccessTest, AConnectionsQueuedFramesAreBoundedAndNoneIsLost) {
     }
 }
 
+// Frames read ahead beyond a connection's share are served as soon as its queue has room, though
+// its socket has nothing more to read: the loop does not wait for a new event first.
+TEST_F(SiteAccessTest, FramesReadAheadAreServedWithoutWaitingForTheSocket) {
+    auto t5 = terminal(5);
+    constexpr int kRequests = 4 * kMaxQueuedFrames;
+    for (int i = 0; i < kRequests; ++i) t5->send(t2req(5, FUN_ECHO, 0, 0, 0, "echo " + std::to_string(i)));
+    bool read_ahead_seen = false;
+    pump_until(
+        [&] {
+            for (const auto& s : doc->sockets()) {
+                if (s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames) {
+                    read_ahead_seen = true;
+                    EXPECT_EQ(doc->io_wait_ms(1000), 0);
+                }
+            }
+            return false;
+        },
+        300);
+    EXPECT_TRUE(read_ahead_seen) << "the requests never waited in the reader";
+    for (int i = 0; i < kRequests; ++i) {
+        CTermMsg a = expect_frame(*t5);
+        ASSERT_EQ(a.m_mesg[type2::kFun], FUN_ECHO) << i;
+    }
+    EXPECT_EQ(doc->io_wait_ms(1000), 1000) << "nothing waits now";
+}
+
 }  // namespace
 }  // namespace pos::ts
