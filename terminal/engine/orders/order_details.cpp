@@ -9,6 +9,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
@@ -25,8 +26,7 @@ constexpr std::int16_t kBussedTablePrompt = 893;
 constexpr std::int16_t kTableDigits = 3;
 constexpr int kHighestTable = 899;
 constexpr char kTableRange[] = "Table 1-899 Allowed,   Use ENTER or CLEAR to exit";
-// The file server's bus update: report 66 with 1000 x the bus digit + the table.
-constexpr std::int16_t kBusReport = 66;
+// The file server's bus update (report 66): the sub-code is 1000 x the bus digit + the table.
 constexpr std::int16_t kBusDigitCode = 1000;
 
 // The name record: "19" + operator number + 12 blanks + "0003"; data bytes 0-199 hold 25 names of
@@ -106,14 +106,17 @@ void enter_table_number_run(Engine& e) {
     }
     if (table >= 1 && table <= kHighestTable) {
         ServerReportState& s = e.state.reports;
+        // The bus line comes into the report lines; the screens' report stays as it was.
         const std::int16_t number = s.number;
         const std::int16_t sub_code = s.sub_code;
+        const std::int16_t lines = s.line_count;
         s.number = kBusReport;
         s.sub_code = static_cast<std::int16_t>(kBusDigitCode + table);
         std::int16_t out = 1;
         fetch_server_records(e, 2, out);
         s.number = number;
         s.sub_code = sub_code;
+        s.line_count = lines;
     }
     display_message(e, 0);
     clear_display_line4(e);
