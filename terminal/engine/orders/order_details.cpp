@@ -11,6 +11,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
 
@@ -75,6 +76,9 @@ bool read_name_record(Engine& e) {
 // Step 2: the name typed for the current order; false when the operator gave none.
 bool ask_name(Engine& e, char* name) {
     show_prompt_text(e, kNamePrompt, kPromptLine);
+    // A name is letters: the key screen has none, the on-screen keyboard has (the entry hides
+    // it again).
+    panels::show_keyboard(e);
     std::uint8_t key = 0;
     char text[24];
     std::int16_t length = 0;

@@ -8,6 +8,7 @@
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 
@@ -129,6 +130,7 @@ TEST_F(OrderDetailsTest, TheSignOnWaitsTableKeyAsksTheBussedTable) {
 class CustomerNameTest : public OrderDetailsTest {
   protected:
     CustomerNameTest() {
+        install_panel_routines(engine);  // the program load's: the entry hides the keyboard
         std::memcpy(engine.state.order.employee_number, "1001", 4);
         std::memset(engine.state.order.header, ' ', 128);
         std::memcpy(engine.state.order.header + 20, "000012", 6);
@@ -191,6 +193,9 @@ TEST_F(CustomerNameTest, TheNameGoesBesideTheOrdersTableAndFreeSlotsAreBlanked) 
             EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_TEXT_3), 0);
         } else {
             EXPECT_EQ(prompts().front(), "nnnnnnnn   Enter Custmer Name ");
+            // Letters come from the on-screen keyboard, shown for the name and hidden after it.
+            EXPECT_EQ(bridge.count(shell::REQ_KEYBOARD_SHOW), 1);
+            EXPECT_GE(bridge.count(shell::REQ_KEYBOARD_HIDE), 1);
         }
     }
 }
