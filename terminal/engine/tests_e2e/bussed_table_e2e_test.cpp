@@ -102,7 +102,8 @@ TEST_F(BussedTableE2E, Table899IsBussedFromTheSignOnWaitAndTheStatusReportShowsI
     EXPECT_FALSE(lists_table(table_report(), "899 "));
     bridge.reports.clear();
     // The table key, 0 and 900 refused, 899 (three digits fill the field, no Enter); then a
-    // server signs on and opens an order.
+    // server signs on and opens an order: the bus update's answer left on the link would have
+    // answered the read of his record.
     bridge.type("\x1d");
     bridge.type("0\r900899");
     bridge.type("1001");
@@ -116,6 +117,7 @@ TEST_F(BussedTableE2E, Table899IsBussedFromTheSignOnWaitAndTheStatusReportShowsI
     } catch (const shell::engine_abort&) {
         ended = true;
     }
+    // What the prompt line and line 1 showed, for a failure.
     std::string shown;
     for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_3))
         shown += "[" + c.raw.substr(0, 30) + "]";
