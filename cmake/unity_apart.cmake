@@ -262,4 +262,7 @@ set(pos_unity_apart
   terminal/engine/orders/order_recall.cpp
   terminal/engine/loop/soft_key_menu.cpp
   terminal/engine/orders/transaction_review.cpp
+  terminal/engine/orders/order_details.cpp
+  terminal/engine/orders/order_option_menu.cpp
+  terminal/engine/orders/tests/order_details_test.cpp
 )

@@ -25,6 +25,7 @@ struct OrderSettings {
     std::int16_t order_mode = 0;         // the terminal's order mode (2, 3, 9)
     std::int16_t hold_word = 0;          // 2: the terminal is held (message 31)
     std::int16_t help_enabled = 0;
+    std::int16_t manager_help_enabled = 0;
     std::int16_t cards_required = 0;     // 1: operators sign on by card only
     std::int16_t asks_guests = 0;        // 1: a new order asks for the guest count
     std::int16_t check_mode = 0;         // 1 managers choose the checks, 2 no checks asked
@@ -71,6 +72,7 @@ struct OrderFlow {
     std::int16_t pending_mode = 0;
     std::int16_t order_changed = 0;
     std::int16_t entry_mode = 0;  // 0 digits typed, 2 chosen from a list, 4 waiting for input
+    std::int16_t tax_at_open = 0;  // 1: the manager's option menu asked the next order's tax exemption
     std::int16_t pending_text_flag = 0;
     char pending_text[20] = {};
     std::int16_t transfer = 0;

@@ -6,6 +6,7 @@
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/load/load_seams.h"
+#include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/loop/soft_key_menu.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -32,6 +33,11 @@ void install_engine_seams(Engine& e) {
     server_seams(e).update_server_open_orders = [](Engine& en, std::int16_t mode, const char* order_number,
                                                    std::int16_t value) {
         update_server_open_orders_run(en, mode, order_number, value);
+    };
+    // The orders': the option menu's reload of the parameters (the program load's).
+    order_seams(e).reload_facility_parameters = [](Engine& en) {
+        en.seams.log.record("reload_facility_parameters", {});
+        load_facility_parameters(en);
     };
     // The load's: item entry (the preset loader's silent look-ups).
     load_seams(e).enter_plu_item = [](Engine& en, std::int16_t kind, std::uint8_t key,

@@ -16,6 +16,7 @@
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -56,6 +57,9 @@ constexpr std::uint8_t kOrderListsKey = 11;
 constexpr std::uint8_t kManagerFunctionsKey = '"';
 constexpr std::uint8_t kTableEntryKey = 29;
 constexpr std::int16_t kTransferChoice = 9;  // "9 Transfrs" of the order menu
+constexpr std::int16_t kManagerChoice = 7;   // "7 Manager"
+constexpr std::int16_t kCloseProgram = 2;    // the option menu's "Close App"
+constexpr std::int16_t kNoTax = 1;           // the tax exemption toggle's "*NTx"
 constexpr int kDiscardedAfterHelp = 100;
 constexpr std::int16_t kSignOnPrompt = 62;
 constexpr std::int16_t kOrderPrompt = 63;
@@ -470,10 +474,16 @@ Pass order_entry(Engine& e) {
             if (length > 0) continue;
             return Pass::kRestart;
         }
-        // Function, then a menu choice (in the length word): 9 is the transfer screen.
+        // Function, then a menu choice (in the length word): 9 is the transfer screen, 7 a
+        // manager's option menu, whose close command ends the program.
         if (outcome == kFieldSoftKey) {
             std::int16_t left = 0;
             if (length == kTransferChoice) transfer_order(e, kTransferScreen, left);
+            if (length == kManagerChoice && f.order_class == 9) {
+                std::int16_t result = 0;
+                run_option_menu(e, f.tax_at_open, result);
+                if (result == kCloseProgram) return Pass::kStop;
+            }
             continue;
         }
         char typed[6];
@@ -586,6 +596,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         clock_service(e, kClockRead, ticks);
         clock_service(e, kClockShow, ticks);
         f.order_class = 0;
+        f.tax_at_open = 0;
         if (mode == 1) {
             std::int16_t loaded = 0;
             run_transaction_review(e, loaded);
@@ -612,6 +623,9 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
         start_order_entry(e);
         show_open_order(e);
         say_whose_order(e);
+        // The manager asked from the option menu that this order go without tax.
+        if (f.tax_at_open > 0) toggle_tax_exemption(e, kNoTax);
+        f.tax_at_open = 0;
         return;
     }
 }

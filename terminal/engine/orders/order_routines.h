@@ -67,7 +67,16 @@ void manager_sign_in(Engine& e);
 // order in its owner's open-order list.
 void update_server_open_orders_run(Engine& e, std::int16_t mode, const char* order_number, std::int16_t value);
 
-// ---- guest count ----
+// ---- guest count, table, customer name and the option menu ----
 void enter_guest_count(Engine& e);
+// Table service only: a bussed table's number (1-899) for the file server, which clears it.
+void enter_table_number_run(Engine& e);
+// For an operator who keeps customer names: mode 2 asks the name of the current order; every
+// mode blanks the names of the free entries of his open-order list.
+void enter_customer_name_run(Engine& e, std::int16_t mode);
+// The manager's option menu. tax_flag 1: the order opened next toggles its tax exemption.
+// result 0 go on, 1 nothing chosen, 2 close the program, 4 the help menu was shown.
+void run_option_menu(Engine& e, std::int16_t& tax_flag, std::int16_t& result);
+void run_help_menu(Engine& e);
 
 }  // namespace pos::engine

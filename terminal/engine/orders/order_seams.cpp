@@ -39,14 +39,15 @@ OrderSeams::OrderSeams() {
         e.seams.log.record("transfer_order", {mode});
         transfer_order_run(e, mode, result);
     };
-    // Mode 1 is the sign-on's question for the order types that ask for a name; mode 2 the key.
+    // Mode 1 is the sign-on's tidying of the names; mode 2 the key.
     enter_customer_name = [](Engine& e, std::int16_t mode) {
-        if (mode == 1)
-            e.seams.log.record("enter_customer_name", {mode});
-        else
-            record_unbuilt(e, "enter_customer_name", {mode});
+        e.seams.log.record("enter_customer_name", {mode});
+        enter_customer_name_run(e, mode);
     };
-    enter_table_number = [](Engine& e) { record_unbuilt(e, "enter_table_number", {}); };
+    enter_table_number = [](Engine& e) {
+        e.seams.log.record("enter_table_number", {});
+        enter_table_number_run(e);
+    };
     host_functions_menu = [](Engine& e, std::int16_t kind) { host_functions_menu_run(e, kind); };
     reopen_order = [](Engine& e) {
         e.seams.log.record("reopen_order", {});
@@ -55,6 +56,8 @@ OrderSeams::OrderSeams() {
     select_charge_account = [](Engine& e, std::int16_t mode, std::int16_t&) {
         record_unbuilt(e, "select_charge_account", {mode});
     };
+    reload_facility_parameters = [](Engine& e) { e.seams.log.record("reload_facility_parameters", {}); };
+    print_employee_report = [](Engine& e) { record_unbuilt(e, "print_employee_report", {}); };
 }
 
 void tender_payment(Engine& e, std::uint16_t& status) {
@@ -107,6 +110,12 @@ void reopen_order(Engine& e) {
 }
 void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result) {
     order_seams(e).select_charge_account(e, mode, result);
+}
+void reload_facility_parameters(Engine& e) {
+    order_seams(e).reload_facility_parameters(e);
+}
+void print_employee_report(Engine& e) {
+    order_seams(e).print_employee_report(e);
 }
 
 }  // namespace pos::engine

@@ -50,6 +50,10 @@ struct OrderSeams : SeamTable {
     std::function<void(Engine&, std::int16_t kind)> host_functions_menu;
     std::function<void(Engine&)> reopen_order;
     std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> select_charge_account;
+    // The manager's option menu: the parameters loaded again (the program load's) and the
+    // employee report.
+    std::function<void(Engine&)> reload_facility_parameters;
+    std::function<void(Engine&)> print_employee_report;
 };
 
 inline OrderSeams& order_seams(Engine& e) {
@@ -76,5 +80,7 @@ void enter_table_number(Engine& e);
 void host_functions_menu(Engine& e, std::int16_t kind);
 void reopen_order(Engine& e);
 void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result);
+void reload_facility_parameters(Engine& e);
+void print_employee_report(Engine& e);
 
 }  // namespace pos::engine

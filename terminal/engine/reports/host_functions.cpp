@@ -94,11 +94,12 @@ void print_answer_lines(Engine& e) {
 }  // namespace
 
 bool report_comes_as_messages(std::int16_t report) {
-    return report == 55 || report == 70 || report == 80 || report == kHostAnswerReport;
+    return report == 55 || report == 70 || report == 80 || report == kHostAnswerReport ||
+           report == kBusReport;
 }
 
 bool report_request_brings_first_message(std::int16_t report) {
-    return report == 70 || report == 80 || report == kHostAnswerReport;
+    return report == 70 || report == 80 || report == kHostAnswerReport || report == kBusReport;
 }
 
 std::int16_t store_transaction_message(Engine& e, const std::uint8_t* head, const std::uint8_t* text,

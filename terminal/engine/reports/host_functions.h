@@ -13,6 +13,9 @@ namespace pos::engine {
 struct Engine;
 
 inline constexpr std::int16_t kHostAnswerReport = 51;
+// The file server's bus update of a table (sub-code 1000 x the bus digit + the table): its line
+// ("Bus table nnn d") comes back as the request's reply, then the end of the report.
+inline constexpr std::int16_t kBusReport = 66;
 inline constexpr std::int16_t kRequestDoneReport = 60;
 inline constexpr std::int16_t kHostCommand = 98;
 inline constexpr std::int16_t kHostFunctionTitle = 700;

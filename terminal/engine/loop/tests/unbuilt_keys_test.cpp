@@ -350,15 +350,17 @@ TEST_F(OrderNumberKeysTest, ALineTouchedOnTheListAtThePromptIsDropped) {
     EXPECT_EQ(engine.state.keys.selected_line, -1);
 }
 
-// A key of the sign-on wait whose routine is not built: the wait starts again and says so.
-TEST_F(OrderNumberKeysTest, TheTableKeyOfTheSignOnWaitSaysItIsNotAvailable) {
+// The table key of the sign-on wait on a terminal without table service: the table's entry
+// asks nothing, and the wait starts again.
+TEST_F(OrderNumberKeysTest, TheTableKeyOfTheSignOnWaitAsksNothingWithoutTableService) {
     bridge.type(key(29));
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(stop, 1);
     EXPECT_EQ(engine.seams.log.count("enter_table_number"), 1);
-    EXPECT_EQ(prompts_starting("xxxx Not available yet"), 1);
-    EXPECT_EQ(prompts_starting("xxxx Start-SIGN ON"), 1);
+    EXPECT_EQ(prompts_starting("xxxx Not available yet"), 0);
+    EXPECT_EQ(prompts_starting("    ENTER Bussed"), 0);
+    EXPECT_EQ(prompts_starting("xxxx Start-SIGN ON"), 2);
 }
 
 }  // namespace
