@@ -15,6 +15,7 @@
 #include "terminal/engine/orders/customer_history.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 
@@ -278,12 +279,12 @@ TEST_F(OrderListsTest, DeliveryHistoryDialogWritesTheRecords) {
     EXPECT_EQ(L.list_kind, 0);
 }
 
-// A write the server never acknowledges leaves the edited records in table 7.
+// A write the server never acknowledges leaves the edited records in table 7, and the order of
+// the dialog's choice is taken all the same.
 TEST_F(OrderListsTest, FailedWriteKeepsTheRecordsInTable7) {
     testing::ScriptHost refusing;
-    refusing.type1 = [](std::uint16_t function, const std::uint8_t*, std::uint16_t, std::uint8_t*,
-                        std::uint8_t*) {
-        return function == 2 ? std::uint16_t{0xFFFE} : std::uint16_t{0xFFFE};
+    refusing.type1 = [](std::uint16_t, const std::uint8_t*, std::uint16_t, std::uint8_t*, std::uint8_t*) {
+        return std::uint16_t{0xFFFE};
     };
     bridge.set_host(&refusing);
     bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
@@ -294,13 +295,19 @@ TEST_F(OrderListsTest, FailedWriteKeepsTheRecordsInTable7) {
         b.put_bridge_text(buffer.data(), buffer.size());
         b.answer(shell::REQ_DELIVERY_HISTORY_DIALOG, 5);
     };
-    std::int16_t written = 9;
-    new_customer_record(engine, "5559876543          ");
-    write_customer_records(engine, written);
-    EXPECT_EQ(written, 2);
+    engine.state.orders.order_class = 9;
+    bridge.type("5559876543\r\x06");
+    char number[6];
+    std::int16_t result = 9;
+    select_order_from_list_run(engine, 1, number, result);
+    EXPECT_EQ(result, kListsChosen);
+    EXPECT_EQ(engine.state.orders.lists.list_kind, 5);
     EXPECT_EQ(record7(1).substr(0, 30), "165559876543          NEW NAME");
     EXPECT_EQ(record7(2).substr(18, 4), "0001");
     EXPECT_EQ(engine.state.orders.lists.type, '5');
+    std::int16_t written = 9;
+    write_customer_records(engine, written);
+    EXPECT_EQ(written, 2);
 }
 
 // A new customer's history record starts at 0 visits: the first sent order counts one.
@@ -388,9 +395,11 @@ TEST_F(OrderListsTest, OpenOrdersListedAndPrinted) {
         EXPECT_EQ(lines[0], title[c.kind]);
         for (std::size_t i = 0; i < c.listed.size(); ++i) {
             EXPECT_NE(lines[1 + i].find(c.listed[i]), std::string::npos) << lines[1 + i];
-            for (const Order& o : c.orders)
-                if (c.listed[i] == o.number)
+            for (const Order& o : c.orders) {
+                if (c.listed[i] == o.number) {
                     EXPECT_NE(lines[1 + i].find(o.amount), std::string::npos) << lines[1 + i];
+                }
+            }
         }
         const std::string& total = lines[1 + c.listed.size()];
         EXPECT_NE(total.find(c.total), std::string::npos) << decode_tape(tape);
@@ -437,7 +446,9 @@ TEST_F(OrderListsTest, ChoosingAListedOrder) {
         std::int16_t result = 9;
         list_open_orders(engine, c.kind, n, number, result);
         EXPECT_EQ(result, c.result);
-        if (c.result == 1) EXPECT_EQ(std::string(number, 6), c.number);
+        if (c.result == 1) {
+            EXPECT_EQ(std::string(number, 6), c.number);
+        }
     }
 }
 
@@ -485,6 +496,36 @@ TEST_F(OrderListsTest, CustomerListInTheEmployeeImage) {
             EXPECT_EQ(platform::get_i16(w + 152 + 2 * i), c.after[i].first) << i;
             EXPECT_EQ(platform::get_i16(w + 202 + 2 * i), c.after[i].second) << i;
         }
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The order-open screen's soft keys: with the lists on, the operators of classes 5 and 9 get the
+// order lists' key (11) where Delivery is.
+TEST_F(OrderListsTest, OrderListsKeyAtTheOrderNumberPrompt) {
+    struct Case {
+        std::int16_t lists;
+        std::int16_t order_class;
+        int key;
+        const char* caption;
+    } cases[] = {{1, 9, 11, "OrderLists"},
+                 {1, 5, 11, "OrderLists"},
+                 {1, 1, 10, "Delivery  "},
+                 {0, 9, 10, "Delivery  "}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.order_class);
+        option(198, c.lists);
+        engine.state.orders.order_class = c.order_class;
+        select_soft_keys(engine, 1);
+        select_soft_keys(engine, 4);
+        const std::uint8_t* entry = engine.state.soft_keys.block.data() + kSoftKeyEntrySize * 9;
+        EXPECT_EQ(entry[0], c.key);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + 1), 10), c.caption);
     }
 }
 
