@@ -4,16 +4,17 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/print_line.h"
+#include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_lists.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/screen/soft_keys.h"
@@ -32,6 +33,7 @@ constexpr int kReportOrderAt = 1;  // the order number at record positions 2-7
 constexpr std::size_t kAssignedMark = 44;
 constexpr std::size_t kOrderAmount = 69;  // 8 characters
 constexpr int kOrderAmountLength = 8;
+constexpr int kFetchLength = 10;  // the order number and the operator's
 constexpr char kChoicePrompt[] = "Choose order, @ first";
 constexpr char kTotalText[] = "TOTAL";
 
@@ -55,9 +57,20 @@ int fetch_listed_headers(Engine& e) {
         e.state.tables.read(Role::kDocumentLines, n, line);
         const char second = line[kReportOrderAt];
         if (second < '0' || second > '9') continue;
+        // The order's header as the server opens it for this operator (its status query names
+        // the order only); one held by another terminal (status above 1) is not listed.
         const char* number = line + kReportOrderAt;
-        if (query_order_status(e, number) == OrderStatus::kNoAnswer) continue;
-        const char* h = reinterpret_cast<const char*>(e.state.server.reply + open_order_reply::kHeader);
+        ServerLink& s = e.state.server;
+        char data[kFetchLength];
+        std::memcpy(data, number, 6);
+        std::memcpy(data + 6, e.state.order.employee_number, 4);
+        const std::uint16_t r =
+            e.bridge.bios_host_request(kFunctionOpenOrder, data, sizeof data, s.result, s.reply);
+        if (!host_succeeded(r) ||
+            platform::get_u16(s.result + result_block::kLength) != open_order_reply::kSize ||
+            platform::get_u16(s.reply + open_order_reply::kStatusWord) > 1)
+            continue;
+        const char* h = reinterpret_cast<const char*>(s.reply + open_order_reply::kHeader);
         if (std::memcmp(h + oq::kOrderNumber.at, number, oq::kOrderNumber.len) != 0) continue;
         e.state.tables.write(Role::kListedHeaders, ++count, h);
     }
@@ -159,7 +172,9 @@ void list_open_orders(Engine& e, std::int16_t kind, int count, char* number, std
         if (choice < 1 || choice > static_cast<int>(listed.size())) continue;
         char h[kOrderHeaderSize];
         e.state.tables.read(Role::kListedHeaders, listed[static_cast<std::size_t>(choice - 1)], h);
-        if (h[oq::kHdrChanged] != '1' || h[order_header::kOrderType] != '6') continue;
+        // A delivery order opens. (Its header's changed mark, byte 43, is no test: the server
+        // clears it in every header it hands out, so no listed order would ever open.)
+        if (h[order_header::kOrderType] != '6') continue;
         std::memcpy(number, h + oq::kOrderNumber.at, 6);
         result = 1;
         return;

@@ -151,3 +151,28 @@ TEST_F(CustomerOrdersE2E, KnownCustomerIsFoundWithHisRecords) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The delivery order sent is among the open orders of the server's report: the delivery list
+// offers it and '@' takes it; the to-go list has none.
+TEST_F(CustomerOrdersE2E, DeliveryOrderIsListedFromTheServersReport) {
+    ASSERT_NO_FATAL_FAILURE(run_with_keys({"9999", "\x0b", "5551234567", "\x06", "\xf5", "\x08"}));
+    const auto order = order_of("555", "12345");
+    ASSERT_FALSE(order.empty());
+    engine.state.orders.order_class = 9;
+    std::memcpy(engine.state.order.employee_number, "9999", 4);
+    char number[6];
+    std::int16_t result = 9;
+    bridge.type("@");
+    show_order_lists(engine, kDeliveryOrders, number, result);
+    ASSERT_EQ(result, 1);
+    EXPECT_EQ(std::string(number, 6), order[0].substr(20, 6));
+    bridge.type("@\x14");
+    show_order_lists(engine, kToGoOrders, number, result);
+    EXPECT_EQ(result, 0);
+}
+
+}  // namespace
+}  // namespace pos::engine

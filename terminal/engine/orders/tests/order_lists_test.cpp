@@ -414,8 +414,8 @@ TEST_F(OrderListsTest, OpenOrdersListedAndPrinted) {
     }
 }
 
-// '@' takes the list's first order, which opens when it is a delivery order whose header is
-// marked changed; a number takes the n-th; a to-go order is not opened.
+// '@' takes the list's first order, which opens when it is a delivery order; a number takes
+// the n-th; a to-go order is not opened.
 TEST_F(OrderListsTest, ChoosingAListedOrder) {
     const char* orders[][3] = {
         {"004567", "6", "1"}, {"007890", "6", "1"}, {"001234", "5", "1"}, {"002222", "6", " "}};
@@ -436,7 +436,7 @@ TEST_F(OrderListsTest, ChoosingAListedOrder) {
     } cases[] = {
         {"@", 5, 1, "004567"},
         {"2\r", 5, 1, "007890"},
-        {"3\r\x14", 5, 0, ""},  // not marked changed
+        {"3\r", 5, 1, "002222"},  // not marked changed: the server clears the mark of every header
         {"@\x14", 4, 0, ""},    // a to-go order
     };
     for (const Case& c : cases) {
