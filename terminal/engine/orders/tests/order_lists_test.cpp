@@ -13,9 +13,11 @@
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/customer_history.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/screen/soft_keys.h"
+#include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 
@@ -437,7 +439,7 @@ TEST_F(OrderListsTest, ChoosingAListedOrder) {
         {"@", 5, 1, "004567"},
         {"2\r", 5, 1, "007890"},
         {"3\r", 5, 1, "002222"},  // not marked changed: the server clears the mark of every header
-        {"@\x14", 4, 0, ""},    // a to-go order
+        {"@\x14", 4, 0, ""},      // a to-go order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -526,6 +528,35 @@ TEST_F(OrderListsTest, OrderListsKeyAtTheOrderNumberPrompt) {
         const std::uint8_t* entry = engine.state.soft_keys.block.data() + kSoftKeyEntrySize * 9;
         EXPECT_EQ(entry[0], c.key);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(entry + 1), 10), c.caption);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Another operator's order re-opened here: his record is updated on the server, and this
+// operator's customer list closes its entries of the order's opening time (with the lists on).
+TEST_F(OrderListsTest, AnotherOperatorsOrderClosesTheCustomerEntriesOfItsTime) {
+    char key[22];
+    employee_key("0999", key);
+    server.put(std::string(key, 22), std::string(234, '\0'), 7);
+    for (std::int16_t lists : {1, 0}) {
+        SCOPED_TRACE(lists);
+        option(198, lists);
+        std::uint8_t* w = engine.state.orders.employee;
+        std::memset(w + 152, 0, 100);
+        platform::put_i16(w + 152, 4567);
+        platform::put_i16(w + 202, 1045);
+        platform::put_i16(w + 154, 12);
+        platform::put_i16(w + 204, 900);
+        std::memcpy(engine.state.order.header + 90, "0999", 4);
+        std::memcpy(engine.state.order.header + 4, "1045", 4);
+        update_server_open_orders(engine, 3, "004567", 0);
+        EXPECT_EQ(platform::get_i16(w + 152), lists ? -4567 : 4567);
+        EXPECT_EQ(platform::get_i16(w + 154), 12);
     }
 }
 
