@@ -42,6 +42,24 @@ struct OrderSettings {
     std::int16_t employee_card_prefix_length = 0;
 };
 
+// The order lists' customer and the order type chosen for the next order: kept from the list
+// screen until the order opens and takes them into its header, cleared for each new order.
+struct OrderListChoice {
+    // 0 none; 1-3 a list order type with its delivery zone; 4 and above an order chosen from a
+    // list; 6 the order keys take over; 7 a new customer record is needed.
+    std::int16_t list_kind = 0;
+    char type = ' ';              // '1'-'6' (header byte 35); '5' to go, '6' delivery
+    std::int16_t delivery = 0;    // 1: a delivery order (the delivery charge applies)
+    std::int16_t zone = 0;        // the delivery zone 1-3 remembered at item entry
+    std::int16_t charge_added = 0;
+    char customer[20] = {};       // the customer key as entered, blank padded
+    // The server's record numbers of table 7's two customer records (0: not stored yet).
+    std::uint16_t record_numbers[2] = {};
+    // The order's customer fields, from the customer's records.
+    std::int32_t customer_balance = 0;  // cents
+    char customer_name[24] = {};
+};
+
 // What the last send attempt left for the check that decides whether it was posted after all.
 struct SendAttempt {
     bool carried_lines = false;  // the header went out with function 4 and a line count
@@ -113,6 +131,8 @@ struct OrderFlow {
     // The order stream.
     bool stream_started = false;  // the first record after program start went out
     std::vector<std::string> item_list;  // type-9 records waiting for a flush
+
+    OrderListChoice lists;
 };
 
 }  // namespace pos::engine

@@ -59,6 +59,10 @@ inline constexpr int kOptionWordCount = 53;
 inline constexpr std::size_t kOptionWholeCheckTax = 152;
 inline constexpr std::size_t kOptionPrinterSetup = 156;
 inline constexpr std::size_t kOptionOrderStream = 158;
+// Above 0: the order lists and the delivery charge are on; 1-3 is also the terminal's delivery
+// zone. The delivery charge of zones 1-3 in cents.
+inline constexpr std::size_t kOptionOrderLists = 198;
+inline constexpr std::size_t kOptionDeliveryCharge[3] = {160, 168, 170};
 inline constexpr std::size_t kOptionToGo = 172;  // 1: to-go orders mark their items "To Go"
 inline constexpr std::size_t kOptionPrinterNumber = 174;
 inline constexpr std::size_t kOptionSoftKeysA = 176;

@@ -37,8 +37,9 @@ enum class Store : std::uint8_t {
     kRemoteOrderCopy,
     kReviewCopies,
     kReopenCopies,
+    kListedHeaders,
 };
-inline constexpr int kStoreCount = 21;
+inline constexpr int kStoreCount = 22;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -59,6 +60,7 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {128, 390},  // the last remote order printed (over the check lines from 501)
     {128, 790},  // the transaction review's answer lines (over the check lines from 501)
     {128, 790},  // a re-opened order's old lines (over the check lines from 401)
+    {128, 200},  // the headers of the open orders listed by kind (over the check lines from 401)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -107,8 +109,10 @@ enum class Role : std::uint8_t {
     kRemoteOrderCopy,
     kReviewCopies,
     kReopenCopies,
+    kListedHeaders,
+    kListMark,
 };
-inline constexpr int kRoleCount = 34;
+inline constexpr int kRoleCount = 36;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -129,6 +133,7 @@ inline constexpr int kMaxDocumentLines = 901;
 inline constexpr int kMaxDiscountDefinitions = 100;
 inline constexpr int kFirstPoleLine = 51;
 inline constexpr int kLastPoleLine = 91;
+inline constexpr int kMaxListedOrders = 200;
 
 inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     // Table 1: one byte per check line ('1' changed, 'c' couponed); the protection code of each
@@ -172,6 +177,11 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     // A re-open keeps the old lines across its tender and send, whose sort of the check uses
     // the working copies.
     {"re-open copies", 6, 401, kMaxCheckLines, Store::kReopenCopies, 1},
+    // The order lists fetch the header of each open order the server reports (record 400 + n),
+    // which the check lines, their working copies and a re-open's lines must outlive.
+    {"listed order headers", 6, 401, kMaxListedOrders, Store::kListedHeaders, 1},
+    // A 2-byte word the order lists clear when they start.
+    {"order list mark", 10, 30999, 2, Store::kTable10, 30999},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

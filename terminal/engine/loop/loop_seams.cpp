@@ -5,6 +5,7 @@
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/inventory_item_edit.h"
 #include "terminal/engine/orders/customer_history.h"
+#include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/host_functions.h"
@@ -24,8 +25,18 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("add_gratuity_line", {mode});
         tender::add_gratuity_line(e, mode);
     };
-    select_order_from_list = [](Engine& e) { record_unbuilt(e, "select_order_from_list", {}); };
-    apply_order_type = [](Engine& e) { e.seams.log.record("apply_order_type", {}); };
+    // The order screen's customer for the order already open (mode 1): its number is the
+    // order's own, which apply_order_type checks against the customer's.
+    select_order_from_list = [](Engine& e) {
+        e.seams.log.record("select_order_from_list", {});
+        char number[6];
+        std::int16_t result = 0;
+        select_order_from_list_run(e, 1, number, result);
+    };
+    apply_order_type = [](Engine& e) {
+        e.seams.log.record("apply_order_type", {});
+        apply_order_type_run(e);
+    };
     reorder_last_round = [](Engine& e) {
         e.seams.log.record("reorder_last_round", {});
         reorder_last_send(e);

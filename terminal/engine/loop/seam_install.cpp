@@ -8,6 +8,7 @@
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/loop/soft_key_menu.h"
+#include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
@@ -80,6 +81,10 @@ void install_engine_seams(Engine& e) {
     check_seams(e).apply_discount_groups = [](Engine& en) { apply_discount_groups_run(en); };
     check_seams(e).print_line_chit = [](Engine& en, const char* line) { print_line_chit_run(en, line); };
     item_seams(e).manager_sign_in = [](Engine& en) { pos::engine::manager_sign_in(en); };
+    item_seams(e).add_delivery_charge = [](Engine& en, std::int16_t mode) {
+        en.seams.log.record("add_delivery_charge", {mode});
+        add_delivery_charge_run(en, mode);
+    };
     item_seams(e).enter_cot_sheet = [](Engine& en) { tender::enter_cot_sheet(en); };
     item_seams(e).enter_cam_sheet = [](Engine& en, std::int16_t mode) { tender::enter_cam_sheet(en, mode); };
     item_seams(e).recall_previous_day_order = [](Engine& en, std::int16_t& outcome) {

@@ -17,6 +17,7 @@
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -54,6 +55,8 @@ constexpr std::uint8_t kChooseOrderKey = 19;
 constexpr std::uint8_t kTipKey = '!';
 constexpr std::uint8_t kBackOfficeKey = 28;
 constexpr std::uint8_t kOrderListsKey = 11;
+constexpr std::int16_t kNewNumberKey = 31;
+constexpr std::int16_t kOrderKeysNewNumber = 7;  // the order keys' outcome: a new number is entered
 constexpr std::uint8_t kManagerFunctionsKey = '"';
 constexpr std::uint8_t kTableEntryKey = 29;
 constexpr std::int16_t kTransferChoice = 9;  // "9 Transfrs" of the order menu
@@ -342,6 +345,7 @@ bool admit_order(Engine& e, int digits) {
     std::memcpy(h + oq::kHdrDate.at + 4, e.state.clock.year, 2);
     update_server_open_orders(e, 1, h + oq::kOrderNumber.at, f.opening_time);
     if (f.order_class == 9) std::memcpy(h + order_header::kManager, me, 4);
+    apply_order_type_run(e);
     build_replay_keys(e);
     e.state.tables.write(Role::kSavedHeaders, 1, h);
     return true;
@@ -411,9 +415,15 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
             return loaded > 0 ? EntryKey::kViewing : EntryKey::kRestartPass;
         }
         case kOrderListsKey: {
+            // A customer's order: its number made from the customer's, or, for a new order of
+            // the delivery history's choice, the next number as the order keys give it.
             std::int16_t result = 0;
             run_order_lists(e, result);
-            return result == 2 ? EntryKey::kRestartPass : EntryKey::kPromptAgain;
+            if (result == kListsLeave) return EntryKey::kRestartPass;
+            if (result != kListsChosen) return EntryKey::kPromptAgain;
+            if (f.lists.list_kind != kListOrderKeys) return EntryKey::kChosen;
+            handle_order_key(e, 1, kNewNumberKey);
+            return e.state.loop.order_key_result == kOrderKeysNewNumber ? EntryKey::kChosen : EntryKey::kPromptAgain;
         }
         case kManagerFunctionsKey: {
             const std::uint8_t digit = f.employee[kLevel];

@@ -7,6 +7,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 
@@ -114,6 +115,9 @@ void update_server_open_orders_run(Engine& e, std::int16_t mode, const char* ord
         std::int16_t out = 1;
         write_server_record(e, out);
     }
+    // Another operator's order re-opened here: the order lists' copy in this operator's list
+    // closes the entries of its opening time.
+    if (other) update_customer_list(e, 3, table, value);
 }
 
 }  // namespace pos::engine

@@ -1,11 +1,14 @@
 #include "terminal/engine/orders/order_seams.h"
 
+#include <cstring>
+
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/discounts.h"
 #include "terminal/engine/items/inventory_item_edit.h"
 #include "terminal/engine/orders/customer_history.h"
+#include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
@@ -26,7 +29,13 @@ OrderSeams::OrderSeams() {
     post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
     close_active_order = [](Engine& e) { e.seams.log.record("close_active_order", {}); };
     build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
-    run_order_lists = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_order_lists", {}); };
+    // The order lists from the order-open screen: a chosen order's number is the entered one.
+    run_order_lists = [](Engine& e, std::int16_t& result) {
+        e.seams.log.record("run_order_lists", {});
+        char number[6];
+        select_order_from_list_run(e, 0, number, result);
+        if (result == kListsChosen) std::memcpy(e.state.orders.entered, number, sizeof number);
+    };
     // The order-open screen's review continues with the next transaction of the last answer.
     run_transaction_review = [](Engine& e, std::int16_t& loaded) {
         e.seams.log.record("run_transaction_review", {});

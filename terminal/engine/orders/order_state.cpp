@@ -50,6 +50,8 @@ void reset_order_state(Engine& e) {
     std::memset(f.list_entry, ' ', sizeof f.list_entry);
     f.digits = 0;
     f.table_number = 0;
+    f.lists = OrderListChoice{};
+    std::memset(f.lists.customer, ' ', sizeof f.lists.customer);
     clear_discount_group_marks(e);
     hide_preset_panel(e);
     // The status line (the totals line) and the Active panel's item count belong to the order

@@ -57,8 +57,11 @@ constexpr Caption kSoftCaptions[] = {
     {31, nullptr, 52},   {0, "Options~#1", 34}, {0, "PurchaseQt", 33}, {0, "PhysicalQt", 34}, {181, nullptr, 35},
     {180, nullptr, 36},  {179, nullptr, 40},  {0, "Sort\\Card ", 36}, {225, nullptr, 5},   {0, "Veiw All  ", 16},
     {0, "Veiw Srvr ", 17},   {0, "Veiw Cshr ", 18},  {0, "ReOpen~Ord", 32}, {0, "All~Orders", 40},
+    // The order lists' key of the order-open screen (see apply_conditions).
+    {0, "OrderLists", 11},
 };
-constexpr int kSoftCaptionCount = 94;
+constexpr int kSoftCaptionCount = 95;
+constexpr std::int16_t kOrderListsCaption = 95;
 static_assert(sizeof kSoftCaptions / sizeof kSoftCaptions[0] == kSoftCaptionCount + 1);
 static_assert(sizeof kFunctionCaptions / sizeof kFunctionCaptions[0] == kFunctionCaptionCount + 1);
 
@@ -178,6 +181,11 @@ void apply_conditions(Engine& e, std::int16_t screen, std::array<std::int16_t, 1
         codes[9] = b == 1 || a > 0 ? 0 : 5;
     } else if (screen == 4) {
         codes[3] = e.state.order.employee_level == 9 ? 24 : 0;
+        // Where the order lists are on, the operators who list the open orders (classes 5 and
+        // 9) find their key in place of Delivery, which opens nothing at this prompt.
+        const std::int16_t c = e.state.orders.order_class;
+        if (option_word(e, parameter_record::kOptionOrderLists) > 0 && (c == 5 || c == 9))
+            codes[9] = kOrderListsCaption;
     }
 }
 

@@ -274,7 +274,6 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
     } cases[] = {
         {"Open Order", 19, "choose_open_order"},
         {"Time Out", '!', "run_tip_declaration"},
-        {"order lists", 11, "run_order_lists"},
         // The order keys give a server of class 1 no new number, and Delivery nothing.
         {"Order#", 31, nullptr},
         {"Delivery", 10, nullptr},

@@ -353,7 +353,8 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
     employee(0);
     engine.state.orders.settings.help_enabled = 1;
     // A help key in the sign-on wait, CLEAR closing it; then the operator, the open-order
-    // chooser (nothing chosen), the order lists, and the tip declaration, which ends the pass.
+    // chooser (nothing chosen), the order lists (left with CLEAR, which ends the pass), the
+    // operator again and the tip declaration, which ends the pass.
     bridge.type("\x13");
     bridge.type(std::string(100, '\xff'));
     bridge.type(
@@ -361,6 +362,8 @@ TEST_F(OrderOpenScreenTest, TheEntryKeysReachTheirRoutines) {
         "1045"
         "\x13"
         "\x0b"
+        "\x14"
+        "1045"
         "!");
     std::uint16_t stop = 9;
     open_order_screen(engine, 0, stop);
