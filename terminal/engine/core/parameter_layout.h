@@ -59,6 +59,7 @@ inline constexpr int kOptionWordCount = 53;
 inline constexpr std::size_t kOptionWholeCheckTax = 152;
 inline constexpr std::size_t kOptionPrinterSetup = 156;
 inline constexpr std::size_t kOptionOrderStream = 158;
+inline constexpr std::size_t kOptionFeedPrefix = 252;  // as four digits: the order numbers' first digits
 inline constexpr std::size_t kOptionToGo = 172;  // 1: to-go orders mark their items "To Go"
 inline constexpr std::size_t kOptionPrinterNumber = 174;
 inline constexpr std::size_t kOptionSoftKeysA = 176;
