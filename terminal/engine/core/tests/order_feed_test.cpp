@@ -282,7 +282,12 @@ TEST_F(OrderFeedTest, TheKeyReaderTakesTheReplayedItemAsACodeEntry) {
     take_all();
     open("000123");
     build_replay_keys(engine);
+    // What the operator typed to open the order is no part of the replayed item.
+    std::memcpy(engine.state.keys.current_entry, "123", 3);
+    engine.state.keys.current_entry_length = 3;
+    std::memcpy(engine.state.keys.long_entry, "99999", 5);
     EXPECT_EQ(read_key(engine), 'P');
+    EXPECT_EQ(std::string(engine.state.keys.long_entry, 5), "03   ");
     EXPECT_EQ(std::string(engine.state.keys.long_entry, 2), "03");
     EXPECT_EQ(std::string(engine.state.keys.current_entry, 5), "10011");
     EXPECT_EQ(engine.state.keys.current_entry_length, 5);
