@@ -14,6 +14,8 @@
 #   POS_ROOT          the site root (./site)
 #   BUILD_DIR         the build folder (./build)
 #   PELMORA_TERMINAL  Pelmora's terminal number (4)
+#   POS_FEED_PORT     the port of the order host's text feed that Pelmora connects to on this
+#                     machine (POS_PORT + 1); start tools/ordersim on it before the site
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/dev/ensure-packages.sh
@@ -22,7 +24,7 @@ build=${BUILD_DIR:-build}
 type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
-cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim Pelmora xshot logtee
+cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim ordersim Pelmora xshot logtee
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -31,6 +33,7 @@ if [ -z "${POS_PORT:-}" ]; then
     if [ "$(id -u)" = 0 ]; then POS_PORT=700; else POS_PORT=7000; fi
 fi
 export POS_PORT
+export POS_FEED_PORT=${POS_FEED_PORT:-$((POS_PORT + 1))}
 terminal=${PELMORA_TERMINAL:-4}
 
 # True while a program of the site holds its single-instance lock (POS_ROOT/run/OnlyOneNAME.lock),
@@ -159,8 +162,9 @@ if [ -z "${DISPLAY:-}" ]; then
              "and touch it with DISPLAY=$display xdotool mousemove X Y click 1"
     fi
 fi
-echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log)"
-env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
+echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log); its order host's" \
+     "feed: port $POS_FEED_PORT of this machine"
+env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" 127.0.0.1 >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
 pelmora_pid=$!
 
 # Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile (or comes

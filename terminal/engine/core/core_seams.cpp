@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/order_feed.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -34,11 +35,12 @@ void SeamLog::clear() {
 }
 
 EngineSeams::EngineSeams() {
+    // The order feed is the core's own (order_feed.h).
     poll_order_feed = [](Engine& e, std::int16_t mode, std::int16_t counter) {
-        e.seams.log.record("poll_order_feed", {mode, counter});
+        poll_order_feed_run(e, mode, counter);
     };
-    next_replay_key = [](Engine& e, std::int16_t&, std::int16_t&) { e.seams.log.record("next_replay_key", {}); };
-    show_active_orders = [](Engine& e) { e.seams.log.record("show_active_orders", {}); };
+    next_replay_key = [](Engine& e, std::int16_t& key, std::int16_t& status) { next_replay_key_run(e, key, status); };
+    show_active_orders = [](Engine& e) { show_active_orders_run(e); };
     choose_digit_option = [](Engine& e, char* digit) {
         e.seams.log.record("choose_digit_option", {}, seam_text(digit, 1));
     };

@@ -1,7 +1,7 @@
 // The core room's seams: the engine routines that the key reader, the input field, the displays
-// and the prompts call and that the rooms above build or later work builds (the order feed and
-// replayed orders, the customer display's text, soft keys, scanner and macros, the panels, the
-// cash drawer and the idle housekeeping), with the seam log that every room's seams record their
+// and the prompts call and that the rooms above build or later work builds (the customer
+// display's text, soft keys, scanner and macros, the panels, the cash drawer and the idle
+// housekeeping) or the core builds itself (the order feed and replayed orders, order_feed.h), with the seam log that every room's seams record their
 // calls in, and the table of hooks that each room above keeps its own seams in (SeamTable). Each
 // routine is declared with its name and signature and runs through a hook of the engine's seams;
 // until a routine is built its hook only records the call in the seam log and leaves every out

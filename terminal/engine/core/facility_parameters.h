@@ -79,6 +79,7 @@ struct FacilityParameters {
     std::int16_t check_service_level = 0;    // offset 172
     // Terminal options "001602        tt".
     std::int16_t order_stream_option = 0;   // offset 158: the order stream and order feed
+    std::int16_t feed_prefix = 0;           // offset 252: the order feed's four prefix digits
     std::int16_t key_handling_option = 0;   // offset 222
     std::int16_t pole_message_mode = 0;     // offset 224: 1-5 rotate the pole display's messages
     std::int16_t display_scanner_port = 0;  // offset 244: the customer display and scanner port

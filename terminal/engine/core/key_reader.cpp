@@ -48,6 +48,13 @@ bool replayed_key(Engine& e, std::uint8_t& key) {
             key = b < 0 ? kEmpty : static_cast<std::uint8_t>(b);
             return true;
         }
+        // A replayed item's quantity and code replace what the fields held: appended to an
+        // earlier entry's digits (the order number typed to open the order) the code is another.
+        if (n == 0) std::memset(k.long_entry, ' ', sizeof k.long_entry);
+        if (n == 2) {
+            std::memset(k.current_entry, ' ', sizeof k.current_entry);
+            k.current_entry_length = 0;
+        }
         if (n < 2) {
             k.long_entry[n] = static_cast<char>(b);
         } else if (k.current_entry_length < static_cast<std::int16_t>(sizeof k.current_entry)) {

@@ -73,6 +73,32 @@ struct SendAttempt {
     SendList list;
 };
 
+// The order host's feed as the engine follows it: the feed lines taken so far, the orders they
+// make active, the orders whose items are still coming, and the keys of an order replayed into
+// the check.
+struct OrderFeed {
+    static constexpr int kActiveEntries = 1000;
+    static constexpr int kShownOrders = 100;
+    static constexpr int kReplayBytes = 1000;
+    static constexpr std::int16_t kEmptyEntry = -1;
+
+    bool started = false;  // the first poll with the stream on has run
+    std::int16_t polls = 0;  // the polls counted 1-100
+    std::int16_t last_line = 0;  // the feed line last taken, 1-1000 (0: none yet)
+    // Per feed line taken: its order number, negative when the order is not this terminal's or
+    // closed, kEmptyEntry when empty. The cursor (1-1000) names the entry last written.
+    std::int16_t active[kActiveEntries] = {};
+    std::int16_t cursor = 0;
+    std::int16_t shown[kShownOrders] = {};
+    std::int16_t shown_count = 0;
+    char prefix[4] = {'0', '0', '0', '0'};  // the order numbers' first digits this terminal takes
+    // The keys of the order being replayed: its bytes before `replay_length` are given out
+    // from `replay_position`.
+    char replay[kReplayBytes] = {};
+    std::int16_t replay_length = 0;
+    std::int16_t replay_position = 0;
+};
+
 struct OrderFlow {
     OrderSettings settings;
 
@@ -133,6 +159,7 @@ struct OrderFlow {
     std::vector<std::string> item_list;  // type-9 records waiting for a flush
 
     OrderListChoice lists;
+    OrderFeed feed;
 };
 
 }  // namespace pos::engine

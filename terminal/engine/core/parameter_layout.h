@@ -63,6 +63,7 @@ inline constexpr std::size_t kOptionOrderStream = 158;
 // zone. The delivery charge of zones 1-3 in cents.
 inline constexpr std::size_t kOptionOrderLists = 198;
 inline constexpr std::size_t kOptionDeliveryCharge[3] = {160, 168, 170};
+inline constexpr std::size_t kOptionFeedPrefix = 252;  // as four digits: the order numbers' first digits
 inline constexpr std::size_t kOptionToGo = 172;  // 1: to-go orders mark their items "To Go"
 inline constexpr std::size_t kOptionPrinterNumber = 174;
 inline constexpr std::size_t kOptionSoftKeysA = 176;

@@ -133,6 +133,7 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     FacilityParameters& f = e.state.facility;
     words(r, pr::kOptionWords, p.option_words, pr::kOptionWordCount);
     f.order_stream_option = option(p, pr::kOptionOrderStream);
+    f.feed_prefix = option(p, pr::kOptionFeedPrefix);
     f.key_handling_option = option(p, pr::kOptionKeyHandling);
     f.pole_message_mode = option(p, pr::kOptionPoleMode);
     f.display_scanner_port = option(p, pr::kOptionDisplayPort);

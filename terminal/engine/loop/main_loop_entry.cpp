@@ -553,6 +553,9 @@ State code_item(Loop& l) {
     std::memset(k.current_entry, ' ', sizeof k.current_entry);
     k.current_entry_length = 0;
     std::int16_t outcome = 0;
+    // The whole code is looked up from the index's start, not from where an earlier listing of
+    // typed digits left its search.
+    e.state.item.first_match = 0;
     enter_plu_item(e, kEntryLookUp, static_cast<std::uint8_t>(e.state.item.digits[0]), outcome);
     if (std::optional<State> next = common_item_outcome(e, outcome)) return *next;
     switch (outcome) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_feed.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/discounts.h"
@@ -27,8 +28,8 @@ OrderSeams::OrderSeams() {
     };
     load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
     post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
-    close_active_order = [](Engine& e) { e.seams.log.record("close_active_order", {}); };
-    build_replay_keys = [](Engine& e) { e.seams.log.record("build_replay_keys", {}); };
+    close_active_order = [](Engine& e) { close_active_order_run(e); };
+    build_replay_keys = [](Engine& e) { build_replay_keys_run(e); };
     // The order lists from the order-open screen: a chosen order's number is the entered one.
     run_order_lists = [](Engine& e, std::int16_t& result) {
         e.seams.log.record("run_order_lists", {});

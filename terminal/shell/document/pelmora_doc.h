@@ -30,12 +30,12 @@
 #include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/services/window_side.h"
 #include "terminal/shell/settings/connection_settings.h"
+#include "terminal/shell/settings/feed_port.h"
 #include "terminal/shell/settings/reconnect_backoff.h"
 #include "termserver/frames/trace_sink.h"
 
 namespace pos::shell {
 
-inline constexpr std::uint16_t kDefaultFeedPort = 721;
 inline constexpr std::uint16_t kDefaultExchangePort = 9435;
 
 struct DocumentServices {

@@ -149,8 +149,10 @@ void PelmoraOnDemoSite::TearDown() {
 
 void PelmoraOnDemoSite::start_pelmora() {
     SpawnOptions o;
-    o.args = {"127.0.0.1", "4"};
+    o.args = {"127.0.0.1", pelmora_terminal};
+    o.args.insert(o.args.end(), pelmora_more_args.begin(), pelmora_more_args.end());
     o.env_extra = {x.variable(), "POS_PORT=" + std::to_string(port), "POS_TOUCH_MAP=" + touch_map.string()};
+    o.env_extra.insert(o.env_extra.end(), pelmora_more_env.begin(), pelmora_more_env.end());
     o.output = site.path() / "pelmora.out";
     o.capture = SpawnOptions::Capture::kStdoutAndStderr;
     ASSERT_FALSE(took_over_) << "Pelmora runs already: a case that starts it itself starts a site of its own";

@@ -96,6 +96,11 @@ class PelmoraOnDemoSite : public ::testing::Test {
 
     // The X server's screen; a test fixture sets another before SetUp runs.
     QSize screen_size{XDisplay::kWidth, XDisplay::kHeight};
+    // Pelmora's terminal number, and more words of its command line (the feed's host) and of
+    // its environment; a test sets them before Pelmora starts.
+    std::string pelmora_terminal = "4";
+    std::vector<std::string> pelmora_more_args;
+    std::vector<std::string> pelmora_more_env;
 
   private:
     std::shared_ptr<DemoSiteRun> run_;

@@ -350,6 +350,7 @@ TEST_F(CheckLineEditTest, LinesLeftVoidOrMovedPrintTheirChitOnTerminalsThatPrint
 
 TEST_F(CheckLineEditTest, AMoveToAnotherCheckSendsAnOrderStreamRecord) {
     engine.state.facility.order_stream_option = 1;
+    engine.state.orders.feed.started = true;  // its first poll's record went out at the start
     add({});
     add({});
     bridge.type("\r2!");

@@ -44,6 +44,7 @@ class CheckLineWriterTest : public ItemRoadTest {
 TEST_F(CheckLineWriterTest, TheLineIsTheEntryWithTheWritersFieldsAroundIt) {
     clock.advance_ms(7000);  // 10:00:07 on 03/01/24
     engine.state.facility.order_stream_option = 1;
+    engine.state.orders.feed.started = true;  // its first poll's record went out at the start
     // The order's owner stands at header bytes 90-93 (its number at 20-25, from the fixture).
     std::memcpy(engine.state.order.header + 90, "1045", 4);
     ring(preset(1));

@@ -219,9 +219,11 @@ TEST_F(InputFieldTest, OpenOrdersAndTheOrderStreamWaitForTheOperator) {
     EXPECT_EQ(field(8, kFieldDigitsOrWeight).outcome, kFieldDone);
 
     polls = 0;
+    int listings = 0;
+    engine.seams.show_active_orders = [&](Engine&) { ++listings; };
     engine.state.order.order_type = 5;
     EXPECT_EQ(field(8, kFieldDigitsOrWeight).outcome, kFieldDone);
-    EXPECT_EQ(engine.seams.log.count("show_active_orders"), 399);
+    EXPECT_EQ(listings, 399);
 }
 
 TEST_F(InputFieldTest, TheScannerGivesACodeInMode5) {

@@ -211,6 +211,9 @@ TEST_F(KeyReaderTest, XEndsTheEngine) {
 }
 
 TEST_F(KeyReaderTest, ALineSelectedOnTheWindowSide) {
+    engine.seams.poll_order_feed = [](Engine& e, std::int16_t mode, std::int16_t counter) {
+        e.seams.log.record("poll_order_feed", {mode, counter});
+    };
     engine.state.keys.raw_poll_counter = 40;
     bridge.answer(shell::REQ_GET_SELECTED_LINE, 4);
     EXPECT_EQ(read_key(engine), kNoKey);

@@ -9,6 +9,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_state.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_seams.h"
@@ -635,6 +636,45 @@ TEST_F(MainLoopTest, TheKeypadIsUpAgainAfterTheLineEditorAndEnter) {
             if (c.name == "set_keypad_prompt" || c.name == "hide_keypad") last = c.name;
         EXPECT_EQ(last, "set_keypad_prompt") << keys.size();
     }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// An order of the host's feed opened at the terminal: the key reader replays its items, each as a
+// code entry with its quantity, whatever an earlier listing of typed digits left behind.
+TEST_F(MainLoopTest, AnActiveOrderOfTheFeedRingsItsItemsWithTheirQuantities) {
+    add_item({"11001", "BURGER", 495});
+    add_item({"20021", "SALAD", 300});
+    engine.state.facility.order_stream_option = 1;
+    OrderFeed& feed = engine.state.orders.feed;
+    feed.started = true;
+    feed.active[0] = feed.active[1] = 123;
+    feed.cursor = feed.last_line = 2;
+    const std::string lines[] = {std::string("0    123           0211001").append(54, ' '),
+                                 std::string("0    123           0120021").append(54, ' ')};
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_READ_FEED_LINE) return;
+        const std::string& line = lines[std::stoi(c.text.substr(0, 4)) - 1];
+        b.put_bridge_text(line.data(), line.size());
+    };
+    bridge.answer_always(shell::REQ_GET_FEED_INDEX, 2);
+    std::memcpy(engine.state.orders.entered, "000123", 6);
+    build_replay_keys(engine);
+    engine.state.item.first_match = 2;  // a search start past the first item's entry
+    EXPECT_FALSE(run(""));
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(check_line(1).substr(30, 5), "11001");
+    EXPECT_EQ(check_line(2).substr(30, 5), "20021");
+    // Two at 4.95 and one at 3.00; each line marked as replayed from the host.
+    EXPECT_EQ(check_line(1).substr(69, 8), "    9.90");
+    EXPECT_EQ(check_line(2).substr(69, 8), "    3.00");
+    EXPECT_EQ(check_line(1)[44], 'k');
+    EXPECT_EQ(check_line(2)[44], 'k');
+    EXPECT_EQ(engine.state.order.header[44], 'K');
 }
 
 }  // namespace

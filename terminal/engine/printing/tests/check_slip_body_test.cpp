@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/printing/receipt_print.h"

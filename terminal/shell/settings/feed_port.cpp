@@ -1,0 +1,23 @@
+#include "terminal/shell/settings/feed_port.h"
+
+#include <cstdlib>
+
+namespace pos::shell {
+
+std::uint16_t feed_port_from(std::string_view text) {
+    constexpr long kHighestPort = 65535;
+    if (text.empty() || text.size() > 5) return kDefaultFeedPort;
+    long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return kDefaultFeedPort;
+        v = v * 10 + (c - '0');
+    }
+    return v >= 1 && v <= kHighestPort ? static_cast<std::uint16_t>(v) : kDefaultFeedPort;
+}
+
+std::uint16_t feed_port_setting() {
+    const char* value = std::getenv(kFeedPortVariable);
+    return feed_port_from(value ? std::string_view(value) : std::string_view());
+}
+
+}  // namespace pos::shell
