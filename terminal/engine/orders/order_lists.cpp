@@ -15,6 +15,7 @@
 #include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/table_layout.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
 
@@ -42,8 +43,9 @@ constexpr std::size_t kOpenOrderTables = 152;  // employee image: 25 numbers, th
 constexpr std::size_t kOpenOrderValues = 202;
 constexpr int kOpenOrderEntries = 25;
 
-constexpr char kNumberPrompt[] = "Customer Phone #";
-constexpr char kKeyPrompt[] = "Customer Phone/Key";
+// The entry area comes first on the prompt line, as on the system's other prompts.
+constexpr char kNumberPrompt[] = "xxxxxxxxxx Customer Phone #";
+constexpr char kKeyPrompt[] = "xxxxxxxxxxxxxxxx Phone/Key";
 constexpr char kKeyTooLong[] = "Key over 16 chars";
 constexpr char kFoundText[] = "Customer found";
 constexpr char kNewText[] = "New customer";
@@ -160,6 +162,8 @@ std::int16_t read_customer_key(Engine& e) {
     for (;;) {
         std::memset(L.customer, ' ', sizeof L.customer);
         show_prompt_words(e, kKeyPrompt);
+        // A key may have letters: the on-screen keyboard has them (the entry hides it again).
+        panels::show_keyboard(e);
         std::uint8_t key = 0;
         char text[24];
         std::memset(text, ' ', sizeof text);
@@ -337,6 +341,8 @@ void find_customer_orders(Engine& e, std::int16_t& result) {
     for (;;) {
         std::memset(L.customer, ' ', sizeof L.customer);
         show_prompt_words(e, kNumberPrompt);
+        // The telephone number is typed on the keypad where the terminal has no keyboard.
+        panels::show_keypad(e);
         std::uint8_t key = 0;
         char text[24];
         std::memset(text, ' ', sizeof text);

@@ -209,6 +209,19 @@ TEST_F(OrderListsTest, LongCustomerKeyIsAskedAgain) {
     select_order_from_list_run(engine, 1, number, result);
     EXPECT_EQ(result, kListsLeave);
     EXPECT_EQ(bridge.count(shell::REQ_DELIVERY_HISTORY_DIALOG), 0);
+    // A key may have letters, which the key screen lacks: each entry brings up the keyboard.
+    EXPECT_GE(bridge.count(shell::REQ_KEYBOARD_SHOW), 1);
+}
+
+// The order lists' key asks the customer's telephone number with the keypad shown, so that a
+// terminal without a keyboard can type it.
+TEST_F(OrderListsTest, TheTelephoneNumberIsTypedOnTheKeypad) {
+    engine.state.panels.keypad_open = 0;
+    bridge.type("\x14");
+    std::int16_t result = 9;
+    find_customer_orders(engine, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(bridge.count(shell::REQ_KEYPAD_SHOW), 1);
 }
 
 // The delivery history dialog gets its record (1, 6, the six fields) and both customer records;
