@@ -156,21 +156,39 @@ bool continues_after_dialog(const Engine& e) {
     return (c >= 4 && c <= 6) || c == 8 || c == 9;
 }
 
+// What was typed at a customer prompt.
+struct Typed {
+    std::uint8_t key = 0;
+    char text[24];
+    std::int16_t length = 0;
+    std::int16_t outcome = 0;
+};
+
+// The customer's entry, blank until typed: a telephone number on the keypad, or a key, which
+// may have letters, on the on-screen keyboard (the entry hides it again).
+Typed type_customer(Engine& e, const char* prompt, bool digits_only) {
+    std::memset(e.state.orders.lists.customer, ' ', sizeof e.state.orders.lists.customer);
+    show_prompt_words(e, prompt);
+    if (digits_only) {
+        panels::show_keypad(e);
+    } else {
+        panels::show_keyboard(e);
+    }
+    Typed t;
+    std::memset(t.text, ' ', sizeof t.text);
+    input_field(e, t.key, digits_only ? kCustomerDigits : static_cast<std::int16_t>(cr::kKeyLength), 0,
+                digits_only ? kFieldDigitsOrSign : kFieldCharacterOrSwipe, t.text, t.length, t.outcome);
+    return t;
+}
+
 // Step 2 from the order screen: the customer key, at most 16 characters. 0 entered, 1 left.
 std::int16_t read_customer_key(Engine& e) {
     OrderListChoice& L = e.state.orders.lists;
     for (;;) {
-        std::memset(L.customer, ' ', sizeof L.customer);
-        show_prompt_words(e, kKeyPrompt);
-        // A key may have letters: the on-screen keyboard has them (the entry hides it again).
-        panels::show_keyboard(e);
-        std::uint8_t key = 0;
-        char text[24];
-        std::memset(text, ' ', sizeof text);
-        std::int16_t length = 0;
-        std::int16_t outcome = 0;
-        input_field(e, key, static_cast<std::int16_t>(cr::kKeyLength), 0, kFieldCharacterOrSwipe, text,
-                    length, outcome);
+        const Typed t = type_customer(e, kKeyPrompt, false);
+        const std::uint8_t key = t.key;
+        const char* text = t.text;
+        const std::int16_t length = t.length, outcome = t.outcome;
         if (outcome == kFieldIdle) {
             if (stop_requested(e)) return 1;
             continue;
@@ -339,16 +357,10 @@ void find_customer_orders(Engine& e, std::int16_t& result) {
         add_list_line(e, line, static_cast<std::int16_t>(sizeof line));
     }
     for (;;) {
-        std::memset(L.customer, ' ', sizeof L.customer);
-        show_prompt_words(e, kNumberPrompt);
-        // The telephone number is typed on the keypad where the terminal has no keyboard.
-        panels::show_keypad(e);
-        std::uint8_t key = 0;
-        char text[24];
-        std::memset(text, ' ', sizeof text);
-        std::int16_t length = 0;
-        std::int16_t outcome = 0;
-        input_field(e, key, kCustomerDigits, 0, kFieldDigitsOrSign, text, length, outcome);
+        const Typed t = type_customer(e, kNumberPrompt, true);
+        const std::uint8_t key = t.key;
+        const char* text = t.text;
+        const std::int16_t length = t.length, outcome = t.outcome;
         e.state.keys.selected_line = -1;
         if (outcome == kFieldIdle) {
             if (!stop_requested(e)) continue;

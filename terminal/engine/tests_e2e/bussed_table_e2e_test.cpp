@@ -43,14 +43,6 @@ class BusReportBridge : public testing::HostLinkBridge {
     }
 };
 
-// The report file is named after the file server's day: the engine's clock is at today.
-testing::FakeEngineClock bus_test_clock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return testing::FakeEngineClock(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-}
-
 class BussedTableE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -94,7 +86,7 @@ class BussedTableE2E : public ::testing::Test {
     testsupport::SpawnedProgram ts;
     shell::CTSock link;
     BusReportBridge bridge{link};
-    testing::FakeEngineClock clock = bus_test_clock();
+    testing::FakeEngineClock clock = testing::FakeEngineClock::now();
     InstalledEngine engine{bridge, clock};
 };
 

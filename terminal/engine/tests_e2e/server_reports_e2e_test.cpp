@@ -66,14 +66,6 @@ class CountingBridge : public testing::HostLinkBridge {
     }
 };
 
-// The engine's clock at the file server's date: the report file is named after the server's day.
-testing::FakeEngineClock today_clock() {
-    const std::time_t now = std::time(nullptr);
-    std::tm t{};
-    localtime_r(&now, &t);
-    return testing::FakeEngineClock(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
-}
-
 class ServerReportsE2E : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -119,7 +111,7 @@ class ServerReportsE2E : public ::testing::Test {
     testsupport::SpawnedProgram ts;
     shell::CTSock link;
     CountingBridge bridge{link};
-    testing::FakeEngineClock clock = today_clock();
+    testing::FakeEngineClock clock = testing::FakeEngineClock::now();
     InstalledEngine engine{bridge, clock};
 };
 

@@ -26,4 +26,11 @@ void FakeEngineClock::advance_ms(std::int64_t ms) {
     monotonic_ms_ += ms;
 }
 
+FakeEngineClock FakeEngineClock::now() {
+    const std::time_t now = std::time(nullptr);
+    std::tm t{};
+    localtime_r(&now, &t);
+    return FakeEngineClock(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
 }  // namespace pos::engine::testing

@@ -17,6 +17,9 @@ class FakeEngineClock : public EngineClock {
     std::int64_t monotonic_ms() override { return monotonic_ms_; }
     void sleep_ms(int ms) override;
 
+    // Pinned at this moment's local time (tests whose files the servers name after their day).
+    static FakeEngineClock now();
+
     void advance_ms(std::int64_t ms);
     std::int64_t slept_ms() const { return slept_ms_; }
     int sleeps() const { return sleeps_; }
