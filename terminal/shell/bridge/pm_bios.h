@@ -30,6 +30,7 @@
 #include "terminal/shell/bridge/posted_request.h"
 #include "terminal/shell/bridge/request_handler.h"
 #include "terminal/shell/core/engine_bridge.h"
+#include "terminal/shell/devices/usb_drawer.h"
 #include "terminal/shell/services/window_loop.h"
 #include "termserver/frames/trace_sink.h"
 
@@ -86,6 +87,9 @@ class PmBios : public EngineBridge {
     // Close: aborts the engine and waits for its thread to end.
     void StopEngine();
 
+    // The cash drawers on USB, loaded with the bridge (requests 88 and 89; window thread).
+    CUsbDrawer& usb_drawer() { return usb_drawer_; }
+
     bool registered() const { return registered_; }
     bool engine_running() const { return engine_.joinable(); }
 
@@ -112,6 +116,7 @@ class PmBios : public EngineBridge {
     BridgeClock& clock_;
     RequestHandler& handler_;
     frames::TraceSink* trace_;
+    CUsbDrawer usb_drawer_;
 
     std::mutex mutex_;
     std::condition_variable cv_;

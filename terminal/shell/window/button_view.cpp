@@ -2,7 +2,6 @@
 
 #include <QKeyEvent>
 #include <QPalette>
-#include <QThread>
 
 #include "terminal/shell/window/model/frame_layout.h"
 #include "terminal/shell/window/model/key_screen_area.h"
@@ -61,7 +60,7 @@ void CButtonView::OnInitialUpdate(PosDeviceStart& devices) {
                 card_reader_online_ = true;
                 break;
             }
-            QThread::msleep(kMsrPauseMs);
+            devices.WaitForDeviceEvents(kMsrPauseMs);
         }
     }
     setFocus(Qt::OtherFocusReason);

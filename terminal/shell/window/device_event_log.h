@@ -1,6 +1,6 @@
 // Where the terminal's trace lines go: the POS device window's event log, which numbers its lines
-// and keeps none while it has no list box. The device window is built by later work; until then
-// the log has no list box and keeps nothing.
+// and keeps none while it has no list box. The key view gives the device window no list box, so
+// in the program the log keeps nothing.
 #pragma once
 
 #include <string_view>

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 
+#include "terminal/shell/devices/device_libraries.h"
 #include "terminal/shell/window/program_style.h"
 
 namespace pos::shell {
@@ -33,18 +34,31 @@ CPelmoraApp::CPelmoraApp(AppParts parts) : parts_(std::move(parts)) {
     shell_ = std::make_unique<PelmoraShell>(std::move(shell_parts));
     window_->attach_document(&shell_->doc());
     window_->frame().on_close = [this] { Close(); };
+    window_->usb_drawers = [this]() -> CUsbDrawer* {
+        PmBios* bridge = shell_ ? shell_->bridge() : nullptr;
+        return bridge ? &bridge->usb_drawer() : nullptr;
+    };
 }
 
 CPelmoraApp::~CPelmoraApp() {
     Close();
     shell_.reset();
     window_.reset();
+    pos_window_ = nullptr;
+    pos_library_.reset();
 }
 
 bool CPelmoraApp::InitInstance(std::string_view command_line) {
     if (!shell_->InitInstance(command_line)) return false;
     window_->frame().showFullScreen();
-    window_->frame().key_view().OnInitialUpdate(parts_.devices ? *parts_.devices : no_devices_);
+    PosDeviceStart* devices = parts_.devices;
+    if (!devices) {
+        pos_library_ = std::make_unique<PosDeviceLibrary>(device_library_file(kPosDeviceLibraryName));
+        pos_window_ = new PosDeviceWindow(&window_->frame().key_view(), *pos_library_);
+        window_->set_pos_device_window(pos_window_);
+        devices = pos_window_;
+    }
+    window_->frame().key_view().OnInitialUpdate(*devices);
     return true;
 }
 

@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/shell/devices/pos_library.h"
 #include "terminal/shell/document/pelmora_shell.h"
 #include "terminal/shell/window/device_event_log.h"
 #include "terminal/shell/window/pos_device_seam.h"
+#include "terminal/shell/window/pos_device_window.h"
 #include "terminal/shell/window/qt_window_loop.h"
 #include "terminal/shell/window/qt_window_side.h"
 
@@ -25,7 +27,7 @@ struct AppParts {
     ScreenSize screen;                          // 0 x 0: the primary screen
     std::string computer_name;                  // empty: this machine's name
     PopupPositionStore* positions = nullptr;    // none: the program's settings in the registry
-    PosDeviceStart* devices = nullptr;          // none: the device window is not built yet
+    PosDeviceStart* devices = nullptr;          // none: the POS device window of the key view
     TerminalDialogs* dialogs = nullptr;         // none: the terminal dialogs are not built yet
     // Runs before the shell closes (the engine's stand-in is woken there).
     std::function<void()> before_close;
@@ -51,13 +53,18 @@ class CPelmoraApp {
     QtWindowSide& window() { return *window_; }
     PelmoraShell& shell() { return *shell_; }
     QtWindowLoop& loop() { return loop_; }
+    // The POS device window, once InitInstance made it (none when the parts gave their own).
+    PosDeviceWindow* pos_device_window() { return pos_window_; }
 
   private:
     AppParts parts_;
     QtWindowLoop loop_;
     DeviceEventLogWithoutListBox device_log_;
     RegistryPositionStore registry_positions_;
-    PosDeviceNotBuilt no_devices_;
+    // The POS device library outlives the device window (the key view's child): PosTerm and the
+    // unload come after the window is gone.
+    std::unique_ptr<PosDeviceLibrary> pos_library_;
+    PosDeviceWindow* pos_window_ = nullptr;
     ServiceContext context_;
     std::unique_ptr<QtWindowSide> window_;
     std::unique_ptr<PelmoraShell> shell_;

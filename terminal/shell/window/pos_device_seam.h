@@ -1,9 +1,11 @@
 // The POS device window that the key screen starts at its start-up to bring the card reader on
-// line. The window and its device library are built by later work; until then the key screen
-// starts with "card reader offline": the device window cannot be initialised.
+// line: the key screen initialises it, then asks whether the card reader is on line a few times,
+// waiting between the asks while the window handles the device events that arrive.
 #pragma once
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace pos::shell {
@@ -14,10 +16,13 @@ class PosDeviceStart {
     // Initialises the device library with the key screen as the owner of its events.
     virtual bool PosInitialize() = 0;
     virtual bool MSROnline() = 0;
+    // The pause between two asks: the device events that arrive meanwhile are handled in it, so
+    // that a card reader announced during the start-up is on line at the next ask.
+    virtual void WaitForDeviceEvents(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 };
 
-// The device window is not built: initialising fails, the card reader is offline. It keeps the
-// calls it was given.
+// No device window: initialising fails, the card reader is offline. It keeps the calls it was
+// given.
 class PosDeviceNotBuilt : public PosDeviceStart {
   public:
     bool PosInitialize() override {

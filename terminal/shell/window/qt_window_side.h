@@ -1,22 +1,26 @@
 // The program's window side with its windows: the top view, the order line list, the key
 // screen's captions and focus, the progress displays, the main window's title and the message
 // boxes are the frame's; the key screen's button panels, pads and banners and the key pictures
-// are its panels'. The devices on the terminal's ports are the document's. The services that
-// later work builds (the terminal dialogs' panels, dialogs, the device library's devices, file
-// operations) stay "not available" as the shell answers them.
+// are its panels'. The devices on the terminal's ports are the document's; the card reader of the
+// POS device library is the device window's, the USB drawers the bridge's. The services that
+// later work builds (the terminal dialogs' panels, dialogs, file operations) stay "not
+// available" as the shell answers them.
 #pragma once
 
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "terminal/shell/devices/usb_drawer.h"
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/services/unavailable_window_side.h"
 #include "terminal/shell/window/help_windows.h"
 #include "terminal/shell/window/key_screen_panels.h"
 #include "terminal/shell/window/main_frame.h"
 #include "terminal/shell/window/model/progress_model.h"
+#include "terminal/shell/window/pos_device_window.h"
 #include "terminal/shell/window/progress_popup.h"
 #include "terminal/shell/window/terminal_dialogs.h"
 
@@ -85,6 +89,19 @@ class QtWindowSide : public UnavailableWindowSide {
     void printer_drawer_status(int printer_index, int drawer, PrintStatus& status) override;
     void pole_display_text(int display_index, std::string_view text) override;
 
+    // ---- the POS device window's card reader and the bridge's USB drawers ----
+
+    // The device window that serves the card reader requests (none: the card reader is offline).
+    void set_pos_device_window(PosDeviceWindow* window) { pos_devices_ = window; }
+    // The USB drawers of the bridge, while there is one (none: every drawer answers 0).
+    std::function<CUsbDrawer*()> usb_drawers;
+
+    int usb_drawer_open(int drawer) override;
+    int usb_drawer_status(int drawer) override;
+    int msr_enable() override;
+    int msr_disable() override;
+    MsrRead msr_read(BridgeText& buffer) override;
+
     // ---- dialogs (dialog_runners.cpp) ----
 
     // The terminal's dialogs that the runners below run (none: not built yet).
@@ -150,6 +167,7 @@ class QtWindowSide : public UnavailableWindowSide {
 
     std::unique_ptr<CMainFrame> frame_;
     CPelmoraDoc* doc_ = nullptr;
+    QPointer<PosDeviceWindow> pos_devices_;
     PopupPositionStore* positions_;
     PopupFactory factory_{*this};
     ProgressDisplay progress_{factory_};
