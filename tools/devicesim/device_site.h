@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/devicesim/library_host.h"
 #include "tools/devicesim/sim_devices.h"
 #include "tools/printersim/port_naming.h"
 
@@ -25,6 +26,10 @@ std::string devicesim_device_name(const std::string& port);  // "run/devicesim-C
 
 struct DeviceWiring {
     std::string scale, pad, pole, reply;  // port names; empty: no such device
+    // The link of the simulated device libraries, with the POS devices on line as a library
+    // connects.
+    bool libraries = false;
+    std::vector<PosDeviceSpec> pos_devices;
 };
 
 class DeviceSite {
@@ -40,7 +45,8 @@ class DeviceSite {
     const std::string& error() const { return error_; }
 
     // "weight 1.25", "settle 1.20 1.22 1.22", "silence", "pin 1234", "eot", "badcheck", "line
-    // TEXT", "show", "quit" (false).
+    // TEXT", with the library link "online 5 0 0 0 0", "offline 5", "swipe T1|T2|T3", "failopen",
+    // "failcontrol", "usbopen 0", "usbclose 0"; "show", "quit" (false).
     bool command(const std::string& line, std::ostream& out);
     // The lines the devices have for a person since the last look.
     void look(std::ostream& out);
@@ -49,6 +55,7 @@ class DeviceSite {
     SimPinPad* pad() { return pad_; }
     SimPoleDisplay* pole() { return pole_; }
     SimReplyLine* reply() { return reply_; }
+    LibraryHost* libraries() { return libraries_.get(); }
 
   private:
     bool fail(const std::string& why);
@@ -61,6 +68,7 @@ class DeviceSite {
     SimPinPad* pad_ = nullptr;
     SimPoleDisplay* pole_ = nullptr;
     SimReplyLine* reply_ = nullptr;
+    std::unique_ptr<LibraryHost> libraries_;
     PortNaming naming_;  // the links and "Ports" values while it runs
     std::mutex notices_mu_;
     std::vector<std::string> notices_;
