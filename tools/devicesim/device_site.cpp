@@ -79,8 +79,8 @@ bool DeviceSite::start(std::ostream& out) {
             return d;
         }))
         return false;
-    if (wiring_.libraries) {
-        libraries_ = std::make_unique<LibraryHost>(wiring_.pos_devices);
+    if (library_devices_) {
+        libraries_ = std::make_unique<LibraryHost>(*library_devices_);
         if (!libraries_->start(error_)) return false;
         out << "library link: " << (root / link::kLinkSocket).string() << ", named by \"" << link::kLinkValue
             << "\" of the key \"" << link::kLibrariesKey << "\"\n";

@@ -26,10 +26,6 @@ std::string devicesim_device_name(const std::string& port);  // "run/devicesim-C
 
 struct DeviceWiring {
     std::string scale, pad, pole, reply;  // port names; empty: no such device
-    // The link of the simulated device libraries, with the POS devices on line as a library
-    // connects.
-    bool libraries = false;
-    std::vector<PosDeviceSpec> pos_devices;
 };
 
 class DeviceSite {
@@ -38,6 +34,10 @@ class DeviceSite {
     ~DeviceSite();
     DeviceSite(const DeviceSite&) = delete;
     DeviceSite& operator=(const DeviceSite&) = delete;
+
+    // Before start: serve the link of the simulated device libraries too, with `on_line` the POS
+    // devices brought on line as a library connects.
+    void serve_libraries(std::vector<PosDeviceSpec> on_line) { library_devices_ = std::move(on_line); }
 
     // Makes the devices and names them for the site (POS_ROOT); false with error().
     bool start(std::ostream& out);
@@ -68,6 +68,7 @@ class DeviceSite {
     SimPinPad* pad_ = nullptr;
     SimPoleDisplay* pole_ = nullptr;
     SimReplyLine* reply_ = nullptr;
+    std::optional<std::vector<PosDeviceSpec>> library_devices_;
     std::unique_ptr<LibraryHost> libraries_;
     PortNaming naming_;  // the links and "Ports" values while it runs
     std::mutex notices_mu_;

@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/paths.h"
 #include "tools/printersim/console_loop.h"
@@ -46,6 +48,7 @@ void on_signal(int) { g_stop = 1; }
 
 int main(int argc, char** argv) {
     pos::tools::DeviceWiring w;
+    std::optional<std::vector<pos::tools::PosDeviceSpec>> pos_devices;
     std::string site;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -69,17 +72,17 @@ int main(int argc, char** argv) {
         else if (a == "--reply")
             w.reply = v;
         else if (a == "--posdevices") {
-            if (!pos::tools::parse_pos_devices(v, w.pos_devices)) {
+            pos_devices.emplace();
+            if (!pos::tools::parse_pos_devices(v, *pos_devices)) {
                 std::fputs(kUsage, stderr);
                 return 2;
             }
-            w.libraries = true;
         } else {
             std::fputs(kUsage, stderr);
             return 2;
         }
     }
-    if (w.scale.empty() && w.pad.empty() && w.pole.empty() && w.reply.empty() && !w.libraries) {
+    if (w.scale.empty() && w.pad.empty() && w.pole.empty() && w.reply.empty() && !pos_devices) {
         std::fputs(kUsage, stderr);
         return 2;
     }
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
 
     pos::tools::DeviceSite devices(w);
+    if (pos_devices) devices.serve_libraries(*pos_devices);
     if (!devices.start(std::cout)) {
         std::cerr << "devicesim: " << devices.error() << std::endl;
         return 1;

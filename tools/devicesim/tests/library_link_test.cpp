@@ -72,10 +72,10 @@ class SimulatedLibraryTest : public ::testing::Test {
     // devicesim with the library link and, on line, a card reader (type 5, device number 1, port
     // 2, slot 3, subtype 4) and a touch screen (type 13).
     void start_devicesim() {
-        DeviceWiring w;
-        w.libraries = true;
-        ASSERT_TRUE(parse_pos_devices("5:1:2:3:4,13", w.pos_devices));
-        sim = std::make_unique<DeviceSite>(w);
+        std::vector<PosDeviceSpec> on_line;
+        ASSERT_TRUE(parse_pos_devices("5:1:2:3:4,13", on_line));
+        sim = std::make_unique<DeviceSite>(DeviceWiring{});
+        sim->serve_libraries(on_line);
         ASSERT_TRUE(sim->start(printed)) << sim->error();
     }
     // A console command, its answer kept with everything devicesim printed.
@@ -203,11 +203,17 @@ TEST_F(SimulatedLibraryTest, PosDevicesComeOnLineSwipeAndAnswerTheTerminalsCalls
         } else {
             EXPECT_GE(result, 0);
         }
-        if (!s.shown.empty()) EXPECT_EQ(last_call(), s.shown);
-        if (s.what == Do::kRead) EXPECT_EQ(card, s.card);
+        if (!s.shown.empty()) {
+            EXPECT_EQ(last_call(), s.shown);
+        }
+        if (s.what == Do::kRead) {
+            EXPECT_EQ(card, s.card);
+        }
         // What the library posted since the step before: nothing more (a post that should not
         // have come shows up at the next step that waits for one).
-        if (!s.posted.empty()) EXPECT_EQ(queue.wait_for(before, s.posted.size()), s.posted);
+        if (!s.posted.empty()) {
+            EXPECT_EQ(queue.wait_for(before, s.posted.size()), s.posted);
+        }
     }
     EXPECT_EQ(queue.size(), 2u + 5u);
     EXPECT_EQ(pos.term(), 0);
@@ -289,16 +295,19 @@ TEST_F(SimulatedLibraryTest, UsbDrawersOpenOnTheTerminalsCallAndStandOpenUntilDe
                 EXPECT_EQ(open_drawer(handle), 3);
                 break;
             case Do::kStatus:
-                if (s.result == 2)
+                if (s.result == 2) {
                     EXPECT_EQ(status(handle), 2);
-                else
+                } else {
                     EXPECT_NE(status(handle), 2);
+                }
                 break;
             case Do::kCommand:
                 command(s.command);
                 break;
         }
-        if (!s.shown.empty()) EXPECT_EQ(last_call(), s.shown);
+        if (!s.shown.empty()) {
+            EXPECT_EQ(last_call(), s.shown);
+        }
     }
     EXPECT_TRUE(sim->libraries()->drawer_open(1));
     EXPECT_FALSE(sim->libraries()->drawer_open(0));
