@@ -50,6 +50,19 @@ for program in termserver/program/TKV_TS fileserver/program/TKV_FS; do
         exit 1
     fi
 done
+# The simulated device libraries that devicesim --posdevices drives (the POS device library with
+# its card reader, the USB cash-drawer library), linked into the Pos folder when built and named
+# by the key "Libraries"; a library that somebody set for the site is kept. Without devicesim they
+# bring no device on line and open no drawer.
+for library in aiplib32.dll:aiplib32.so:sim_posdevice_library MSPOS_USB.dll:MSPOS_USB.so:sim_usbdrawer_library; do
+    IFS=: read -r value file target <<<"$library"
+    [ -e "$build/tools/devicesim/$target.so" ] || continue
+    named=$("$posreg" --root "$root" get Libraries "$value" 2>/dev/null || true)
+    if [ -z "$named" ] || [ "$named" = "C/Pos/$file" ]; then
+        ln -sfn "$build/tools/devicesim/$target.so" "$pos/$file"
+        "$posreg" --root "$root" set Libraries "$value" "C/Pos/$file"
+    fi
+done
 # The site's closing program, which the file server starts after its end-of-day closing: the
 # demo's stand-in notes each closing in closing.log and ends (a site's own is kept).
 if [ ! -e "$pos/YY.Bat" ]; then

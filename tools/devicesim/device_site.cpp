@@ -79,6 +79,12 @@ bool DeviceSite::start(std::ostream& out) {
             return d;
         }))
         return false;
+    if (library_devices_) {
+        libraries_ = std::make_unique<LibraryHost>(*library_devices_);
+        if (!libraries_->start(error_)) return false;
+        out << "library link: " << (root / link::kLinkSocket).string() << ", named by \"" << link::kLinkValue
+            << "\" of the key \"" << link::kLibrariesKey << "\"\n";
+    }
     thread_ = std::thread([this] { run(); });
     return true;
 }
@@ -92,9 +98,11 @@ void DeviceSite::run() {
     while (!stop_) {
         fds.clear();
         for (auto& d : devices_) fds.push_back({d->pty().master_fd(), POLLIN, 0});
+        if (libraries_) libraries_->poll_fds(fds);
         ::poll(fds.data(), fds.size(), 20);
         for (std::size_t i = 0; i < devices_.size(); ++i)
             if (fds[i].revents & POLLIN) devices_[i]->take(notice);
+        if (libraries_) libraries_->serve(fds.data() + devices_.size(), fds.size() - devices_.size(), notice);
     }
 }
 
@@ -103,6 +111,7 @@ void DeviceSite::stop() {
     started_ = false;
     stop_ = true;
     if (thread_.joinable()) thread_.join();
+    if (libraries_) libraries_->stop();
     naming_.give_back();
     instance_.reset();
 }
@@ -150,13 +159,17 @@ bool DeviceSite::command(const std::string& line, std::ostream& out) {
         std::getline(in >> std::ws, text);
         reply_->type_line(text);
         out << "reply line: sent " << text << "\n";
+    } else if (libraries_ && libraries_->command(verb, in, out)) {
     } else if (verb == "show") {
         if (pole_) out << "pole display: [" << pole_->line(1) << "] [" << pole_->line(2) << "]\n";
         if (pad_) out << "PIN pad shows: [" << pad_->display() << "]\n";
+        if (libraries_) libraries_->show(out);
     } else if (verb == "quit") {
         return false;
     } else if (!verb.empty()) {
-        out << "commands: weight W, settle W W W..., silence, pin DIGITS, eot, badcheck, line TEXT, show, quit\n";
+        out << "commands: weight W, settle W W W..., silence, pin DIGITS, eot, badcheck, line TEXT, "
+               "online TYPE [NUMBER PORT SLOT SUBTYPE], offline TYPE, swipe T1|T2|T3, failopen, failcontrol, "
+               "usbopen N, usbclose N, show, quit\n";
     }
     out.flush();
     return true;

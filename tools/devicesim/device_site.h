@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "tools/devicesim/library_host.h"
 #include "tools/devicesim/sim_devices.h"
 #include "tools/printersim/port_naming.h"
 
@@ -34,13 +35,18 @@ class DeviceSite {
     DeviceSite(const DeviceSite&) = delete;
     DeviceSite& operator=(const DeviceSite&) = delete;
 
+    // Before start: serve the link of the simulated device libraries too, with `on_line` the POS
+    // devices brought on line as a library connects.
+    void serve_libraries(std::vector<PosDeviceSpec> on_line) { library_devices_ = std::move(on_line); }
+
     // Makes the devices and names them for the site (POS_ROOT); false with error().
     bool start(std::ostream& out);
     void stop();
     const std::string& error() const { return error_; }
 
     // "weight 1.25", "settle 1.20 1.22 1.22", "silence", "pin 1234", "eot", "badcheck", "line
-    // TEXT", "show", "quit" (false).
+    // TEXT", with the library link "online 5 0 0 0 0", "offline 5", "swipe T1|T2|T3", "failopen",
+    // "failcontrol", "usbopen 0", "usbclose 0"; "show", "quit" (false).
     bool command(const std::string& line, std::ostream& out);
     // The lines the devices have for a person since the last look.
     void look(std::ostream& out);
@@ -49,6 +55,7 @@ class DeviceSite {
     SimPinPad* pad() { return pad_; }
     SimPoleDisplay* pole() { return pole_; }
     SimReplyLine* reply() { return reply_; }
+    LibraryHost* libraries() { return libraries_.get(); }
 
   private:
     bool fail(const std::string& why);
@@ -61,6 +68,8 @@ class DeviceSite {
     SimPinPad* pad_ = nullptr;
     SimPoleDisplay* pole_ = nullptr;
     SimReplyLine* reply_ = nullptr;
+    std::optional<std::vector<PosDeviceSpec>> library_devices_;
+    std::unique_ptr<LibraryHost> libraries_;
     PortNaming naming_;  // the links and "Ports" values while it runs
     std::mutex notices_mu_;
     std::vector<std::string> notices_;

@@ -5,6 +5,8 @@
 
 namespace pos::tools {
 
+PortNaming::PortNaming() : key_(platform::kPortsKey) {}
+
 bool PortNaming::link(const std::filesystem::path& target, const std::filesystem::path& link, std::string& error) {
     std::error_code ec;
     std::filesystem::remove(link, ec);
@@ -19,17 +21,17 @@ bool PortNaming::link(const std::filesystem::path& target, const std::filesystem
 
 bool PortNaming::set(const std::string& name, const std::string& value) {
     auto& reg = platform::Registry::machine();
-    std::optional<std::string> before = reg.read_string(platform::kPortsKey, name);
+    std::optional<std::string> before = reg.read_string(key_, name);
     if (before == value) return true;
-    if (!reg.write_string(platform::kPortsKey, name, value)) return false;
+    if (!reg.write_string(key_, name, value)) return false;
     saved_.push_back({name, before});
     return true;
 }
 
 void PortNaming::set_aside(const std::string& name) {
     auto& reg = platform::Registry::machine();
-    if (std::optional<std::string> before = reg.read_string(platform::kPortsKey, name)) {
-        reg.delete_value(platform::kPortsKey, name);
+    if (std::optional<std::string> before = reg.read_string(key_, name)) {
+        reg.delete_value(key_, name);
         saved_.push_back({name, before});
     }
 }
@@ -41,9 +43,9 @@ void PortNaming::give_back() {
     auto& reg = platform::Registry::machine();
     for (const Saved& s : saved_) {
         if (s.before)
-            reg.write_string(platform::kPortsKey, s.name, *s.before);
+            reg.write_string(key_, s.name, *s.before);
         else
-            reg.delete_value(platform::kPortsKey, s.name);
+            reg.delete_value(key_, s.name);
     }
     saved_.clear();
 }

@@ -12,6 +12,10 @@ namespace pos::tools {
 
 class PortNaming {
   public:
+    // The values are those of the key "Ports", or of `key`.
+    PortNaming();
+    explicit PortNaming(std::string key) : key_(std::move(key)) {}
+
     // `link` (replaced when present) to `target`; false with `error` set when it cannot be made.
     bool link(const std::filesystem::path& target, const std::filesystem::path& link, std::string& error);
     // "Ports" value `name` := `value`, the one found kept to give back; false when it cannot be written.
@@ -26,6 +30,7 @@ class PortNaming {
         std::string name;
         std::optional<std::string> before;
     };
+    std::string key_;
     std::vector<Saved> saved_;
     std::vector<std::filesystem::path> links_;
 };
