@@ -115,6 +115,42 @@ TEST_F(PelmoraAppTest, SigtermClosesInOrderAsTheWindowsCloseDoes) {
     EXPECT_EQ(link.recv(&b, 1), 0);
 }
 
+// A stop that comes while a dialog the engine asked for is open (the sign-on dialog, where a
+// terminal waits most of the day) ends the dialog and stops the engine; the program closes once
+// the dialog's request is over, not under it.
+TEST_F(PelmoraAppTest, ACloseWhileTheEnginesDialogIsOpenEndsTheDialogThenCloses) {
+    std::atomic<int> asked{0};
+    std::atomic<bool> aborted{false};
+    CPelmoraApp app(parts([&](EngineBridge& b, RecordTable&) {
+        try {
+            for (;;) {
+                b.bios_request(REQ_SIGN_ON_DIALOG, 0, 0);
+                ++asked;
+            }
+        } catch (const engine_abort&) {
+            aborted = true;
+            throw;
+        }
+    }));
+    testing::DialogDriver dialogs;
+    bool closed_under_the_dialog = false;
+    dialogs.when<QDialog>("CSignOnDlg", [&](QDialog& d) {
+        app.Close();
+        closed_under_the_dialog = app.closed();
+        // The close ended the dialog.
+        EXPECT_FALSE(d.isVisible());
+    });
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_FALSE(closed_under_the_dialog);
+    EXPECT_TRUE(aborted);
+    // The engine was stopped waiting for the dialog's answer: it asked no more.
+    EXPECT_EQ(asked.load(), 0);
+    EXPECT_EQ(dialogs.seen, std::vector<std::string>{"CSignOnDlg"});
+    EXPECT_EQ(app.shell().bridge(), nullptr);
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOnePELMORA"));
+}
+
 TEST_F(PelmoraAppTest, ASecondCopySaysAlreadyRunningAndEnds) {
     EngineNotBuilt engine;
     AppParts p = parts([&engine](EngineBridge& b, RecordTable& t) { engine.run(b, t); });

@@ -86,6 +86,8 @@ class PmBios : public EngineBridge {
     void RequestAbort();
     // Close: aborts the engine and waits for its thread to end.
     void StopEngine();
+    // Window thread: a request is being dispatched (a dialog it opened may be running).
+    bool dispatching() const { return dispatching_; }
 
     // The cash drawers on USB, loaded with the bridge (requests 88 and 89; window thread).
     CUsbDrawer& usb_drawer() { return usb_drawer_; }

@@ -110,8 +110,15 @@ void PelmoraShell::order_queue_tick() {
 
 void PelmoraShell::Close() {
     if (closed_) return;
-    if (doc_->connecting()) {
-        // A connection is under way further up this thread's stack: close once it is over.
+    const bool dispatching = bridge_ && bridge_->dispatching();
+    if (doc_->connecting() || dispatching) {
+        // A connection, or a request of the engine (a dialog it asked for), is under way further
+        // up this thread's stack, using what the close takes down: close once it is over. The
+        // engine is stopped at its next request and the dialogs end, so that it soon is.
+        if (dispatching) {
+            bridge_->RequestAbort();
+            if (parts_.end_dialogs) parts_.end_dialogs();
+        }
         std::weak_ptr<int> alive = alive_;
         parts_.loop.start_timer(kCloseRetryMs, [this, alive] {
             if (alive.lock()) Close();

@@ -44,6 +44,7 @@ struct ShellParts {
     ClockSetter* clock_setter = nullptr;   // none: the machine's clock
     std::string computer_name;             // empty: this machine's name
     std::function<void()> on_closed;       // after the close (the program leaves its event loop)
+    std::function<void()> end_dialogs;     // ends the dialogs running; none: there are none
 };
 
 class PelmoraShell {

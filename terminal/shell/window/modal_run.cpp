@@ -1,5 +1,6 @@
 #include "terminal/shell/window/modal_run.h"
 
+#include <QApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -45,6 +46,16 @@ int run_modal(QDialog& dialog) {
         owner->window()->activateWindow();
     }
     return result;
+}
+
+void end_modal_dialogs() {
+    QWidget* last = nullptr;
+    while (QWidget* w = QApplication::activeModalWidget()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (!dialog || w == last) break;
+        last = w;
+        dialog->reject();
+    }
 }
 
 }  // namespace pos::shell

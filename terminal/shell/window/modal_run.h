@@ -35,4 +35,8 @@ void set_modal_driver(ModalDriver driver);
 // active one again, with the keyboard.
 int run_modal(QDialog& dialog);
 
+// Ends every modal dialog and message box that is running, as Escape would (the program is
+// closing under them).
+void end_modal_dialogs();
+
 }  // namespace pos::shell

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "terminal/shell/devices/device_libraries.h"
+#include "terminal/shell/window/modal_run.h"
 #include "terminal/shell/window/program_style.h"
 
 namespace pos::shell {
@@ -31,6 +32,7 @@ CPelmoraApp::CPelmoraApp(AppParts parts) : parts_(std::move(parts)) {
         window_->frame().hide();
         QCoreApplication::exit(0);
     };
+    shell_parts.end_dialogs = [] { end_modal_dialogs(); };
     shell_ = std::make_unique<PelmoraShell>(std::move(shell_parts));
     window_->attach_document(&shell_->doc());
     window_->frame().on_close = [this] { Close(); };
