@@ -126,6 +126,7 @@ public:
     const char* name() const override { return "keyed"; }
 
     void open(const std::filesystem::path& dir, const std::vector<Key>& sorted_keys) override {
+        env_.index_room_bytes = pos::kdb::kIndexRoomBytes;  // as the keyed-file interface's indexes
         std::size_t shards = (sorted_keys.size() + 27999) / 28000;
         for (std::size_t s = 0; s < shards; ++s) {
             std::size_t first = sorted_keys.size() * s / shards;
@@ -471,6 +472,7 @@ void run_durable(std::vector<StoreRun>& runs, const std::vector<Key>& keys, cons
 
 void build_clean_data_base(const std::filesystem::path& dir, const std::vector<Key>& keys) {
     pos::kdb::KfEnv env;
+    env.index_room_bytes = pos::kdb::kIndexRoomBytes;
     std::filesystem::create_directories(dir);
     if (!pos::kdb::DataFileControl::create(env, dir / "POS-R", static_cast<std::uint16_t>(keys.size())) ||
         !pos::kdb::IndexControlBlock::create(env, dir / "POS-R.XXX", kKeyBytes, pos::kdb::max_entries_for(kKeyBytes),

@@ -39,6 +39,9 @@ inline constexpr std::size_t kNameBytes = 11;
 // Record numbers travel as signed 16-bit values: a larger one would come back negative and
 // delete another record.
 inline constexpr std::uint16_t kHighestRecord = 32767;
+// Room ahead for the indexes the interface opens (KfEnv::index_room_bytes): csync follows every
+// write request, and the sync of an index that grew would also have to record its new size.
+inline constexpr std::size_t kIndexRoomBytes = 16384;
 
 class KeyedFiles {
 public:
