@@ -8,7 +8,7 @@
 // Every store commits each write to the operating system before the next one (our files after
 // every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
 // with MDB_NOSYNC); in the durable phase each write is also synced before the next one, as the
-// file server answers a write only once it is on disk (our data file and index synced at once, as
+// file server answers a write only once it is on disk (our data file and index synced together, as
 // csync does; SQLite synchronous=FULL; LMDB synced commits).
 //
 // A data file holds at most 32 766 records (16-bit record numbers at odd blocks; the file
@@ -185,7 +185,7 @@ public:
 
     void commit() override {
         if (!durable_ || !last_) return;
-        // As the file server's csync after a write: both files of the data base synced at once.
+        // As the file server's csync after a write: both files of the data base synced together.
         pos::kdb::DataFileControl* data[] = {last_->data.get()};
         pos::kdb::IndexControlBlock* index[] = {last_->index.get()};
         if (!pos::kdb::sync_together(data, index)) die("keyed sync failed");

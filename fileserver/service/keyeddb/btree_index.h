@@ -62,7 +62,7 @@ public:
     int remove(const std::uint8_t* key) { return modify(key, 0, kDeletedTag); }
     // Makes everything written so far durable. True when nothing needed it.
     bool sync();
-    // For a sync of several files at once (sync_together): the file while something written to it
+    // For a sync of several files together (sync_together): the file while something written to it
     // is not yet durable (none when all is, or the file is closed); synced() records that it now is.
     platform::RandomFile* unsynced_file() { return unsynced_ ? file_.get() : nullptr; }
     void synced() { unsynced_ = false; }

@@ -82,9 +82,9 @@ public:
     std::uint8_t cmdky(int slot, const std::uint8_t* key, std::uint16_t n, std::uint8_t tag, std::uint8_t* done);
     IndexControlBlock* get_index(int slot);
 
-    // Makes every change so far durable (every open file written since its last sync; the files'
-    // syncs run at the same time, and it returns when all are done); the file server calls it
-    // after each write request. Status 0 when all synced.
+    // Makes every change so far durable (every open file written since its last sync: the writes
+    // of all of them started out together, then each file synced; keyed_sync.h), and returns when
+    // all are done; the file server calls it after each write request. Status 0 when all synced.
     int csync(int* status);
 
     // Repairs made by this instance so far (each keeps copies of both files first).
