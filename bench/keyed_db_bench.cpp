@@ -8,7 +8,7 @@
 // Every store commits each write to the operating system before the next one (our files after
 // every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
 // with MDB_NOSYNC); in the durable phase each write is also synced before the next one, as the
-// file server answers a write only once it is on disk (our data file and index synced at once, as
+// file server answers a write only once it is on disk (our data file and index synced together, as
 // csync does; SQLite synchronous=FULL; LMDB synced commits).
 //
 // A data file holds at most 32 766 records (16-bit record numbers at odd blocks; the file
@@ -126,6 +126,7 @@ public:
     const char* name() const override { return "keyed"; }
 
     void open(const std::filesystem::path& dir, const std::vector<Key>& sorted_keys) override {
+        env_.index_room_bytes = pos::kdb::kIndexRoomBytes;  // as the keyed-file interface's indexes
         std::size_t shards = (sorted_keys.size() + 27999) / 28000;
         for (std::size_t s = 0; s < shards; ++s) {
             std::size_t first = sorted_keys.size() * s / shards;
@@ -184,7 +185,7 @@ public:
 
     void commit() override {
         if (!durable_ || !last_) return;
-        // As the file server's csync after a write: both files of the data base synced at once.
+        // As the file server's csync after a write: both files of the data base synced together.
         pos::kdb::DataFileControl* data[] = {last_->data.get()};
         pos::kdb::IndexControlBlock* index[] = {last_->index.get()};
         if (!pos::kdb::sync_together(data, index)) die("keyed sync failed");
@@ -471,6 +472,7 @@ void run_durable(std::vector<StoreRun>& runs, const std::vector<Key>& keys, cons
 
 void build_clean_data_base(const std::filesystem::path& dir, const std::vector<Key>& keys) {
     pos::kdb::KfEnv env;
+    env.index_room_bytes = pos::kdb::kIndexRoomBytes;
     std::filesystem::create_directories(dir);
     if (!pos::kdb::DataFileControl::create(env, dir / "POS-R", static_cast<std::uint16_t>(keys.size())) ||
         !pos::kdb::IndexControlBlock::create(env, dir / "POS-R.XXX", kKeyBytes, pos::kdb::max_entries_for(kKeyBytes),

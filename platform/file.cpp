@@ -62,6 +62,7 @@ class PosixFile : public RandomFile {
 
     bool sync() override { return ::fdatasync(fd_) == 0; }
     bool sync_on_any_thread() const override { return true; }
+    void start_sync() override { ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE); }
 
   private:
     int fd_;

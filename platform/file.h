@@ -29,6 +29,9 @@ class RandomFile {
     // True when sync() may run on another thread while the file's user waits for it (sync_files
     // then runs it beside the other files' syncs).
     virtual bool sync_on_any_thread() const { return false; }
+    // Starts writing out what was written, without waiting for it and without making it
+    // durable: a hint that lets a sync() soon after find the writes under way. Nothing by default.
+    virtual void start_sync() {}
 };
 
 enum class OpenMode {

@@ -24,6 +24,7 @@ class ForwardingFile : public platform::RandomFile {
     long long size() override { return file_->size(); }
     bool truncate(std::uint64_t size) override { return file_->truncate(size); }
     bool sync() override { return file_->sync(); }
+    void start_sync() override { file_->start_sync(); }
 
   private:
     std::unique_ptr<platform::RandomFile> file_;

@@ -2,6 +2,7 @@
 // write-back.
 #include "fileserver/service/keyeddb/btree_index.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -90,6 +91,7 @@ std::unique_ptr<IndexControlBlock> IndexControlBlock::open_file(KfEnv& env, cons
         return nullptr;
     }
     x.unsynced_ = false;
+    x.known_size_ = std::max<long long>(x.file_->size(), 0);
     std::uint16_t saved = env.kferr;
     if (!x.getnode(x.root_) || !x.read_page(kFirstMapBlock, x.map_page_)) {
         env.kferr = kKfBadHeader;
@@ -161,12 +163,37 @@ bool IndexControlBlock::read_page(std::uint16_t block, std::uint8_t* page) {
 
 bool IndexControlBlock::write_page(std::uint16_t block, const std::uint8_t* page) {
     unsynced_ = true;
+    const long long end = static_cast<long long>(block_offset(block) + kPageBytes);
+    const long long size_before = end > known_size_ ? file_->size() : known_size_;
     if (!file_->write_at(block_offset(block), page, kPageBytes)) {
         pages_.forget(block);  // the file may hold part of it
         return false;
     }
     pages_.put(block, page);
+    if (end > size_before) take_room_after(block, size_before);
+    known_size_ = std::max(known_size_, end);
     return true;
+}
+
+// Zeroed blocks after `block`, which was written past the end of the file (size_before), up to
+// the next multiple of the room asked for: never past the node map's range, which ends at a
+// multiple of 512 KiB (or at 8 MiB, the end of block 65535). A write that fails is left alone:
+// the blocks are free in the map either way, and a later growth tries again.
+void IndexControlBlock::take_room_after(std::uint16_t block, long long size_before) {
+    constexpr std::size_t kZeroBytes = 16384;
+    static const std::uint8_t kZeros[kZeroBytes] = {};
+    const long long room = static_cast<long long>(env_.index_room_bytes);
+    if (room <= 0 || size_before < 0) return;
+    const long long map_end =
+        std::min<long long>(4096LL * map_pages_, kMaxBlock + 1LL) * static_cast<long long>(kBlockBytes);
+    const long long end = static_cast<long long>(block_offset(block) + kPageBytes);
+    const long long room_end = std::min((end + room - 1) / room * room, map_end);
+    for (long long at = end; at < room_end;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<long long>(room_end - at, kZeroBytes));
+        if (!file_->write_at(static_cast<std::uint64_t>(at), kZeros, n)) return;
+        at += static_cast<long long>(n);
+        known_size_ = at;
+    }
 }
 
 bool IndexControlBlock::valid_node_block(std::uint16_t block) const {

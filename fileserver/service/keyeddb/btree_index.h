@@ -3,6 +3,10 @@
 // key order. The file is shared with tools outside the suite, so its bytes follow the layout of
 // kf_layout.h exactly.
 //
+// An environment that asks for room ahead (KfEnv::index_room_bytes) gets zeroed blocks after a
+// node written past the end of the file, inside the node map's range: blocks that hold nothing
+// and are free in the map, as blocks past the end are, so every reader finds the same tree.
+//
 // Crash safety: an operation keeps the nodes it changes in memory and writes them when it ends,
 // the map page first, then new nodes, then the changed old nodes from the leaf upwards, the
 // header last; so a process killed between two writes leaves every key in some leaf, and the
@@ -58,7 +62,7 @@ public:
     int remove(const std::uint8_t* key) { return modify(key, 0, kDeletedTag); }
     // Makes everything written so far durable. True when nothing needed it.
     bool sync();
-    // For a sync of several files at once (sync_together): the file while something written to it
+    // For a sync of several files together (sync_together): the file while something written to it
     // is not yet durable (none when all is, or the file is closed); synced() records that it now is.
     platform::RandomFile* unsynced_file() { return unsynced_ ? file_.get() : nullptr; }
     void synced() { unsynced_ = false; }
@@ -143,6 +147,7 @@ private:
     std::uint16_t getfreenode();
     bool read_page(std::uint16_t block, std::uint8_t* page);
     bool write_page(std::uint16_t block, const std::uint8_t* page);
+    void take_room_after(std::uint16_t block, long long size_before);
     bool valid_node_block(std::uint16_t block) const;
     void begin_op();
     int finish_op();
@@ -156,6 +161,7 @@ private:
     BlockCache pages_;
     std::uint8_t header_[kPageBytes] = {};
     std::uint16_t root_ = 0, key_size_ = 0, max_entries_ = 0, map_pages_ = 0;
+    long long known_size_ = 0;  // the file is at least this long
     std::uint16_t map_block_ = kFirstMapBlock;
     std::uint8_t map_page_[kPageBytes] = {};
     bool map_dirty_ = false;

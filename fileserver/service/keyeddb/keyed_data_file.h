@@ -60,7 +60,7 @@ public:
     // 0 clear, -1 outside the map or unreadable.
     int peek_map(std::uint16_t n);
     bool sync();
-    // For a sync of several files at once (sync_together): the file while something written to it
+    // For a sync of several files together (sync_together): the file while something written to it
     // is not yet durable (none when all is, or the file is closed); synced() records that it now is.
     platform::RandomFile* unsynced_file() { return unsynced_ ? file_.get() : nullptr; }
     void synced() { unsynced_ = false; }

@@ -33,6 +33,7 @@ constexpr std::size_t kNotedMax = 4096;
 }  // namespace
 
 KeyedFiles::KeyedFiles(platform::FileSystem& fs) : env_(fs) {
+    env_.index_room_bytes = kIndexRoomBytes;
     resolver_ = [](const char* file_name) { return platform::resolve_path(file_name); };
 }
 

@@ -39,6 +39,9 @@ inline constexpr std::size_t kNameBytes = 11;
 // Record numbers travel as signed 16-bit values: a larger one would come back negative and
 // delete another record.
 inline constexpr std::uint16_t kHighestRecord = 32767;
+// Room ahead for the indexes the interface opens (KfEnv::index_room_bytes): csync follows every
+// write request, and the sync of an index that grew would also have to record its new size.
+inline constexpr std::size_t kIndexRoomBytes = 16384;
 
 class KeyedFiles {
 public:
@@ -79,9 +82,9 @@ public:
     std::uint8_t cmdky(int slot, const std::uint8_t* key, std::uint16_t n, std::uint8_t tag, std::uint8_t* done);
     IndexControlBlock* get_index(int slot);
 
-    // Makes every change so far durable (every open file written since its last sync; the files'
-    // syncs run at the same time, and it returns when all are done); the file server calls it
-    // after each write request. Status 0 when all synced.
+    // Makes every change so far durable (every open file written since its last sync: the writes
+    // of all of them started out together, then each file synced; keyed_sync.h), and returns when
+    // all are done; the file server calls it after each write request. Status 0 when all synced.
     int csync(int* status);
 
     // Repairs made by this instance so far (each keeps copies of both files first).

@@ -16,8 +16,11 @@ bool sync_together(std::span<DataFileControl* const> data, std::span<IndexContro
         if (platform::RandomFile* f = x->unsynced_file()) files.push_back(f);
     }
     if (files.empty()) return ok;
+    for (platform::RandomFile* f : files) f->start_sync();
     // Which sync failed is not told: then every file stays unsynced and is synced again next time.
-    if (!platform::sync_files(files)) return false;
+    bool synced = true;
+    for (platform::RandomFile* f : files) synced = f->sync() && synced;
+    if (!synced) return false;
     for (DataFileControl* d : data) d->synced();
     for (IndexControlBlock* x : indexes) x->synced();
     return ok;

@@ -36,6 +36,11 @@ struct KfEnv {
     std::uint16_t kferr = kKfOk;
     // Room each open file may take for copies of its pages (kf_block_cache.h); 0 keeps none.
     std::size_t block_cache_bytes = std::size_t{8} << 20;
+    // Room an index takes ahead: a node written past the end of the file is followed by zeroed
+    // blocks (free in the node map, as blocks past the end are) up to the next multiple of this
+    // many bytes, so that the adds after it write inside the file and their syncs need not
+    // record a new file size. 0 takes none: the file ends at its last node.
+    std::size_t index_room_bytes = 0;
     // Receives one line per repair or internal inconsistency; nothing when unset.
     std::function<void(std::string_view)> log;
 

@@ -1,5 +1,5 @@
-// csync: every file written since its last sync is synced once, the files' syncs at the same
-// time, and nothing written before csync returns is left unsynced.
+// csync: every file written since its last sync is synced once, the writes of all of them started
+// on their way before the first sync, and nothing written before csync returns is left unsynced.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +17,9 @@ namespace pos::kdb {
 
 namespace {
 
-// The real file system, its files noting the writes not yet synced and the thread of each sync;
-// their syncs may run on any thread, as the real files' do.
+// The real file system, its files noting the writes not yet synced, the thread of each sync, and
+// the order of the syncs and the starts of their writes; their syncs may run on any thread, as
+// the real files' do.
 class SyncNotingFileSystem : public platform::FileSystem {
   public:
     struct Sync {
@@ -41,6 +42,11 @@ class SyncNotingFileSystem : public platform::FileSystem {
     std::vector<Sync> take_syncs() {
         std::lock_guard lock(mu_);
         return std::exchange(syncs_, {});
+    }
+    // "start NAME" and "sync NAME" in the order they came, since the last call.
+    std::vector<std::string> take_steps() {
+        std::lock_guard lock(mu_);
+        return std::exchange(steps_, {});
     }
     // Files holding writes that were not synced.
     std::vector<std::string> unsynced() {
@@ -65,11 +71,17 @@ class SyncNotingFileSystem : public platform::FileSystem {
         bool sync() override {
             std::lock_guard lock(fs_.mu_);
             fs_.syncs_.push_back({name_, std::this_thread::get_id()});
+            fs_.steps_.push_back("sync " + name_);
             if (fs_.fail_ || !ForwardingFile::sync()) return false;
             fs_.unsynced_.erase(name_);
             return true;
         }
         bool sync_on_any_thread() const override { return true; }
+        void start_sync() override {
+            std::lock_guard lock(fs_.mu_);
+            fs_.steps_.push_back("start " + name_);
+            ForwardingFile::start_sync();
+        }
 
       private:
         SyncNotingFileSystem& fs_;
@@ -78,6 +90,7 @@ class SyncNotingFileSystem : public platform::FileSystem {
 
     std::mutex mu_;
     std::vector<Sync> syncs_;
+    std::vector<std::string> steps_;
     std::set<std::string> unsynced_;
     bool fail_ = false;
 };
@@ -89,7 +102,7 @@ std::vector<std::string> names_of(const std::vector<SyncNotingFileSystem::Sync>&
     return names;
 }
 
-TEST(KeyedSync, CsyncSyncsEachWrittenFileOnceWithTheSyncsAtOnce) {
+TEST(KeyedSync, CsyncStartsTheWritesOfEveryWrittenFileThenSyncsEachOnce) {
     using testing::kDataName;
     using testing::kIndexName;
     testsupport::TempSiteRoot site;
@@ -102,7 +115,7 @@ TEST(KeyedSync, CsyncSyncsEachWrittenFileOnceWithTheSyncsAtOnce) {
     ASSERT_EQ(kf->copfd(0, kDataName, fcb, &status), 0);
     ASSERT_EQ(kf->copfx(1, 0, kIndexName, &status), 0);
     fs.take_syncs();
-    const auto caller = std::this_thread::get_id();
+    fs.take_steps();
 
     // Adds (a record and its key, then more keys than a node holds: the index splits).
     for (std::uint32_t id = 1; id <= 30; ++id) {
@@ -112,9 +125,15 @@ TEST(KeyedSync, CsyncSyncsEachWrittenFileOnceWithTheSyncsAtOnce) {
         EXPECT_TRUE(fs.unsynced().empty());
         auto syncs = fs.take_syncs();
         EXPECT_EQ(names_of(syncs), (std::vector<std::string>{"POS-R", "POS-R.XXX"}));
-        // Both syncs at once: one on the calling thread, the other beside it.
-        ASSERT_EQ(syncs.size(), 2u);
-        EXPECT_NE(syncs[0].thread == caller, syncs[1].thread == caller);
+        // Both files' writes go out together before the first sync: the second sync finds its
+        // writes done and flushes nothing new.
+        auto steps = fs.take_steps();
+        ASSERT_EQ(steps.size(), 4u);
+        std::sort(steps.begin(), steps.begin() + 2);
+        EXPECT_EQ(steps[0], "start POS-R");
+        EXPECT_EQ(steps[1], "start POS-R.XXX");
+        EXPECT_EQ(steps[2].substr(0, 5), "sync ");
+        EXPECT_EQ(steps[3].substr(0, 5), "sync ");
     }
     // A rewrite in place touches the data file alone; with nothing written nothing is synced.
     ASSERT_TRUE(testing::db_rewrite(*kf, fcb, testing::db_find(*kf, 7), 7, 2));
