@@ -149,6 +149,24 @@ TEST(FsReportOutput, AReportsFramesGoOutInOneWriteAndAreTracedOnlyWhileLogging) 
     }
 }
 
+// A write's answer waits for the sync of the batch it came in; a report served after it in the
+// same round is not waited for: the answer goes out before the report is made.
+TEST(FsReportOutput, AWritesAnswerGoesOutBeforeAReportServedAfterIt) {
+    ProgramHarness h;
+    send_open_orders(h, 7);
+    h.link->writes.clear();
+    const Rec r = Rec("12344").text(22, "FRIES LARGE");
+    h.link->incoming.push_back(frame(4, type1(9, cat(std::vector<std::uint8_t>(r.b, r.b + 256), word(0)))));
+    h.link->incoming.push_back(frame(5, type1(12, cat(word(1), word(0)))));
+    h.doc->ReadSocketMessages();
+    h.doc->ProcessMessages();
+    std::vector<std::vector<std::uint16_t>> to_terminals;
+    for (const auto& w : h.link->writes)
+        if (std::find_if(w.begin(), w.end(), [](std::uint16_t a) { return a == 4 || a == 5; }) != w.end())
+            to_terminals.push_back(w);
+    EXPECT_EQ(to_terminals, (std::vector<std::vector<std::uint16_t>>{{4}, {5, 5, 5, 5, 5}}));
+}
+
 TEST(FsReportOutput, NineLinesEndWithAFrameNumberedFour) {
     ProgramHarness h;
     send_open_orders(h, 6);

@@ -247,6 +247,13 @@ void CDrovik32Doc::ProcessMessages(bool whole_queue) {
     ctx.batch.open = true;
     while (!m_queue.empty()) {
         auto next = next_to_serve();
+        // A report (or command) takes long: what the batch holds for its syncs goes out before it
+        // is made, not after it, and what has arrived meanwhile takes its turn with it.
+        if (frames::is_type1(next->message) && frames::type1_lcode(next->message) == frames::LCODE_COMMAND) {
+            flush_batch();
+            ReadSocketMessages();
+            next = next_to_serve();
+        }
         last_turn_[next->transport * 256 + (next->message.m_addr & 0xFF)] = ++turns_;
         current_ = std::make_unique<CQueuedMessage>(std::move(*next));
         m_queue.erase(next);
