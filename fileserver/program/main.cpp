@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
     if (!fs::document_config_from(info, &config, trace)) return 1;
 
     queues::ServerContext ctx;
+    ctx.trace_wanted = [&log] { return log.should_write(); };
     kdb::KeyedFiles keyed;
     keyed.set_resolver([&ctx](const char* name) { return ctx.resolve(name); });
     keyed.set_log(trace);
@@ -77,14 +78,16 @@ int main(int argc, char** argv) {
     };
     log.set_document_exists(true);
     auto link = std::make_unique<fs::CTerminalSocket>(config.host, config.port, config.addr, trace);
+    link->set_trace_wanted([&log] { return log.should_write(); });
     if (!doc.OnNewDocument(config, std::move(link))) {
         log.set_document_exists(false);
         return 1;
     }
     // The routing worker's status lines reach the view through the server's thread; the console
     // hears at once when printers go off or come back.
-    business.kitchen.set_outputs({[&doc](int kind, std::string_view text) { doc.status().post_from_worker(kind, text); },
-                                  trace, nullptr, [&doc](std::string_view line) { doc.console_status(line); }});
+    business.kitchen.set_outputs(
+        {[&doc](int kind, std::string_view text) { doc.status().post_from_worker(kind, text); }, trace,
+         nullptr, [&doc](std::string_view line) { doc.console_status(line); }});
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
     install_stop_signals();

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/reports/queue_scan.h"
+#include "fileserver/business/shared/card_digit_mask.h"
 #include "fileserver/business/shared/report_cents.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/service/queues/order_queue_fields.h"
@@ -46,7 +46,9 @@ constexpr int kGroups = 9;
 constexpr const char* kCaptions[kGroups] = {"      ", "      ", "      ", "      ", "F DESK",
                                             "CRCARD", "CR CK ", "L CRED", "      "};
 
-std::string_view text(const std::uint8_t* r, QueueField f) { return queues::field_text(r, f); }
+std::string_view text(const std::uint8_t* r, QueueField f) {
+    return queues::field_text(r, f);
+}
 
 std::string_view trimmed(std::string_view s) {
     while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -103,7 +105,7 @@ struct Tender {
 };
 
 class ChargeListing {
-public:
+  public:
     ChargeListing(queues::ServerContext& ctx, ReportLines& out, const ReportArea& area)
         : ctx_(ctx), out_(out), report_(area.number), wanted_(area.server) {}
 
@@ -139,8 +141,8 @@ public:
             char label[16];
             std::snprintf(label, sizeof label, "%d-%s", g + 1, kCaptions[g]);
             rule();
-            print_line(format_line("%8.8s TOTALS   %5.5ld %8s%8s", label, sums.count, cents_text(sums.amount).c_str(),
-                                   cents_text(sums.tips).c_str()));
+            print_line(format_line("%8.8s TOTALS   %5.5ld %8s%8s", label, sums.count,
+                                   cents_text(sums.amount).c_str(), cents_text(sums.tips).c_str()));
             print_line(ReportLine());
             grand.count += sums.count;
             grand.amount += sums.amount;
@@ -148,34 +150,46 @@ public:
         }
         if (groups > 1) {
             rule();
-            print_line(format_line("GRAND TOTALS      %5.5ld %8s%8s", grand.count, cents_text(grand.amount).c_str(),
-                                   cents_text(grand.tips).c_str()));
+            print_line(format_line("GRAND TOTALS      %5.5ld %8s%8s", grand.count,
+                                   cents_text(grand.amount).c_str(), cents_text(grand.tips).c_str()));
             print_line(ReportLine());
         }
         out_.send_report_line(2, nullptr);
     }
 
-private:
+  private:
     void print_line(const ReportLine& line) { out_.send_report_line(1, line.data()); }
     void rule() { print_line(ReportLine(" ---------------------------------------")); }
 
+    // A transaction's two lines; a line that shows nowhere (past the most frames sent) is only
+    // counted.
     void print(const std::uint8_t* r, Sums& sums) {
-        std::uint8_t linked[oq::kRecordBytes];
-        const long n = queues::field_number(r, kNameRecord);
-        // A name record that cannot be read shows blanks.
-        if (n >= 2 && n - 2 < static_cast<long>(names_.size())) {
-            std::memcpy(linked + kName.at, names_[static_cast<std::size_t>(n - 2)].data(), kName.len);
-        } else if (n < 1 || ctx_.queue.read_order_que(n, linked) != 1) {
-            std::memset(linked, ' ', sizeof linked);
-        }
         const std::string tip(trimmed(text(r, kTip)));
-        print_line(format_line(" %4.4s %4.4s%6.6s %16.16s %6.6s", std::string(text(r, kServer)).c_str(),
-                               std::string(text(r, kCashier)).c_str(), std::string(text(linked, kName)).c_str(),
-                               std::string(text(r, kCard)).c_str(), std::string(text(r, kAuthorization)).c_str()));
-        print_line(format_line(" %4.4s%c %6.6s %4.4s %6.6s%7.7s%8.8s", std::string(text(r, kLink)).c_str(),
-                               static_cast<char>(r[kLinkHigh]), std::string(text(r, kAccount)).c_str(),
-                               std::string(text(r, kTime)).c_str(), std::string(text(r, kDate)).c_str(), tip.c_str(),
-                               std::string(text(r, kAmount)).c_str()));
+        if (out_.next_line_shown()) {
+            std::uint8_t linked[oq::kRecordBytes];
+            const long n = queues::field_number(r, kNameRecord);
+            // A name record that cannot be read shows blanks.
+            if (n >= 2 && n - 2 < static_cast<long>(names_.size())) {
+                std::memcpy(linked + kName.at, names_[static_cast<std::size_t>(n - 2)].data(), kName.len);
+            } else if (n < 1 || ctx_.queue.read_order_que(n, linked) != 1) {
+                std::memset(linked, ' ', sizeof linked);
+            }
+            print_line(format_line(
+                " %4.4s %4.4s%6.6s %16.16s %6.6s", std::string(text(r, kServer)).c_str(),
+                std::string(text(r, kCashier)).c_str(), std::string(text(linked, kName)).c_str(),
+                std::string(text(r, kCard)).c_str(), std::string(text(r, kAuthorization)).c_str()));
+        } else {
+            out_.count_line();
+        }
+        if (out_.next_line_shown()) {
+            print_line(format_line(" %4.4s%c %6.6s %4.4s %6.6s%7.7s%8.8s",
+                                   std::string(text(r, kLink)).c_str(), static_cast<char>(r[kLinkHigh]),
+                                   std::string(text(r, kAccount)).c_str(),
+                                   std::string(text(r, kTime)).c_str(), std::string(text(r, kDate)).c_str(),
+                                   tip.c_str(), std::string(text(r, kAmount)).c_str()));
+        } else {
+            out_.count_line();
+        }
         sums.count += 1;
         sums.amount += amount_text_to_cents(reinterpret_cast<const char*>(r + kAmount.at), kAmount.len);
         sums.tips += amount_text_to_cents(tip.data(), tip.size());

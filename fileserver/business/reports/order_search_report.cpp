@@ -8,9 +8,9 @@
 #include <string>
 
 #include "fileserver/business/reports/queue_scan.h"
+#include "fileserver/business/reports/small_reports.h"
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/shared/report_records.h"
-#include "fileserver/business/reports/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::biz {
@@ -75,12 +75,23 @@ std::string value(const std::uint8_t* r, const Range& range, QueueField f) {
     return range.date ? compared_date(r, f) : compared(r, f);
 }
 
-bool wanted(const std::uint8_t* h, const std::uint8_t* s) {
+// The search record's ranges as compared, made once for the whole scan.
+struct Bounds {
+    std::array<std::string, kRanges.size()> from, to;
+    explicit Bounds(const std::uint8_t* s) {
+        for (std::size_t i = 0; i < kRanges.size(); ++i) {
+            from[i] = value(s, kRanges[i], kRanges[i].from);
+            to[i] = value(s, kRanges[i], kRanges[i].to);
+        }
+    }
+};
+
+bool wanted(const std::uint8_t* h, const Bounds& b) {
     if (h[oq::kKind] != oq::kKindHeader || queues::field_is_blank(h, kTime)) return false;
     if (queues::field_equals(h, kCounts, "000000000")) return false;
-    for (const Range& range : kRanges) {
-        const std::string v = value(h, range, range.field);
-        if (v < value(s, range, range.from) || v > value(s, range, range.to)) return false;
+    for (std::size_t i = 0; i < kRanges.size(); ++i) {
+        const std::string v = value(h, kRanges[i], kRanges[i].field);
+        if (v < b.from[i] || v > b.to[i]) return false;
     }
     return true;
 }
@@ -90,9 +101,9 @@ ReportLine search_line(const std::uint8_t* h, long n) {
         return std::string(reinterpret_cast<const char*>(h + at), len);
     };
     char text[96];
-    std::snprintf(text, sizeof text, "%2.2s-%2.2s-%2.2s %2.2s:%2.2s %6.6s %4.4s %4.4s %2.2s %05ld", t(9, 2).c_str(),
-                  t(11, 2).c_str(), t(13, 2).c_str(), t(4, 2).c_str(), t(6, 2).c_str(), t(20, 6).c_str(),
-                  t(90, 4).c_str(), t(84, 4).c_str(), t(16, 2).c_str(), n % 100000);
+    std::snprintf(text, sizeof text, "%2.2s-%2.2s-%2.2s %2.2s:%2.2s %6.6s %4.4s %4.4s %2.2s %05ld",
+                  t(9, 2).c_str(), t(11, 2).c_str(), t(13, 2).c_str(), t(4, 2).c_str(), t(6, 2).c_str(),
+                  t(20, 6).c_str(), t(90, 4).c_str(), t(84, 4).c_str(), t(16, 2).c_str(), n % 100000);
     return ReportLine(std::string_view(text, ::strnlen(text, ReportLine::kWidth)));
 }
 
@@ -115,8 +126,9 @@ void order_search_report(queues::ServerContext& ctx, ReportOutput& out, int addr
         long first = queues::field_number(s, search::kFirstRecord);
         if (first < 2) first = 2;
         const long last = queues::field_number(s, search::kLastRecord);
+        const Bounds bounds(s);
         auto print = [&](long n, const std::uint8_t* h) {
-            if (wanted(h, s)) out.report_line_out(1, address, search_line(h, n).data());
+            if (wanted(h, bounds)) out.report_line_out(1, address, search_line(h, n).data());
             return true;
         };
         if (archive == 0) {

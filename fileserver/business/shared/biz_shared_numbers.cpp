@@ -32,8 +32,10 @@ std::int32_t to_hhmm(std::int32_t minutes) {
 
 void blank_all(char* line, int n, const char* text) {
     const int len = static_cast<int>(std::strlen(text));
+    // Every report line passes here: the text's second byte is looked at before the whole text.
     for (int i = 0; i + len <= n; ++i) {
-        if (std::memcmp(line + i, text, static_cast<std::size_t>(len)) == 0) std::memset(line + i, ' ', static_cast<std::size_t>(len));
+        if (line[i + 1] == text[1] && std::memcmp(line + i, text, static_cast<std::size_t>(len)) == 0)
+            std::memset(line + i, ' ', static_cast<std::size_t>(len));
     }
 }
 
@@ -149,7 +151,8 @@ void format_real_field(ReportArea& area, float v, int d, int w, char* destinatio
     }
     auto high = static_cast<long>(value / 10000);
     auto middle = static_cast<long>(value - static_cast<double>(high) * 10000);
-    auto fraction = static_cast<long>((value - static_cast<double>(high) * 10000 - static_cast<double>(middle)) * 10000);
+    auto fraction =
+        static_cast<long>((value - static_cast<double>(high) * 10000 - static_cast<double>(middle)) * 10000);
     char digits[8];
     std::snprintf(digits, sizeof digits, "%04ld", high % 10000);
     std::memcpy(&pos(2), digits, 4);
@@ -170,7 +173,9 @@ void format_real_field(ReportArea& area, float v, int d, int w, char* destinatio
     }
 }
 
-void add_hhmm(std::int32_t& a, std::int32_t b) { a = to_hhmm(to_minutes(a) + to_minutes(b)); }
+void add_hhmm(std::int32_t& a, std::int32_t b) {
+    a = to_hhmm(to_minutes(a) + to_minutes(b));
+}
 
 std::int32_t elapsed_hhmm(const char*, std::int32_t start, const char*, std::int32_t end) {
     std::int32_t minutes = to_minutes(end) - to_minutes(start);
@@ -178,7 +183,9 @@ std::int32_t elapsed_hhmm(const char*, std::int32_t start, const char*, std::int
     return to_hhmm(minutes);
 }
 
-void blank_zero_counts(char* line, int n) { blank_all(line, n, " 0 "); }
+void blank_zero_counts(char* line, int n) {
+    blank_all(line, n, " 0 ");
+}
 
 void blank_zero_amounts(char* line, int n) {
     blank_all(line, n, " 0.00");

@@ -21,13 +21,26 @@ int report_title_number(int report) {
     if (report >= 1 && report <= 6) return report;
     if (report >= 7 && report <= 9) return report + 16;
     switch (report) {
-        case 23: case 24: return 28;
-        case 25: case 26: return 29;
-        case 27: case 28: return 30;
-        case 33: case 34: return 31;
-        case 35: case 36: return 32;
-        case 37: case 38: return 33;
-        default: break;
+        case 23:
+        case 24:
+            return 28;
+        case 25:
+        case 26:
+            return 29;
+        case 27:
+        case 28:
+            return 30;
+        case 33:
+        case 34:
+            return 31;
+        case 35:
+        case 36:
+            return 32;
+        case 37:
+        case 38:
+            return 33;
+        default:
+            break;
     }
     if (report >= 70 && report <= 79) return 26;
     if (report >= 80) return 27;
@@ -66,7 +79,8 @@ void ReportLines::send_frame() {
         frame_[rf::kMarker] = rf::kDataMarker;
         platform::put_u16(frame_.data() + rf::kNumber, number_);
         platform::put_u16(frame_.data() + rf::kLength, rf::kBytes);
-        if (ctx_.transport) ctx_.transport->send_to_terminal(ctx_.requesting_address, frame_.data(), frame_.size());
+        if (ctx_.transport)
+            ctx_.transport->send_to_terminal(ctx_.requesting_address, frame_.data(), frame_.size());
     }
     count_ = 0;
     std::memset(data(), ' ', kDataBytes);
@@ -110,13 +124,22 @@ void ReportLines::line(const char* text40) {
     if (++count_ == rf::kLinesPerFrame) send_frame();
 }
 
+bool ReportLines::next_line_shown() const {
+    return to_file_ || number_ < kMaxSentFrames;
+}
+
+void ReportLines::count_line() {
+    if (++count_ == rf::kLinesPerFrame) send_frame();
+}
+
 void ReportLines::send_last_frame() {
     ++number_;
     std::memset(data(), ' ', kDataBytes);
     frame_[rf::kMarker] = rf::kEndMarker;
     platform::put_u16(frame_.data() + rf::kNumber, number_);
     platform::put_u16(frame_.data() + rf::kLength, rf::kBytes);
-    if (ctx_.transport) ctx_.transport->send_to_terminal(ctx_.requesting_address, frame_.data(), frame_.size());
+    if (ctx_.transport)
+        ctx_.transport->send_to_terminal(ctx_.requesting_address, frame_.data(), frame_.size());
 }
 
 void ReportLines::finish() {

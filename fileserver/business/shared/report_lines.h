@@ -20,18 +20,23 @@ namespace pos::biz {
 int report_title_number(int report);
 
 class ReportLines {
-public:
+  public:
     ReportLines(queues::ServerContext& ctx, const ReportArea& area, const fs::ReportTitles& titles)
         : ctx_(ctx), area_(area), titles_(titles), file_(ctx) {}
 
     void send_report_line(int mode, const char* text40);
+    // Whether the next line shows anywhere: not once the frames sent have reached their most and
+    // no file is written. Such a line need not be made: count_line counts it, so that the frames
+    // after it are numbered as the whole report's.
+    bool next_line_shown() const;
+    void count_line();
     // The answer to a report number that has no routine: one last frame, numbered as the last
     // frame of a report without lines, whatever report ran before.
     void empty_report();
     // The heading of the fuel reports (numbers from 70): period digit and report date.
     void set_fuel_heading(char period, const char* date6);
 
-private:
+  private:
     void start();
     void line(const char* text40);
     void finish();

@@ -17,9 +17,9 @@
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/later_routines_recorder.h"
 #include "fileserver/service/keyeddb/keyed_files.h"
+#include "platform/testsupport/forwarding_file.h"
 #include "platform/testsupport/temp_site.h"
 #include "termserver/frames/display_record.h"
-#include "platform/testsupport/forwarding_file.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 
@@ -31,7 +31,7 @@ using namespace pos::frames;
 using namespace pos::queues;
 
 class FakeLink : public FsLink {
-public:
+  public:
     bool ConnectTerminalSocket() override {
         ++connects;
         connected_ = accept_connect;
@@ -45,7 +45,15 @@ public:
     int SendMsg(const frames::CTermMsg& msg) override {
         if (!connected_) return -1;
         sent.push_back(msg);
+        writes.push_back({msg.m_addr});
         return msg.m_length + 4;
+    }
+    bool SendMsgs(const std::vector<frames::CTermMsg>& msgs) override {
+        if (!connected_) return false;
+        sent.insert(sent.end(), msgs.begin(), msgs.end());
+        writes.emplace_back();
+        for (const frames::CTermMsg& m : msgs) writes.back().push_back(m.m_addr);
+        return true;
     }
     int ReceiveMsg(frames::CTermMsg& out, bool* complete) override {
         *complete = false;
@@ -65,10 +73,12 @@ public:
     int connects = 0;
     std::deque<frames::CTermMsg> incoming;
     std::vector<frames::CTermMsg> sent;
+    // Each write to the link: the addresses of its frames, in order.
+    std::vector<std::vector<std::uint16_t>> writes;
     // Runs when a routine waits for the link and nothing is there: the test feeds more frames.
     std::function<void()> on_wait;
 
-private:
+  private:
     bool connected_ = false;
 };
 
@@ -138,7 +148,9 @@ inline std::vector<std::uint8_t> type1(std::uint16_t lcode, const std::vector<st
     return b;
 }
 
-inline std::vector<std::uint8_t> bytes(const std::string& s) { return {s.begin(), s.end()}; }
+inline std::vector<std::uint8_t> bytes(const std::string& s) {
+    return {s.begin(), s.end()};
+}
 
 inline std::vector<std::uint8_t> word(std::uint16_t v) {
     return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>(v >> 8)};
@@ -152,13 +164,16 @@ inline std::vector<std::uint8_t> cat(std::vector<std::uint8_t> a, const std::vec
 // A Type 2 request: dest, source, fun, subfun, flag, rec_no, msg_length, message.
 inline std::vector<std::uint8_t> type2(std::uint8_t source, std::uint8_t fun, std::uint8_t subfun,
                                        std::uint16_t rec_no, const std::vector<std::uint8_t>& message) {
-    std::vector<std::uint8_t> b = {0, source, fun, subfun, 0, 0, 0, static_cast<std::uint8_t>(message.size())};
+    std::vector<std::uint8_t> b = {0, source, fun, subfun,
+                                   0, 0,      0,   static_cast<std::uint8_t>(message.size())};
     frames::put_u16(b.data() + 5, rec_no);
     b.insert(b.end(), message.begin(), message.end());
     return b;
 }
 
-inline std::vector<std::uint8_t> body_of(const frames::CTermMsg& m) { return {m.m_mesg, m.m_mesg + m.m_length}; }
+inline std::vector<std::uint8_t> body_of(const frames::CTermMsg& m) {
+    return {m.m_mesg, m.m_mesg + m.m_length};
+}
 
 inline bool is_status_display(const frames::CTermMsg& m) {
     return frames::is_type1(m) && frames::type1_lcode(m) == frames::LCODE_STATUS_DISPLAY;
@@ -170,8 +185,13 @@ inline bool is_status_display(const frames::CTermMsg& m) {
 struct DocumentHarness {
     static std::vector<biz::testing::Rec> default_records() {
         using biz::testing::Rec;
-        return {Rec("001600").u16(234, 0), biz::testing::location_record(), Rec("17004"), Rec("17005"), Rec("17006"),
-                Rec("190042").text(46, "SMITH JOHN"), Rec("18101").text(22, "HAMBURGER")};
+        return {Rec("001600").u16(234, 0),
+                biz::testing::location_record(),
+                Rec("17004"),
+                Rec("17005"),
+                Rec("17006"),
+                Rec("190042").text(46, "SMITH JOHN"),
+                Rec("18101").text(22, "HAMBURGER")};
     }
 
     // The data base's files go through `db_fs` (a disk that fails on demand), the server's other

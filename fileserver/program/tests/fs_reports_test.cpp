@@ -3,6 +3,7 @@
 // and compared with bytes written out from the layouts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -16,7 +17,9 @@ namespace {
 
 using biz::testing::Rec;
 
-std::string blanks(std::size_t n) { return std::string(n, ' '); }
+std::string blanks(std::size_t n) {
+    return std::string(n, ' ');
+}
 
 // An order header as a terminal sends it: open (byte 39 '0'), one line, no amounts.
 std::string open_header(const std::string& order, const std::string& server_name, const std::string& server,
@@ -78,7 +81,8 @@ std::vector<std::string> send_open_orders(ProgramHarness& h, int k) {
     std::vector<std::string> lines;
     for (int i = 1; i <= k; ++i) {
         const std::string order = order_number(i);
-        send_order(h, open_header(order, "SMITH JOHN", "0042", i == 1 ? "120005" : "000000"), {line(order, "1005", '1', "    5.00")});
+        send_order(h, open_header(order, "SMITH JOHN", "0042", i == 1 ? "120005" : "000000"),
+                   {line(order, "1005", '1', "    5.00")});
         lines.push_back(" " + order + " SMITH JOHN 0042  000150 1200 " + (i == 1 ? "125" : "  0"));
     }
     return lines;
@@ -106,10 +110,8 @@ TEST(FsReportOutput, ReportOneOfSevenOrdersGoesAsFourFramesAndAnEndFrameNumbered
     auto r = h.replies(5);
     ASSERT_EQ(r.size(), 5u);
     const std::vector<std::vector<std::string>> expected = {
-        {kTitle1, kTitle2, kRule01},
-        {orders[0], orders[1], orders[2]},
-        {orders[3], orders[4], orders[5]},
-        {orders[6], blanks(40), blanks(40)},
+        {kTitle1, kTitle2, kRule01},          {orders[0], orders[1], orders[2]},
+        {orders[3], orders[4], orders[5]},    {orders[6], blanks(40), blanks(40)},
         {blanks(40), blanks(40), blanks(40)},
     };
     for (std::size_t i = 0; i < r.size(); ++i) {
@@ -118,8 +120,51 @@ TEST(FsReportOutput, ReportOneOfSevenOrdersGoesAsFourFramesAndAnEndFrameNumbered
         EXPECT_EQ(frame_number(r[i]), i == 4 ? 4 : static_cast<int>(i) + 1) << i;
         EXPECT_EQ(frames::get_u16(r[i].m_mesg + 3), 134) << i;
         EXPECT_EQ(frame_lines(r[i]), expected[i]) << i;
-        EXPECT_EQ(std::vector<std::uint8_t>(r[i].m_mesg + 125, r[i].m_mesg + 134), std::vector<std::uint8_t>(9, 0)) << i;
+        EXPECT_EQ(std::vector<std::uint8_t>(r[i].m_mesg + 125, r[i].m_mesg + 134),
+                  std::vector<std::uint8_t>(9, 0))
+            << i;
     }
+}
+
+// A report's frames go to the link together once the report is done, not a write each; each
+// frame is traced only while the trace log is written.
+TEST(FsReportOutput, AReportsFramesGoOutInOneWriteAndAreTracedOnlyWhileLogging) {
+    ProgramHarness h;
+    send_open_orders(h, 7);
+    bool logging = false;
+    h.ctx.trace_wanted = [&logging] { return logging; };
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "logging" : "not logging");
+        logging = on;
+        h.log.clear();
+        h.link->writes.clear();
+        h.report(5, 1);
+        EXPECT_EQ(h.replies(5).size(), 5u);
+        std::vector<std::vector<std::uint16_t>> to_terminal;
+        for (const auto& w : h.link->writes)
+            if (std::find(w.begin(), w.end(), 5) != w.end()) to_terminal.push_back(w);
+        EXPECT_EQ(to_terminal, (std::vector<std::vector<std::uint16_t>>{{5, 5, 5, 5, 5}}));
+        EXPECT_EQ(h.logged("MSND Term 05 Len 134"), on);
+        EXPECT_EQ(h.logged("RCV Term 05"), on);
+    }
+}
+
+// A write's answer waits for the sync of the batch it came in; a report served after it in the
+// same round is not waited for: the answer goes out before the report is made.
+TEST(FsReportOutput, AWritesAnswerGoesOutBeforeAReportServedAfterIt) {
+    ProgramHarness h;
+    send_open_orders(h, 7);
+    h.link->writes.clear();
+    const Rec r = Rec("12344").text(22, "FRIES LARGE");
+    h.link->incoming.push_back(frame(4, type1(9, cat(std::vector<std::uint8_t>(r.b, r.b + 256), word(0)))));
+    h.link->incoming.push_back(frame(5, type1(12, cat(word(1), word(0)))));
+    h.doc->ReadSocketMessages();
+    h.doc->ProcessMessages();
+    std::vector<std::vector<std::uint16_t>> to_terminals;
+    for (const auto& w : h.link->writes)
+        if (std::find_if(w.begin(), w.end(), [](std::uint16_t a) { return a == 4 || a == 5; }) != w.end())
+            to_terminals.push_back(w);
+    EXPECT_EQ(to_terminals, (std::vector<std::vector<std::uint16_t>>{{4}, {5, 5, 5, 5, 5}}));
 }
 
 TEST(FsReportOutput, NineLinesEndWithAFrameNumberedFour) {
@@ -146,8 +191,8 @@ TEST(FsReportOutput, ReportElevenWritesTheDaysFileAndAnswersWithTheLastLine) {
     end[0] = 3;
     std::memcpy(end.data() + 5, orders[1].data(), 40);
     EXPECT_EQ(body_of(r[0]), end);
-    EXPECT_EQ(h.site.read("C/Pos/RP010105"),
-              kTitle1 + "\r\n" + kTitle2 + "\r\n" + kRule01 + "\r\n" + orders[0] + "\r\n" + orders[1] + "\r\n");
+    EXPECT_EQ(h.site.read("C/Pos/RP010105"), kTitle1 + "\r\n" + kTitle2 + "\r\n" + kRule01 + "\r\n" +
+                                                 orders[0] + "\r\n" + orders[1] + "\r\n");
 }
 
 TEST(FsReportOutput, AReportFileThatCannotBeCreatedIsShownAndStillEnded) {
@@ -160,7 +205,8 @@ TEST(FsReportOutput, AReportFileThatCannotBeCreatedIsShownAndStillEnded) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].m_mesg[0], 3);
     bool shown = false;
-    for (const auto& d : h.displays()) shown |= d.text.find("Cannot create report file RP010105") != std::string::npos;
+    for (const auto& d : h.displays())
+        shown |= d.text.find("Cannot create report file RP010105") != std::string::npos;
     EXPECT_TRUE(shown);
     EXPECT_TRUE(h.logged("Cannot create report file RP010105"));
 }
@@ -240,15 +286,18 @@ TEST(FsReportDispatch, AnEmptyReportAfterALongOneIsStillNumberedOne) {
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(body_of(r[0]), empty_end_frame());
     // Numbers without a routine are answered, not noted for later work.
-    for (const std::string& call : h.business->pending.calls()) EXPECT_NE(call.rfind("report_dispatch", 0), 0u) << call;
+    for (const std::string& call : h.business->pending.calls())
+        EXPECT_NE(call.rfind("report_dispatch", 0), 0u) << call;
 }
 
 // Report 68 (always a file): the open orders of one server, without title.
 TEST(FsOpenOrders, ReportSixtyEightListsOneServersOrders) {
     testsupport::PinnedClock clock(2004, 1, 5, 12, 30, 0);
     ProgramHarness h;
-    send_order(h, open_header("001001", "SMITH JOHN", "0042", "000000"), {line("001001", "1005", '1', "    5.00")});
-    send_order(h, open_header("001002", "JONES MARY", "0007", "002003"), {line("001002", "1005", '1', "    5.00")});
+    send_order(h, open_header("001001", "SMITH JOHN", "0042", "000000"),
+               {line("001001", "1005", '1', "    5.00")});
+    send_order(h, open_header("001002", "JONES MARY", "0007", "002003"),
+               {line("001002", "1005", '1', "    5.00")});
     h.report(5, 68, 7);
     auto r = h.replies(5);
     ASSERT_EQ(r.size(), 1u);
@@ -287,7 +336,9 @@ struct JournalRecords : fs::KitchenRoutines {
     void start_routing_worker() override {}
     void stop_routing_worker() override {}
     void route_order_to_printers(int, std::int16_t&, const std::uint8_t*) override {}
-    void journal_print_record(const std::uint8_t* record) override { records.emplace_back(record, record + 128); }
+    void journal_print_record(const std::uint8_t* record) override {
+        records.emplace_back(record, record + 128);
+    }
     std::vector<std::vector<std::uint8_t>> records;
 };
 
@@ -373,7 +424,8 @@ TEST(FsLanStatistics, IntakeErrorsOfATerminalAreLoggedAndSummedInReportTen) {
         "Polls/second:    0 ",
     };
     ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())),
+              expected);
     EXPECT_EQ(h.site.read("C/Pos/COMMUN.LOG"), "01-05-04  12:30      0\r\n" + terminal5 + "\r\n");
     // The report leaves the counters at 0: the next block is a stamp line alone.
     h.business->later.write_commun_log(-1);
@@ -422,12 +474,14 @@ TEST(FsDepartments, LinesPostToTheirClassAndNumber) {
 
 TEST(FsDepartments, AVoidAloneIsNegativeAndAPostWithItsVoidIsZero) {
     ProgramHarness h(records_with_department_item());
-    send_order(h, open_header("001001", "SMITH JOHN", "0042", "000000"), {line("001001", "1005", '2', "    3.50", true)});
+    send_order(h, open_header("001001", "SMITH JOHN", "0042", "000000"),
+               {line("001001", "1005", '2', "    3.50", true)});
     auto d = dept_records(h);
     ASSERT_EQ(d.count(1005), 1u);
     // Ten's complement of 3.500, 2.000 and 1.000; the item's description kept whole.
-    EXPECT_EQ(d[1005], bcd({0xED, 0x03, 0x99, 0x99, 0x99, 0x65, 0x00, 0x99, 0x99, 0x99, 0x80, 0x00, 0x99, 0x99, 0x99,
-                            0x90, 0x00}) + "STEAKHOUSE12");
+    EXPECT_EQ(d[1005], bcd({0xED, 0x03, 0x99, 0x99, 0x99, 0x65, 0x00, 0x99, 0x99, 0x99, 0x80, 0x00, 0x99,
+                            0x99, 0x99, 0x90, 0x00}) +
+                           "STEAKHOUSE12");
     h.report(5, 9);
     auto r = h.replies(5);
     std::vector<std::string> lines;
@@ -458,9 +512,11 @@ TEST(FsDepartments, AVoidAloneIsNegativeAndAPostWithItsVoidIsZero) {
         " Uncategorized" + blanks(26),
     };
     ASSERT_GE(lines.size(), expected.size());
-    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())), expected);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(expected.size())),
+              expected);
 
-    send_order(h, open_header("001002", "SMITH JOHN", "0042", "000000"), {line("001002", "1005", '2', "    3.50")});
+    send_order(h, open_header("001002", "SMITH JOHN", "0042", "000000"),
+               {line("001002", "1005", '2', "    3.50")});
     EXPECT_EQ(dept_records(h)[1005].substr(2, 15), std::string(15, '\0'));
 }
 

@@ -143,7 +143,8 @@ void CDrovik32Doc::Close() {
 // ---- reading the link ----
 
 void CDrovik32Doc::trace_received(const frames::CTermMsg& msg) const {
-    if (msg.m_addr == frames::kAddrCreditProgram) return;  // the credit program's traffic is not traced
+    // The credit program's traffic is not traced.
+    if (msg.m_addr == frames::kAddrCreditProgram || !ctx.tracing()) return;
     const std::uint8_t* b = msg.m_mesg;
     char head[160];
     std::string data;
@@ -246,6 +247,13 @@ void CDrovik32Doc::ProcessMessages(bool whole_queue) {
     ctx.batch.open = true;
     while (!m_queue.empty()) {
         auto next = next_to_serve();
+        // A report (or command) takes long: what the batch holds for its syncs goes out before it
+        // is made, not after it, and what has arrived meanwhile takes its turn with it.
+        if (frames::is_type1(next->message) && frames::type1_lcode(next->message) == frames::LCODE_COMMAND) {
+            flush_batch();
+            ReadSocketMessages();
+            next = next_to_serve();
+        }
         last_turn_[next->transport * 256 + (next->message.m_addr & 0xFF)] = ++turns_;
         current_ = std::make_unique<CQueuedMessage>(std::move(*next));
         m_queue.erase(next);
@@ -337,9 +345,11 @@ void CDrovik32Doc::flush_batch() {
 int CDrovik32Doc::send_or_hold(const frames::CTermMsg& msg, bool after_keyed_sync, std::string key) {
     if (!m_pSocket) return -1;
     // A request that sends many frames (a report) does not pile them up: the syncs are made
-    // now and its frames go out as they come.
+    // now and its frames go out, kMostHeldFrames at a time.
     if (held_.size() >= kMostHeldFrames) flush_batch();
-    if (ctx.batch.pending() || !held_.empty() || after_keyed_sync) {
+    // The frames of the request being served go out together when it is done (serve), a few
+    // writes for a report's hundreds of frames instead of one each.
+    if (current_ || ctx.batch.pending() || !held_.empty() || after_keyed_sync) {
         held_.push_back(HeldFrame{msg, after_keyed_sync, std::move(key)});
         return static_cast<int>(frames::frame::kHeaderSize + msg.m_length);
     }
@@ -352,9 +362,11 @@ void CDrovik32Doc::answer_once_synced(const char* key) {
     msg.m_addr = static_cast<std::uint16_t>(ctx.requesting_address);
     msg.m_length = 2;
     msg.m_mesg[0] = msg.m_mesg[1] = 0;
-    char head[64];
-    std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", ctx.requesting_address, 2);
-    trace(std::string(head) + dump_bytes(msg.m_mesg, 2) + "|");
+    if (ctx.tracing()) {
+        char head[64];
+        std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", ctx.requesting_address, 2);
+        trace(std::string(head) + dump_bytes(msg.m_mesg, 2) + "|");
+    }
     send_or_hold(msg, true, std::string(key, 22));
 }
 
@@ -385,8 +397,12 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
     if (!SvMesg1()) SvMesg2();
     // What the request printed goes to the printers only now that it is done: a server that ends
     // inside a request leaves nothing printed that its next start prints again. In a batch with
-    // syncs to make, once they are made (flush_batch).
-    if (!ctx.batch.pending()) later.release_tickets();
+    // syncs to make, once they are made (flush_batch), and its frames with them; without, its
+    // frames go out now.
+    if (!ctx.batch.pending()) {
+        later.release_tickets();
+        if (!held_.empty()) flush_batch();
+    }
 }
 
 void CDrovik32Doc::release_concurrency(int slot) {
@@ -415,7 +431,7 @@ int CDrovik32Doc::MSND(int address, const std::uint8_t* data, std::size_t length
     msg.m_addr = static_cast<std::uint16_t>(address);
     msg.m_length = static_cast<std::uint16_t>(length);
     if (length) std::memcpy(msg.m_mesg, data, length);
-    if (address != frames::kAddrCreditProgram) {
+    if (address != frames::kAddrCreditProgram && ctx.tracing()) {
         char head[64];
         std::snprintf(head, sizeof head, "MSND Term %.2d Len %.2d Data|", address, static_cast<int>(length));
         trace(std::string(head) + dump_bytes(data, length) + "|");
@@ -491,7 +507,7 @@ long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std:
         }
         if (m_pSocket->WaitReadable(static_cast<int>(left < 100 ? left : 100))) ReadSocketMessages();
     }
-    if (address != frames::kAddrCreditProgram) {
+    if (address != frames::kAddrCreditProgram && ctx.tracing()) {
         char head[64];
         std::snprintf(head, sizeof head, "MRCV Term %.2d Len %.2d Data|", address, static_cast<int>(length));
         std::size_t n =

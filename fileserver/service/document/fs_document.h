@@ -77,16 +77,17 @@ inline constexpr std::size_t kClosingTime = 210;
 
 struct DocumentConfig {
     bool log = false;
-    std::string host;              // the terminal server's host
+    std::string host;  // the terminal server's host
     std::uint16_t port = 700;
     std::uint16_t addr = 3;
-    std::string text_host;         // empty: no text-feed link
+    std::string text_host;  // empty: no text-feed link
     std::uint16_t text_port = 721;
 };
 
 class CDrovik32Doc : public queues::TerminalTransport {
-public:
-    CDrovik32Doc(queues::ServerContext& ctx, RecordHooks& records, LaterRoutines& later, FileMailbox& mailbox);
+  public:
+    CDrovik32Doc(queues::ServerContext& ctx, RecordHooks& records, LaterRoutines& later,
+                 FileMailbox& mailbox);
     ~CDrovik32Doc() override;
     CDrovik32Doc(const CDrovik32Doc&) = delete;
     CDrovik32Doc& operator=(const CDrovik32Doc&) = delete;
@@ -123,7 +124,8 @@ public:
     std::size_t held_answers() const { return held_.size(); }
 
     bool send_to_terminal(int address, const std::uint8_t* data, std::size_t length) override;
-    long receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity, int timeout_ms) override;
+    long receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity,
+                               int timeout_ms) override;
 
     // ---- services ----
     bool SvMesg1();
@@ -200,17 +202,18 @@ public:
     bool failure = false;
     bool routing_started = false;
 
-private:
+  private:
     std::deque<CQueuedMessage>::iterator next_to_serve();
     void start_run_journal();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
     void trace_received(const frames::CTermMsg& msg) const;
-    // Sends a frame on the link, or holds it while the batch has syncs to make; bytes or -1.
+    // Sends a frame on the link, or holds it while the batch has syncs to make or a request is
+    // being served (its frames go out together at its end); bytes or -1.
     int send_or_hold(const frames::CTermMsg& msg, bool after_keyed_sync = false, std::string key = {});
 
-    // A frame that waits for the batch's syncs.
+    // A frame that waits for the batch's syncs or for the end of its request.
     struct HeldFrame {
         frames::CTermMsg msg;
         bool after_keyed_sync = false;  // an answer to a keyed write

@@ -29,7 +29,9 @@ std::string format(const char* fmt, auto... args) {
 CTerminalSocket::CTerminalSocket(std::string host, std::uint16_t port, std::uint16_t addr, Trace trace)
     : m_nAddr(addr), m_nPort(port), m_strHost(std::move(host)), trace_(std::move(trace)) {}
 
-CTerminalSocket::~CTerminalSocket() { socket_.close(); }
+CTerminalSocket::~CTerminalSocket() {
+    socket_.close();
+}
 
 bool CTerminalSocket::ConnectTerminalSocket() {
     socket_.close();
@@ -71,8 +73,9 @@ int CTerminalSocket::SendMsg(const frames::CTermMsg& msg) {
         trace(format("%sSend Error: %d", kSendPrefix, m_nError));
         return -1;
     }
-    trace(format("%sSent Addr: %hd, Length: %hd", kSendPrefix, static_cast<short>(msg.m_addr),
-                 static_cast<short>(msg.m_length)));
+    if (tracing())
+        trace(format("%sSent Addr: %hd, Length: %hd", kSendPrefix, static_cast<short>(msg.m_addr),
+                     static_cast<short>(msg.m_length)));
     return static_cast<int>(bytes.size());
 }
 
@@ -90,7 +93,7 @@ bool CTerminalSocket::SendMsgs(const std::vector<frames::CTermMsg>& msgs) {
             trace(format("%sSend Error: %d", kSendPrefix, m_nError));
             return false;
         }
-        for (std::size_t i = first_unsent; i < upto; ++i)
+        for (std::size_t i = first_unsent; i < upto && tracing(); ++i)
             if (msgs[i].m_length <= frames::kMaxBody)
                 trace(format("%sSent Addr: %hd, Length: %hd", kSendPrefix, static_cast<short>(msgs[i].m_addr),
                              static_cast<short>(msgs[i].m_length)));
@@ -168,16 +171,19 @@ int CTerminalSocket::ReceiveMsg(frames::CTermMsg& out, bool* complete) {
     Taken t = taken_.front();
     taken_.pop_front();
     out = t.msg;
-    trace(frames::trace_term_addr(out));
-    trace(frames::trace_length(out));
+    const bool traced = tracing();
+    if (traced) {
+        trace(frames::trace_term_addr(out));
+        trace(frames::trace_length(out));
+    }
     if (t.bad) {
         trace(format("%sFlushed %ld bytes", kReceivePrefix, t.flushed));
         return -1;
     }
-    if (out.m_length <= 2) {
+    if (traced && out.m_length <= 2) {
         trace(format("%sAck from Addr: %hd, Length: %hd", kReceivePrefix, static_cast<short>(out.m_addr),
                      static_cast<short>(out.m_length)));
-    } else {
+    } else if (traced) {
         for (const std::string& line : frames::trace_body(out)) trace(line);
     }
     *complete = true;

@@ -20,7 +20,7 @@
 namespace pos::fs {
 
 class FsLink {
-public:
+  public:
     virtual ~FsLink() = default;
 
     virtual bool ConnectTerminalSocket() = 0;
@@ -50,13 +50,13 @@ public:
         return lost;
     }
 
-protected:
+  protected:
     bool lost_ = false;
 };
 
 // The file server's CTerminalSocket: host, port and own address from the command line.
 class CTerminalSocket : public FsLink {
-public:
+  public:
     using Trace = std::function<void(std::string_view)>;
 
     static constexpr int kConnectTimeoutMs = 2000;
@@ -75,10 +75,13 @@ public:
     bool WaitReadable(int timeout_ms) override;
     int poll_fd() const override { return m_bConnected ? socket_.fd() : -1; }
 
+    // Whether trace lines are written now: while not, the lines of each frame are not made.
+    void set_trace_wanted(std::function<bool()> wanted) { trace_wanted_ = std::move(wanted); }
+
     int last_error() const { return m_nError; }
     std::uint16_t own_address() const { return m_nAddr; }
 
-private:
+  private:
     // One frame taken from the stream, or the mark of a bad frame and what its flush threw away.
     struct Taken {
         bool bad = false;
@@ -91,8 +94,9 @@ private:
     void TakeFrames();
     // Throws away what is buffered and what is pending; the count thrown away.
     long Flush(long already);
+    bool tracing() const { return m_bTrace && trace_ && (!trace_wanted_ || trace_wanted_()); }
     void trace(std::string_view line) const {
-        if (m_bTrace && trace_) trace_(line);
+        if (tracing()) trace_(line);
     }
 
     platform::TcpSocket socket_;
@@ -105,6 +109,7 @@ private:
     std::uint16_t m_nPort;
     std::string m_strHost;
     Trace trace_;
+    std::function<bool()> trace_wanted_;
 };
 
 }  // namespace pos::fs

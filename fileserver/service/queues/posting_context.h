@@ -70,12 +70,12 @@ struct DateTimeFields {
 // Values of the data base's records "001600" and "001601" that the queues use, loaded by the
 // data base start-up (load_queue_settings).
 struct QueueSettings {
-    std::uint32_t order_queue_size = 0;   // "001601" bytes 198-199; fewer than 10000 means 10000
-    int order_number_base = 0;            // 202-203
-    int closing_date_setting = 0;         // 208-209; 0 gives "010170"
-    int closing_time = 0;                 // 210-211, HHMM
-    bool item_counts = false;             // "001600" bytes 234-235 = 1
-    bool server_number_second = false;    // 222-223 not 0: line bytes 94-97 name the server
+    std::uint32_t order_queue_size = 0;  // "001601" bytes 198-199; fewer than 10000 means 10000
+    int order_number_base = 0;           // 202-203
+    int closing_date_setting = 0;        // 208-209; 0 gives "010170"
+    int closing_time = 0;                // 210-211, HHMM
+    bool item_counts = false;            // "001600" bytes 234-235 = 1
+    bool server_number_second = false;   // 222-223 not 0: line bytes 94-97 name the server
     std::uint32_t allocation() const {
         return order_queue_size < oq::kMinAllocation ? oq::kMinAllocation : order_queue_size;
     }
@@ -105,22 +105,25 @@ struct ServerContext {
     explicit ServerContext(platform::FileSystem& file_system = platform::default_fs());
 
     platform::FileSystem& fs;
-    kdb::KeyedFiles* keyed = nullptr;             // POS-R in the data file table, POS-R.XXX in slot 1
+    kdb::KeyedFiles* keyed = nullptr;  // POS-R in the data file table, POS-R.XXX in slot 1
     char pos_r_fcb[12] = {};
     char sku_fcb[12] = {};
-    int db_mode = 0;                         // 3 when the SKU data base is open beside POS-R
+    int db_mode = 0;  // 3 when the SKU data base is open beside POS-R
 
     TerminalTransport* transport = nullptr;
     StatusDisplay* status = nullptr;
     BusinessHooks* business = nullptr;
     TotalsHooks* totals = nullptr;
     std::function<void(std::string_view)> trace;  // the trace log; write_log_line by default
+    // Whether trace lines are written now; lines made per frame are not even formatted while
+    // not. Unset: always.
+    std::function<bool()> trace_wanted;
 
     // The request being served.
     std::uint8_t message[kMessageBufferBytes] = {};
-    std::size_t message_length = 0;          // the bytes of it received
+    std::size_t message_length = 0;  // the bytes of it received
     int requesting_address = 0;
-    int terminal_slot = 0;                   // the requester's slot in the terminal table
+    int terminal_slot = 0;  // the requester's slot in the terminal table
 
     OrderHeaderBuffer order;
     int posting_state = kPostingLive;
@@ -131,7 +134,7 @@ struct ServerContext {
     QueueSettings settings;
     TerminalTable terminals;
     std::array<ConcurrencySlot, kTerminalSlots> concurrency{};
-    char notice_flags[30];                   // out-of-stock notice per terminal address 1-30
+    char notice_flags[30];  // out-of-stock notice per terminal address 1-30
     int order_number_counter = 1000;
     // The order number last handed to each terminal slot (0 none): held for that terminal until
     // it asks again, so that a number it has not opened yet is not handed to another terminal.
@@ -156,6 +159,7 @@ struct ServerContext {
     }
 
     void log(std::string_view line) const;
+    bool tracing() const { return trace && (!trace_wanted || trace_wanted()); }
     void show(int kind, std::string_view text) const;
     void show_error(std::string_view text) const { show(kErrorText, text); }
 };

@@ -3,8 +3,8 @@
 // report titles a site's titler.doc gives them.
 #include <gtest/gtest.h>
 
-#include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/reports/tests/report_site.h"
+#include "fileserver/business/shared/report_line.h"
 #include "platform/testsupport/fault_fs.h"
 
 namespace pos::biz::testing {
@@ -12,7 +12,8 @@ namespace pos::biz::testing {
 namespace {
 
 // A frame of send_report_line: marker, number, 134, three lines, nine blanks.
-std::string frame(int marker, int number, const std::string& l1, const std::string& l2, const std::string& l3) {
+std::string frame(int marker, int number, const std::string& l1, const std::string& l2,
+                  const std::string& l3) {
     std::string f;
     f += static_cast<char>(marker);
     f += static_cast<char>(number & 0xFF);
@@ -22,10 +23,12 @@ std::string frame(int marker, int number, const std::string& l1, const std::stri
     return f + l1 + l2 + l3 + blanks(9);
 }
 
-std::string text40(const std::string& s) { return s + blanks(40 - s.size()); }
+std::string text40(const std::string& s) {
+    return s + blanks(40 - s.size());
+}
 
 class ReportLinesTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { site.create_db(); }
     void report(int number, int lines, bool to_file = false, int server = 0) {
         ReportArea& area = site.routines->area();
@@ -34,7 +37,8 @@ protected:
         area.server = static_cast<std::int16_t>(server);
         ReportLines& out = site.routines->lines();
         out.send_report_line(0, nullptr);
-        for (int i = 1; i <= lines; ++i) out.send_report_line(1, ReportLine(" line " + std::to_string(i)).data());
+        for (int i = 1; i <= lines; ++i)
+            out.send_report_line(1, ReportLine(" line " + std::to_string(i)).data());
         out.send_report_line(2, nullptr);
     }
     ReportSite site;
@@ -103,6 +107,41 @@ TEST_F(ReportLinesTest, FramesAfter800AreNotSentButTheLastFrameIs) {
     EXPECT_EQ(frame_number(frames[799]), 800);
     EXPECT_EQ(frames[800][0], 3);
     EXPECT_EQ(frame_number(frames[800]), 807);
+}
+
+// A line that shows nowhere (past the cut, no file) may be only counted: the frames are the
+// same as with the line made, the last frame numbered as the whole report's; with the to-file
+// flag every line shows.
+TEST_F(ReportLinesTest, LinesPastTheCutMayBeOnlyCountedAndTheFramesStayTheSame) {
+    ReportArea& area = site.routines->area();
+    area.number = 4;
+    ReportLines& out = site.routines->lines();
+    std::vector<std::vector<std::string>> runs;
+    for (bool count_only : {false, true}) {
+        area.to_file = false;
+        out.send_report_line(0, nullptr);
+        int counted = 0;
+        for (int i = 1; i <= 3 * 805; ++i) {
+            if (count_only && !out.next_line_shown()) {
+                out.count_line();
+                ++counted;
+            } else {
+                out.send_report_line(1, ReportLine(" line " + std::to_string(i)).data());
+            }
+        }
+        out.send_report_line(2, nullptr);
+        runs.push_back(site.frames());
+        // The heading is frame 1: frames 2 to 800 carry lines 1 to 2397.
+        if (count_only) EXPECT_EQ(counted, 3 * 805 - 3 * 799);
+    }
+    ASSERT_EQ(runs[1].size(), 801u);
+    EXPECT_EQ(frame_number(runs[1][800]), 807);
+    EXPECT_EQ(runs[0], runs[1]);
+    area.to_file = true;
+    out.send_report_line(0, nullptr);
+    for (int i = 1; i <= 3 * 805; ++i) out.send_report_line(1, ReportLine(" line").data());
+    EXPECT_TRUE(out.next_line_shown());
+    out.send_report_line(2, nullptr);
 }
 
 // ---- report_line_out: file failures ----
@@ -211,7 +250,8 @@ TEST(ReportTitlesFromTitler, LinesOfTheTitlerFile) {
         {"line 0", "050ACME", 5, 1, title5},
         {"line 4", "054ACME", 5, 1, title5},
         {"an empty text", "051", 5, 1, title5},
-        {"a 50-character text", "051" + std::string(40, 'A') + std::string(10, 'B'), 5, 1, std::string(40, 'A')},
+        {"a 50-character text", "051" + std::string(40, 'A') + std::string(10, 'B'), 5, 1,
+         std::string(40, 'A')},
         {"a blank title line gets text", "343Third line", 34, 3, "Third line" + blanks(30)},
         {"a line of LF alone", "062SECOND", 6, 2, "SECOND" + blanks(34)},
         // 120 characters are read at a time: the rest is a line of its own.
@@ -220,7 +260,8 @@ TEST(ReportTitlesFromTitler, LinesOfTheTitlerFile) {
     for (const TitlerCase& c : cases) {
         ReportSite site;
         site.create_db();
-        site.root.write("C/Pos/titler.doc", c.file_line + (std::string(c.name) == "a line of LF alone" ? "\n" : "\r\n"));
+        site.root.write("C/Pos/titler.doc",
+                        c.file_line + (std::string(c.name) == "a line of LF alone" ? "\n" : "\r\n"));
         site.routines->flsram();
         EXPECT_EQ(site.routines->titles().line(c.title, c.line), c.expected) << c.name;
     }
