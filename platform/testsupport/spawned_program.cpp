@@ -53,6 +53,7 @@ bool SpawnedProgram::start(const fsys::path& program, const SpawnOptions& option
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     add_output(&fa, options);
+    if (!options.input.empty()) posix_spawn_file_actions_addopen(&fa, 0, options.input.c_str(), O_RDWR, 0);
     if (!options.cwd.empty()) posix_spawn_file_actions_addchdir_np(&fa, options.cwd.c_str());
     int r = posix_spawn(&pid_, program.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);

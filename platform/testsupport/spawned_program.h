@@ -21,6 +21,9 @@ struct SpawnOptions {
     std::filesystem::path output;        // empty: the streams are inherited
     enum class Capture { kStderr, kStdoutAndStderr } capture = Capture::kStderr;
     bool append = false;  // else the output file is truncated
+    // Standard input: a file or a named pipe, opened for reading and writing so that a pipe with
+    // no writer yet neither blocks the start nor reads as its end; empty: this process's.
+    std::filesystem::path input;
 };
 
 class SpawnedProgram {

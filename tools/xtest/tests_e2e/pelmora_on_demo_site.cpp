@@ -1,7 +1,12 @@
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSet>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -227,9 +232,20 @@ bool PelmoraOnDemoSite::start_device_simulator(const std::vector<std::string>& d
     o.args.insert(o.args.end(), devices.begin(), devices.end());
     o.output = site.path() / "devicesim.out";
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    o.input = site.path() / "devicesim.in";
+    if (::mkfifo(o.input.c_str(), 0600) != 0 && errno != EEXIST) return false;
     if (!devicesim.start(testsupport::built_path("tools/devicesim/devicesim"), o)) return false;
     return testsupport::poll_for(
         [&] { return devices_output().find("devicesim: ready") != std::string::npos; }, kScreenLimitMs);
+}
+
+bool PelmoraOnDemoSite::devices_command(const std::string& line) {
+    const int fd = ::open((site.path() / "devicesim.in").c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    const std::string text = line + "\n";
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written;
 }
 
 std::string PelmoraOnDemoSite::devices_output() const {

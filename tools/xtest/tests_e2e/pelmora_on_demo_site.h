@@ -87,6 +87,8 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // true once it says it is ready.
     bool start_device_simulator(const std::vector<std::string>& devices);
     std::string devices_output() const;
+    // A line typed at devicesim's console (its standard input is a named pipe of the site's).
+    bool devices_command(const std::string& line);
     testsupport::SpawnedProgram devicesim{5000};
 
     // What TKV_TS and TKV_FS printed during this case; what Pelmora printed during it.
