@@ -11,8 +11,8 @@
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
+#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/devices/tests/fake_library/fake_libraries.h"
-#include "terminal/shell/window/pelmora_app.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
@@ -21,21 +21,7 @@ namespace {
 
 using testing::process_until;
 
-class PelmoraAppDeviceLibraryTest : public ::testing::Test, protected testing::QtApplicationFirst {
-  protected:
-    PelmoraAppDeviceLibraryTest() : port(testsupport::free_loopback_port()) {
-        site.mkdir("C/Pos");
-        ::setenv("POS_PORT", std::to_string(port).c_str(), 1);
-        EXPECT_TRUE(host.listen(port, 5, "127.0.0.1"));
-        host.set_blocking(false);
-    }
-    ~PelmoraAppDeviceLibraryTest() override { ::unsetenv("POS_PORT"); }
-
-    testsupport::TempSiteRoot site;
-    std::uint16_t port;
-    platform::TcpSocket host;
-    testing::AnsweredMessageBoxes boxes;
-};
+class PelmoraAppDeviceLibraryTest : public testing::AppOnLoopbackSite {};
 
 std::string card_record(int id, const std::string& bytes) {
     std::string r(8, '\0');
@@ -59,9 +45,7 @@ TEST_F(PelmoraAppDeviceLibraryTest, TheReaderComesOnLineAtStartUpAndTheRequestsR
     std::atomic<int> stage{0};
     int enable = -1, read = -1, disable = -1, opened = -1, status = -1, other_drawer = -1;
     std::string record(372, '\0');
-    AppParts p;
-    p.screen = {800, 600};
-    p.computer_name = "TERM04";
+    AppParts p = parts({});
     p.run_engine = [&](EngineBridge& b, RecordTable&) {
         enable = b.bios_request(REQ_MSR_ENABLE, 0, 0);
         stage = 1;
@@ -114,9 +98,7 @@ TEST_F(PelmoraAppDeviceLibraryTest, WithoutLibrariesTheProgramStartsAndTheReques
     ASSERT_TRUE(testing::name_device_library("MSPOS_USB.dll", (site.path() / "missing.so").string()));
     std::atomic<bool> done{false};
     int answers = 0;
-    AppParts p;
-    p.screen = {800, 600};
-    p.computer_name = "TERM04";
+    AppParts p = parts({});
     p.run_engine = [&](EngineBridge& b, RecordTable&) {
         answers = b.bios_request(REQ_MSR_ENABLE, 0, 0) + b.bios_request(REQ_MSR_READ, 0, 0) +
                   b.bios_request(REQ_MSR_DISABLE, 0, 0) + b.bios_request(REQ_OPEN_USB_DRAWER, 3, 0) +

@@ -12,8 +12,8 @@
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
+#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/devices/pin_pad_frame.h"
-#include "terminal/shell/window/pelmora_app.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 #include "tools/devicesim/device_site.h"
@@ -24,21 +24,7 @@ namespace {
 
 using testing::process_until;
 
-class PelmoraAppDevicesTest : public ::testing::Test, protected testing::QtApplicationFirst {
-  protected:
-    PelmoraAppDevicesTest() : port(testsupport::free_loopback_port()) {
-        site.mkdir("C/Pos");
-        ::setenv("POS_PORT", std::to_string(port).c_str(), 1);
-        EXPECT_TRUE(host.listen(port, 5, "127.0.0.1"));
-        host.set_blocking(false);
-    }
-    ~PelmoraAppDevicesTest() override { ::unsetenv("POS_PORT"); }
-
-    testsupport::TempSiteRoot site;
-    std::uint16_t port;
-    platform::TcpSocket host;
-    testing::AnsweredMessageBoxes boxes;
-};
+class PelmoraAppDevicesTest : public testing::AppOnLoopbackSite {};
 
 std::string take_text(EngineBridge& b) {
     char text[200] = {};
@@ -53,9 +39,7 @@ TEST_F(PelmoraAppDevicesTest, PinPadAndReplyLineRequestsReachTheDevicesAndComeBa
 
     std::atomic<int> stage{0};
     std::string pin_reply, line_reply;
-    AppParts p;
-    p.screen = {800, 600};
-    p.computer_name = "TERM04";
+    AppParts p = parts({});
     p.run_engine = [&](EngineBridge& b, RecordTable&) {
         b.bios_request(REQ_PINPAD_OPERATION, 2, 1);  // on line on COM2
         b.put_bridge_text("ENTER PIN", 9);
@@ -111,9 +95,7 @@ TEST_F(PelmoraAppDevicesTest, TheSimulatedLibrariesServeTheCardReaderAndTheUsbDr
     std::atomic<int> stage{0};
     int enable = -1, read = -1, disable = -1, read_locked = -1, opened = -1, open_status = -1, closed_status = -1;
     std::string record(372, '\0');
-    AppParts p;
-    p.screen = {800, 600};
-    p.computer_name = "TERM04";
+    AppParts p = parts({});
     p.run_engine = [&](EngineBridge& b, RecordTable&) {
         enable = b.bios_request(REQ_MSR_ENABLE, 0, 0);
         stage = 1;

@@ -5,7 +5,6 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-
 #include <atomic>
 #include <cstring>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/program/close_on_signal.h"
 #include "terminal/program/engine_seam.h"
+#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/window/sign_on_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
@@ -29,29 +29,7 @@ namespace {
 
 using testing::process_until;
 
-class PelmoraAppTest : public ::testing::Test, protected testing::QtApplicationFirst {
-  protected:
-    PelmoraAppTest() : port(testsupport::free_loopback_port()) {
-        site.mkdir("C/Pos");
-        ::setenv("POS_PORT", std::to_string(port).c_str(), 1);
-        EXPECT_TRUE(host.listen(port, 5, "127.0.0.1"));
-        host.set_blocking(false);
-    }
-    ~PelmoraAppTest() override { ::unsetenv("POS_PORT"); }
-
-    AppParts parts(EngineEntry engine) {
-        AppParts p;
-        p.run_engine = std::move(engine);
-        p.screen = {800, 600};
-        p.computer_name = "TERM04";
-        return p;
-    }
-
-    testsupport::TempSiteRoot site;
-    std::uint16_t port;
-    platform::TcpSocket host;
-    testing::AnsweredMessageBoxes boxes;
-};
+class PelmoraAppTest : public testing::AppOnLoopbackSite {};
 
 TEST_F(PelmoraAppTest, TheTitleComesAboutTwoSecondsAfterTheStart) {
     EngineNotBuilt engine;

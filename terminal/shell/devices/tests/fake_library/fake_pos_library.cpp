@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "terminal/shell/devices/pos_device_library.h"
+#include "terminal/shell/devices/tests/fake_library/fake_calls.h"
 
 namespace {
 
@@ -193,12 +194,6 @@ __attribute__((visibility("default"))) int fake_pos_post(uint32_t message, uintp
 
 // The calls so far, a line each; empties the list.
 __attribute__((visibility("default"))) int fake_pos_take_calls(char* out, int size) {
-    std::lock_guard lock(state().mutex);
-    const int n =
-        static_cast<int>(state().calls.size()) < size - 1 ? static_cast<int>(state().calls.size()) : size - 1;
-    std::memcpy(out, state().calls.data(), static_cast<std::size_t>(n));
-    out[n] = 0;
-    state().calls.clear();
-    return n;
+    return pos::shell::testing::take_fake_calls(state().mutex, state().calls, out, size);
 }
 }

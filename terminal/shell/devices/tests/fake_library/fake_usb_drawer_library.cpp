@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 
+#include "terminal/shell/devices/tests/fake_library/fake_calls.h"
+
 namespace {
 
 struct State {
@@ -83,12 +85,6 @@ __attribute__((visibility("default"))) void fake_usb_set(int what, int value) {
 }
 
 __attribute__((visibility("default"))) int fake_usb_take_calls(char* out, int size) {
-    std::lock_guard lock(state().mutex);
-    const int n =
-        static_cast<int>(state().calls.size()) < size - 1 ? static_cast<int>(state().calls.size()) : size - 1;
-    std::memcpy(out, state().calls.data(), static_cast<std::size_t>(n));
-    out[n] = 0;
-    state().calls.clear();
-    return n;
+    return pos::shell::testing::take_fake_calls(state().mutex, state().calls, out, size);
 }
 }
