@@ -1,0 +1,13 @@
+// Product code normalisation shared by the scanner and the scanned-code path.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+// Normalises a 12-character product code in place. flags bit 0 allows the expansion of a
+// UPC-E code, bit 1 marks short codes as in-store codes; bad := 1 when the result is not 12
+// digits, else 0.
+void normalize_upc_code(char* code, std::int16_t flags, std::int16_t& bad);
+
+}  // namespace pos::engine
