@@ -43,6 +43,7 @@ CheckSeams::CheckSeams() {
     compute_coupon_savings = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("compute_coupon_savings", {mode});
     };
+    authorize_deposit_account = [](Engine& e) { e.seams.log.record("authorize_deposit_account", {}); };
     run_split_checks_dialog = [](Engine& e) { record_unbuilt(e, "run_split_checks_dialog", {}); };
     show_split_check_totals = [](Engine& e, std::int16_t mode) {
         e.seams.log.record("show_split_check_totals", {mode});
@@ -90,6 +91,7 @@ void accumulate_member_savings(Engine& e, std::int16_t line, double amount) {
 void compute_coupon_savings(Engine& e, std::int16_t mode) {
     check_seams(e).compute_coupon_savings(e, mode);
 }
+void authorize_deposit_account(Engine& e) { check_seams(e).authorize_deposit_account(e); }
 void run_split_checks_dialog(Engine& e) {
     check_seams(e).run_split_checks_dialog(e);
 }

@@ -37,6 +37,8 @@ struct CheckSeams : SeamTable {
     std::function<void(Engine&)> apply_discount_groups;
     std::function<void(Engine&, std::int16_t line, double amount)> accumulate_member_savings;
     std::function<void(Engine&, std::int16_t mode)> compute_coupon_savings;
+    // The funds-on-deposit exchange with the card terminal, before the receipt's funds lines.
+    std::function<void(Engine&)> authorize_deposit_account;
     // The split-checks dialog.
     std::function<void(Engine&)> run_split_checks_dialog;
     // The split checks' summary and the chooser of open orders.
@@ -71,6 +73,7 @@ void prompt_age_check(Engine& e, std::int16_t line);
 void apply_discount_groups(Engine& e);
 void accumulate_member_savings(Engine& e, std::int16_t line, double amount);
 void compute_coupon_savings(Engine& e, std::int16_t mode);
+void authorize_deposit_account(Engine& e);
 void run_split_checks_dialog(Engine& e);
 void show_split_check_totals(Engine& e, std::int16_t mode);
 void choose_open_order(Engine& e, std::int16_t& chosen);

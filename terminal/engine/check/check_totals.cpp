@@ -5,6 +5,7 @@
 
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -199,6 +200,7 @@ void clear_accumulators(Engine& e) {
     d.count = d.voided = d.collected = 0;
     d.threshold = kDealThreshold;
     count_lines_to_send(e, 0, 0);
+    restart_member_savings(e);
 }
 
 // The tax cut to the cent; 0.0005 only absorbs the representation error.
@@ -333,7 +335,9 @@ void recalculate_check_totals(Engine& e, std::int16_t line) {
     d.tax = t.totals.TaxTotal;
     d.discount = t.totals.DiscountTotal;
     d.charge = t.totals.ChargeTotal;
-    t.member_account[0] = saved_account;
+    // Only the pass that held the account at '0' gives it back; an account a line gave during
+    // the pass is kept whole.
+    if (line < 0) t.member_account[0] = saved_account;
 }
 
 void refresh_check_totals(Engine& e, std::int16_t line) {

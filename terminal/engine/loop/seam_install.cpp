@@ -1,6 +1,7 @@
 #include "terminal/engine/loop/seam_install.h"
 
 #include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/item_seams.h"
@@ -80,6 +81,12 @@ void install_engine_seams(Engine& e) {
     };
     check_seams(e).apply_discount_groups = [](Engine& en) { apply_discount_groups_run(en); };
     check_seams(e).print_line_chit = [](Engine& en, const char* line) { print_line_chit_run(en, line); };
+    // The member savings promotions (the check's own, below every caller).
+    check_seams(e).accumulate_member_savings = accumulate_member_savings_run;
+    check_seams(e).compute_coupon_savings = [](Engine& en, std::int16_t mode) {
+        en.seams.log.record("compute_coupon_savings", {mode});
+        compute_coupon_savings_run(en, mode);
+    };
     item_seams(e).manager_sign_in = [](Engine& en) { pos::engine::manager_sign_in(en); };
     item_seams(e).add_delivery_charge = [](Engine& en, std::int16_t mode) {
         en.seams.log.record("add_delivery_charge", {mode});
