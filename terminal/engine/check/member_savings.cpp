@@ -45,7 +45,7 @@ constexpr std::int16_t kRule = 479;
 constexpr std::int16_t kNetTotal = 481;
 constexpr std::int16_t kStamps = 485;
 constexpr std::int16_t kSavingsEntry = 487;
-constexpr std::int16_t kSavingsTotalRule = 660;
+constexpr std::int16_t kCouponLabel = 660;
 constexpr std::int16_t kListPriceSavings = 662;
 constexpr std::int16_t kTotalWord = 600;
 constexpr char kCouponSavings[] = "### Coupon    S A V I N G S $$$$$.$$ ###";
@@ -135,12 +135,16 @@ void put_amount(Engine& e, char* line, int column, double amount) {
     std::memcpy(line + column - 1, field, 8);
 }
 
+bool blank_text(const char* text, int n) {
+    for (int i = 0; i < n; ++i)
+        if (text[i] != ' ' && text[i] != '\0') return false;
+    return true;
+}
+
 void label_text(Engine& e, int number, char* to) {
     char labels[32];
     get_message_text(e, kLabels, 32, labels);
-    bool blank = true;
-    for (char c : labels) blank = blank && (c == ' ' || c == '\0');
-    if (blank) std::memcpy(labels, kDefaultLabels, 32);
+    if (blank_text(labels, 32)) std::memcpy(labels, kDefaultLabels, 32);
     std::memcpy(to, labels + (number - 1) * 8, 8);
 }
 
@@ -408,7 +412,15 @@ void print_savings_lines(Engine& e) {
         print_message_line(e, kNoAccount1, kLine);
         print_message_line(e, kNoAccount2, kLine);
     }
-    if (t.CouponTotal != 0) templated_line(e, "Coupon", 5, 6, t.CouponTotal);
+    // The coupon total's label is message 660 where the site gives one (as on a reprint).
+    if (t.CouponTotal != 0) {
+        char text[25];
+        get_message_text(e, kCouponLabel, 25, text);
+        if (blank_text(text, 25))
+            templated_line(e, kCouponSavings + 3, 4, 25, t.CouponTotal);
+        else
+            templated_line(e, text, 4, 25, t.CouponTotal);
+    }
     if (t.SavingsAtListPrice != 0) {
         char text[25];
         get_message_text(e, kListPriceSavings, 25, text);
@@ -417,7 +429,6 @@ void print_savings_lines(Engine& e) {
     if (t.CouponSavingsAtListPrice != 0) templated_line(e, kCompWord, 5, 8, t.CouponSavingsAtListPrice);
     const double sum = t.member_savings_total + t.CouponTotal + t.SavingsAtListPrice;
     if (sum != 0) {
-        print_message_line(e, kSavingsTotalRule, kLine);
         char word[6];
         get_message_text(e, kTotalWord, 6, word);
         templated_line(e, word, 5, 6, sum);

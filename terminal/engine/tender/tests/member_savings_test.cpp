@@ -412,11 +412,15 @@ TEST_F(MemberSavingsTest, TheReceiptPrintsEachPromotionAndTheMemberTotals) {
 namespace pos::engine {
 namespace {
 
-// With funds on deposit in use, the summary asks the deposit account's exchange first and then
-// prints the funds: on deposit, redeemed (deposited is 0: not printed) and what remains.
+// The summary: the member savings, the coupons and their sum. With funds on deposit in use, it asks the
+// deposit account's exchange first and then prints the funds: on deposit, redeemed (deposited is 0: not
+// printed) and what remains.
 TEST_F(MemberSavingsTest, TheSummaryPrintsTheFundsOnDepositAfterTheAccountExchange) {
     set_promotions({{"COLA", 0, 12, "009", "001", "     ", ' ', 40, "000000012345"}});
     set_check({{"000000012345", "    1.00", "    3.00"}});
+    // A coupon line of 1.00.
+    put_line(3, "10003", "   -1.00", '0', 'c');
+    set_columns(3, 83, "   -1.00");
     refresh_check_totals(engine, 0);
     CheckKeysState& k = engine.state.modifiers.keys;
     k.funds_on_deposit = 10.00;
@@ -425,6 +429,10 @@ TEST_F(MemberSavingsTest, TheSummaryPrintsTheFundsOnDepositAfterTheAccountExchan
     bridge.clear_calls();
     compute_coupon_savings(engine, 1);
     EXPECT_EQ(engine.seams.log.count("authorize_deposit_account"), 1);
+    EXPECT_TRUE(printed("### Ruzevozed S A V I N G S      .40 ###")) << tape_text();
+    EXPECT_TRUE(printed("### Coupon    S A V I N G S     1.00 ###")) << tape_text();
+    // The member savings and the coupons: 0.40 + 1.00.
+    EXPECT_TRUE(printed("### TOTAL     S A V I N G S     1.40 ###")) << tape_text();
     EXPECT_TRUE(printed("#####   Funds On Deposit    10.00  #####")) << tape_text();
     EXPECT_TRUE(printed("#####   Funds Redeemed  -    2.50  #####")) << tape_text();
     EXPECT_TRUE(printed("#####   Funds Remaining +    7.50  #####")) << tape_text();
