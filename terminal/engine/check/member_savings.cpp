@@ -282,6 +282,17 @@ int promotion_of(Engine& e, const Entry& x) {
     return 0;
 }
 
+// The check holds its savings lines already (a split order prints a slip per check, each ending
+// with the summary): they are added once.
+bool has_savings_lines(Engine& e) {
+    char l[cl::kSize];
+    for (std::int16_t n = 1; n <= e.state.check.line_count; ++n) {
+        e.state.tables.read(Role::kCheckLines, n, l);
+        if (l[cl::kLineType] == 'G' && l[cl::kVoid] == 'M') return true;
+    }
+    return false;
+}
+
 struct Printed {
     bool any = false;
 };
@@ -455,7 +466,7 @@ void print_savings_lines(Engine& e) {
 
 void add_savings_lines(Engine& e, std::int16_t flag) {
     if (flag != 1 || e.state.check_totals.check_mode >= kMemberModeCheck) return;
-    if (state_word(e, kBookedAt) <= 0) return;
+    if (state_word(e, kBookedAt) <= 0 || has_savings_lines(e)) return;
     ItemEntryState& item = e.state.item;
     char kept_entry[er::kSize];
     std::memcpy(kept_entry, item.entry, sizeof kept_entry);

@@ -349,6 +349,9 @@ TEST_F(MemberSavingsTest, TenderPrintsTheSavingsSummaryAndLeavesTheSavingsLines)
         char label_number;
     } expected[] = {{"90000", "COLA    ", "0012", "    2.00", "     .80", '0', ' ', "CentsOff", '1'},
                     {"90000", "CHIPS   ", "0013", "    2.00", "     .50", '3', '1', "1/2Price", '2'}};
+    // The summary of a second slip (a split order's) adds no second set.
+    compute_coupon_savings(engine, 1);
+    EXPECT_EQ(line_count(), lines_before + 3);
     int n = lines_before + 2;
     for (const Expected& x : expected) {
         SCOPED_TRACE(x.code);
