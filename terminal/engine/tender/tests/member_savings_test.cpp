@@ -444,3 +444,273 @@ TEST_F(MemberSavingsTest, TheSummaryPrintsTheFundsOnDepositAfterTheAccountExchan
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Promotions of each kind as a cashier reads them: positions 25-27 maximum, 28-30 minimum, the
+// marks 31-35 ('1' or '0'), the kind, the value in cents; the match code is 11 zeros and the id.
+const Promotion kP1{"10000001", 1, 1, "005", "001", "00000", '0', 50, "000000000001"};
+const Promotion kP1Min2{"10000001", 1, 1, "005", "002", "00000", '0', 50, "000000000001"};
+const Promotion kP2{"10000002", 0, 2, "020", "010", "10100", '0', 300, "000000000002"};
+const Promotion kP3{"10000003", 0, 3, "005", "002", "01000", '0', 199, "000000000003"};
+const Promotion kP4{"10000004", 0, 4, "010", "010", "10010", '0', 150, "000000000004"};
+const Promotion kP5{"10000005", 0, 5, "002", "000", "10001", '0', 0, "000000000005"};
+const Promotion kP5NotCounted{"10000005", 0, 5, "002", "000", "00001", '0', 499, "000000000005"};
+const Promotion kP6{"10000006", 0, 6, "030", "005", "10000", '0', 40, "000000000006"};
+const Promotion kP7{"10000007", 0, 7, "004", "002", "00000", '6', 25, "000000000007"};
+const Promotion kP8{"10000008", 0, 8, "050", "020", "10000", '9', 100, "000000000008"};
+
+// The member savings cases worked out by hand: the reward of each kind from the booked lines, the
+// saving (the value in cents as money times the reward), the line the receipt prints for it.
+TEST_F(MemberSavingsTest, TheSavingsCasesWorkedOutByHand) {
+    const char* p1 = "000000000001";
+    const char* p2 = "000000000002";
+    const char* p4 = "000000000004";
+    const char* p5 = "000000000005";
+    const char* p6 = "000000000006";
+    const char* p7 = "000000000007";
+    const char* p8 = "000000000008";
+    struct Row {
+        const char* name;
+        Promotion promotion;
+        std::vector<MemberLine> lines;
+        const char* plain;  // an item without a promotion, for the subtotal
+        bool account;
+        double saving;
+        const char* printed;  // the receipt's line, nullptr: none
+    } rows[] = {
+        {"1 cents off",
+         kP1,
+         {{p1, "    3.00", "    5.97"}},
+         nullptr,
+         true,
+         1.50,
+         " 10000001 CentsOff~~~~~~~~~~~~~    1.50-"},
+        {"2 two lines add up",
+         kP1,
+         {{p1, "    1.00", "    1.99"}, {p1, "    2.00", "    3.98"}},
+         nullptr,
+         true,
+         1.50,
+         nullptr},
+        {"3 capped at the maximum", kP1, {{p1, "    7.00", "   13.93"}}, nullptr, true, 2.50, nullptr},
+        {"4 units by the minimum, whole rewards",
+         kP1Min2,
+         {{p1, "    3.00", "    5.97"}},
+         nullptr,
+         true,
+         0.50,
+         nullptr},
+        {"5 under the minimum", kP1Min2, {{p1, "    1.00", "    1.99"}}, nullptr, true, 0, nullptr},
+        {"6 half price",
+         kP2,
+         {{p2, "    1.00", "    3.00"}, {p2, "    1.00", "    3.00"}},
+         nullptr,
+         true,
+         1.50,
+         " 10000002 1/2Price~~~~~~~~~~~~~    1.50-"},
+        {"7 half price, three",
+         kP2,
+         {{p2, "    1.00", "    3.00"}, {p2, "    1.00", "    3.00"}, {p2, "    1.00", "    3.00"}},
+         nullptr,
+         true,
+         3.00,
+         nullptr},
+        {"8 half price, five: half of (4 at most 2.0)",
+         kP2,
+         {{p2, "    1.00", "    3.00"},
+          {p2, "    1.00", "    3.00"},
+          {p2, "    1.00", "    3.00"},
+          {p2, "    1.00", "    3.00"},
+          {p2, "    1.00", "    3.00"}},
+         nullptr,
+         true,
+         3.00,
+         nullptr},
+        {"9 half price, one", kP2, {{p2, "    1.00", "    3.00"}}, nullptr, true, 0, nullptr},
+        {"10 one-cent sale",
+         kP3,
+         {{"000000000003", "    2.00", "    4.00"}},
+         nullptr,
+         true,
+         1.99,
+         " 10000003 1 CentSl~~~~~~~~~~~~~    1.99-"},
+        {"11 one-cent sale, four",
+         kP3,
+         {{"000000000003", "    4.00", "    8.00"}},
+         nullptr,
+         true,
+         3.98,
+         nullptr},
+        {"12 free item of a pair",
+         kP4,
+         {{p4, "    1.00", "    3.00"}, {p4, "    1.00", "    2.00"}},
+         nullptr,
+         true,
+         1.50,
+         " 10000004 Free    ~~~~~~~~~~~~~    1.50-"},
+        {"13 a third item starts a pair",
+         kP4,
+         {{p4, "    1.00", "    3.00"}, {p4, "    1.00", "    2.00"}, {p4, "    1.00", "    2.50"}},
+         nullptr,
+         true,
+         1.50,
+         nullptr},
+        {"14 two pairs",
+         kP4,
+         {{p4, "    1.00", "    3.00"},
+          {p4, "    1.00", "    2.00"},
+          {p4, "    1.00", "    4.00"},
+          {p4, "    1.00", "    1.00"}},
+         nullptr,
+         true,
+         3.00,
+         nullptr},
+        {"15 free item",
+         kP5,
+         {{p5, "    1.00", "    4.99"}},
+         "   20.01",
+         true,
+         4.99,
+         " 10000005 Free    ~~~~~~~~~~~~~    4.99-"},
+        {"16 free item, the highest price",
+         kP5,
+         {{p5, "    1.00", "    4.99"}, {p5, "    1.00", "    6.49"}},
+         "   13.52",
+         true,
+         6.49,
+         nullptr},
+        {"17 free item under its subtotal",
+         kP5,
+         {{p5, "    1.00", "    4.99"}},
+         "   15.00",
+         true,
+         0,
+         nullptr},
+        {"18 free by the subtotal, not counted",
+         kP5NotCounted,
+         {{p5, "    1.00", "    4.99"}},
+         "   20.01",
+         true,
+         4.99,
+         nullptr},
+        {"19 counted units",
+         kP6,
+         {{p6, "    1.25", "    2.50"}, {p6, "     .75", "    1.50"}},
+         nullptr,
+         true,
+         0.80,
+         " 10000006 CentsOff~~~~~~~~~~~~~     .80-"},
+        {"20 counted, capped", kP6, {{p6, "    4.20", "    8.40"}}, nullptr, true, 1.20, nullptr},
+        {"21 counted, under", kP6, {{p6, "     .40", "     .80"}}, nullptr, true, 0, nullptr},
+        {"22 kind 6",
+         kP7,
+         {{p7, "    3.00", "    2.97"}},
+         nullptr,
+         true,
+         0.75,
+         " 10000007 CentsOff~~~~~~~~~~~~~     .75-"},
+        {"23 kind 6, capped", kP7, {{p7, "    5.00", "    4.95"}}, nullptr, true, 1.00, nullptr},
+        {"24 kind 6, under", kP7, {{p7, "    1.00", "     .99"}}, nullptr, true, 0, nullptr},
+        {"25 kind 9",
+         kP8,
+         {{p8, "    2.00", "    6.00"}},
+         nullptr,
+         true,
+         1.00,
+         " 10000008 CentsOff~~~~~~~~~~~~~    1.00-"},
+        {"26 kind 9, under", kP8, {{p8, "    1.00", "    3.00"}}, nullptr, true, 0, nullptr},
+        {"27 kind 9 without an account", kP8, {{p8, "    2.00", "    6.00"}}, nullptr, false, 1.00, nullptr},
+        {"28 cents off without an account", kP1, {{p1, "    3.00", "    5.97"}}, nullptr, false, 0, nullptr},
+        {"29 a negative amount",
+         kP1,
+         {{p1, "    2.00", "   -3.98"}},
+         "   10.00",
+         true,
+         -1.00,
+         " 10000001 CentsOff~~~~~~~~~~~~~    1.00+"},
+        {"30 a return", kP1, {{p1, "   -1.00", "   -1.99"}}, "   10.00", true, 0, nullptr},
+        {"31 a price-embedded code matches on 7",
+         {"10000001", 1, 1, "005", "001", "00000", '0', 50, "0201234XXXXX"},
+         {{"020123400000", "    3.00", "    5.97"}},
+         nullptr,
+         true,
+         1.50,
+         nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::memset(engine.state.check_totals.member_account, ' ', 12);
+        set_promotions({row.promotion});
+        set_check(row.lines, row.account, row.plain);
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(member_total(), row.saving, 1e-9);
+        // A second pass books the same lines again from nothing.
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(member_total(), row.saving, 1e-9);
+        EXPECT_NEAR(totals().DiscountTotal, row.saving, 1e-9);
+        bridge.clear_calls();
+        compute_coupon_savings(engine, 0);
+        if (row.printed)
+            EXPECT_TRUE(printed(row.printed)) << tape_text();
+        else if (row.saving == 0)
+            EXPECT_EQ(print_tape(bridge), "");
+    }
+}
+
+// Cents off (tax type 1) and kind 6 on one check with an item of no promotion: 1.50 + 0.75 saved,
+// taken off what is due; only the tax-type saving lowers the taxed base.
+TEST_F(MemberSavingsTest, TwoPromotionsOnOneCheckAddUp) {
+    set_promotions({kP1, kP7});
+    set_check({{"000000000001", "    3.00", "    5.97"}, {"000000000007", "    3.00", "    2.97"}}, true,
+              "   11.06");
+    refresh_check_totals(engine, 0);
+    EXPECT_NEAR(totals().SubTotal, 20.00, 1e-9);
+    EXPECT_NEAR(member_total(), 2.25, 1e-9);
+    EXPECT_NEAR(totals().DiscountTotal, 2.25, 1e-9);
+    EXPECT_NEAR(totals().AmountDue, 17.75, 1e-9);
+    EXPECT_NEAR(engine.state.check_totals.member_tax_credit, 1.50, 1e-9);
+}
+
+// The stamps earned: the subtotal less the member savings and the list-price saving, plus 2.501,
+// cut to whole dollars and divided by 5 (one stamp per 5.00, rounded at 2.50).
+TEST_F(MemberSavingsTest, TheStampsEarned) {
+    engine.state.receipt.settings.stamps_option = 1;
+    const Promotion cents75{"10000001", 1, 1, "005", "001", "00000", '0', 75, "000000000001"};
+    struct Row {
+        const Promotion* promotion;
+        const char* member_amount;  // the member line's amount (3 units)
+        const char* plain;          // an item of no promotion
+        const char* list_price;     // its list price
+        const char* stamps;         // nullptr: not printed
+    } rows[] = {
+        {&cents75, "    5.97", "   14.03", "   14.03", "004"},    // 20.00 - 2.25 + 2.501 = 20.251: 4
+        {&kP1Min2, "    1.00", "   11.49", "   11.49", "002"},    // 12.49 (nothing saved): 14.991: 2
+        {&kP1Min2, "    1.00", "    1.49", "    1.49", nullptr},  // 2.49: 4.991: 0
+        {&kP1Min2, "    1.00", "    1.50", "    1.50", "001"},    // 2.50: 5.001: 1
+        {&kP1Min2, "    1.00", "    6.49", "    6.49", "001"},    // 7.49: 9.991: 1
+        {&kP1Min2, "    1.00", "    6.50", "    6.50", "002"},    // 7.50: 10.001: 2
+        {&cents75, "    5.97", "   24.03", "   29.03", "005"},    // 30.00 - 2.25 - 5.00: 25.251: 5
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.plain);
+        const bool saves = row.promotion == &cents75;
+        set_promotions({*row.promotion});
+        set_check({{"000000000001", saves ? "    3.00" : "    1.00", row.member_amount}}, true, row.plain);
+        const int plain = line_count();
+        set_columns(plain, 83, row.list_price);
+        refresh_check_totals(engine, 0);
+        bridge.clear_calls();
+        compute_coupon_savings(engine, 1);
+        const std::string text = tape_text();
+        if (row.stamps)
+            EXPECT_TRUE(printed(std::string("##### STAMPS Earned this ORDER ") + row.stamps + " #####"))
+                << text;
+        else
+            EXPECT_EQ(text.find("STAMPS"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
