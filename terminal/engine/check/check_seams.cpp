@@ -91,7 +91,9 @@ void accumulate_member_savings(Engine& e, std::int16_t line, double amount) {
 void compute_coupon_savings(Engine& e, std::int16_t mode) {
     check_seams(e).compute_coupon_savings(e, mode);
 }
-void authorize_deposit_account(Engine& e) { check_seams(e).authorize_deposit_account(e); }
+void authorize_deposit_account(Engine& e) {
+    check_seams(e).authorize_deposit_account(e);
+}
 void run_split_checks_dialog(Engine& e) {
     check_seams(e).run_split_checks_dialog(e);
 }

@@ -1,5 +1,6 @@
 #include "terminal/engine/check/member_savings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -250,7 +251,9 @@ double reward(Engine& e, const Entry& x, double& value) {
     const int maximum = digits(x.r + pr::kMaximum, 3);
     const char kind = x.r[pr::kKind];
     if (x.on(pr::kCounted)) {
+        // Kind 9: once the units reach positions 29-30 in tenths.
         if (kind == '9') return digits(x.r + 28, 2) / 10.0 <= units ? 1 : 0;
+        // A free item once the subtotal reaches positions 26-30 in cents: the price kept.
         if (x.on(pr::kFree)) {
             if (digits(x.r + 25, 5) / 100.0 > subtotal) return 0;
             value = x.price(e);
@@ -265,6 +268,7 @@ double reward(Engine& e, const Entry& x, double& value) {
         return std::min(units, maximum / 10.0);
     }
     if (kind == '6') return n >= minimum ? std::min(n, maximum) : 0;
+    // Free once the subtotal reaches positions 25-28 in dollars and 29-30 in cents.
     if (x.on(pr::kFree)) return digits(x.r + 24, 4) + digits(x.r + 28, 2) / 100.0 <= subtotal ? 1 : 0;
     if (n < minimum) return 0;
     return std::min(n / (minimum < 1 ? 1 : minimum), maximum);
@@ -310,7 +314,7 @@ void print_saving_line(Engine& e, const Entry& x, double saving, Printed& p) {
     label_text(e, x.label(), line + 10);
     double shown = std::fabs(saving);
     char field[8];
-    round_amount(e, shown, 2, 8, field);
+    round_amount(e, shown, 2, 8, field);  // the saving rounded to the cent
     put_amount(e, line, 32, shown);
     if (saving < 0) line[39] = '+';
     print_line(e, line, kLine);
