@@ -714,3 +714,25 @@ TEST_F(MemberSavingsTest, TheStampsEarned) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// An item rung with its preset key after the member items: the check's totals, recalculated as
+// the line is written, take the member savings off what is due.
+TEST_F(MemberSavingsTest, AnItemRungByKeyKeepsTheMemberSavingsInTheTotals) {
+    set_promotions({kP1});
+    set_check({{"000000000001", "    3.00", "    5.97"}});
+    const int before = line_count();
+    ItemStep burger = ring(preset(1));
+    ASSERT_TRUE(burger.committed);
+    ASSERT_EQ(line_count(), before + 1);
+    EXPECT_EQ(columns(before + 1, 31, 35), "10001");
+    // 5.97 + 4.00, less 3 x 0.50.
+    EXPECT_NEAR(totals().SubTotal, 9.97, 1e-9);
+    EXPECT_NEAR(member_total(), 1.50, 1e-9);
+    EXPECT_NEAR(totals().AmountDue, 8.47, 1e-9);
+}
+
+}  // namespace
+}  // namespace pos::engine
