@@ -192,5 +192,133 @@ TEST_F(CouponTest, VoidTakesACouponBack) {
     EXPECT_DOUBLE_EQ(totals().SubTotal, 1.50);
 }
 
+TEST_F(CouponTest, TheValueTableGivesEachValueCodeItsEntry) {
+    set_message(414, std::string(" 2.00 3 ") + "  .99 1 ");
+    struct Case {
+        const char* value_code;
+        const char* keys;
+        const char* entry;
+        std::int16_t required;
+    } cases[] = {
+        {"01", "", "Free  1 ", 1},
+        {"05", "", "  .50 2 ", 2},
+        {"06", "", "20%   1 ", 1},
+        {"11", "", " 2.00 3 ", 3},
+        {"12", "", "  .99 1 ", 1},
+        // Value code 0: the value typed, in cents, for one purchase.
+        {"00", "150\r", "  150 1 ", 1},
+        {"00", "1.5\r", "  150 1 ", 1},
+        {"00", "\x14", "        ", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.value_code) + " " + c.keys);
+        bridge.type(c.keys);
+        const std::string code = std::string("0512345000") + c.value_code;
+        char entry[kCouponEntrySize];
+        std::int16_t required = -1;
+        lookup_coupon_value(engine, code.c_str(), entry, required);
+        EXPECT_EQ(std::string(entry, sizeof entry), c.entry);
+        EXPECT_EQ(required, c.required);
+    }
+}
+
+// Offer coupons: the offer's items by their family code, a member account on the check.
+class OfferCouponTest : public CouponTest {
+  protected:
+    OfferCouponTest() {
+        engine.state.facility.totals.member_savings = 1;
+        scan_item(preset(2), "007777700001", "123");
+        scan_item(preset(3), "007777700002", "123");
+        scan_item(preset(1), "001234567890", "124");
+    }
+    void set_account(const char* account) {
+        std::memcpy(engine.state.check_totals.member_account, account,
+                    sizeof engine.state.check_totals.member_account);
+    }
+    std::int16_t applications(const char* offer) {
+        std::int16_t count = -1;
+        find_coupon_line(engine, offer, count);
+        return count;
+    }
+};
+
+TEST_F(OfferCouponTest, AnOfferCouponNeedsAMemberAccount) {
+    set_account("            ");
+    EXPECT_EQ(coupon("981777712306"), 3);
+    EXPECT_EQ(line_count(), 3);
+    // Without member accounts the code is checked as a manufacturer coupon: no item of its number.
+    engine.state.facility.totals.member_savings = 0;
+    EXPECT_EQ(coupon("981777712306"), 2);
+}
+
+TEST_F(OfferCouponTest, EachItemOfTheOfferTakesOneCoupon) {
+    set_account("001234567890");
+    // A coupon of another offer uses none of this one.
+    ASSERT_EQ(coupon("981777712407"), 1);
+    EXPECT_EQ(amount(4), "    -.25");
+    EXPECT_EQ(columns(4, 103, 105), "124");
+    EXPECT_EQ(applications("124"), 1);
+    EXPECT_EQ(applications("123"), 0);
+
+    // 20 % of the offer's last item (3.00), twice: two items bought, one each.
+    for (int n = 5; n <= 6; ++n) {
+        SCOPED_TRACE(n);
+        ASSERT_EQ(coupon("981777712306"), 1);
+        ASSERT_EQ(line_count(), n);
+        EXPECT_EQ(amount(n), "    -.60");
+        EXPECT_EQ(columns(n, 30, 30), "C");
+        EXPECT_EQ(columns(n, 37, 48), "Mfg Coupon  ");
+        EXPECT_EQ(columns(n, 49, 60), "007777700002");
+        EXPECT_EQ(columns(n, 80, 80), "c");
+        EXPECT_EQ(columns(n, 99, 102), "3001");
+        EXPECT_EQ(columns(n, 103, 105), "123");
+    }
+    EXPECT_EQ(applications("123"), 2);
+    EXPECT_EQ(coupon("981777712306"), 2);
+    EXPECT_EQ(line_count(), 6);
+    EXPECT_NEAR(totals().SubTotal, 6.50 - 0.25 - 1.20, 1e-9);
+
+    // Taken back once, the offer takes a coupon again.
+    engine.state.tender_options.flags[kOptionVoid - 1] = 1;
+    ASSERT_EQ(coupon("981777712306"), 1);
+    EXPECT_EQ(amount(7), "     .60");
+    EXPECT_EQ(applications("123"), 1);
+    engine.state.tender_options.flags[kOptionVoid - 1] = 0;
+    EXPECT_EQ(coupon("981777712306"), 1);
+    EXPECT_EQ(coupon("981777712306"), 2);
+    // A void coupon line is no application.
+    std::string voided = check_line(8);
+    voided[29] = 'V';
+    engine.state.tables.write(Role::kCheckLines, 8, voided.data());
+    EXPECT_EQ(applications("123"), 1);
+}
+
+TEST_F(OfferCouponTest, AnOfferValueIsTypedOrLimitedByTheCheck) {
+    set_account("001234567890");
+    struct Case {
+        const char* code;
+        const char* keys;
+        std::int16_t result;
+        const char* amount;
+    } cases[] = {
+        // Value code 0: the value typed, cents without a point.
+        {"981777712300", "150\r", 1, "   -1.50"},
+        {"981777712300", "\x14", 0, nullptr},
+        // A value above what the check owes.
+        {"981777712300", "9999\r", 2, nullptr},
+        {"981777712309", "", 2, nullptr},  // reserved
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.code) + " " + c.keys);
+        const int before = line_count();
+        EXPECT_EQ(coupon(c.code, c.keys), c.result);
+        if (c.result != 1) {
+            EXPECT_EQ(line_count(), before);
+            continue;
+        }
+        EXPECT_EQ(amount(line_count()), c.amount);
+    }
+}
+
 }  // namespace
 }  // namespace pos::engine
