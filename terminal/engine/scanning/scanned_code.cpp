@@ -379,10 +379,17 @@ class ScannedCodeRun {
     bool follow_link(int& length) {
         std::uint8_t* r = image();
         const std::uint16_t number = platform::get_u16(r + sr::kRecordNumber);
-        const bool repeated = std::find(seen_.begin(), seen_.end(), number) != seen_.end();
+        if (std::find(seen_.begin(), seen_.end(), number) != seen_.end()) {
+            // The chain came round to a record of this call: it ends at the record before,
+            // whose link is not followed again.
+            std::memcpy(r, previous_record_, sizeof previous_record_);
+            std::memcpy(code_, previous_code_, kCode);
+            enter_record(0);
+            return false;
+        }
         seen_.push_back(number);
         const std::uint16_t link = platform::get_u16(r + sr::kLink);
-        if (link >= 1 && link <= 3 && !repeated) {
+        if (link >= 1 && link <= 3) {
             char next[kCode];
             if (link == 3) {
                 std::memcpy(next, r + sr::kAliasCode, kCode);
@@ -395,6 +402,8 @@ class ScannedCodeRun {
             }
             std::memcpy(k_.upc_field, next, kCode);
             if (platform::get_u16(r + sr::kLinkAtOnce) == 1) {
+                std::memcpy(previous_record_, r, sizeof previous_record_);
+                std::memcpy(previous_code_, code_, kCode);
                 length = kCode;
                 keyed_ = false;
                 price_embedded_ = false;
@@ -597,6 +606,9 @@ class ScannedCodeRun {
     bool done_ = false;
     int level_ = 1;
     std::vector<std::uint16_t> seen_;
+    // The record a link was followed from, and the code it was read by.
+    std::uint8_t previous_record_[sr::kSize + 2] = {};
+    char previous_code_[kCode] = {};
 };
 
 }  // namespace
