@@ -24,11 +24,12 @@ constexpr int kTypedPart = 10;  // the previous and the oldest typed texts
 
 // The previous text moves to the oldest, the entered text becomes the previous one; the typed
 // entry is empty again and line 1 shows the text.
-void push_typed_text(Engine& e, const char* text, std::int16_t length) {
+// `kept` is the previous text as it was before the prompt's field (which blanks the long entry).
+void push_typed_text(Engine& e, const char* kept, const char* text, std::int16_t length) {
     KeyEntryState& k = e.state.keys;
     char* oldest = k.long_entry;
     char* previous = k.long_entry + kTypedPart;
-    std::memcpy(oldest, previous, kTypedPart);
+    std::memcpy(oldest, kept, kTypedPart);
     std::memset(previous, ' ', kTypedPart);
     std::memcpy(previous, text, static_cast<std::size_t>(length < kTypedPart ? length : kTypedPart));
     e.state.scanner.previous_length = length;
@@ -72,6 +73,8 @@ void enter_item_lookup_code_run(Engine& e, std::int16_t& result) {
     const bool quantity = prompt == kQuantityPrompt;
     result = 1;
     char text[kTypedText];
+    char kept[kTypedPart];
+    std::memcpy(kept, k.long_entry + kTypedPart, kTypedPart);
     for (;;) {
         show_prompt(e, prompt, ' ', width);
         std::memset(text, ' ', sizeof text);
@@ -80,7 +83,7 @@ void enter_item_lookup_code_run(Engine& e, std::int16_t& result) {
         std::int16_t outcome = 0;
         input_field(e, key, width, prompt, kFieldDigitsOrSign, text, length, outcome);
         if (key == kLookUpAt) {
-            if (quantity) push_typed_text(e, text, length);
+            if (quantity) push_typed_text(e, kept, text, length);
             break;
         }
         if (key == kLookUpClear || outcome > kFieldEnded) break;
@@ -90,7 +93,7 @@ void enter_item_lookup_code_run(Engine& e, std::int16_t& result) {
         std::memcpy(k.current_entry, text, sizeof k.current_entry);
         k.current_entry_length = length;
         result = 0;
-        if (quantity) push_typed_text(e, text, length);
+        if (quantity) push_typed_text(e, kept, text, length);
         return;
     }
     items.plu_lookup = 0;

@@ -82,10 +82,13 @@ bool lettered_or_plain(Engine& e, const char* t, int n, int cr, char* upc) {
         std::memcpy(upc + at, t + from, static_cast<std::size_t>(m));
     };
     const char letter = t[0];
+    // A lettered code shorter than its symbology's digits is none.
+    auto lacks = [n](int needed) { return n < needed; };
     if (letter == 'A' && (cr == 0 || cr >= kFullUpcAEnd)) {
         take(0, kUpcField, 0);
         upc[0] = '0';
     } else if (letter == 'A' || letter == 'E') {
+        if (lacks(retail ? 8 : 1 + kUpcEDigits)) return false;
         if (retail) {
             take(2, 6, 0);  // the six digits of the UPC-E code, kept short
         } else {
@@ -94,8 +97,10 @@ bool lettered_or_plain(Engine& e, const char* t, int n, int cr, char* upc) {
             normalize_upc_code(upc, kExpandUpcE, bad);
         }
     } else if (letter == 'F' && t[1] == 'F') {
+        if (lacks(10)) return false;
         take(2, 8, 0);  // EAN-8
     } else if (letter == 'F') {
+        if (lacks(13)) return false;
         take(1, kUpcField, 0);  // EAN-13 without its check digit
     } else if (letter >= '0' && letter <= '9') {
         char text[kScannerWork];
