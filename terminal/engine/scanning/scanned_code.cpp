@@ -82,7 +82,8 @@ std::int32_t digits_at(const char* code, int from, int n) {
 // One call of the routine: the code as it goes through the steps.
 class ScannedCodeRun {
   public:
-    ScannedCodeRun(Engine& e, std::int16_t& out) : e_(e), s_(e.state.scanned), k_(e.state.keys), out_(out) {}
+    ScannedCodeRun(Engine& e, std::int16_t& out)
+        : e_(e), s_(e.state.scanned), sc_(e.state.scanner), k_(e.state.keys), out_(out) {}
 
     void run(std::int16_t kind) {
         start();
@@ -93,15 +94,15 @@ class ScannedCodeRun {
             length = kCode;
         } else if (kind > 0) {
             length = trimmed_length(k_.upc_field, kCode);
-        } else if (s_.scanned_length > 0) {
-            length = s_.scanned_length;
+        } else if (sc_.scanned_length > 0) {
+            length = sc_.scanned_length;
             std::memset(s_.work_field, ' ', kCode);
             if (retail() && length == 8) zero_fill_blanks(k_.upc_field, kCode);
-            keyed_ = s_.keyed_code == 1;
+            keyed_ = sc_.keyed_code == 1;
         } else if (!keyed_entry(length)) {
             return cancel();
         }
-        s_.keyed_code = 0;
+        sc_.keyed_code = 0;
         for (;;) {
             normalize(length);
             if (coupon_taken()) return;
@@ -183,7 +184,7 @@ class ScannedCodeRun {
             }
         }
         std::memcpy(code_, k_.upc_field, kCode);
-        s_.scanned_length = 0;
+        sc_.scanned_length = 0;
     }
 
     // Step 5: a coupon code becomes its coupon line at once. true when the call ends here.
@@ -239,7 +240,7 @@ class ScannedCodeRun {
         bool priced = false;
         Prefix result = Prefix::kLookUp;
         if (starts(code_, "491")) {
-            price = s_.periodical_price;
+            price = sc_.scanned_price;
             priced = true;
         } else if (starts(code_, "02")) {
             price = embedded_price();
@@ -576,8 +577,8 @@ class ScannedCodeRun {
     void refuse(std::int16_t message) {
         show_message_box(e_, message);
         s_.follow_up = 0;
-        s_.scanned_length = 0;
-        s_.keyed_code = 0;
+        sc_.scanned_length = 0;
+        sc_.keyed_code = 0;
         e_.state.main_loop.scanned_pending = 0;
         char line1[kScanCodeField];
         std::memset(line1, ' ', sizeof line1);
@@ -591,13 +592,14 @@ class ScannedCodeRun {
         std::memset(e_.state.item.entry, ' ', kEntryCleared);
         out_ = 1;
         s_.follow_up = 0;
-        s_.scanned_length = 0;
+        sc_.scanned_length = 0;
         std::memset(s_.held_price_code, ' ', kCode);
         done_ = true;
     }
 
     Engine& e_;
     ScannedCodeState& s_;
+    ScannerState& sc_;  // the scanner's code: its length, keyed flag and periodical price
     KeyEntryState& k_;
     std::int16_t& out_;
     char code_[kCode] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};

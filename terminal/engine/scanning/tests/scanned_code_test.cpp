@@ -101,7 +101,7 @@ class ScannedCodeTest : public ItemRoadTest {
     std::int16_t scan(const std::string& code) {
         std::memset(engine.state.keys.upc_field, ' ', 12);
         std::memcpy(engine.state.keys.upc_field, code.data(), code.size());
-        engine.state.scanned.scanned_length = static_cast<std::int16_t>(code.size());
+        engine.state.scanner.scanned_length = static_cast<std::int16_t>(code.size());
         std::int16_t out = -1;
         interpret_scanned_code(engine, 0, out);
         return out;
@@ -500,7 +500,7 @@ TEST_F(ScannedCodeTest, WhileAnAlternateIndexIsAskedForOnlyAKeyedCodeIsTaken) {
     EXPECT_EQ(line_count(), 0);
     EXPECT_EQ(boxes().back(), "Change Alternate Idx");
     // A keyed code is taken as it stands and clears the flag.
-    engine.state.scanned.keyed_code = 1;
+    engine.state.scanner.keyed_code = 1;
     EXPECT_EQ(scan("000000006666"), 0);
     EXPECT_EQ(line_count(), 1);
     EXPECT_EQ(engine.state.scanned.alternate_index, 0);
