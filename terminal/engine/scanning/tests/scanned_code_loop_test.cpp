@@ -104,5 +104,24 @@ TEST_F(ScannedCodeLoopTest, TheLookUpKeysCodeRingsItsItem) {
     EXPECT_EQ(columns(1, 70, 77), "    6.49");
 }
 
+TEST_F(ScannedCodeLoopTest, ACodeFromTheScannerRingsItsItemOnATerminalThatReadsKeysDirectly) {
+    engine.state.facility.check_service_level = 0;
+    engine.state.facility.loaded.own_preset_set = 1;
+    engine.state.facility.scanner_port = 5;
+    engine.state.facility.display_scanner_port = 3;
+    bridge.stop_after_empty_reads(100);
+    // UPC-A 73621000017 with its check digit 1: the scanner keeps '0' and the first 11 digits.
+    // (The loop's start reads the scanner once to start its polls: the code comes after that.)
+    int reads = 0;
+    bridge.on_request = [&reads](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_READ_COM && ++reads == 2) b.put_bridge_text("A736210000171\r", 14);
+    };
+    run("");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "25001");
+    EXPECT_EQ(columns(1, 49, 60), "073621000017");
+    EXPECT_EQ(columns(1, 70, 77), "    6.49");
+}
+
 }  // namespace
 }  // namespace pos::engine
