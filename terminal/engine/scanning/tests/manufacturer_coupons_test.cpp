@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
@@ -220,6 +221,19 @@ TEST_F(CouponTest, TheValueTableGivesEachValueCodeItsEntry) {
         EXPECT_EQ(std::string(entry, sizeof entry), c.entry);
         EXPECT_EQ(required, c.required);
     }
+}
+
+// The program's own value table, as the message load leaves it: value code 1 is one item free.
+TEST_F(CouponTest, TheLoadedValueTableMakesValueCodeOneAFreeItem) {
+    load_messages_301_493(engine);
+    char entry[kCouponEntrySize];
+    std::int16_t required = 0;
+    lookup_coupon_value(engine, "051234500001", entry, required);
+    EXPECT_EQ(std::string(entry, sizeof entry), "Free  1 ");
+    EXPECT_EQ(required, 1);
+    scan_item("2" + preset(1), kSoapCode);
+    ASSERT_EQ(coupon("051234500001"), 1);
+    EXPECT_EQ(amount(2), "   -1.50");
 }
 
 // Offer coupons: the offer's items by their family code, a member account on the check.
