@@ -198,6 +198,7 @@ constexpr BuiltInText kTexts[] = {
     {340, "Reject All"},
     {342, "OK    To VERIFY Tips"},
     {343, "Excess TIP Entered"},
+    {344, "Member# "},
     {345, "ADV. CREDIT"},
     {346, "Deposit"},
     {353, "TRANSACTION DECLINED"},

@@ -17,6 +17,7 @@
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/printing/reprint_order.h"
+#include "terminal/engine/scanning/scanned_code.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
@@ -104,6 +105,11 @@ void install_engine_seams(Engine& e) {
     item_seams(e).cut_paper_on_key = [](Engine& en) { pos::engine::cut_paper_on_key(en); };
     order_seams(e).tender_payment = [](Engine& en, std::uint16_t& status) {
         tender::tender_payment(en, status);
+    };
+    // The orders': a scanned or keyed product code (the scanning room's).
+    order_seams(e).interpret_scanned_code = [](Engine& en, std::int16_t kind, std::int16_t& out) {
+        en.seams.log.record("interpret_scanned_code", {kind});
+        interpret_scanned_code_run(en, kind, out);
     };
 }
 

@@ -30,6 +30,10 @@ class OrderKeysTest : public EngineTest {
         order_seams(engine).load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
         // The re-open is built too (its own tests: order_recall_test.cpp).
         order_seams(engine).reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
+        // So is the scanned-code path (scanning/tests): here it would wait for a typed code.
+        order_seams(engine).interpret_scanned_code = [](Engine& e, std::int16_t kind, std::int16_t&) {
+            e.seams.log.record("interpret_scanned_code", {kind});
+        };
     }
 
     // Runs the key with the result word set to a value no key leaves, so a key that forgets to
