@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/items/combining.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
@@ -95,6 +96,20 @@ TEST_F(CouponTest, AFreeItemCouponOnTwoAtThreeDollarsTakesOneItemOff) {
     // The item is couponed: the same coupon again finds nothing.
     EXPECT_EQ(coupon("051234500001"), 2);
     EXPECT_EQ(line_count(), 2);
+}
+
+// A terminal that combines repeated items sorts and merges the check as the order is sent: the
+// coupon line carries its item's number, yet stays a line of its own.
+TEST_F(CouponTest, TheCouponLineStaysWhenTheCheckIsCombined) {
+    engine.state.facility.combine_option = 1;
+    scan_item("2" + preset(1), kSoapCode);
+    ASSERT_EQ(coupon("051234500001"), 1);
+    modifiers::reorder_check_items(engine);
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(1, 61, 77), "    2.00     3.00");
+    EXPECT_EQ(columns(2, 61, 77), "    2.00    -1.50");
+    EXPECT_EQ(columns(2, 80, 80), "c");
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 1.50);
 }
 
 TEST_F(CouponTest, TheValueEntryDecidesTheCouponsValue) {
