@@ -15,9 +15,8 @@ inline constexpr int kScanLookUpKey = 22;
 inline constexpr int kDayChargeField = 8;
 
 struct ScannedCodeState {
-    // A code waiting in the UPC field (KeyEntryState::upc_field): its length, 0 when none waits.
-    std::int16_t scanned_length = 0;
-    std::int16_t keyed_code = 0;       // 1: the waiting code was keyed, it is taken as it stands
+    // A code waiting in the UPC field (KeyEntryState::upc_field) has its length, keyed flag and
+    // periodical price in ScannerState.
     std::int16_t alternate_index = 0;  // 1: only keyed codes are taken
     char code_field[kScanCodeField];
     char work_field[kScanUpcField];
@@ -29,8 +28,6 @@ struct ScannedCodeState {
     // A price carried by the code: a whole number of cents, thousandths once taken.
     std::int32_t code_price = 0;
     std::int16_t price_taken = 0;
-    // The price of a periodical code as the scanner read it (cents).
-    std::int32_t periodical_price = 0;
     // A book number waits for its price code with the typed fields that came with it.
     char held_book_code[kScanUpcField];
     char held_price_code[kScanUpcField];

@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "terminal/engine/core/engine.h"
+#include "terminal/shell/core/request_codes.h"
+
 namespace pos::engine {
 
 namespace {
@@ -64,6 +67,21 @@ void normalize_upc_code(char* code, std::int16_t flags, std::int16_t& bad) {
     for (int i = 0; i < kCodeWidth; ++i) {
         if (code[i] < '0' || code[i] > '9') bad = 1;
     }
+}
+
+void lookup_upc_code(Engine& e, char* code, std::int16_t& status) {
+    request(e, shell::REQ_RUN_UPC_SEEK);
+    // The answer is a text: what follows its end in the bridge's buffer is none of it.
+    char answer[kCodeWidth];
+    std::memset(answer, 0, sizeof answer);
+    e.bridge.get_bridge_text(answer, sizeof answer);
+    const void* end = std::memchr(answer, '\0', sizeof answer);
+    const std::size_t n =
+        end ? static_cast<std::size_t>(static_cast<const char*>(end) - answer) : sizeof answer;
+    std::memset(code, ' ', kCodeWidth);
+    std::memcpy(code, answer, n);
+    e.state.keys.current_entry_length = kCodeWidth;
+    status = 0;
 }
 
 }  // namespace pos::engine

@@ -348,7 +348,7 @@ State scanned(Loop& l) {
     // A code typed with Enter (as a keyboard scanner types it) waits in the entry field: it is
     // the scanned code, its length the scanned length. The scanner's own code is waiting already.
     KeyEntryState& k = l.e.state.keys;
-    ScannedCodeState& s = l.e.state.scanned;
+    ScannerState& s = l.e.state.scanner;
     if (s.scanned_length <= 0 && k.current_entry_length > 0) {
         std::memcpy(k.upc_field, k.current_entry, sizeof k.upc_field);
         s.scanned_length = k.current_entry_length;

@@ -82,7 +82,8 @@ std::int32_t digits_at(const char* code, int from, int n) {
 // One call of the routine: the code as it goes through the steps.
 class ScannedCodeRun {
   public:
-    ScannedCodeRun(Engine& e, std::int16_t& out) : e_(e), s_(e.state.scanned), k_(e.state.keys), out_(out) {}
+    ScannedCodeRun(Engine& e, std::int16_t& out)
+        : e_(e), s_(e.state.scanned), sc_(e.state.scanner), k_(e.state.keys), out_(out) {}
 
     void run(std::int16_t kind) {
         start();
@@ -93,15 +94,15 @@ class ScannedCodeRun {
             length = kCode;
         } else if (kind > 0) {
             length = trimmed_length(k_.upc_field, kCode);
-        } else if (s_.scanned_length > 0) {
-            length = s_.scanned_length;
+        } else if (sc_.scanned_length > 0) {
+            length = sc_.scanned_length;
             std::memset(s_.work_field, ' ', kCode);
             if (retail() && length == 8) zero_fill_blanks(k_.upc_field, kCode);
-            keyed_ = s_.keyed_code == 1;
+            keyed_ = sc_.keyed_code == 1;
         } else if (!keyed_entry(length)) {
             return cancel();
         }
-        s_.keyed_code = 0;
+        sc_.keyed_code = 0;
         for (;;) {
             normalize(length);
             if (coupon_taken()) return;
@@ -183,7 +184,7 @@ class ScannedCodeRun {
             }
         }
         std::memcpy(code_, k_.upc_field, kCode);
-        s_.scanned_length = 0;
+        sc_.scanned_length = 0;
     }
 
     // Step 5: a coupon code becomes its coupon line at once. true when the call ends here.
@@ -240,7 +241,7 @@ class ScannedCodeRun {
         bool priced = false;
         Prefix result = Prefix::kLookUp;
         if (starts(code_, "491")) {
-            price = s_.periodical_price;
+            price = sc_.scanned_price;
             priced = true;
         } else if (starts(code_, "02")) {
             price = embedded_price();
@@ -380,10 +381,17 @@ class ScannedCodeRun {
     bool follow_link(int& length) {
         std::uint8_t* r = image();
         const std::uint16_t number = platform::get_u16(r + sr::kRecordNumber);
-        const bool repeated = std::find(seen_.begin(), seen_.end(), number) != seen_.end();
+        if (std::find(seen_.begin(), seen_.end(), number) != seen_.end()) {
+            // The chain came round to a record of this call: it ends at the record before,
+            // whose link is not followed again.
+            std::memcpy(r, previous_record_, sizeof previous_record_);
+            std::memcpy(code_, previous_code_, kCode);
+            enter_record(0);
+            return false;
+        }
         seen_.push_back(number);
         const std::uint16_t link = platform::get_u16(r + sr::kLink);
-        if (link >= 1 && link <= 3 && !repeated) {
+        if (link >= 1 && link <= 3) {
             char next[kCode];
             if (link == 3) {
                 std::memcpy(next, r + sr::kAliasCode, kCode);
@@ -396,6 +404,8 @@ class ScannedCodeRun {
             }
             std::memcpy(k_.upc_field, next, kCode);
             if (platform::get_u16(r + sr::kLinkAtOnce) == 1) {
+                std::memcpy(previous_record_, r, sizeof previous_record_);
+                std::memcpy(previous_code_, code_, kCode);
                 length = kCode;
                 keyed_ = false;
                 price_embedded_ = false;
@@ -568,8 +578,8 @@ class ScannedCodeRun {
     void refuse(std::int16_t message) {
         show_message_box(e_, message);
         s_.follow_up = 0;
-        s_.scanned_length = 0;
-        s_.keyed_code = 0;
+        sc_.scanned_length = 0;
+        sc_.keyed_code = 0;
         e_.state.main_loop.scanned_pending = 0;
         char line1[kScanCodeField];
         std::memset(line1, ' ', sizeof line1);
@@ -583,13 +593,14 @@ class ScannedCodeRun {
         std::memset(e_.state.item.entry, ' ', kEntryCleared);
         out_ = 1;
         s_.follow_up = 0;
-        s_.scanned_length = 0;
+        sc_.scanned_length = 0;
         std::memset(s_.held_price_code, ' ', kCode);
         done_ = true;
     }
 
     Engine& e_;
     ScannedCodeState& s_;
+    ScannerState& sc_;  // the scanner's code: its length, keyed flag and periodical price
     KeyEntryState& k_;
     std::int16_t& out_;
     char code_[kCode] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
@@ -598,6 +609,9 @@ class ScannedCodeRun {
     bool done_ = false;
     int level_ = 1;
     std::vector<std::uint16_t> seen_;
+    // The record a link was followed from, and the code it was read by.
+    std::uint8_t previous_record_[sr::kSize + 2] = {};
+    char previous_code_[kCode] = {};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/scanned_code_state.h"
 #include "terminal/engine/core/top_display.h"
@@ -31,6 +32,7 @@ constexpr std::uint8_t kSkuEditorMarker = 1;
 constexpr std::uint8_t kSkuEditorKind = 6;
 constexpr int kSkuCodeShown = 20;
 constexpr std::int32_t kSkuLargestThousandths = 999999990;
+constexpr std::int32_t kSkuLargestEdited = 999995;  // 999.99 and below fit the edited amount
 
 // The editor's answer fields in order.
 enum SkuAnswer {
@@ -95,12 +97,16 @@ void put_digits(char* block, std::size_t at, std::size_t width, unsigned v, bool
     std::memcpy(block + at, text, width);
 }
 
-// A price as the editor shows it: 6 characters with a decimal point, two decimals (three for a
-// price with a part of a cent) where they fit; a price with a point comes back as the amount it
-// shows, so an untouched price comes back as it was.
-void put_price(char* block, std::size_t at, std::int32_t thousandths) {
+// A price as the editor shows it: the engine's edited amount, 6 characters with two decimals
+// (blank for 0); a price too large for that keeps its leading digits with fewer decimals.
+void put_price(Engine& e, char* block, std::size_t at, std::int32_t thousandths) {
+    if (thousandths >= 0 && thousandths < kSkuLargestEdited) {
+        format_amount_field(e, thousandths / 1000.0, 2, static_cast<std::int16_t>(blk::kPriceWidth),
+                            block + at);
+        return;
+    }
     char text[32];
-    for (int decimals = thousandths % 10 != 0 ? 3 : 2; decimals >= 0; --decimals) {
+    for (int decimals = 1; decimals >= 0; --decimals) {
         std::snprintf(text, sizeof text, decimals > 0 ? "%6.*f" : "%5.*f.", decimals, thousandths / 1000.0);
         if (std::strlen(text) <= blk::kPriceWidth) break;
     }
@@ -122,7 +128,7 @@ void fill_editor_block(Engine& e, bool empty, char* block) {
     for (int i = 0; i < 4; ++i) {
         blank(blk::kPrices[i], blk::kPriceWidth);
         if (empty) continue;
-        put_price(block, blk::kPrices[i], platform::get_i32(r + prices[i]));
+        put_price(e, block, blk::kPrices[i], platform::get_i32(r + prices[i]));
     }
     blank(blk::kTaxCode, 1);
     put_digits(block, blk::kTaxCode, 1, platform::get_u16(r + sr::kTaxCode), empty);
@@ -160,13 +166,22 @@ std::uint16_t answer_number(const std::string& s) {
     return static_cast<std::uint16_t>(v);
 }
 
-void take_answer(Engine& e, const std::string* f) {
+// The text as the dialog gives it back: its trailing blanks cut.
+std::string sku_shown_text(const char* text, std::size_t n) {
+    while (n > 0 && text[n - 1] == ' ') --n;
+    return std::string(text, n);
+}
+
+// block: the fields as they were sent. A price whose text comes back as it was sent keeps its
+// stored value (the text may show it rounded to the cent).
+void take_answer(Engine& e, const char* block, const std::string* f) {
     std::uint8_t* r = sku_image(e);
     put_text(r + sr::kDescription, sr::kDescriptionLength, f[kSkuAnsDescription]);
     put_text(r + sr::kShortText, sr::kShortTextLength, f[kSkuAnsShortText]);
     const std::size_t prices[4] = {sr::kPrice1, sr::kTierPrices[0], sr::kTierPrices[1], sr::kTierPrices[2]};
     for (int i = 0; i < 4; ++i) {
         const std::string& text = f[kSkuAnsPrice1 + i];
+        if (text == sku_shown_text(block + blk::kPrices[i], blk::kPriceWidth)) continue;
         std::int32_t thousandths = 0;
         if (sku_editor_price(text.data(), text.size(), thousandths))
             platform::put_i32(r + prices[i], thousandths);
@@ -289,7 +304,7 @@ void run_sku_editor(Engine& e, bool empty, std::int16_t& result) {
     e.bridge.get_bridge_text(text, blk::kAnswerSize);
     std::string fields[blk::kAnswerFields];
     split_answer(text, fields);
-    take_answer(e, fields);
+    take_answer(e, block, fields);
     result = kSkuEdited;
 }
 

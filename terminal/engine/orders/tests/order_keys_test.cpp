@@ -64,6 +64,7 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
         std::int16_t key;
         std::int16_t outcome;
         const char* calls;
+        const char* typed = "";  // the keys the key's prompt reads
     };
     // The terminal prints checks (setting 0), the check is empty and nothing is recalled.
     const std::vector<Case> cases = {
@@ -73,9 +74,10 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
         {3, 19, 5, "open_cash_drawer 1;"},
         {2, 19, 5, "open_cash_drawer 1;"},
         {1, 19, 0, ""},
-        {3, 22, 0, "enter_item_lookup_code;"},
+        // The look-up prompt takes an index typed with Enter.
+        {3, 22, 0, "enter_item_lookup_code;set_keypad_prompt 1 898;hide_keypad;hide_keyboard;hide_keypad;", "5\r"},
         {1, 22, 0, ""},
-        {3, 23, 0, "enter_item_lookup_code;"},
+        {3, 23, 0, "enter_item_lookup_code;set_keypad_prompt 1 897;hide_keypad;hide_keyboard;hide_keypad;", "5\r"},
         {3, 28, 4, ""},
         {3, 29, 0, "host_functions_menu 0;"},
         {1, 29, 0, "host_functions_menu 0;"},
@@ -94,6 +96,10 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
     for (const Case& c : cases) {
         engine.state.check.line_count = 0;
         std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
+        engine.state.keys.current_entry_length = 0;
+        engine.state.item.sku_lookup = 0;
+        engine.state.item.upc_lookup = 0;
+        bridge.type(c.typed);
         EXPECT_EQ(press(c.mode, c.key), c.outcome) << "mode " << c.mode << " key " << c.key;
         EXPECT_EQ(calls(), c.calls) << "mode " << c.mode << " key " << c.key;
         // Only the drawer key marks the header.
@@ -113,6 +119,7 @@ TEST_F(OrderKeysTest, TheDrawerOpensOnlyWhileTheCheckIsEmpty) {
 }
 
 TEST_F(OrderKeysTest, EachLookUpKeyMarksItsOwnLookUpAndAScannedCodeStandsInForNoCode) {
+    bridge.type("5\r");
     press(3, 22);
     EXPECT_EQ(engine.state.item.sku_lookup, 1);
     EXPECT_EQ(engine.state.item.upc_lookup, 0);

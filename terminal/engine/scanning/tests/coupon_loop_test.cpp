@@ -97,7 +97,8 @@ TEST_F(CouponLoopTest, AnOfferCouponTakesOneOffEachItemOfItsFamily) {
         out = 0;
         if (kind != 0 || waiting.empty()) return;
         std::memcpy(e.state.keys.upc_field, waiting.data(), 12);
-        e.state.scanned.scanned_length = 12;
+        e.state.scanner.scanned_length = 12;
+        e.state.scanner.scanned_flag = 1;
         waiting.clear();
         out = 1;
     };

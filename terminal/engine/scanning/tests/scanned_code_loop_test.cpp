@@ -2,6 +2,7 @@
 // the loop hands it to the scanned-code path, which rings the SKU record's item onto the check.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -82,6 +83,25 @@ TEST_F(ScannedCodeLoopTest, ACodeTypedWithEnterRingsItsItem) {
     EXPECT_EQ(line_count(), 1);
     ASSERT_FALSE(boxes().empty());
     EXPECT_EQ(boxes().back().substr(0, 18), "ITEM   Not in file");
+}
+
+TEST_F(ScannedCodeLoopTest, TheLookUpKeysCodeRingsItsItem) {
+    // *See on a preset key: the outside look-up program answers a code, which rings as scanned.
+    add_item(TestItem("11099", "*See", 0), 1);
+    // The terminal's own preset page is its entry screen: its keys are preset keys.
+    engine.state.facility.loaded.own_preset_set = 1;
+    bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code == shell::REQ_RUN_UPC_SEEK) b.put_bridge_text("073621000017", 12);
+    };
+    run(preset(1));
+    EXPECT_EQ(bridge.count(shell::REQ_RUN_UPC_SEEK), 1);
+    EXPECT_TRUE(
+        std::any_of(engine.seams.log.calls().begin(), engine.seams.log.calls().end(), [](const SeamCall& c) {
+            return c.name == "interpret_scanned_code" && c.args == std::vector<long>{1};
+        }));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "25001");
+    EXPECT_EQ(columns(1, 70, 77), "    6.49");
 }
 
 }  // namespace

@@ -35,6 +35,7 @@ struct Sku {
     std::int32_t tier_price[3] = {0, 0, 0};
     int tier_quantity[3] = {0, 0, 0};
     int family = 0;
+    int keeps_own_price = 0;
     bool serial = false;
     std::string sale_date = "      ";
     std::int32_t rates[3] = {0, 0, 0};
@@ -78,6 +79,7 @@ class ScannedCodeTest : public ItemRoadTest {
         text(106, s.alias);
         platform::put_i32(u8(118), s.price1);
         platform::put_u16(u8(200), static_cast<std::uint16_t>(s.tax));
+        platform::put_u16(u8(202), static_cast<std::uint16_t>(s.keeps_own_price));
         platform::put_u16(u8(206), static_cast<std::uint16_t>(s.link));
         platform::put_u16(u8(208), static_cast<std::uint16_t>(s.department));
         platform::put_u16(u8(210), static_cast<std::uint16_t>(s.category));
@@ -99,7 +101,7 @@ class ScannedCodeTest : public ItemRoadTest {
     std::int16_t scan(const std::string& code) {
         std::memset(engine.state.keys.upc_field, ' ', 12);
         std::memcpy(engine.state.keys.upc_field, code.data(), code.size());
-        engine.state.scanned.scanned_length = static_cast<std::int16_t>(code.size());
+        engine.state.scanner.scanned_length = static_cast<std::int16_t>(code.size());
         std::int16_t out = -1;
         interpret_scanned_code(engine, 0, out);
         return out;
@@ -192,6 +194,63 @@ TEST_F(ScannedCodeTest, PricesCarriedByTheCodeAndTheBookAndMagazineCodes) {
     }
 }
 
+// The prefix rules' prices as a cashier figures them: the key each code is looked up by (none for
+// the magazine and book codes) and the amount of its line. Every record asked for is priced 9.99.
+TEST_F(ScannedCodeTest, PrefixRulesTable) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> codes;
+        std::int16_t retail, book_price, member, keeps_own;
+        const char* looked_up;  // nullptr: not looked up
+        const char* amount;
+    } cases[] = {
+        {"02 4.50", {"020123400450"}, 0, 0, 0, 0, "020123400000", "    4.50"},
+        {"02 19.99", {"020123401999"}, 0, 0, 0, 0, "020123400000", "   19.99"},
+        {"02 retail", {"020123400450"}, 1, 0, 0, 0, "498590801234", "    4.50"},
+        {"02 retail, the record's own price", {"020123400450"}, 1, 0, 0, 1, "498590801234", "    9.99"},
+        {"03 retail", {"030123401299"}, 1, 0, 0, 0, "030123400000", "   12.99"},
+        {"03 outside retail", {"030123401299"}, 0, 0, 0, 0, "030123401299", "    9.99"},
+        {"06 retail", {"065432100350"}, 1, 0, 0, 0, "060210154321", "    3.50"},
+        {"10 magazine", {"100123456789"}, 1, 0, 0, 0, nullptr, "   78.90"},
+        // 150 x 10 = 1500 cents.
+        {"11 magazine", {"112123400150"}, 1, 0, 0, 0, nullptr, "   15.00"},
+        {"10 outside retail", {"100123456789"}, 0, 0, 0, 0, "100123456789", "    9.99"},
+        {"book 15.00", {"978123456789", "191012301500"}, 1, 0, 0, 0, nullptr, "   15.00"},
+        {"book 15.29", {"978123456789", "191012301500"}, 1, 500, 0, 0, nullptr, "   15.29"},
+        {"book 10.19", {"978123456789", "191012301000"}, 1, 500, 0, 0, nullptr, "   10.19"},
+        {"book 0.50", {"978123456789", "191012300049"}, 1, 500, 0, 0, nullptr, "     .50"},
+        {"book 1.05", {"978123456789", "191012300103"}, 1, 500, 0, 0, nullptr, "    1.05"},
+        {"book 10.50", {"978123456789", "191012301030"}, 1, 500, 0, 0, nullptr, "   10.50"},
+        {"book 10.18", {"978123456789", "191012300999"}, 1, 500, 0, 0, nullptr, "   10.18"},
+        {"192 keeps its price", {"978123456789", "192212301500"}, 1, 500, 0, 0, nullptr, "   15.00"},
+        {"978 outside retail", {"978123456789"}, 0, 0, 0, 0, "978123456789", "    9.99"},
+        {"98 without member savings", {"980000067890"}, 0, 0, 0, 0, "980000067890", "    9.99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        engine.state.facility.totals.retail_mode = c.retail;
+        engine.state.facility.book_price = c.book_price;
+        engine.state.facility.totals.member_savings = c.member;
+        if (c.looked_up) {
+            Sku s;
+            s.price1 = 9990;
+            s.keeps_own_price = c.keeps_own;
+            put_sku(c.looked_up, s, 61);
+        }
+        server.read_keys.clear();
+        for (const auto& code : c.codes) EXPECT_EQ(scan(code), 0) << code;
+        ASSERT_EQ(line_count(), 1);
+        EXPECT_EQ(columns(1, 70, 77), c.amount);
+        if (c.looked_up) {
+            ASSERT_EQ(server.read_keys.size(), 1u);
+            EXPECT_EQ(server.read_keys[0].substr(0, 14), std::string("12") + c.looked_up);
+        } else {
+            EXPECT_TRUE(server.read_keys.empty());
+        }
+    }
+}
+
 TEST_F(ScannedCodeTest, APriceCodeWithoutItsBookNumberIsRefused) {
     engine.state.facility.totals.retail_mode = 1;
     EXPECT_EQ(scan("192000001500"), 1);
@@ -250,9 +309,10 @@ TEST_F(ScannedCodeTest, LinksAreFollowedAndACycleOfAliasesEnds) {
     put_sku("000000000002", b, 12);
     put_sku("000000000003", c, 13);
     EXPECT_EQ(scan("000000000001"), 0);
-    // The chain stopped when record 11 came again: its item rings once.
+    // The chain ends when record 11 comes again: the record before it (13) rings once.
     ASSERT_EQ(line_count(), 1);
-    EXPECT_EQ(columns(1, 31, 35), "21001");
+    EXPECT_EQ(columns(1, 31, 35), "21003");
+    EXPECT_EQ(columns(1, 49, 60), "000000000003");
     EXPECT_EQ(reads_of("000000000001"), 2);
     EXPECT_EQ(reads_of("000000000002"), 1);
     EXPECT_EQ(reads_of("000000000003"), 1);
@@ -311,6 +371,40 @@ TEST_F(ScannedCodeTest, ATypedQuantityThatIsATierTakesTheTiersPrice) {
         EXPECT_EQ(columns(n, 61, 68), std::string("    ") + c.quantity + ".00");
         EXPECT_EQ(columns(n, 70, 77), c.amount);
     }
+    // Two tiers of the same quantity: the later one's price, 4.50 / 3 = 1.50.
+    soda.tier_quantity[2] = 3;
+    soda.tier_price[2] = 4500;
+    put_sku("000000007777", soda, 31);
+    typed_quantity("3");
+    EXPECT_EQ(scan("000000007777"), 0);
+    EXPECT_EQ(columns(line_count(), 70, 77), "    4.50");
+}
+
+TEST_F(ScannedCodeTest, ALinkToAPluItemRingsAtThatItemsPrice) {
+    // Link 4: the item number's PLU item gives the price, the SKU record its line; link 5: the PLU
+    // item's own line.
+    add_item(TestItem("11001", "BURGER", 250));
+    Sku linked;
+    linked.item = "11001";
+    linked.description = "BURGER BY CODE";
+    linked.short_text = "BURGER SKU";
+    linked.price1 = 9990;
+    linked.link = 4;
+    put_sku("000000004444", linked, 71);
+    EXPECT_EQ(scan("000000004444"), 0);
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(1, 37, 44), "BURGER S");
+    EXPECT_EQ(columns(1, 70, 77), "    2.50");
+    EXPECT_EQ(columns(1, 80, 80), "R");
+    linked.link = 5;
+    put_sku("000000004444", linked, 71);
+    EXPECT_EQ(scan("000000004444"), 0);
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(2, 31, 35), "11001");
+    EXPECT_EQ(columns(2, 37, 44), "BURGER  ");
+    EXPECT_EQ(columns(2, 70, 77), "    2.50");
+    EXPECT_EQ(columns(2, 80, 80), " ");
 }
 
 TEST_F(ScannedCodeTest, AMemberCardShowsTheMemberNumber) {
@@ -332,34 +426,47 @@ TEST_F(ScannedCodeTest, AMemberCardShowsTheMemberNumber) {
 }
 
 TEST_F(ScannedCodeTest, ASerialItemSoldAgainIsMarkedAndChargedByTheDaysSinceItsSale) {
-    // Today is 03/01/24 (the test clock); rates 1.00, 0.50 and 0.25.
+    // Today is 03/01/24 (the test clock). Rates (thousandths): A 1.00, 0.50, 0.25; B 2.99, 1.99,
+    // 0.995; C 0.50, 0, 0.10. Charge: rate 1 for 2 days, rates 1 + 2 for 3, then (days - 4) x
+    // rate 3 more; at most 10 days.
     struct Case {
         const char* sold;
         int days;
-        const char* charge;
+        const char* charge[3];
     } cases[] = {
-        {"030124", 0, "        "}, {"022924", 1, "        "},  {"022824", 2, "    1.00"},
-        {"022724", 3, "    1.50"}, {"022624", 4, "    1.50"},  {"022524", 5, "    1.75"},
-        {"022424", 6, "    2.00"}, {"022324", 7, "    2.25"},  {"022224", 8, "    2.50"},
-        {"022124", 9, "    2.75"}, {"022024", 10, "    3.00"}, {"021924", 11, "    3.00"},
+        {"030124", 0, {"        ", "        ", "        "}},
+        {"022924", 1, {"        ", "        ", "        "}},
+        {"022824", 2, {"    1.00", "    2.99", "     .50"}},
+        {"022724", 3, {"    1.50", "    4.98", "     .50"}},
+        {"022624", 4, {"    1.50", "    4.98", "     .50"}},
+        {"022524", 5, {"    1.75", "    5.98", "     .60"}},
+        {"022424", 6, {"    2.00", "    6.97", "     .70"}},
+        {"022324", 7, {"    2.25", "    7.97", "     .80"}},
+        {"022224", 8, {"    2.50", "    8.96", "     .90"}},
+        {"022124", 9, {"    2.75", "    9.96", "    1.00"}},
+        {"022024", 10, {"    3.00", "   10.95", "    1.10"}},
+        {"021924", 11, {"    3.00", "   10.95", "    1.10"}},
     };
+    const std::int32_t rates[3][3] = {{1000, 500, 250}, {2990, 1990, 995}, {500, 0, 100}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.days);
-        Sku tape;
-        tape.item = "24001";
-        tape.price1 = 350;
-        tape.serial = true;
-        tape.sale_date = c.sold;
-        tape.rates[0] = 1000;
-        tape.rates[1] = 500;
-        tape.rates[2] = 250;
-        put_sku("000000008888", tape, 41);
-        EXPECT_EQ(scan("000000008888"), 0);
-        EXPECT_EQ(columns(line_count(), 28, 28), "T");
-        EXPECT_EQ(std::string(engine.state.scanned.day_charge, 8), c.charge);
-        // Brought back: its sale is wiped from the record.
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(server.record("12000000008888").data()) + 167, 6),
-                  "      ");
+        for (int set = 0; set < 3; ++set) {
+            SCOPED_TRACE(std::to_string(c.days) + " days, rates " +
+                         std::string(1, static_cast<char>('A' + set)));
+            Sku tape;
+            tape.item = "24001";
+            tape.price1 = 350;
+            tape.serial = true;
+            tape.sale_date = c.sold;
+            for (int r = 0; r < 3; ++r) tape.rates[r] = rates[set][r];
+            put_sku("000000008888", tape, 41);
+            EXPECT_EQ(scan("000000008888"), 0);
+            EXPECT_EQ(columns(line_count(), 28, 28), "T");
+            EXPECT_EQ(std::string(engine.state.scanned.day_charge, 8), c.charge[set]);
+            // Brought back: its sale is wiped from the record.
+            EXPECT_EQ(
+                std::string(reinterpret_cast<const char*>(server.record("12000000008888").data()) + 167, 6),
+                "      ");
+        }
     }
     // Sold first: marked 't' and stamped with terminal, item, code, date and time.
     Sku tape;
@@ -381,6 +488,22 @@ TEST_F(ScannedCodeTest, ASerialItemSoldAgainIsMarkedAndChargedByTheDaysSinceItsS
     EXPECT_EQ(scan("000000009999"), 1);
     EXPECT_EQ(line_count(), lines);
     EXPECT_EQ(boxes().back().substr(0, 20), "Entry not acceptable");
+}
+
+TEST_F(ScannedCodeTest, WhileAnAlternateIndexIsAskedForOnlyAKeyedCodeIsTaken) {
+    Sku tea;
+    tea.item = "26001";
+    tea.price1 = 2500;
+    put_sku("000000006666", tea, 51);
+    engine.state.scanned.alternate_index = 1;
+    EXPECT_EQ(scan("000000006666"), 1);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_EQ(boxes().back(), "Change Alternate Idx");
+    // A keyed code is taken as it stands and clears the flag.
+    engine.state.scanner.keyed_code = 1;
+    EXPECT_EQ(scan("000000006666"), 0);
+    EXPECT_EQ(line_count(), 1);
+    EXPECT_EQ(engine.state.scanned.alternate_index, 0);
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ class SkuRecordEditTest : public EngineTest {
         std::memcpy(r + 94, "OIL", 3);
         std::memcpy(r + 58, "31001", 5);
         platform::put_i32(r + 118, 1250);
-        platform::put_i32(r + 214, 2400);
+        platform::put_i32(r + 214, 500);
         platform::put_i32(r + 218, 1255);
         platform::put_i32(r + 222, 1234500);
         platform::put_u16(r + 200, 1);
@@ -121,13 +121,13 @@ TEST_F(SkuRecordEditTest, UntouchedFieldsComeBackAsTheyWere) {
     const std::string& b = blocks[0];
     EXPECT_EQ(b[0], 1);
     EXPECT_EQ(b[1], 6);
-    // The fields as shown: prices with two decimals (three for a part of a cent; one where two
-    // do not fit), the numbers with their leading zeros, every field ended by a NUL.
+    // The fields as shown: prices as edited amounts with two decimals (to the cent; one decimal
+    // where two do not fit), the numbers with their leading zeros, every field ended by a NUL.
     const char* shown[14] = {"OLIVE OIL               ",
                              "OIL         ",
                              "  1.25",
-                             "  2.40",
-                             " 1.255",
+                             "   .50",
+                             "  1.26",
                              "1234.5",
                              "1",
                              "31001",
@@ -142,7 +142,8 @@ TEST_F(SkuRecordEditTest, UntouchedFieldsComeBackAsTheyWere) {
         EXPECT_EQ(b[kFieldAt[i] + kFieldWidth[i]], '\0') << i;
     }
     EXPECT_EQ(platform::get_i32(image() + 118), 1250);
-    EXPECT_EQ(platform::get_i32(image() + 214), 2400);
+    EXPECT_EQ(platform::get_i32(image() + 214), 500);
+    // Shown to the cent and untouched, it keeps its part of a cent.
     EXPECT_EQ(platform::get_i32(image() + 218), 1255);
     EXPECT_EQ(platform::get_i32(image() + 222), 1234500);
     EXPECT_EQ(text_at(22, 24), "OLIVE OIL               ");
