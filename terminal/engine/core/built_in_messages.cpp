@@ -211,6 +211,9 @@ constexpr BuiltInText kTexts[] = {
     {397, "Enter Customer ID Info"},
     {402, "-SALES  Manager Rqrd"},
     {407, "Authorization Active"},
+    // The coupon value table (protected, so no site's override document changes it): value
+    // code 1 makes one item free.
+    {410, "Free  1 "},
     {450, "Employee LONG NAME  "},
     {459, "1nnnnnn       Ck#N GsNN  mm/dd/yy  hh:mm"},
     {463, "##Ruzevozed SAVINGS Member#      67890##"},

@@ -106,7 +106,11 @@ void build_coupon_entry(Engine& e, const char* line, double value, double multip
     const double amount = taking_back(e) ? value : -value;
     put_amount(e, amount, entry + er::kAmountCopy);
     put_amount(e, amount, entry + er::kAmount);
-    put_amount(e, multiplier, entry + er::kQuantity);
+    // A coupon without a typed quantity shows it as 0, where an edited 0 would be blank.
+    if (multiplier == 0)
+        std::memcpy(entry + er::kQuantity, "    0.00", er::kAmountLength);
+    else
+        put_amount(e, multiplier, entry + er::kQuantity);
     entry[er::kCreditMark] = 'c';
     entry[er::kLineMark] = ' ';
     entry[er::kTaxDigit] = '0';
@@ -166,11 +170,13 @@ void redeem_manufacturer_coupon(Engine& e, const char* code, std::int16_t& resul
                 result = 2;
                 return;
             }
+            // A free item is a whole one: a weighed part of one takes no such coupon.
+            if (entry[0] == 'F' && quantity < 1) continue;
             listed.push_back(n);
             bought += quantity;
             if (bought < entry[6] - '0') continue;
             if (entry[0] == 'F') {
-                value = quantity >= 1 ? amount / quantity : amount;
+                value = amount / quantity;
                 multiplier = quantity;
             } else if (money_entry(entry)) {
                 value = entry_money(e, entry);

@@ -198,6 +198,7 @@ class ScannedCodeRun {
             if (written != kLineWritten) {
                 cancel();
             } else {
+                note_offer_on_coupon_line(e_, code_);
                 refresh_check_totals(e_, 0);
             }
             return true;

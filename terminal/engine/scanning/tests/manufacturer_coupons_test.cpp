@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/items/combining.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
@@ -94,6 +96,20 @@ TEST_F(CouponTest, AFreeItemCouponOnTwoAtThreeDollarsTakesOneItemOff) {
     // The item is couponed: the same coupon again finds nothing.
     EXPECT_EQ(coupon("051234500001"), 2);
     EXPECT_EQ(line_count(), 2);
+}
+
+// A terminal that combines repeated items sorts and merges the check as the order is sent: the
+// coupon line carries its item's number, yet stays a line of its own.
+TEST_F(CouponTest, TheCouponLineStaysWhenTheCheckIsCombined) {
+    engine.state.facility.combine_option = 1;
+    scan_item("2" + preset(1), kSoapCode);
+    ASSERT_EQ(coupon("051234500001"), 1);
+    modifiers::reorder_check_items(engine);
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(1, 61, 77), "    2.00     3.00");
+    EXPECT_EQ(columns(2, 61, 77), "    2.00    -1.50");
+    EXPECT_EQ(columns(2, 80, 80), "c");
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 1.50);
 }
 
 TEST_F(CouponTest, TheValueEntryDecidesTheCouponsValue) {
@@ -220,6 +236,19 @@ TEST_F(CouponTest, TheValueTableGivesEachValueCodeItsEntry) {
         EXPECT_EQ(std::string(entry, sizeof entry), c.entry);
         EXPECT_EQ(required, c.required);
     }
+}
+
+// The program's own value table, as the message load leaves it: value code 1 is one item free.
+TEST_F(CouponTest, TheLoadedValueTableMakesValueCodeOneAFreeItem) {
+    load_messages_301_493(engine);
+    char entry[kCouponEntrySize];
+    std::int16_t required = 0;
+    lookup_coupon_value(engine, "051234500001", entry, required);
+    EXPECT_EQ(std::string(entry, sizeof entry), "Free  1 ");
+    EXPECT_EQ(required, 1);
+    scan_item("2" + preset(1), kSoapCode);
+    ASSERT_EQ(coupon("051234500001"), 1);
+    EXPECT_EQ(amount(2), "   -1.50");
 }
 
 // Offer coupons: the offer's items by their family code, a member account on the check.
