@@ -407,6 +407,28 @@ TEST_F(ScannedCodeTest, ALinkToAPluItemRingsAtThatItemsPrice) {
     EXPECT_EQ(columns(2, 80, 80), " ");
 }
 
+TEST_F(ScannedCodeTest, WithNoCodeWaitingTheOperatorTypesItAfterItsQuantity) {
+    Sku soda;
+    soda.item = "23001";
+    soda.price1 = 1990;
+    soda.tier_quantity[1] = 3;
+    soda.tier_price[1] = 5000;
+    put_sku("000000007777", soda, 31);
+    // A key other than a digit asks for the quantity first; then the code, with Enter.
+    bridge.type("*3\r000000007777\r");
+    std::int16_t out = -1;
+    interpret_scanned_code(engine, 0, out);
+    EXPECT_EQ(out, 0);
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 61, 68), "    3.00");
+    EXPECT_EQ(columns(1, 70, 77), "    5.00");
+    // Nothing typed: cancelled.
+    bridge.type("\r");
+    interpret_scanned_code(engine, 0, out);
+    EXPECT_EQ(out, 1);
+    EXPECT_EQ(line_count(), 1);
+}
+
 TEST_F(ScannedCodeTest, AMemberCardShowsTheMemberNumber) {
     engine.state.facility.totals.member_savings = 1;
     // The card's item text: group 011, level 1, price 00000, "Adv Member#".
