@@ -265,4 +265,6 @@ set(pos_unity_apart
   terminal/engine/orders/order_details.cpp
   terminal/engine/orders/order_option_menu.cpp
   terminal/engine/orders/tests/order_details_test.cpp
+  terminal/engine/scanning/scanned_code.cpp
+  terminal/engine/scanning/lookup_entry.cpp
 )

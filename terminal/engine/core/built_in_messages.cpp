@@ -198,6 +198,7 @@ constexpr BuiltInText kTexts[] = {
     {340, "Reject All"},
     {342, "OK    To VERIFY Tips"},
     {343, "Excess TIP Entered"},
+    {344, "Member# "},
     {345, "ADV. CREDIT"},
     {346, "Deposit"},
     {353, "TRANSACTION DECLINED"},
@@ -210,6 +211,9 @@ constexpr BuiltInText kTexts[] = {
     {397, "Enter Customer ID Info"},
     {402, "-SALES  Manager Rqrd"},
     {407, "Authorization Active"},
+    // The coupon value table (protected, so no site's override document changes it): value
+    // code 1 makes one item free.
+    {410, "Free  1 "},
     {450, "Employee LONG NAME  "},
     {459, "1nnnnnn       Ck#N GsNN  mm/dd/yy  hh:mm"},
     {463, "##Ruzevozed SAVINGS Member#      67890##"},

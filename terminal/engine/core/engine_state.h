@@ -14,6 +14,8 @@
 #include "terminal/engine/core/order_state.h"
 #include "terminal/engine/core/recall_state.h"
 #include "terminal/engine/core/receipt_state.h"
+#include "terminal/engine/core/scanned_code_state.h"
+#include "terminal/engine/core/scanner_state.h"
 #include "terminal/engine/core/server_layouts.h"
 #include "terminal/engine/core/server_report_state.h"
 #include "terminal/engine/core/tender_state.h"
@@ -268,6 +270,8 @@ struct EngineState {
     MainLoopState main_loop;
     FunctionModes functions;
     CheckOptionsState check_options;
+    // Scanned and keyed product codes.
+    ScannedCodeState scanned;
     // Orders.
     OrderFlow orders;
     // The tender screen.
@@ -280,6 +284,8 @@ struct EngineState {
     ServerReportState reports;
     // The recall of closed orders and the transaction review.
     RecallState recall;
+    // The scanner, the card reader and the key macros.
+    ScannerState scanner;
 };
 
 }  // namespace pos::engine

@@ -106,6 +106,8 @@ struct FacilityParameters {
     std::int16_t presets_off = 0;          // 1: no preset panel
     std::int16_t group_keys_off = 0;       // 1: no item group keys
     std::int16_t long_text_modifiers = 0;  // 1: modifiers carry their 24-character descriptions
+    // 500: the price of a "191" book price code is raised by 1.05 / 1.03 (no parameter record holds it).
+    std::int16_t book_price = 0;
 
     // Program load.
     LoadedParameters loaded;

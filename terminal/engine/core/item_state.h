@@ -74,6 +74,7 @@ struct ItemEntryState {
     std::int16_t inventory_view = 0;   // *Vie
     std::int16_t sku_lookup = 0;
     std::int16_t upc_lookup = 0;
+    std::int16_t plu_lookup = 0;  // the look-up prompt asks for a PLU code
     char prompt_panel_text[12];
     char pushed_prompt_text[6];
     // The modifier loop's line counter: modifier lines 1 to n wait in table 8 for the writer.

@@ -83,6 +83,10 @@ inline constexpr std::size_t kOptionAgeCheck = 228;
 // (The records keep this word without a routine of their own; the chits take it.)
 inline constexpr std::size_t kOptionVoidChits = 220;
 inline constexpr std::size_t kOptionDisplayPort = 244;
+// SKU records: 238 the editing mode (1 or 2: an unknown code may become a record; 2 also tries
+// the code with "00" for its first two digits), 250 above 0 edits them in the window side's editor.
+inline constexpr std::size_t kOptionSkuEditing = 238;
+inline constexpr std::size_t kOptionSkuEditor = 250;
 inline constexpr std::size_t kOptionReportViewer = 248;
 inline constexpr std::size_t kOptionLaneNumber = 186;  // two digits on receipts and card records
 inline constexpr std::size_t kOptionsLocationText = 118;  // 24 characters (19 tested)

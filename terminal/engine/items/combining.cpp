@@ -182,7 +182,8 @@ bool close_combination(Engine& e) {
     const int current_line = line_number_of(current);
     if (current_line < 1 || current_line > e.state.check.line_count) return false;
     const Line item = read_line(e, current_line);
-    if (!mergeable(item) || item.special()) return false;
+    // A coupon line carries its item's number but is no more of it: it stays a line of its own.
+    if (!mergeable(item) || item.special() || item.c[cl::kLineType] == 'c') return false;
     for (int i = 0; i < s.count - 1; ++i) {
         const Combination& earlier = s.table[static_cast<std::size_t>(i)];
         if (std::memcmp(earlier.item, current.item, kUsed) != 0) continue;

@@ -49,6 +49,11 @@ struct Found {
 
 bool code_is(const char* code, const char* three) { return std::memcmp(code, three, 3) == 0; }
 
+// A preset's key macro is its item's description: the macro player copies it when it starts.
+void start_key_macro(Engine& e, const Found& f) {
+    std::memcpy(e.state.scanner.macro_source, f.item + ir::kDescription, kMacroText);
+}
+
 int digit_of(char c) { return c >= '0' && c <= '9' ? c - '0' : 0; }
 
 constexpr int kTimeOfDayRows = 8;
@@ -310,6 +315,7 @@ End complete_code(Engine& e, Found& f, std::int16_t& outcome) {
     if (prompt == kFromKeyMacro) {
         std::int16_t out = 0;
         std::int16_t key = -1;
+        start_key_macro(e, f);
         play_key_macro(e, kMacroKind, out, key);
         outcome = out;
         return End::kUnchecked;
@@ -337,6 +343,7 @@ End sell(Engine& e, Found& f, std::int16_t& outcome) {
     if (code_is(f.code(), "804")) {
         std::int16_t out = 0;
         std::int16_t key = -1;
+        start_key_macro(e, f);
         play_key_macro(e, kMacroKind, out, key);
         outcome = out;
         return End::kChecked;

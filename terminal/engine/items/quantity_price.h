@@ -17,8 +17,8 @@ inline constexpr std::int16_t kEntryNotAcceptable = 35;
 inline constexpr std::int32_t kLargestEntryCents = 9999999;
 
 // mode 1 clears the working records of a new check (outcome 1); 2 scanned codes; 3 item entry.
-// price in cents; amount out and its 8-character text; outcome 0 accepted, 4 refused (message
-// 35, or the operator cleared a prompt).
+// price in cents (a scanned code's in thousandths); amount out and its 8-character text; outcome
+// 0 accepted, 4 refused (message 35, or the operator cleared a prompt).
 void enter_item_price(Engine& e, std::int16_t mode, std::int16_t function, std::int16_t count,
                       std::int32_t price, double& amount, char* amount_text, std::int16_t& outcome);
 // Turns table 9 record 1010 from its request form into its result form. result 0, or 1 when the

@@ -12,6 +12,7 @@
 #include "terminal/engine/items/quantity_price.h"
 #include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/core/upc_codes.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/order_stream.h"
 #include "terminal/engine/items/item_seams.h"
@@ -420,10 +421,15 @@ std::int16_t f_clock(Call& c) {
     clock_in_out(c.e);
     return kFunctionDone;
 }
+// The outside look-up program picks the code: it goes into the UPC field (and the typed entry),
+// and result 18 hands it to the scanned-code path. A card swipe in the entry field ends here.
 std::int16_t f_look_up(Call& c) {
-    std::int16_t result = 0;
-    enter_item_lookup_code(c.e, result);
-    return c.e.state.keys.current_entry[0] == ';' ? kFunctionFinished : 18;
+    KeyEntryState& k = c.e.state.keys;
+    if (k.current_entry[0] == ';') return kFunctionFinished;
+    std::int16_t status = 0;
+    lookup_upc_code(c.e, k.upc_field, status);
+    std::memcpy(k.current_entry, k.upc_field, sizeof k.current_entry);
+    return 18;
 }
 std::int16_t f_fuel_order(Call& c) {
     if (lines_on_check(c.e)) return refuse(c.e, kOrderNowOpen);

@@ -345,6 +345,14 @@ State selected_line(Loop& l) {
 }
 
 State scanned(Loop& l) {
+    // A code typed with Enter (as a keyboard scanner types it) waits in the entry field: it is
+    // the scanned code, its length the scanned length. The scanner's own code is waiting already.
+    KeyEntryState& k = l.e.state.keys;
+    ScannerState& s = l.e.state.scanner;
+    if (s.scanned_length <= 0 && k.current_entry_length > 0) {
+        std::memcpy(k.upc_field, k.current_entry, sizeof k.upc_field);
+        s.scanned_length = k.current_entry_length;
+    }
     std::int16_t out = 0;
     interpret_scanned_code(l.e, 0, out);
     return out == 1 ? State::kClearFields : State::kSoftKeys;

@@ -18,6 +18,9 @@
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/printing/reprint_order.h"
+#include "terminal/engine/scanning/scanned_code.h"
+#include "terminal/engine/scanning/lookup_entry.h"
+#include "terminal/engine/scanning/scanner_input.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
@@ -111,6 +114,24 @@ void install_engine_seams(Engine& e) {
     item_seams(e).cut_paper_on_key = [](Engine& en) { pos::engine::cut_paper_on_key(en); };
     order_seams(e).tender_payment = [](Engine& en, std::uint16_t& status) {
         tender::tender_payment(en, status);
+    };
+    // The orders': a scanned or keyed product code (the scanning room's).
+    order_seams(e).interpret_scanned_code = [](Engine& en, std::int16_t kind, std::int16_t& out) {
+        en.seams.log.record("interpret_scanned_code", {kind});
+        interpret_scanned_code_run(en, kind, out);
+    };
+    // The scanner, the key macros and the look-up prompt (the scanning room's). The scanner's
+    // calls are recorded as its polls were before a scanner was read.
+    e.seams.read_scanner_code = [](Engine& en, std::int16_t kind, std::int16_t& out) {
+        en.seams.log.record("read_scanner_code", {kind});
+        read_scanner_code_run(en, kind, out);
+    };
+    e.seams.play_key_macro = [](Engine& en, std::int16_t kind, std::int16_t& out, std::int16_t& key) {
+        play_key_macro_run(en, kind, out, key);
+    };
+    item_seams(e).enter_item_lookup_code = [](Engine& en, std::int16_t& result) {
+        en.seams.log.record("enter_item_lookup_code", {});
+        enter_item_lookup_code_run(en, result);
     };
 }
 

@@ -63,7 +63,7 @@ inline OrderSeams& order_seams(Engine& e) {
 // Orders and tenders (the order routines themselves and their own seams: order_routines.h).
 // tender_payment: the total and tender screen; status 0 left open, 2 closed.
 void tender_payment(Engine& e, std::uint16_t& status);
-// out 1: the code became an item entry.
+// out 1: the code was refused or the entry cancelled; 0 a line was added (or a code waits for the next).
 void interpret_scanned_code(Engine& e, std::int16_t kind, std::int16_t& out);
 void load_server_order_lines(Engine& e);
 void post_sales_history(Engine& e);

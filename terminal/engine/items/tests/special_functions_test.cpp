@@ -165,7 +165,13 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*LOr", 7, {"recall_previous_day_order"}, {}},
         {"*Spl", 1, {"run_split_checks_dialog"}, {}},
         {"*Tim", 1, {"clock_in_out"}, {}},
-        {"*See", 18, {"enter_item_lookup_code"}, {}},
+        // The look-up program's answer is the code, in the UPC field and the typed entry.
+        {"*See", 18, {}, {}, [&] {
+             return bridge.count(shell::REQ_RUN_UPC_SEEK) == 1 &&
+                    std::string(e.state.keys.upc_field, 12) == "071234567890" &&
+                    std::string(e.state.keys.current_entry, 12) == "071234567890" &&
+                    e.state.keys.current_entry_length == 12;
+         }},
         {"*Gas", 19, {"recall_fuel_order"}, {}},
         {"*Gif", 1, {"gift_card_request"}, {0}, [&] { return e.state.functions.gift_card_printed == 1; }},
         // Not a mnemonic: an ordinary item.
@@ -173,6 +179,9 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"BURGER", 3, {}, {}},
     };
     engine.state.facility.order_stream_option = 1;
+    bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code == shell::REQ_RUN_UPC_SEEK) b.put_bridge_text("071234567890", 12);
+    };
     for (const auto& c : cases) {
         engine.state.functions = FunctionModes{};
         engine.state.item.double_flag = 0;

@@ -122,9 +122,8 @@ TEST_F(DirectKeyEntryTest, AQuantityTypedBeforeAnItemRingsThatQuantity) {
         {"2" + preset(1), "11001", "    2.00", "   17.90"},
         {"3@" + preset(2), "11005", "    3.00", "   27.75"},
         {"12" + preset(2), "11005", "   12.00", "  111.00"},
-        // The at sign first (its quantity prompt is a routine of later work that only records
-        // its call): the digits after it are the quantity as before.
-        {"@3" + preset(2), "11005", "    3.00", "   27.75"},
+        // The at sign first asks for the quantity: typed with Enter, it is the next item's.
+        {"@3\r" + preset(2), "11005", "    3.00", "   27.75"},
         {"4@21003\r", "21003", "    4.00", "   50.00"},
     };
     for (const Case& c : cases) {

@@ -138,7 +138,6 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
         // PRINT is the operator's entry key: it finishes the order through the tender.
         {"PRINT", preset(1) + key(28), "tender_payment", 1},
         {"card tender", preset(1) + "&", "card_tender_entry", 1},
-        {"look-up", preset(1) + "Q", "enter_item_lookup_code", 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,36 +156,33 @@ TEST_F(UnbuiltKeysTest, AKeyWhoseRoutineIsNotBuiltLeavesTheOrderOpenAndSaysSo) {
     }
 }
 
-// The at sign with nothing typed asks for the code look-up, also after a field's entry ended
-// (whose wait swallows an Enter or at sign that comes with the end): the look-up is not built, so
-// the prompt says so and the message window that the at sign opened for it (prompt 1) does not
-// stay up: the keypad of the order screen asks for the item entry (prompt 634) again.
-TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheLookUpAndLeavesNoWindowUp) {
+// The at sign with nothing typed asks for the quantity of the next item, also after a field's
+// entry ended (whose wait swallows an Enter or at sign that comes with the end): the keypad that
+// the at sign opened (prompt 1) asks "ENTER Quantity" (prompt 895); cleared, the order goes on and
+// the keypad of the order screen asks for the item entry (prompt 634) again.
+TEST_F(UnbuiltKeysTest, TheAtSignAsksForTheQuantityAndLeavesNoWindowUp) {
     install_panel_routines(engine);
     for (std::int16_t after_a_field : {0, 1}) {
         SCOPED_TRACE(after_a_field);
         engine.state.check.line_count = 0;
         engine.state.keys.keypad_wait = after_a_field;
-        EXPECT_TRUE(closed_by_window(preset(1) + "@"));
+        EXPECT_TRUE(closed_by_window(preset(1) + "@" + key(20)));
         EXPECT_EQ(seam("enter_item_lookup_code"), 1);
         EXPECT_EQ(line_count(), 1);
         EXPECT_EQ(orders_opened, 1);
-        EXPECT_EQ(prompt_lines(bridge).back(), padded("xxxxx Not available yet"));
         const auto& calls = bridge.calls();
         const auto window = std::find_if(calls.begin(), calls.end(), [](const auto& c) {
             return c.code == shell::REQ_KEYPAD_SET_MODE && c.value == 1;
         });
         ASSERT_NE(window, calls.end());
-        const auto hidden =
-            std::find_if(window, calls.end(), [](const auto& c) { return c.code == shell::REQ_KEYPAD_HIDE; });
-        ASSERT_NE(hidden, calls.end());
-        // The keyboard goes back to the key screen once the window is hidden.
-        const auto focused = std::find_if(
-            hidden, calls.end(), [](const auto& c) { return c.code == shell::REQ_FOCUS_BUTTON_VIEW; });
-        ASSERT_NE(focused, calls.end());
+        const auto asked = std::find_if(window, calls.end(), [](const auto& c) {
+            return c.code == shell::REQ_KEYPAD_SET_MODE && c.value == 895;
+        });
+        ASSERT_NE(asked, calls.end());
         const auto modes = bridge.calls_of(shell::REQ_KEYPAD_SET_MODE);
         EXPECT_EQ(modes.back().value, 634);
         EXPECT_EQ(engine.state.panels.keypad_open, 1);
+        EXPECT_EQ(bridge.keys_left(), 0u);
     }
 }
 

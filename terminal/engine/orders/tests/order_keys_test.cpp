@@ -30,6 +30,10 @@ class OrderKeysTest : public EngineTest {
         order_seams(engine).load_server_order_lines = [](Engine& e) { e.seams.log.record("load_server_order_lines", {}); };
         // The re-open is built too (its own tests: order_recall_test.cpp).
         order_seams(engine).reopen_order = [](Engine& e) { e.seams.log.record("reopen_order", {}); };
+        // So is the scanned-code path (scanning/tests): here it would wait for a typed code.
+        order_seams(engine).interpret_scanned_code = [](Engine& e, std::int16_t kind, std::int16_t&) {
+            e.seams.log.record("interpret_scanned_code", {kind});
+        };
     }
 
     // Runs the key with the result word set to a value no key leaves, so a key that forgets to
@@ -60,6 +64,7 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
         std::int16_t key;
         std::int16_t outcome;
         const char* calls;
+        const char* typed = "";  // the keys the key's prompt reads
     };
     // The terminal prints checks (setting 0), the check is empty and nothing is recalled.
     const std::vector<Case> cases = {
@@ -69,9 +74,10 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
         {3, 19, 5, "open_cash_drawer 1;"},
         {2, 19, 5, "open_cash_drawer 1;"},
         {1, 19, 0, ""},
-        {3, 22, 0, "enter_item_lookup_code;"},
+        // The look-up prompt takes an index typed with Enter.
+        {3, 22, 0, "enter_item_lookup_code;set_keypad_prompt 1 898;hide_keypad;hide_keyboard;hide_keypad;", "5\r"},
         {1, 22, 0, ""},
-        {3, 23, 0, "enter_item_lookup_code;"},
+        {3, 23, 0, "enter_item_lookup_code;set_keypad_prompt 1 897;hide_keypad;hide_keyboard;hide_keypad;", "5\r"},
         {3, 28, 4, ""},
         {3, 29, 0, "host_functions_menu 0;"},
         {1, 29, 0, "host_functions_menu 0;"},
@@ -90,6 +96,10 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
     for (const Case& c : cases) {
         engine.state.check.line_count = 0;
         std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
+        engine.state.keys.current_entry_length = 0;
+        engine.state.item.sku_lookup = 0;
+        engine.state.item.upc_lookup = 0;
+        bridge.type(c.typed);
         EXPECT_EQ(press(c.mode, c.key), c.outcome) << "mode " << c.mode << " key " << c.key;
         EXPECT_EQ(calls(), c.calls) << "mode " << c.mode << " key " << c.key;
         // Only the drawer key marks the header.
@@ -109,6 +119,7 @@ TEST_F(OrderKeysTest, TheDrawerOpensOnlyWhileTheCheckIsEmpty) {
 }
 
 TEST_F(OrderKeysTest, EachLookUpKeyMarksItsOwnLookUpAndAScannedCodeStandsInForNoCode) {
+    bridge.type("5\r");
     press(3, 22);
     EXPECT_EQ(engine.state.item.sku_lookup, 1);
     EXPECT_EQ(engine.state.item.upc_lookup, 0);

@@ -100,8 +100,9 @@ TEST_F(TenderHelpersTest, EachOptionsResultTakesTheMainLoopsWay) {
         main_loop::Loop l{engine};
         EXPECT_EQ(main_loop::tender_options(l), c.next);
     }
-    // Option 1 is the look-up.
+    // Option 1 is the look-up (here cleared at its prompt).
     engine.seams.log.clear();
+    bridge.type_byte(20);
     std::memcpy(engine.state.loop.entry_code, "80101", 5);
     main_loop::Loop l{engine};
     main_loop::tender_options(l);
