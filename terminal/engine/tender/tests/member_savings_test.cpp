@@ -20,7 +20,7 @@
 namespace pos::engine {
 namespace {
 
-constexpr char kCash[] = "\x07";
+constexpr char kCashKey[] = "\x07";
 
 // A promotion as positions 1-40 give it: code (1-8), tax type byte (9), 16-bit number (10-11),
 // maximum (25-27), minimum (28-30), the marks 31-35, the kind (36), the value in cents (37-40).
@@ -330,7 +330,7 @@ TEST_F(MemberSavingsTest, TenderPrintsTheSavingsSummaryAndLeavesTheSavingsLines)
     EXPECT_NEAR(totals().AmountDue, 13.70, 1e-9);
     const int lines_before = line_count();
 
-    EXPECT_EQ(tender(std::string("2000") + kCash), 2);
+    EXPECT_EQ(tender(std::string("2000") + kCashKey), 2);
     EXPECT_TRUE(printed("### Ruzevozed S A V I N G S     1.30 ###")) << tape_text();
     // 15.00 less 1.30 saved is 13.70: 16.201 cut to 16, by 5: 3 stamps.
     EXPECT_TRUE(printed("##### STAMPS Earned this ORDER 003 #####")) << tape_text();
