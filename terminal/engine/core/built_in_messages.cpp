@@ -362,6 +362,10 @@ constexpr BuiltInText kTexts[] = {
     {890, "OTROS CONSUMOS"},
     {891, "LARGE TIP Caution"},
     {893, "ENTER Bussed  TABLE#"},
+    {895, "ENTER Quantity"},
+    {896, "ENTER PLU Code"},
+    {897, "ENTER UPC Index"},
+    {898, "ENTER SKU Index"},
 };
 
 void write_text(Engine& e, const BuiltInText& t, int first, int last) {

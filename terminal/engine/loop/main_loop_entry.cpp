@@ -422,8 +422,9 @@ State key_wait(Loop& l) {
         if (l.key == kKeyQuery || l.key == kKeyAt) {
             std::int16_t result = 0;
             enter_item_lookup_code(e, result);
-            // No look-up yet: the message window that the at sign opened for it goes again, and
-            // the loop comes back here with the notice on the prompt. The window took the
+            // A look-up routine that posted the unbuilt notice instead: the message window that
+            // the at sign opened for it goes again, and the loop comes back here with the notice
+            // on the prompt. The window took the
             // keyboard with it: the key screen gets it back, or typed digits went nowhere until
             // the clock's next show.
             if (unbuilt_notice_count(e) != posted) {

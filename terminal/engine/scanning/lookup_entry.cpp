@@ -61,7 +61,8 @@ int code_width(const MemberSavingItem& m) {
 void enter_item_lookup_code_run(Engine& e, std::int16_t& result) {
     KeyEntryState& k = e.state.keys;
     ItemEntryState& items = e.state.item;
-    if (k.current_entry_length > 0) {
+    // Digits typed at the order screen already are the entry's own.
+    if (e.state.main_loop.digit_length > 0) {
         result = 0;
         return;
     }

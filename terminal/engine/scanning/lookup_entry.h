@@ -8,7 +8,7 @@ namespace pos::engine {
 
 struct Engine;
 
-// Asks for the next value before an item when nothing is typed yet: "ENTER Quantity" (6
+// Asks for the next value before an item when no digits are typed yet: "ENTER Quantity" (6
 // characters), or by the look-up flags "ENTER PLU Code" (5), "ENTER UPC Index" (12), "ENTER SKU
 // Index" (12), the last flag set winning. A text entered becomes the typed entry (result 0); a
 // quantity is pushed behind it and shown on line 1. CLEAR, an entry ended otherwise or the at

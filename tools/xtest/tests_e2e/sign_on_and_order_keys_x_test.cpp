@@ -30,7 +30,6 @@ constexpr int kWindowPrompt = 1312;
 constexpr int kSecondProgramKey = 1019;
 constexpr int kThirdProgramKey = 1020;
 constexpr char kOrderPrompt[] = "Enter  Order #";
-constexpr char kNotice[] = "Not available yet";
 
 std::string field_text(const TouchMap& m, int id) {
     for (const MapTarget& t : m.targets)
@@ -168,9 +167,9 @@ TEST_F(SignOnAndOrderKeysOnX, TheOrderNumbersWindowKeepsWhatWasTouchedWhileTheCl
 }
 
 // Order lines of every group read a plain quantity (1.00), no group's items marked as counted;
-// the at sign asks for the code look-up, which is not built: the prompt says so and no message
-// window stays up; CLEAR takes back a digit typed before an item.
-TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNotBuilt) {
+// the at sign asks for the quantity of the next item (2 and Enter, then DIETCOLA: two of them); CLEAR
+// takes back a digit typed before an item.
+TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignAsksForTheQuantity) {
     ASSERT_TRUE(order_open()) << diagnostics();
     struct Step {
         const char* group;  // the group's key first, or nullptr
@@ -194,15 +193,25 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignSaysItIsNo
     }
     keep_screenshot("pelmora_x_order_plain_quantities");
 
-    const auto at = touch_and_wait(
-        "@", [](const TouchMap& m) { return field_text(m, kPromptLine).find(kNotice) != std::string::npos; });
+    const auto at = touch_and_wait("@", [](const TouchMap& m) {
+        return field_text(m, kPromptLine).find("ENTER Quantity") != std::string::npos;
+    });
     ASSERT_TRUE(at) << diagnostics();
-    // The look-up's message window is not left up: the keypad of the order screen asks for the
-    // item entry again.
-    EXPECT_NE(field_text(*at, kWindowPrompt).find("or Enter Item"), std::string::npos)
-        << "a message window is up: " << field_text(*at, kWindowPrompt);
     EXPECT_EQ(order_list_lines(*at).size(), lines);
-    keep_screenshot("pelmora_x_order_at_not_available");
+    keep_screenshot("pelmora_x_order_at_quantity");
+    ASSERT_TRUE(driver->type("2"));
+    const auto typed = driver->wait_for([](const TouchMap& m) { return m.key("Enter") != nullptr; });
+    ASSERT_TRUE(typed && driver->touch(*typed->key("Enter"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_starts(m, "xxxxx Item Entry"); }))
+        << diagnostics();
+    const auto two = touch_and_wait("DIETCOLA", [&](const TouchMap& m) {
+        return order_list_lines(m).size() > lines &&
+               order_list_lines(m).back().find("DIETCOLA") != std::string::npos;
+    });
+    ASSERT_TRUE(two) << diagnostics();
+    lines = order_list_lines(*two).size();
+    const std::string two_line = order_list_lines(*two).back();
+    EXPECT_NE(two_line.find(" 2.00 "), std::string::npos) << two_line;
 
     // A digit, CLEAR, and the item: it is rung once.
     ASSERT_TRUE(driver->type("2"));

@@ -61,12 +61,18 @@ TEST(UpcCodes, ShortLongAndBadCodes) {
         {"000000123453", 3, "001230000045", 0},
         // A code ended by a NUL: its significant part is expanded from the front.
         {nul_ended_upc_e, 1, "001230000045", 0},
+        // Nine significant digits, one, none: all short, so in-store codes with bit 1.
+        {"000123456789", 2, "040123456789", 0},
+        {"000000000001", 2, "040000000001", 0},
+        {"000000000000", 2, "040000000000", 0},
         // Ten or more significant digits are kept as they are.
         {"001234567890", 3, "001234567890", 0},
         {"123456789012", 3, "123456789012", 0},
         // Anything but 12 digits is bad.
         {"00000012345X", 0, "00000012345X", 1},
         {"0000001 3453", 0, "0000001 3453", 1},
+        {"0000000-2345", 2, "0400000-2345", 1},
+        {"12345       ", 2, "12345       ", 1},
         {std::string("12345", 5), 0, std::string("12345\0\0\0\0\0\0\0", 12), 1},
     };
     for (const UpcCase& c : cases) {

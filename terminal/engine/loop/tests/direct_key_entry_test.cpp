@@ -138,6 +138,10 @@ TEST_F(DirectKeyEntryTest, AQuantityTypedBeforeAnItemRingsThatQuantity) {
     run("2" + preset(1) + preset(2));
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(quantity(2), "    1.00");
+    // The at sign's quantity prompt after an item: the next item takes its quantity.
+    run(preset(1) + "@3\r" + preset(2));
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(quantity(2), "    3.00");
 }
 
 // CLEAR takes back the digits typed of an item: the prompt comes again without them, and the item

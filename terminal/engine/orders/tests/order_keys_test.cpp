@@ -96,7 +96,6 @@ TEST_F(OrderKeysTest, EachKeyGivesItsOutcomeAndRunsItsRoutinesOnEachScreen) {
     for (const Case& c : cases) {
         engine.state.check.line_count = 0;
         std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
-        engine.state.keys.current_entry_length = 0;
         engine.state.item.sku_lookup = 0;
         engine.state.item.upc_lookup = 0;
         bridge.type(c.typed);

@@ -81,9 +81,11 @@ TEST_F(LookUpPromptTest, AnIndexBecomesTheTypedEntryAndAQuantityIsPushedBehindIt
     EXPECT_EQ(std::string(k.current_entry, 12), "012345678905");
     EXPECT_EQ(k.current_entry_length, 12);
     EXPECT_EQ(flags(), "010");
-    // A second call with the entry typed asks nothing.
+    // With digits typed at the order screen it asks nothing.
+    engine.state.main_loop.digit_length = 2;
     EXPECT_EQ(ask(""), 0);
     EXPECT_EQ(bridge.count(shell::REQ_TOP_FIELD_TEXT_3), 0);
+    engine.state.main_loop.digit_length = -1;
     // Quantities: each one entered moves the one before it to the oldest place, and line 1
     // shows it; the typed entry is empty again.
     set_flags(0, 0, 0);
