@@ -133,7 +133,11 @@ void FileOperations::RunTemporarySettings() {
 }
 
 void FileOperations::RunUpcSeek(BridgeText& buffer) {
-    run_site_program(kUpcSeek, {}, kShellStartError);
+    // An answer left by an earlier look-up is no answer to this one: a look-up program that could
+    // not be started, or that failed, rings nothing.
+    const int exit_code =
+        RunProgram(env_, ProgramCall{kUpcSeek, {}, "", kShellStartError, run_failed_text(kUpcSeek)});
+    if (exit_code < 0 || exit_code == 1) return;
     const fs::path answer = resolved(kUpcSeekAnswer);
     std::ifstream in(answer, std::ios::binary);
     std::string line;

@@ -166,6 +166,23 @@ TEST_F(FileRequestsTest, TheUpcSeekAnswerComesBackInTheBuffer) {
     EXPECT_EQ(std::string(buffer_text(r.text)), "012345678905");
 }
 
+TEST_F(FileRequestsTest, AnUpcSeekThatDidNotRunLeavesAnOldAnswerUnread) {
+    unconnected();
+    make_dispatcher();
+    site.write("C/Pos/TKV_UpcSeek.Ans", "073621000017\r\n");  // an earlier look-up's answer
+    programs.outcomes[kUpcSeek] = ProgramRun{Outcome::kNotStarted, -1, "refused"};
+    PostedRequest r = run(REQ_RUN_UPC_SEEK, 0, "");
+    EXPECT_EQ(std::string(buffer_text(r.text)), "");
+    programs.outcomes[kUpcSeek] = ProgramRun{Outcome::kExited, 1, ""};
+    r = run(REQ_RUN_UPC_SEEK, 0, "");
+    EXPECT_EQ(std::string(buffer_text(r.text)), "");
+    EXPECT_EQ(messages(),
+              (std::vector<std::string>{"Error SHELL executing RegSvr32", "TKV_UpcSeek.exe run failed"}));
+    programs.outcomes[kUpcSeek] = ProgramRun{Outcome::kExited, 0, ""};
+    r = run(REQ_RUN_UPC_SEEK, 0, "");
+    EXPECT_EQ(std::string(buffer_text(r.text)), "073621000017");
+}
+
 TEST_F(FileRequestsTest, TheQueueListIsMadeFromAFreshCopyAndLoadedIntoTableSix) {
     connect_answering();
     site.write("C/Pos/Orderw.Que", std::string(256, 'q'));
