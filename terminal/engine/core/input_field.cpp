@@ -32,6 +32,9 @@ constexpr std::int16_t kKeypadMode = 1;
 constexpr int kMostWidth = 24;
 constexpr int kCodeField = 12;
 constexpr int kShortestCode = 5;
+// A product code typed at a code prompt may run past the field: an EAN-13 has 13 digits.
+constexpr int kLongestCode = 13;
+constexpr std::int16_t kImproperEntry = 34;  // "Improper data entry "
 constexpr int kLongestPart = 10;
 constexpr int kLongEntryPart = 10;
 constexpr int kListLine = 80;
@@ -48,6 +51,7 @@ constexpr char kTransferPending[] = "Transfer Pending, QUERY Destination Order";
 struct Field {
     char* text = nullptr;
     int width = 1;
+    int room = 1;  // the most characters typed: the width, or a whole code at a code prompt
     int typed = 0;
     int echo_at = 0;  // the prompt line's column of the first typed character
     char mask = 0;    // shown for each typed character of a secret field; 0: the character
@@ -86,7 +90,7 @@ void show_field(Engine& e, const Field& f) {
                     static_cast<std::size_t>(shown_typed));
     else
         std::memcpy(line + f.echo_at, f.text, static_cast<std::size_t>(shown_typed));
-    const int shown = f.echo_at + f.width;
+    const int shown = f.echo_at + (f.typed > f.width ? f.typed : f.width);
     show_prompt_text(e, line, static_cast<std::int16_t>(shown < kPromptLine ? shown : kPromptLine));
 }
 
@@ -102,12 +106,14 @@ bool store_long_part(Engine& e, Field& f) {
     std::memcpy(part, f.text, static_cast<std::size_t>(f.typed));
     ++k.long_entry_part;
     k.long_entry_length = static_cast<std::int16_t>(k.long_entry_part * kLongEntryPart);
-    std::memset(f.text, ' ', static_cast<std::size_t>(f.width));
+    std::memset(f.text, ' ', static_cast<std::size_t>(f.room));
     f.typed = 0;
     return true;
 }
 
-// A code of at least 5 characters before the first blank becomes the 12-character code field.
+// A code of at least 5 characters before the first blank becomes the 12-character code field;
+// the entry length is the code's own (13 for an EAN-13, whose first 12 digits are the field),
+// so that the scanned-code path can tell a code with its check digit.
 bool take_code(Engine& e, Field& f) {
     int end = 0;
     while (end < f.typed && f.text[end] != ' ') ++end;
@@ -115,8 +121,22 @@ bool take_code(Engine& e, Field& f) {
     char* code = e.state.keys.current_entry;
     std::memset(code, ' ', kCodeField);
     std::memcpy(code, f.text, static_cast<std::size_t>(end < kCodeField ? end : kCodeField));
-    e.state.keys.current_entry_length = static_cast<std::int16_t>(end < kCodeField ? end : kCodeField);
+    e.state.keys.current_entry_length = static_cast<std::int16_t>(end);
     return true;
+}
+
+// A typed text that fills the field or runs past it is a product code only when it is all digits.
+bool whole_code(const Field& f) {
+    for (int i = 0; i < f.typed; ++i)
+        if (!digit(static_cast<std::uint8_t>(f.text[i]))) return false;
+    return true;
+}
+
+// A key that a full code field cannot take is refused where the cashier sees it: the message
+// on line 1 (it beeps and drops the keys typed ahead); the typed text stays, to be ended with
+// Enter or cleared.
+void refuse_key(Engine& e) {
+    display_message(e, kImproperEntry);
 }
 
 // What an empty poll brings: a picked line, a swipe or a scanned code, the idle timeout.
@@ -127,7 +147,7 @@ void empty_poll(Engine& e, Field& f, std::int64_t started) {
         std::int16_t scanned = 0;
         read_scanner_code(e, 0, scanned);
         if (scanned == 1) {
-            std::memset(f.text, ' ', static_cast<std::size_t>(f.width));
+            std::memset(f.text, ' ', static_cast<std::size_t>(f.room));
             std::memcpy(f.text, k.upc_field,
                         static_cast<std::size_t>(f.width < kCodeField ? f.width : kCodeField));
             f.typed = kCodeField < f.width ? kCodeField : f.width;
@@ -146,6 +166,7 @@ void empty_poll(Engine& e, Field& f, std::int64_t started) {
 
 void enter_key(Engine& e, Field& f, std::uint8_t key) {
     if (key == kEnter && store_long_part(e, f)) return;
+    if (f.room > f.width && f.typed >= f.width && !whole_code(f)) return refuse_key(e);
     if (f.mode == kFieldDigitsOrScan && f.typed >= 6 && take_code(e, f)) {
         f.outcome = kFieldCode;
         return;
@@ -153,7 +174,15 @@ void enter_key(Engine& e, Field& f, std::uint8_t key) {
     f.outcome = kFieldEnded;
 }
 
+// The keys that end, drop or shorten a code in a full code field, and the code's characters.
+bool code_key(const Field& f, std::uint8_t key) {
+    return key == kEnter || key == kLongCode || key == kClear || key == kFunction3 || key == kBang ||
+           key == kBackspace || takes(f, key);
+}
+
 void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
+    // A full field at a code prompt holds a code: only the code's keys go on.
+    if (f.room > f.width && f.typed >= f.width && !code_key(f, key)) return refuse_key(e);
     if (key == kDone) {
         f.outcome = kFieldDone;
     } else if (key == kClear || key == kFunction3 || key == kBang) {
@@ -179,9 +208,11 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
         if (f.typed > 0) f.text[--f.typed] = ' ';
         show_field(e, f);
     } else if (takes(f, key)) {
+        if (f.typed >= f.room) return refuse_key(e);
         f.text[f.typed++] = static_cast<char>(key);
         show_field(e, f);
-        if (f.typed >= f.width) f.outcome = kFieldDone;
+        // At a code prompt a full field goes on: a whole product code is ended with Enter.
+        if (f.typed >= f.width && f.room == f.width) f.outcome = kFieldDone;
     } else if (key < ' ' || (key < '-' && f.mode != kFieldAnyCharacter && f.mode != kFieldCharacterOrSwipe)) {
         f.outcome = kFieldControlKey;
     }
@@ -216,14 +247,18 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
                  char* text, std::int16_t& length, std::int16_t& outcome) {
     KeyEntryState& k = e.state.keys;
     Field f;
-    f.text = text;
+    // The typed text is kept here: at a code prompt it may run past the caller's field.
+    char typed[kMostWidth];
+    f.text = typed;
     f.width = width < 1 ? 1 : (width > kMostWidth ? kMostWidth : width);
+    f.room = mode == kFieldDigitsOrScan && f.width < kLongestCode ? kLongestCode : f.width;
     f.mode = mode;
     f.echo_at = k.field_echo_column >= 0 && k.field_echo_column < kPromptLine ? k.field_echo_column : 0;
     k.field_echo_column = 0;
     f.mask = k.field_echo_mask;
     k.field_echo_mask = 0;
     std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
+    std::memset(typed, ' ', sizeof typed);
     std::memset(text, ' ', static_cast<std::size_t>(f.width));
     std::memset(k.long_entry, ' ', sizeof k.long_entry);
     k.long_entry_length = 0;
@@ -257,8 +292,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
             if (k.pick_mode >= 1) list_line_pick(e, line, picked_length, picked);
             if (picked == 0) {
                 int n = picked_length < f.width ? picked_length : f.width;
-                std::memset(text, ' ', static_cast<std::size_t>(f.width));
-                std::memcpy(text, line, static_cast<std::size_t>(n));
+                std::memset(f.text, ' ', static_cast<std::size_t>(f.room));
+                std::memcpy(f.text, line, static_cast<std::size_t>(n));
                 f.typed = n;
             }
             // A selected line ends the field either way: the caller acts on it.
@@ -270,7 +305,7 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
                 char card[kTrack2Kept];
                 std::int16_t count = take_card_swipe(e, card);
                 int n = count < f.width ? count : f.width;
-                std::memcpy(text, card, static_cast<std::size_t>(n));
+                std::memcpy(f.text, card, static_cast<std::size_t>(n));
                 std::memset(card, 0, sizeof card);
                 f.typed = n;
                 f.outcome = kFieldDone;
@@ -281,7 +316,7 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
             continue;
         }
         if (e.state.loop.inventory_edit > 0 && last >= 128 && last < kEmpty && f.typed < f.width) {
-            text[f.typed++] = static_cast<char>(last);
+            f.text[f.typed++] = static_cast<char>(last);
             continue;
         }
         typed_key(e, f, last, length);
@@ -293,7 +328,10 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     k.field_input_mode = outer_mode;
     key = last;
     outcome = f.outcome;
-    if (f.outcome != kFieldSoftKey) length = static_cast<std::int16_t>(f.typed);
+    // The caller's field holds its width; a longer text left the field only as a code or cleared.
+    std::memcpy(text, f.text, static_cast<std::size_t>(f.width));
+    std::memset(f.text, 0, sizeof typed);  // a swiped card's characters too
+    if (f.outcome != kFieldSoftKey) length = static_cast<std::int16_t>(f.typed < f.width ? f.typed : f.width);
 }
 
 void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int16_t& status) {

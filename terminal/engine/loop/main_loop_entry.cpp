@@ -29,6 +29,8 @@ namespace {
 constexpr int kFieldWidth = 12;
 constexpr int kCodeLength = 5;
 constexpr int kScannedLength = 11;
+// A UPC-A typed whole: 12 digits, the last its check digit.
+constexpr int kUpcWithCheckDigit = 12;
 constexpr int kLongestCollection = 7;
 constexpr std::int16_t kEntryPromptStep = 1;
 constexpr std::int16_t kEntryResetStep = 2;
@@ -344,6 +346,20 @@ std::optional<State> common_item_outcome(Engine& e, std::int16_t outcome) {
     }
 }
 
+// A code typed at the prompt and ended with Enter waits as a scanner's code without a symbology
+// letter does: a 12-digit UPC-A loses its check digit (the code is kept as '0' and its first 11
+// digits, as its scan is), an EAN-13 keeps its first 12 digits; shorter codes stay as typed.
+State typed_code(Loop& l) {
+    KeyEntryState& k = l.e.state.keys;
+    ScannerState& s = l.e.state.scanner;
+    if (s.scanned_length <= 0 && k.current_entry_length > 0) {
+        std::memcpy(k.upc_field, k.current_entry, sizeof k.upc_field);
+        s.scanned_length = k.current_entry_length;
+        if (s.scanned_length == kUpcWithCheckDigit) k.upc_field[kUpcWithCheckDigit - 1] = ' ';
+    }
+    return State::kScanned;
+}
+
 }  // namespace
 
 State entry_step(Loop& l) {
@@ -367,7 +383,7 @@ State entry_step(Loop& l) {
     if (in_review(e) && key != kKeyReview28 && key != kKeyReview26 && key != kKeyReview25)
         return State::kOrderStart;
     if (e.state.keys.selected_line >= 0) return State::kSelectedLine;
-    if (outcome == kFieldCode) return State::kScanned;
+    if (outcome == kFieldCode) return typed_code(l);
     if (key == kKeyOrder) return State::kOrderKey;
     if (key == kKeyCode) return State::kCodeEntry;
     if (key >= kFirstPreset && key != kNoKey) {

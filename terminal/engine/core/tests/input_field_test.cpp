@@ -92,6 +92,56 @@ TEST_F(InputFieldTest, ACodeBecomesTheEntryCode) {
     EXPECT_EQ(engine.state.keys.current_entry_length, 9);
 }
 
+TEST_F(InputFieldTest, AFullCodeFieldWaitsForEnterAndTakesOnlyACode) {
+    // A refusal drops the keys typed ahead: `then` is typed once it shows.
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string then;
+        std::string code;  // the entry code when the field ends with a code
+        int code_length;
+        int outcome;
+        bool refused;
+    } cases[] = {
+        {"12 digits", "123456789012\r", "", "123456789012", 12, kFieldCode, false},
+        {"13 digits", "1234567890123\r", "", "123456789012", 13, kFieldCode, false},
+        {"a 14th digit", "12345678901234", "\r", "123456789012", 13, kFieldCode, true},
+        {"a point in a full field", "12345.789012\r", "\x14", "", 0, kFieldCleared, true},
+        {"the soft-key menu key after a full field", "123456789012\x02", "\x14", "", 0, kFieldCleared, true},
+        {"backspace shortens a long code", "1234567890123\x15\r", "", "123456789012", 12, kFieldCode, false},
+    };
+    for (const auto& c : cases) {
+        testing::ScriptedBridge b;
+        InstalledEngine e(b, clock);
+        e.state.tables.write(Role::kMessages, 34, "Improper data entry ");
+        bool refused = false;
+        b.on_request = [&](testing::ScriptedBridge& bridge, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_TOP_FIELD_TEXT_1 || call.raw.substr(0, 20) != "Improper data entry ")
+                return;
+            refused = true;
+            bridge.type(c.then);
+        };
+        b.type(c.keys);
+        b.stop_after_empty_reads(4);  // a field the keys do not end fails the case
+        Result r{0, std::string(12, '#'), -1, -1};
+        try {
+            input_field(e, r.key, 12, 0, kFieldDigitsOrScan, r.text.data(), r.length, r.outcome);
+        } catch (const shell::engine_abort&) {
+            ADD_FAILURE() << c.what << ": the field did not end";
+            continue;
+        }
+        EXPECT_EQ(r.outcome, c.outcome) << c.what;
+        EXPECT_EQ(r.text, c.keys.substr(0, 12)) << c.what;
+        EXPECT_EQ(r.length, 12) << c.what;
+        if (c.outcome == kFieldCode) {
+            EXPECT_EQ(std::string(e.state.keys.current_entry, 12), c.code) << c.what;
+            EXPECT_EQ(e.state.keys.current_entry_length, c.code_length) << c.what;
+        }
+        EXPECT_EQ(refused, c.refused) << c.what;
+        EXPECT_EQ(b.keys_left(), 0u) << c.what;
+    }
+}
+
 TEST_F(InputFieldTest, TheEntryStepKeepsTwoPartsInTheLongField) {
     engine.state.keys.entry_step = 1;
     bridge.type("12\r34@567890\r");

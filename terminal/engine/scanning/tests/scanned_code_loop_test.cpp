@@ -85,6 +85,67 @@ TEST_F(ScannedCodeLoopTest, ACodeTypedWithEnterRingsItsItem) {
     EXPECT_EQ(boxes().back().substr(0, 18), "ITEM   Not in file");
 }
 
+TEST_F(ScannedCodeLoopTest, AWholeCodeTypedAtThePromptRingsAsItsScanDoes) {
+    // UPC-A 7 36210 00017 1: the SKU record holds '0' and its first 11 digits, as a scan keeps
+    // them. Typed with or without its check digit, or as its EAN-13 (a leading 0), it rings
+    // the same item; what is no code is refused on line 1 (which drops the keys typed ahead:
+    // `then` is typed once it shows) and rings nothing; digits before a preset key stay its
+    // quantity.
+    set_message(34, "Improper data entry ");
+    add_item(TestItem("11001", "BURGER", 495), 1);
+    engine.state.facility.loaded.own_preset_set = 1;  // preset keys reach the prompt as keys
+    const std::string clear = "\x14";
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::string then;
+        std::string item;  // the item rung, blank when none
+        std::string amount;
+        bool refused;
+    } cases[] = {
+        {"11 digits, without the check digit", "73621000017\r", "", "25001", "    6.49", false},
+        {"12 digits, a UPC-A with its check digit", "736210000171\r", "", "25001", "    6.49", false},
+        {"13 digits, its EAN-13", "0736210000171\r", "", "25001", "    6.49", false},
+        {"a 14th digit is refused, Enter takes the 13", "07362100001719", "\r", "25001", "    6.49", true},
+        {"a 14th digit is refused, CLEAR drops the code", "07362100001719", clear, "", "", true},
+        {"a full field with a point is no code", "73621.000017\r", clear, "", "", true},
+        {"a preset key after a full field", "736210000171" + preset(1), clear, "", "", true},
+        {"a quantity before a preset key", "2" + preset(1), "", "11001", "    9.90", false},
+    };
+    for (const auto& c : cases) {
+        engine.state.check.line_count = 0;
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        bool refused = false;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_TOP_FIELD_TEXT_1 || call.raw.substr(0, 20) != "Improper data entry ")
+                return;
+            if (!refused) b.type(c.then);
+            refused = true;
+        };
+        run(c.keys);
+        bridge.on_request = nullptr;
+        EXPECT_EQ(bridge.keys_left(), 0u) << c.what;
+        EXPECT_EQ(refused, c.refused) << c.what;
+        if (c.item.empty()) {
+            EXPECT_EQ(line_count(), 0) << c.what;
+            EXPECT_EQ(engine.seams.log.count("interpret_scanned_code"), 0) << c.what;
+            continue;
+        }
+        ASSERT_EQ(line_count(), 1) << c.what;
+        EXPECT_EQ(columns(1, 31, 35), c.item) << c.what;
+        EXPECT_EQ(columns(1, 70, 77), c.amount) << c.what;
+        if (c.item == "25001") EXPECT_EQ(columns(1, 49, 60), "073621000017") << c.what;
+    }
+    // A terminal that reads keys directly still takes typed digits as a PLU code.
+    engine.state.facility.check_service_level = 0;
+    engine.state.check.line_count = 0;
+    run("11001\r");
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(1, 70, 77), "    4.95");
+}
+
 TEST_F(ScannedCodeLoopTest, TheLookUpKeysCodeRingsItsItem) {
     // *See on a preset key: the outside look-up program answers a code, which rings as scanned.
     add_item(TestItem("11099", "*See", 0), 1);
