@@ -1,7 +1,7 @@
 // Product codes on the demo site with the real TKV_TS and TKV_FS: an operator opens an order, the
 // demo's SKU codes are keyed (the ground coffee, its alias, the deli ham's price-embedded code and
 // six cola cans at their tier price), each rings from its SKU record on the file server, and the
-// send posts the lines into ORDER.QUE.
+// send posts the lines into ORDER.QUE; the demo's coupon after its coffee.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -108,6 +108,46 @@ TEST_F(ScannedCodesE2E, TheDemoCodesRingFromTheirRecordsAndGoWithTheOrder) {
             queue.compare(at + 30, 2, "72") == 0)
             ++sent;
     EXPECT_EQ(sent, 3);
+}
+
+// The demo's manufacturer coupon: two ground coffees keyed by their code on one line, the coupon
+// keyed after them takes one off, the coupon again finds the coffee couponed, and the send posts
+// the coupon line into ORDER.QUE.
+TEST_F(ScannedCodesE2E, TheCouponTakesOneCoffeeOffAndGoesWithTheOrder) {
+    bridge.type("1001");
+    bridge.type("15\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+
+    // Two coffees: the quantity asked for by a key other than a digit first.
+    EXPECT_EQ(key_code("*2\r73621000017"), 0);
+    ASSERT_EQ(engine.state.check.line_count, 1);
+    ASSERT_EQ(line(1).substr(69, 8), "   12.98");
+    // Value code 1, one item free: 12.98 for two, 6.49 off.
+    EXPECT_EQ(key_code("53621000001"), 0);  // the line added, the call done
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    const std::string coupon = line(2);
+    EXPECT_EQ(coupon.substr(36, 12), "Mfg Coupon  ");
+    EXPECT_EQ(coupon.substr(48, 12), "053621000001");
+    EXPECT_EQ(coupon.substr(69, 8), "   -6.49");
+    EXPECT_EQ(coupon[79], 'c');
+    EXPECT_EQ(coupon.substr(98, 4), "3007");
+    EXPECT_NEAR(engine.state.check_totals.totals.SubTotal, 6.49, 1e-9);
+    // The coffee is couponed: the coupon again adds nothing.
+    EXPECT_EQ(key_code("53621000001"), 1);  // refused: the entry cancelled
+    EXPECT_EQ(engine.state.check.line_count, 2);
+
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
+    const std::string queue = testing::site_file(pos_dir, "ORDER.QUE");
+    int coupons = 0;
+    for (std::size_t at = 0; at + 128 <= queue.size(); at += 128)
+        if (queue[at + 8] == '1' && queue.compare(at + 20, 6, "000015") == 0 &&
+            queue.compare(at + 48, 12, "053621000001") == 0 && queue.compare(at + 69, 8, "   -6.49") == 0)
+            ++coupons;
+    EXPECT_EQ(coupons, 1);
 }
 
 }  // namespace
