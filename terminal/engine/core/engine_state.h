@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "terminal/engine/core/card_state.h"
 #include "terminal/engine/core/facility_parameters.h"
 #include "terminal/engine/core/item_state.h"
 #include "terminal/engine/core/load_state.h"
@@ -286,6 +287,8 @@ struct EngineState {
     RecallState recall;
     // The scanner, the card reader and the key macros.
     ScannerState scanner;
+    // Card, check, debit and room-charge tenders.
+    CardState cards;
 };
 
 }  // namespace pos::engine

@@ -1,0 +1,66 @@
+// The engine state of card, check, debit and room-charge tenders: the card being entered, what
+// the card dialogs answered, the room-charge posting, and the request posted in the terminal's
+// credit record.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+inline constexpr int kMostDebits = 20;
+inline constexpr int kDebitAmounts = 5;
+
+// The card being entered (number, swipe, expiry, ZIP, keyed approval) and the order's stored card.
+// Wiped when the tender ends: no card number outlives it.
+struct CardEntryState {
+    char number[20] = {};
+    std::int16_t number_length = 0;
+    char track[40] = {};        // track 2 from after the start sentinel
+    std::int16_t track_length = 0;
+    std::int16_t separator = 0;  // position of the field separator in the swipe, 0 none
+    bool swiped = false;
+    char expiry[4] = {'M', 'M', 'Y', 'Y'};  // MMYY
+    char zip[9] = {};
+    char approval[6] = {'R', 'R', 'R', 'R', 'R', 'R'};
+    char approval_mark = '0';  // '1': keyed by the operator or taken from a stored card
+    std::int16_t help_answer = 0;
+    bool refund_chain = false;  // the refund flag of the card authorization loop
+    // The order's stored card.
+    bool has_stored = false;
+    char stored_number[16] = {};
+    double stored_amount = 0;
+    char stored_expiry[4] = {};
+    // The order identification kept while a card tender runs, restored when it is cancelled.
+    char saved_order_id[15] = {};
+    bool order_id_saved = false;
+};
+
+// What the card dialogs and the check verification answered: the reply text for the slip and
+// each debit's five amounts.
+struct CardExchangeState {
+    char reply_text[100] = {};
+    std::int16_t debit_count = 0;
+    char debit_amounts[kMostDebits][kDebitAmounts][8] = {};
+};
+
+// The room or folio being charged.
+struct RoomChargeState {
+    char folio[18] = {};
+    std::int16_t folio_length = 0;
+    std::int16_t charge_code = 0;  // 1-7 in the charge-code table
+    std::int16_t posting_class = 0;
+    char guest_choice = ' ';
+    char guest_name[16] = {};
+    std::int16_t guest_count = 0;
+};
+
+struct CardState {
+    CardEntryState entry;
+    CardExchangeState exchange;
+    RoomChargeState room;
+    // A request already posted in the credit record (a previous over-tender round): the wait
+    // polls without writing it again.
+    bool request_posted = false;
+};
+
+}  // namespace pos::engine
