@@ -52,6 +52,12 @@ struct RoomChargeState {
     char guest_choice = ' ';
     char guest_name[16] = {};
     std::int16_t guest_count = 0;
+    // The check line of the room-charge tender being posted (0 none): the demonstration answer
+    // is told by its item index value, and a posting marks it.
+    std::int16_t line = 0;
+    // The check's media class once a charge posted ("37", "36" a hotel folio, "34" class 13);
+    // blank while none did.
+    char media_class[2] = {' ', ' '};
 };
 
 struct CardState {

@@ -1,5 +1,6 @@
 #include "terminal/engine/loop/seam_install.h"
 
+#include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
@@ -25,6 +26,7 @@
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/tender/tender_routines.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 
@@ -132,6 +134,19 @@ void install_engine_seams(Engine& e) {
     item_seams(e).enter_item_lookup_code = [](Engine& en, std::int16_t& result) {
         en.seams.log.record("enter_item_lookup_code", {});
         enter_item_lookup_code_run(en, result);
+    };
+    // The cards' room charges: the room-charge key (sub-kind 1) and the tender screen's
+    // room-charge tenders. The tender variant's seam carries no sub-kind: it is the tender's
+    // own, as its media item gave it.
+    item_seams(e).post_room_charge = [](Engine& en, std::int16_t sub_kind) {
+        en.seams.log.record("post_room_charge", {sub_kind});
+        std::int16_t result = 1;
+        post_room_charge_run(en, sub_kind, result);
+    };
+    tender_seams(e).post_room_charge_tender = [](Engine& en) {
+        en.seams.log.record("post_room_charge_tender", {});
+        std::int16_t result = 1;
+        post_room_charge_tender_run(en, en.state.tender.entry.sub_kind, result);
     };
 }
 

@@ -585,7 +585,8 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
         engine.state.check.line_count = 0;
         check_of({"   10.00"});
         engine.seams.log.clear();
-        const std::string leave = c.status == 0 ? kClear : "";
+        // A room charge asks for the room or folio: CLEAR there leaves the line unposted.
+        const std::string leave = c.status == 0 || c.kind == 5 ? kClear : "";
         EXPECT_EQ(tender("1000" + ItemRoadTest::preset(preset++) + leave), c.status);
         EXPECT_EQ(engine.seams.log.count(c.seam), 1);
         for (const auto& call : engine.seams.log.calls()) {
