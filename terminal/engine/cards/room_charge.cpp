@@ -447,7 +447,8 @@ void await_room_posting(Engine& e, std::int16_t kind, std::int16_t& result) {
     if (local_answer(e)) {
         std::memset(r + cr::kData, ' ', server_record::kRecordNumber - cr::kData);
         std::memcpy(r + rr::kResult, kPostedText, sizeof kPostedText - 1);
-        for (int i = 0; i < 3; ++i) std::memcpy(r + rr::kGuestList + i * rr::kNameSize, kSampleGuests[i], rr::kNameSize);
+        for (int i = 0; i < 3; ++i)
+            std::memcpy(r + rr::kGuestList + i * rr::kNameSize, kSampleGuests[i], rr::kNameSize);
         platform::put_u16(r + cr::kStatus, cr::kAnswered);
         r[cr::kKind] = static_cast<std::uint8_t>(posted_kind + cr::kAnswerAdds);
         result = 0;
@@ -469,7 +470,8 @@ void await_room_posting(Engine& e, std::int16_t kind, std::int16_t& result) {
         wait_seconds(e, 1);
         read_server_record(e, key, 1, out);
         if (out != 0) continue;
-        if (platform::get_u16(r + cr::kStatus) == cr::kAnswered && r[cr::kKind] == posted_kind + cr::kAnswerAdds) {
+        if (platform::get_u16(r + cr::kStatus) == cr::kAnswered &&
+            r[cr::kKind] == posted_kind + cr::kAnswerAdds) {
             result = r[rr::kResult] == '/' ? 1 : 0;
             return;
         }

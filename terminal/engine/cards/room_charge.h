@@ -19,11 +19,11 @@ inline constexpr std::size_t kOrder = 41;         // post: the order number (6),
 inline constexpr std::size_t kGuestChoice = 51;   // 1-8, blank before a choice
 inline constexpr std::size_t kGuestName = 52;     // 16
 inline constexpr std::size_t kSplit = 68;
-inline constexpr std::size_t kDue = 69;           // 8, the split check's due
-inline constexpr std::size_t kPostClass = 77;     // post: the posting class, 2 digits
-inline constexpr std::size_t kLineAmount = 79;    // 8, the tender line's amount
-inline constexpr std::size_t kFirstAmount = 87;   // 8, the tender line's first amount
-inline constexpr std::size_t kZeroAmount = 95;    // "     .00"
+inline constexpr std::size_t kDue = 69;            // 8, the split check's due
+inline constexpr std::size_t kPostClass = 77;      // post: the posting class, 2 digits
+inline constexpr std::size_t kLineAmount = 79;     // 8, the tender line's amount
+inline constexpr std::size_t kFirstAmount = 87;    // 8, the tender line's first amount
+inline constexpr std::size_t kZeroAmount = 95;     // "     .00"
 inline constexpr std::size_t kRequestBlank = 100;  // bytes blanked from 25 for a request
 // The answer: a 16-character result text ('/' first refused, '?' first a guest list), the
 // guest names 16 characters each.
