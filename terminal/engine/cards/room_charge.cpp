@@ -92,13 +92,16 @@ int split_digit(const Engine& e) {
 // screen's by its sub-kind.
 void choose_posting_class(RoomChargeState& room, std::int16_t sub_kind, bool from_key) {
     if (from_key) {
+        if (room.folio[1] != '/') {
+            room.charge_code = 0;
+            room.posting_class = kNoCodeClass;
+            return;
+        }
         int code = kCodes + 1;
-        if (room.folio_length >= 2 && room.folio[1] == '/') {
-            for (int i = 0; i < kCodes; ++i) {
-                if (std::memcmp(room.folio, kChargeCodes + 2 * i, 2) == 0) {
-                    code = i + 1;
-                    break;
-                }
+        for (int i = 0; i < kCodes; ++i) {
+            if (std::memcmp(room.folio, kChargeCodes + 2 * i, 2) == 0) {
+                code = i + 1;
+                break;
             }
         }
         room.charge_code = static_cast<std::int16_t>(code);
@@ -380,6 +383,7 @@ void post_tender(Engine& e, RoomChargeState& room, std::int16_t sub_kind, std::i
         const char first = *text_at(e, rr::kResult);
         if (first == '/') {
             show_result_text(e);
+            room.media_class[0] = room.media_class[1] = ' ';
             return;
         }
         // A charge the hotel took at once is posted: asking the folio again would charge the
@@ -401,6 +405,7 @@ void post_tender(Engine& e, RoomChargeState& room, std::int16_t sub_kind, std::i
         await_room_posting(e, cr::kRoomPost, posted);
         if (!guest_posted(e, room)) {
             show_message_box(e, kNotPostedMessage);
+            room.media_class[0] = room.media_class[1] = ' ';
             return;
         }
         display_message(e, kPostedMessage);

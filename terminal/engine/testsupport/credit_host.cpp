@@ -56,6 +56,12 @@ void CreditHost::answer_now() {
 std::uint16_t CreditHost::request1(std::uint16_t function, const void* data, std::uint16_t length,
                                    std::uint8_t* head, std::uint8_t* reply) {
     const auto* bytes = static_cast<const std::uint8_t*>(data);
+    if (fail_writes && function == kWriteFunction && length >= server_record::kSize &&
+        std::memcmp(bytes, key_.data(), server_record::kKeySize) == 0)
+        return 0;
+    if (fail_reads && function == kReadFunction && length >= record_request::kSize &&
+        std::memcmp(bytes + record_request::kKey, key_.data(), server_record::kKeySize) == 0)
+        return 0;
     if (function == kWriteFunction && length >= server_record::kSize &&
         std::memcmp(bytes, key_.data(), server_record::kKeySize) == 0) {
         Record r;

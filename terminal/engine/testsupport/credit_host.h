@@ -34,6 +34,9 @@ class CreditHost : public RecordServer {
     std::vector<Record> posts;      // the record as each request was written (status 1)
     std::vector<Record> writes_of;  // every write of the credit record, in order
     int reads_of = 0;               // reads of the credit record
+    // The server fails every read or write of the credit record (no answer), counting none.
+    bool fail_reads = false;
+    bool fail_writes = false;
 
     const std::string& key() const { return key_; }
     Record current() const { return record(key_); }
