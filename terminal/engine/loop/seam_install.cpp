@@ -1,5 +1,7 @@
 #include "terminal/engine/loop/seam_install.h"
 
+#include "terminal/engine/cards/card_record.h"
+#include "terminal/engine/cards/digit_option.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
@@ -25,6 +27,7 @@
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/tender/tender_routines.h"
+#include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
 
@@ -133,6 +136,19 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("enter_item_lookup_code", {});
         enter_item_lookup_code_run(en, result);
     };
+    // The cards room's: the card dialogs' record exchange (the tender screen's), the *CCr card
+    // refund (the special functions') and the nine-way option panel (the core's guest count and
+    // entry step).
+    tender_seams(e).exchange_card_tender_record = [](Engine& en, std::int16_t call_kind,
+                                                     std::int16_t& result) {
+        en.seams.log.record("exchange_card_tender_record", {call_kind});
+        exchange_card_tender_record_run(en, call_kind, result);
+    };
+    item_seams(e).refund_card_transaction = [](Engine& en) {
+        en.seams.log.record("refund_card_transaction", {});
+        refund_card_transaction_run(en);
+    };
+    e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
 }
 
 }  // namespace pos::engine
