@@ -71,6 +71,18 @@ std::int16_t exchanged_line(Engine& e) {
     return named > 0 && named <= e.state.check.line_count ? named : e.state.check.line_count;
 }
 
+// The check's debits answered before line n: its debit count is theirs and this one.
+int debits_before(Engine& e, std::int16_t n) {
+    int count = 0;
+    char other[cl::kSize];
+    for (std::int16_t i = 1; i <= e.state.check.line_count; ++i) {
+        if (i == n) continue;
+        e.state.tables.read(Role::kCheckLines, i, other);
+        if (other[cl::kLineType] == '4' && other[kDebitMark] == 'd') ++count;
+    }
+    return count;
+}
+
 // The debit service fee: an item line that charges the fee, split 1.
 void add_fee_line(Engine& e, double fee) {
     char* entry = e.state.item.entry;
@@ -92,6 +104,7 @@ void exchange_record(Engine& e, shell::RequestCode code, std::int16_t call_kind,
                      std::size_t answer_size, std::int16_t& result) {
     CardExchangeState& x = e.state.cards.exchange;
     const std::int16_t n = exchanged_line(e);
+    x.line = 0;
     result = 1;
     std::memset(x.reply_text, ' ', sizeof x.reply_text);
     if (n < 1) return;
@@ -123,7 +136,8 @@ void exchange_record(Engine& e, shell::RequestCode code, std::int16_t call_kind,
     double fee = 0;
     if (debit) {
         line[kDebitMark] = 'd';
-        if (x.debit_count < kMostDebits) ++x.debit_count;
+        x.debit_count = static_cast<std::int16_t>(debits_before(e, n) + 1);
+        if (x.debit_count > kMostDebits) x.debit_count = kMostDebits;
         for (int i = 0; i < kDebitAmounts; ++i)
             std::memcpy(x.debit_amounts[x.debit_count - 1][i], answer + cr::kDebitAmounts + i * kAmountText,
                         kAmountText);
@@ -173,8 +187,8 @@ void negate_amount(Engine& e, char* field) {
 }
 
 // The reversal of the card line on the check: its entry part written as a new line, then the
-// refund mark and both amounts negated; a balancing line with the tendered amount taken back
-// follows, so that the check's lines add up to nothing but the card's reversal.
+// refund mark and both amounts negated; a balancing line of the tender's code and caption then
+// takes up what the reversal leaves owing, so that the check settles at nothing.
 void add_reversal_lines(Engine& e, const char* queued) {
     char* entry = e.state.item.entry;
     std::memcpy(entry, queued + cl::kEntry, er::kSize);
@@ -190,14 +204,16 @@ void add_reversal_lines(Engine& e, const char* queued) {
     negate_amount(e, line + kFirstAmount);
     negate_amount(e, line + cl::kAmount);
     e.state.tables.write(Role::kCheckLines, n, line);
-    // The balancing line: the tender's code and caption, no tender type, the tendered amount.
+    refresh_check_totals(e, 0);
+    const double owed = e.state.check_totals.totals.AmountDue;
+    if (std::fabs(owed) < 0.005) return;
     std::memset(entry, ' ', er::kSize);
     entry[er::kSplit] = line[cl::kSplit];
     entry[er::kCount] = '1';
     std::memcpy(entry + er::kCode, line + cl::kItem, cl::kItemLength);
     std::memcpy(entry + er::kDescription, line + cl::kDescription, 8);
-    std::memcpy(entry + er::kAmountCopy, queued + cl::kAmount, kAmountText);
-    std::memcpy(entry + er::kAmount, queued + cl::kAmount, kAmountText);
+    amount_text(owed, entry + er::kAmountCopy);
+    amount_text(owed, entry + er::kAmount);
     add_check_line(e, written);
 }
 

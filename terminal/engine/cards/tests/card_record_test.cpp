@@ -140,6 +140,25 @@ TEST_F(CardRecordTest, TheDialogsAnswerReplacesTheLineAndADebitFeeAddsItsOwnLine
     }
 }
 
+// Each debit of the check keeps its five amounts under its own count.
+TEST_F(CardRecordTest, ASecondDebitOfTheCheckKeepsItsAmountsApart) {
+    put_line(1, "11001", "   60.00", '1');
+    std::string first = card_line('4');
+    first[35] = 'd';
+    engine.state.tables.write(Role::kCheckLines, 2, first.data());
+    const std::string second = card_line('4', "4222222222222", "   31.05");
+    engine.state.tables.write(Role::kCheckLines, 3, second.data());
+    engine.state.check.line_count = 3;
+    dialog_answers(shell::REQ_DEBIT_CARD_DIALOG, "    0.75");
+    std::int16_t result = -1;
+    exchange_card_tender_record_run(engine, 2, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(engine.state.cards.exchange.debit_count, 2);
+    EXPECT_EQ(std::string(engine.state.cards.exchange.debit_amounts[1][0], 8), "    0.75");
+    ASSERT_EQ(line_count(), 4);
+    EXPECT_EQ(columns(4, 70, 77), "    0.75");
+}
+
 // The check verification dialog gets the amount due at 137 and answers 200 bytes.
 TEST_F(CardRecordTest, TheCheckVerificationRecordCarriesTheAmountDue) {
     put_line(1, "11001", "   42.10", '1');
@@ -250,7 +269,9 @@ class CardRefundTest : public CardRecordTest {
         bridge.set_host(&host);
         engine.state.order.employee_level = 9;
         // The queued card line: order record 40 is its closed order's header.
-        std::string line = card_line('6', "4111111111111111", "   30.00");
+        // Verified: a tip of 5.00 at 61, amount and tip at 69.
+        std::string line = card_line('6', "4111111111111111", "   35.00");
+        line.replace(61, 8, "    5.00");
         line[27] = 'Z';
         line.replace(94, 4, "0123");
         line.replace(116, 5, "00040");
@@ -283,12 +304,30 @@ TEST_F(CardRefundTest, TheReversalGoesBackMarkedAndTheCheckGetsTheNegatedLine) {
     ASSERT_EQ(line_count(), 2);
     EXPECT_EQ(columns(1, 31, 35), "96101");
     EXPECT_EQ(columns(1, 122, 122), "r");
-    EXPECT_EQ(columns(1, 62, 69), "  -30.00");
-    EXPECT_EQ(columns(1, 70, 77), "  -30.00");
+    EXPECT_EQ(columns(1, 62, 69), "   -5.00");
+    EXPECT_EQ(columns(1, 70, 77), "  -35.00");
     EXPECT_EQ(columns(1, 80, 80), "6");
     EXPECT_EQ(columns(1, 1, 4), "    ");
     EXPECT_EQ(columns(1, 17, 20), "    ");
+    // The reversal leaves the 30.00 of the sale owing; the balancing line takes it up.
+    EXPECT_EQ(columns(2, 31, 35), "96101");
+    EXPECT_EQ(columns(2, 70, 77), "   30.00");
+    EXPECT_EQ(columns(2, 80, 80), " ");
+    EXPECT_NEAR(totals().AmountDue, 0.0, 0.001);
     EXPECT_TRUE(boxes().empty());
+}
+
+// A tip of 0.00 stays "    0.00"; a line another operator took is named in a beeped box.
+TEST_F(CardRefundTest, AZeroTipStaysZeroAndAnotherOperatorsLineIsNamed) {
+    host.records[57].replace(61, 8, "    0.00");
+    host.records[57].replace(69, 8, "   30.00");
+    host.records[57].replace(94, 4, "0456");
+    refund_key("57\r");
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(columns(1, 62, 69), "    0.00");
+    EXPECT_EQ(columns(1, 70, 77), "  -30.00");
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0], "Operator 0456       ");
 }
 
 // Only a manager, with no check open, reverses; only a written, unvoided, unreversed media line
