@@ -176,29 +176,46 @@ TEST_F(CardRecordTest, TheCheckVerificationRecordCarriesTheAmountDue) {
     EXPECT_EQ(check_line(2), line);
 }
 
-// Through the tender screen: a debit media key writes the line, the debit dialog answers with a
-// fee, and the check then owes the fee.
+// Through the tender screen: a debit media key writes the line and runs the debit dialog; its
+// fee is charged, and a dialog that answered nothing leaves the line as it was written.
 TEST_F(CardRecordTest, TheTenderScreensDebitKeyRunsTheDialogAndChargesItsFee) {
     add_item({"11001", "BURGER", 1000}, 1);
     TestItem debit{"94101", "Debit", 0};
     debit.item_class = 2;
     debit.kind = 4;
     add_item(debit, 2);
-    put_line(1, "11001", "   10.00", '1');
-    refresh_check_totals(engine, 0);
-    dialog_answers(shell::REQ_DEBIT_CARD_DIALOG, "    1.50");
-    bridge.type("1000" + preset(2) + "\x14");
-    std::uint16_t status = 9;
-    try {
-        tender::tender_payment(engine, status);
-    } catch (const shell::engine_abort&) {
+    struct Case {
+        const char* name;
+        int first;
+        int lines;
+        const char* at_35;
+    } cases[] = {
+        {"answered with a fee", -1, 3, "d"},
+        {"no answer", 0, 2, " "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   10.00", '1');
+        refresh_check_totals(engine, 0);
+        bridge.clear_calls();
+        dialog_answers(shell::REQ_DEBIT_CARD_DIALOG, "    1.50", c.first);
+        bridge.type("1000" + preset(2) + "\x14");
+        std::uint16_t status = 9;
+        try {
+            tender::tender_payment(engine, status);
+        } catch (const shell::engine_abort&) {
+        }
+        ASSERT_EQ(bridge.count(shell::REQ_DEBIT_CARD_DIALOG), 1);
+        ASSERT_EQ(line_count(), c.lines);
+        EXPECT_EQ(columns(2, 31, 35), "94101");
+        EXPECT_EQ(columns(2, 36, 36), c.at_35);
+        EXPECT_EQ(columns(2, 70, 77), "   10.00");
+        if (c.lines == 3) {
+            EXPECT_EQ(columns(3, 31, 35), "89111");
+            EXPECT_EQ(columns(3, 70, 77), "    1.50");
+        }
     }
-    ASSERT_EQ(bridge.count(shell::REQ_DEBIT_CARD_DIALOG), 1);
-    ASSERT_EQ(line_count(), 3);
-    EXPECT_EQ(columns(2, 31, 35), "94101");
-    EXPECT_EQ(columns(2, 36, 36), "d");
-    EXPECT_EQ(columns(3, 31, 35), "89111");
-    EXPECT_EQ(columns(3, 70, 77), "    1.50");
 }
 
 // The order line list shows a card or check tender's number by its last four digits; the line
