@@ -267,4 +267,8 @@ set(pos_unity_apart
   terminal/engine/orders/tests/order_details_test.cpp
   terminal/engine/scanning/scanned_code.cpp
   terminal/engine/scanning/lookup_entry.cpp
+  terminal/engine/cards/card_record.cpp
+  terminal/engine/cards/over_tender.cpp
+  terminal/engine/cards/tests/card_record_test.cpp
+  terminal/engine/cards/tests/over_tender_test.cpp
 )

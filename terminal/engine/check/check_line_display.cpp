@@ -55,7 +55,31 @@ std::string& without_nuls(std::string& out) {
     return out;
 }
 
-std::string list_line(const char* line) {
+// A card or check tender (a media line of type '6' or '4' with a number at 45) shows only the
+// last four digits of its number: the list is on the screen, the line keeps the whole number for
+// the queues' settlement.
+constexpr int kCardNumberLength = 16;
+constexpr int kCardShownDigits = 4;
+
+bool card_tender_line(const char* line) {
+    return line[kItem] == '9' && (line[kLineType] == '6' || line[kLineType] == '4') &&
+           line[kLongText] != ' ' && line[kLongText] != '\0';
+}
+
+void mask_card_number(char* number) {
+    int length = kCardNumberLength;
+    while (length > 0 && (number[length - 1] == ' ' || number[length - 1] == '\0')) --length;
+    for (int i = 0; i < length - kCardShownDigits; ++i) number[i] = 'x';
+}
+
+std::string list_line(const char* shown_line) {
+    char masked[cl::kSize];
+    const char* line = shown_line;
+    if (card_tender_line(shown_line)) {
+        std::memcpy(masked, shown_line, sizeof masked);
+        mask_card_number(masked + kLongText);
+        line = masked;
+    }
     const char type = line[kLineType];
     const bool special = line[kItem] == '9';
     const bool void_line = line[kVoidMark] == 'V';

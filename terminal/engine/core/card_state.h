@@ -38,8 +38,11 @@ struct CardEntryState {
 // What the card dialogs and the check verification answered: the reply text for the slip and
 // each debit's five amounts.
 struct CardExchangeState {
+    // The check line the next exchange sends (0: the check's last line, the one the tender screen
+    // has just written); the exchange clears it.
+    std::int16_t line = 0;
     char reply_text[100] = {};
-    std::int16_t debit_count = 0;
+    std::int16_t debit_count = 0;  // the check's debits answered, the last one's entries at [count - 1]
     char debit_amounts[kMostDebits][kDebitAmounts][8] = {};
 };
 

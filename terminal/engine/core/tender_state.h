@@ -28,6 +28,7 @@ struct TenderSettings {
     std::int16_t notice_message = 0;        // its server message number
     std::int16_t local_credit = 0;          // 1: "LOCAL Credit Active"
     std::int16_t beverage_counters = 0;     // guests above it are reminded of their drinks
+    std::int16_t tip_option = 0;            // 1: the card verification asks for the charged tip
 };
 
 // The tender being entered and written.

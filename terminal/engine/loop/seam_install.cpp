@@ -1,6 +1,8 @@
 #include "terminal/engine/loop/seam_install.h"
 
 #include "terminal/engine/cards/room_charge.h"
+#include "terminal/engine/cards/card_record.h"
+#include "terminal/engine/cards/digit_option.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
@@ -148,6 +150,19 @@ void install_engine_seams(Engine& e) {
         std::int16_t result = 1;
         post_room_charge_tender_run(en, en.state.tender.entry.sub_kind, result);
     };
+    // The cards room's: the card dialogs' record exchange (the tender screen's), the *CCr card
+    // refund (the special functions') and the nine-way option panel (the core's guest count and
+    // entry step).
+    tender_seams(e).exchange_card_tender_record = [](Engine& en, std::int16_t call_kind,
+                                                     std::int16_t& result) {
+        en.seams.log.record("exchange_card_tender_record", {call_kind});
+        exchange_card_tender_record_run(en, call_kind, result);
+    };
+    item_seams(e).refund_card_transaction = [](Engine& en) {
+        en.seams.log.record("refund_card_transaction", {});
+        refund_card_transaction_run(en);
+    };
+    e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
 }
 
 }  // namespace pos::engine

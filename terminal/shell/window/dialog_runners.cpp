@@ -53,7 +53,11 @@ void QtWindowSide::run_age_verify_dialog() {
 
 int QtWindowSide::run_card_dialog(RequestCode code, BridgeText& buffer) {
     const std::string request(text_of(buffer));
-    return dialogs_->run_card_dialog(code, request, buffer) ? 1 : 0;
+    if (dialogs_->run_card_dialog(code, request, buffer)) return 1;
+    // No dialog answered: the engine must not read its own record back as the answer (a debit
+    // would take bytes 128-135 of it for a service fee). A zero first byte is no answer.
+    buffer.bytes()[0] = 0;
+    return 0;
 }
 
 void QtWindowSide::run_table_map_modal() {

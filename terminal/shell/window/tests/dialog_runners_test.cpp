@@ -200,6 +200,22 @@ TEST_F(DialogRunnersTest, TheTerminalDialogsAnswersBecomeTheRequestsResults) {
                                         "closed_orders"}));
 }
 
+// The engine reads a card dialog's answer from the buffer: a record whose first byte is below 10
+// is no answer, so a dialog that did not run must not leave the engine's own record there.
+TEST_F(DialogRunnersTest, ACardDialogThatDidNotAnswerLeavesAZeroFirstByte) {
+    for (RequestCode code : {REQ_DEBIT_CARD_DIALOG, REQ_CREDIT_CARD_DIALOG, REQ_CHECK_VERIFY_DIALOG}) {
+        dialogs.ok = false;
+        PostedRequest r = run(code, 0, 0, "1200 CARD LINE");
+        EXPECT_EQ(r.text.bytes()[0], 0) << code;
+        dialogs.ok = true;
+        r = run(code, 0, 0, "1200 CARD LINE");
+        EXPECT_EQ(text_of(r), "1200 CARD LINE") << code;
+    }
+    window.set_terminal_dialogs(nullptr);
+    const PostedRequest r = run(REQ_DEBIT_CARD_DIALOG, 0, 0, "1200 CARD LINE");
+    EXPECT_EQ(r.text.bytes()[0], 0);
+}
+
 TEST_F(DialogRunnersTest, TheModalSwipeDialogAnswersZeroMinusOneOrOneWithItsEntry) {
     struct Case {
         SwipeCardAnswer swipe;

@@ -1,0 +1,197 @@
+// The card amount and charged-tip verification: the over-tender the operator must authorize, the
+// tip limit, the screen without card lines, the card number shown by its last four digits.
+#include "terminal/engine/cards/over_tender.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/parameter_layout.h"
+#include "terminal/engine/testsupport/item_fixture.h"
+
+namespace pos::engine {
+namespace {
+
+constexpr char kEnter[] = "\r";
+
+class OverTenderTest : public ItemRoadTest {
+  protected:
+    OverTenderTest() {
+        load_messages_1_300(engine);
+        load_messages_301_493(engine);
+        load_messages_495_898(engine);
+        engine.state.facility.totals.TaxRates[0] = 0;
+        engine.state.facility.check_service_level = 0;
+        bridge.stop_after_empty_reads(20);
+    }
+
+    // A card line waiting for its verification: approved, its amount at 69, nothing at 61.
+    void card_at(int n, const std::string& amount, char kind = '8',
+                 const std::string& number = "4111111111111111") {
+        std::string line(128, ' ');
+        line[8] = '1';
+        line[26] = '1';
+        line[27] = 'Z';
+        line.replace(30, 5, "96101");
+        line[35] = kind;
+        line.replace(36, 8, "Visa    ");
+        line.replace(45, number.size(), number);
+        line.replace(69, 8, amount);
+        line[79] = '6';
+        line[81] = '1';
+        line.replace(82, 6, "123456");
+        line.replace(126, 2, "\r\n");
+        engine.state.tables.write(Role::kCheckLines, n, line.data());
+        engine.state.tables.write(Role::kLineMarks, n, "1");
+        if (n > engine.state.check.line_count) engine.state.check.line_count = static_cast<std::int16_t>(n);
+    }
+
+    void tip_limit(std::int16_t whole_units) {
+        engine.state.facility.loaded
+            .header_words[(parameter_record::kHeaderCardAndTipLimit - parameter_record::kHeaderWords) / 2] =
+            whole_units;
+    }
+
+    std::int16_t verify(const std::string& keys) {
+        bridge.clear_calls();
+        bridge.type(keys);
+        std::int16_t result = -1;
+        try {
+            authorize_over_tender(engine, result);
+        } catch (const shell::engine_abort&) {
+            return -2;
+        }
+        return result;
+    }
+
+    // "Excess tendering" sounds the alarm and drops the keys typed ahead: the operator's answer
+    // comes after the box.
+    void type_after_excess(const std::string& keys) {
+        bridge.on_request = [keys](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code == shell::REQ_MESSAGE_BOX && call.text.rfind("Excess tendering", 0) == 0)
+                b.type(keys);
+        };
+    }
+
+    bool line1_showed(const std::string& text) const {
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+            if (c.text.find(text) != std::string::npos) return true;
+        return false;
+    }
+};
+
+// Two cards of 30.00 on a check of 50.00: the second goes 10.00 over, which a kind-'8' line may
+// have authorized. Cancel refuses the excess: the amount is asked again and held to the balance.
+TEST_F(OverTenderTest, TwoCardsOverTheBalanceAskForTheOverTender) {
+    struct Case {
+        const char* name;
+        std::uint16_t answer;
+        std::string keys;
+        int excess_boxes;
+        const char* second_amount;
+    } cases[] = {
+        {"authorized", 1, "", 0, "   30.00"},
+        {"cancelled", 2, std::string("3000") + kEnter, 2, "   20.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   50.00", '1');
+        card_at(2, "   30.00");
+        card_at(3, "   30.00");
+        refresh_check_totals(engine, 0);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, c.answer);
+        type_after_excess(c.keys);
+        EXPECT_EQ(verify(""), 0);
+        const auto asks = bridge.calls_of(shell::REQ_ASK_OK_CANCEL);
+        ASSERT_EQ(asks.size(), 1u);
+        EXPECT_EQ(asks[0].text, "Do YOU Authorize OVER-TENDER ");
+        EXPECT_TRUE(line1_showed("-------    10.00 ------- Over"));
+        int excess = 0;
+        for (const std::string& b : boxes())
+            if (b.substr(0, 16) == "Excess tendering") ++excess;
+        EXPECT_EQ(excess, c.excess_boxes);
+        // Both verified: no tip, the amounts, the operator's number.
+        EXPECT_EQ(columns(2, 62, 69), "    0.00");
+        EXPECT_EQ(columns(2, 70, 77), "   30.00");
+        EXPECT_EQ(columns(3, 62, 69), "    0.00");
+        EXPECT_EQ(columns(3, 70, 77), c.second_amount);
+        EXPECT_EQ(columns(3, 95, 98), "0123");
+    }
+}
+
+TEST_F(OverTenderTest, WithoutTheOverTenderKindTheExcessIsRefused) {
+    put_line(1, "11001", "   50.00", '1');
+    card_at(2, "   30.00", ' ');
+    card_at(3, "   30.00", ' ');
+    refresh_check_totals(engine, 0);
+    // The second line's amount is asked again; CLEAR leaves the screen.
+    type_after_excess("\x14");
+    EXPECT_EQ(verify(""), 0);
+    EXPECT_EQ(bridge.count(shell::REQ_ASK_OK_CANCEL), 0);
+    ASSERT_FALSE(boxes().empty());
+    EXPECT_EQ(boxes()[0].substr(0, 16), "Excess tendering");
+    EXPECT_EQ(columns(2, 62, 69), "    0.00");
+    EXPECT_EQ(columns(3, 62, 69), "        ");
+}
+
+// The charged tip: above the limit it is refused and asked again; a limit of 0 takes any tip.
+TEST_F(OverTenderTest, ATipAboveTheLimitIsAskedAgain) {
+    struct Case {
+        const char* name;
+        std::int16_t limit;
+        std::string keys;
+        int refusals;
+        const char* tip;
+        const char* amount;
+    } cases[] = {
+        {"within the limit", 5, std::string("500") + kEnter, 0, "    5.00", "   35.00"},
+        {"over the limit, then within", 5, std::string("600") + kEnter + "200" + kEnter, 1, "    2.00",
+         "   32.00"},
+        {"no limit", 0, std::string("9900") + kEnter, 0, "   99.00", "  129.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   50.00", '1');
+        card_at(2, "   30.00");
+        refresh_check_totals(engine, 0);
+        engine.state.tender.settings.tip_option = 1;
+        tip_limit(c.limit);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);  // "OK    To VERIFY Tips"
+        EXPECT_EQ(verify(c.keys), 0);
+        int refused = 0;
+        for (const std::string& b : boxes())
+            if (b.substr(0, 18) == "Excess TIP Entered") ++refused;
+        EXPECT_EQ(refused, c.refusals);
+        EXPECT_EQ(columns(2, 62, 69), c.tip);
+        EXPECT_EQ(columns(2, 70, 77), c.amount);
+    }
+}
+
+TEST_F(OverTenderTest, NoCardLinesShowsNoOpenCreditAndChangesNothing) {
+    put_line(1, "11001", "   50.00", '1');
+    refresh_check_totals(engine, 0);
+    const std::string before = check_line(1);
+    EXPECT_EQ(verify(""), 1);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].substr(0, 20), "No OPEN Credit TRANS");
+    EXPECT_EQ(check_line(1), before);
+    EXPECT_EQ(line_count(), 1);
+}
+
+// The screen names the card by its last four digits only.
+TEST_F(OverTenderTest, TheCardNumberShowsOnlyItsLastFourDigits) {
+    put_line(1, "11001", "   50.00", '1');
+    card_at(2, "   30.00", '8', "5500000000000004");
+    refresh_check_totals(engine, 0);
+    EXPECT_EQ(verify(""), 0);
+    EXPECT_TRUE(line1_showed("xxxxxxxxxxxx0004"));
+    for (const auto& c : bridge.calls()) EXPECT_EQ(c.raw.find("550000000000"), std::string::npos) << c.code;
+}
+
+}  // namespace
+}  // namespace pos::engine
