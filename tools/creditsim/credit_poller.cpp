@@ -8,7 +8,9 @@ bool CreditPoller::poll(std::time_t now) {
             ++it;
             continue;
         }
-        if (!link_.write(answer_to(it->request, it->rule, now))) return false;
+        Image now_held{};
+        if (!link_.read(credit_key(it->terminal), now_held)) return false;
+        if (now_held == it->request && !link_.write(answer_to(it->request, it->rule, now))) return false;
         it = late_.erase(it);
     }
     Image tokens{};
@@ -32,12 +34,12 @@ bool CreditPoller::take_request(int terminal, std::time_t now) {
     print_(request_line(terminal, request, rule));
     if (rule.act == Act::kSilent) return true;
     if (rule.delay_seconds > 0) {
-        late_.push_back(Late{now + rule.delay_seconds, request, rule});
+        late_.push_back(Late{now + rule.delay_seconds, terminal, request, rule});
         return true;
     }
     if (link_.write(answer_to(request, rule, now))) return true;
     // The token is cleared already: the answer is written at the next poll instead.
-    late_.push_back(Late{now, request, rule});
+    late_.push_back(Late{now, terminal, request, rule});
     return false;
 }
 

@@ -4,7 +4,9 @@
 // picks the rule and writes the answer (at once, or when a late rule's time has come; a silent
 // rule never). The answer is the record as read with the answer laid over it, written with the
 // record number as read, so that the file server sets the terminal's token to 2. An answer whose
-// write failed is written again at the next poll (its token no longer calls for it).
+// write failed is written again at the next poll (its token no longer calls for it). A late
+// answer is written only while the record still holds the request it answers: a terminal that
+// gave up and cleared its record, or posted another request, does not have it overwritten.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,7 @@ class CreditPoller {
   private:
     struct Late {
         std::time_t due;
+        int terminal;
         Image request;
         Rule rule;
     };

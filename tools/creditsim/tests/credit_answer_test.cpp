@@ -336,6 +336,31 @@ TEST_F(CreditPoll, SilentLateAndRecordsThatHoldNoRequest) {
     EXPECT_EQ(p.waiting(), 0u);
 }
 
+TEST_F(CreditPoll, ALateAnswerIsDroppedWhenTheTerminalClearedOrPostedAgain) {
+    CreditPoller p = poller("card * * late 20 approve 654321\n");
+    server.post(4, swiped_request());
+    server.post(5, swiped_request());
+    ASSERT_TRUE(p.poll(t0));
+    EXPECT_EQ(p.waiting(), 2u);
+    // Terminal 4 gave up and wrote its record back blank from 25 with status 0; terminal 5
+    // posted another amount (its token is 1 again, and that request is answered in its turn).
+    Image cleared = server.records["21004"];
+    platform::put_u16(cleared.data() + 22, 0);
+    std::memset(cleared.data() + 25, ' ', 231);
+    server.records["21004"] = cleared;
+    Image again = swiped_request();
+    put(again, 97, "   12.00");
+    server.post(5, again);
+    server.writes.clear();
+    ASSERT_TRUE(p.poll(t0 + 20));
+    EXPECT_EQ(server.records["21004"], cleared);
+    EXPECT_EQ(word(server.records["21005"], 22), 1);
+    EXPECT_EQ(text(server.records["21005"], 97, 8), "   12.00");
+    ASSERT_EQ(server.writes.size(), 1u);  // the clearing image of the new request only
+    EXPECT_EQ(text(server.writes[0], 0, 8), "21000005");
+    EXPECT_EQ(p.waiting(), 1u);
+}
+
 TEST_F(CreditPoll, AFailedReadOfTheTokensFailsThePollAndARecordNotReadIsTriedAgain) {
     CreditPoller p = poller("card * * approve\n");
     server.post(4, swiped_request());

@@ -176,6 +176,15 @@ TEST_F(DemoData, TheCardMediaStandBesideCash) {
     const std::string& cash = record("1891101");
     EXPECT_EQ(word(cash, 112), 1);
     EXPECT_EQ(word(cash, 114), 0);
+    // Their keys: the fifth row of the burgers page (32-bit item numbers, the row at 182).
+    const std::string& burgers = record("1401       1");
+    const int keys[] = {91201, 91301, 91302, 91401, 91501};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t at = 182 + 4 * i;
+        ASSERT_GE(burgers.size(), at + 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(burgers.data() + at);
+        EXPECT_EQ(static_cast<int>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24), keys[i]) << at;
+    }
 }
 
 }  // namespace
