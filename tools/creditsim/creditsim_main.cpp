@@ -1,6 +1,8 @@
 // creditsim: stands in for the site's credit program. See kUsage.
+#include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -94,6 +96,14 @@ class SocketLink : public RecordLink {
     pos::shell::CTSock& sock_;
 };
 
+// Whether the peer has closed the link (nothing more will come on it).
+bool peer_closed(int fd) {
+    if (fd < 0) return true;
+    char byte = 0;
+    const ssize_t n = ::recv(fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+}
+
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
@@ -184,18 +194,27 @@ int main(int argc, char** argv) {
     const pos::frames::CValidateCreditCard types(pos::frames::CardTableMode::kCreditProgram);
     SocketLink link(sock);
     CreditPoller poller(link, std::move(rules), types, say);
-    int failures = 0;
+    bool answered_on_link = false;  // a poll went through since the link was made
     while (!g_stop) {
         if (terminate_all.is_open() && terminate_all.is_set()) break;
         if (poller.poll(pos::platform::clock().now())) {
-            failures = 0;
-        } else if (++failures >= 3) {
-            // The terminal server answers no more: it is gone, or this link is no longer taken.
+            answered_on_link = true;
+        } else if (peer_closed(sock.fd())) {
+            // A poll that is not answered while the link stands (the file server still starting)
+            // is tried again at the next tick; a link the terminal server closed is made again,
+            // unless it never took it.
+            if (!answered_on_link) {
+                std::fprintf(
+                    stderr,
+                    "creditsim: the terminal server closed the link (it admits address 2 only from the "
+                    "credit program it started)\n");
+                return 1;
+            }
             if (!sock.Connect(host, static_cast<std::uint16_t>(port))) {
                 std::fprintf(stderr, "creditsim: the terminal server went away\n");
                 return 1;
             }
-            failures = 0;
+            answered_on_link = false;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     }
