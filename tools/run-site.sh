@@ -9,7 +9,10 @@
 # rotated as the servers' trace logs are (console.log.1 to .3 hold the older lines).
 # Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
 # Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
-# Usage: tools/run-site.sh [-TEST]  (-TEST: the terminal server's test mode, with trace logs)
+# Usage: tools/run-site.sh [-TEST] [-CREDIT]  (-TEST: the terminal server's test mode, with trace
+#   logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit and room-
+#   charge requests as the site's credit program, which the terminal server starts; its lines,
+#   card numbers masked, go to the console. A run without -CREDIT starts no credit program.)
 #   POS_PORT          the port (700 as root, else 7000)
 #   POS_ROOT          the site root (./site)
 #   BUILD_DIR         the build folder (./build)
@@ -18,6 +21,12 @@
 #                     machine (POS_PORT + 1); start tools/ordersim on it before the site
 set -euo pipefail
 cd "$(dirname "$0")/.."
+credit_sim=0
+ts_args=()
+for arg in "$@"; do
+    if [ "$arg" = -CREDIT ]; then credit_sim=1; else ts_args+=("$arg"); fi
+done
+set -- "${ts_args[@]}"
 bash tools/dev/ensure-packages.sh
 build=${BUILD_DIR:-build}
 # The build type is chosen when the build folder is made; a folder made another way keeps its own.
@@ -25,7 +34,7 @@ type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim ordersim Pelmora xshot logtee \
-    sim_posdevice_library sim_usbdrawer_library
+    sim_posdevice_library sim_usbdrawer_library creditsim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -59,6 +68,13 @@ if holds_lock TKV_TS; then
     exit 1
 fi
 BUILD_DIR=$build bash tools/demosite/make-demo-site.sh "$POS_ROOT"
+# The credit simulator as the credit program with -CREDIT; without it, a simulator that an
+# earlier run installed is no longer started.
+if [ "$credit_sim" = 1 ]; then
+    BUILD_DIR=$build bash tools/creditsim/install-creditsim.sh "$POS_ROOT"
+elif [ "$(readlink "$POS_ROOT/C/Pos/TKV_CR" 2>/dev/null || true)" = "$build/tools/creditsim/creditsim" ]; then
+    BUILD_DIR=$build bash tools/creditsim/install-creditsim.sh "$POS_ROOT" --off
+fi
 
 # Every program runs in a process group of its own, so that Ctrl-C reaches this script alone and
 # the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS), then the printer

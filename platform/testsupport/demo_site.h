@@ -11,4 +11,10 @@ namespace pos::testsupport {
 // site script succeeded. Its output is kept in root/make.out either way.
 bool make_demo_site(const std::filesystem::path& root, const std::filesystem::path& build_dir = built_path(""));
 
+// Installs the credit simulator of `build_dir` as the demo site's credit program (the terminal
+// server then starts it): true when the install script succeeded. Its output is kept in
+// root/install-creditsim.out either way.
+bool install_credit_simulator(const std::filesystem::path& root,
+                              const std::filesystem::path& build_dir = built_path(""));
+
 }  // namespace pos::testsupport

@@ -104,4 +104,16 @@ control=$("$posreg" --root "$root" get "Software\\Tolvan Kestrane Corporation\\T
 if [ -z "$control" ]; then
     "$posreg" --root "$root" set "Software\\Tolvan Kestrane Corporation\\Terminal Server" "Control Terminals" 4
 fi
+# Card verification: the site has a card service ("Service"; NOVA, the processor the credit
+# program would dial) and accepts Visa and Master Card. The terminal server starts the credit
+# program only when "Credit Authorized Local" is not "Yes": the demo keeps it "Yes" until
+# tools/creditsim/install-creditsim.sh installs the credit simulator as the credit program (the
+# run command's -CREDIT). Values that somebody set for the site are kept.
+credit='Software\Tolvan Kestrane Corporation\Credit Authorization'
+for setting in "Service:NOVA" "Visa Accepted:Yes" "Master Card Accepted:Yes" "Credit Authorized Local:Yes"; do
+    IFS=: read -r name value <<<"$setting"
+    if [ -z "$("$posreg" --root "$root" get "$credit" "$name" 2>/dev/null || true)" ]; then
+        "$posreg" --root "$root" set "$credit" "$name" "$value"
+    fi
+done
 echo "make-demo-site: site ready under $root"

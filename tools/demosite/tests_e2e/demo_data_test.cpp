@@ -83,7 +83,8 @@ TEST_F(DemoData, TheLocationLetsAnyTerminalCloseAndItsNameLineHoldsTheName) {
 
 // The site's sales tax: the location's five tax rates (16-bit words from 180, ten-thousandths)
 // are 8.25 % (825), then none; every item and modifier carries tax code 1 (the word at 82), the
-// rate of 8.25 %, and the cash medium none, so that a cash line takes nothing off what is taxed.
+// rate of 8.25 %, and the media ("189...": cash and the card media) none, so that a tender line
+// takes nothing off what is taxed.
 TEST_F(DemoData, TheLocationTaxesEveryItemAtEightAndAQuarterPercent) {
     const std::string& location = record("001601");
     EXPECT_EQ(word(location, 180), 825);
@@ -91,7 +92,7 @@ TEST_F(DemoData, TheLocationTaxesEveryItemAtEightAndAQuarterPercent) {
     int items = 0;
     for (const auto& [key, r] : records) {
         if (key.size() != 7 || key.compare(0, 2, "18") != 0) continue;
-        EXPECT_EQ(word(r, 82), key == "1891101" ? 0 : 1) << key;
+        EXPECT_EQ(word(r, 82), key.compare(0, 3, "189") == 0 ? 0 : 1) << key;
         ++items;
     }
     EXPECT_GT(items, 60);
@@ -146,6 +147,44 @@ TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
     }
     EXPECT_GE(specials, 8);
     EXPECT_GE(dishes, 65);
+}
+
+// The media the tender screen offers beside cash (the item record's class word at 112, kind at
+// 114, tender sub-kind at 116, group at 72, short name at 46): a check coded "912" with the check
+// caption, a card and debit through the credit program, a local card whose group, the line's
+// index value, is 9999, and a room charge. None takes more than the balance (class 3).
+TEST_F(DemoData, TheCardMediaStandBesideCash) {
+    struct Media {
+        const char* key;
+        const char* name;
+        int kind;
+        int group;
+    } media[] = {{"1891201", "Check   ", 6, 9},
+                 {"1891301", "Card    ", 6, 9},
+                 {"1891302", "LocalCrd", 6, 9999},
+                 {"1891401", "Debit   ", 4, 9},
+                 {"1891501", "Room    ", 5, 9}};
+    for (const Media& m : media) {
+        const std::string& r = record(m.key);
+        EXPECT_EQ(text(r, 46, 8), m.name) << m.key;
+        EXPECT_EQ(word(r, 112), 3) << m.key;
+        EXPECT_EQ(word(r, 114), m.kind) << m.key;
+        EXPECT_EQ(word(r, 116), 0) << m.key;
+        EXPECT_EQ(word(r, 72), m.group) << m.key;
+        EXPECT_EQ(word(r, 154), 0) << m.key;
+    }
+    const std::string& cash = record("1891101");
+    EXPECT_EQ(word(cash, 112), 1);
+    EXPECT_EQ(word(cash, 114), 0);
+    // Their keys: the fifth row of the burgers page (32-bit item numbers, the row at 182).
+    const std::string& burgers = record("1401       1");
+    const int keys[] = {91201, 91301, 91302, 91401, 91501};
+    for (std::size_t i = 0; i < 5; ++i) {
+        const std::size_t at = 182 + 4 * i;
+        ASSERT_GE(burgers.size(), at + 4);
+        const auto* p = reinterpret_cast<const unsigned char*>(burgers.data() + at);
+        EXPECT_EQ(static_cast<int>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24), keys[i]) << at;
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -106,10 +107,12 @@ class RunSite : public ::testing::Test {
         port = testsupport::free_loopback_port();
         ASSERT_NE(port, 0);
     }
-    // Starts the run command; its console output goes to `name`.out in the site.
-    bool start(testsupport::SpawnedProgram& run, const std::string& name) {
+    // Starts the run command (with `args`); its console output goes to `name`.out in the site.
+    bool start(testsupport::SpawnedProgram& run, const std::string& name,
+               const std::vector<std::string>& args = {}) {
         testsupport::SpawnOptions o;
         o.args = {std::string(POS_SOURCE_DIR) + "/tools/run-site.sh"};
+        o.args.insert(o.args.end(), args.begin(), args.end());
         o.env_extra = {"POS_ROOT=" + site.path().string(), "POS_PORT=" + std::to_string(port),
                        "BUILD_DIR=" + testsupport::built_path("").string(), "DISPLAY="};
         o.output = site.path() / (name + ".out");
@@ -203,6 +206,48 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
     EXPECT_LT(log.find(posted), second_start) << log;
     EXPECT_LT(log.find(shown), second_start) << log;
     EXPECT_EQ(count(log, "TKV_FS linked"), 2u) << log;
+}
+
+// The site's credit setting "Credit Authorized Local", read with the registry tool.
+std::string credit_authorized_local(const fsys::path& root) {
+    const fsys::path answer = root / "local.txt";
+    const std::string cmd = testsupport::built_path("tools/regtool/posreg").string() + " --root '" +
+                            root.string() +
+                            "' get 'Software\\Tolvan Kestrane Corporation\\Credit Authorization' "
+                            "'Credit Authorized Local' > '" +
+                            answer.string() + "'";
+    if (std::system(cmd.c_str()) != 0) return "";
+    std::string text = read_file(answer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+
+// -CREDIT installs the credit simulator as the site's credit program: the terminal server starts
+// it, it says so on the console, and it ends with the site. The next run without -CREDIT sets the
+// site back to no credit program.
+TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStartsNone) {
+    testsupport::SpawnedProgram run(kStopGraceMs);
+    ASSERT_TRUE(start(run, "credit", {"-CREDIT"}));
+    ASSERT_TRUE(up("credit")) << out("credit");
+    const std::string answering = "creditsim: answering credit records through 127.0.0.1 port " +
+                                  std::to_string(port) + " as address 2";
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return out("credit").find(answering) != std::string::npos; }, 30000))
+        << out("credit");
+    EXPECT_EQ(credit_authorized_local(site.path()), "No");
+    EXPECT_TRUE(fsys::exists(site.path() / "C" / "Pos" / "CreditSim.txt"));
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait_exit(kStopGraceMs), 0) << out("credit");
+    EXPECT_NE(out("credit").find("creditsim: stopped"), std::string::npos) << out("credit");
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_TS"));
+
+    testsupport::SpawnedProgram plain(kStopGraceMs);
+    ASSERT_TRUE(start(plain, "plain"));
+    ASSERT_TRUE(up("plain")) << out("plain");
+    EXPECT_EQ(credit_authorized_local(site.path()), "Yes");
+    plain.signal(SIGTERM);
+    EXPECT_EQ(plain.wait_exit(kStopGraceMs), 0) << out("plain");
+    EXPECT_EQ(out("plain").find("creditsim: answering"), std::string::npos) << out("plain");
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+// The rule table: how a line is read, which lines are refused, and which rule answers a request.
+#include "tools/creditsim/credit_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pos::creditsim {
+namespace {
+
+TEST(CreditRules, AmountsAreDigitsWithOnePoint) {
+    struct Case {
+        const char* text;
+        long cents;  // -1: refused
+    } cases[] = {{"28.95", 2895},   {"28", 2800},  {"28.9", 2890}, {".50", 50},    {"0", 0},
+                 {"100.00", 10000}, {"", -1},      {".", -1},      {"28.955", -1}, {"2,00", -1},
+                 {"-5", -1},        {"1.2.3", -1}, {"12a", -1},    {"1e3", -1}};
+    for (const Case& c : cases) {
+        auto cents = parse_cents(c.text);
+        if (c.cents < 0) {
+            EXPECT_FALSE(cents) << c.text;
+        } else {
+            ASSERT_TRUE(cents) << c.text;
+            EXPECT_EQ(*cents, c.cents) << c.text;
+        }
+    }
+}
+
+TEST(CreditRules, EachActionIsReadWithItsArguments) {
+    std::string error;
+    auto approve = parse_rule("card * * approve 654321 GOOD TO GO", error);
+    ASSERT_TRUE(approve) << error;
+    EXPECT_EQ(approve->act, Act::kApprove);
+    EXPECT_EQ(approve->code, "654321");
+    EXPECT_EQ(approve->text, "GOOD TO GO");
+
+    auto plain = parse_rule("card * * approve", error);
+    ASSERT_TRUE(plain) << error;
+    EXPECT_EQ(plain->code, "123456");
+    EXPECT_EQ(plain->text, "APPROVED");
+
+    auto decline = parse_rule("  card  10.00-20.00  0002  decline DENIED [755]", error);
+    ASSERT_TRUE(decline) << error;
+    EXPECT_EQ(decline->act, Act::kDecline);
+    EXPECT_EQ(decline->text, "DENIED [755]");
+    EXPECT_FALSE(decline->any_amount);
+    EXPECT_EQ(decline->low_cents, 1000);
+    EXPECT_EQ(decline->high_cents, 2000);
+    EXPECT_EQ(decline->ending, "0002");
+
+    auto late = parse_rule("debit * * late 15 decline SLOW NO", error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_EQ(late->want, Want::kDebit);
+    EXPECT_EQ(late->act, Act::kDecline);
+    EXPECT_EQ(late->delay_seconds, 15);
+    EXPECT_EQ(late->text, "SLOW NO");
+
+    auto guests = parse_rule("room * H/12 guests SMITH JOHN | DOE JANE", error);
+    ASSERT_TRUE(guests) << error;
+    EXPECT_EQ(guests->ending, "H/12");
+    EXPECT_EQ(guests->guests, (std::vector<std::string>{"SMITH JOHN", "DOE JANE"}));
+
+    auto refuse = parse_rule("room * * refuse CHECKED OUT", error);
+    ASSERT_TRUE(refuse) << error;
+    EXPECT_EQ(refuse->act, Act::kRefuse);
+    EXPECT_EQ(refuse->text, "CHECKED OUT");
+
+    EXPECT_FALSE(parse_rule("# a comment", error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_FALSE(parse_rule("   ", error));
+    EXPECT_TRUE(error.empty());
+}
+
+TEST(CreditRules, LinesThatAreNoRuleAreRefusedWithTheirLineNumber) {
+    const char* bad[] = {
+        "cash * * approve",                // no such request
+        "card 12,50 * approve",            // not an amount
+        "card 20.00-10.00 * approve",      // a range backwards
+        "card * 11x1 approve",             // a card ending is digits
+        "card * * approve 1234567",        // approval of 7
+        "card * * silent now",             // stray words
+        "card * * late 5 silent",          // a late answer is an answer
+        "card * * late 601 approve",       // too late
+        "card * * late 5 late 5 approve",  // once
+        "card * * guests A",               // a room answer for a card
+        "room * * approve",                // a card answer for a room
+        "room * * guests 12345678901234567",
+        "room * * guests A|B|C|D|E|F|G|H|I",
+        "card * *",
+    };
+    for (const char* line : bad) {
+        std::string error;
+        EXPECT_FALSE(parse_rule(line, error)) << line;
+        EXPECT_FALSE(error.empty()) << line;
+    }
+    std::vector<std::string> errors;
+    auto rules = parse_rules("# rules\ncard * * approve\n\nroom * * bogus\n", errors);
+    EXPECT_EQ(rules.size(), 1u);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind("line 4: ", 0), 0u) << errors[0];
+}
+
+TEST(CreditRules, TheFirstMatchingRuleAnswers) {
+    std::vector<std::string> errors;
+    const auto rules = parse_rules(kDefaultRuleTable, errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    struct Case {
+        Want what;
+        long cents;
+        const char* ending_of;
+        Act act;
+        const char* code_or_text;
+        int delay;
+    } cases[] = {
+        {Want::kCard, 2895, "4111111111111111", Act::kApprove, "123456", 0},
+        {Want::kCard, 2895, "4000000000000002", Act::kDecline, "DENIED [755]", 0},
+        {Want::kCard, 2895, "4000000000000010", Act::kSilent, "", 0},
+        {Want::kCard, 2895, "4000000000000028", Act::kApprove, "654321", 20},
+        {Want::kCard, 9999, "4111111111111111", Act::kApprove, "123456", 0},
+        {Want::kCard, 10000, "4111111111111111", Act::kDecline, "CALL CENTER", 0},
+        {Want::kCheck, 2895, "123456789", Act::kApprove, "222222", 0},
+        {Want::kDebit, 2895, "4111111111111111", Act::kApprove, "333333", 0},
+        {Want::kDebit, 2895, "4000000000000002", Act::kApprove, "333333", 0},
+        {Want::kRoom, 2895, "H/1234", Act::kGuests, "", 0},
+        {Want::kRoom, 2895, "999", Act::kRefuse, "NO SUCH ROOM", 0},
+    };
+    for (const Case& c : cases) {
+        const Rule r = pick_rule(rules, RequestFacts{c.what, c.cents, c.ending_of});
+        EXPECT_EQ(r.act, c.act) << c.ending_of << " " << c.cents;
+        if (c.act == Act::kApprove) {
+            EXPECT_EQ(r.code, c.code_or_text) << c.ending_of;
+        } else if (c.act == Act::kDecline || c.act == Act::kRefuse) {
+            EXPECT_EQ(r.text, c.code_or_text) << c.ending_of;
+        }
+        EXPECT_EQ(r.delay_seconds, c.delay) << c.ending_of;
+    }
+}
+
+TEST(CreditRules, AnyRuleLeavesRoomsToRoomRulesUnlessSilentAndNoMatchHasAnAnswer) {
+    std::vector<std::string> errors;
+    const auto rules = parse_rules("* * * decline NO\n", errors);
+    EXPECT_EQ(pick_rule(rules, RequestFacts{Want::kDebit, 100, "1"}).act, Act::kDecline);
+    const Rule room = pick_rule(rules, RequestFacts{Want::kRoom, 100, "101"});
+    EXPECT_EQ(room.act, Act::kGuests);
+    EXPECT_EQ(room.guests, std::vector<std::string>{"GUEST ONE"});
+    EXPECT_EQ(pick_rule(parse_rules("* * * silent\n", errors), RequestFacts{Want::kRoom, 1, ""}).act,
+              Act::kSilent);
+    const Rule none = pick_rule({}, RequestFacts{Want::kCard, 100, "4111111111111111"});
+    EXPECT_EQ(none.act, Act::kApprove);
+    EXPECT_EQ(none.code, "123456");
+}
+
+}  // namespace
+}  // namespace pos::creditsim
