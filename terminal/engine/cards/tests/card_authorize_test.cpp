@@ -17,6 +17,7 @@
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/credit_host.h"
 #include "terminal/engine/testsupport/item_fixture.h"
@@ -351,6 +352,67 @@ TEST_F(CardAuthorizeTest, TheTenderScreensCardKeyAuthorizesThePendingLine) {
     EXPECT_EQ(check_line(2)[27], 'Z');
     EXPECT_EQ(check_line(2).substr(45, 16), "4111111111111111");
     EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 0);
+}
+
+// The debit key (4) sends the card of each pending line as it stands, without asking for one,
+// and then verifies the over-tender; without pending lines it says so.
+TEST_F(CardAuthorizeTest, TheDebitKeySendsTheLinesOwnCard) {
+    bridge.stop_after_empty_reads(20);
+    put_line(1, "11001", "   50.00", '1');
+    put_line(2, "96101", "   20.00", ' ', '6');
+    std::string line = check_line(2);
+    line.replace(36, 8, "Visa    ");
+    line[27] = 'z';
+    line.replace(45, 16, "5500000000000004");
+    line.replace(102, 4, "0127");
+    engine.state.tables.write(Role::kCheckLines, 2, line.data());
+    refresh_check_totals(engine, 0);
+    bridge.type(std::string("\x14") + "\x04");
+    std::uint16_t status = 0;
+    try {
+        tender::tender_payment(engine, status);
+    } catch (const shell::engine_abort&) {
+    }
+    EXPECT_EQ(bridge.calls_of(shell::REQ_SWIPE_CARD_DIALOG).size(), 0u);
+    ASSERT_EQ(host.posts.size(), 1u);
+    EXPECT_EQ(platform::get_u16(host.posts[0].data() + 25), 0);
+    EXPECT_EQ(post(0, 30, 20), "5500000000000004    ");
+    EXPECT_EQ(post(0, 51, 4), "0127");
+    EXPECT_EQ(check_line(2)[27], 'Z');
+    EXPECT_EQ(check_line(2)[107], '1');
+    EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 1);
+
+    // No pending line left.
+    bridge.clear_calls();
+    engine.state.keys.last_key = 4;
+    std::int16_t result = 9;
+    authorize_card_key(engine, 2, result);
+    EXPECT_EQ(result, 1);
+    EXPECT_NE(boxes().find("No OPEN Credit TRANS"), std::string::npos);
+}
+
+// The host functions' wait: their request is written already, so the wait only reads the record
+// (mode 1) and takes the answer of its kind + 10.
+TEST_F(CardAuthorizeTest, TheHostAnswersWaitReadsWithoutWritingAndTakesItsKindPlusTen) {
+    struct Case {
+        std::uint8_t kind;
+        std::int16_t status;
+        int reads;
+    } cases[] = {{70, 0, 1}, {13, 1, 99}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.kind));
+        std::string data(234, ' ');
+        data[0] = 2;
+        data[1] = 0;
+        data[2] = static_cast<char>(c.kind);
+        host.put(host.key(), data, 44);
+        host.reads_of = 0;
+        std::int16_t status = 9;
+        await_authorization(engine, 60, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(host.reads_of, c.reads);
+        EXPECT_TRUE(host.writes_of.empty());
+    }
 }
 
 }  // namespace
