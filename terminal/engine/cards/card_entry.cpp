@@ -290,6 +290,7 @@ void enter_card_data(Engine& e, std::uint8_t& key, std::int16_t& length, std::in
     length = 0;
     outcome = 1;
     c.number_length = 0;
+    c.micr_length = 0;
     c.swiped = false;
     c.help_answer = 0;
     std::memcpy(c.expiry, "MMYY", 4);

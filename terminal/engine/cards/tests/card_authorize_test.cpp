@@ -415,5 +415,34 @@ TEST_F(CardAuthorizeTest, TheHostAnswersWaitReadsWithoutWritingAndTakesItsKindPl
     }
 }
 
+// The order's stored card, once the operator confirms it, is the card (marked as not swiped
+// and not answered on line); refused, the swipe dialog asks for a card.
+TEST_F(CardAuthorizeTest, TheOrdersStoredCardIsUsedOnceConfirmed) {
+    struct Case {
+        std::uint16_t answer;
+        std::int16_t outcome;
+        int swipe_dialogs;
+    } cases[] = {{1, 0, 0}, {2, 4, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        bridge.clear_calls();
+        CardEntryState& s = engine.state.cards.entry;
+        s.has_stored = true;
+        std::memcpy(s.stored_number, "4111111111111111", 16);
+        std::memcpy(s.stored_expiry, "1225", 4);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, c.answer);
+        EXPECT_EQ(enter(""), c.outcome);
+        EXPECT_NE(texts_of(shell::REQ_ASK_OK_CANCEL).find("Verify Stored CC Use"), std::string::npos);
+        EXPECT_EQ(bridge.calls_of(shell::REQ_SWIPE_CARD_DIALOG).size(),
+                  static_cast<std::size_t>(c.swipe_dialogs));
+        if (c.outcome == 0) {
+            EXPECT_EQ(std::string(s.number, 16), "4111111111111111");
+            EXPECT_EQ(std::string(s.expiry, 4), "1225");
+            EXPECT_EQ(s.approval_mark, '1');
+            EXPECT_FALSE(s.swiped);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pos::engine
