@@ -350,7 +350,7 @@ void card_tender_entry_run(Engine& e, std::int16_t& result) {
         else if (text[i] < '0' || text[i] > '9')
             return;
     }
-    if (length == 0 || points > 1) return;
+    if (length <= 0 || length > kAmountField || points > 1) return;
     char typed[kAmountField + 1] = {};
     std::memcpy(typed, text, static_cast<std::size_t>(length));
     double amount = std::strtod(typed, nullptr);

@@ -74,7 +74,9 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     // card is given and takes it keyed (or swiped through a keyboard reader) at its prompt.
     SwipeCardAnswer run_swipe_card() override {
         not_built("CSwipeCardDlg");
-        return {.unavailable = true};
+        SwipeCardAnswer none;
+        none.unavailable = true;
+        return none;
     }
     int run_transfer() override { return not_built("CTransferDlg"); }
     void run_preset_editor() override { not_built("CPresetMaskDlg"); }

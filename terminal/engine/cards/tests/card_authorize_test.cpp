@@ -176,6 +176,26 @@ TEST_F(CardAuthorizeTest, NoAnswerLeavesTheLinePendingAndCLEARReturnsAtOnce) {
     EXPECT_EQ(platform::get_u16(host.current().data() + 22), 1);
 }
 
+// The amount typed at "AMOUNT": cents without a point, as typed with one; nothing above zero
+// writes no line.
+TEST_F(CardAuthorizeTest, TheCardKeysAmountIsInCentsUnlessAPointIsTyped) {
+    struct Case {
+        const char* typed;
+        const char* amount;  // "" no line
+    } cases[] = {{"2895\r", "   28.95"}, {"28.5\r", "   28.50"}, {"0\r", ""}, {"-5\r", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        engine.state.check.line_count = 0;
+        const bool line = *c.amount != '\0';
+        if (line) swipe(kSwipe);
+        card_key(c.typed);
+        ASSERT_EQ(line_count(), line ? 1 : 0);
+        if (line) {
+            EXPECT_EQ(columns(1, 70, 77), c.amount);
+        }
+    }
+}
+
 // The main loop's card key itself: an order open, the key, the code, the amount and a swipe.
 TEST_F(CardAuthorizeTest, TheMainLoopsCardKeyRunsTheCardTender) {
     engine.state.facility.loaded.own_preset_set = 1;
@@ -224,8 +244,11 @@ TEST_F(CardAuthorizeTest, AKeyedNumberIsCheckedBeforeItIsTaken) {
         bridge.clear_calls();
         no_reader();
         EXPECT_EQ(enter(c.keys), c.outcome);
-        if (*c.box) EXPECT_NE(boxes().find(c.box), std::string::npos) << boxes();
-        if (!*c.box) EXPECT_EQ(boxes(), "");
+        if (*c.box) {
+            EXPECT_NE(boxes().find(c.box), std::string::npos) << boxes();
+        } else {
+            EXPECT_EQ(boxes(), "");
+        }
         // The number never shows in the clear: '*' on the prompt line, the last four on the panel.
         EXPECT_EQ(prompts().find("41111"), std::string::npos);
         EXPECT_EQ(bridge.keys_left(), 0u);

@@ -210,7 +210,7 @@ TEST_F(DialogRunnersTest, TheModalSwipeDialogAnswersZeroMinusOneOrOneWithItsEntr
         {{false, false, "IGNORED"}, 0, ""},
         {{true, true, "IGNORED"}, 65535, ""},
         {{true, false, "4111"}, 1, "4111"},
-        {{.text = "IGNORED", .unavailable = true}, 65535, ""},
+        {{false, false, "IGNORED", true}, 65535, ""},
     };
     for (const auto& c : cases) {
         dialogs.swipe = c.swipe;
