@@ -26,4 +26,49 @@ void enter_card_data(Engine& e, std::uint8_t& key, std::int16_t& length, std::in
 // answer's first data byte, type_text = its 2-character card type code; status 0 answered.
 void lookup_card_type(Engine& e, const char* number, char* type_text, std::int16_t& accepted, std::int16_t& status);
 
+// What the card and check authorizations share.
+namespace cards {
+
+// Keys that the entry prompts and the authorization loop act on.
+inline constexpr std::uint8_t kRepeatKey = 6;
+inline constexpr std::uint8_t kOverTenderKey = 10;
+inline constexpr std::uint8_t kApprovalKey = 33;
+
+enum class Route { kCardTender, kLines, kCheck };
+
+// How one line is authorized: the path, the key that started it (the tender screen's card keys
+// 4 and 5), whether the line's own card is sent without an entry (the debit key found card
+// lines) and whether the card of the line approved just before goes on (a refund chain).
+struct LineAuthorization {
+    Route route = Route::kCardTender;
+    std::uint8_t key = 0;
+    bool line_card = false;
+    bool chained = false;
+};
+
+inline constexpr std::int16_t kApproved = 0;
+inline constexpr std::int16_t kNothingDone = 1;
+inline constexpr std::int16_t kCancelled = 2;
+inline constexpr std::int16_t kToOverTender = 3;  // the operator's key 10 at the card entry
+
+// Card entry, request, wait and answer for check line n, until it is approved, cancelled or
+// ended. On approval `chain` says whether the next pending line goes on with the same card.
+std::int16_t authorize_tender_line(Engine& e, LineAuthorization& how, std::int16_t n, bool& chain);
+
+// A swiped text (starting anywhere before its ';' sentinel) into the card entry: track 2, the
+// number and the expiry. false, with message 72 or 272 shown, when it cannot be a card.
+bool take_swiped_card(Engine& e, const char* text, int n);
+// A keyed number's form: false, with message 72 or 272 shown, when it cannot be a card number.
+bool keyed_number_acceptable(Engine& e, const char* number, int n);
+// Asks for the expiry until a valid one is keyed; false when the operator cleared.
+bool enter_card_expiry(Engine& e);
+// The keyed approval code (message 640); false when the operator cleared.
+bool enter_approval_code(Engine& e);
+// The card number as it may be shown: every character but the last four becomes 'x'.
+void mask_card_number(const char* number, int n, char* shown);
+// The card entry state and the credit record image lose every card datum (the tender ended).
+void wipe_card_entry(Engine& e);
+
+}  // namespace cards
+
 }  // namespace pos::engine

@@ -33,6 +33,19 @@ struct CardEntryState {
     // The order identification kept while a card tender runs, restored when it is cancelled.
     char saved_order_id[15] = {};
     bool order_id_saved = false;
+    // The check line being authorized, and a check's MICR text ('T' + transit + 'T' + the rest).
+    std::int16_t line = 0;
+    char micr[100] = {};
+    std::int16_t micr_length = 0;
+};
+
+// The check tenders' configuration: a line coded "912" whose caption begins with one of the two
+// captions is a check; a check whose caption begins with the 3-character code is sent as the
+// second check kind. Blank: none configured.
+struct CheckTenderSettings {
+    char captions[2][8] = {{'C', 'h', 'e', 'c', 'k', ' ', ' ', ' '},
+                           {'C', 'H', 'E', 'C', 'K', ' ', ' ', ' '}};
+    char second_kind_code[3] = {' ', ' ', ' '};
 };
 
 // What the card dialogs and the check verification answered: the reply text for the slip and
@@ -67,6 +80,7 @@ struct CardState {
     CardEntryState entry;
     CardExchangeState exchange;
     RoomChargeState room;
+    CheckTenderSettings checks;
     // A request already posted in the credit record (a previous over-tender round): the wait
     // polls without writing it again.
     bool request_posted = false;

@@ -75,6 +75,9 @@ struct KeyEntryState {
     char upc_field[12] = {};  // a scanned code, as the scanner reader leaves it
     std::int16_t selected_line = -1;
     std::int16_t field_input_mode = 0;
+    // Set for one field that takes a swipe: the swipe ends the field with nothing typed and stays
+    // whole in card_text for the caller (take_card_swipe), however wide the field.
+    bool field_leaves_swipe = false;
     std::int16_t last_raw_status = 0;  // what the last raw read took (raw_key_read.h)
     std::int16_t clock_ticks = 0;
     std::int16_t prompt_suppression = 0;  // 1: prompt updates suppressed

@@ -257,6 +257,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     k.field_echo_column = 0;
     f.mask = k.field_echo_mask;
     k.field_echo_mask = 0;
+    const bool leaves_swipe = k.field_leaves_swipe;
+    k.field_leaves_swipe = false;
     std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
     std::memset(typed, ' ', sizeof typed);
     std::memset(text, ' ', static_cast<std::size_t>(f.width));
@@ -301,6 +303,10 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
             break;
         }
         if (last == kEmpty) {
+            if (swipe_field(f) && k.last_raw_status == kRawTrack2 && leaves_swipe) {
+                f.outcome = kFieldDone;
+                break;
+            }
             if (swipe_field(f) && k.last_raw_status == kRawTrack2) {
                 char card[kTrack2Kept];
                 std::int16_t count = take_card_swipe(e, card);

@@ -3,6 +3,10 @@
 #include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/cards/card_record.h"
 #include "terminal/engine/cards/digit_option.h"
+#include <string>
+
+#include "terminal/engine/cards/card_authorize.h"
+#include "terminal/engine/cards/card_request.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
@@ -10,6 +14,7 @@
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/load/load_seams.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/loop/soft_key_menu.h"
 #include "terminal/engine/orders/order_lists.h"
@@ -21,8 +26,9 @@
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 #include "terminal/engine/printing/reprint_order.h"
-#include "terminal/engine/scanning/scanned_code.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/scanning/lookup_entry.h"
+#include "terminal/engine/scanning/scanned_code.h"
 #include "terminal/engine/scanning/scanner_input.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
@@ -163,6 +169,27 @@ void install_engine_seams(Engine& e) {
         refund_card_transaction_run(en);
     };
     e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
+    // The card room's: the main loop's card tender key, the card keys, and the terminal's credit
+    // record for the host functions. The host answer has written its own request: the wait only
+    // polls for the answer of its kind (mode 1, no write).
+    loop_seams(e).card_tender_entry = [](Engine& en) {
+        en.seams.log.record("card_tender_entry", {});
+        std::int16_t result = 1;
+        card_tender_entry_run(en, result);
+    };
+    item_seams(e).authorize_card_key = [](Engine& en, std::int16_t kind, std::int16_t& result) {
+        en.seams.log.record("authorize_card_key", {kind});
+        authorize_card_key_run(en, kind, result);
+    };
+    report_seams(e).post_terminal_request = [](Engine& en, char kind, const char* data, std::int16_t& out) {
+        en.seams.log.record("post_terminal_request", {}, std::string(1, kind) + std::string(data, 128));
+        post_terminal_request_run(en, kind, data, out);
+    };
+    report_seams(e).await_authorization = [](Engine& en, std::int16_t report, std::int16_t& status) {
+        en.seams.log.record("await_authorization", {report});
+        std::uint8_t key = 0;
+        await_authorization(en, 1, report, key, status);
+    };
 }
 
 }  // namespace pos::engine

@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::uint16_t kReadFunction = 2;
 constexpr std::uint16_t kWriteFunction = 9;
+constexpr std::uint16_t kVerifyCardFunction = 30;
 
 void put_text(std::uint8_t* at, const std::string& text, std::size_t width) {
     std::memset(at, ' ', width);
@@ -62,6 +63,25 @@ std::uint16_t CreditHost::request1(std::uint16_t function, const void* data, std
     if (fail_reads && function == kReadFunction && length >= record_request::kSize &&
         std::memcmp(bytes + record_request::kKey, key_.data(), server_record::kKeySize) == 0)
         return 0;
+    if (function == kVerifyCardFunction) {
+        std::string number(reinterpret_cast<const char*>(bytes), length);
+        number = number.substr(0, number.find_first_of(std::string(" \0", 2)));
+        verified.push_back(number);
+        std::uint8_t accepted = 0;
+        std::string code = "ER";
+        for (const CardType& t : card_types)
+            if (number.rfind(t.prefix, 0) == 0) {
+                accepted = t.accepted ? 1 : 0;
+                code = t.code;
+                break;
+            }
+        head[0] = 3;
+        platform::put_u16(head + 1, 1);
+        platform::put_u16(head + 3, 3);
+        reply[0] = accepted;
+        std::memcpy(reply + 1, code.data(), 2);
+        return 1;
+    }
     if (function == kWriteFunction && length >= server_record::kSize &&
         std::memcmp(bytes, key_.data(), server_record::kKeySize) == 0) {
         Record r;

@@ -2,7 +2,8 @@
 // it: each request written with status 1 takes the next scripted answer, which appears after a
 // number of reads of the record (status 2, the request's kind + 10, the answer over bytes 25-78,
 // every other byte as the terminal wrote it). A raw answer puts its text at 25 instead (the
-// hotel interface's room-charge answers). Every write of the record is kept.
+// hotel interface's room-charge answers). Every write of the record is kept. The terminal
+// server's card verification is answered too.
 #pragma once
 
 #include <deque>
@@ -29,6 +30,16 @@ class CreditHost : public RecordServer {
 
     // The terminal's record, blank, status 0, record number 40 + terminal.
     explicit CreditHost(int terminal);
+
+    // The terminal server's card verification (function 30) answers by the number's first
+    // digits; a number no entry begins is "ER", not accepted.
+    struct CardType {
+        std::string prefix;
+        bool accepted = true;
+        std::string code;
+    };
+    std::vector<CardType> card_types{{"4", true, "VI"}, {"5", true, "MC"}, {"6", false, "DS"}};
+    std::vector<std::string> verified;  // the numbers asked about
 
     std::deque<Answer> answers;     // one per posted request; none left: silent
     std::vector<Record> posts;      // the record as each request was written (status 1)

@@ -95,6 +95,7 @@ int QtWindowSide::run_delivery_history_dialog(BridgeText& buffer, int count, int
 
 PanelAnswer QtWindowSide::run_swipe_card_dialog() {
     const SwipeCardAnswer a = dialogs_->run_swipe_card();
+    if (a.unavailable) return {kSwipeCancelled, {}};
     if (!a.ok) return {0, {}};
     if (a.cancelled) return {kSwipeCancelled, {}};
     return {1, a.text};

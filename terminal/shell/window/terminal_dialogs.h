@@ -2,8 +2,8 @@
 // card dialogs, the order lists, the transfer selection, the manager's editors, ...). Their
 // forms and handlers are the terminal dialogs' work, which plugs in here; the key view's runners
 // (QtWindowSide) give each what it needs and read back what it answers. Until they are built,
-// TerminalDialogsNotBuilt answers every one as a dialog closed with Cancel and traces it as not
-// available.
+// TerminalDialogsNotBuilt answers every one as a dialog closed with Cancel (the swipe dialog as
+// no reader) and traces it as not available.
 #pragma once
 
 #include <string>
@@ -20,6 +20,7 @@ struct SwipeCardAnswer {
     bool ok = false;         // the dialog ended with OK
     bool cancelled = false;  // its cancelled mark
     std::string text;        // its entry text
+    bool unavailable = false;  // no swipe dialog on this terminal: the engine takes the card otherwise
 };
 
 class TerminalDialogs {
@@ -69,9 +70,13 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     int run_delivery_history(std::string_view, BridgeText&, int, int) override {
         return not_built("CDeliveryHistoryDlg");
     }
+    // Without the dialog the terminal has no card reader of its own: the engine then asks how the
+    // card is given and takes it keyed (or swiped through a keyboard reader) at its prompt.
     SwipeCardAnswer run_swipe_card() override {
         not_built("CSwipeCardDlg");
-        return {};
+        SwipeCardAnswer none;
+        none.unavailable = true;
+        return none;
     }
     int run_transfer() override { return not_built("CTransferDlg"); }
     void run_preset_editor() override { not_built("CPresetMaskDlg"); }

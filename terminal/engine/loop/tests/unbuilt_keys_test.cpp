@@ -100,6 +100,8 @@ class UnbuiltKeysTest : public ItemRoadTest {
         order_seams(engine).tender_payment = [](Engine& e, std::uint16_t& status) {
             record_unbuilt(e, "tender_payment", {status});
         };
+        // So does the card tender key (built: cards/tests/card_authorize_test.cpp).
+        loop_seams(engine).card_tender_entry = [](Engine& e) { record_unbuilt(e, "card_tender_entry", {}); };
         add_item({"11001", "BURGER", 495}, 1);
         TestItem duplicate{"85011", "*Dup", 0};
         duplicate.function = 11;

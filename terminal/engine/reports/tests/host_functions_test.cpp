@@ -230,6 +230,10 @@ TEST_F(HostFunctionsTest, TheHostsAnswerToASentOrderIsPostedWaitedForAndPrinted)
     };
     std::memcpy(engine.state.order.header, "0001", 4);
     std::memcpy(engine.state.order.header + 45, "   12.50", 8);
+    // The wait on the credit record is the card room's (cards/tests); here its calls are counted.
+    report_seams(engine).await_authorization = [](Engine& e, std::int16_t report, std::int16_t&) {
+        e.seams.log.record("await_authorization", {report});
+    };
     for (const auto& c : cases) {
         server.written.clear();
         server.requests.clear();

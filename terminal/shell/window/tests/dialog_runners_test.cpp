@@ -226,6 +226,7 @@ TEST_F(DialogRunnersTest, TheModalSwipeDialogAnswersZeroMinusOneOrOneWithItsEntr
         {{false, false, "IGNORED"}, 0, ""},
         {{true, true, "IGNORED"}, 65535, ""},
         {{true, false, "4111"}, 1, "4111"},
+        {{false, false, "IGNORED", true}, 65535, ""},
     };
     for (const auto& c : cases) {
         dialogs.swipe = c.swipe;
@@ -242,6 +243,9 @@ TEST_F(DialogRunnersTest, UntilTheTerminalDialogsAreBuiltEachIsNotAvailableAndCh
     EXPECT_TRUE(trace.contains("not available (CReportDateDlg)"));
     run(REQ_TRANSFER_DIALOG);
     EXPECT_TRUE(trace.contains("not available (CTransferDlg)"));
+    // No swipe dialog: no reader, which the engine answers with its own card entry.
+    EXPECT_EQ(run(REQ_SWIPE_CARD_DIALOG, 0, 0, "OLD TEXT").result, 65535);
+    EXPECT_TRUE(trace.contains("not available (CSwipeCardDlg)"));
     EXPECT_TRUE(queued().empty());
 }
 
