@@ -147,7 +147,7 @@ void fill_request(Engine& e, const LineAuthorization& how, const char* line) {
 }
 
 // Step 6 for a line taken without an on-line authorization: the answer made here.
-void local_answer(Engine& e) {
+void local_card_answer(Engine& e) {
     const CardEntryState& c = e.state.cards.entry;
     std::uint8_t* r = e.state.server.record;
     char key[server_record::kKeySize];
@@ -282,7 +282,7 @@ std::int16_t authorize_tender_line(Engine& e, LineAuthorization& how, std::int16
         }
         // Steps 5 and 6.
         if (local) {
-            local_answer(e);
+            local_card_answer(e);
         } else {
             if (!read_credit_record(e)) return kNothingDone;
             fill_request(e, how, line);

@@ -266,6 +266,8 @@ class Verification {
 }  // namespace
 
 void authorize_over_tender(Engine& e, std::int16_t& result) {
+    // The card paths' hand-over is kept in the seam log as their calls through seams are.
+    e.seams.log.record("authorize_over_tender", {});
     Verification v(e);
     result = v.run();
 }

@@ -1,12 +1,12 @@
 #include "terminal/engine/loop/seam_install.h"
 
-#include "terminal/engine/cards/room_charge.h"
-#include "terminal/engine/cards/card_record.h"
-#include "terminal/engine/cards/digit_option.h"
 #include <string>
 
 #include "terminal/engine/cards/card_authorize.h"
+#include "terminal/engine/cards/card_record.h"
 #include "terminal/engine/cards/card_request.h"
+#include "terminal/engine/cards/digit_option.h"
+#include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
