@@ -97,6 +97,10 @@ void PelmoraOnDemoSite::SetUp() {
 
     ASSERT_TRUE(testsupport::make_demo_site(site.path())) << read_file(site.path() / "make.out");
     pos_dir = site.path() / "C" / "Pos";
+    if (credit_program) {
+        ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
+            << read_file(site.path() / "install-creditsim.out");
+    }
     touch_map = site.path() / "touch.map";
     ASSERT_TRUE(start_receipt_printer()) << "terminal 4's receipt printer could not be made";
     port = testsupport::free_loopback_port();

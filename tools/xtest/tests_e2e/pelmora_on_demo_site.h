@@ -127,6 +127,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // false (a fixture sets it before SetUp runs): the receipt printer has no paper (CTS off), so
     // the load's print fails and the load says "Printer Not Ready !!", a box to type at.
     bool receipt_paper = true;
+    // true (a fixture sets it before SetUp runs): the credit simulator is installed as the site's
+    // credit program, which TKV_TS starts with the site; its lines go to the console.
+    bool credit_program = false;
     tools::MuxSimulator& receipt_sim;
     tools::SimulatedPort*& receipt_printer;
 
