@@ -167,5 +167,29 @@ TEST_F(CardTenderE2E, ASwipedCardIsApprovedByTheCreditProgramAndReachesTheQueues
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(r + 25), 231), std::string(231, ' '));
 }
 
+// The Room media charges the check to a guest's folio: the first post brings the room's guests,
+// the cashier picks the second, and the second post, with her name, is posted by the hotel side.
+TEST_F(CardTenderE2E, ARoomChargeIsPostedToTheChosenGuest) {
+    run_steps({{"", "1001"},
+               {"", "14\r"},
+               {"", "\xf5"},
+               {"", "\x12"},
+               {"", "969\xc9"},
+               {"Enter ID#", "H/1234\r"},
+               {"SMITH MARY", "2\r"},
+               {"POSTED", "\x14"}});
+    const std::string console = testsupport::read_file(site.path() / "ts.out");
+    ASSERT_NE(console.find("TKV_FS: order 000014 posted from terminal 4, 2 lines"), std::string::npos)
+        << console << shown();
+    // CLASSIC 8.95 + tax 0.74 = 9.69 charged to the room.
+    const auto lines = order_lines(site_file(pos_dir, "ORDER.QUE"), "000014");
+    ASSERT_EQ(lines.size(), 2u);
+    const std::string& room = lines[1];
+    EXPECT_EQ(room.substr(30, 5), "91501");
+    EXPECT_EQ(room.substr(69, 8), "    9.69");
+    EXPECT_EQ(room.substr(45, 6), "H/1234");
+    EXPECT_EQ(room[79], '5');
+}
+
 }  // namespace
 }  // namespace pos::engine
