@@ -475,6 +475,28 @@ void authorize_card_lines(Engine& e, std::int16_t& result) {
     }
 }
 
+void authorize_card_line_without_dialog(Engine& e, std::int16_t n, std::int16_t& result) {
+    WipeAtEnd wipe{e};
+    result = cards::kNothingDone;
+    char line[cl::kSize];
+    e.state.tables.read(Role::kCheckLines, n, line);
+    std::int16_t r = cards::kNothingDone;
+    if (check_line(e, line)) {
+        e.state.cards.entry.line = n;
+        authorize_check_tender(e, r);
+    } else {
+        LineAuthorization how{.route = Route::kLines, .key = 0, .line_card = false, .chained = false};
+        bool chain = false;
+        r = cards::authorize_tender_line(e, how, n, chain);
+        // The card amount and tip follow the approval, as after the card key.
+        if (r == cards::kApproved) {
+            std::int16_t over = 1;
+            authorize_over_tender(e, over);
+        }
+    }
+    result = r == cards::kApproved ? cards::kApproved : cards::kNothingDone;
+}
+
 void authorize_card_key_run(Engine& e, std::int16_t call_kind, std::int16_t& result) {
     result = 1;
     static_assert(sizeof(e.state.item.entry) == er::kSize);

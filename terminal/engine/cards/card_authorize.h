@@ -19,6 +19,11 @@ void authorize_card_lines(Engine& e, std::int16_t& result);
 // runs authorize_card_lines and refreshes the totals; other kinds keep the working line's copy
 // and answer 1.
 void authorize_card_key_run(Engine& e, std::int16_t call_kind, std::int16_t& result);
+// Card line n, written by the tender screen while the window side has no card dialog to take its
+// card: the card is taken by the card entry (swipe, keyed number, keyed approval) and authorized
+// through the credit record as the card key's line authorization does, then the card amount and
+// tip are verified. result 0 approved, 1 not.
+void authorize_card_line_without_dialog(Engine& e, std::int16_t n, std::int16_t& result);
 // The card entry dialogue. outcome 0 card ready (on line), 1 nothing, 2 restart, 3 approval
 // keyed (local), 4 cancelled.
 void enter_card_data(Engine& e, std::uint8_t& key, std::int16_t& length, std::int16_t& outcome);

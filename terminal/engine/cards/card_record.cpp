@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
@@ -121,7 +122,12 @@ void exchange_record(Engine& e, shell::RequestCode code, std::int16_t call_kind,
         const CheckTotals& t = e.state.check_totals.totals;
         amount_text(t.SubTotal + t.TaxTotal + t.ChargeTotal, record + cr::kAmountDue);
     }
-    request_text(e, code, record, cr::kSent);
+    const std::uint16_t ran = request_text(e, code, record, cr::kSent);
+    if (ran == kNoCardDialog) {
+        result = kCardDialogMissing;
+        refresh_check_totals(e, 0);
+        return;
+    }
     char answer[cr::kSize];
     std::memset(answer, 0, sizeof answer);
     e.bridge.get_bridge_text(answer, answer_size);
@@ -251,6 +257,8 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     const bool debit = n > 0 && line[cl::kLineType] == '4';
     exchange_record(e, debit ? shell::REQ_DEBIT_CARD_DIALOG : shell::REQ_CREDIT_CARD_DIALOG, call_kind, false,
                     cr::kSize, result);
+    // Without the card dialogs the card entry takes the card and authorizes the line.
+    if (result == kCardDialogMissing) authorize_card_line_without_dialog(e, n, result);
 }
 
 void exchange_check_verify_record(Engine& e, std::int16_t call_kind, std::int16_t& result) {

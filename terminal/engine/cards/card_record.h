@@ -8,6 +8,11 @@ namespace pos::engine {
 
 struct Engine;
 
+// The window side answers a card dialog request with this when it has no card dialogs; the
+// exchange then answers kCardDialogMissing (the card entry runs instead).
+inline constexpr std::uint16_t kNoCardDialog = 0xFFFF;
+inline constexpr std::int16_t kCardDialogMissing = 2;
+
 // Sends the working card line as a 200-byte record to the card dialog its kind calls for, takes
 // the answer back, writes the line, handles the debit fee, refreshes the totals. result 0 done,
 // 1 no answer.

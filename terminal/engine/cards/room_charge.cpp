@@ -207,7 +207,10 @@ void show_result_text(Engine& e) {
 bool choose_guest(Engine& e, RoomChargeState& room) {
     const char* names = text_at(e, rr::kGuestList);
     for (;;) {
-        show_prompt(e, 0, 'x', 1);
+        // The whole prompt line: the wait's text must not stay beside the choice.
+        char prompt[kPromptLine + 1];
+        std::snprintf(prompt, sizeof prompt, "%-*s", kPromptLine, "x  Guest 1-8");
+        show_prompt_text(e, prompt, kPromptLine);
         char text[24];
         std::memset(text, ' ', sizeof text);
         std::uint8_t key = 0;

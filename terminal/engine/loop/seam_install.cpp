@@ -189,6 +189,8 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("await_authorization", {report});
         std::uint8_t key = 0;
         await_authorization(en, 1, report, key, status);
+        // CLEAR ends the caller's waits too, not only this one.
+        if (status != 0 && key == kClearWhileWaiting) status = kWaitCleared;
     };
 }
 

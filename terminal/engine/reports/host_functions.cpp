@@ -170,7 +170,7 @@ void print_host_answer_run(Engine& e) {
         if (out == 0) break;
     }
     std::int16_t status = 1;
-    for (int attempt = 0; attempt < kDoneWaits && status != 0; ++attempt) await_authorization(e, kRequestDoneReport, status);
+    for (int attempt = 0; attempt < kDoneWaits && status == 1; ++attempt) await_authorization(e, kRequestDoneReport, status);
     print_answer_lines(e);
 }
 

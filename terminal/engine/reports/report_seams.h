@@ -35,7 +35,9 @@ inline ReportSeams& report_seams(Engine& e) {
 void fetch_server_records(Engine& e);
 void summarize_tips_report(Engine& e, std::int16_t report);
 void post_terminal_request(Engine& e, char kind, const char* data, std::int16_t& out);
-// status 0: the request was answered.
+// status 0: the request was answered; 1 not (yet); kWaitCleared: the operator ended the wait.
+inline constexpr std::int16_t kWaitCleared = 2;
+inline constexpr std::uint8_t kClearWhileWaiting = 20;
 void await_authorization(Engine& e, std::int16_t report, std::int16_t& status);
 
 }  // namespace pos::engine

@@ -85,13 +85,11 @@ bool load_media(Engine& e, const char* code, const char* caption) {
     std::uint8_t item[ItemRecord::kSize] = {};
     read_item_record(e, position, item);
     std::memcpy(t.code, code, 5);
-    if (caption != nullptr) {
-        std::memcpy(t.caption, caption, 8);
-    } else {
-        char index[PluIndexEntry::kSize];
-        read_plu_index(e, position, index);
-        std::memcpy(t.caption, index + PluIndexEntry::kShortName, 8);
-    }
+    char index[PluIndexEntry::kSize];
+    read_plu_index(e, position, index);
+    std::memcpy(t.caption, caption != nullptr ? caption : index + PluIndexEntry::kShortName, 8);
+    // The media's group goes with its line (a card media of group 9999 is authorized locally).
+    e.state.item.current_group = index_group(index);
     t.tender_class =
         item[ItemRecord::kClass] >= 1 && item[ItemRecord::kClass] <= 4 ? item[ItemRecord::kClass] : 1;
     t.kind = item[ItemRecord::kKind] <= 9 ? item[ItemRecord::kKind] : 0;

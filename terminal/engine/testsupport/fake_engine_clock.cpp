@@ -1,5 +1,8 @@
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 
+#include <chrono>
+#include <thread>
+
 #include "platform/clock.h"
 
 namespace pos::engine::testing {
@@ -17,6 +20,8 @@ std::tm FakeEngineClock::local_time() {
 void FakeEngineClock::sleep_ms(int ms) {
     if (ms < 0) ms = 0;
     advance_ms(ms);
+    // A peer program that answers in its own time (the credit program) needs the waits to last.
+    if (really_sleep) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     slept_ms_ += ms;
     ++sleeps_;
 }

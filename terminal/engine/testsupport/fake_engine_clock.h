@@ -21,6 +21,8 @@ class FakeEngineClock : public EngineClock {
     static FakeEngineClock now();
 
     void advance_ms(std::int64_t ms);
+    // Sleeps also pass on the wall clock while set (the clock still moves by what was slept).
+    bool really_sleep = false;
     std::int64_t slept_ms() const { return slept_ms_; }
     int sleeps() const { return sleeps_; }
 

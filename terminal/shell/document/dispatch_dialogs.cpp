@@ -151,9 +151,10 @@ DispatchOutcome open_orders(DispatchContext& c, PostedRequest& r) {
     return {};
 }
 
-// The card dialogs' outcome is the record they leave in the buffer; the request answers 0.
+// The card dialogs' outcome is the record they leave in the buffer; the request answers 0, or
+// 65535 on a terminal without the card dialogs.
 DispatchOutcome card_dialog(DispatchContext& c, PostedRequest& r) {
-    c.window.run_card_dialog(r.code, r.text);
+    r.result = c.window.run_card_dialog(r.code, r.text) < 0 ? 0xFFFF : 0;
     return {};
 }
 

@@ -53,6 +53,11 @@ void QtWindowSide::run_age_verify_dialog() {
 
 int QtWindowSide::run_card_dialog(RequestCode code, BridgeText& buffer) {
     const std::string request(text_of(buffer));
+    // A terminal without the card dialogs says so: the engine's card entry takes the card.
+    if (!dialogs_->has_card_dialogs()) {
+        buffer.bytes()[0] = 0;
+        return kNoCardDialogs;
+    }
     if (dialogs_->run_card_dialog(code, request, buffer)) return 1;
     // No dialog answered: the engine must not read its own record back as the answer (a debit
     // would take bytes 128-135 of it for a service fee). A zero first byte is no answer.

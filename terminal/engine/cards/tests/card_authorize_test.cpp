@@ -438,6 +438,22 @@ TEST_F(CardAuthorizeTest, TheHostAnswersWaitReadsWithoutWritingAndTakesItsKindPl
     }
 }
 
+// CLEAR during the host functions' wait ends the waits the answer's print would go on with: the
+// seam tells it apart from a wait that ran out.
+TEST_F(CardAuthorizeTest, ClearEndsTheHostAnswersWaitsForGood) {
+    std::string data(234, ' ');
+    data[0] = 1;
+    data[1] = 0;
+    data[2] = 60;
+    host.put(host.key(), data, 44);
+    host.reads_of = 0;
+    bridge.type("\x14");
+    std::int16_t status = 9;
+    await_authorization(engine, 60, status);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(host.reads_of, 1);
+}
+
 // The order's stored card, once the operator confirms it, is the card (marked as not swiped
 // and not answered on line); refused, the swipe dialog asks for a card.
 TEST_F(CardAuthorizeTest, TheOrdersStoredCardIsUsedOnceConfirmed) {

@@ -91,6 +91,8 @@ TEST_F(CardRecordTest, TheDialogsAnswerReplacesTheLineAndADebitFeeAddsItsOwnLine
         {"credit approved", '6', "    0.00", -1, shell::REQ_CREDIT_CARD_DIALOG, 0, 1, "Z", " "},
         {"debit without a fee", '4', "    0.00", -1, shell::REQ_DEBIT_CARD_DIALOG, 0, 1, "Z", "d"},
         {"debit with a fee of 1.50", '4', "    1.50", -1, shell::REQ_DEBIT_CARD_DIALOG, 0, 2, "Z", "d"},
+        {"debit with a fee of 0.01", '4', "    0.01", -1, shell::REQ_DEBIT_CARD_DIALOG, 0, 2, "Z", "d"},
+        {"debit with a fee of 10.00", '4', "   10.00", -1, shell::REQ_DEBIT_CARD_DIALOG, 0, 2, "Z", "d"},
         {"a zero first byte is no answer", '4', "    1.50", 0, shell::REQ_DEBIT_CARD_DIALOG, 1, 1, "z", " "},
         {"a first byte of 9 is no answer", '6', "    0.00", 9, shell::REQ_CREDIT_CARD_DIALOG, 1, 1, "z", " "},
     };
@@ -130,12 +132,12 @@ TEST_F(CardRecordTest, TheDialogsAnswerReplacesTheLineAndADebitFeeAddsItsOwnLine
             EXPECT_EQ(columns(3, 31, 35), "89111");
             EXPECT_EQ(columns(3, 37, 44), "SrvsFee ");
             EXPECT_EQ(columns(3, 47, 63), "Debit Service Fee");
-            EXPECT_EQ(columns(3, 70, 77), "    1.50");
-            EXPECT_EQ(columns(3, 83, 90), "    1.50");
-            EXPECT_EQ(std::string(engine.state.cards.exchange.debit_amounts[0][0], 8), "    1.50");
+            EXPECT_EQ(columns(3, 70, 77), c.fee);
+            EXPECT_EQ(columns(3, 83, 90), c.fee);
+            EXPECT_EQ(std::string(engine.state.cards.exchange.debit_amounts[0][0], 8), c.fee);
             EXPECT_EQ(std::string(engine.state.cards.exchange.debit_amounts[0][4], 8), "    5.00");
-            // The fee is charged: the check owes it besides the item.
-            EXPECT_NEAR(totals().SubTotal, 31.50, 0.001);
+            // The fee is charged: the check owes it besides the item's 30.00.
+            EXPECT_NEAR(totals().SubTotal, 30.00 + std::stod(c.fee), 0.001);
         }
     }
 }

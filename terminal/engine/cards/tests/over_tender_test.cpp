@@ -147,17 +147,21 @@ TEST_F(OverTenderTest, ATipAboveTheLimitIsAskedAgain) {
         int refusals;
         const char* tip;
         const char* amount;
+        const char* card = "   30.00";
     } cases[] = {
         {"within the limit", 5, std::string("500") + kEnter, 0, "    5.00", "   35.00"},
         {"over the limit, then within", 5, std::string("600") + kEnter + "200" + kEnter, 1, "    2.00",
          "   32.00"},
         {"no limit", 0, std::string("9900") + kEnter, 0, "   99.00", "  129.00"},
+        {"a cent over the limit", 5, std::string("501") + kEnter + "500" + kEnter, 1, "    5.00", "   35.00"},
+        {"28.95 with 5.00", 0, std::string("500") + kEnter, 0, "    5.00", "   33.95", "   28.95"},
+        {"0.07 with 0.01", 0, std::string("1") + kEnter, 0, "    0.01", "    0.08", "    0.07"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         engine.state.check.line_count = 0;
         put_line(1, "11001", "   50.00", '1');
-        card_at(2, "   30.00");
+        card_at(2, c.card);
         refresh_check_totals(engine, 0);
         engine.state.tender.settings.tip_option = 1;
         tip_limit(c.limit);

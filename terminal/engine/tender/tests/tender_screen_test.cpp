@@ -602,6 +602,20 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
     }
 }
 
+// A media line carries its media's group at 98, as item lines carry theirs: a card media of group
+// 9999 is the one whose lines are approved at the terminal.
+TEST_F(TenderTest, AMediaLineCarriesItsMediasGroup) {
+    TestItem card{"96101", "LocalCrd", 0};
+    card.item_class = 2;
+    card.kind = 6;
+    card.group = 9999;
+    add_item(card, 2);
+    check_of({"   10.00"});
+    tender("1000" + ItemRoadTest::preset(2) + kClear);
+    ASSERT_EQ(line_count(), 2);
+    EXPECT_EQ(check_line(2).substr(98, 4), "9999");
+}
+
 // Where item lines keep their record number, a media line carries the tender's own value, but
 // only for a class-2 tender; an item line keeps its record number whatever the tender.
 TEST_F(TenderTest, AClassTwoMediaLineCarriesTheTendersValue) {
