@@ -3,7 +3,8 @@
 // Card medium touched on the tender screen and a card swiped as a keyboard reader sends it (the
 // track typed, then Enter). Until the terminal has its card dialog, the Card medium's line takes
 // no card: nothing is asked of the credit program, the card key finds no card line to authorize,
-// and no picture or touch target ever shows the typed card number. Pictures are kept as
+// and no picture, touch target or receipt ever shows the typed card number; the order paid in
+// cash leaves nothing in the charge queue. Pictures are kept as
 // pelmora_x_card_*.png.
 #include <gtest/gtest.h>
 
@@ -50,7 +51,8 @@ class CardTenderOnX : public PelmoraOnDemoSite {
 // CLASSIC 8.95 with the tax of 8.25 % (0.738 -> .74) leaves 9.69 due. The Card medium's line is
 // written, but with no card dialog it takes no card: the balance stays due, a card swiped at the
 // tender screen is shown nowhere, the card key says "No OPEN Credit TRANS", and the credit
-// program, which the servers started, gets no request.
+// program, which the servers started, gets no request. Cash then pays, and the charge queue
+// gets nothing of the order.
 TEST_F(CardTenderOnX, TheCardMediumWithoutItsDialogTakesNoCardAndShowsNoNumber) {
     const SaleScript s{"1001", "31", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
@@ -104,6 +106,19 @@ TEST_F(CardTenderOnX, TheCardMediumWithoutItsDialogTakesNoCardAndShowsNoNumber) 
     EXPECT_EQ(console().find("creditsim: terminal 4"), std::string::npos) << console();
     EXPECT_EQ(console().find("4111111111111111"), std::string::npos) << console();
     EXPECT_EQ(pelmora_output().find("4111111111111111"), std::string::npos) << pelmora_output();
+
+    // Cash pays the balance and the order goes; the card line that took no card is nothing to
+    // settle: CHARGE.QUE holds no line of the order, and the receipt shows no card number.
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    const auto orders = orders_once_posted("TKV_FS: order 000031 posted from terminal 4, ");
+    ASSERT_EQ(orders.size(), 1u) << diagnostics();
+    for (const QueuedOrder& o : read_order_que(find_without_case(pos_dir, "CHARGE.QUE")))
+        EXPECT_NE(o.number, "000031") << joined(o.lines);
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] { return receipt_tape().find("Order# 000031") != std::string::npos; }, kScreenLimitMs))
+        << receipt_tape();
+    EXPECT_EQ(receipt_tape().find("411111"), std::string::npos) << receipt_tape();
 }
 
 }  // namespace
