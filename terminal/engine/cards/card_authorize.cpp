@@ -94,14 +94,15 @@ void amount_text(double v, char* text8) {
     std::memcpy(text8, buffer, 8);
 }
 
-// " Current   ORDER xxxxxx  nnnnnn": the order number and the order's table or customer.
+// " Current   ORDER xxxxxx  nnnnnn": the order number and the order's table or customer, on the
+// operator line, which is shown whole (blanks after the message).
 void show_current_order(Engine& e) {
-    char text[32];
+    char text[kLine2];
+    std::memset(text, ' ', sizeof text);
     get_message_text(e, kCurrentOrder, 31, text);
     const char* header = e.state.order.header;
     std::memcpy(text + 17, header + shared::oq::kOrderNumber.at, 6);
     std::memcpy(text + 25, header + shared::oq::kHdrCustomer.at, 6);
-    text[31] = '\0';
     display_text_line2(e, text);
 }
 

@@ -1,11 +1,9 @@
 // Card tenders on terminal 4 of the demo site, with the credit simulator installed as the site's
 // credit program (TKV_TS starts it with the site): the order rung by touch, TOTAL touched, the
-// Card medium touched on the tender screen and a card swiped as a keyboard reader sends it (the
-// track typed, then Enter). Until the terminal has its card dialog, the Card medium's line takes
-// no card: nothing is asked of the credit program, the card key finds no card line to authorize,
-// and no picture, touch target or receipt ever shows the typed card number; the order paid in
-// cash leaves nothing in the charge queue. Pictures are kept as
-// pelmora_x_card_*.png.
+// Card medium touched on the tender screen and the card swiped on a keyboard reader (its track
+// arrives as typed keys at the "Enter ID#" prompt). The credit program approves it, and the card
+// number shows nowhere beyond its last four digits: not in the order line list, not in any
+// caption of the screen, not on the receipt. Pictures are kept as pelmora_x_card_*.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,77 +46,74 @@ class CardTenderOnX : public PelmoraOnDemoSite {
     CardTenderOnX() { credit_program = true; }
 };
 
-// CLASSIC 8.95 with the tax of 8.25 % (0.738 -> .74) leaves 9.69 due. The Card medium's line is
-// written, but with no card dialog it takes no card: the balance stays due, a card swiped at the
-// tender screen is shown nowhere, the card key says "No OPEN Credit TRANS", and the credit
-// program, which the servers started, gets no request. Cash then pays, and the charge queue
-// gets nothing of the order.
-TEST_F(CardTenderOnX, TheCardMediumWithoutItsDialogTakesNoCardAndShowsNoNumber) {
-    const SaleScript s{"1001", "31", {"CLASSIC"}, "Send"};
+// CLASSIC 8.95 + CHEESE 9.50 + BACON 10.50 = 28.95 and the tax of 8.25 % (2.388375 -> 2.39) leave
+// 31.34 due. The Card medium asks for the card, the swipe is approved by the credit program, and
+// the paid order goes: ORDER.QUE and CHARGE.QUE hold the card line with its whole number, the
+// screen and the receipt only its last four digits.
+TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
+    const SaleScript s{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
-    // TKV_TS started the simulator as the credit program, at address 2.
-    ASSERT_TRUE(testsupport::poll_for(
-        [&] {
-            return console().find("creditsim: answering credit records through 127.0.0.1 port " +
-                                  std::to_string(port) + " as address 2") != std::string::npos;
-        },
-        kScreenLimitMs))
-        << diagnostics();
-
     ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
-    const auto due = [](const TouchMap& m) {
-        return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
-    };
-    ASSERT_TRUE(driver->wait_for(due)) << driver->describe_map();
-    keep_screenshot("pelmora_x_card_balance_due");
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    31.34") && m.key("Card") != nullptr;
+    })) << driver->describe_map();
 
-    // The Card medium tenders the balance: its line is on the check, the balance still due.
     ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-    const auto carded = driver->wait_for([&](const TouchMap& m) {
-        const auto lines = order_list_lines(m);
-        return due(m) && lines.size() == 2 && lines[1].find("9.69") != std::string::npos;
-    });
-    keep_screenshot("pelmora_x_card_medium_line");
-    ASSERT_TRUE(carded) << driver->describe_map();
+    const auto asked = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter ID#"); });
+    keep_screenshot("pelmora_x_card_enter_id");
+    ASSERT_TRUE(asked) << driver->describe_map();
 
-    // The swipe as the reader types it: neither the list nor any caption shows the number.
+    // The swipe as the keyboard reader types it. The line is authorized, shown by the last four
+    // digits of its card, and, the balance paid, the order goes and the terminal signs off. No
+    // screen on the way shows more of the card.
     ASSERT_TRUE(driver->type(kSwipe));
-    ASSERT_TRUE(driver->press_key("Return"));
-    const auto after_swipe = driver->wait_for_change(carded->generation, due);
-    keep_screenshot("pelmora_x_card_swiped");
-    ASSERT_TRUE(after_swipe) << driver->describe_map();
-    EXPECT_EQ(captions_with_card_digits(*after_swipe), std::vector<std::string>{})
-        << joined(order_list_lines(*after_swipe));
+    std::vector<std::string> leaked;
+    const auto approved = driver->wait_for([&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        const auto l = order_list_lines(m);
+        return l.size() == 4 && l[3].find("xxxxxxxxxxxx1111") != std::string::npos &&
+               l[3].find("31.34") != std::string::npos;
+    });
+    keep_screenshot("pelmora_x_card_approved");
+    ASSERT_TRUE(approved) << diagnostics();
+    const auto signed_off = driver->wait_for([&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return waits_for_sign_on(m);
+    });
+    keep_screenshot("pelmora_x_card_paid");
+    ASSERT_TRUE(signed_off) << driver->describe_map();
+    EXPECT_EQ(leaked, std::vector<std::string>{});
+    EXPECT_NE(console().find("creditsim: terminal 4 card xxxxxxxxxxxx1111 31.34: approved 123456"),
+              std::string::npos)
+        << console();
 
-    // The card key (Adjust/Cc$ on the tender screen): no card line to authorize.
-    ASSERT_TRUE(touch_key(*driver, "Adjust/Cc$")) << driver->describe_map();
-    const auto refused = driver->wait_for(load_box_shown);
-    keep_screenshot("pelmora_x_card_no_open_credit");
-    ASSERT_TRUE(refused) << driver->describe_map();
-    EXPECT_EQ(captions_with_card_digits(*refused), std::vector<std::string>{});
-    ASSERT_TRUE(driver->touch(*refused->button("OK")));
-    const auto back = driver->wait_for_change(refused->generation, due);
-    ASSERT_TRUE(back) << driver->describe_map();
-    EXPECT_EQ(captions_with_card_digits(*back), std::vector<std::string>{});
-
-    // The simulator prints a line for each request it answers: there was none.
-    EXPECT_EQ(console().find("creditsim: terminal 4"), std::string::npos) << console();
-    EXPECT_EQ(console().find("4111111111111111"), std::string::npos) << console();
-    EXPECT_EQ(pelmora_output().find("4111111111111111"), std::string::npos) << pelmora_output();
-
-    // Cash pays the balance and the order goes; the card line that took no card is nothing to
-    // settle: CHARGE.QUE holds no line of the order, and the receipt shows no card number.
-    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
-    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
-    const auto orders = orders_once_posted("TKV_FS: order 000031 posted from terminal 4, ");
+    const auto orders = orders_once_posted("TKV_FS: order 000012 posted from terminal 4, 4 lines\n");
     ASSERT_EQ(orders.size(), 1u) << diagnostics();
-    for (const QueuedOrder& o : read_order_que(find_without_case(pos_dir, "CHARGE.QUE")))
-        EXPECT_NE(o.number, "000031") << joined(o.lines);
+    ASSERT_EQ(orders[0].lines.size(), 4u) << joined(orders[0].lines);
+    const std::string& card = orders[0].lines[3];
+    EXPECT_EQ(card.substr(30, 5), "91301") << card;
+    EXPECT_EQ(card.substr(45, 16), "4111111111111111") << card;
+    EXPECT_EQ(card.substr(61, 8), "    0.00") << card;  // the tip, none
+    EXPECT_EQ(card.substr(69, 8), "   31.34") << card;
+    EXPECT_EQ(card.substr(82, 6), "123456") << card;
+    // CHARGE.QUE keeps a copy of the card line for the deposit.
+    const std::string charges = testsupport::read_file(find_without_case(pos_dir, "CHARGE.QUE"));
+    bool copied = false;
+    for (std::size_t at = 128; at + 128 <= charges.size(); at += 128) {
+        const std::string r = charges.substr(at, 128);
+        copied = copied || (r.compare(20, 6, "000012") == 0 && r.compare(30, 5, "91301") == 0 &&
+                            r.compare(45, 16, "4111111111111111") == 0 && r.compare(82, 6, "123456") == 0);
+    }
+    EXPECT_TRUE(copied) << charges.substr(0, 512);
+
+    // The receipt names the card by its last four digits only.
     ASSERT_TRUE(testsupport::poll_for(
-        [&] { return receipt_tape().find("Order# 000031") != std::string::npos; }, kScreenLimitMs))
+        [&] { return receipt_tape().find("xxxxxxxxxxxx1111") != std::string::npos; }, kScreenLimitMs))
         << receipt_tape();
     EXPECT_EQ(receipt_tape().find("411111"), std::string::npos) << receipt_tape();
+    EXPECT_EQ(console().find("4111111111111111"), std::string::npos) << console();
+    EXPECT_EQ(pelmora_output().find("4111111111111111"), std::string::npos) << pelmora_output();
 }
 
 }  // namespace

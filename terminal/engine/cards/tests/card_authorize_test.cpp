@@ -96,6 +96,19 @@ class CardAuthorizeTest : public ItemRoadTest {
     std::deque<std::string> swipes;
 };
 
+// While a card is authorized, the operator line (50 places) names the order and its table: the
+// message's 31 characters and blanks after them, nothing from beyond the message.
+TEST_F(CardAuthorizeTest, TheOperatorLineNamesTheOrderWhileTheCardIsAuthorized) {
+    std::memcpy(engine.state.order.header + 20, "000012", 6);
+    std::memcpy(engine.state.order.header + 29, "000007", 6);
+    swipe(kSwipe);
+    card_key("2895\r");
+    ASSERT_EQ(host.posts.size(), 1u);
+    const std::string line2 = " Current   ORDER 000012  000007" + std::string(19, ' ');
+    EXPECT_NE(texts_of(shell::REQ_TOP_FIELD_TEXT_2).find("[" + line2 + "]"), std::string::npos)
+        << texts_of(shell::REQ_TOP_FIELD_TEXT_2);
+}
+
 // The swiped card for 28.95: the request as the credit program reads it, the approved line, the
 // record left without card data, and no card number in the clear on the screen.
 TEST_F(CardAuthorizeTest, ASwipedCardIsPostedApprovedAndTheRecordIsLeftBlank) {
