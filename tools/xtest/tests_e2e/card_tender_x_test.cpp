@@ -67,7 +67,7 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     // The swipe as the keyboard reader types it. The line is authorized, shown by the last four
     // digits of its card, and, the balance paid, the order goes and the terminal signs off. No
     // screen on the way shows more of the card.
-    ASSERT_TRUE(driver->type(kSwipe));
+    ASSERT_TRUE(driver->swipe(kSwipe));
     std::vector<std::string> leaked;
     const auto approved = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
@@ -114,6 +114,57 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     EXPECT_EQ(receipt_tape().find("411111"), std::string::npos) << receipt_tape();
     EXPECT_EQ(console().find("4111111111111111"), std::string::npos) << console();
     EXPECT_EQ(pelmora_output().find("4111111111111111"), std::string::npos) << pelmora_output();
+}
+
+// The credit program declines 4000000000000002 ("DENIED [755]"): the cashier reads the decline in
+// a box, the terminal asks for a card again, and the next card swiped pays CLASSIC's 9.69 (8.95
+// and its tax of .74). Neither card shows beyond its last four digits.
+TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
+    const SaleScript s{"1001", "13", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+    const auto asked = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter ID#"); });
+    keep_screenshot("pelmora_x_card_enter_id_2");
+    ASSERT_TRUE(asked) << driver->describe_map();
+
+    std::vector<std::string> leaked;
+    ASSERT_TRUE(driver->swipe(";4000000000000002=2512101?"));
+    const auto declined = driver->wait_for([&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return load_box_shown(m);
+    });
+    keep_screenshot("pelmora_x_card_declined");
+    ASSERT_TRUE(declined) << diagnostics();
+    EXPECT_NE(console().find("creditsim: terminal 4 card xxxxxxxxxxxx0002 9.69: declined"), std::string::npos)
+        << console();
+    ASSERT_TRUE(driver->touch(*declined->button("OK")));
+    const auto again = driver->wait_for_change(declined->generation, [&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return field_shows(m, "Enter ID#");
+    });
+    keep_screenshot("pelmora_x_card_asked_again");
+    ASSERT_TRUE(again) << driver->describe_map();
+
+    ASSERT_TRUE(driver->swipe(kSwipe));
+    const auto signed_off = driver->wait_for([&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return waits_for_sign_on(m);
+    });
+    ASSERT_TRUE(signed_off) << diagnostics();
+    EXPECT_EQ(leaked, std::vector<std::string>{});
+    const auto orders = orders_once_posted("TKV_FS: order 000013 posted from terminal 4, 2 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << diagnostics();
+    ASSERT_EQ(orders[0].lines.size(), 2u) << joined(orders[0].lines);
+    const std::string& card = orders[0].lines[1];
+    EXPECT_EQ(card.substr(45, 16), "4111111111111111") << card;
+    EXPECT_EQ(card.substr(69, 8), "    9.69") << card;
+    EXPECT_EQ(card.substr(82, 6), "123456") << card;
+    EXPECT_EQ(console().find("4000000000000002"), std::string::npos) << console();
 }
 
 }  // namespace

@@ -31,6 +31,10 @@ class TouchDriver {
     bool touch(const MapTarget& t, int button = 1) { return x_.touch(t.rect, button); }
     // Digits typed on the keyboard, as a person at a terminal with a keyboard enters them.
     bool type(const std::string& text) { return x_.type(text); }
+    // A card swiped on a keyboard reader: its track typed as the reader types it, a character
+    // every few milliseconds, not at a person's pace.
+    bool swipe(const std::string& track) { return x_.type(track, kReaderDelayMs); }
+    static constexpr int kReaderDelayMs = 5;
     // One key of the keyboard by its X key name ("Return", "Escape"): a typed line feed is no
     // Enter key to the windows.
     bool press_key(const std::string& name) { return x_.xdotool({"key", name}).first == 0; }

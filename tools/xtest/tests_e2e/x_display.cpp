@@ -94,8 +94,8 @@ bool XDisplay::touch(const QRect& r, int button) {
                .first == 0;
 }
 
-bool XDisplay::type(const std::string& text) {
-    return xdotool({"type", "--delay", "60", text}).first == 0;
+bool XDisplay::type(const std::string& text, int delay_ms) {
+    return xdotool({"type", "--delay", std::to_string(delay_ms), text}).first == 0;
 }
 
 bool XDisplay::screenshot(const fsys::path& png) {

@@ -43,8 +43,9 @@ class XDisplay {
     // A finger's touch at the centre of `r`: the pointer moves there, then the button goes down
     // and up (button 3 is the mouse's right button).
     bool touch(const QRect& r, int button = 1);
-    // Keys typed on the keyboard, one key event each, into the window under the pointer.
-    bool type(const std::string& text);
+    // Keys typed on the keyboard, one key event each, `delay_ms` apart, into the window under the
+    // pointer.
+    bool type(const std::string& text, int delay_ms = 60);
     // The whole screen as a PNG (xshot); false when no picture was written.
     bool screenshot(const std::filesystem::path& png);
 
