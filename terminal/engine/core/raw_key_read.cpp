@@ -41,6 +41,14 @@ std::uint8_t input_byte(Engine& e) { return static_cast<std::uint8_t>(request(e,
 // Card data stays out of the key history and leaves no copy behind in the collectors.
 void wipe(void* p, std::size_t n) { explicit_bzero(p, n); }
 
+// An empty poll inside a track waits a moment: a keyboard reader's characters come some
+// milliseconds apart, and a busy window side hands them on later still, so a track ends only
+// after the queue stayed empty for about kTrackEmptyPolls milliseconds, never in the middle of a
+// swipe for want of polls taking time.
+void pause_after_empty_poll(Engine& e) {
+    e.clock.sleep_ms(kTrackEmptyPollMs);
+}
+
 // Reads bytes until the end byte (kept), an empty queue for kTrackEmptyPolls polls in a row or
 // kTrackMostBytes bytes. Returns the count kept (at most `room`) and whether the end came.
 int collect(Engine& e, std::uint8_t* into, int count, int room, std::uint8_t end1, std::uint8_t end2, bool& ended) {
@@ -50,6 +58,7 @@ int collect(Engine& e, std::uint8_t* into, int count, int room, std::uint8_t end
         std::uint8_t b = input_byte(e);
         if (empty(b)) {
             ++empties;
+            pause_after_empty_poll(e);
             continue;
         }
         empties = 0;
@@ -66,8 +75,14 @@ int collect(Engine& e, std::uint8_t* into, int count, int room, std::uint8_t end
 // After a track, whatever the reader still sends is dropped until the queue stays empty.
 void drain(Engine& e) {
     int empties = 0;
-    for (int reads = 0; reads < kTrackMostBytes && empties < kTrackEmptyPolls; ++reads)
-        empties = empty(input_byte(e)) ? empties + 1 : 0;
+    for (int reads = 0; reads < kTrackMostBytes && empties < kTrackEmptyPolls; ++reads) {
+        if (!empty(input_byte(e))) {
+            empties = 0;
+            continue;
+        }
+        ++empties;
+        pause_after_empty_poll(e);
+    }
 }
 
 void read_track2(Engine& e) {
@@ -100,6 +115,7 @@ void read_track1(Engine& e) {
         std::uint8_t b = input_byte(e);
         if (empty(b)) {
             ++empties;
+            pause_after_empty_poll(e);
             continue;
         }
         empties = 0;

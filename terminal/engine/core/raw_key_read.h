@@ -18,6 +18,8 @@ inline constexpr std::int16_t kRawTextLine = 4;
 
 // A track or text line without its end character ends after this many empty polls in a row.
 inline constexpr int kTrackEmptyPolls = 100;
+// Each of those polls waits this long first.
+inline constexpr int kTrackEmptyPollMs = 1;
 // Nor does a stream of bytes without its end character hold the reader longer than this.
 inline constexpr int kTrackMostBytes = 1000;
 inline constexpr int kTrack2Kept = 40;

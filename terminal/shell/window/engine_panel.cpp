@@ -42,8 +42,14 @@ void EnginePanel::keyPressEvent(QKeyEvent* e) {
         case Qt::Key_Escape:
         case Qt::Key_Return:
         case Qt::Key_Enter: e->accept(); return;
-        default: QWidget::keyPressEvent(e);
+        default:
+            break;
     }
+    if (pass_on) {
+        pass_on(e);
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 }  // namespace pos::shell

@@ -4,8 +4,8 @@
 // creates most panels only once, at its start).
 #pragma once
 
+#include <QKeyEvent>
 #include <QWidget>
-
 #include <functional>
 
 #include "terminal/shell/window/model/colour_ref.h"
@@ -27,6 +27,10 @@ class EnginePanel : public QWidget {
     // Shown or hidden, however it came about: the key view then makes room for the panel.
     void setVisible(bool visible) override;
     std::function<void()> on_shown_or_hidden;
+    // Where the keys typed while the panel has the focus go (the key screen's view): a keyboard
+    // card reader types into whatever has the focus, and a touch on a panel gives it the focus.
+    // Escape and Enter do nothing on a panel either way.
+    std::function<void(QKeyEvent*)> pass_on;
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

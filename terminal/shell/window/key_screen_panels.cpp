@@ -62,6 +62,13 @@ void KeyScreenPanels::arrange() {
 
 void KeyScreenPanels::watch(EnginePanel& panel) {
     panel.on_shown_or_hidden = [this] { arrange(); };
+    pass_keys_on(panel);
+}
+
+// A panel touched has the focus: what a keyboard card reader types then still reaches the engine
+// through the key screen's view.
+void KeyScreenPanels::pass_keys_on(EnginePanel& panel) {
+    panel.pass_on = [this](QKeyEvent* e) { QCoreApplication::sendEvent(&frame_.key_view(), e); };
 }
 
 void KeyScreenPanels::focus_key_view() { frame_.key_view().setFocus(Qt::OtherFocusReason); }
@@ -144,6 +151,7 @@ int KeyScreenPanels::sale_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
         if (!sale_) {
             sale_ = std::make_unique<CSalePanelDlg>(&frame_);
+            pass_keys_on(*sale_);
             sale_->on_touch = [this](int row, int column) {
                 if (doc_) doc_->QueueSaleKey(row, column);
             };
@@ -169,6 +177,7 @@ int KeyScreenPanels::action_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
         if (!action_) {
             action_ = std::make_unique<CActionPanelDlg>(&frame_);
+            pass_keys_on(*action_);
             action_->on_touch = [this](int, int position) {
                 if (doc_) doc_->QueueActionKey(position);
             };

@@ -88,6 +88,7 @@ class KeyScreenPanels {
     // go where room() says, and the list keeps clear of the panels shown over its row.
     void arrange();
     // The panel reports its showing and hiding to arrange().
+    void pass_keys_on(EnginePanel& panel);
     void watch(EnginePanel& panel);
     void focus_key_view();
 

@@ -42,9 +42,8 @@ class CKeypadDlg : public EnginePanel {
     QAbstractButton* key(int id) const;
     CBtnEnh* back_key() const { return back_; }
 
-    // Where a key the pad does not take goes while the pad has the focus (the key screen's key
-    // table): a letter, a point or a function key typed at a prompt still reaches the engine.
-    std::function<void(QKeyEvent*)> pass_on;
+    // A key the pad does not take goes on by the panel's pass_on (the key screen's key table): a
+    // letter, a point or a function key typed at a prompt still reaches the engine.
 
   protected:
     void keyPressEvent(QKeyEvent* e) override;

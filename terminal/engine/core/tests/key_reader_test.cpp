@@ -159,6 +159,9 @@ TEST_F(KeyReaderTest, ATrack2WithoutItsEndStopsAfterEmptyPolls) {
     bridge.type(";1234");
     EXPECT_EQ(read_key(engine), kNoKey);
     EXPECT_EQ(bridge.count(shell::REQ_GET_INPUT_BYTE), 1 + 4 + kTrackEmptyPolls);
+    // The end is a tenth of a second with nothing coming, not a hundred quick polls: a slow
+    // window side or reader never cuts a swipe in two.
+    EXPECT_EQ(clock.slept_ms(), kTrackEmptyPolls * 1);
     EXPECT_EQ(engine.state.keys.card_text_count, 5);
     bridge.type("7");
     EXPECT_EQ(read_key(engine), '7');

@@ -192,6 +192,29 @@ TEST_F(PanelRequestsTest, EscapeAndEnterDoNothingOnTheEnginesPanels) {
     EXPECT_EQ(panels().picture_banner()->result(), 0);
 }
 
+// A touched panel has the focus, and a keyboard card reader types into what has the focus: the
+// characters of a swipe typed on any panel reach the engine's queue as on the key screen.
+TEST_F(PanelRequestsTest, KeysTypedOnAPanelReachTheEngine) {
+    for (RequestCode create : {REQ_PRESET_PANEL_CREATE, REQ_EDITS_PANEL_CREATE, REQ_SALE_PANEL_CREATE,
+                               REQ_ACTIVE_PANEL_CREATE, REQ_KEYBOARD_CREATE}) {
+        run(create);
+    }
+    const std::vector<std::pair<const char*, QWidget*>> shown_panels = {
+        {"preset grid", panels().grid()},  {"edits panel", panels().edits()},
+        {"sale panel", panels().sale()},   {"action panel", panels().action()},
+        {"keyboard", panels().keyboard()},
+    };
+    for (const auto& [name, w] : shown_panels) {
+        ASSERT_NE(w, nullptr) << name;
+        w->setFocus(Qt::OtherFocusReason);
+        doc.input().clear();
+        testing::key(w, Qt::Key_Semicolon, Qt::NoModifier, QStringLiteral(";"));
+        testing::key(w, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+        testing::key(w, Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
+        EXPECT_EQ(queued(), (std::vector<std::uint8_t>{';', '4', '='})) << name;
+    }
+}
+
 // The program's window side with the terminal dialogs' panels standing in: each of their services
 // answers, and the dialog's own answer is scripted.
 class WindowSideWithDialogPanels : public QtWindowSide {
