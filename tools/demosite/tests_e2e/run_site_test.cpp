@@ -121,17 +121,37 @@ class RunSite : public ::testing::Test {
     }
     std::string out(const std::string& name) const { return read_file(site.path() / (name + ".out")); }
     std::string console_log() const { return read_file(site.path() / "console.log"); }
-    // The terminal server has linked the file server, and the file server's data base is open.
+    // The terminal server has linked the file server, and the file server's data base is open
+    // (false at once when the server could not listen on the port).
     bool up(const std::string& name) {
         const std::string linked = "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n";
         const std::string open = "TKV_FS: site up, data base open and registered with TKV_TS\n";
-        return testsupport::poll_for(
+        bool refused = false;
+        const bool ready = testsupport::poll_for(
             [&] {
                 const std::string text = out(name);
-                return text.find(linked) != std::string::npos && text.find(open) != std::string::npos;
+                refused = text.find(kPortTaken) != std::string::npos;
+                return refused ||
+                       (text.find(linked) != std::string::npos && text.find(open) != std::string::npos);
             },
             kUpLimitMs);
+        return ready && !refused;
     }
+    // start and up; the port picked free may be taken by another program while the run builds,
+    // before its server listens: the run then starts again on another port.
+    bool start_up(testsupport::SpawnedProgram& run, const std::string& name,
+                  const std::vector<std::string>& args = {}) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!start(run, name, args)) return false;
+            if (up(name)) return true;
+            if (out(name).find(kPortTaken) == std::string::npos) return false;
+            run.signal(SIGTERM);
+            run.wait_exit(kStopGraceMs);
+            port = testsupport::free_loopback_port();
+        }
+        return false;
+    }
+    static constexpr char kPortTaken[] = "Listening Socket Create Failure";
 
     testsupport::TempSiteRoot site;
     std::uint16_t port = 0;
@@ -227,8 +247,7 @@ std::string credit_authorized_local(const fsys::path& root) {
 // site back to no credit program.
 TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStartsNone) {
     testsupport::SpawnedProgram run(kStopGraceMs);
-    ASSERT_TRUE(start(run, "credit", {"-CREDIT"}));
-    ASSERT_TRUE(up("credit")) << out("credit");
+    ASSERT_TRUE(start_up(run, "credit", {"-CREDIT"})) << out("credit");
     const std::string answering = "creditsim: answering credit records through 127.0.0.1 port " +
                                   std::to_string(port) + " as address 2";
     EXPECT_TRUE(
@@ -242,8 +261,7 @@ TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStar
     EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_TS"));
 
     testsupport::SpawnedProgram plain(kStopGraceMs);
-    ASSERT_TRUE(start(plain, "plain"));
-    ASSERT_TRUE(up("plain")) << out("plain");
+    ASSERT_TRUE(start_up(plain, "plain")) << out("plain");
     EXPECT_EQ(credit_authorized_local(site.path()), "Yes");
     plain.signal(SIGTERM);
     EXPECT_EQ(plain.wait_exit(kStopGraceMs), 0) << out("plain");
