@@ -88,12 +88,6 @@ std::int16_t collect_mode(const LineAuthorization& how) {
     return how.key == kCardKeyA || how.key == kCardKeyB ? 3 : 2;
 }
 
-void amount_text(double v, char* text8) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < 0.005 ? 0.0 : v);
-    std::memcpy(text8, buffer, 8);
-}
-
 // " Current   ORDER xxxxxx  nnnnnn": the order number and the order's table or customer, on the
 // operator line, which is shown whole (blanks after the message).
 void show_current_order(Engine& e) {
@@ -140,7 +134,7 @@ void fill_request(Engine& e, const LineAuthorization& how, const char* line) {
     t[track] = 0;
     double amount = 0;
     parse_real_field(e, line + cl::kAmount, cl::kAmountLength, amount);
-    amount_text(amount, reinterpret_cast<char*>(r + cr::kAmount));
+    card_amount_text(amount, reinterpret_cast<char*>(r + cr::kAmount));
     if (how.route == Route::kLines) {
         std::memcpy(r + cr::kOrderNumber, line + cl::kOrder, 6);
         std::memcpy(r + cr::kOwner, line + cl::kOwner, 4);
@@ -364,7 +358,7 @@ void card_tender_entry_run(Engine& e, std::int16_t& result) {
     std::memcpy(entry + er::kCode, code, 5);
     std::memcpy(entry + er::kDescription, index + PluIndexEntry::kShortName, 8);
     std::memset(entry + er::kClassMark, ' ', 36);
-    amount_text(amount, entry + er::kAmountCopy);
+    card_amount_text(amount, entry + er::kAmountCopy);
     entry[er::kLineMark] = 'z';
     entry[cl::kLineType - cl::kEntry] = '6';
     if (item[ItemRecord::kKind] == 6 && item[ItemRecord::kTenderSubKind] == 8)

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "terminal/engine/cards/card_authorize.h"
+#include "terminal/engine/cards/card_request.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
@@ -55,12 +56,6 @@ constexpr char kFeeCaption[] = "SrvsFee ";
 constexpr char kFeeDescriptionText[] = "Debit Service Fee";
 static_assert(sizeof kFeeDescriptionText - 1 == 17);
 
-void amount_text(double v, char* text8) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < 0.005 ? 0.0 : v);
-    std::memcpy(text8, buffer, kAmountText);
-}
-
 void put_two(char* p, int v) {
     put_digits(p, v < 0 ? 0 : v % 100, 2);
 }
@@ -92,8 +87,8 @@ void add_fee_line(Engine& e, double fee) {
     std::memcpy(entry + er::kCode, kFeeCode, 5);
     std::memcpy(entry + er::kDescription, kFeeCaption, 8);
     std::memcpy(entry + kFeeDescription, kFeeDescriptionText, sizeof kFeeDescriptionText - 1);
-    amount_text(fee, entry + er::kAmountCopy);
-    amount_text(fee, entry + er::kAmount);
+    card_amount_text(fee, entry + er::kAmountCopy);
+    card_amount_text(fee, entry + er::kAmount);
     std::int16_t written = 0;
     add_check_line(e, written);
 }
@@ -120,7 +115,7 @@ void exchange_record(Engine& e, shell::RequestCode code, std::int16_t call_kind,
     put_two(record + cr::kCardSetting, e.state.receipt.settings.card_setting);
     if (with_amount_due) {
         const CheckTotals& t = e.state.check_totals.totals;
-        amount_text(t.SubTotal + t.TaxTotal + t.ChargeTotal, record + cr::kAmountDue);
+        card_amount_text(t.SubTotal + t.TaxTotal + t.ChargeTotal, record + cr::kAmountDue);
     }
     const std::uint16_t ran = request_text(e, code, record, cr::kSent);
     if (ran == kNoCardDialog) {
@@ -189,7 +184,7 @@ bool reversible(Engine& e, const char* line) {
 void negate_amount(Engine& e, char* field) {
     double v = 0;
     parse_real_field(e, field, kAmountText, v);
-    amount_text(-v, field);
+    card_amount_text(-v, field);
 }
 
 // The reversal of the card line on the check: its entry part written as a new line, then the
@@ -218,8 +213,8 @@ void add_reversal_lines(Engine& e, const char* queued) {
     entry[er::kCount] = '1';
     std::memcpy(entry + er::kCode, line + cl::kItem, cl::kItemLength);
     std::memcpy(entry + er::kDescription, line + cl::kDescription, 8);
-    amount_text(owed, entry + er::kAmountCopy);
-    amount_text(owed, entry + er::kAmount);
+    card_amount_text(owed, entry + er::kAmountCopy);
+    card_amount_text(owed, entry + er::kAmount);
     add_check_line(e, written);
 }
 

@@ -1,5 +1,6 @@
 #include "terminal/engine/cards/card_request.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -155,6 +156,12 @@ bool card_expiry_valid(Engine& e, const char* mmyy) {
     int year = now / 100 * 100 + yy;
     if (year < now) year += 100;
     return year - now <= kExpiryYearsAhead;
+}
+
+void card_amount_text(double v, char* text8) {
+    char buffer[24];
+    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < 0.005 ? 0.0 : v);
+    std::memcpy(text8, buffer, 8);
 }
 
 bool card_answer_approved(const Engine& e) {

@@ -77,6 +77,9 @@ void show_card_decline(Engine& e);
 // to 22 years on (with the clock in 1998: 98-99 and 00-20).
 bool card_expiry_valid(Engine& e, const char* mmyy);
 
+// An amount as the card lines and records carry it: "%8.2f", less than half a cent as "    0.00".
+void card_amount_text(double v, char* text8);
+
 // Whether the record image holds an approval ('A' first).
 bool card_answer_approved(const Engine& e);
 

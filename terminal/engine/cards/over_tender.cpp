@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/engine/cards/card_request.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/engine.h"
@@ -48,12 +49,6 @@ constexpr char kAuthorizeOver[] = "Do YOU Authorize OVER-TENDER ";
 constexpr std::int16_t kResultFinished = 0;
 constexpr std::int16_t kResultNothing = 1;
 
-void amount_text(double v, char* text8) {
-    char buffer[24];
-    std::snprintf(buffer, sizeof buffer, "%8.2f", std::fabs(v) < kCent ? 0.0 : v);
-    std::memcpy(text8, buffer, kAmountText);
-}
-
 double amount_at(Engine& e, const char* field) {
     double v = 0;
     parse_real_field(e, field, kAmountText, v);
@@ -85,7 +80,7 @@ void show_card_line(Engine& e, const char* line, double balance) {
     masked_number(line + kCardNumber, text);
     std::memcpy(text + kCardNumberLength, line + cl::kAmount + 1, 7);
     char due[kAmountText];
-    amount_text(balance, due);
+    card_amount_text(balance, due);
     std::memcpy(text + kCardNumberLength + 7, due + 1, 7);
     display_text(e, text, kLine1);
 }
@@ -94,7 +89,7 @@ void show_due(Engine& e, double balance) {
     char text[kLine1];
     std::memset(text, ' ', sizeof text);
     get_message_text(e, kDueThisCheck, kDueCaption, text);
-    amount_text(balance, text + kDueCaption + 1);
+    card_amount_text(balance, text + kDueCaption + 1);
     display_text(e, text, kLine1);
 }
 
@@ -103,9 +98,9 @@ void show_sums(Engine& e, double tip, double amount) {
     char text[kLine4];
     std::memset(text, ' ', sizeof text);
     get_message_text(e, kChargedTips, 12, text);
-    amount_text(tip, text + 13);
-    amount_text(amount, text + 22);
-    amount_text(tip + amount, text + 31);
+    card_amount_text(tip, text + 13);
+    card_amount_text(amount, text + 22);
+    card_amount_text(tip + amount, text + 31);
     display_text_line4(e, text, kLine4);
 }
 
@@ -228,7 +223,7 @@ class Verification {
             }
         }
         if (e_.state.order.order_type > 0 || !tip_entered || ask_ok_cancel(e_, kVerifyTips) == kAnswerOk) {
-            amount_text(amount + tip, line + cl::kAmount);
+            card_amount_text(amount + tip, line + cl::kAmount);
             std::memcpy(line + kTip, tip_text, kAmountText);
             line[cl::kChanged] = '1';
             std::memcpy(line + cl::kOperator, e_.state.order.employee_number, 4);
@@ -249,7 +244,7 @@ class Verification {
         char text[sizeof kOverLine];
         std::memcpy(text, kOverLine, sizeof kOverLine);
         char shown[kAmountText];
-        amount_text(excess, shown);
+        card_amount_text(excess, shown);
         std::memcpy(text + kOverAmount, shown, kAmountText);
         display_text(e_, text, static_cast<std::int16_t>(sizeof kOverLine - 1));
         return ask_ok_cancel_text(e_, kAuthorizeOver, static_cast<std::int16_t>(sizeof kAuthorizeOver)) ==
