@@ -88,6 +88,12 @@ inline constexpr std::size_t kOptionDisplayPort = 244;
 inline constexpr std::size_t kOptionSkuEditing = 238;
 inline constexpr std::size_t kOptionSkuEditor = 250;
 inline constexpr std::size_t kOptionReportViewer = 248;
+// Client accounts, the card terminal and the loyalty host (words the other options leave free).
+inline constexpr std::size_t kOptionChargeAccounts = 232;    // above 0: orders may be charged to client accounts
+inline constexpr std::size_t kOptionLoyaltyProgram = 234;    // 1: each check is reported to the loyalty host
+inline constexpr std::size_t kOptionCardTerminalPort = 236;  // 1-5: the card terminal's port slot; else none
+inline constexpr std::size_t kOptionCardTerminalAppend = 240;  // 1: long messages carry the kept request
+inline constexpr std::size_t kOptionFrequentShopper = 242;   // 1: "888" accounts are posted to the card terminal
 inline constexpr std::size_t kOptionLaneNumber = 186;  // two digits on receipts and card records
 inline constexpr std::size_t kOptionsLocationText = 118;  // 24 characters (19 tested)
 // Both option records.
