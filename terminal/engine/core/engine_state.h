@@ -8,6 +8,7 @@
 
 #include "terminal/engine/core/card_state.h"
 #include "terminal/engine/core/facility_parameters.h"
+#include "terminal/engine/core/fuel_state.h"
 #include "terminal/engine/core/item_state.h"
 #include "terminal/engine/core/load_state.h"
 #include "terminal/engine/core/main_loop_state.h"
@@ -292,6 +293,8 @@ struct EngineState {
     ScannerState scanner;
     // Card, check, debit and room-charge tenders.
     CardState cards;
+    // The fuel pump key.
+    FuelState fuel;
 };
 
 }  // namespace pos::engine

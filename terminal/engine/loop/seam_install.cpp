@@ -10,6 +10,7 @@
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/fuel/fuel_pump.h"
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/plu_item_entry.h"
@@ -114,6 +115,16 @@ void install_engine_seams(Engine& e) {
     item_seams(e).recall_fuel_order = [](Engine& en, std::int16_t& outcome) {
         en.seams.log.record("recall_fuel_order", {});
         recall_fuel_order_run(en, outcome);
+    };
+    // The fuel room's: the fuel pump key of the special functions, and the hook the order send
+    // and the function keys call.
+    item_seams(e).authorize_fuel_pump = [](Engine& en, double& amount, std::int16_t& status) {
+        en.seams.log.record("authorize_fuel_pump", {seam_cents(amount)});
+        authorize_fuel_pump_run(en, amount, status);
+    };
+    item_seams(e).order_send_hook = [](Engine& en, std::int16_t mode) {
+        en.seams.log.record("order_send_hook", {mode});
+        order_send_hook_run(en, mode);
     };
     item_seams(e).gift_card_request = [](Engine& en, std::int16_t mode, std::int16_t& status) {
         tender::gift_card_request(en, mode, status);

@@ -103,10 +103,6 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Dsc", 13, {}, {}, [&] { return e.state.functions.discount_marker == '2'; }},
         {"*Act", 1, {}, {}, [&] { return e.state.functions.sending == 1; }},
         {"*Tx3", 10, {}, {}, [&] { return e.state.item.tax_level == '3'; }},
-        {"*FAu", 1, {"authorize_fuel_pump"}, {250}},
-        {"*FTe", 1, {"authorize_fuel_pump"}, {250}},
-        {"*FDs", 1, {"authorize_fuel_pump"}, {250}},
-        {"*Fue", 1, {"authorize_fuel_pump"}, {250}},
         {"*Qry", 1, {"post_room_charge"}, {1}, [&] { return e.state.functions.posting_code == 1; }},
         {"*Mgr", 1, {"manager_sign_in"}, {}},
         {"*Shw", 7, {}, {}, [&] { return e.state.functions.show_word == 1; }},
@@ -120,7 +116,11 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*TKf", 1, {"order_send_hook"}, {0}},
         {"*CD7", 7, {}, {}, [&] { return std::string(e.state.functions.card_slot, 2) == "07"; }},
         // The cut of printer type 0: CR LF ESC '8' after a line break.
-        {"*CUT", 1, {}, {}, [&] {
+        {"*CUT",
+         1,
+         {},
+         {},
+         [&] {
              const auto p = bridge.calls_of(shell::REQ_PRINT);
              return p.size() == 2 && p[1].raw.substr(0, p[1].value) == "\r\n\x1b" "8";
          }},
@@ -150,9 +150,11 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
                     bridge.calls_of(shell::REQ_SEND_FEED_TEXT)[0].text.substr(0, 10) == "9111111111";
          }},
         {"*Cp123", 1, {"find_discount_definition"}, {}},
-        {"*CpX150", 1, {"find_discount_definition"}, {}, [&] {
-             return e.seams.log.calls().back().text == "150";
-         }},
+        {"*CpX150",
+         1,
+         {"find_discount_definition"},
+         {},
+         [&] { return e.seams.log.calls().back().text == "150"; }},
         {"*CCr", 1, {"refund_card_transaction"}, {}},
         {"*SKU", 10, {}, {}, [&] { return e.state.functions.sku_edit == 1; }},
         {"*UPC", 10, {}, {}, [&] { return e.state.functions.sku_edit == 1; }},
@@ -166,7 +168,11 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Spl", 1, {"run_split_checks_dialog"}, {}},
         {"*Tim", 1, {"clock_in_out"}, {}},
         // The look-up program's answer is the code, in the UPC field and the typed entry.
-        {"*See", 18, {}, {}, [&] {
+        {"*See",
+         18,
+         {},
+         {},
+         [&] {
              return bridge.count(shell::REQ_RUN_UPC_SEEK) == 1 &&
                     std::string(e.state.keys.upc_field, 12) == "071234567890" &&
                     std::string(e.state.keys.current_entry, 12) == "071234567890" &&
@@ -174,6 +180,12 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
          }},
         {"*Gas", 19, {"recall_fuel_order"}, {}},
         {"*Gif", 1, {"gift_card_request"}, {0}, [&] { return e.state.functions.gift_card_printed == 1; }},
+        // The fuel pump panel hands back no command and the operator presses CLEAR there (19).
+        // Last: its key read starts the order stream, whose first record *GoK checks.
+        {"*FAu", 19, {"authorize_fuel_pump"}, {250}},
+        {"*FTe", 19, {"authorize_fuel_pump"}, {250}},
+        {"*FDs", 19, {"authorize_fuel_pump"}, {250}},
+        {"*Fue", 19, {"authorize_fuel_pump"}, {250}},
         // Not a mnemonic: an ordinary item.
         {"*Xyz", 3, {}, {}},
         {"BURGER", 3, {}, {}},
@@ -181,6 +193,7 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
     engine.state.facility.order_stream_option = 1;
     bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
         if (call.code == shell::REQ_RUN_UPC_SEEK) b.put_bridge_text("071234567890", 12);
+        if (call.code == shell::REQ_FUEL_PANEL_START) b.type("\x14");
     };
     for (const auto& c : cases) {
         engine.state.functions = FunctionModes{};
