@@ -12,6 +12,7 @@
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 
 namespace pos::engine {
@@ -21,6 +22,10 @@ using testing::site_file;
 
 const std::string kPanelKey = "\x07";
 const std::string kClear = "\x14";
+const std::string kSignOn = "1001";
+const std::string kOrder12 = "12\r";
+const std::string kSend = "\x08";
+const std::string kFuelKey = "\xf0";  // the burgers page's row 1, column 6
 
 class FuelPumpE2E : public testing::DemoSiteEngineTest {
   protected:
@@ -174,6 +179,45 @@ TEST_F(FuelPumpE2E, AnAuthorizedPumpIsOpenUntilItsSaleIsDone) {
     EXPECT_EQ(boxes().size(), 22u);
     EXPECT_EQ(current_entry(3).substr(0, 22), "2000310000001001010042");
     EXPECT_EQ(engine.state.check.line_count, 0);
+}
+
+// The fuel key of the demo's burgers page on the order screen, as a person touches it: the
+// prepay's line is on the order, and the order sent with it reaches the server.
+TEST_F(FuelPumpE2E, TheDemosFuelKeyRingsAPrepayOnTheOrderAndItIsSent) {
+    engine.state.presets.half = 0;
+    std::deque<std::string> steps = {kSignOn, kOrder12, kFuelKey, kSend};
+    commands = {{"B007000", kPanelKey + "20.00\r"}};
+    const auto panel = bridge.on_request;
+    std::size_t next = 0;
+    int idle_reads = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        panel(b, c);
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || steps.empty()) return;
+        if (++idle_reads < 5) return;
+        idle_reads = 0;
+        b.type(steps.front());
+        steps.pop_front();
+        ++next;
+    };
+    bridge.stop_after_empty_reads(400);
+    EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+    bridge.on_request = nullptr;
+    ASSERT_EQ(next, 4u);
+    EXPECT_EQ(bridge.count(shell::REQ_FUEL_PANEL_START), 1);
+    EXPECT_EQ(current_entry(7).substr(0, 16), "2000720020001001");
+
+    // The order's lines in ORDER.QUE: the prepay among them, pump 7 at entry offset 19.
+    const std::string que = site_file(pos_dir, "ORDER.QUE");
+    int found = 0;
+    for (std::size_t at = 128; at + 128 <= que.size(); at += 128) {
+        const std::string r = que.substr(at, 128);
+        if (r.compare(36, 8, "PPayFuel") != 0) continue;
+        ++found;
+        EXPECT_EQ(r.substr(30, 5), "92101");
+        EXPECT_EQ(r.substr(45, 3), "007");
+        EXPECT_EQ(r.substr(82, 8), "   20.00");
+    }
+    EXPECT_EQ(found, 1);
 }
 
 }  // namespace
