@@ -63,6 +63,7 @@ constexpr std::int16_t kLongText = 40;
 
 constexpr std::int16_t kAmountWidth = 9;
 constexpr std::size_t kTypedMost = 12;    // the cents of an amount as typed, at most
+constexpr long kKeyAmountMost = 999999;   // the key's six digits of cents
 constexpr std::size_t kOrderValue = 117;  // order header: the order's 4-character value
 
 // The rebuilt entry of a completed sale: the pump, the operator and the sale's sequence value
@@ -94,14 +95,22 @@ void stop_panel(Session& s) {
     s.panel_running = false;
 }
 
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The command as the panel wrote it, up to its NUL: what is missing of the pump and the value
+// (or is not a digit) reads as 0.
 Command read_command(const char* text) {
+    char t[cmd::kSize] = {};
+    std::memcpy(t, text, strnlen(text, cmd::kSize));
     Command c;
-    c.letter = text[cmd::kLetter];
+    c.letter = t[cmd::kLetter];
     for (std::size_t i = 0; i < 3; ++i) {
-        if (text[cmd::kPump + i] != '\0') c.pump[i] = text[cmd::kPump + i];
-        if (text[cmd::kValue + i] != '\0') c.value[i] = text[cmd::kValue + i];
+        if (is_digit(t[cmd::kPump + i])) c.pump[i] = t[cmd::kPump + i];
+        if (is_digit(t[cmd::kValue + i])) c.value[i] = t[cmd::kValue + i];
     }
-    std::memcpy(c.amount, text + cmd::kAmount, sizeof c.amount);
+    std::memcpy(c.amount, t + cmd::kAmount, sizeof c.amount);
     switch (c.letter) {
         case 'A':
             c.digit = kDigitAuthorize;
@@ -336,7 +345,7 @@ std::int16_t run_panel(Session& s, double& amount) {
     Engine& e = s.e;
     FuelState& f = e.state.fuel;
     for (;;) {
-        // Steps 1-2: the panel hands back a command, the key that came with it goes on.
+        // The panel hands back a command, and a key comes with it.
         f.state = kAuthorize;
         char text[cmd::kSize + 1] = {};
         e.bridge.put_bridge_text("", 0);
@@ -347,15 +356,20 @@ std::int16_t run_panel(Session& s, double& amount) {
         if (key == kLinkLostKey || key == kClearKey) return kFuelCancelled;
         if (text[cmd::kLetter] == '\0' || text[cmd::kLetter] == ' ') continue;
 
-        // Steps 3-4: the command and its amount.
+        // The command and its amount.
         const Command c = read_command(text);
         f.state = c.state;
         long cents = 0;
         if (c.stops_panel) stop_panel(s);
         if (c.takes_amount) {
-            // The panel's preset goes as it came: the limits are on what the operator types.
+            // The panel's preset goes as it came (the limits are on what the operator types), but
+            // only as an amount the key's six digits can carry.
             cents = cents_as_typed(c.amount, sizeof c.amount);
-            if (cents < 0) cents = 0;
+            if (cents == -2) cents = 0;
+            if (cents < 0 || cents > kKeyAmountMost) {
+                show_long_text_box(e, kOverLimit, kLongText);
+                return kFuelLineWritten;
+            }
         } else if (c.asks_amount) {
             if (ask_amount(s, cents) == Entry::kCancelled) return kFuelCancelled;
             const Entry checked = check_amount(s, cents);
@@ -363,7 +377,7 @@ std::int16_t run_panel(Session& s, double& amount) {
             if (checked != Entry::kTaken) return kFuelCancelled;
         }
 
-        // Steps 5-6: the request, sent.
+        // The request, shown on line 1 and sent.
         std::uint8_t data[fuel::request::kSize];
         build_request(e, c, cents, data);
         const double dollars = cents / 100.0;
@@ -374,7 +388,8 @@ std::int16_t run_panel(Session& s, double& amount) {
             return kFuelPanelGoesOn;
         }
 
-        // Steps 7-11: what the reply means.
+        // Authorizations and the pump states go back to the panel; a reply that matches the
+        // command is a sale line or a completed prepay; any other is refused.
         if (c.digit == kDigitAuthorize || c.state >= kClearPump) continue;
         if (matches(e, c) && f.reply_status == kListChanged && c.digit >= kDigitPrepay) {
             write_sale_line(e, c, dollars);

@@ -208,6 +208,15 @@ TEST_F(FuelPumpTest, APresetTakesThePanelsAmountAsItComes) {
     // Not taken by the pump list: message 37, and the next command (CLEAR) ended the key.
     EXPECT_EQ(boxes(), "[Pump not answering  ]");
     EXPECT_EQ(line_count(), 0);
+
+    // An amount the key's six digits cannot carry does not go out cut short.
+    bridge.clear_calls();
+    pumps.sent.clear();
+    commands = {{"P012001 12345.67", kPanelKey}};
+    EXPECT_EQ(run(), 4);
+    EXPECT_TRUE(pumps.sent.empty());
+    EXPECT_EQ(boxes(), "[ Authorization limited is $500 per Trans]");
+    EXPECT_EQ(panel_stops(), 1);
 }
 
 TEST_F(FuelPumpTest, ASaleLineOfAFuelCodeNotInTheIndexCarriesGroupZeroAndThePresetDigit) {
