@@ -330,7 +330,9 @@ bool rebuild_completed_sale(Engine& e, double& dollars) {
     put_amount(entry + er::kAmount, dollars);
     entry[er::kOneMark] = r[rk::kPump];
     if (sale_on_check(e, entry)) return false;
+    // Item entry writes the entry under the code of its digits.
     std::memcpy(e.state.item.entry, entry, er::kSize);
+    std::memcpy(e.state.item.digits, entry + er::kCode, cl::kItemLength);
     return true;
 }
 

@@ -380,5 +380,19 @@ TEST_F(FuelPumpTest, TheFuelFunctionItemRunsThePanelAndItsSaleLineIsOnTheCheck) 
     EXPECT_EQ(columns(1, 83, 90), "   30.00");
 }
 
+// A completed prepay from the fuel function item: item entry writes the rebuilt entry as the
+// check's line, under the fuel code.
+TEST_F(FuelPumpTest, ACompletedPrepayFromTheFuelFunctionItemIsWrittenAsTheChecksLine) {
+    TestItem key("11020", "*Fue", 0);
+    add_item(key, 1);
+    commands = {{"T003015", kPanelKey}};
+    pumps.replies = {{1, 3, completed_entry("003", "015", "001234", "0456")}};
+    ring(preset(1));
+    ASSERT_EQ(line_count(), 1);
+    EXPECT_EQ(columns(1, 27, 45), "1 1e92101 PPayFuel ");
+    EXPECT_EQ(columns(1, 46, 48), "003");
+    EXPECT_EQ(columns(1, 83, 90), "   12.34");
+}
+
 }  // namespace
 }  // namespace pos::engine
