@@ -229,7 +229,7 @@ TEST_F(SignOnAndOrderKeysOnX, OrderLinesReadAPlainQuantityAndTheAtSignAsksForThe
 }
 
 // The page key turns the preset page to its other half (columns 6-10 of the group's layout; the
-// demo puts only the group keys there) and back; the back arrow brings the first half back, and
+// demo puts the group keys and the fuel pump key there) and back; the back arrow brings the first half back, and
 // its keys ring their items; a group's key touched on the second half opens that group's page on
 // its first half.
 TEST_F(SignOnAndOrderKeysOnX, ThePageKeyTurnsThePresetPageToItsOtherHalf) {
