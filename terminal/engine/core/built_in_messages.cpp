@@ -38,6 +38,7 @@ constexpr BuiltInText kTexts[] = {
     {34, "Improper data entry"},
     {35, "Entry not acceptable"},
     {36, "PLUcode not in table"},
+    {37, "Pump Request  FAILED"},
     {38, "See manager to void"},
     {41, "Complete Trans entry"},
     {42, "This check tendered"},
