@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kClearedReplyBytes = 5;
 constexpr int kFirstSlot = 1;
 constexpr int kLastSlot = 7;
+constexpr int kLastSerialSlot = 5;
 constexpr int kFirstUsbDrawerCount = 3;
 constexpr int kLastUsbDrawerCount = 4;
 
@@ -46,10 +47,19 @@ DispatchOutcome read_com(DispatchContext& c, PostedRequest& r) {
     return {};
 }
 
+// A text marked for an answering device goes to the device on the printer index's serial slot;
+// without such a slot it fails as a print to no printer does.
 DispatchOutcome print(DispatchContext& c, PostedRequest& r) {
     const std::size_t length = r.value & 0xFF;
-    c.window.print(c.state.print_printer(), std::span<const std::uint8_t>(r.text.bytes().data(), length),
-                   c.doc.print_status());
+    const bool device = (r.value & kPrintToAnsweringDevice) != 0;
+    const int index = c.state.printer_index;
+    if (device && (index < kFirstSlot || index > kLastSerialSlot)) {
+        c.doc.print_status().failed = 1;
+        r.result = 1;
+        return {};
+    }
+    c.window.print(device ? kAnsweringDeviceIndexBase + index : c.state.print_printer(),
+                   std::span<const std::uint8_t>(r.text.bytes().data(), length), c.doc.print_status());
     r.result = static_cast<std::uint16_t>(c.doc.print_status().failed);
     return {};
 }
