@@ -54,10 +54,11 @@ int read_card_terminal(Engine& e, char* into, int max) {
     return taken;
 }
 
-// Collects the reply a character at a time: up to ETX or 100 characters. Between reads that
-// bring nothing the keyboard is polled; CLEAR or the last poll of the windows ends it with none.
-int collect_reply(Engine& e, char* reply, int windows) {
-    int count = 0;
+// Collects the reply a character at a time: up to ETX or 100 characters (true). Between reads
+// that bring nothing the keyboard is polled; CLEAR or the last poll of the windows ends it with
+// no reply (false). `count` is what was stored either way.
+bool collect_reply(Engine& e, char* reply, int windows, int& count) {
+    count = 0;
     int empty_polls = 0;
     const int polls = windows * kPollsPerWindow;
     while (empty_polls < polls) {
@@ -66,7 +67,7 @@ int collect_reply(Engine& e, char* reply, int windows) {
         for (int i = 0; i < n; ++i) {
             const char c = static_cast<char>(got[i] & kReplySevenBits);
             reply[count++] = c;
-            if (c == kEtx) return count;
+            if (c == kEtx) return true;
             if (count == kCardTerminalReply) {
                 // The rest of an overlong reply is not the next exchange's reply.
                 for (int rest = 0; rest < kMostRestReads; ++rest) {
@@ -74,39 +75,31 @@ int collect_reply(Engine& e, char* reply, int windows) {
                     const int m = read_card_terminal(e, drop, kCardTerminalReply);
                     if (m == 0 || std::memchr(drop, kEtx, static_cast<std::size_t>(m)) != nullptr) break;
                 }
-                return count;
+                return true;
             }
         }
         if (n > 0) continue;
         ++empty_polls;
         const std::uint8_t key = read_echo_key(e);
-        if (key == kExchangeClearKey) return 0;
+        if (key == kExchangeClearKey) return false;
         if (key == kExchangeNoKey) e.clock.sleep_ms(kPollPauseMs);
     }
-    return 0;
-}
-
-void keep_reply(Engine& e, std::int16_t mode, const char* reply, int count) {
-    if (mode != 2 && mode != 3) return;
-    CardTerminalState& t = e.state.cards.terminal;
-    const int mark = mode == 2 ? kMode2Mark : kMode3Mark;
-    const int data = mode == 2 ? kMode2Data : kMode3Data;
-    if (count > 1 && reply[1] == 'O') {
-        t.reply_status = kNoReply;
-        keep_card_terminal_status(e, kNoReply);
-    } else if (count > mark && reply[mark] == 'R') {
-        char kept[kKeptCharacters];
-        std::memset(kept, ' ', sizeof kept);
-        std::memcpy(kept, reply + data,
-                    static_cast<std::size_t>(std::clamp(count - data, 0, kKeptCharacters)));
-        t.status = kKeptReply;
-        t.reply_status = kKeptReply;
-        keep_card_terminal_status(e, kKeptReply);
-        keep_card_terminal_data(e, kept);
-    }
+    return false;
 }
 
 }  // namespace
+
+std::int16_t read_card_terminal_reply(std::int16_t mode, const char* reply, int count, char* kept40) {
+    if (mode != 2 && mode != 3) return 0;
+    const int mark = mode == 2 ? kMode2Mark : kMode3Mark;
+    const int data = mode == 2 ? kMode2Data : kMode3Data;
+    if (count > 1 && reply[1] == 'O') return kNoReply;
+    if (count <= mark || reply[mark] != 'R') return 0;
+    // What the reply does not reach is blank, never an older reply's.
+    std::memset(kept40, ' ', kKeptCharacters);
+    std::memcpy(kept40, reply + data, static_cast<std::size_t>(std::clamp(count - data, 0, kKeptCharacters)));
+    return kKeptReply;
+}
 
 void exchange_card_terminal_message_run(Engine& e, std::int16_t mode, char* reply, std::int16_t& count,
                                         std::int16_t& result) {
@@ -131,11 +124,20 @@ void exchange_card_terminal_message_run(Engine& e, std::int16_t mode, char* repl
     } else {
         send_to_card_terminal(e, reply, count);
     }
-    const int got = collect_reply(e, reply, mode == 4 ? 1 : 4);
+    int got = 0;
+    const bool replied = collect_reply(e, reply, mode == 4 ? 1 : 4, got);
     count = static_cast<std::int16_t>(got);
-    if (got > 0 && reply[0] == kStx) {
+    if (replied && reply[0] == kStx) {
         result = 0;
-        keep_reply(e, mode, reply, got);
+        char kept[kKeptCharacters];
+        const std::int16_t status = read_card_terminal_reply(mode, reply, got, kept);
+        if (status != 0) {
+            t.status = status;
+            t.reply_status = status;
+            keep_card_terminal_status(e, status);
+            if (status == kKeptReply) keep_card_terminal_data(e, kept);
+        }
+        std::memset(kept, 0, sizeof kept);
     }
     t.busy = false;
 }

@@ -34,4 +34,8 @@ inline constexpr std::uint16_t kCardTerminalReadMs = 1000;
 void exchange_card_terminal_message_run(Engine& e, std::int16_t mode, char* reply, std::int16_t& count,
                                         std::int16_t& result);
 
+// The reply rules of modes 2 and 3: the status a reply keeps (7 for 'O' second, 6 for the 'R'
+// mark, the 40 characters then in kept40, blank beyond the reply), 0 when it keeps nothing.
+std::int16_t read_card_terminal_reply(std::int16_t mode, const char* reply, int count, char* kept40);
+
 }  // namespace pos::engine

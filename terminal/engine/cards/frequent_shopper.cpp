@@ -95,8 +95,10 @@ void shopper_off_line(Engine& e) {
     display_message(e, kShopperOffLineShown);
 }
 
-std::int16_t take_shopper_reply(Engine& e, std::int16_t status, const char* reply) {
+// The kept reply read; `used` when it was one of 'O', 'D' or a balance reply.
+std::int16_t take_shopper_reply(Engine& e, std::int16_t status, const char* reply, bool& used) {
     CardTerminalState& t = e.state.cards.terminal;
+    used = true;
     if (reply[kShopperReplyKind] == 'O') {
         shopper_off_line(e);
         return kNoReply;
@@ -107,7 +109,10 @@ std::int16_t take_shopper_reply(Engine& e, std::int16_t status, const char* repl
         print_message_line(e, kShopperNewCardOffer, kShopperPrintedLine);
         return kShopperDeclinedNewCard;
     }
-    if (reply[kShopperBalanceMark] != 'R') return status;
+    if (reply[kShopperBalanceMark] != 'R') {
+        used = false;
+        return status;
+    }
     if (reply[kShopperBalanceAt] == 'N') {
         display_message(e, kShopperNotParticipating);
         return kShopperNotTakingPart;
@@ -144,23 +149,26 @@ void authorize_deposit_account_run(Engine& e) {
         char message[kCardTerminalReply];
         std::memcpy(message, kept, kKeptCharacters);
         std::int16_t count = kKeptCharacters;
-        frame_card_terminal_message(e, message, count);
+        frame_kept_request(e, message, count);
         std::int16_t result = 1;
         exchange_card_terminal_message_run(e, 1, message, count, result);
-        std::memset(message, 0, sizeof message);
+        // The answer is read as a balance reply is; none leaves the request kept as it is.
         if (result == 0) {
-            // The card terminal has the request: its account text goes.
-            status = kFrequentShopperPosted;
-            std::memset(kept, ' ', sizeof kept);
-        } else {
-            // Kept as it is, to be sent again; the receipt says so.
-            shopper_off_line(e);
+            char reply[kKeptCharacters];
+            const std::int16_t kept_status = read_card_terminal_reply(2, message, count, reply);
+            if (kept_status == kKeptReply) std::memcpy(kept, reply, sizeof kept);
+            if (kept_status != 0) status = kept_status;
+            std::memset(reply, 0, sizeof reply);
         }
-    } else if (status == kNoReply) {
+        std::memset(message, 0, sizeof message);
+    }
+    if (status == kNoReply) {
         shopper_off_line(e);
     } else if (status >= kShopperBalanceReceived && status <= kKeptReply) {
-        status = take_shopper_reply(e, status, kept);
-        std::memset(kept, ' ', sizeof kept);
+        bool used = false;
+        status = take_shopper_reply(e, status, kept, used);
+        // A reply used is wiped: it carries the account's prefix.
+        if (used) std::memset(kept, ' ', sizeof kept);
     }
     keep_card_terminal_status(e, status);
     keep_card_terminal_data(e, kept);

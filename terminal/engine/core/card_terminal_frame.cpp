@@ -48,18 +48,35 @@ void reset_card_terminal_state(Engine& e) {
     t.state = kStateAfterReset;
 }
 
-void frame_card_terminal_message(Engine& e, char* message, std::int16_t& length) {
+namespace {
+
+// Steps 1 and 2 of a framing: the flags, the state word, STX and ETX. false when the message has
+// no room for both.
+bool frame_ends(Engine& e, char* message, std::int16_t length) {
     CardTerminalState& t = e.state.cards.terminal;
     t.busy = true;
     t.append = length != kNoAppendLength;
-    reset_card_terminal_state(e);
-    const int n = length;
-    if (n < 2) {
+    // The state only: the kept status and data stay, the append below reads them.
+    t.state = kStateAfterReset;
+    if (length < 2) {
         t.busy = false;
-        return;
+        return false;
     }
     message[0] = kStx;
-    message[n - 1] = kEtx;
+    message[length - 1] = kEtx;
+    return true;
+}
+
+}  // namespace
+
+void frame_kept_request(Engine& e, char* message, std::int16_t& length) {
+    if (frame_ends(e, message, length)) e.state.cards.terminal.busy = false;
+}
+
+void frame_card_terminal_message(Engine& e, char* message, std::int16_t& length) {
+    CardTerminalState& t = e.state.cards.terminal;
+    if (!frame_ends(e, message, length)) return;
+    const int n = length;
     if (n >= kShortestAppending && t.append_option == 1 && kept_card_terminal_status(e) == kKeptRequest) {
         char k[kKeptCharacters];
         read_kept_card_terminal_data(e, k);

@@ -34,5 +34,7 @@ void reset_card_terminal_state(Engine& e);
 // request is kept (status 1), the kept request goes with it: behind a 'T' message (length + 38),
 // into positions 36-61 of a 'C' or 'G' message (length 61). The buffer must have that room.
 void frame_card_terminal_message(Engine& e, char* message, std::int16_t& length);
+// The kept request itself framed to be sent again: STX and ETX only, never appended to itself.
+void frame_kept_request(Engine& e, char* message, std::int16_t& length);
 
 }  // namespace pos::engine
