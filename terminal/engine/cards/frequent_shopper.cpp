@@ -104,7 +104,7 @@ std::int16_t take_shopper_reply(Engine& e, std::int16_t status, const char* repl
         return kNoReply;
     }
     if (reply[kShopperReplyKind] == 'D') {
-        beep_until_clear(e, 1);
+        beep_until_clear(e, 0);  // the alarm until CLEAR
         if (std::memcmp(reply + kShopperPrefixAt, kShopperNewCardPrefix, 4) != 0) return kShopperDeclined;
         print_message_line(e, kShopperNewCardOffer, kShopperPrintedLine);
         return kShopperDeclinedNewCard;
