@@ -51,7 +51,7 @@ DispatchOutcome read_com(DispatchContext& c, PostedRequest& r) {
 // without such a slot it fails as a print to no printer does.
 DispatchOutcome print(DispatchContext& c, PostedRequest& r) {
     const std::size_t length = r.value & 0xFF;
-    const bool device = (r.value & kPrintToAnsweringDevice) != 0;
+    const bool device = (r.value & kPrintMarkMask) == kPrintToAnsweringDevice;
     const int index = c.state.printer_index;
     if (device && (index < kFirstSlot || index > kLastSerialSlot)) {
         c.doc.print_status().failed = 1;

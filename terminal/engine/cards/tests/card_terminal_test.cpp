@@ -46,7 +46,7 @@ struct FakeCardTerminal {
 
     void attach(testing::ScriptedBridge& bridge) {
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
-            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) != 0) {
+            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) == shell::kPrintToAnsweringDevice) {
                 sent.push_back(c.text.substr(0, c.value & 0xFF));
                 marks.push_back(static_cast<std::uint16_t>(c.value & 0xFF00));
             }

@@ -51,9 +51,10 @@ class FrequentShopperTest : public EngineTest {
         engine.state.modifiers.keys.funds_redeemed = 5.00;
         bridge.stop_after_empty_reads(500);
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
-            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) != 0)
+            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) == shell::kPrintToAnsweringDevice)
                 sent.push_back(c.text.substr(0, c.value & 0xFF));
-            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) == 0 && c.text != "\r\n")
+            if (c.code == shell::REQ_PRINT && (c.value & 0xFF00) != shell::kPrintToAnsweringDevice &&
+                c.text != "\r\n")
                 printed.push_back(c.text.substr(0, c.value));
             if (c.code == shell::REQ_TOP_FIELD_TEXT_1) shown.push_back(c.text);
             if (c.code == shell::REQ_READ_COM && !replies.empty()) {
