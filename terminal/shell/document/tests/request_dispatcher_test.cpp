@@ -243,6 +243,8 @@ TEST_F(DispatcherTest, AMarkedPrintGoesToTheAnsweringDeviceOnTheSerialSlot) {
         EXPECT_EQ(run(REQ_PRINT, 0, 0xDE05, "\x02V02\x03").result, 1) << int{index};
     }
     EXPECT_TRUE(window.calls.empty());
+    // The device's failures are not the printers'.
+    EXPECT_EQ(doc.print_status().failed, 0);
 }
 
 TEST_F(DispatcherTest, UsbDrawersAreCountsThreeAndFour) {
