@@ -2,6 +2,7 @@
 
 #include <poll.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -58,24 +59,33 @@ bool DeviceSite::start(std::ostream& out) {
         out << ref.port() << ": " << ref.kind() << ", device " << ref.pty().slave_path() << "\n";
         return true;
     };
-    if (!add(wiring_.scale, [this](std::string p) {
-            auto d = std::make_unique<SimScale>(std::move(p));
-            scale_ = d.get();
-            return d;
-        }) ||
-        !add(wiring_.pad, [this](std::string p) {
-            auto d = std::make_unique<SimPinPad>(std::move(p));
-            pad_ = d.get();
-            return d;
-        }) ||
-        !add(wiring_.pole, [this](std::string p) {
-            auto d = std::make_unique<SimPoleDisplay>(std::move(p));
-            pole_ = d.get();
-            return d;
-        }) ||
-        !add(wiring_.reply, [this](std::string p) {
-            auto d = std::make_unique<SimReplyLine>(std::move(p));
-            reply_ = d.get();
+    if (!add(wiring_.scale,
+             [this](std::string p) {
+                 auto d = std::make_unique<SimScale>(std::move(p));
+                 scale_ = d.get();
+                 return d;
+             }) ||
+        !add(wiring_.pad,
+             [this](std::string p) {
+                 auto d = std::make_unique<SimPinPad>(std::move(p));
+                 pad_ = d.get();
+                 return d;
+             }) ||
+        !add(wiring_.pole,
+             [this](std::string p) {
+                 auto d = std::make_unique<SimPoleDisplay>(std::move(p));
+                 pole_ = d.get();
+                 return d;
+             }) ||
+        !add(wiring_.reply,
+             [this](std::string p) {
+                 auto d = std::make_unique<SimReplyLine>(std::move(p));
+                 reply_ = d.get();
+                 return d;
+             }) ||
+        !add(wiring_.card, [this](std::string p) {
+            auto d = std::make_unique<SimCardTerminal>(std::move(p));
+            card_ = d.get();
             return d;
         }))
         return false;
@@ -126,6 +136,59 @@ void DeviceSite::look(std::ostream& out) {
     if (!lines.empty()) out.flush();
 }
 
+// "card KIND ANSWER": how the card terminal answers messages whose second character is KIND
+// ('*' every other kind). A body's '_' stands for a blank.
+void DeviceSite::card_command(std::istringstream& in, std::ostream& out) {
+    std::string kind_word, answer;
+    in >> kind_word >> answer;
+    if (kind_word.size() != 1 || answer.empty()) {
+        out << "card KIND reply BODY | silent | long | offline | busy | decline TEXT | id RESULT ACCOUNT | "
+               "balance CENTS [PREFIX] | shopperdecline PREFIX | notpart\n";
+        return;
+    }
+    const char kind = kind_word[0];
+    auto blanks = [](std::string t) {
+        std::replace(t.begin(), t.end(), '_', ' ');
+        return t;
+    };
+    std::string body;
+    std::string a, b;
+    in >> a >> b;
+    if (answer == "silent") {
+        card_->set_silent(kind);
+        out << "card terminal: '" << kind << "' not answered\n";
+        return;
+    }
+    if (answer == "long") {
+        card_->set_long(kind);
+        out << "card terminal: '" << kind << "' answered with 120 characters, no ETX\n";
+        return;
+    }
+    if (answer == "reply")
+        body = blanks(a);
+    else if (answer == "offline")
+        body = "O";
+    else if (answer == "busy")
+        body = "SW";
+    else if (answer == "decline")
+        body = "D00" + blanks(a);
+    else if (answer == "id")
+        body = SimCardTerminal::id_body(blanks(a) + std::string(10, ' '), b + std::string(12, ' '));
+    else if (answer == "balance")
+        body = SimCardTerminal::balance_body(std::atol(a.c_str()), b);
+    else if (answer == "shopperdecline")
+        body = SimCardTerminal::shopper_body('D', a);
+    else if (answer == "notpart") {
+        body = SimCardTerminal::shopper_body(' ');
+        body[6] = 'N';
+    } else {
+        out << "card terminal: unknown answer " << answer << "\n";
+        return;
+    }
+    card_->set_reply(kind, body);
+    out << "card terminal: '" << kind << "' answered STX " << body << " ETX\n";
+}
+
 bool DeviceSite::command(const std::string& line, std::ostream& out) {
     std::istringstream in(line);
     std::string verb;
@@ -159,6 +222,8 @@ bool DeviceSite::command(const std::string& line, std::ostream& out) {
         std::getline(in >> std::ws, text);
         reply_->type_line(text);
         out << "reply line: sent " << text << "\n";
+    } else if (verb == "card" && card_) {
+        card_command(in, out);
     } else if (libraries_ && libraries_->command(verb, in, out)) {
     } else if (verb == "show") {
         if (pole_) out << "pole display: [" << pole_->line(1) << "] [" << pole_->line(2) << "]\n";
@@ -168,7 +233,8 @@ bool DeviceSite::command(const std::string& line, std::ostream& out) {
         return false;
     } else if (!verb.empty()) {
         out << "commands: weight W, settle W W W..., silence, pin DIGITS, eot, badcheck, line TEXT, "
-               "online TYPE [NUMBER PORT SLOT SUBTYPE], offline TYPE, swipe T1|T2|T3, failopen, failcontrol, "
+               "card KIND ANSWER..., online TYPE [NUMBER PORT SLOT SUBTYPE], offline TYPE, swipe T1|T2|T3, "
+               "failopen, failcontrol, "
                "usbopen N, usbclose N, show, quit\n";
     }
     out.flush();

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,7 +26,7 @@ inline constexpr char kDeviceSimInstance[] = "OnlyOnedevicesim";
 std::string devicesim_device_name(const std::string& port);  // "run/devicesim-COM4.tty"
 
 struct DeviceWiring {
-    std::string scale, pad, pole, reply;  // port names; empty: no such device
+    std::string scale, pad, pole, reply, card;  // port names; empty: no such device
 };
 
 class DeviceSite {
@@ -45,7 +46,8 @@ class DeviceSite {
     const std::string& error() const { return error_; }
 
     // "weight 1.25", "settle 1.20 1.22 1.22", "silence", "pin 1234", "eot", "badcheck", "line
-    // TEXT", with the library link "online 5 0 0 0 0", "offline 5", "swipe T1|T2|T3", "failopen",
+    // TEXT", "card KIND reply|silent|long|offline|busy|decline|id|balance|shopperdecline|notpart ...",
+    // with the library link "online 5 0 0 0 0", "offline 5", "swipe T1|T2|T3", "failopen",
     // "failcontrol", "usbopen 0", "usbclose 0"; "show", "quit" (false).
     bool command(const std::string& line, std::ostream& out);
     // The lines the devices have for a person since the last look.
@@ -55,10 +57,12 @@ class DeviceSite {
     SimPinPad* pad() { return pad_; }
     SimPoleDisplay* pole() { return pole_; }
     SimReplyLine* reply() { return reply_; }
+    SimCardTerminal* card() { return card_; }
     LibraryHost* libraries() { return libraries_.get(); }
 
   private:
     bool fail(const std::string& why);
+    void card_command(std::istringstream& in, std::ostream& out);
     bool name_device(SimDevice& d);
     void run();
 
@@ -68,6 +72,7 @@ class DeviceSite {
     SimPinPad* pad_ = nullptr;
     SimPoleDisplay* pole_ = nullptr;
     SimReplyLine* reply_ = nullptr;
+    SimCardTerminal* card_ = nullptr;
     std::optional<std::vector<PosDeviceSpec>> library_devices_;
     std::unique_ptr<LibraryHost> libraries_;
     PortNaming naming_;  // the links and "Ports" values while it runs

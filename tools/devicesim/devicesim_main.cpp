@@ -17,11 +17,13 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: devicesim [--site ROOT] [--scale COMn] [--pad COMn] [--pole COMn] [--reply COMn]\n"
-    "                 [--posdevices LIST]\n"
+    "                 [--card COMn] [--posdevices LIST]\n"
     "  --scale   a scale: \"W\" CR is answered with \"  1.25 LB\" CR ETX\n"
     "  --pad     a customer PIN pad (framed texts, ACK/NAK; shows its display text)\n"
     "  --pole    a pole display (shows its two lines of 20 characters)\n"
-    "  --reply   a reply-line device (a scanner, a card terminal): sends typed lines\n"
+    "  --reply   a reply-line device (a scanner): sends typed lines\n"
+    "  --card    a card terminal: answers each STX ... ETX message from a table by the message's\n"
+    "            second character (\"V\" the state query answers \"OK\", every other kind \"A0\")\n"
     "  --posdevices  the simulated device libraries' link (the POS device library and the USB\n"
     "            drawer library of tools/devicesim/libraries), with the POS devices of LIST on\n"
     "            line as soon as a library connects: TYPE[:NUMBER:PORT:SLOT:SUBTYPE],... (the\n"
@@ -32,6 +34,12 @@ constexpr char kUsage[] =
     "input: \"weight 1.25\", \"settle 1.20 1.22 1.22\" (weights in turn, the last stays),\n"
     "\"silence\", \"pin 1234\" (the pad sends \"81.\" and a PIN block), \"eot\" and \"badcheck\"\n"
     "(the pad's next reply), \"line TEXT\", \"show\", \"quit\".\n"
+    "The card terminal's table: \"card KIND ANSWER\" (KIND a message's second character, * any\n"
+    "other), ANSWER one of: \"reply BODY\" (STX BODY ETX; _ a blank), \"silent\", \"long\" (120\n"
+    "characters without ETX), \"offline\" (second character O), \"busy\" (SW), \"decline TEXT\",\n"
+    "\"id RESULT ACCOUNT\" (I, the result from the 8th character, the account), \"balance CENTS\n"
+    "[PREFIX]\" (a frequent-shopper balance reply, negative below 0), \"shopperdecline PREFIX\" (a\n"
+    "frequent-shopper decline; 5509 offers a new card), \"notpart\" (not participating).\n"
     "The library link is ROOT/run/devicesim-libraries.sock, which the value \"Device Simulator\" of\n"
     "the registry key \"Libraries\" names while it runs. Its commands: \"online TYPE [NUMBER PORT\n"
     "SLOT SUBTYPE]\" and \"offline TYPE\" (a POS device; 5 is the card reader, 13 the touch\n"
@@ -71,6 +79,8 @@ int main(int argc, char** argv) {
             w.pole = v;
         else if (a == "--reply")
             w.reply = v;
+        else if (a == "--card")
+            w.card = v;
         else if (a == "--posdevices") {
             pos_devices.emplace();
             if (!pos::tools::parse_pos_devices(v, *pos_devices)) {
@@ -82,7 +92,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if (w.scale.empty() && w.pad.empty() && w.pole.empty() && w.reply.empty() && !pos_devices) {
+    if (w.scale.empty() && w.pad.empty() && w.pole.empty() && w.reply.empty() && w.card.empty() &&
+        !pos_devices) {
         std::fputs(kUsage, stderr);
         return 2;
     }

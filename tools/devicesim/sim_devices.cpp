@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "terminal/shell/devices/pin_pad_frame.h"
@@ -201,6 +202,94 @@ void SimPoleDisplay::on_bytes(const Notice& notice) {
     pending_.erase(0, i);
     if (changed && notice)
         notice(port() + " pole display: [" + screen_.substr(0, kLine) + "] [" + screen_.substr(kLine) + "]");
+}
+
+// ---- card terminal ----
+
+SimCardTerminal::SimCardTerminal(std::string port) : SimDevice("card terminal", std::move(port)) {
+    answers_['*'] = {Answer::kFramed, "A0"};
+    answers_['V'] = {Answer::kFramed, "OK"};
+}
+
+void SimCardTerminal::set_reply(char kind, const std::string& body) {
+    std::lock_guard lock(mu_);
+    answers_[kind] = {Answer::kFramed, body};
+}
+
+void SimCardTerminal::set_silent(char kind) {
+    std::lock_guard lock(mu_);
+    answers_[kind] = {Answer::kSilent, ""};
+}
+
+void SimCardTerminal::set_long(char kind) {
+    std::lock_guard lock(mu_);
+    answers_[kind] = {Answer::kLong, ""};
+}
+
+int SimCardTerminal::messages() {
+    std::lock_guard lock(mu_);
+    return messages_;
+}
+
+std::string SimCardTerminal::id_body(const std::string& result10, const std::string& account12) {
+    std::string body = "I00000" + result10.substr(0, 10) + account12.substr(0, 12);
+    return body;
+}
+
+// The reply's characters after STX: the kept 40 begin at the body's 3rd (the reply's 4th).
+std::string SimCardTerminal::shopper_body(char mark, const std::string& prefix) {
+    std::string kept(40, ' ');
+    kept[0] = '0';
+    kept[1] = mark;
+    kept[2] = 'R';
+    if (!prefix.empty()) kept.replace(29, std::min<std::size_t>(prefix.size(), 4), prefix.substr(0, 4));
+    return "A0" + kept;
+}
+
+std::string SimCardTerminal::balance_body(long cents, const std::string& prefix) {
+    std::string body = shopper_body(' ', prefix);
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%08ld", cents < 0 ? -cents : cents);
+    body.replace(6, 8, digits, 8);
+    if (cents < 0) body[14] = '-';
+    return body;
+}
+
+void SimCardTerminal::on_bytes(const Notice& notice) {
+    for (;;) {
+        const std::size_t stx = pending_.find('\x02');
+        if (stx == std::string::npos) {
+            pending_.clear();
+            return;
+        }
+        const std::size_t etx = pending_.find('\x03', stx);
+        if (etx == std::string::npos) {
+            pending_.erase(0, stx);
+            return;
+        }
+        const std::string message = pending_.substr(stx, etx + 1 - stx);
+        pending_.erase(0, etx + 1);
+        ++messages_;
+        const char kind = message.size() > 2 ? message[1] : '*';
+        auto it = answers_.find(kind);
+        if (it == answers_.end()) it = answers_.find('*');
+        const Answer& a = it->second;
+        std::string what;
+        if (a.kind == Answer::kFramed) {
+            send("\x02" + a.body + "\x03");
+            what = "answered " + std::to_string(a.body.size() + 2) + " characters";
+        } else if (a.kind == Answer::kLong) {
+            send("\x02" + std::string(kLongReply - 1, '9'));
+            what = "answered 120 characters without ETX";
+        } else {
+            what = "did not answer";
+        }
+        if (notice) {
+            // A message may carry an ID or an account: its kind and length only.
+            notice(port() + " card terminal: message '" + std::string(1, kind) + "' of " +
+                   std::to_string(message.size()) + " characters, " + what);
+        }
+    }
 }
 
 }  // namespace pos::tools

@@ -8,10 +8,14 @@
 //                that is not the PIN; the next reply can be an EOT or carry a bad check byte.
 //   pole display: clear (0x0C), home (0x0B), ESC '_' 0; shows its two 20-character lines.
 //   reply line:  sends a typed line and CR.
+//   card terminal: each STX ... ETX message is answered from a table by the message's second
+//                character (its kind; '*' any other): a framed reply, silence, or a reply of
+//                120 characters without ETX. The notices show a message's kind and length only.
 #pragma once
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -109,6 +113,37 @@ class SimReplyLine : public SimDevice {
 
   protected:
     void on_bytes(const Notice&) override {}
+};
+
+class SimCardTerminal : public SimDevice {
+  public:
+    static constexpr std::size_t kLongReply = 120;
+    explicit SimCardTerminal(std::string port);
+    // Messages of `kind` ('*': every kind without its own answer) are answered with STX, the
+    // body and ETX; silent: not at all; long: STX and 119 characters, no ETX.
+    void set_reply(char kind, const std::string& body);
+    void set_silent(char kind);
+    void set_long(char kind);
+    // Bodies of the replies the terminal's callers read: off line ('O' second), a decline ('D'
+    // second, then its text), a state reply ("SW" busy), an ID result ('I', then from the 8th
+    // character the result and the member account), and the mode-2 balance reply of a
+    // frequent-shopper account (its 6th character 'R', the 40 kept characters from the 4th:
+    // 'O'/'D' 2nd, 'R' 3rd, the balance in cents 5th-12th, '-' 13th, the prefix 30th-33rd).
+    static std::string id_body(const std::string& result10, const std::string& account12);
+    static std::string balance_body(long cents, const std::string& prefix = "");
+    static std::string shopper_body(char mark, const std::string& prefix = "");
+    int messages();
+
+  protected:
+    void on_bytes(const Notice& notice) override;
+
+  private:
+    struct Answer {
+        enum Kind { kFramed, kSilent, kLong } kind = kFramed;
+        std::string body;
+    };
+    std::map<char, Answer> answers_;
+    int messages_ = 0;
 };
 
 }  // namespace pos::tools

@@ -459,9 +459,10 @@ void print_savings_lines(Engine& e) {
             print_line(e, line, kLine);
         }
     }
+    // The account step runs for every check: a frequent-shopper account posts without funds.
+    authorize_deposit_account(e);
     const CheckKeysState& k = e.state.modifiers.keys;
     if (k.funds_on_deposit == 0 && k.funds_deposited == 0 && k.funds_redeemed == 0) return;
-    authorize_deposit_account(e);
     funds_line(e, kOnDeposit, k.funds_on_deposit);
     if (k.funds_deposited != 0) funds_line(e, kDeposited, k.funds_deposited);
     if (k.funds_redeemed != 0) funds_line(e, kRedeemed, k.funds_redeemed);

@@ -76,8 +76,28 @@ struct RoomChargeState {
     char media_class[2] = {' ', ' '};
 };
 
+// The card terminal on a serial port slot: its settings (terminal options), the exchange's own
+// words, and the amounts of the frequent-shopper account posted through it. What the exchange
+// keeps for later (its status and 40 characters) lives in memory table 10, not here.
+struct CardTerminalState {
+    std::int16_t port = 0;              // 1-5: the port slot; 0: no card terminal
+    std::int16_t append_option = 0;     // 1: long messages carry the kept request
+    std::int16_t frequent_shopper = 0;  // 1: "888" accounts are posted through the card terminal
+    bool busy = false;                  // a framing or an exchange runs
+    bool append = false;                // the message framed last was not 4 long
+    std::int16_t status = 7;            // the last exchange's: 7 no reply kept, 6 a reply kept
+    std::int16_t reply_status = 7;      // the last reply's kept status, 7 until one is kept
+    std::int16_t state = 3;             // the card terminal's state word
+    // The frequent-shopper account's amounts for the receipt: the check's purchase and
+    // redemption (kept with the posting request) and the balance the card terminal answered.
+    double purchases = 0;
+    double redemptions = 0;
+    double balance = 0;
+};
+
 struct CardState {
     CardEntryState entry;
+    CardTerminalState terminal;
     CardExchangeState exchange;
     RoomChargeState room;
     CheckTenderSettings checks;

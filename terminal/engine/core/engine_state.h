@@ -191,6 +191,7 @@ struct PrintState {
     std::int16_t last = 0;
     std::int16_t failures = 0;
     std::int16_t copy = 0;  // the last status, for the routines that test the printer
+    std::int16_t selected = 0;  // the printer index request 28 set last
 };
 
 struct PoleState {

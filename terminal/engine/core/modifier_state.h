@@ -60,8 +60,8 @@ struct CheckKeysState {
     // The ID check's text, which the next prompt shows in place of its message.
     std::int16_t held_prompt = 0;
     char held_prompt_text[20] = {};
-    // The card terminal (none among the parameter records: a terminal has none until one is
-    // given) and whether a card authorization runs on it.
+    // The card terminal (1: the terminal options give it a port slot) and whether a card
+    // authorization runs on it.
     std::int16_t card_terminal = 0;
     std::int16_t card_authorizing = 0;
     // Timed items ("*IDTM"): minutes are charged in steps of the increment (0: by the minute).

@@ -44,6 +44,7 @@ void print_line(Engine& e, const char* text, std::int16_t count) {
 std::uint16_t select_printer(Engine& e, std::int16_t printer) {
     std::uint8_t word[2];
     platform::put_i16(word, printer);
+    e.state.print.selected = printer;
     return request_text(e, shell::REQ_SET_PRINTER_INDEX, word, sizeof word);
 }
 

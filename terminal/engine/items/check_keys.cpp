@@ -3,27 +3,28 @@
 #include <algorithm>
 #include <cstring>
 
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/check/seat_prompts.h"
+#include "terminal/engine/core/card_terminal_frame.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
-#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/core/pole_display.h"
-#include "terminal/engine/check/seat_prompts.h"
-#include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
-#include "terminal/shell/core/fixed_field.h"
-#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/soft_keys.h"
+#include "terminal/shell/core/fixed_field.h"
 
 namespace pos::engine::check_keys {
 
@@ -39,6 +40,10 @@ constexpr int kIdAt = er::kText;     // column 46 of the line
 constexpr int kRefusalAt = er::kText - 2;  // column 44
 constexpr int kLastFour = kIdAt + kIdData - 4;  // columns 63-66
 constexpr int kIdRequest = 27;
+// Room for the framed request (and what framing may add to it) and for the reply.
+constexpr int kCardTerminalBuffer = 120;
+constexpr int kDeclineText = 4;  // the reply's 5th character on
+constexpr int kIdResult = 7;     // the reply's 8th character on
 constexpr std::int16_t kIdMenu = 6;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::int16_t kClassListSoftKeys = 9;
@@ -87,11 +92,12 @@ bool card_terminal_check(Engine& e, char* entry, char* id, int length) {
         return false;
     }
     display_message(e, kCardTerminalState);
-    char message[kIdRequest + 40];
+    char message[kCardTerminalBuffer];
     std::memset(message, ' ', sizeof message);
-    std::int16_t answer = 0;
-    exchange_card_terminal_message(e, kCardTerminalQuery, message, answer);
-    if (answer >= 2 && std::memcmp(message, "SW", 2) == 0) {
+    std::int16_t count = 0;
+    std::int16_t result = 1;
+    exchange_card_terminal_message(e, kCardTerminalQuery, message, count, result);
+    if (result == 0 && count >= 3 && std::memcmp(message + 1, "SW", 2) == 0) {
         alarm(e);
         display_message(e, kAuthorizeActive);
         return false;
@@ -101,20 +107,23 @@ bool card_terminal_check(Engine& e, char* entry, char* id, int length) {
     std::memcpy(message + 5, id, 2);
     std::memcpy(message + 8, id, static_cast<std::size_t>(std::min(length, 18)));
     if (entry[er::kClassMark] == '9') message[2] = 'T';
-    answer = kIdRequest;
-    exchange_card_terminal_message(e, kCardTerminalIdRequest, message, answer);
+    count = kIdRequest;
+    frame_card_terminal_message(e, message, count);
+    exchange_card_terminal_message(e, kCardTerminalIdRequest, message, count, result);
     std::memset(entry + kIdAt, ' ', kIdData);
     bool taken = true;
-    if (answer <= 0) {
+    // The reply: STX, its kind, then a decline's text from the 5th character or the ID's result
+    // (10 characters) and the member account (12) from the 8th.
+    if (result != 0 || count < 2) {
         std::memcpy(entry + kIdAt, kOffLine, 10);
         keep_last_four(entry, id, length);
-    } else if (message[0] == 'D') {
+    } else if (message[1] == 'D') {
         alarm(e);
-        std::memcpy(entry + kRefusalAt, message + 1, 20);
-    } else if (message[0] == 'I') {
-        std::memcpy(entry + kIdAt, message + 1, 10);
+        std::memcpy(entry + kRefusalAt, message + kDeclineText, 20);
+    } else if (message[1] == 'I') {
+        std::memcpy(entry + kIdAt, message + kIdResult, 10);
         keep_last_four(entry, id, length);
-        std::memcpy(e.state.check_totals.member_account, message + 11, 12);
+        std::memcpy(e.state.check_totals.member_account, message + kIdResult + 10, 12);
         set_id_seen(e, 1);
     } else {
         taken = false;

@@ -27,11 +27,13 @@ ItemSeams::ItemSeams() {
         e.seams.log.record("toggle_item_code_list_entry", {});
     };
     choose_item_discount = [](Engine& e, std::int16_t mode) { choose_item_discount_for(e, mode, nullptr); };
-    // The message may carry an ID: the record keeps the kind and length only, and no answer
-    // comes (length 0).
-    exchange_card_terminal_message = [](Engine& e, std::int16_t kind, char*, std::int16_t& length) {
-        e.seams.log.record("exchange_card_terminal_message", {kind, length});
-        length = 0;
+    // The message may carry an ID: the record keeps the mode and count only, and no reply
+    // comes (count 0, result 1).
+    exchange_card_terminal_message = [](Engine& e, std::int16_t mode, char*, std::int16_t& count,
+                                        std::int16_t& result) {
+        e.seams.log.record("exchange_card_terminal_message", {mode, count});
+        count = 0;
+        result = 1;
     };
     edit_check_lines = [](Engine& e) {
         e.seams.log.record("edit_check_lines", {});
@@ -103,8 +105,9 @@ void toggle_item_code_list_entry(Engine& e, std::int16_t& handled) {
 void choose_item_discount(Engine& e, std::int16_t mode) {
     item_seams(e).choose_item_discount(e, mode);
 }
-void exchange_card_terminal_message(Engine& e, std::int16_t kind, char* message, std::int16_t& length) {
-    item_seams(e).exchange_card_terminal_message(e, kind, message, length);
+void exchange_card_terminal_message(Engine& e, std::int16_t mode, char* reply, std::int16_t& count,
+                                    std::int16_t& result) {
+    item_seams(e).exchange_card_terminal_message(e, mode, reply, count, result);
 }
 void edit_check_lines(Engine& e) {
     item_seams(e).edit_check_lines(e);

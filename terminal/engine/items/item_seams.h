@@ -29,9 +29,10 @@ struct ItemSeams : SeamTable {
     std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> edit_inventory_item;
     std::function<void(Engine&, std::int16_t& handled)> toggle_item_code_list_entry;
     std::function<void(Engine&, std::int16_t mode)> choose_item_discount;
-    // The ID key: the card terminal's exchange (kind 4 its state, 2 an ID request; the message
-    // in and the answer out, length 0 when none came).
-    std::function<void(Engine&, std::int16_t kind, char* message, std::int16_t& length)>
+    // The ID key: the card terminal's exchange (mode 4 its state, 2 a framed ID request of
+    // `count` characters in `reply`; the reply out in `reply`, `count` its characters, result 0
+    // when a framed reply came, 1 otherwise).
+    std::function<void(Engine&, std::int16_t mode, char* reply, std::int16_t& count, std::int16_t& result)>
         exchange_card_terminal_message;
     // The special functions: the line editor, the fuel pump, room charges, the manager's sign-in,
     // the order send hook, count sheets, card refunds and loyalty, recalls and gift cards.
@@ -86,7 +87,8 @@ void edit_inventory_item(Engine& e, std::int16_t mode, std::int16_t& result);
 // handled 1: the item code list took the entry.
 void toggle_item_code_list_entry(Engine& e, std::int16_t& handled);
 void choose_item_discount(Engine& e, std::int16_t mode);
-void exchange_card_terminal_message(Engine& e, std::int16_t kind, char* message, std::int16_t& length);
+void exchange_card_terminal_message(Engine& e, std::int16_t mode, char* reply, std::int16_t& count,
+                                    std::int16_t& result);
 void edit_check_lines(Engine& e);
 void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status);
 void post_room_charge(Engine& e, std::int16_t mode);

@@ -143,6 +143,14 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     f.totals.retail_mode = option(p, pr::kOptionRetailMode);
     f.totals.age_check = option(p, pr::kOptionAgeCheck);
     f.combine_option = option(p, pr::kOptionCombine);
+    // The card terminal: its port slot (1-5; anything else, none), whether long messages carry
+    // the kept request, and whether "888" accounts are posted through it.
+    CardTerminalState& card_terminal = e.state.cards.terminal;
+    const std::int16_t port = option(p, pr::kOptionCardTerminalPort);
+    card_terminal.port = port >= 1 && port <= 5 ? port : 0;
+    card_terminal.append_option = option(p, pr::kOptionCardTerminalAppend);
+    card_terminal.frequent_shopper = option(p, pr::kOptionFrequentShopper);
+    e.state.modifiers.keys.card_terminal = card_terminal.port != 0 ? 1 : 0;
     // Like the other switches of the record, 1 turns it on.
     e.state.orders.settings.sign_on_dialog = option(p, pr::kOptionSignOnDialog) == 1 ? 1 : 0;
     std::memset(p.host_request_result, 0, sizeof p.host_request_result);

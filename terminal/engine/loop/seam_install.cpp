@@ -5,7 +5,9 @@
 #include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/cards/card_record.h"
 #include "terminal/engine/cards/card_request.h"
+#include "terminal/engine/cards/card_terminal.h"
 #include "terminal/engine/cards/digit_option.h"
+#include "terminal/engine/cards/frequent_shopper.h"
 #include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
@@ -180,6 +182,17 @@ void install_engine_seams(Engine& e) {
         refund_card_transaction_run(en);
     };
     e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
+    // The card room's card terminal: the ID key's exchange and the frequent-shopper account step
+    // before the receipt's funds lines.
+    item_seams(e).exchange_card_terminal_message = [](Engine& en, std::int16_t mode, char* reply,
+                                                      std::int16_t& count, std::int16_t& result) {
+        en.seams.log.record("exchange_card_terminal_message", {mode, count});
+        exchange_card_terminal_message_run(en, mode, reply, count, result);
+    };
+    check_seams(e).authorize_deposit_account = [](Engine& en) {
+        en.seams.log.record("authorize_deposit_account", {});
+        authorize_deposit_account_run(en);
+    };
     // The card room's: the main loop's card tender key, the card keys, and the terminal's credit
     // record for the host functions. The host answer has written its own request: the wait only
     // polls for the answer of its kind (mode 1, no write).

@@ -31,6 +31,14 @@ inline constexpr RequestCode REQ_READ_SCALE = 8;
 inline constexpr RequestCode REQ_SET_COM_DEVICE_ENABLE = 9;
 inline constexpr RequestCode REQ_READ_COM = 10;
 inline constexpr RequestCode REQ_PRINT = 11;
+// Request 11's value carries the text's length in its low byte. With this mark as its whole high
+// byte the text goes to a device that answers on the printer index's serial slot (a card
+// terminal), whose replies request 10 reads: no printer, so no printer/scanner conflict on that
+// slot. Any other high byte is a print.
+inline constexpr std::uint16_t kPrintToAnsweringDevice = 0xDE00;
+inline constexpr std::uint16_t kPrintMarkMask = 0xFF00;
+// The window side's printer index for such a device: this base plus the slot (11-15).
+inline constexpr int kAnsweringDeviceIndexBase = 10;
 inline constexpr RequestCode REQ_CLEAR_PRINT_STATUS = 27;
 inline constexpr RequestCode REQ_SET_PRINTER_INDEX = 28;
 inline constexpr RequestCode REQ_PRINTER_DRAWER_STATUS = 87;

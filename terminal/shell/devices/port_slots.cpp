@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <string>
 
+#include "terminal/shell/core/request_codes.h"
+
 namespace pos::shell {
 
 namespace {
@@ -110,7 +112,31 @@ void PortSlots::Print(int printer_index, std::span<const std::uint8_t> text, Pri
         PrintSerial(printer_index, text, status);
     } else if (printer_index > kLastSerialSlot && printer_index <= kNoPrintIndex) {
         PrintParallel(printer_index, text, status);
+    } else if (printer_index > kAnsweringDeviceIndexBase &&
+               printer_index <= kAnsweringDeviceIndexBase + kLastSerialSlot) {
+        WriteDevice(printer_index - kAnsweringDeviceIndexBase, text, status);
     }
+}
+
+void PortSlots::WriteDevice(int index, std::span<const std::uint8_t> text, PrintStatus& status) {
+    if (index < kFirstSlot || index > kLastSerialSlot) return;
+    if (printer_port_ == index && slot(index).open) {
+        message_box_(kPrinterScannerConflict);
+        status.failed = 1;
+        return;
+    }
+    if (!open_slot(index, SlotUse::kReplyLine)) {
+        status.failed = 1;
+        return;
+    }
+    device_port_ = index;
+    serial::CSerialPort& port = *slot(index).port;
+    const std::uint32_t put = port.Write(text.data(), static_cast<std::uint32_t>(text.size()));
+    const bool last_write = port.last_error() == 0;
+    status.last_write = last_write ? 1 : 0;
+    status.bytes_written = static_cast<std::int32_t>(put);
+    status.bytes_requested = static_cast<std::int32_t>(text.size());
+    status.failed = last_write && put == text.size() ? 0 : 1;
 }
 
 bool PortSlots::open_printer(int index, SlotUse use, int& failures, bool show_every) {
@@ -134,7 +160,7 @@ bool PortSlots::cts_high(serial::CSerialPort& port) {
 void PortSlots::PrintSerial(int index, std::span<const std::uint8_t> text, PrintStatus& status) {
     if (index < kFirstSlot || index > kLastSerialSlot) return;
     cts_waits_ = 0;
-    if (read_port_ == index && slot(index).open) {
+    if ((read_port_ == index || device_port_ == index) && slot(index).open) {
         message_box_(kPrinterScannerConflict);
         status.failed = 1;
         return;

@@ -6,8 +6,9 @@
 //
 // A print that does not get out says so: a port that cannot be opened, or that the reply-line
 // reader holds, sets the print-failed flag, so that the engine's receipts are never lost unseen.
-// A slot the PIN pad took holds no device: reads bring nothing, prints fail, line calls do
-// nothing. Window thread only.
+// A card terminal answers on a slot that the reply-line reader reads and the engine writes to
+// as an answering device, which is no printer there. A slot the PIN pad took holds no device: reads bring
+// nothing, prints fail, line calls do nothing. Window thread only.
 #pragma once
 
 #include <array>
@@ -61,8 +62,12 @@ class PortSlots {
     int SetComLines(int index, bool raise);
     // Request 10: one line (with its CR) into the buffer; two zero bytes when none came.
     void ReadComReply(int index, BridgeText& buffer);
-    // Request 11 on printer index 1-8: 1-5 the serial path, 6-8 the parallel path.
+    // Request 11 on printer index 1-8: 1-5 the serial path, 6-8 the parallel path; 11-15 the
+    // answering device on slot 1-5 (WriteDevice).
     void Print(int printer_index, std::span<const std::uint8_t> text, PrintStatus& status);
+    // The text to a device that answers on the slot (a card terminal), as request 10's reply
+    // line reads: the slot is not taken as a printer's, so neither use finds a conflict there.
+    void WriteDevice(int index, std::span<const std::uint8_t> text, PrintStatus& status);
     void PrintSerial(int index, std::span<const std::uint8_t> text, PrintStatus& status);
     void PrintParallel(int index, std::span<const std::uint8_t> text, PrintStatus& status);
     // Request 87: the flag word tells the drawer; drawer 1 counts a clear bit 2 as open.
@@ -74,6 +79,7 @@ class PortSlots {
     bool is_open(int index) const;
     int printer_port() const { return printer_port_; }
     int read_port() const { return read_port_; }
+    int device_port() const { return device_port_; }
     int cts_waits() const { return cts_waits_; }
 
   private:
@@ -97,6 +103,7 @@ class PortSlots {
     std::array<Slot, kLastSlot> slots_;
     int printer_port_ = 0;
     int read_port_ = 0;
+    int device_port_ = 0;  // the slot an answering device was written to
     int cts_waits_ = 0;
     int serial_open_failures_ = 0;
     int parallel_open_failures_ = 0;

@@ -11,6 +11,7 @@ namespace {
 constexpr std::size_t kClearedReplyBytes = 5;
 constexpr int kFirstSlot = 1;
 constexpr int kLastSlot = 7;
+constexpr int kLastSerialSlot = 5;
 constexpr int kFirstUsbDrawerCount = 3;
 constexpr int kLastUsbDrawerCount = 4;
 
@@ -46,10 +47,24 @@ DispatchOutcome read_com(DispatchContext& c, PostedRequest& r) {
     return {};
 }
 
+// A text marked for an answering device goes to the device on the printer index's serial slot,
+// with a status of its own: the printers' status (what request 27 clears and the next print's
+// wait for CTS reads) is the printers'. Without such a slot it fails unsent.
 DispatchOutcome print(DispatchContext& c, PostedRequest& r) {
     const std::size_t length = r.value & 0xFF;
-    c.window.print(c.state.print_printer(), std::span<const std::uint8_t>(r.text.bytes().data(), length),
-                   c.doc.print_status());
+    const std::span<const std::uint8_t> text(r.text.bytes().data(), length);
+    if ((r.value & kPrintMarkMask) == kPrintToAnsweringDevice) {
+        const int index = c.state.printer_index;
+        PrintStatus status;
+        status.failed = 1;
+        if (index >= kFirstSlot && index <= kLastSerialSlot) {
+            status.failed = 0;
+            c.window.print(kAnsweringDeviceIndexBase + index, text, status);
+        }
+        r.result = static_cast<std::uint16_t>(status.failed);
+        return {};
+    }
+    c.window.print(c.state.print_printer(), text, c.doc.print_status());
     r.result = static_cast<std::uint16_t>(c.doc.print_status().failed);
     return {};
 }

@@ -136,10 +136,17 @@ TEST_F(CheckKeysTest, AnIdLineNeverHoldsMoreThanFourIdCharacters) {
         std::int16_t outcome;
         std::string at46;  // the line's columns 46-55 when added
     } cases[] = {
-        {"I: the result", "DL", 1, "OK", "IVERIFIED  000012345678", 11, "VERIFIED  "},
-        {"D: the refusal (from column 44)", "1D", 1, "OK", "DUNDER AGE          ", 11, "DER AGE   "},
-        {"no answer", "SS", 1, "OK", "", 11, "Off LINE  "},
-        {"SW: busy", "DL", 1, "SW", "", 7, ""},
+        // Replies as the card terminal frames them: STX, the kind, then the decline's text from
+        // the 5th character or the ID's result and member account from the 8th, ETX.
+        {"I: the result", "DL", 1, "\x02OK\x03", "\x02I12345VERIFIED  000012345678\x03", 11, "VERIFIED  "},
+        {"D: the refusal (from column 44)", "1D", 1, "\x02OK\x03",
+         "\x02"
+         "D  UNDER AGE           \x03",
+         11, "DER AGE   "},
+        {"no answer", "SS", 1, "\x02OK\x03", "", 11, "Off LINE  "},
+        {"an answer without STX is none", "SS", 1, "\x02OK\x03", "I12345VERIFIED  000012345678\x03", 11,
+         "Off LINE  "},
+        {"SW: busy", "DL", 1, "\x02SW\x03", "", 7, ""},
         {"no card terminal", "DL", 0, "", "", 7, ""},
         {"another kind", "XX", 1, "", "", 11, "XX        "},
     };
@@ -147,16 +154,21 @@ TEST_F(CheckKeysTest, AnIdLineNeverHoldsMoreThanFourIdCharacters) {
         SCOPED_TRACE(c.name);
         const std::string typed = c.id_kind + id.substr(2);
         engine.state.modifiers.keys.card_terminal = static_cast<std::int16_t>(c.configured);
-        std::vector<std::int16_t> kinds;
-        item_seams(engine).exchange_card_terminal_message = [&](Engine&, std::int16_t kind, char* message,
-                                                               std::int16_t& length) {
-            kinds.push_back(kind);
-            const std::string& a = kind == 4 ? c.state_answer : c.id_answer;
-            if (kind == 2) {
-                EXPECT_EQ(std::string(message + 5, 2), c.id_kind);
+        std::vector<std::int16_t> modes;
+        item_seams(engine).exchange_card_terminal_message = [&](Engine&, std::int16_t mode, char* reply,
+                                                                std::int16_t& count, std::int16_t& result) {
+            modes.push_back(mode);
+            const std::string& a = mode == 4 ? c.state_answer : c.id_answer;
+            if (mode == 2) {
+                // The request goes framed: STX, the template, the kind at its 6th place, ETX.
+                EXPECT_EQ(count, 27);
+                EXPECT_EQ(reply[0], '\x02');
+                EXPECT_EQ(reply[26], '\x03');
+                EXPECT_EQ(std::string(reply + 5, 2), c.id_kind);
             }
-            std::memcpy(message, a.data(), a.size());
-            length = static_cast<std::int16_t>(a.size());
+            std::memcpy(reply, a.data(), a.size());
+            count = static_cast<std::int16_t>(a.size());
+            result = !a.empty() && a[0] == '\x02' ? 0 : 1;
         };
         std::memset(engine.state.item.entry, ' ', ItemEntryRecord::kSize);
         std::memcpy(engine.state.item.digits + 6, "*ID#    ", 8);

@@ -279,6 +279,41 @@ TEST_F(PortSlotsTest, PrinterAndReplyLineReaderOnOneSlotRefuseEachOther) {
     EXPECT_EQ(boxes, (std::vector<std::string>{kPrinterScannerConflict, kScannerPrinterConflict}));
 }
 
+// A card terminal: the engine writes to it as an answering device and reads its reply as a
+// reply line, on one slot and without a conflict; a printer there, or a device on a printer's
+// slot, is still refused.
+TEST_F(PortSlotsTest, AnAnsweringDeviceIsWrittenAndReadOnItsSlotWithoutAConflict) {
+    testsupport::PtyPair terminal, printer;
+    plug("COM2", terminal);
+    auto lines = plug("COM4", printer);
+    lines->set_input(platform::kMsCts, true);
+    PrintStatus status;
+    slots.Print(12, span_of("\x02V02\x03"), status);
+    EXPECT_EQ(status.failed, 0);
+    EXPECT_EQ(status.bytes_written, 5);
+    EXPECT_EQ(terminal.read(5), "\x02V02\x03");
+    ASSERT_TRUE(terminal.write("\x02OK\x03\r"));
+    BridgeText buffer;
+    slots.ReadComReply(2, buffer);
+    EXPECT_EQ(buffer_bytes(buffer, 5), "\x02OK\x03\r");
+    slots.Print(12, span_of("\x02T1\x03"), status);
+    EXPECT_EQ(status.failed, 0);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(slots.printer_port(), 0);
+    EXPECT_EQ(slots.device_port(), 2);
+    // A receipt printer on the card terminal's slot.
+    slots.Print(2, span_of("RECEIPT"), status);
+    EXPECT_EQ(status.failed, 1);
+    EXPECT_EQ(terminal.drain(20), "\x02T1\x03");
+    // A card terminal on the receipt printer's slot.
+    slots.Print(4, span_of("R"), status);
+    EXPECT_EQ(printer.read(1), "R");
+    slots.Print(14, span_of("\x02T1\x03"), status);
+    EXPECT_EQ(status.failed, 1);
+    EXPECT_EQ(printer.drain(20), "");
+    EXPECT_EQ(boxes, (std::vector<std::string>{kPrinterScannerConflict, kPrinterScannerConflict}));
+}
+
 struct DrawerCase {
     const char* name;
     std::string status_byte;  // empty: the printer does not answer

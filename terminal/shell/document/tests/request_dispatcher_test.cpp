@@ -229,6 +229,24 @@ TEST_F(DispatcherTest, PrintGoesToPrinterTwoOutsideOneToEightAndAnswersTheFailed
     EXPECT_EQ(window.last("printer_drawer_status")->args, (std::vector<long>{2, 1}));
 }
 
+// A text marked for an answering device (a card terminal) goes to the device on the printer
+// index's serial slot, 11-15 on the window side; without a serial slot it fails unsent.
+TEST_F(DispatcherTest, AMarkedPrintGoesToTheAnsweringDeviceOnTheSerialSlot) {
+    run_bytes(REQ_SET_PRINTER_INDEX, {3, 0});
+    window.answer("print", 0);
+    PostedRequest r = run(REQ_PRINT, 0, 0xDE05, "\x02V02\x03");
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(window.last("print")->args, (std::vector<long>{13, 5}));
+    window.calls.clear();
+    for (std::uint8_t index : {0, 6, 8}) {
+        run_bytes(REQ_SET_PRINTER_INDEX, {index, 0});
+        EXPECT_EQ(run(REQ_PRINT, 0, 0xDE05, "\x02V02\x03").result, 1) << int{index};
+    }
+    EXPECT_TRUE(window.calls.empty());
+    // The device's failures are not the printers'.
+    EXPECT_EQ(doc.print_status().failed, 0);
+}
+
 TEST_F(DispatcherTest, UsbDrawersAreCountsThreeAndFour) {
     window.answer("usb_drawer_open", 1);
     EXPECT_EQ(run(REQ_OPEN_USB_DRAWER, 2).result, 0);
