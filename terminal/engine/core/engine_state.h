@@ -10,6 +10,7 @@
 #include "terminal/engine/core/facility_parameters.h"
 #include "terminal/engine/core/item_state.h"
 #include "terminal/engine/core/load_state.h"
+#include "terminal/engine/core/loyalty_state.h"
 #include "terminal/engine/core/main_loop_state.h"
 #include "terminal/engine/core/modifier_state.h"
 #include "terminal/engine/core/order_state.h"
@@ -292,6 +293,8 @@ struct EngineState {
     ScannerState scanner;
     // Card, check, debit and room-charge tenders.
     CardState cards;
+    // The loyalty host's customer and the discount lists of its offers.
+    LoyaltyState loyalty;
 };
 
 }  // namespace pos::engine
