@@ -314,6 +314,8 @@ void check_bank_funds_run(Engine& e, std::int16_t& result) {
         if (line[cl::kVoid] == 'V') continue;
         used += amount_of(line + cl::kAmount, cl::kAmountLength);
     }
+    // Nothing entered: nothing to limit.
+    if (t.amount < 0.005) return;
     const double left = l.funds + l.second_funds - used;
     const double taken = std::min(t.amount, left);
     if (taken < 0.005) {

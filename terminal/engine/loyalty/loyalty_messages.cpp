@@ -47,11 +47,12 @@ char type_of(const char* line) {
     return line[cl::kLineType];
 }
 
-// Item lines: not media, not void, neither modifier nor prepay lines; coupons go out by themselves.
+// Item lines: not media, not void, neither modifier nor prepay lines; coupons go out by themselves
+// and the loyalty line is no sale.
 bool item_line(const char* line) {
     const char c = line[cl::kItem];
     const char t = type_of(line);
-    return c >= '0' && c < '9' && !voided(line) && t != 'm' && t != 'h' && t != 'c';
+    return c >= '0' && c < '9' && !voided(line) && t != 'm' && t != 'h' && t != 'c' && t != 'w';
 }
 bool coupon_line(const char* line) {
     return !voided(line) && type_of(line) == 'c';

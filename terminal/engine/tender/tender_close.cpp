@@ -113,6 +113,8 @@ void close_tendered_check(Engine& e, std::uint16_t& status) {
         std::int16_t reply = 0;
         send_loyalty_message(e, kind, reply);
     }
+    // The customer and the funds were this check's: the next check has none until its *Loy.
+    e.state.loyalty = LoyaltyState{};
     if (t.entry.food_stamp_change > 0) show_change(e, tm::kFoodStampChange, t.entry.food_stamp_change, paid);
     t.pending_credits = 0;
     t.credits_posted = 0;

@@ -64,6 +64,10 @@ class LoyaltyTenderTest : public ItemRoadTest {
 TEST_F(LoyaltyTenderTest, APaidCheckGoesOutAsItemsCouponsChargeMediaAndStoredValueWhileTheProgramIsOn) {
     program(1);
     put_line(1, "11001", "   10.00", '1');
+    // The loyalty line of the check's customer is no item of the host's.
+    put_line(2, "88881", "    0.00", '1', 'w');
+    std::memcpy(engine.state.loyalty.customer, " 1234567", 8);
+    funds(20.00);
     refresh_check_totals(engine, 0);
     ASSERT_EQ(tender(kCash), 2);
     const auto sent = bridge.calls_of(shell::REQ_SOCKET3_EXCHANGE);
@@ -75,7 +79,11 @@ TEST_F(LoyaltyTenderTest, APaidCheckGoesOutAsItemsCouponsChargeMediaAndStoredVal
         EXPECT_EQ(sent[i].text.substr(0, 8), heads[i]);
         EXPECT_EQ(sent[i].text.substr(126), "\r\n");
     }
-    EXPECT_EQ(sent[0].text.substr(30, 9), "|1100101|");
+    EXPECT_EQ(sent[0].text.substr(30, 18), "|1100101|" + std::string(9, ' '));
+    for (const auto& m : sent) EXPECT_EQ(m.text.substr(21, 8), " 1234567");
+    // The customer and the funds were that check's.
+    EXPECT_EQ(std::string(engine.state.loyalty.customer, 8), "        ");
+    EXPECT_EQ(engine.state.loyalty.has_funds, 0);
     EXPECT_EQ(sent[2].text.substr(31, 8), "93101cc ");  // no charge media on a cash check
     EXPECT_EQ(sent[3].text.substr(31, 8), "97301cc ");
 
@@ -133,7 +141,13 @@ TEST_F(LoyaltyTenderTest, AStoredValueTenderIsLimitedToTheFundsLeft) {
         EXPECT_EQ(boxes(), c.result == 1 ? std::vector<std::string>{"Exceeded Bank Funds "}
                                          : std::vector<std::string>{});
     }
-    // Without funds, and for another tender, nothing is limited.
+    // Nothing entered, without funds, and for another tender: nothing is limited.
+    engine.state.check.line_count = 0;
+    funds(20.00);
+    engine.state.tender.entry.amount = 0;
+    std::int16_t nothing = -1;
+    check_bank_funds(engine, nothing);
+    EXPECT_EQ(nothing, 0);
     engine.state.check.line_count = 0;
     TenderEntry& t = engine.state.tender.entry;
     engine.state.loyalty.has_funds = 0;
@@ -165,7 +179,11 @@ TEST_F(LoyaltyTenderTest, TheTenderScreenWritesTheLimitedAmount) {
     EXPECT_EQ(columns(2, 31, 35), "93101");
     EXPECT_EQ(columns(2, 70, 77), "   20.00");
     EXPECT_TRUE(boxes().empty());
+    // A charge media settles the check, which takes its customer's funds along.
+    EXPECT_EQ(engine.state.loyalty.has_funds, 0);
 
+    // The same 20.00 again: what the check already drew leaves nothing.
+    funds(20.00);
     tender("3000" + preset(2));
     EXPECT_EQ(line_count(), 2);
     EXPECT_EQ(boxes(), std::vector<std::string>{"Exceeded Bank Funds "});
