@@ -45,7 +45,7 @@ void take_before(const char* text, int end, char* number) {
     std::memcpy(number, text + from, static_cast<std::size_t>(end - from));
 }
 
-// The customer number from the kept track (step 1 of the key); blanks where it has none.
+// The customer number from the kept track; blanks where it has none.
 void number_from_track(const LoyaltyState& l, std::int16_t mode, char* number) {
     std::memset(number, ' ', kLoyaltyNumber);
     const char* t = l.track;
@@ -61,7 +61,7 @@ void number_from_track(const LoyaltyState& l, std::int16_t mode, char* number) {
     if (marks > 1 && last_mark >= 0) {
         // The field that ends at the mark, not the mark before it.
         int from = last_mark;
-        while (from > 0 && last_mark - from < kLoyaltyNumber && t[from - 1] != kCardMark) --from;
+        while (from > 1 && last_mark - from < kLoyaltyNumber && t[from - 1] != kCardMark) --from;
         std::memcpy(number, t + from, static_cast<std::size_t>(last_mark - from));
         return;
     }
@@ -148,7 +148,7 @@ void put_amount(double v, char* text8) {
     std::memcpy(text8, buffer + std::strlen(buffer) - 8, 8);
 }
 
-// Step 4: the account reply's customer on line 1 and its funds.
+// The account reply: its customer on line 1, its funds, and the customer's lists emptied.
 void take_account(Engine& e) {
     LoyaltyState& l = e.state.loyalty;
     l.reply_length = take_loyalty_reply(e, l.reply);
@@ -176,7 +176,7 @@ int two_digits(const char* p) {
     return (p[0] - '0') * 10 + (p[1] - '0');
 }
 
-// Step 6: the offers' amount, and each offered group's count.
+// The offers: their amount, and each offered group's count.
 void take_offers(Engine& e, double& amount) {
     LoyaltyState& l = e.state.loyalty;
     const char* offers = l.reply + lr::kOffers;
