@@ -9,22 +9,35 @@
 # rotated as the servers' trace logs are (console.log.1 to .3 hold the older lines).
 # Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
 # Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
-# Usage: tools/run-site.sh [-TEST] [-CREDIT]  (-TEST: the terminal server's test mode, with trace
-#   logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit and room-
-#   charge requests as the site's credit program, which the terminal server starts; its lines,
-#   card numbers masked, go to the console. A run without -CREDIT starts no credit program.)
+# Usage: tools/run-site.sh [-TEST] [-CREDIT] [-LOYALTY]  (-TEST: the terminal server's test mode,
+#   with trace logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit
+#   and room-charge requests as the site's credit program, which the terminal server starts; its
+#   lines, card numbers masked, go to the console. A run without -CREDIT starts no credit program.
+#   -LOYALTY: terminal 4 runs with the loyalty program on (its options word 234) and reports each
+#   paid check to the loyalty host simulator tools/loyaltysim, which this script starts on
+#   POS_LOYALTY_PORT with the customers of tools/loyaltysim/customers.txt and names to Pelmora as
+#   the fourth word of its command line; the messages it receives go to the console. Switching
+#   -LOYALTY on or off between runs builds the demo's data base again.)
 #   POS_PORT          the port (700 as root, else 7000)
 #   POS_ROOT          the site root (./site)
 #   BUILD_DIR         the build folder (./build)
 #   PELMORA_TERMINAL  Pelmora's terminal number (4)
 #   POS_FEED_PORT     the port of the order host's text feed that Pelmora connects to on this
 #                     machine (POS_PORT + 1); start tools/ordersim on it before the site
+#   POS_LOYALTY_PORT  the loyalty host's port with -LOYALTY (9435)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 credit_sim=0
+loyalty_sim=0
 ts_args=()
 for arg in "$@"; do
-    if [ "$arg" = -CREDIT ]; then credit_sim=1; else ts_args+=("$arg"); fi
+    if [ "$arg" = -CREDIT ]; then
+        credit_sim=1
+    elif [ "$arg" = -LOYALTY ]; then
+        loyalty_sim=1
+    else
+        ts_args+=("$arg")
+    fi
 done
 set -- "${ts_args[@]}"
 bash tools/dev/ensure-packages.sh
@@ -34,7 +47,7 @@ type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim ordersim Pelmora xshot logtee \
-    sim_posdevice_library sim_usbdrawer_library creditsim
+    sim_posdevice_library sim_usbdrawer_library creditsim loyaltysim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -67,7 +80,7 @@ if holds_lock TKV_TS; then
          "first (Ctrl-C where it runs)." >&2
     exit 1
 fi
-BUILD_DIR=$build bash tools/demosite/make-demo-site.sh "$POS_ROOT"
+BUILD_DIR=$build DEMO_LOYALTY=$loyalty_sim bash tools/demosite/make-demo-site.sh "$POS_ROOT"
 # The credit simulator as the credit program with -CREDIT; without it, a simulator that an
 # earlier run installed is no longer started.
 if [ "$credit_sim" = 1 ]; then
@@ -80,7 +93,7 @@ fi
 # the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS), then the printer
 # simulator (once nothing prints any more) and Xvfb.
 set -m
-ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid=''
+ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid='' loyalty_pid=''
 stop_one() {
     [ -n "$1" ] || return 0
     kill -TERM "$1" 2>/dev/null || true
@@ -91,6 +104,7 @@ stop_all() {
     stop_one "$pelmora_pid"
     stop_one "$ts_pid"
     stop_one "$sim_pid"
+    stop_one "$loyalty_pid"
     stop_one "$xvfb_pid"
 }
 trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
@@ -179,9 +193,24 @@ if [ -z "${DISPLAY:-}" ]; then
              "and touch it with DISPLAY=$display xdotool mousemove X Y click 1"
     fi
 fi
+# The loyalty host listens before Pelmora starts: the terminal links to it at its start.
+pelmora_words=(127.0.0.1 "$terminal" 127.0.0.1)
+if [ "$loyalty_sim" = 1 ]; then
+    export POS_LOYALTY_PORT=${POS_LOYALTY_PORT:-9435}
+    "$build/tools/loyaltysim/loyaltysim" --port "$POS_LOYALTY_PORT" --table tools/loyaltysim/customers.txt \
+        </dev/null > >(to_log) 2>&1 8>&- &
+    loyalty_pid=$!
+    for _ in $(seq 100); do
+        this_run | grep -q "loyaltysim: listening" && break
+        kill -0 "$loyalty_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    pelmora_words+=(127.0.0.1)
+    echo "Loyalty host: tools/loyaltysim on port $POS_LOYALTY_PORT (its customers: tools/loyaltysim/customers.txt)"
+fi
 echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log); its order host's" \
      "feed: port $POS_FEED_PORT of this machine"
-env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" 127.0.0.1 "$terminal" 127.0.0.1 >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
+env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" "${pelmora_words[@]}" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
 pelmora_pid=$!
 
 # Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile (or comes

@@ -5,7 +5,8 @@
 # folder, where the terminal server starts them, and the serial ports COM1 to COM4 mapped to the
 # printer simulator's names under ROOT/run, so that the kitchen printers never reach a real
 # device (/dev/ttyS*): while no simulator runs, the ports are simply not there.
-# Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build)
+# Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build;
+#   DEMO_LOYALTY=1: terminal 4 reports its checks to a loyalty host, its options word 234 on)
 set -euo pipefail
 root=${1:?usage: make-demo-site.sh ROOT [--fresh]}
 fresh=${2:-}
@@ -22,9 +23,17 @@ posreg=$build/tools/regtool/posreg
 for tool in "$posdb" "$posreg"; do
     [ -x "$tool" ] || { echo "make-demo-site: $tool is not built" >&2; exit 1; }
 done
+# The demo's description, with the loyalty program on for terminal 4 when asked for.
+description() {
+    if [ "${DEMO_LOYALTY:-0}" = 1 ]; then
+        sed '/^001602        04|/ s/$/|234:w:1/' "$here/restaurant.txt"
+    else
+        cat "$here/restaurant.txt"
+    fi
+}
 # The description the data base was built from, so that a changed menu is not kept stale.
 stamp=$pos/POS-R.source
-source_sum=$(cat "$here/restaurant.txt" "$here/restaurant-to-posdb.awk" | sha256sum | cut -d' ' -f1)
+source_sum=$( (description; cat "$here/restaurant-to-posdb.awk") | sha256sum | cut -d' ' -f1)
 if [ "$fresh" = "--fresh" ]; then
     rm -f "$pos/POS-R" "$pos/POS-R.XXX"
 elif [ -e "$pos/POS-R" ] && [ "$(cat "$stamp" 2>/dev/null)" != "$source_sum" ]; then
@@ -35,7 +44,7 @@ if [ ! -e "$pos/POS-R" ] || [ ! -e "$pos/POS-R.XXX" ]; then
     rm -f "$pos/POS-R" "$pos/POS-R.XXX" "$stamp"
     text=$(mktemp)
     trap 'rm -f "$text"' EXIT
-    LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" "$here/restaurant.txt" > "$text"
+    description | LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" > "$text"
     "$posdb" load "$text" "$pos/POS-R" "$pos/POS-R.XXX"
     echo "$source_sum" > "$stamp.tmp" && mv "$stamp.tmp" "$stamp"
     echo "make-demo-site: data base built in $pos"

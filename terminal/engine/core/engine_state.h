@@ -11,6 +11,7 @@
 #include "terminal/engine/core/fuel_state.h"
 #include "terminal/engine/core/item_state.h"
 #include "terminal/engine/core/load_state.h"
+#include "terminal/engine/core/loyalty_state.h"
 #include "terminal/engine/core/main_loop_state.h"
 #include "terminal/engine/core/modifier_state.h"
 #include "terminal/engine/core/order_state.h"
@@ -296,6 +297,8 @@ struct EngineState {
     CardState cards;
     // The fuel pump key.
     FuelState fuel;
+    // The loyalty host's customer and the discount lists of its offers.
+    LoyaltyState loyalty;
 };
 
 }  // namespace pos::engine

@@ -33,7 +33,7 @@ struct TenderSettings {
 
 // The tender being entered and written.
 struct TenderEntry {
-    double amount = 0;
+    double amount = 0;  // a charge media's amount while its account is chosen (the funds may lower it)
     char code[5] = {' ', ' ', ' ', ' ', ' '};
     char caption[8] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
     std::int16_t tender_class = 0;  // 1-4 (4 refunds and tenders below 0.005)

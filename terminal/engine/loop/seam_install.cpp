@@ -20,6 +20,8 @@
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
 #include "terminal/engine/loop/soft_key_menu.h"
+#include "terminal/engine/loyalty/loyalty_card_key.h"
+#include "terminal/engine/loyalty/loyalty_messages.h"
 #include "terminal/engine/orders/order_lists.h"
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -215,6 +217,20 @@ void install_engine_seams(Engine& e) {
         await_authorization(en, 1, report, key, status);
         // CLEAR ends the caller's waits too, not only this one.
         if (status != 0 && key == kClearWhileWaiting) status = kWaitCleared;
+    };
+    // The loyalty room's: the *Loy key, the check's messages to the loyalty host at the close, and
+    // the stored-value limit of the customer's funds.
+    item_seams(e).loyalty_card_key = [](Engine& en, std::int16_t mode, double& amount) {
+        en.seams.log.record("loyalty_card_key", {mode});
+        loyalty_card_key_run(en, mode, amount);
+    };
+    tender_seams(e).send_loyalty_message = [](Engine& en, std::int16_t kind, std::int16_t& result) {
+        en.seams.log.record("send_loyalty_message", {kind});
+        send_loyalty_message_run(en, kind, result);
+    };
+    tender_seams(e).check_bank_funds = [](Engine& en, std::int16_t& result) {
+        en.seams.log.record("check_bank_funds", {});
+        check_bank_funds_run(en, result);
     };
 }
 

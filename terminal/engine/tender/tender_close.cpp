@@ -29,6 +29,7 @@ constexpr int kDisplayText = 40;
 constexpr int kMessageText = 20;
 constexpr int kAmountAt = 12;  // "Cash CHANGE 12345678": the amount's 8 places
 constexpr double kCent = 0.005;
+constexpr std::int16_t kLoyaltyCloseKinds[] = {10, 7, 8, 9};
 
 void amount_text(double v, char* text8) {
     char buffer[24];
@@ -107,7 +108,13 @@ void close_tendered_check(Engine& e, std::uint16_t& status) {
         show_change(e, tm::kCashChange, change, paid);
         open_cash_drawer(e, kOpenDrawer, out);
     }
-    send_loyalty_message(e, 0);
+    // The loyalty host hears of the check: its items, coupons, charge media and stored-value lines.
+    for (const std::int16_t kind : kLoyaltyCloseKinds) {
+        std::int16_t reply = 0;
+        send_loyalty_message(e, kind, reply);
+    }
+    // The customer and the funds were this check's: the next check has none until its *Loy.
+    e.state.loyalty = LoyaltyState{};
     if (t.entry.food_stamp_change > 0) show_change(e, tm::kFoodStampChange, t.entry.food_stamp_change, paid);
     t.pending_credits = 0;
     t.credits_posted = 0;

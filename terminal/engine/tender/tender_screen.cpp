@@ -345,8 +345,11 @@ class TenderScreen {
         // written.
         if (te.kind == 8) {
             std::int16_t charged = 1;
+            // The account's stored value may lower the amount (check_bank_funds).
+            te.amount = amount;
             select_charge_account(e_, kFromTender, charged);
             if (charged != 0) return Next::kEntry;
+            amount = te.amount;
         }
         char* entry = e_.state.item.entry;
         std::memset(entry, ' ', er::kSize);

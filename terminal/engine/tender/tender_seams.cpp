@@ -20,8 +20,8 @@ TenderSeams::TenderSeams() {
         e.seams.log.record("exchange_card_tender_record", {call_kind});
     };
     post_room_charge_tender = [](Engine& e) { e.seams.log.record("post_room_charge_tender", {}); };
-    send_loyalty_message = [](Engine& e, std::int16_t mode) {
-        e.seams.log.record("send_loyalty_message", {mode});
+    send_loyalty_message = [](Engine& e, std::int16_t kind, std::int16_t&) {
+        e.seams.log.record("send_loyalty_message", {kind});
     };
     check_bank_funds = [](Engine& e, std::int16_t&) { e.seams.log.record("check_bank_funds", {}); };
 }
@@ -35,8 +35,8 @@ void exchange_card_tender_record(Engine& e, std::int16_t call_kind, std::int16_t
 void post_room_charge_tender(Engine& e) {
     tender_seams(e).post_room_charge_tender(e);
 }
-void send_loyalty_message(Engine& e, std::int16_t mode) {
-    tender_seams(e).send_loyalty_message(e, mode);
+void send_loyalty_message(Engine& e, std::int16_t kind, std::int16_t& result) {
+    tender_seams(e).send_loyalty_message(e, kind, result);
 }
 void check_bank_funds(Engine& e, std::int16_t& result) {
     tender_seams(e).check_bank_funds(e, result);

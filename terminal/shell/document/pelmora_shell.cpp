@@ -39,9 +39,9 @@ PelmoraShell::PelmoraShell(ShellParts parts) : parts_(std::move(parts)) {
         parts_.clock_setter = own_clock_setter_.get();
     }
     if (parts_.computer_name.empty()) parts_.computer_name = platform::this_machine_name();
-    doc_ = std::make_unique<CPelmoraDoc>(
-        DocumentServices{parts_.loop, *window_, *parts_.pause, parts_.trace, tables_, parts_.computer_name,
-                         feed_port_setting()});
+    doc_ = std::make_unique<CPelmoraDoc>(DocumentServices{parts_.loop, *window_, *parts_.pause, parts_.trace,
+                                                          tables_, parts_.computer_name, feed_port_setting(),
+                                                          loyalty_port_setting()});
 }
 
 PelmoraShell::~PelmoraShell() { Close(); }

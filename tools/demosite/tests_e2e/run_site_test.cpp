@@ -115,6 +115,7 @@ class RunSite : public ::testing::Test {
         o.args.insert(o.args.end(), args.begin(), args.end());
         o.env_extra = {"POS_ROOT=" + site.path().string(), "POS_PORT=" + std::to_string(port),
                        "BUILD_DIR=" + testsupport::built_path("").string(), "DISPLAY="};
+        o.env_extra.insert(o.env_extra.end(), more_env.begin(), more_env.end());
         o.output = site.path() / (name + ".out");
         o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
         return run.start("/bin/bash", o);
@@ -155,6 +156,7 @@ class RunSite : public ::testing::Test {
 
     testsupport::TempSiteRoot site;
     std::uint16_t port = 0;
+    std::vector<std::string> more_env;  // more of the run's environment
 };
 
 TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLogKeepsEveryRun) {
@@ -266,6 +268,24 @@ TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStar
     plain.signal(SIGTERM);
     EXPECT_EQ(plain.wait_exit(kStopGraceMs), 0) << out("plain");
     EXPECT_EQ(out("plain").find("creditsim: answering"), std::string::npos) << out("plain");
+}
+
+// -LOYALTY starts the loyalty host simulator with the demo's customers before Pelmora, which
+// names it and links to it at its start; the simulator ends with the site.
+TEST_F(RunSite, WithLoyaltyTheLoyaltyHostRunsAndTheTerminalLinksToIt) {
+    const std::uint16_t loyalty_port = testsupport::free_loopback_port();
+    more_env = {"POS_LOYALTY_PORT=" + std::to_string(loyalty_port)};
+    testsupport::SpawnedProgram run(kStopGraceMs);
+    ASSERT_TRUE(start_up(run, "loyalty", {"-LOYALTY"})) << out("loyalty");
+    const std::string listening =
+        "loyaltysim: listening on port " + std::to_string(loyalty_port) + ", 3 customers";
+    EXPECT_NE(out("loyalty").find(listening), std::string::npos) << out("loyalty");
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return out("loyalty").find("loyaltysim: terminal connected") != std::string::npos; }, 120000))
+        << out("loyalty");
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait_exit(kStopGraceMs), 0) << out("loyalty");
+    EXPECT_NE(out("loyalty").find("loyaltysim: stopped"), std::string::npos) << out("loyalty");
 }
 
 }  // namespace

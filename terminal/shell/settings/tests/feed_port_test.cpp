@@ -24,5 +24,18 @@ TEST(FeedPort, TheEnvironmentNamesIt) {
     EXPECT_EQ(feed_port_setting(), 721);
 }
 
+TEST(LoyaltyPort, TheEnvironmentNamesItElse9435) {
+    struct Case {
+        const char* text;
+        std::uint16_t port;
+    } cases[] = {{"7003", 7003}, {"", 9435}, {"0", 9435}, {"94x5", 9435}};
+    for (const Case& c : cases) {
+        ::setenv(kLoyaltyPortVariable, c.text, 1);
+        EXPECT_EQ(loyalty_port_setting(), c.port) << c.text;
+    }
+    ::unsetenv(kLoyaltyPortVariable);
+    EXPECT_EQ(loyalty_port_setting(), 9435);
+}
+
 }  // namespace
 }  // namespace pos::shell
