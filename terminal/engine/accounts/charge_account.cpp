@@ -44,7 +44,7 @@ constexpr std::int16_t kNewKind = 1;
 constexpr int kBalanceDigits = 6;
 constexpr int kCustomerDigits = 10;
 constexpr char kNotOnFile[] = "Client NOT on file";
-constexpr char kAddClient[] = "ADD as NEW Client?";
+constexpr char kAddClient[] = "ADD as NEW Client?  ";
 constexpr char kOptionPrompt[] = "x  Select Option";
 
 std::int16_t charge_accounts(const Engine& e) {
