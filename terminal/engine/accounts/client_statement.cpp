@@ -39,7 +39,8 @@ constexpr int kCaptionLength = 17;
 constexpr int kFirstCaptionLine = 9;
 constexpr int kMonthLine = 31;
 constexpr int kYearLine = 32;
-constexpr int kFirstEntryLine = 34;
+constexpr int kFirstEntryLine = 33;
+constexpr int kLastStatementLine = 43;
 constexpr int kPrintAll = 4;
 
 struct Date {
@@ -179,9 +180,11 @@ constexpr const char* kCaptions[5] = {
     "Account Kind     ", "Balance          ", "Last MONTH       ", "Last YEAR        ", "Last Charge      ",
 };
 
-// Count (3 digits) and total ("$$$$.$$") from column `at`.
+// Count ("uuu", right-justified) and total ("$$$$.$$") from column `at`.
 void count_and_total(char* line, int at, std::int16_t count, std::int32_t cents) {
-    put_digits(line + at, count, 3);
+    char digits[16];
+    const int n = std::snprintf(digits, sizeof digits, "%3d", count);
+    std::memcpy(line + at, digits + n - 3, 3);
     cents_text(cents, line + at + 3, 7);
 }
 
@@ -238,7 +241,7 @@ void caption_lines(Engine& e, const std::uint8_t* r) {
     }
 }
 
-// Lines 31-43: this month's and this year's counts and totals, and the ten latest charges.
+// Lines 31-43: this month's and this year's counts and totals, the ten latest charges, a blank.
 void history_lines(Engine& e, const std::uint8_t* r) {
     char line[kStatementLine];
     std::memset(line, ' ', sizeof line);
@@ -249,8 +252,6 @@ void history_lines(Engine& e, const std::uint8_t* r) {
     std::memcpy(line, " This YEAR  ", 12);
     count_and_total(line, 12, i16(r, cr::kYearCount), i32(r, cr::kYearCents));
     put_line(e, kYearLine, line);
-    std::memset(line, ' ', sizeof line);
-    put_line(e, kYearLine + 1, line);
     for (int i = 0; i < cr::kEntryCount; ++i) {
         const std::uint8_t* entry = r + cr::kEntries + i * cr::kEntrySize;
         std::memset(line, ' ', sizeof line);
@@ -260,6 +261,8 @@ void history_lines(Engine& e, const std::uint8_t* r) {
         }
         put_line(e, kFirstEntryLine + i, line);
     }
+    std::memset(line, ' ', sizeof line);
+    put_line(e, kLastStatementLine, line);
 }
 
 }  // namespace
