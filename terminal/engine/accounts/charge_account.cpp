@@ -6,6 +6,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/accounts/client_accounts.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/message_boxes.h"
@@ -20,6 +21,7 @@
 #include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
+#include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/tender/tender_seams.h"
 
 namespace pos::engine {
@@ -45,7 +47,8 @@ constexpr int kBalanceDigits = 6;
 constexpr int kCustomerDigits = 10;
 constexpr char kNotOnFile[] = "Client NOT on file";
 constexpr char kAddClient[] = "ADD as NEW Client?  ";
-constexpr char kOptionPrompt[] = "x  Select Option";
+constexpr char kOptionPrompt[] = "x  Select Option              ";
+static_assert(sizeof kOptionPrompt - 1 == kPromptLine);
 
 std::int16_t charge_accounts(const Engine& e) {
     return e.state.facility.loaded
@@ -90,39 +93,46 @@ void account_into_header(Engine& e, const char* account) {
 
 enum class Entry { kAccount, kLeave };
 
-// Step 2: the account typed or swiped; `may_add` is the '?' or '@' form.
-Entry read_account(Engine& e, char* account, bool& may_add) {
+// Step 2: the account typed on the keypad (which shows the client prompt) or swiped; `may_add`
+// is the '?' or '@' form. Line 1 is cleared for the first ask only: an account asked for again
+// keeps its "not on file" there.
+Entry read_account(Engine& e, char* account, bool& may_add, bool first) {
     KeyEntryState& k = e.state.keys;
     std::memset(account, ' ', cr::kAccountLength);
-    display_message(e, 0);
-    show_prompt(e, kAccountPrompt, ' ', kPromptArea);
-    panels::show_keyboard(e);
-    k.card_text_count = 0;
-    k.field_leaves_swipe = true;
-    std::uint8_t key = 0;
-    char text[24];
-    std::memset(text, ' ', sizeof text);
-    std::int16_t length = 0;
-    std::int16_t outcome = 0;
-    input_field(e, key, static_cast<std::int16_t>(cr::kAccountLength), kAccountPrompt, kFieldCharacterOrSwipe,
-                text, length, outcome);
-    k.field_leaves_swipe = false;
-    if (outcome == kFieldDone && length == 0 && k.card_text_count > 0) {
-        char swipe[40];
-        const std::int16_t n = take_card_swipe(e, swipe);
-        account_of_swipe(swipe, n, account);
-        explicit_bzero(swipe, sizeof swipe);
-        may_add = false;
-        return all_blank(account, cr::kAccountLength) ? Entry::kLeave : Entry::kAccount;
+    if (first) display_message(e, 0);
+    for (;;) {
+        show_prompt(e, kAccountPrompt, ' ', kPromptArea);
+        k.card_text_count = 0;
+        k.field_leaves_swipe = true;
+        std::uint8_t key = 0;
+        char text[24];
+        std::memset(text, ' ', sizeof text);
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        input_field(e, key, static_cast<std::int16_t>(cr::kAccountLength), kAccountPrompt,
+                    kFieldCharacterOrSwipe, text, length, outcome);
+        k.field_leaves_swipe = false;
+        if (outcome == kFieldDone && length == 0 && k.card_text_count > 0) {
+            char swipe[40];
+            const std::int16_t n = take_card_swipe(e, swipe);
+            account_of_swipe(swipe, n, account);
+            explicit_bzero(swipe, sizeof swipe);
+            may_add = false;
+            return all_blank(account, cr::kAccountLength) ? Entry::kLeave : Entry::kAccount;
+        }
+        // A prompt left without a key waits on, unless the program is closing.
+        if (outcome == kFieldIdle && length <= 0) {
+            if (stop_requested(e)) return Entry::kLeave;
+            continue;
+        }
+        if (key == kClearKey || outcome == kFieldCleared || length <= 0) return Entry::kLeave;
+        std::memcpy(account, text, static_cast<std::size_t>(length > 20 ? 20 : length));
+        may_add = account[0] == '?' || account[0] == '@';
+        if (may_add) account[0] = ' ';
+        left_justify(account, cr::kAccountLength);
+        if (all_blank(account, cr::kAccountLength)) return Entry::kLeave;
+        return Entry::kAccount;
     }
-    if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle || length <= 0)
-        return Entry::kLeave;
-    std::memcpy(account, text, static_cast<std::size_t>(length > 20 ? 20 : length));
-    may_add = account[0] == '?' || account[0] == '@';
-    if (may_add) account[0] = ' ';
-    left_justify(account, cr::kAccountLength);
-    if (all_blank(account, cr::kAccountLength)) return Entry::kLeave;
-    return Entry::kAccount;
 }
 
 bool read_client(Engine& e, const char* account) {
@@ -199,25 +209,37 @@ void show_client(Engine& e, const std::uint8_t* r) {
     clear_list_view(e);
     for (std::size_t at : cr::kLines)
         add_list_line(e, reinterpret_cast<const char*>(r + at), static_cast<std::int16_t>(cr::kLineLength));
-    char line[20 + 1 + kBalanceDigits];
+    // The balance and the charge text share a line, so that the client's lines and the options
+    // stay in view together.
+    char line[20 + 1 + kBalanceDigits + 2 + 20];
     std::memset(line, ' ', sizeof line);
     get_message_text(e, kBalanceMessage, 20, line);
     put_digits(line + 21, platform::get_i16(r + cr::kBalance), kBalanceDigits);
+    get_message_text(e, kChargeMessage, 20, line + 21 + kBalanceDigits + 2);
     add_list_line(e, line, static_cast<std::int16_t>(sizeof line));
-    get_message_text(e, kChargeMessage, 20, line);
-    add_list_line(e, line, 20);
 }
 
-// The options 1-7 listed: "n " and the option's text, those of 1-6 only when not blank.
+// The options 1-7 listed two to a line: "n " and the option's text, those of 1-6 only when not
+// blank.
 void list_options(Engine& e) {
+    constexpr int kOption = 2 + 20;
+    constexpr int kGap = 2;
+    char line[2 * kOption + kGap];
+    int placed = 0;
     for (int i = 0; i < kOptions; ++i) {
-        char line[2 + 20];
-        std::memset(line, ' ', sizeof line);
-        line[0] = static_cast<char>('1' + i);
-        get_message_text(e, static_cast<std::int16_t>(kFirstOption + i), 20, line + 2);
-        if (i < kOptions - 1 && all_blank(line + 2, 20)) continue;
-        add_list_line(e, line, static_cast<std::int16_t>(sizeof line));
+        char option[kOption];
+        std::memset(option, ' ', sizeof option);
+        option[0] = static_cast<char>('1' + i);
+        get_message_text(e, static_cast<std::int16_t>(kFirstOption + i), 20, option + 2);
+        if (i < kOptions - 1 && all_blank(option + 2, 20)) continue;
+        if (placed == 0) std::memset(line, ' ', sizeof line);
+        std::memcpy(line + placed * (kOption + kGap), option, kOption);
+        if (++placed == 2) {
+            add_list_line(e, line, static_cast<std::int16_t>(sizeof line));
+            placed = 0;
+        }
     }
+    if (placed == 1) add_list_line(e, line, kOption);
 }
 
 // One digit typed at the option prompt; 0 for CLEAR or nothing.
@@ -230,7 +252,11 @@ char read_option(Engine& e) {
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         input_field(e, key, 1, 0, kFieldDigitsOrSign, text, length, outcome);
-        if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle) return 0;
+        if (outcome == kFieldIdle && length <= 0) {
+            if (stop_requested(e)) return 0;
+            continue;
+        }
+        if (key == kClearKey || outcome == kFieldCleared) return 0;
         if (length >= 1 && text[0] >= '0' && text[0] <= '9') return text[0];
         if (outcome == kFieldEnded && length <= 0) return 0;
     }
@@ -291,6 +317,7 @@ void select_charge_account_run(Engine& e, std::int16_t mode, std::int16_t& resul
     if (charge_accounts(e) <= 0) return;
     char* h = e.state.order.header;
     const std::int16_t outcome = e.state.loop.order_key_result;
+    const std::int16_t soft_keys = e.state.soft_keys.current_set;
     select_soft_keys(e, kAccountKeys);
     panels::hide_preset_panel(e);
     clear_list_view(e);
@@ -302,7 +329,7 @@ void select_charge_account_run(Engine& e, std::int16_t mode, std::int16_t& resul
     bool ask = false;
     for (;;) {
         if (ask || (h[oh::kZone] < '1' && h[oh::kOrderType] < '4')) {
-            if (read_account(e, account, may_add) == Entry::kLeave) break;
+            if (read_account(e, account, may_add, !ask) == Entry::kLeave) break;
         } else {
             std::memset(account, ' ', sizeof account);
             std::memcpy(account, h + oh::kListEntry, 3);
@@ -379,6 +406,11 @@ void select_charge_account_run(Engine& e, std::int16_t mode, std::int16_t& resul
     }
     e.state.loop.order_key_result = outcome;
     display_message(e, 0);
+    // The caller's screen again: its keys, the preset panel and the check's lines.
+    e.state.soft_keys.current_set = 0;
+    select_soft_keys(e, soft_keys);
+    panels::show_preset_panel(e);
+    redisplay_check_lines(e, 0);
 }
 
 }  // namespace pos::engine

@@ -90,8 +90,9 @@ TEST_F(ChargeAccountE2E, AListedClientIsChargedAndItsOptionSetsTheOrderType) {
     const std::string listed = texts(shell::REQ_LIST_ADD_LINE);
     EXPECT_NE(listed.find("[4 DOCK ROAD             ]"), std::string::npos) << listed;
     EXPECT_NE(listed.find("[NET 30 ACCOUNT          ]"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("[Client Balance       001250]"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("[1 93101 HouseChg      ]"), std::string::npos) << listed;
+    EXPECT_NE(listed.find("[Client Balance       001250  Charge to Client    ]"), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("[1 93101 HouseChg        2 93102 Room Chg      ]"), std::string::npos) << listed;
     EXPECT_EQ(header(35, 1), "5");
     EXPECT_EQ(header(43, 1), "1");
     EXPECT_EQ(header(36, 3), "700");

@@ -140,8 +140,7 @@ TEST_F(ChargeAccountTest, AFoundClientIsShownAndTheOrderCharged) {
     EXPECT_NE(l.find("[4 DOCK ROAD             ]"), std::string::npos) << l;
     EXPECT_NE(l.find("[PORTSEA                 ]"), std::string::npos) << l;
     EXPECT_NE(l.find("[NET 30                  ]"), std::string::npos) << l;
-    EXPECT_NE(l.find("[Client Balance       001250]"), std::string::npos) << l;
-    EXPECT_NE(l.find("[Charge to Client    ]"), std::string::npos) << l;
+    EXPECT_NE(l.find("[Client Balance       001250  Charge to Client    ]"), std::string::npos) << l;
     EXPECT_NE(texts_of(shell::REQ_TOP_FIELD_TEXT_1).find("HARBOUR MARINE LTD"), std::string::npos);
     EXPECT_EQ(engine.seams.log.count("post_sales_history"), 1);
     EXPECT_EQ(engine.seams.log.count("check_bank_funds"), 0);
@@ -293,13 +292,11 @@ TEST_F(ChargeAccountTest, EachOptionDigitSetsItsHeaderByte) {
         EXPECT_EQ(header(36, 3), k.customer ? "445" : "   ");
         EXPECT_EQ(header(79, 5), k.customer ? "5    " : "     ");
         const std::string l = list();
-        EXPECT_NE(l.find("[1 93101 HouseChg      ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[2 93102 Room Chg      ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[3 93104 MemberCh      ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[4       EAT  In       ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[5       PICK Up       ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[6       DELIVERY      ]"), std::string::npos) << l;
-        EXPECT_NE(l.find("[7 "), std::string::npos) << l;
+        // Two options to a line; 7 with the next message (blank here).
+        EXPECT_NE(l.find("[1 93101 HouseChg        2 93102 Room Chg      ]"), std::string::npos) << l;
+        EXPECT_NE(l.find("[3 93104 MemberCh        4       EAT  In       ]"), std::string::npos) << l;
+        EXPECT_NE(l.find("[5       PICK Up         6       DELIVERY      ]"), std::string::npos) << l;
+        EXPECT_NE(l.find("[7                     ]"), std::string::npos) << l;
     }
 }
 
@@ -310,8 +307,8 @@ TEST_F(ChargeAccountTest, ABlankOptionIsNotListed) {
     put_client(c);
     set_message(177, "");
     EXPECT_EQ(select(0, "12345678\r4"), 0);
-    EXPECT_EQ(list().find("[2 "), std::string::npos);
-    EXPECT_NE(list().find("[3 93104 MemberCh      ]"), std::string::npos);
+    EXPECT_EQ(list().find("2 93102"), std::string::npos);
+    EXPECT_NE(list().find("[1 93101 HouseChg        3 93104 MemberCh      ]"), std::string::npos) << list();
 }
 
 // An option chosen before (header 78 or 35) takes the account from the header: nothing is typed.
