@@ -262,6 +262,14 @@ char read_option(Engine& e) {
     }
 }
 
+// The client kept for its update after the charge, with the order it was taken for.
+void keep_client(Engine& e, const std::uint8_t* r) {
+    e.state.tables.write_bytes(Role::kClientRecord, 0, server_record::kSize, r);
+    e.state.tables.write_bytes(Role::kClientRecord, static_cast<int>(kept_client::kOrderAt),
+                               static_cast<int>(kept_client::kOrderLength),
+                               e.state.order.header + oq::kOrderNumber.at);
+}
+
 // A charge from the tender mode: the customer's funds limit a stored-value tender.
 std::int16_t charged_in_tender_mode(Engine& e) {
     std::int16_t funds = 0;
@@ -359,7 +367,7 @@ void select_charge_account_run(Engine& e, std::int16_t mode, std::int16_t& resul
         std::memset(h + oh::kZone, ' ', 6);
         std::memset(h + oh::kOrderType, ' ', 4);
         // The client is kept for the update after the charge.
-        e.state.tables.write_bytes(Role::kClientRecord, 0, server_record::kSize, r);
+        keep_client(e, r);
         if (platform::get_i16(r + cr::kOptionWord) >= 1) {
             result = mode == kTenderMode ? charged_in_tender_mode(e) : 0;
             break;
@@ -371,7 +379,7 @@ void select_charge_account_run(Engine& e, std::int16_t mode, std::int16_t& resul
                 std::int16_t written = 1;
                 edit_client_record(e, written);
                 client_image(e, r);
-                e.state.tables.write_bytes(Role::kClientRecord, 0, server_record::kSize, r);
+                keep_client(e, r);
                 show_client(e, r);
                 list_options(e);
             } else {

@@ -48,6 +48,13 @@ inline constexpr std::size_t kItemText = 33;
 inline constexpr int kItemTexts = 5;
 }  // namespace client_record
 
+// The client kept for the update after the charge (table 10 from 31001): its record, then the
+// number of the order it was taken for.
+namespace kept_client {
+inline constexpr std::size_t kOrderAt = 258;
+inline constexpr std::size_t kOrderLength = 6;
+}  // namespace kept_client
+
 // The client dialog's record (request 46): byte 0 = 1, byte 1 = 6, four 24-character lines from
 // 2, 27, 52 and 77, blank to 152 characters. Its answer's fields are separated by '|'.
 namespace client_dialog {
@@ -69,8 +76,8 @@ void run_client_dialog(Engine& e, std::int16_t& result, char* fields);
 void edit_client_record(Engine& e, std::int16_t& result);
 
 // After a charge to a client account (the paid check's header byte 43 '1' and the client record
-// kept in table 10): the charge entered in the record's history, the record written, the short-
-// form record written with the check's items; the kept record is blanked.
+// kept in table 10 for this order): the charge entered in the record's history, the record written, the
+// short- form record written with the check's items; the kept record is blanked.
 void update_client_account_run(Engine& e);
 // Mode 1: the statement with the month and year totals and the ten latest charges (lines 31-43);
 // modes 2 and 3: from line 9; mode 4: the 43 lines printed; other modes: lines 1-43 and the

@@ -272,8 +272,13 @@ void update_client_account_run(Engine& e) {
     std::uint8_t r[server_record::kSize];
     e.state.tables.read_bytes(Role::kClientRecord, 0, server_record::kSize, r);
     if (!is_client_record(r)) return;
+    // A client taken for another order (one sent without its payment) is not this check's.
+    char order[kept_client::kOrderLength];
+    e.state.tables.read_bytes(Role::kClientRecord, static_cast<int>(kept_client::kOrderAt),
+                              static_cast<int>(sizeof order), order);
+    const bool this_order = std::memcmp(order, e.state.order.header + oq::kOrderNumber.at, sizeof order) == 0;
     const auto cents = static_cast<std::int32_t>(std::lround(e.state.check_totals.ClassEightTotal * 100));
-    if (cents != 0) {
+    if (this_order && cents != 0) {
         enter_charge(r, today(e), cents);
         write_record(e, r);
         std::uint8_t s[server_record::kSize];

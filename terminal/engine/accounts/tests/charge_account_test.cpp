@@ -387,5 +387,16 @@ TEST_F(ChargeAccountTest, ClearAtTheOptionPromptLeavesTheHeaderAsItWas) {
     EXPECT_EQ(std::string(kept, 2), "  ");
 }
 
+// A card swiped at the client prompt (a keyboard reader types its track): the account is the
+// track's number, after the start sentinel up to the separator.
+TEST_F(ChargeAccountTest, ASwipedCardNamesTheAccount) {
+    put_client(listed());
+    EXPECT_EQ(select(0, ";12345678=2612101?"), 0);
+    EXPECT_EQ(header(43, 1), "1");
+    char kept[22];
+    engine.state.tables.read_bytes(Role::kClientRecord, 0, 22, kept);
+    EXPECT_EQ(std::string(kept, 22), key_of("12345678"));
+}
+
 }  // namespace
 }  // namespace pos::engine

@@ -37,6 +37,7 @@ class ClientStatementTest : public EngineTest {
     ClientStatementTest() {
         bridge.set_host(&server);
         std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
+        std::memcpy(engine.state.order.header + 20, "000777", 6);
         bridge.stop_after_empty_reads(200);
     }
 
@@ -75,8 +76,10 @@ class ClientStatementTest : public EngineTest {
         platform::put_u16(r.data() + 256, 41);
         return r;
     }
+    // The client kept for the order in the header.
     void keep(const std::vector<std::uint8_t>& r) {
         engine.state.tables.write_bytes(Role::kClientRecord, 0, 258, r.data());
+        engine.state.tables.write_bytes(Role::kClientRecord, 258, 6, engine.state.order.header + 20);
     }
     std::vector<std::uint8_t> kept() {
         std::vector<std::uint8_t> r(258);
@@ -224,8 +227,8 @@ TEST_F(ClientStatementTest, AnAccountWithoutAnOpeningDateTakesTheCharges) {
     EXPECT_EQ(w16(140), 92);
 }
 
-// Nothing is written for a check not charged to an account, without a kept client, or without a
-// charged amount (the kept client is let go then).
+// Nothing is written for a check not charged to an account, without a kept client, without a
+// charged amount or for a client kept for another order (the kept client is let go then).
 TEST_F(ClientStatementTest, OnlyACheckChargedToAKeptClientUpdatesIt) {
     pin(2026, 12, 14);
     keep(base(1210, 26));
@@ -241,6 +244,13 @@ TEST_F(ClientStatementTest, OnlyACheckChargedToAKeptClientUpdatesIt) {
     charge(12.34);
     tender_seams(engine).update_client_account(engine);
     EXPECT_EQ(server.writes, 0);
+    // A client taken for another order is not this check's: let go, nothing written.
+    keep(base(1210, 26));
+    std::memcpy(engine.state.order.header + 20, "000778", 6);
+    charge(12.34);
+    tender_seams(engine).update_client_account(engine);
+    EXPECT_EQ(server.writes, 0);
+    EXPECT_EQ(kept()[0], ' ');
 }
 
 // The short-form record gets the texts of the check's first five unvoided item lines.
