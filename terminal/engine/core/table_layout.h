@@ -111,8 +111,11 @@ enum class Role : std::uint8_t {
     kReopenCopies,
     kListedHeaders,
     kListMark,
+    kClientRecord,
+    kClientItems,
+    kStatementLines,
 };
-inline constexpr int kRoleCount = 36;
+inline constexpr int kRoleCount = 39;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -182,6 +185,13 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"listed order headers", 6, 401, kMaxListedOrders, Store::kListedHeaders, 1},
     // A 2-byte word the order lists clear when they start.
     {"order list mark", 10, 30999, 2, Store::kTable10, 30999},
+    // The client record a charge account selection took, with the number of the order it was taken
+    // for (kept for its update after the charge), and the client's short-form record with the
+    // charged check's items.
+    {"client record", 10, 31001, 264, Store::kTable10, 31001},
+    {"client items record", 10, 31301, 258, Store::kTable10, 31301},
+    // The client statement's 43 lines of 40 characters.
+    {"statement lines", 8, 1, 43, Store::kTable8, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "terminal/engine/accounts/client_accounts.h"
 #include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/cards/card_record.h"
 #include "terminal/engine/cards/card_request.h"
@@ -145,6 +146,13 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("interpret_scanned_code", {kind});
         interpret_scanned_code_run(en, kind, out);
     };
+    // The client accounts' (the accounts room's): the charge account of the order and tender
+    // screens, and the client's history after a check charged to it.
+    order_seams(e).select_charge_account = [](Engine& en, std::int16_t mode, std::int16_t& result) {
+        en.seams.log.record("select_charge_account", {mode});
+        select_charge_account_run(en, mode, result);
+    };
+    tender_seams(e).update_client_account = [](Engine& en) { update_client_account_run(en); };
     // The scanner, the key macros and the look-up prompt (the scanning room's). The scanner's
     // calls are recorded as its polls were before a scanner was read.
     e.seams.read_scanner_code = [](Engine& en, std::int16_t kind, std::int16_t& out) {

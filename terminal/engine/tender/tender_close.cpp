@@ -99,6 +99,7 @@ void close_tendered_check(Engine& e, std::uint16_t& status) {
     const CheckTotals& totals = e.state.check_totals.totals;
     const double balance = tender_balance(e);
     const double change = balance < 0 ? -balance : 0.0;
+    update_client_account(e);
     close_header(e, change);
     add_check_to_day_totals(e);
     mark_charge_media_lines(e);

@@ -24,6 +24,7 @@ TenderSeams::TenderSeams() {
         e.seams.log.record("send_loyalty_message", {kind});
     };
     check_bank_funds = [](Engine& e, std::int16_t&) { e.seams.log.record("check_bank_funds", {}); };
+    update_client_account = [](Engine& e) { e.seams.log.record("update_client_account", {}); };
 }
 
 void print_check_slips(Engine& e) {
@@ -40,6 +41,9 @@ void send_loyalty_message(Engine& e, std::int16_t kind, std::int16_t& result) {
 }
 void check_bank_funds(Engine& e, std::int16_t& result) {
     tender_seams(e).check_bank_funds(e, result);
+}
+void update_client_account(Engine& e) {
+    tender_seams(e).update_client_account(e);
 }
 
 }  // namespace pos::engine

@@ -28,6 +28,8 @@ struct TenderSeams : SeamTable {
     std::function<void(Engine&)> post_room_charge_tender;
     std::function<void(Engine&, std::int16_t kind, std::int16_t& result)> send_loyalty_message;
     std::function<void(Engine&, std::int16_t& result)> check_bank_funds;
+    // The client account's history after a check charged to it.
+    std::function<void(Engine&)> update_client_account;
 };
 
 inline TenderSeams& tender_seams(Engine& e) {
@@ -41,5 +43,6 @@ void post_room_charge_tender(Engine& e);
 void send_loyalty_message(Engine& e, std::int16_t kind, std::int16_t& result);
 // result 0: the funds are there.
 void check_bank_funds(Engine& e, std::int16_t& result);
+void update_client_account(Engine& e);
 
 }  // namespace pos::engine
