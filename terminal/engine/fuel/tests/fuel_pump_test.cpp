@@ -19,7 +19,7 @@
 namespace pos::engine {
 namespace {
 
-const std::string kClear = "\x14";
+const std::string kClearTyped = "\x14";
 // The key the panel sends with a command (any but CLEAR and the link-lost key).
 const std::string kPanelKey = "\x07";
 const std::string kLinkLost = "\x60";
@@ -91,7 +91,7 @@ class FuelPumpTest : public ItemRoadTest {
         bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
             if (c.code != shell::REQ_FUEL_PANEL_START) return;
             if (commands.empty()) {
-                b.type(kClear);
+                b.type(kClearTyped);
                 return;
             }
             const auto [text, keys] = commands.front();
@@ -348,7 +348,7 @@ TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
 }
 
 TEST_F(FuelPumpTest, TheLinkLostKeyOrClearEndsThePanelAndTheFuelStateComesBack) {
-    for (const std::string& key : {kLinkLost, kClear}) {
+    for (const std::string& key : {kLinkLost, kClearTyped}) {
         bridge.clear_calls();
         engine.state.fuel.state = 9;
         commands = {{"A001000", key}};
