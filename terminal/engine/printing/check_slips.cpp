@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "terminal/engine/printing/printing_seams.h"
+#include "terminal/engine/printing/card_paperwork.h"
 #include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"

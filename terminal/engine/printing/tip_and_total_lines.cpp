@@ -1,6 +1,6 @@
 #include <cstring>
 
-#include "terminal/engine/printing/printing_seams.h"
+#include "terminal/engine/printing/card_paperwork.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"

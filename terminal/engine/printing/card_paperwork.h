@@ -1,5 +1,6 @@
-// The card paperwork that the receipt's closing block calls and that the card-paperwork work
-// builds: until then each records its call in the seam log and prints nothing.
+// The card paperwork that the receipt's closing block and the check slips call: the card purchase
+// and bank vouchers (card_vouchers.cpp), the card details, signature and charge slips
+// (card_slips.cpp).
 #pragma once
 
 namespace pos::engine {
