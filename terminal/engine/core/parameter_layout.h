@@ -42,6 +42,7 @@ inline constexpr std::size_t kScannerPort = 84;
 inline constexpr std::size_t kTareOption = 85;
 inline constexpr std::size_t kCustomerDisplay = 86;
 inline constexpr std::size_t kPrinterType = 88;
+inline constexpr std::size_t kVoucherMode = 89;  // also the terminal mode digit of the main loop
 inline constexpr std::size_t kKeyReaderOption = 92;
 inline constexpr std::size_t kTerminalTimeRows = 94;  // nine rows of three u16
 inline constexpr std::size_t kCheckPrintOptions = 148;  // 18 bytes; the first u16 the check lines' digit

@@ -101,6 +101,7 @@ void unpack_terminal(Engine& e, const std::uint8_t* r) {
     f.customer_display_kind = p.digit_options[pr::kCustomerDisplay - pr::kDigitOptions];
     f.key_reader_option = p.digit_options[pr::kKeyReaderOption - pr::kDigitOptions];
     f.tare_option = p.digit_options[pr::kTareOption - pr::kDigitOptions];
+    e.state.receipt.settings.voucher_mode = p.digit_options[pr::kVoucherMode - pr::kDigitOptions];
     words(r, pr::kTerminalTimeRows, &f.time_rows[0][0], 9 * 3);
     std::memcpy(p.check_print_options, r + pr::kCheckPrintOptions, sizeof p.check_print_options);
     f.line_digit = word(r, pr::kCheckPrintOptions);

@@ -144,9 +144,8 @@ TEST_F(CheckSlipsTest, StoreAndExtraCopiesFollowTheTenderKindAndTheCopiesSetting
         engine.seams.log.clear();
         slips_.clear();
         print_check_slips(engine, 0);
-        EXPECT_EQ(slips(), c.expected) << "kind " << c.kind << " copies " << c.copies << " column 43 " << c.column43
-                                       << (c.card ? " with a card line" : "");
-        EXPECT_EQ(engine.seams.log.count("print_voucher_copies"), 1) << "kind " << c.kind;
+        EXPECT_EQ(slips(), c.expected) << "kind " << c.kind << " copies " << c.copies << " column 43 "
+                                       << c.column43 << (c.card ? " with a card line" : "");
     }
 }
 

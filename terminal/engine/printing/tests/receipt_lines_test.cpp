@@ -105,6 +105,17 @@ class ReceiptLinesTest : public EngineTest {
                CRLF + " ";
     }
     static std::string cut() { return CRLF + CRLF + "\x1b" "8"; }
+    // The card purchase voucher of the VISA line (no card type, authorization or expiry of its
+    // own): tip lines, the account's last four, the agreement and the signature line.
+    static std::string voucher() {
+        const std::string blank = CRLF + " ";
+        return blank + CRLF + sp(20) + "Tip   _____________ " + blank + CRLF + sp(20) +
+               "TOTAL _____________ " + blank + CRLF + " Account # xxxxxxxxxxxx1111" + sp(13) +  //
+               CRLF + " Authorization # " + sp(13) + " Exp " + sp(4) + " " + blank +             //
+               CRLF + " I agree to pay above total AMOUNT      " +                               //
+               CRLF + " according to card issuer agreement.    " + blank +                       //
+               CRLF + "  Sign      _________________________   " + blank;
+    }
 };
 
 TEST_F(ReceiptLinesTest, OneTenderNoPaymentsLine) {
@@ -131,13 +142,13 @@ TEST_F(ReceiptLinesTest, TwoTendersPrintThePaymentsLineAndTheCardMasked) {
     lines.push_back(check_line("91001", "REFUND", "        ", "   -1.00", '0'));
     set_lines(lines);
     engine.state.check_totals.totals.AmountDue = 0.34;
-    const std::string expected = body() + totals() +                                                   //
-                                 CRLF + "   CASH    " + sp(20) + "   10.00" + "-" +                     //
-                                 CRLF + "   VISA    " + " xxxxxxxxxxxx1111" + sp(3) + "    5.00" + "-" + //
-                                 CRLF + "   REFUND  " + sp(20) + "    1.00" + "+" +                     //
-                                 CRLF + sp(14) + "   PAYMENTS      " + "    3.34" + "-" +               //
-                                 CRLF + sp(33) + "------ " +                                            //
-                                 CRLF + SO + "Balance Due      .34" + SI + CRLF + SI + cut();
+    const std::string expected = body() + totals() +                                                      //
+                                 CRLF + "   CASH    " + sp(20) + "   10.00" + "-" +                       //
+                                 CRLF + "   VISA    " + " xxxxxxxxxxxx1111" + sp(3) + "    5.00" + "-" +  //
+                                 CRLF + "   REFUND  " + sp(20) + "    1.00" + "+" +                       //
+                                 CRLF + sp(14) + "   PAYMENTS      " + "    3.34" + "-" +                 //
+                                 CRLF + sp(33) + "------ " +                                              //
+                                 CRLF + SO + "Balance Due      .34" + SI + CRLF + SI + voucher() + cut();
     EXPECT_EQ(decode_tape(print_check()), decode_tape(expected));
 }
 
