@@ -291,19 +291,19 @@ bool read_merchant(Engine& e, const char* key) {
 }
 
 std::int16_t brand_of(const char* number) {
-    static constexpr const char* kBancomer[] = {"4555", "4520"};
-    static constexpr const char* kCarnet[] = {"4556", "4938", "5205", "5887"};
-    static constexpr const char* kBanamex[] = {"4540", "5290", "8548"};
-    for (const char* p : kBancomer)
+    static constexpr const char* kBancomerCards[] = {"4555", "4520"};
+    static constexpr const char* kCarnetCards[] = {"4556", "4938", "5205", "5887"};
+    static constexpr const char* kBanamexCards[] = {"4540", "5290", "8548"};
+    for (const char* p : kBancomerCards)
         if (std::memcmp(number, p, 4) == 0) return kBrandBancomer;
-    for (const char* p : kCarnet)
+    for (const char* p : kCarnetCards)
         if (std::memcmp(number, p, 4) == 0) return kBrandCarnet;
-    for (const char* p : kBanamex)
+    for (const char* p : kBanamexCards)
         if (std::memcmp(number, p, 4) == 0) return kBrandBanamex;
     return number[0] == '4' ? kBrandVisa : kBrandMastercard;
 }
 
-// The n characters at p: blanks taken off the left, then moved to the left of the text.
+// The n characters at p left-justified, then right-justified: the text ends at the last of them.
 void justify_right(char* p, int n) {
     int first = 0;
     while (first < n && p[first] == ' ') ++first;

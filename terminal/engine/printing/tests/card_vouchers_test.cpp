@@ -392,6 +392,15 @@ TEST_F(CardVouchersTest, VoucherModeFivePrintsOneVoucherPerCardTenderAndCopy) {
     keep_tape("card_voucher_copies_mode_5", tape());
     EXPECT_EQ(state().copy_kind, 7) << "the copy kind is restored";
 
+    // In document mode a voucher has no header or title of its own, and no tip lines.
+    bridge.clear_calls();
+    settings().document_mode = 1;
+    state().banner_printed = 0;
+    print_voucher_copies(engine, 1);
+    EXPECT_EQ(tape(), decode_tape(voucher("1111", "123456 ", "1228", false) + trailer() + BL +
+                                  ln("VI Visa Card        ") + account("2222") +
+                                  authorization("777777 ", "1228") + agreement() + sign() + BL + trailer()));
+
     bridge.clear_calls();
     settings().voucher_mode = 0;
     print_voucher_copies(engine, 1);
