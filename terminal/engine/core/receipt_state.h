@@ -111,6 +111,9 @@ struct ReceiptState {
     // The card-voucher list: card tender lines to sign for.
     std::int16_t voucher_count = 0;
     std::int16_t voucher_lines[9] = {};
+    // Set by the card purchase voucher when it prints tip lines; the charge slip's delivery order
+    // then prints no tip, total or sign lines. Lives for one closing block.
+    std::int16_t delivery_slip = 0;
     // The body's quantity-at-price text.
     char quantity_text[19] = {};
     std::int16_t quantity_present = 0;
