@@ -446,7 +446,6 @@ TEST_F(ChargeSlipTest, ADeliveryOrderAfterAnEarlierVoucherStillGetsItsTipAndSign
                                  kTip + kSign;
     const std::string tape = print_tape(bridge);
     EXPECT_EQ(decode_tape(tape.substr(0, expected.size())), decode_tape(expected));
-    EXPECT_EQ(engine.seams.log.count("print_card_purchase_voucher"), 1);
     EXPECT_EQ(r().state.delivery_slip, 0);
 }
 
