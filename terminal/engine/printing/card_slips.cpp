@@ -193,10 +193,11 @@ void print_signature_slips(Engine& e) {
         char reply[kReplySize];
         e.state.tables.read(Role::kCardReplies, i + 1, reply);
         if (std::memcmp(reply, line, 30) != 0) continue;
-        st.settlement = line[card_line::kEntry] == 'O' ? 1 : 0;
+        const bool settlement = line[card_line::kEntry] == 'O';
+        if (settlement) st.settlement = 1;
         if (line[card_line::kCardKind] == 'C' || line[card_line::kEntry] == 'D') continue;
         st.copy_kind = 2;
-        const int slips = st.settlement ? 2 : 1;
+        const int slips = settlement ? 2 : 1;
         for (int s = 0; s < slips; ++s) {
             if (s > 0) {
                 print_blank_line(e);

@@ -296,8 +296,39 @@ TEST_F(CardSlipsTest, ChecksDebitLinesAndUnmatchedRepliesGetNoSlipATMNoSignLine)
     EXPECT_TRUE(tape.ends_with(l40(" AUTH: 12/14/26  16:31  Entered Account") + kBlank + kBlank + kCut))
         << decode_tape(tape);
     EXPECT_EQ(r().state.header_counter, 1);
+    EXPECT_EQ(r().state.settlement, 0);
     EXPECT_EQ(r().state.voucher_count, 0);
     EXPECT_EQ(std::string(engine.state.check.working_line, 128), std::string(128, 'w'));
+}
+
+// Each card line's slips end with their own cut; the copy kind starts again at 2 for each line.
+TEST_F(CardSlipsTest, TwoCardLinesEachGetTheirSlipsAndACut) {
+    Card settled;
+    settled.entry = "O ";
+    Card plain;
+    plain.number = "5111111111112222";
+    plain.kind = 'M';
+    const std::string first = card_line(settled);
+    std::string second = card_line(plain);
+    second.replace(0, 8, "SECONDLN");
+    list({first, second}, {reply_for(first), reply_for(second)});
+    bridge.clear_calls();
+    print_signature_slips(engine);
+    const std::string tape = print_tape(bridge);
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (std::size_t at = tape.find(what); at != std::string::npos; at = tape.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(kCut), 2) << decode_tape(tape);
+    EXPECT_EQ(count("G U E S T"), 2) << "a store copy per line";
+    EXPECT_EQ(count("  Sign ----"), 2) << "the store copies sign, the office copy does not";
+    EXPECT_EQ(r().state.header_counter, 3);
+    const std::size_t first_cut = tape.find(kCut);
+    EXPECT_LT(tape.rfind("xxxxxxxxxxxx1111"), first_cut);
+    EXPECT_GT(tape.find("xxxxxxxxxxxx2222"), first_cut);
+    EXPECT_TRUE(tape.ends_with(l40("  Sign --------------------------------") + kCut)) << decode_tape(tape);
+    EXPECT_EQ(r().state.copy_kind, 3);
 }
 
 // ---- Charge slips ----
