@@ -10,8 +10,12 @@ namespace pos::engine {
 void print_tip_and_total_lines(Engine& e) {
     ReceiptPrint& r = e.state.receipt;
     if (r.state.voucher_count == 0) {
+        // The voucher's tip lines spare a delivery order's charge slip its own; the mark is this
+        // closing block's only, so a later order is not spared.
+        r.state.delivery_slip = 0;
         print_card_purchase_voucher(e);
         print_charge_slip(e);
+        r.state.delivery_slip = 0;
     } else {
         char saved[128];
         std::memcpy(saved, e.state.check.working_line, sizeof saved);

@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/printing/card_paperwork.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
+#include "terminal/engine/testsupport/print_tape.h"
 
 namespace pos::engine {
 namespace {
@@ -183,6 +186,54 @@ TEST_F(ChargeAccountE2E, TheOrderScreensChargeKeyChargesTheOrderBeforeItsSend) {
     ASSERT_FALSE(posted.empty()) << testsupport::read_file(site.path() / "ts.out");
     EXPECT_EQ(posted[43], '1');
     EXPECT_EQ(lines, 1);
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+// The account slip of a customer's order: the customer's name and address come from the demo's
+// client record "16" + account through the real file server; an account the data base does not
+// know prints nothing.
+namespace pos::engine {
+namespace {
+
+std::string slip_line40(const std::string& text) {
+    return "\r\n" + text + std::string(40 - text.size(), ' ');
+}
+
+class ChargeSlipE2E : public testing::DemoSiteEngineTest {
+  protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site({"POS_FAKE_TIME=2024-03-01 10:00:00"})); }
+
+    // A cash order (tender kind 10) of order kind `kind` for the account written over header
+    // columns 37-39 and 80-84; the slip of an amount due of 12.50.
+    std::string slip(char kind, const char* first3, const char* next5) {
+        char* h = engine.state.order.header;
+        std::memset(h, ' ', kOrderHeaderSize);
+        h[35] = kind;
+        std::memcpy(h + 36, first3, 3);
+        std::memcpy(h + 79, next5, 5);
+        std::memcpy(h + 88, "10", 2);
+        engine.state.check_totals.totals.AmountDue = 12.5;
+        bridge.clear_calls();
+        print_charge_slip(engine);
+        return print_tape(bridge);
+    }
+};
+
+TEST_F(ChargeSlipE2E, TheAccountSlipReadsTheClientsRecordsFromTheFileServer) {
+    // Client 7001, left-justified from "  7" + "001  ": its four lines, the account, the tip,
+    // agreement and sign lines of a kind-2 order with an amount due.
+    const std::string tape = slip('2', "  7", "001  ");
+    const std::string expected = slip_line40(" Account # 7001     2") + "\r\n " +
+                                 slip_line40("          HARBOUR MARINE LTD") +
+                                 slip_line40("          4 DOCK ROAD") + slip_line40("          PORTSEA") +
+                                 slip_line40("          NET 30 ACCOUNT") + "\r\n ";
+    EXPECT_EQ(decode_tape(tape.substr(0, expected.size())), decode_tape(expected));
+    EXPECT_NE(tape.find(slip_line40("  Sign      _________________________")), std::string::npos)
+        << decode_tape(tape);
+
+    EXPECT_EQ(slip('2', "999", "99999"), "") << "no such client";
 }
 
 }  // namespace

@@ -188,7 +188,11 @@ TEST_F(CheckSlipsTest, SingleCopyPrintsOnceThenShowsPrompt59) {
 }
 
 TEST_F(CheckSlipsTest, DocumentModePrintsTheWholeCheckAndSignatureSlipsForCardLines) {
-    set_lines({check_line('1', "10001", "    5.00"), card_line('1')});
+    // A card tender to sign for ('r' at 28, '6' at 45).
+    std::string card = card_line('1');
+    card[27] = 'r';
+    card[44] = '6';
+    set_lines({check_line('1', "10001", "    5.00"), card});
     load_print_templates(engine);
     engine.state.facility.loaded.printer_type = 13;
     r().settings.document_mode = 1;
@@ -196,11 +200,20 @@ TEST_F(CheckSlipsTest, DocumentModePrintsTheWholeCheckAndSignatureSlipsForCardLi
     r().settings.copies = 1;
     r().state.slip_count = 1;  // the closing block's list of card lines
     r().state.recall_kind = 1;  // a recalled check goes to paper in document mode
+    // The card line's stored reply: the closing block lists the line, the signature slip prints.
+    std::string reply(256, ' ');
+    reply.replace(0, 30, card.substr(0, 30));
+    engine.state.tables.write(Role::kCardReplies, 1, reply.data());
     print_check_slips(engine, 0);
-    EXPECT_FALSE(print_tape(bridge).empty());
+    const std::string tape = print_tape(bridge);
     EXPECT_TRUE(slips().empty()) << "no check slips in document mode";
-    EXPECT_EQ(engine.seams.log.count("print_signature_slips"), 1);
-    EXPECT_EQ(r().state.copy_kind, 2);
+    // The store copy's signature slip (copy kind 2, then 3 for the next) ends the tape with its cut.
+    const std::string signed_slip = std::string("\r\n  Sign -------------------------------- ") +
+                                    "\x1b"
+                                    "d\x05\x1bm";
+    EXPECT_TRUE(tape.ends_with(signed_slip)) << decode_tape(tape);
+    EXPECT_EQ(r().state.copy_kind, 3);
+    EXPECT_EQ(r().state.voucher_count, 0);
     // Printer type 9 prints no lines; code 1 with no card lines prints no signature slips.
     engine.state.facility.loaded.printer_type = 9;
     bridge.clear_calls();

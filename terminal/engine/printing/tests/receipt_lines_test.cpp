@@ -130,9 +130,26 @@ TEST_F(ReceiptLinesTest, OneTenderNoPaymentsLine) {
     EXPECT_EQ(decode_tape(print_check()), decode_tape(expected));
     EXPECT_EQ(engine.state.receipt.state.house_sum, 3.00);
     EXPECT_EQ(engine.state.receipt.state.printed_sum, 13.50);
-    // The promotions are computed for the receipt, then the card paperwork runs its course.
+    // The promotions are computed for the receipt; a cash tender gets no charge slip (the tape
+    // above ends in the cut).
     EXPECT_EQ(engine.seams.log.count("compute_coupon_savings"), 2);
-    EXPECT_EQ(engine.seams.log.count("print_charge_slip"), 1);
+}
+
+// A comp tender (order tender kind 35) ends the closing block with the comp slip, then the cut.
+TEST_F(ReceiptLinesTest, ACompTenderEndsWithTheCompSlip) {
+    auto lines = items();
+    lines.push_back(check_line("93105", "COMP", "        ", "   14.34", '0'));
+    set_lines(lines);
+    std::memcpy(engine.state.order.header + 88, "35", 2);
+    std::memcpy(engine.state.order.header + 36, "A12", 3);
+    std::memcpy(engine.state.order.header + 79, "34567", 5);
+    const std::string slip = CRLF + " " + CRLF + "Comp Slip# A1234567" + sp(21) +  //
+                             CRLF + " " + CRLF + "  Sign      _________________________   " + CRLF + " ";
+    const std::string tape = print_check();
+    const std::size_t at = tape.find(slip);
+    ASSERT_NE(at, std::string::npos) << decode_tape(tape);
+    EXPECT_TRUE(tape.ends_with(cut())) << decode_tape(tape);
+    EXPECT_EQ(tape.find("Comp Slip#", at + slip.size()), std::string::npos);
 }
 
 TEST_F(ReceiptLinesTest, TwoTendersPrintThePaymentsLineAndTheCardMasked) {
