@@ -2,6 +2,10 @@
 // length in the request value, 0 bytes and all) joined in order, and a readable form of it for failure output.
 #pragma once
 
+#include <cctype>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "terminal/engine/testsupport/scripted_bridge.h"
@@ -32,6 +36,20 @@ inline std::string decode_tape(const std::string& tape) {
         else out += std::string("<") + kHex[c >> 4] + kHex[c & 15] + ">";
     }
     return out;
+}
+
+// A decoded tape kept for a person to read: test-artifacts/FOLDER/NAME.txt under the build folder
+// (POS_TEST_BINARY_DIR, set by CTest; else the working folder), the name's other characters as '_'.
+inline void keep_decoded_tape(const std::string& folder, const std::string& name,
+                              const std::string& decoded) {
+    const char* root = std::getenv("POS_TEST_BINARY_DIR");
+    const std::filesystem::path kept =
+        std::filesystem::path(root != nullptr ? root : ".") / "test-artifacts" / folder;
+    std::error_code ignored;
+    std::filesystem::create_directories(kept, ignored);
+    std::string file;
+    for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    std::ofstream(kept / (file + ".txt")) << decoded;
 }
 
 }  // namespace pos::engine

@@ -29,15 +29,9 @@ std::string l40(const std::string& text) {
 }
 const std::string kBlank = CRLF + " ";
 
-// The decoded golden tape, kept under test-artifacts/card_slips of the folder the tests run in
-// for a person to read.
+// The decoded golden tape, kept under test-artifacts/card_slips for a person to read.
 void keep_decoded(const std::string& name, const std::string& tape) {
-    const std::filesystem::path kept = std::filesystem::path("test-artifacts") / "card_slips";
-    std::error_code ignored;
-    std::filesystem::create_directories(kept, ignored);
-    std::string file;
-    for (char c : name) file += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-    std::ofstream(kept / (file + ".txt")) << decode_tape(tape);
+    keep_decoded_tape("card_slips", name, decode_tape(tape));
 }
 const std::string kCut = CRLF + CRLF + ESC + "8";
 

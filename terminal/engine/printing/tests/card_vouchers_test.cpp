@@ -25,15 +25,9 @@ namespace card_vouchers_test {
 
 using namespace tape_bytes;
 
-// The decoded tape kept for a person to read: test-artifacts/tapes/NAME.txt under the build
-// folder (POS_TEST_BINARY_DIR, set by CTest; else the working folder).
+// The decoded tape kept for a person to read, under test-artifacts/tapes.
 void keep_tape(const std::string& name, const std::string& decoded) {
-    const char* root = std::getenv("POS_TEST_BINARY_DIR");
-    const std::filesystem::path kept =
-        std::filesystem::path(root != nullptr ? root : ".") / "test-artifacts" / "tapes";
-    std::error_code ignored;
-    std::filesystem::create_directories(kept, ignored);
-    std::ofstream(kept / (name + ".txt")) << decoded;
+    keep_decoded_tape("tapes", name, decoded);
 }
 
 std::string sp(int n) {
