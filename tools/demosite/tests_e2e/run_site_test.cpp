@@ -279,7 +279,9 @@ TEST_F(RunSite, WithLoyaltyTheLoyaltyHostRunsAndTheTerminalLinksToIt) {
     ASSERT_TRUE(start_up(run, "loyalty", {"-LOYALTY"})) << out("loyalty");
     const std::string listening =
         "loyaltysim: listening on port " + std::to_string(loyalty_port) + ", 3 customers";
-    EXPECT_NE(out("loyalty").find(listening), std::string::npos) << out("loyalty");
+    // The simulator's lines reach the console through the log's tee: polled for, as the others.
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("loyalty").find(listening) != std::string::npos; }, 60000))
+        << out("loyalty");
     EXPECT_TRUE(testsupport::poll_for(
         [&] { return out("loyalty").find("loyaltysim: terminal connected") != std::string::npos; }, 120000))
         << out("loyalty");
