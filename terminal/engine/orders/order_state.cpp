@@ -82,6 +82,9 @@ void start_order_entry(Engine& e) {
     // The tax state, the ID seen and the ID prompt are the check's: none carries to the next
     // customer.
     check_keys::clear_check_keys(e);
+    // The card lines listed for the vouchers and slips were the last order's.
+    e.state.receipt.state.slip_count = 0;
+    e.state.receipt.state.slip_positive = 0;
     e.state.modifiers.combinations.started = 0;
     std::int16_t card = 0;
     authorize_card_key(e, 0, card);

@@ -76,6 +76,18 @@ TEST_F(OrderOpenTest, TheTableNumberComesFromTheOrderNumber) {
     EXPECT_EQ(find_non_digit("  1234"), 0);
 }
 
+TEST_F(OrderOpenTest, ANewOrderStartsWithNoCardLinesListedForItsVouchers) {
+    // The last order's card tenders at lines 3 and 5 (the second not to be signed for).
+    ReceiptState& r = engine.state.receipt.state;
+    r.slip_count = 2;
+    r.slip_positive = 1;
+    r.slip_lines[0] = 3;
+    r.slip_lines[1] = -5;
+    start_order_entry(engine);
+    EXPECT_EQ(r.slip_count, 0);
+    EXPECT_EQ(r.slip_positive, 0);
+}
+
 TEST_F(OrderOpenTest, KeyThirtyOneNumbersLocallySkippingOpenOrders) {
     engine.state.orders.order_class = 9;
     engine.state.orders.settings.local_order_base = 100;
