@@ -28,6 +28,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/folio.h"
 #include "terminal/engine/printing/line_chit.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
@@ -239,6 +240,15 @@ void install_engine_seams(Engine& e) {
     tender_seams(e).check_bank_funds = [](Engine& en, std::int16_t& result) {
         en.seams.log.record("check_bank_funds", {});
         check_bank_funds_run(en, result);
+    };
+    // The printing room's folio: the *Mxc key asks for the client account first and prints the
+    // form for it unless the operator left the choice.
+    item_seams(e).print_folio_check = [](Engine& en) {
+        en.seams.log.record("print_folio_check", {});
+        std::int16_t answer = 0;
+        select_charge_account(en, 1, answer);
+        if (answer == 1) return;
+        print_folio_form(en);
     };
 }
 
