@@ -12,6 +12,7 @@
 #include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
+#include "terminal/engine/check/split_check_screen.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/fuel/fuel_pump.h"
 #include "terminal/engine/items/discount_groups.h"
@@ -249,6 +250,17 @@ void install_engine_seams(Engine& e) {
         select_charge_account(en, 1, answer);
         if (answer == 1) return;
         print_folio_form(en);
+    };
+    // The check room's split-check screens, two choices of the menu after an order's lines came
+    // in: the lines grouped by split check (the menu's "print" choice: nothing is printed), and
+    // the line screen that moves lines between split checks.
+    server_seams(e).print_split_check = [](Engine& en) {
+        en.seams.log.record("print_split_check", {});
+        show_split_check_groups_run(en);
+    };
+    server_seams(e).edit_split_checks = [](Engine& en) {
+        en.seams.log.record("edit_split_checks", {});
+        edit_split_checks_run(en);
     };
 }
 
