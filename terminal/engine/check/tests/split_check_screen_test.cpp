@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/check/split_check_screen.h"
 #include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
@@ -203,20 +204,50 @@ TEST_F(SplitCheckScreenTest, ModifierLinesAreListedButNeverCurrent) {
 
 TEST_F(SplitCheckScreenTest, TheGroupedViewListsCheckByCheckAndOnlyMarkedLines) {
     add({.text = "BURGER  ", .check = '2'});
+    // A modifier takes its item's check before the passes list it.
+    add({.text = "        ", .amount = "        ", .check = '1', .type = 'm'});
     add({.text = "FRIES   ", .check = '1'});
-    add({.text = "SODA    ", .check = '3', .shown = ' '});
+    add({.text = "SODA    ", .check = '3', .shown = '0'});
     add({.text = "SHAKE   ", .check = '3'});
     add({.text = "PIE     ", .check = ' '});
+    add({.text = "TEA     ", .check = '1', .mark = 'V'});
     bridge.type("\n");
     server_seams(engine).print_split_check(engine);
     EXPECT_EQ(rows_of(shell::REQ_LIST_ADD_LINE),
-              (std::vector<std::string>{
-                  row('1', ' ', 1, "   FRIES        9.50"), row('1', ' ', 1, "   PIE          9.50"),
-                  row('2', ' ', 4, "   BURGER       9.50"), row('3', ' ', 7, "   SHAKE        9.50")}));
+              (std::vector<std::string>{row('1', ' ', 1, "   FRIES        9.50"), row('1', ' ', 1, "   PIE          9.50"),
+                                        row('1', 'V', 1, "   TEA          9.50", true),
+                                        row('2', ' ', 4, "   BURGER       9.50"), row('2', ' ', 4, "    NO ONION"),
+                                        row('3', ' ', 7, "   SHAKE        9.50")}));
+    EXPECT_EQ(line(2)[26], '2');
     // Nothing printed after the key, and the preset panel is back.
     EXPECT_EQ(bridge.count(shell::REQ_PRINT), 0);
     EXPECT_EQ(engine.seams.log.count("show_preset_panel"), 1);
     EXPECT_EQ(engine.state.loop.check_edit, 0);
+}
+
+// The rows of single lines, as the line screen lists them (no line current: appended).
+TEST_F(SplitCheckScreenTest, ARowsTextMovesThreeColumnsPerCheck) {
+    struct Case {
+        Row line;
+        std::string expected;
+    } cases[] = {
+        {{.text = "HAMBURG ", .amount = "   10.00"}, row('1', ' ', 1, "   HAMBURG     10.00")},
+        {{.text = "HAMBURG ", .amount = "   10.00", .check = '2'}, row('2', ' ', 4, "   HAMBURG     10.00")},
+        {{.text = "HAMBURG ", .amount = "   10.00", .check = '9'}, row('9', ' ', 25, "   HAMBURG     10.00")},
+        {{.check = '3', .type = 'm'}, row('3', ' ', 7, "    NO ONION")},
+        {{.text = "SODA    ", .amount = "    2.50", .check = '2', .mark = 'V'},
+         row('2', 'V', 4, "   SODA         2.50", true)},
+        {{.text = "FRIES   ", .amount = "    3.25", .mark = 'H'}, row('1', 'H', 1, "   FRIES        3.25")},
+        {{.text = "HAMBURG ", .amount = "   10.00", .check = 'A'}, row('1', ' ', 1, "   HAMBURG     10.00")},
+    };
+    for (const Case& c : cases) {
+        bridge.clear_calls();
+        const std::string l = make_line(c.line);
+        std::memcpy(engine.state.check.working_line, l.data(), 128);
+        engine.state.display.pending_list_row = -1;
+        add_split_line_row(engine);
+        EXPECT_EQ(rows_of(shell::REQ_LIST_ADD_LINE), std::vector<std::string>{c.expected}) << c.expected;
+    }
 }
 
 }  // namespace split_screen_test
