@@ -12,6 +12,7 @@
 #include "terminal/engine/cards/room_charge.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
+#include "terminal/engine/check/split_check_screen.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/fuel/fuel_pump.h"
 #include "terminal/engine/items/discount_groups.h"
@@ -28,6 +29,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/folio.h"
 #include "terminal/engine/printing/line_chit.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
@@ -239,6 +241,26 @@ void install_engine_seams(Engine& e) {
     tender_seams(e).check_bank_funds = [](Engine& en, std::int16_t& result) {
         en.seams.log.record("check_bank_funds", {});
         check_bank_funds_run(en, result);
+    };
+    // The printing room's folio: the *Mxc key asks for the client account first and prints the
+    // form for it unless the operator left the choice.
+    item_seams(e).print_folio_check = [](Engine& en) {
+        en.seams.log.record("print_folio_check", {});
+        std::int16_t answer = 0;
+        select_charge_account(en, 1, answer);
+        if (answer == 1) return;
+        print_folio_form(en);
+    };
+    // The check room's split-check screens, two choices of the menu after an order's lines came
+    // in: the lines grouped by split check (the menu's "print" choice: nothing is printed), and
+    // the line screen that moves lines between split checks.
+    server_seams(e).print_split_check = [](Engine& en) {
+        en.seams.log.record("print_split_check", {});
+        show_split_check_groups_run(en);
+    };
+    server_seams(e).edit_split_checks = [](Engine& en) {
+        en.seams.log.record("edit_split_checks", {});
+        edit_split_checks_run(en);
     };
 }
 

@@ -129,7 +129,8 @@ TEST_F(SpecialFunctionTest, EachFunctionReachesItsRoutineAndAnswersAsItemEntryRe
         {"*Cot", 1, {"enter_cot_sheet"}, {}},
         {"*Cam", 1, {"enter_cam_sheet"}, {2}},
         {"*Vie", 7, {}, {}, [&] { return e.state.item.inventory_view == 1; }},
-        {"*Mxc", 1, {"print_folio_check"}, {}},
+        // The folio asks for the client account first; charge accounts are off here.
+        {"*Mxc", 1, {"print_folio_check", "select_charge_account"}, {}},
         {"*Rep", 7, {}, {}, [&] { return e.state.functions.report_word == 1; }},
         {"*Dis", 1, {"discount_by_level"}, {}},
         {"*Cha", 10, {}, {}, [&] { return e.state.functions.seat_change == 1; }},

@@ -9,12 +9,13 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/core/order_fields.h"
-#include "terminal/engine/reports/server_reports.h"
-#include "terminal/engine/testsupport/item_fixture.h"
-#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/server/server_seams.h"
+#include "terminal/engine/testsupport/fake_host.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -73,6 +74,14 @@ class ServerOrderLinesTest : public ItemRoadTest {
             e.seams.log.record("run_soft_key_menu", {kind});
             out = choices.empty() ? 0 : choices.front();
             if (!choices.empty()) choices.pop_front();
+        };
+        // The split-check screens read keys until the operator leaves them; here only the
+        // choice that reaches them counts.
+        server_seams(engine).print_split_check = [](Engine& e) {
+            e.seams.log.record("print_split_check", {});
+        };
+        server_seams(engine).edit_split_checks = [](Engine& e) {
+            e.seams.log.record("edit_split_checks", {});
         };
     }
 
