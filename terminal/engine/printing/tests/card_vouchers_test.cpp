@@ -16,6 +16,7 @@
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/printing/tests/demo_receipt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
 #include "terminal/engine/testsupport/site_host.h"
@@ -127,26 +128,8 @@ class CardVouchersTest : public EngineTest {
         load_messages_495_898(engine);
         set_message(247, STARS);
         set_message(493, "======== Order# ~~~NNNNNN~~~ ========ttt");
-        load_print_templates(engine);
-        char line[40];
-        engine.state.tables.read(Role::kPrintTemplates, 1, line);
-        std::memcpy(line + 2, "THE DEMO KITCHEN   ", 19);
-        engine.state.tables.write(Role::kPrintTemplates, 1, line);
-        LoadedParameters& p = engine.state.facility.loaded;
-        std::memset(p.print_options_text, ' ', 96);
-        std::memcpy(p.print_options_text + 24, "WELCOME", 7);
-        p.print_option_words[1] = 1;
-        std::memset(p.location_text, ' ', 48);
-        std::memcpy(p.location_text, "THE DEMO KITCHEN", 16);
-        p.printer_type = 13;
-        char* h = engine.state.order.header;
-        std::memset(h, ' ', kOrderHeaderSize);
-        std::memcpy(h, "T004", 4);
-        std::memcpy(h + 20, "000123", 6);
-        std::memcpy(h + 27, "02", 2);
-        std::memcpy(h + 29, "A1B2C3", 6);
-        std::memcpy(h + 90, "2002", 4);
-        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        set_up_demo_receipt(engine);
+        engine.state.facility.loaded.printer_type = 13;
         ReceiptSettings& s = settings();
         s.print_mode = 2;
         s.customer_banner = 1;

@@ -5,10 +5,11 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/print_line.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/printing/receipt_print.h"
+#include "terminal/engine/printing/tests/demo_receipt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
-#include "terminal/engine/items/item_seams.h"
 
 namespace pos::engine {
 namespace {
@@ -33,25 +34,7 @@ class ReceiptHeaderTest : public EngineTest {
         set_message(247, STARS);
         // The loaders stop at 493, so its second half comes with the server's messages.
         set_message(493, "======== Order# ~~~NNNNNN~~~ ========ttt");
-        load_print_templates(engine);
-        // What the parameter loader puts into the first template: the location name.
-        char line[40];
-        engine.state.tables.read(Role::kPrintTemplates, 1, line);
-        std::memcpy(line + 2, "THE DEMO KITCHEN   ", 19);
-        engine.state.tables.write(Role::kPrintTemplates, 1, line);
-        std::memset(engine.state.facility.loaded.print_options_text, ' ', 96);
-        std::memcpy(engine.state.facility.loaded.print_options_text + 24, "WELCOME", 7);
-        engine.state.facility.loaded.print_option_words[1] = 1;
-        std::memset(engine.state.facility.loaded.location_text, ' ', 48);
-        std::memcpy(engine.state.facility.loaded.location_text, "THE DEMO KITCHEN", 16);
-        char* h = engine.state.order.header;
-        std::memset(h, ' ', kOrderHeaderSize);
-        std::memcpy(h, "T004", 4);
-        std::memcpy(h + 20, "000123", 6);
-        std::memcpy(h + 27, "02", 2);
-        std::memcpy(h + 29, "A1B2C3", 6);
-        std::memcpy(h + 90, "2002", 4);
-        std::memcpy(engine.state.order.employee_number, "1001", 4);
+        set_up_demo_receipt(engine);
         engine.state.receipt.settings.print_mode = 2;
     }
 
