@@ -24,20 +24,7 @@ const MapTarget* fuel_key(const TouchMap& m) {
     return nullptr;
 }
 
-class FuelKeyOnX : public PelmoraOnDemoSite {
-  protected:
-    std::optional<TouchMap> touch_program_key(int id, const std::function<bool(const TouchMap&)>& after) {
-        const auto before = driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr; });
-        if (!before) return std::nullopt;
-        const MapTarget* program_key = nullptr;
-        for (const MapTarget& t : before->targets)
-            if (t.kind == "button" && t.id == id && t.enabled &&
-                (!program_key || t.rect.left() < program_key->rect.left()))
-                program_key = &t;
-        if (!program_key || !driver->touch(*program_key)) return std::nullopt;
-        return driver->wait_for_change(before->generation, after);
-    }
-};
+class FuelKeyOnX : public PelmoraOnDemoSite {};
 
 TEST_F(FuelKeyOnX, TheFuelKeyWithoutAPumpPanelEndsWithClearAndTheOrderGoesOn) {
     const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};

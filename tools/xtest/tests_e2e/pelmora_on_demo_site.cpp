@@ -168,6 +168,19 @@ void PelmoraOnDemoSite::start_pelmora() {
     ASSERT_TRUE(pelmora.start(POS_PELMORA, o));
 }
 
+std::optional<TouchMap> PelmoraOnDemoSite::touch_program_key(
+    int id, const std::function<bool(const TouchMap&)>& after) {
+    const auto before = driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr; });
+    if (!before) return std::nullopt;
+    const MapTarget* program_key = nullptr;
+    for (const MapTarget& t : before->targets)
+        if (t.kind == "button" && t.id == id && t.enabled &&
+            (!program_key || t.rect.left() < program_key->rect.left()))
+            program_key = &t;
+    if (!program_key || !driver->touch(*program_key)) return std::nullopt;
+    return driver->wait_for_change(before->generation, after);
+}
+
 std::optional<TouchMap> PelmoraOnDemoSite::start_to_sign_on(const std::string& box_shots) {
     // On a shared site the case before left the terminal signed off at the dialog.
     if (took_over_ && box_shots.empty()) {

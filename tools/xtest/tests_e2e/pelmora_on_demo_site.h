@@ -68,6 +68,10 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // Pelmora started, signed on through the dialog with the sale's employee code, and the sale's
     // order opened (start_to_sign_on, sign_on, open_order): true once its preset page is up.
     bool start_order(const SaleScript& s);
+    // Touches a program key on the left of the key screen by its control id (the preset grid's
+    // keys carry control ids of their own, some the same number), once the order screen is up,
+    // then waits for a map written after the touch that `after` holds for.
+    std::optional<TouchMap> touch_program_key(int id, const std::function<bool(const TouchMap&)>& after);
     // The orders of the site's ORDER.QUE once the console says `posted` (", 3 lines\n" ends the
     // line of an order of three lines posted); none when it never said so.
     std::vector<QueuedOrder> orders_once_posted(const std::string& posted);

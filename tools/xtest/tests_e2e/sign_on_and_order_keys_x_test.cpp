@@ -85,20 +85,6 @@ class SignOnAndOrderKeysOnX : public PelmoraOnDemoSite {
         return driver->wait_for_change(before->generation, after);
     }
 
-    // A program key on the left of the key screen by its control id (the preset grid's keys carry
-    // control ids of their own, some the same number).
-    std::optional<TouchMap> touch_program_key(int id, const std::function<bool(const TouchMap&)>& after) {
-        const auto before = driver->wait_for([](const TouchMap& m) { return m.key("Send") != nullptr; });
-        if (!before) return std::nullopt;
-        const MapTarget* program_key = nullptr;
-        for (const MapTarget& t : before->targets)
-            if (t.kind == "button" && t.id == id && t.enabled &&
-                (!program_key || t.rect.left() < program_key->rect.left()))
-                program_key = &t;
-        if (!program_key || !driver->touch(*program_key)) return std::nullopt;
-        return driver->wait_for_change(before->generation, after);
-    }
-
     // The page key, " ---->>>  ".
     std::optional<TouchMap> touch_page_key(const std::function<bool(const TouchMap&)>& after) {
         return touch_program_key(kThirdProgramKey, after);
