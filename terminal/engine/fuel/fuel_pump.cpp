@@ -186,6 +186,11 @@ Entry ask_amount(Session& s, long& cents) {
         std::int16_t outcome = 0;
         input_field(s.e, key, kAmountWidth, 0, kFieldDigitsOrWeight, text, length, outcome);
         if (key == kClearKey || outcome == kFieldCleared || outcome == kFieldIdle) return Entry::kCancelled;
+        // A key that is not the amount's (a comma, a sign) leaves what was typed unconfirmed.
+        if (outcome == kFieldControlKey) {
+            sound_beep(s.e);
+            continue;
+        }
         cents = cents_as_typed(text, static_cast<std::size_t>(length < 0 ? 0 : length));
         if (cents != -1) return Entry::kTaken;
         sound_beep(s.e);

@@ -143,6 +143,10 @@ TEST_F(FuelPumpTest, TypedAmountsAreCentsAsTypedWithinTheLimits) {
         // Digits and one point, two decimals at most: asked again.
         {"1.2.3\r0.75\r", 0, 4, "000075", "", true},
         {"1.234\r0.75\r", 0, 4, "000075", "", true},
+        // A comma or a letter is no amount either: the field refuses the letter; the comma leaves
+        // the 12 typed before it unconfirmed and the amount is asked again.
+        {"12,0.75\r", 0, 4, "000075", "", true},
+        {"1a23\r", 0, 4, "000123", "", true},
         // CLEAR at the prompt ends without a word.
         {"12\x14\x14", 0, 19, "", "", false},
     };
