@@ -63,8 +63,9 @@ void paint_caption_lines(QPainter& p, const QRect& area, const std::vector<std::
     const int n = static_cast<int>(lines.size());
     int y = area.top() + (area.height() - n * fm.height()) / 2;
     for (const std::string& line : lines) {
-        p.drawText(QRect(area.left(), y, area.width(), fm.height()), Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic,
-                   screen_text(line));
+        p.drawText(QRect(area.left(), y, area.width(), fm.height()),
+                   Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic,
+                   caption_to_draw(screen_text(line)));
         y += fm.height();
     }
 }

@@ -207,7 +207,7 @@ void CColorButton2::paint_caption(QPainter& p, bool pressed) {
         const Size size{fm.horizontalAdvance(caption_without_marks(s)), fm.height()};
         const Point at = caption_place(layout_, client, image_size_, has_picture(), size, pressed);
         p.drawText(QRect(at.x, at.y + dy, size.width, size.height),
-                   Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic, s);
+                   Qt::AlignCenter | Qt::TextDontClip | Qt::TextShowMnemonic, caption_to_draw(s));
     };
     if (lines.size() == 2) {
         draw_line(lines[0], -kFirstLineUp);

@@ -20,15 +20,36 @@ inline QString screen_text(std::string_view bytes, platform::CodePage page = pla
 }
 
 // A key caption marks its shortcut letter with '&' ("&Burgers"; "&&" is an ampersand): the letter is
-// underlined on screen and the marker takes no room.
+// underlined on screen and the marker takes no room. A '&' before a blank or at the end marks
+// nothing and shows as itself ("7 Gst & Ck").
+inline bool caption_marks_next(const QString& caption, qsizetype i) {
+    return caption[i] == u'&' && i + 1 < caption.size() && !caption[i + 1].isSpace();
+}
+
 inline QString caption_without_marks(const QString& caption) {
     QString shown;
     shown.reserve(caption.size());
     for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size()) ++i;
+        if (caption_marks_next(caption, i)) ++i;
         shown.append(caption[i]);
     }
     return shown;
+}
+
+// The caption as Qt's mnemonic drawing takes it: a '&' that marks nothing doubled.
+inline QString caption_to_draw(const QString& caption) {
+    QString drawn;
+    drawn.reserve(caption.size() + 2);
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption_marks_next(caption, i)) {
+            drawn.append(caption[i]);
+            drawn.append(caption[++i]);
+        } else {
+            if (caption[i] == u'&') drawn.append(u'&');
+            drawn.append(caption[i]);
+        }
+    }
+    return drawn;
 }
 
 inline QString oem_text(std::string_view bytes) { return screen_text(bytes, platform::CodePage::kCp437); }

@@ -1,8 +1,9 @@
 // The split-check screens by touch on terminal 4 of the demo site, on the real Pelmora under an X
 // server of its own: order 12 rung with three items and sent, opened again, the function menu's
 // Display and its split-check choices: 4 the line screen (a row per line; the order is one check,
-// so the options panel's key of check 2 is refused), 2 the lines grouped by check. Pictures:
-// pelmora_x_split_*.png.
+// so the options panel's key of check 2 is refused), 2 the lines grouped by check. An order opened
+// for three checks (the function menu's "7 Gst & Ck") has a line moved to check 3 by its key,
+// and the grouped view lists it after check 1's lines. Pictures: pelmora_x_split_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -89,6 +90,57 @@ TEST_F(SplitCheckScreenOnX, TheLineScreenRefusesASecondCheckOnAOneCheckOrderAndT
     EXPECT_EQ(rows[0].rfind("1  CLASSIC", 0), 0u) << joined(rows);
     EXPECT_EQ(rows[1].rfind("1  CHEESE", 0), 0u) << joined(rows);
     EXPECT_EQ(rows[2].rfind("1  BACON", 0), 0u) << joined(rows);
+}
+
+TEST_F(SplitCheckScreenOnX, OnAnOrderOfThreeChecksACheckKeyMovesTheLineAndTheGroupedViewListsItLast) {
+    const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
+    // Function, "7 Gst & Ck": 3 guests, then check 3 from the digit panel: the order has three checks.
+    ASSERT_TRUE(touch_then(*driver, "Function", [](const TouchMap& m) {
+        return m.key("7 Gst & Ck") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_then(*driver, "7 Gst & Ck", [](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("GUESTS") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(driver->type("3") && driver->press_key("Return")) << diagnostics();
+    const auto checks = driver->wait_for([](const TouchMap& m) { return m.key("Ck # 3 set") != nullptr; });
+    keep_screenshot("pelmora_x_split_checks_asked");
+    ASSERT_TRUE(checks) << diagnostics();
+    ASSERT_TRUE(touch_then(*driver, "Ck # 3 set", [](const TouchMap& m) {
+        return m.key("CLASSIC") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+    ASSERT_EQ(orders_once_posted(", 3 lines\n").size(), 1u) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+
+    const auto screen = split_choice("4", [](const TouchMap& m) {
+        return row_starts(m, 0, "1  CLASSIC") && m.key("Ck # 3 set") != nullptr;
+    });
+    ASSERT_TRUE(screen) << diagnostics();
+    // Check 3's key on line 1: its digit becomes 3 and its text moves six columns (three a check);
+    // the next line becomes current.
+    ASSERT_TRUE(driver->touch(*screen->key("Ck # 3 set"))) << diagnostics();
+    const auto moved = driver->wait_for_change(
+        screen->generation, [](const TouchMap& m) { return row_starts(m, 0, "3        CLASSIC"); });
+    keep_screenshot("pelmora_x_split_line_moved");
+    ASSERT_TRUE(moved) << diagnostics();
+    EXPECT_TRUE(row_starts(*moved, 1, "1  CHEESE")) << joined(order_list_lines(*moved));
+    EXPECT_TRUE(row_starts(*moved, 2, "1  BACON")) << joined(order_list_lines(*moved));
+
+    // The grouped view: check 1's lines, then check 3's.
+    ASSERT_TRUE(driver->touch(*moved->key("CLEAR"))) << diagnostics();
+    const auto grouped = split_choice("2", [](const TouchMap& m) {
+        return field_shows(m, "Split Checks") && order_list_lines(m).size() == 3 &&
+               m.key("Ck # 3 set") == nullptr;
+    });
+    keep_screenshot("pelmora_x_split_grouped_three_checks");
+    ASSERT_TRUE(grouped) << diagnostics();
+    const auto rows = order_list_lines(*grouped);
+    EXPECT_EQ(rows[0].rfind("1  CHEESE", 0), 0u) << joined(rows);
+    EXPECT_EQ(rows[1].rfind("1  BACON", 0), 0u) << joined(rows);
+    EXPECT_EQ(rows[2].rfind("3        CLASSIC", 0), 0u) << joined(rows);
 }
 
 }  // namespace

@@ -106,6 +106,21 @@ TEST_F(ColourButtonTest, AnAmpersandUnderlinesTheNextLetterInsteadOfShowing) {
     const std::vector<int> differ = rows_that_differ(plain, marked);
     ASSERT_FALSE(differ.empty());
     EXPECT_GE(differ.front(), lowest_dark_row(plain) - 2);
+
+    // A '&' before a blank or at the end marks nothing: it shows, as "&&" does.
+    struct Case {
+        const char* typed;
+        const char* doubled;
+        const char* without;
+    };
+    for (const Case& c : {Case{"7 Gst & Ck", "7 Gst && Ck", "7 Gst  Ck"}, Case{"Ck &", "Ck &&", "Ck "}}) {
+        b->SetText(c.typed);
+        const QImage shown = picture(*b);
+        b->SetText(c.doubled);
+        EXPECT_EQ(shown, picture(*b)) << c.typed;
+        b->SetText(c.without);
+        EXPECT_NE(shown, picture(*b)) << c.typed << " shows its ampersand";
+    }
 }
 
 TEST_F(ColourButtonTest, SpanStretchAndPlacementArchive) {
