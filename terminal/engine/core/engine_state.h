@@ -10,6 +10,7 @@
 #include "terminal/engine/core/facility_parameters.h"
 #include "terminal/engine/core/fuel_state.h"
 #include "terminal/engine/core/item_state.h"
+#include "terminal/engine/core/labor_state.h"
 #include "terminal/engine/core/load_state.h"
 #include "terminal/engine/core/loyalty_state.h"
 #include "terminal/engine/core/main_loop_state.h"
@@ -299,6 +300,8 @@ struct EngineState {
     FuelState fuel;
     // The loyalty host's customer and the discount lists of its offers.
     LoyaltyState loyalty;
+    // The time clock: clock-in and clock-out, tips and the checkout.
+    LaborState labor;
 };
 
 }  // namespace pos::engine

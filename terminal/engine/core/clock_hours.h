@@ -1,0 +1,33 @@
+// Hours and minutes held as HHMM numbers (1730 = 17:30) and dates as MMDD (1224 = December 24),
+// as the time clock, the timed items and the schedules count them.
+#pragma once
+
+#include <cstdint>
+
+namespace pos::engine {
+
+struct Engine;
+
+// Time worked from (date_in, time_in) to (date_out, time_out), as HHMM. With both dates set the
+// days between count (a 25-hour shift is 25:00): the date out in `year` (4 digits), the date in in
+// the same year, or the year before when it is later in the year. Without both dates an end before
+// the start runs past midnight (2300 to 0100 is 02:00).
+std::int32_t elapsed_hhmm(std::int16_t date_in, std::int16_t time_in, std::int16_t date_out, std::int16_t time_out,
+                          int year);
+// The same in the engine clock's year.
+std::int32_t elapsed_hhmm(const Engine& e, std::int16_t date_in, std::int16_t time_in, std::int16_t date_out,
+                          std::int16_t time_out);
+// Adds a signed HHMM value to a signed HHMM total in place (-0130 is minus 1 hour 30); the value is
+// left as its absolute value.
+void add_hhmm(std::int32_t& total, std::int32_t& value);
+
+// The engine clock's time (HHMM), date (MMDD) and weekday (1 Monday - 7 Sunday), read fresh.
+struct ClockNow {
+    std::int16_t time = 0;
+    std::int16_t date = 0;
+    std::int16_t weekday = 1;
+    int year = 2000;
+};
+ClockNow read_clock_now(Engine& e);
+
+}  // namespace pos::engine
