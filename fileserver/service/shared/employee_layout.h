@@ -53,6 +53,10 @@ inline constexpr std::size_t kEndingDay = 252;  // 1: the last clock-out ended t
 
 // The sales record (the operator record area of the signed-on operator).
 namespace sales {
+inline constexpr std::size_t kSignOnMark = 59;          // '2': the sign-on is recorded
+inline constexpr std::size_t kLimitBypass = 60;         // '1': no limit of open orders
+inline constexpr std::size_t kReceiptTrainingMark = 61; // '9': a training operator
+inline constexpr std::size_t kLevelDigit = 62;
 inline constexpr std::size_t kPin = 70;
 inline constexpr std::size_t kPendingAtOpen = 72;
 inline constexpr std::size_t kGuestPrompt = 76;  // 1: always ask the guests; also tips tracked
@@ -62,6 +66,7 @@ inline constexpr std::size_t kClockedIn = 84;
 inline constexpr std::size_t kDayWord86 = 86;
 inline constexpr std::size_t kOpenOrderCount = 88;
 inline constexpr std::size_t kCheckoutCopies = 90;  // the accountability code
+inline constexpr std::size_t kCardWord = 92;        // 1: signs on by card only
 inline constexpr std::size_t kZeroAtClockIn = 94;   // 1: the amounts restart at clock-in
 inline constexpr std::size_t kTipsReported = 98;    // i32, declared
 // The twelve day amounts (i32 cents) from 102, four bytes apart.

@@ -26,7 +26,8 @@ enum class TipDeclaration {
 // 258-byte time record image) and the declared tips of the operator record.
 TipDeclaration allocate_and_declare_tips(Engine& e, std::uint8_t* time_record);
 
-// Appends the tip summary to the tips report (types 25 and 27) held in memory table 6.
-void summarize_tips_report(Engine& e, std::int16_t report);
+// Appends the tip summary to the tips report (types 25 and 27) held in memory table 6 (the reports'
+// seam summarize_tips_report calls it).
+void summarize_tips_report_run(Engine& e, std::int16_t report);
 
 }  // namespace pos::engine

@@ -38,6 +38,7 @@
 #include "terminal/engine/scanning/lookup_entry.h"
 #include "terminal/engine/scanning/scanned_code.h"
 #include "terminal/engine/scanning/scanner_input.h"
+#include "terminal/engine/labor/shift_clock.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
@@ -155,6 +156,11 @@ void install_engine_seams(Engine& e) {
         select_charge_account_run(en, mode, result);
     };
     tender_seams(e).update_client_account = [](Engine& en) { update_client_account_run(en); };
+    // The time clock's (the labor room's): the order-open screen's clock-in and clock-out.
+    order_seams(e).run_tip_declaration = [](Engine& en, std::int16_t kind, std::int16_t& result) {
+        en.seams.log.record("run_tip_declaration", {kind});
+        run_tip_declaration_run(en, kind, result);
+    };
     // The scanner, the key macros and the look-up prompt (the scanning room's). The scanner's
     // calls are recorded as its polls were before a scanner was read.
     e.seams.read_scanner_code = [](Engine& en, std::int16_t kind, std::int16_t& out) {

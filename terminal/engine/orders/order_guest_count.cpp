@@ -1,6 +1,7 @@
 // The guest count and the number of checks asked when an order opens.
 #include <cstring>
 
+#include "fileserver/service/shared/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
@@ -13,7 +14,7 @@ namespace pos::engine {
 
 namespace {
 
-constexpr std::size_t kGuestWord = 76;  // employee image: 1 = always ask the guests
+constexpr std::size_t kGuestWord = employee_record::sales::kGuestPrompt;  // 1 = always ask the guests
 constexpr std::int16_t kEnterGuests = 64;
 constexpr std::int16_t kGuestsPrompt = 612;
 constexpr std::int16_t kChecksPrompt = 613;

@@ -2,6 +2,7 @@
 // is fetched or opened and handed to item entry.
 #include <cstring>
 
+#include "fileserver/service/shared/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/clock_service.h"
@@ -32,22 +33,23 @@ namespace pos::engine {
 
 namespace {
 
-constexpr std::size_t kName = 46;
-constexpr std::size_t kSignOnMark = 59;
-constexpr std::size_t kLimitBypass = 60;
-constexpr std::size_t kReceiptTrainingMark = 61;  // '9': a training operator's receipts say so
-constexpr std::size_t kLevel = 62;
-constexpr std::size_t kPin = 70;
-constexpr std::size_t kPendingAtOpen = 72;
-constexpr std::size_t kClass = 74;
-constexpr std::size_t kLinked = 84;
-constexpr std::size_t kOpenOrders = 88;
-constexpr std::size_t kCardWord = 92;
+namespace sales = employee_record::sales;
+constexpr std::size_t kName = employee_record::kShortName;
+constexpr std::size_t kSignOnMark = sales::kSignOnMark;
+constexpr std::size_t kLimitBypass = sales::kLimitBypass;
+constexpr std::size_t kReceiptTrainingMark = sales::kReceiptTrainingMark;
+constexpr std::size_t kLevel = sales::kLevelDigit;
+constexpr std::size_t kPin = sales::kPin;
+constexpr std::size_t kPendingAtOpen = sales::kPendingAtOpen;
+constexpr std::size_t kClass = employee_record::kClass;
+constexpr std::size_t kLinked = sales::kClockedIn;  // a loaner card's: the employee it is lent to
+constexpr std::size_t kOpenOrders = sales::kOpenOrderCount;
+constexpr std::size_t kCardWord = sales::kCardWord;
 constexpr int kOpenOrderLimit = 24;
 constexpr char kPinEcho = '*';
 constexpr char kOrderOfText[] = "Order of ";
 constexpr char kNoOpenOrders[] = "NO Open Orders";
-constexpr std::size_t kOpenOrderList = 152;  // employee image: the open orders' table numbers
+constexpr std::size_t kOpenOrderList = sales::kOrderSlots;  // the open orders' table numbers
 constexpr int kOpenOrderSlots = 25;
 constexpr std::uint8_t kClearKey = 20;
 constexpr std::uint8_t kListKey = 30;
@@ -86,6 +88,13 @@ constexpr char kOrderNumberIdle[] = "No Order # in 15 s: signed off";
 static_assert(sizeof kOrderNumberIdle - 1 <= kLine1);
 
 enum class Pass { kOpened, kRestart, kStop, kViewing };
+
+constexpr std::int16_t kClockInKind = 1;
+constexpr std::int16_t kClockOutKind = 2;
+
+// The operator record's clocked-in word: 1 after an order-screen clock-in (a manager's clock-in
+// leaves the weekday), 0 after a clock-out.
+bool clocked_in(const OrderFlow& f) { return platform::get_i16(f.employee + sales::kClockedIn) >= 1; }
 
 void box_with_number(Engine& e, const char* number, const char* literal) {
     char text[21];
@@ -242,7 +251,8 @@ Pass check_operator(Engine& e) {
     }
     const std::int16_t cls = platform::get_i16(f.employee + kClass);
     if (cls < 1 || cls > 9) {
-        run_tip_declaration(e);
+        std::int16_t result = 0;
+        run_tip_declaration(e, clocked_in(f) ? kClockOutKind : kClockInKind, result);
         return Pass::kRestart;
     }
     if (f.settings.hold_word == 2) {
@@ -269,6 +279,12 @@ Pass check_operator(Engine& e) {
     if (cls == 9) {
         f.manager_mode = 9;
         std::memcpy(e.state.order.header + order_header::kManager, e.state.order.employee_number, 4);
+    }
+    // An operator who is not clocked in is clocked in; the next sign-on reaches the orders.
+    if (!clocked_in(f)) {
+        std::int16_t result = 0;
+        run_tip_declaration(e, kClockInKind, result);
+        return Pass::kRestart;
     }
     return Pass::kOpened;
 }
@@ -405,9 +421,11 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
             if (!lists_open_orders(e)) hold_prompt_text(e, kNoOpenOrders);
             return EntryKey::kPromptAgain;
         }
-        case kTipKey:
-            run_tip_declaration(e);
+        case kTipKey: {
+            std::int16_t result = 0;
+            run_tip_declaration(e, kClockOutKind, result);
             return EntryKey::kRestartPass;
+        }
         case kBackOfficeKey: {
             if (f.order_class != 9) return EntryKey::kNone;
             std::int16_t loaded = 0;

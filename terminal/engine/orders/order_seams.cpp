@@ -43,7 +43,10 @@ OrderSeams::OrderSeams() {
         loaded = review_transactions(e, 1);
     };
     run_back_office_menu = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_back_office_menu", {}); };
-    run_tip_declaration = [](Engine& e) { record_unbuilt(e, "run_tip_declaration", {}); };
+    run_tip_declaration = [](Engine& e, std::int16_t kind, std::int16_t& result) {
+        result = 0;
+        record_unbuilt(e, "run_tip_declaration", {kind});
+    };
     update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
     transfer_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
         e.seams.log.record("transfer_order", {mode});
@@ -97,8 +100,8 @@ void run_transaction_review(Engine& e, std::int16_t& loaded) {
 void run_back_office_menu(Engine& e, std::int16_t& loaded) {
     order_seams(e).run_back_office_menu(e, loaded);
 }
-void run_tip_declaration(Engine& e) {
-    order_seams(e).run_tip_declaration(e);
+void run_tip_declaration(Engine& e, std::int16_t kind, std::int16_t& result) {
+    order_seams(e).run_tip_declaration(e, kind, result);
 }
 void update_table_status(Engine& e) {
     order_seams(e).update_table_status(e);

@@ -35,7 +35,8 @@ struct OrderSeams : SeamTable {
     // Transaction review, the back-office menu, the tip declaration and the manager functions.
     std::function<void(Engine&, std::int16_t& loaded)> run_transaction_review;
     std::function<void(Engine&, std::int16_t& loaded)> run_back_office_menu;
-    std::function<void(Engine&)> run_tip_declaration;
+    // kind 1 clock in, 2 clock out; result 1 written, 2 refused or cancelled, 0 nothing done.
+    std::function<void(Engine&, std::int16_t kind, std::int16_t& result)> run_tip_declaration;
     // Table service: the table map's status and the order file; transfers.
     std::function<void(Engine&)> update_table_status;
     // Mode 0 the transfer screen, mode 1 completes the transfer of the marked order just fetched
@@ -72,7 +73,7 @@ void build_replay_keys(Engine& e);
 void run_order_lists(Engine& e, std::int16_t& result);
 void run_transaction_review(Engine& e, std::int16_t& loaded);
 void run_back_office_menu(Engine& e, std::int16_t& loaded);
-void run_tip_declaration(Engine& e);
+void run_tip_declaration(Engine& e, std::int16_t kind, std::int16_t& result);
 void update_table_status(Engine& e);
 void transfer_order(Engine& e, std::int16_t mode, std::int16_t& result);
 void enter_customer_name(Engine& e, std::int16_t mode);

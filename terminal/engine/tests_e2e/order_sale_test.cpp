@@ -412,14 +412,14 @@ TEST_F(OrderSaleE2E, ClearAfterATypedDigitTakesItBackAndTheOrderGoesOnWhole) {
     EXPECT_EQ(lines[1].substr(69, 8), "   10.50");
 }
 
-// Order 88 sent by 1004 from terminal 4, then opened by 1002 who adds an item: it stays 1004's.
+// Order 88 sent by 1003 from terminal 4, then opened by 1002 who adds an item: it stays 1003's.
 // Its header names terminal 4, so the order open does not take it for an order without a
-// terminal and give it to whoever opens it; every line of it names 1004 as its owner.
+// terminal and give it to whoever opens it; every line of it names 1003 as its owner.
 TEST_F(OrderSaleE2E, AnOrderOpenedByAnotherServerStaysItsOwnersHeaderAndLines) {
     loop_seams(engine).open_order_screen = LoopSeams{}.open_order_screen;
     engine.state.presets.half = 0;
     ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
-        engine, bridge, {"1004", "88\r", "\xf5", "\x08", "1002", "88\r", "\xf4", "\x08"}));
+        engine, bridge, {"1003", "88\r", "\xf5", "\x08", "1002", "88\r", "\xf4", "\x08"}));
     const std::string queue = site_file(pos_dir, "ORDER.QUE");
     std::vector<std::string> headers, lines;
     for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
@@ -429,11 +429,11 @@ TEST_F(OrderSaleE2E, AnOrderOpenedByAnotherServerStaysItsOwnersHeaderAndLines) {
     }
     ASSERT_EQ(headers.size(), 1u);
     EXPECT_EQ(headers[0].substr(16, 2), "04");
-    EXPECT_EQ(headers[0].substr(90, 4), "1004");
+    EXPECT_EQ(headers[0].substr(90, 4), "1003");
     ASSERT_EQ(lines.size(), 2u);
     for (const std::string& l : lines) {
         EXPECT_EQ(l.substr(20, 6), "000088");
-        EXPECT_EQ(l.substr(90, 4), "1004");
+        EXPECT_EQ(l.substr(90, 4), "1003");
     }
     EXPECT_EQ(lines[1].substr(94, 4), "1002");  // the line 1002 rang
 }

@@ -38,24 +38,6 @@ class OrderDetailsOnX : public PelmoraOnDemoSite {
         });
     }
     bool prompt_starts(const std::string& text) { return prompt_map(text).has_value(); }
-    // The site's data base as the site tool prints it, a line per record (the key, the record
-    // number, a flag, the data bytes), read from a copy: the file server keeps the files open.
-    std::string data_base_text() {
-        const fsys::path copy = site.path() / "pos-r-copy";
-        std::error_code ec;
-        fsys::create_directories(copy, ec);
-        for (const char* name : {"POS-R", "POS-R.XXX"})
-            fsys::copy_file(find_without_case(pos_dir, name), copy / name,
-                            fsys::copy_options::overwrite_existing, ec);
-        const std::string posdb = testsupport::built_path("tools/dbtool/posdb").string();
-        const fsys::path text = site.path() / "pos-r-dump.txt";
-        const std::string command = posdb + " dump " + (copy / "POS-R").string() + " " +
-                                    (copy / "POS-R.XXX").string() + " " + text.string() + " > /dev/null 2>&1";
-        if (std::system(command.c_str()) != 0) return {};
-        std::stringstream s;
-        s << std::ifstream(text).rdbuf();
-        return s.str();
-    }
     std::string line_of(const std::string& text, const std::string& key) {
         const std::size_t at = text.find(key);
         if (at == std::string::npos) return {};
@@ -68,7 +50,9 @@ class OrderDetailsOnX : public PelmoraOnDemoSite {
 // and the window side records "000012SMITH   " in his open-order list on the server's share.
 TEST_F(OrderDetailsOnX, ACustomerNameGoesBesideTheOpenOrder) {
     const SaleScript order{"1004", "12", {"CLASSIC"}, "Send"};
-    ASSERT_TRUE(start_order(order)) << diagnostics();
+    // 1004 starts off the clock: his first sign-on clocks him in.
+    ASSERT_TRUE(start_to_sign_on() && clock_in_at_sign_on(*driver, order.employee_code)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, order) && open_order(*driver, order)) << diagnostics();
     ASSERT_TRUE(touch_key("Function")) << diagnostics();
     ASSERT_TRUE(touch_key("Guest~Name")) << diagnostics();
     ASSERT_TRUE(prompt_starts("nnnnnnnn   Enter Custmer Name")) << diagnostics();

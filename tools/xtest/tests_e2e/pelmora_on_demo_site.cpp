@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
+#include <fstream>
 
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
@@ -286,6 +288,23 @@ bool PelmoraOnDemoSite::start_receipt_printer() {
     receipt_sim.start();
     receipt_printer = &port;
     return true;
+}
+
+std::string PelmoraOnDemoSite::data_base_text() {
+    const fsys::path copy = site.path() / "pos-r-copy";
+    std::error_code ec;
+    fsys::create_directories(copy, ec);
+    for (const char* name : {"POS-R", "POS-R.XXX"})
+        fsys::copy_file(find_without_case(pos_dir, name), copy / name,
+                        fsys::copy_options::overwrite_existing, ec);
+    const std::string posdb = testsupport::built_path("tools/dbtool/posdb").string();
+    const fsys::path text = site.path() / "pos-r-dump.txt";
+    const std::string command = posdb + " dump " + (copy / "POS-R").string() + " " +
+                                (copy / "POS-R.XXX").string() + " " + text.string() + " > /dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return {};
+    std::stringstream s;
+    s << std::ifstream(text).rdbuf();
+    return s.str();
 }
 
 std::string PelmoraOnDemoSite::receipt_tape() {

@@ -128,6 +128,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // in the load's way. SetUp starts it; its tape is receipt_tape().
     bool start_receipt_printer();
     std::string receipt_tape();
+    // The site's data base as the site tool prints it, a line per record (the key, the record
+    // number, a flag, the data bytes), read from a copy: the file server keeps the files open.
+    std::string data_base_text();
     // false (a fixture sets it before SetUp runs): the receipt printer has no paper (CTS off), so
     // the load's print fails and the load says "Printer Not Ready !!", a box to type at.
     bool receipt_paper = true;

@@ -94,6 +94,18 @@ bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code) {
     return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
 }
 
+bool confirm_box_shown(const TouchMap& m) {
+    return m.button("OK") != nullptr && m.button("Cancel") != nullptr && !sign_on_dialog_shown(m);
+}
+
+bool clock_in_at_sign_on(TouchDriver& d, const std::string& employee_code) {
+    if (!d.wait_for(sign_on_dialog_shown)) return false;
+    if (!d.type(employee_code) || !d.press_key("Return")) return false;
+    const auto box = d.wait_for(confirm_box_shown);
+    if (!box || !d.touch(*box->button("OK"))) return false;
+    return d.wait_for_change(box->generation, sign_on_dialog_shown).has_value();
+}
+
 std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d) {
     if (!d.touch_button("Cancel", kSignOnDialog)) return std::nullopt;
     return d.wait_for([](const TouchMap& m) { return !sign_on_dialog_shown(m) && field_shows(m, "SIGN ON"); });

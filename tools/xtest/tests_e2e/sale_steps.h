@@ -68,6 +68,10 @@ bool sign_on(TouchDriver& d, const SaleScript& s);
 // The employee code touched on the sign-on dialog's digit pad, then its OK; true once the
 // terminal asks for the order number.
 bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code);
+// Signs on an employee who is off the clock: his clock-in's "Time In" box is confirmed and the
+// pass ends at the sign-on dialog again.
+bool clock_in_at_sign_on(TouchDriver& d, const std::string& employee_code);
+bool confirm_box_shown(const TouchMap& m);
 // Cancel on the sign-on dialog: the terminal then waits for the code on its key screen. The map
 // of that key screen; nullopt when it did not come.
 std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d);

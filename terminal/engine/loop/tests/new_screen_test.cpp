@@ -38,6 +38,7 @@ class NewScreenTest : public ItemRoadTest {
         std::string data(234, '\0');
         data.replace(46 - 22, 6, "SMITH ");
         data[74 - 22] = 1;
+        data[84 - 22] = 1;  // clocked in
         peer.put("191045            0002", data, 5);
         add_item({"11001", "BURGER", 495}, 1);
     }

@@ -244,6 +244,7 @@ class OrderNumberKeysTest : public EngineTest {
         std::string data(234, '\0');
         data.replace(46 - 22, 6, "SMITH ");
         data[74 - 22] = 1;
+        data[84 - 22] = 1;  // clocked in
         peer.put("191045            0002", data, 5);
         // The message window as the program has it: an entry that ends closes it.
         engine.seams.hide_keypad = [](Engine& en) { panels::hide_keypad(en); };

@@ -57,6 +57,7 @@ class OrderDetailsTest : public EngineTest {
         data.replace(46 - 22, 6, "SMITH ");
         data[62 - 22] = level;
         data[74 - 22] = static_cast<char>(cls);
+        data[84 - 22] = 1;  // clocked in
         peer.put("19" + number + "            0002", data, number == "1045" ? 5 : 6);
     }
 

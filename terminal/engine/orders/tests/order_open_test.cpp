@@ -167,9 +167,11 @@ class ManagerSignInTest : public EngineTest {
         bridge.set_host(&peer);
         std::string manager(234, '\0');
         manager[74 - 22] = 9;
+        manager[84 - 22] = 1;  // clocked in
         peer.put("191099            0002", manager, 3);
         std::string server(234, '\0');
         server[74 - 22] = 1;
+        server[84 - 22] = 1;  // clocked in
         peer.put("191045            0002", server, 5);
         set_message(65, "Card access required");
         set_message(72, "RE-ENTER  Card      ");
@@ -279,6 +281,7 @@ class OrderOpenScreenTest : public EngineTest {
         data[62 - 22] = level;
         data[74 - 22] = static_cast<char>(cls);
         data[88 - 22] = static_cast<char>(open_orders);
+        data[84 - 22] = 1;  // clocked in
         const std::uint16_t record = number == "1045" ? 5 : 6;
         peer.put("19" + number + "            0002", data, record);
     }

@@ -42,6 +42,7 @@ class OrderSendTest : public EngineTest {
         std::memcpy(engine.state.order.employee_number, "1001", 4);
         std::string employee(234, '\0');  // binary fields zero, as the data base holds them
         employee.replace(46 - 22, 10, "SMITH     ");
+        employee[84 - 22] = 1;  // clocked in
         peer.put("191001            0002", employee, 7);
         const auto& rec = peer.record("191001            0002");
         std::memcpy(engine.state.orders.employee, rec.data(), rec.size());

@@ -37,6 +37,7 @@ class SignOnWaitTest : public EngineTest {
         std::string data(234, '\0');
         data.replace(46 - 22, 6, "SMITH ");
         data[74 - 22] = 1;  // class 1
+        data[84 - 22] = 1;  // clocked in
         peer.put("191045            0002", data, 5);
     }
 

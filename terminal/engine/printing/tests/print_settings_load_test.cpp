@@ -71,6 +71,7 @@ class TrainingSignOnTest : public EngineTest {
         data.replace(46 - 22, 6, "SMITH ");
         data[74 - 22] = 1;  // class 1
         data[61 - 22] = mark;
+        data[84 - 22] = 1;  // clocked in
         peer.put("191045            0002", data, 5);
     }
     testing::OrderPeer peer;

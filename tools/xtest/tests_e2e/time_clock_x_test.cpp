@@ -1,0 +1,126 @@
+// The time clock at the order-open screen of terminal 4, by touch on the real Pelmora with the
+// demo site's servers and its receipt printer: server 1004 is off the clock, so his first sign-on
+// clocks him in ("Time In" confirmed) and ends there; his next sign-on reaches the order prompt.
+// '!' clocks him out: "Time Out" confirmed, Yes to the end of the day, 5.00 of tips declared and
+// taken with '!'. The file server then holds his time record clocked out, one checkout record
+// (kind '7') and one shift record (kind '2') in ORDER.QUE, and his checkout slip is on the tape.
+// Pictures: pelmora_x_clock_*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/testsupport/poll.h"
+#include "tools/dbtool/db_text.h"
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+bool yes_no_box_shown(const TouchMap& m) { return m.button("Yes") != nullptr && m.button("No") != nullptr; }
+
+// The records of a kind (byte 8) in ORDER.QUE: 128-byte records after the file's header record.
+int queued_of_kind(const std::string& queue, char kind) {
+    int n = 0;
+    for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
+        if (queue[at + 8] == kind) ++n;
+    return n;
+}
+
+std::int16_t word_at(const std::string& record, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(record[at]) |
+                                     (static_cast<unsigned char>(record[at + 1]) << 8));
+}
+
+class TimeClockOnX : public PelmoraOnDemoSite {
+  protected:
+    // The 256 bytes of a record of the data base, key and data, as the file server holds them.
+    std::string stored_record(const std::string& key) {
+        const std::string text = data_base_text();
+        const std::string padded = key + std::string(22 - key.size(), ' ');
+        const std::size_t at = text.find("\n" + padded + "\t");
+        if (at == std::string::npos) return {};
+        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+        std::string data;
+        if (!dbtool::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
+        return padded + data;
+    }
+};
+
+TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const SaleScript server{"1004", "12", {"CLASSIC"}, "Send"};
+
+    // The first sign-on: the clock-in asks "Time In"; OK clocks him in and the pass ends.
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+    ASSERT_TRUE(driver->type(server.employee_code) && driver->press_key("Return")) << diagnostics();
+    const auto time_in = driver->wait_for(confirm_box_shown);
+    keep_screenshot("pelmora_x_clock_in");
+    ASSERT_TRUE(time_in) << diagnostics();
+    ASSERT_TRUE(driver->touch(*time_in->button("OK"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for_change(time_in->generation, sign_on_dialog_shown)) << diagnostics();
+    std::string record;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            record = stored_record("191004");
+            return record.size() == 256 && word_at(record, 82) == 0 && word_at(record, 246) == 0;
+        },
+        kScreenLimitMs))
+        << "the time record is not clocked in";
+    EXPECT_EQ(word_at(stored_record("191004            0002"), 84), 1);
+
+    // The next sign-on reaches the orders; '!' clocks out.
+    ASSERT_TRUE(sign_on(*driver, server)) << diagnostics();
+    ASSERT_TRUE(driver->type("!")) << diagnostics();
+    const auto time_out = driver->wait_for(confirm_box_shown);
+    keep_screenshot("pelmora_x_clock_out");
+    ASSERT_TRUE(time_out) << diagnostics();
+    ASSERT_TRUE(driver->touch(*time_out->button("OK"))) << diagnostics();
+    const auto ending = driver->wait_for(yes_no_box_shown);
+    ASSERT_TRUE(ending) << diagnostics();
+    ASSERT_TRUE(driver->touch(*ending->button("Yes"))) << diagnostics();
+
+    // His tips: the allocation report on the list, 5.00 declared, then taken with '!'.
+    const auto tips = driver->wait_for([](const TouchMap& m) { return field_shows(m, "TIPS   Reported"); });
+    keep_screenshot("pelmora_x_clock_tips");
+    ASSERT_TRUE(tips) << diagnostics();
+    ASSERT_TRUE(driver->type("5.00") && driver->press_key("Return")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for_change(tips->generation, [](const TouchMap& m) {
+        return field_shows(m, "TIPS   Reported");
+    })) << diagnostics();
+    ASSERT_TRUE(driver->type("!")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    // The file server: his time record clocked out with the time worked, his declaration, one
+    // checkout record and one shift record.
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            record = stored_record("191004");
+            return record.size() == 256 && word_at(record, 82) == 1;
+        },
+        kScreenLimitMs))
+        << "the time record is not clocked out";
+    EXPECT_GT(word_at(record, 246) + word_at(record, 250), 0);
+    EXPECT_EQ(word_at(record, 252), 1);  // the day ended
+    EXPECT_GE(word_at(record, 242), 0);
+    EXPECT_EQ(word_at(record, 230), 500);  // declared 5.00
+    EXPECT_EQ(word_at(stored_record("191004            0002"), 84), 0);
+    EXPECT_EQ(word_at(stored_record("191004            0002"), 98), 500);
+    std::string queue;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
+            return queued_of_kind(queue, '7') >= 1 && queued_of_kind(queue, '2') >= 1;
+        },
+        kScreenLimitMs));
+    EXPECT_EQ(queued_of_kind(queue, '7'), 1);
+    EXPECT_EQ(queued_of_kind(queue, '2'), 1);
+
+    // His checkout slip on the receipt printer.
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] { return receipt_tape().find("TIPS   Reported") != std::string::npos; }, kScreenLimitMs))
+        << receipt_tape();
+}
+
+}  // namespace
+}  // namespace pos::xtest
