@@ -16,6 +16,8 @@
 namespace pos::engine {
 
 namespace {
+// The routines' work stands in a namespace of its own: its names come first in its routines,
+// whatever other files of the room define.
 namespace schedule_chart_parts {
 
 namespace tr = employee_record::time;
@@ -81,11 +83,7 @@ std::int32_t day_number(std::int16_t mmdd, int year) {
     return date_to_day_number(mmddyy);
 }
 
-}  // namespace schedule_chart_parts
-}  // namespace
-
-void draw_schedule_bar(Engine& e, const char* text, std::int16_t start, std::int16_t end) {
-    using namespace schedule_chart_parts;
+void draw_schedule_bar_body(Engine& e, const char* text, std::int16_t start, std::int16_t end) {
     const std::int32_t first = minutes_of(start) / 30;
     const std::int32_t length = minutes_of(elapsed_hhmm(0, start, 0, end, 2000));
     const std::int32_t halves = length / 30;
@@ -100,8 +98,7 @@ void draw_schedule_bar(Engine& e, const char* text, std::int16_t start, std::int
     add_list_line(e, line, length == 0 ? kNameOnly : kListed);
 }
 
-void show_schedule_chart(Engine& e, std::int16_t kind, std::int16_t& refused) {
-    using namespace schedule_chart_parts;
+void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refused) {
     const std::uint8_t* r = e.state.server.record;
     const ClockNow now = read_clock_now(e);
     const std::int16_t date_in = platform::get_i16(r + tr::kDateIn);
@@ -132,7 +129,7 @@ void show_schedule_chart(Engine& e, std::int16_t kind, std::int16_t& refused) {
         format_time_hhmm(static_cast<std::int16_t>(length), text + kLengthAt);
         add_hhmm(week, length);
         if (day == today) set_list_value(e, static_cast<std::int16_t>(day + kCurrentRowOffset));
-        draw_schedule_bar(e, text, scheduled ? start : 0, scheduled ? end : 0);
+        draw_schedule_bar_body(e, text, scheduled ? start : 0, scheduled ? end : 0);
         if (day == today) set_list_value(e, kNoCurrentRow);
     }
     char total[kDayText];
@@ -185,6 +182,17 @@ void show_schedule_chart(Engine& e, std::int16_t kind, std::int16_t& refused) {
     }
     const bool approved = platform::get_i16(r + employee_record::kClass) == kManagerClass || level >= 1;
     refused = warned && !approved ? 1 : 0;
+}
+
+}  // namespace schedule_chart_parts
+}  // namespace
+
+void draw_schedule_bar(Engine& e, const char* text, std::int16_t start, std::int16_t end) {
+    schedule_chart_parts::draw_schedule_bar_body(e, text, start, end);
+}
+
+void show_schedule_chart(Engine& e, std::int16_t kind, std::int16_t& refused) {
+    schedule_chart_parts::show_schedule_chart_body(e, kind, refused);
 }
 
 }  // namespace pos::engine

@@ -16,6 +16,8 @@
 namespace pos::engine {
 
 namespace {
+// The routines' work stands in a namespace of its own: its names come first in its routines,
+// whatever other files of the room define.
 namespace time_record_parts {
 
 namespace tr = employee_record::time;
@@ -96,11 +98,7 @@ bool valid_date(std::int16_t mmdd) {
     return month >= 1 && month <= 12 && day >= 1 && day <= kDays[month - 1];
 }
 
-}  // namespace time_record_parts
-}  // namespace
-
-void show_time_record(Engine& e, std::int16_t kind) {
-    using namespace time_record_parts;
+void show_time_record_body(Engine& e, std::int16_t kind) {
     const std::uint8_t* r = e.state.server.record;
     const std::int16_t time_in = record_word(r, tr::kTimeIn);
     const std::int16_t date_in = record_word(r, tr::kDateIn);
@@ -170,9 +168,8 @@ void show_time_record(Engine& e, std::int16_t kind) {
     display_text_line4(e, a, kLine4);
 }
 
-void enter_clock_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
-                              std::int16_t& status) {
-    using namespace time_record_parts;
+void enter_clock_time_or_date_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                                   std::int16_t& status) {
     const std::uint8_t* r = e.state.server.record;
     const bool off_shift = record_word(r, tr::kTimeOut) + record_word(r, tr::kDateOut) > 0;
     const bool for_time_in = off_shift || value == kAsksTimeIn;
@@ -221,6 +218,18 @@ void enter_clock_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, s
         status = 0;
         return;
     }
+}
+
+}  // namespace time_record_parts
+}  // namespace
+
+void show_time_record(Engine& e, std::int16_t kind) {
+    time_record_parts::show_time_record_body(e, kind);
+}
+
+void enter_clock_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                              std::int16_t& status) {
+    time_record_parts::enter_clock_time_or_date_body(e, kind, key, value, status);
 }
 
 }  // namespace pos::engine
