@@ -124,12 +124,4 @@ void store_display_text(Engine& e, const char* text) {
     if (kind == 1 || kind == 2) e.state.tables.write(Role::kEntryState, kDisplayTextRecord, record);
 }
 
-std::int16_t elapsed_hhmm(std::int16_t, std::int16_t time_in, std::int16_t, std::int16_t time_out) {
-    int start = time_in - 40 * (time_in / 100);
-    int end = time_out - 40 * (time_out / 100);
-    if (end < start) end += 1440;
-    const int minutes = end - start;
-    return static_cast<std::int16_t>((minutes / 60) * 100 + minutes % 60);
-}
-
 }  // namespace pos::engine::seats

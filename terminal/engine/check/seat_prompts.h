@@ -1,6 +1,6 @@
 // Small routines around the line being entered that the seat and modifier loops call: the seat
-// or note prompt, the seat text of the entered item, the last line that may take modifiers, the
-// customer display text record, and the time between two HHMM clock times.
+// or note prompt, the seat text of the entered item, the last line that may take modifiers
+// and the customer display text record.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +23,6 @@ void set_seat_line_text(Engine& e, char* line);
 std::int16_t find_last_item_line(Engine& e);
 // 16 characters into columns 17-32 of the display text record (a first byte 0: no text).
 void store_display_text(Engine& e, const char* text);
-// HHMM between two HHMM times; an end before the start is on the next day.
-std::int16_t elapsed_hhmm(std::int16_t date_in, std::int16_t time_in, std::int16_t date_out, std::int16_t time_out);
 
 }  // namespace seats
 

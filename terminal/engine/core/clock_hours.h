@@ -21,6 +21,12 @@ std::int32_t elapsed_hhmm(const Engine& e, std::int16_t date_in, std::int16_t ti
 // left as its absolute value.
 void add_hhmm(std::int32_t& total, std::int32_t& value);
 
+// The largest HHMM a 16-bit record field holds: 327:59. A longer time (a shift left open for
+// weeks) is stored as that, not wrapped round to a small or negative one.
+inline constexpr std::int16_t kLargestHhmmField = 32759;
+// The HHMM value as a 16-bit record field holds it: capped at +-327:59.
+std::int16_t hhmm_field(std::int32_t hhmm);
+
 // The engine clock's time (HHMM), date (MMDD) and weekday (1 Monday - 7 Sunday), read fresh.
 struct ClockNow {
     std::int16_t time = 0;

@@ -5,8 +5,8 @@
 
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
-#include "terminal/engine/check/seat_prompts.h"
 #include "terminal/engine/core/card_terminal_frame.h"
+#include "terminal/engine/core/clock_hours.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
@@ -147,7 +147,8 @@ std::int16_t timed_item(Engine& e, char* entry) {
         const std::int16_t start = static_cast<std::int16_t>(shell::field_to_int(line + kTimedStart, 4));
         std::memcpy(line + kTimedEnd, c.hour, 2);
         std::memcpy(line + kTimedEnd + 2, c.minute, 2);
-        const std::int16_t hhmm = seats::elapsed_hhmm(0, start, 0, now);
+        // Without dates: a line closed before its start time ran past midnight (at most 24:00).
+        const std::int32_t hhmm = elapsed_hhmm(e, 0, start, 0, now);
         int minutes = (hhmm / 100) * 60 + hhmm % 100;
         if (k.timed_increment > 0 && minutes % k.timed_increment != 0)
             minutes += k.timed_increment - minutes % k.timed_increment;

@@ -1,3 +1,5 @@
+#include "terminal/engine/items/check_keys.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -5,16 +7,16 @@
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/items/check_keys.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/check/seat_prompts.h"
+#include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/core/clock_hours.h"
+#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/modifier_routines.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/preset_panel_build.h"
-#include "terminal/engine/check/seat_prompts.h"
-#include "terminal/engine/check/split_checks.h"
-#include "terminal/engine/testsupport/item_fixture.h"
-#include "terminal/engine/check/check_seams.h"
-#include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/server/server_seams.h"
+#include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
 namespace {
@@ -324,7 +326,7 @@ TEST_F(CheckKeysTest, SeatTextLastItemLineAndElapsedTime) {
     struct Elapsed {
         std::int16_t in, out, hhmm;
     } times[] = {{900, 1035, 135}, {2330, 15, 45}, {1200, 1200, 0}};
-    for (const auto& t : times) EXPECT_EQ(seats::elapsed_hhmm(0, t.in, 0, t.out), t.hhmm) << t.in;
+    for (const auto& t : times) EXPECT_EQ(elapsed_hhmm(engine, 0, t.in, 0, t.out), t.hhmm) << t.in;
 
     TestItem item{"11001", "BURGER", 895};
     item.description = "BURGER W. FRIES.LARGE   ";
