@@ -72,9 +72,6 @@ bool blank_text(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t c) { return c == ' ' || c == 0; });
 }
 
-// HHMM in a 16-bit field: more than 327 hours stays at the largest value.
-std::int16_t hours_field(std::int32_t hhmm) { return static_cast<std::int16_t>(std::clamp(hhmm, -32767, 32767)); }
-
 void time_record_key(const char* number, char* key) {
     std::memset(key, ' ', server_record::kKeySize);
     key[0] = '1';
@@ -187,13 +184,13 @@ void apply_clock_out(std::uint8_t* r, const ClockAction& a) {
     std::memmove(r + tr::kLastJobBlock + 2, r + tr::kJobBlock + 2, tr::kJobBlockSize - 2);
     std::int32_t worked =
         elapsed_hhmm(word(r, tr::kDateIn), word(r, tr::kTimeIn), a.date, a.time, a.year);
-    put_word(r, tr::kTimeWorked, hours_field(worked));
+    put_word(r, tr::kTimeWorked, hhmm_field(worked));
     // The day and week hours grow by the shift once, at the write that ends it.
     for (std::size_t at : {tr::kDayHours, tr::kWeekHours}) {
         std::int32_t total = word(r, at);
         std::int32_t value = worked;
         add_hhmm(total, value);
-        put_word(r, at, hours_field(total));
+        put_word(r, at, hhmm_field(total));
     }
 }
 
