@@ -26,7 +26,9 @@ enum class TipDeclaration {
 // 258-byte time record image) and the declared tips of the operator record.
 TipDeclaration allocate_and_declare_tips(Engine& e, std::uint8_t* time_record);
 
-// Appends the tip summary to the tips report (types 25 and 27) held in memory table 6.
+// Appends the tip summary to the tips report (types 25 and 27) held in memory table 6: the
+// reports room's seam (report_seams.h), which summarize_tips_report_run fills.
 void summarize_tips_report(Engine& e, std::int16_t report);
+void summarize_tips_report_run(Engine& e, std::int16_t report);
 
 }  // namespace pos::engine

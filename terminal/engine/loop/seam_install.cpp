@@ -18,6 +18,7 @@
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/plu_item_entry.h"
+#include "terminal/engine/labor/checkout_record.h"
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
@@ -261,6 +262,11 @@ void install_engine_seams(Engine& e) {
     server_seams(e).edit_split_checks = [](Engine& en) {
         en.seams.log.record("edit_split_checks", {});
         edit_split_checks_run(en);
+    };
+    // The labor room's tip summary after a tips report came in.
+    report_seams(e).summarize_tips_report = [](Engine& en, std::int16_t report) {
+        en.seams.log.record("summarize_tips_report", {report});
+        summarize_tips_report_run(en, report);
     };
 }
 
