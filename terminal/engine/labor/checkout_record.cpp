@@ -235,23 +235,25 @@ void send_checkout_record(Engine& e, std::int16_t& failed) {
         failed = 1;
         return;
     }
-    // The checkout's order passes through the order header's area: the order there stays.
+    // The checkout's order passes through the order header's area while it is fetched and handed
+    // back: the order there before stays.
     OrderState& o = e.state.order;
     char header[kOrderHeaderSize];
     std::memcpy(header, o.header, sizeof header);
     const std::uint16_t words[2] = {o.lead_words[0], o.lead_words[1]};
     char order[kOrderHeaderSize];
     const bool ordered = take_checkout_order(e, number, order, failed);
+    if (ordered) {
+        char handed_back[kOrderHeaderSize];
+        std::memcpy(handed_back, order, sizeof handed_back);
+        handed_back[kClosedMark] = '1';
+        handed_back[kPendingMark] = '2';
+        send_server_message(e, kFunctionReturnOrder, kOrderHeaderSize, handed_back);
+    }
     std::memcpy(o.header, header, sizeof header);
     o.lead_words[0] = words[0];
     o.lead_words[1] = words[1];
     if (!ordered) return;
-
-    char handed_back[kOrderHeaderSize];
-    std::memcpy(handed_back, order, sizeof handed_back);
-    handed_back[kClosedMark] = '1';
-    handed_back[kPendingMark] = '2';
-    send_server_message(e, kFunctionReturnOrder, kOrderHeaderSize, handed_back);
 
     std::uint8_t message[4 + kOrderHeaderSize];
     platform::put_u32(message, header_record(order));
