@@ -31,7 +31,8 @@
 
 namespace pos::engine {
 
-namespace {
+// The steps' own names, apart from the other clock files' (one unity build).
+namespace shift_steps {
 
 namespace er = employee_record;
 namespace tr = employee_record::time;
@@ -324,9 +325,10 @@ void see_supervisor(Engine& e) {
     show_long_text_box(e, text, 40);
 }
 
-}  // namespace
+}  // namespace shift_steps
 
 void run_shift_clock(Engine& e, std::int16_t kind, std::int16_t& result) {
+    using namespace shift_steps;
     result = 0;
     LaborState& labor = e.state.labor;
     for (;;) {
@@ -425,6 +427,7 @@ void run_shift_clock(Engine& e, std::int16_t kind, std::int16_t& result) {
 }
 
 void run_tip_declaration_run(Engine& e, std::int16_t kind, std::int16_t& result) {
+    using namespace shift_steps;
     run_shift_clock(e, kind, result);
     if (result == 0) {
         show_function_key_menu(e, kOrderMenu);

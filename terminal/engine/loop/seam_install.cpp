@@ -18,6 +18,8 @@
 #include "terminal/engine/items/discount_groups.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/plu_item_entry.h"
+#include "terminal/engine/labor/checkout_record.h"
+#include "terminal/engine/labor/shift_clock.h"
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
@@ -38,7 +40,6 @@
 #include "terminal/engine/scanning/lookup_entry.h"
 #include "terminal/engine/scanning/scanned_code.h"
 #include "terminal/engine/scanning/scanner_input.h"
-#include "terminal/engine/labor/shift_clock.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
@@ -267,6 +268,11 @@ void install_engine_seams(Engine& e) {
     server_seams(e).edit_split_checks = [](Engine& en) {
         en.seams.log.record("edit_split_checks", {});
         edit_split_checks_run(en);
+    };
+    // The labor room's tip summary after a tips report came in.
+    report_seams(e).summarize_tips_report = [](Engine& en, std::int16_t report) {
+        en.seams.log.record("summarize_tips_report", {report});
+        summarize_tips_report_run(en, report);
     };
 }
 

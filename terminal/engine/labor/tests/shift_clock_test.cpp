@@ -2,13 +2,17 @@
 // 2024, 10:00): the time record "191045" as the file server stores it after the clock action, the
 // operator record "191045            0002" written back, the checkout slips on the tape, and the
 // write that is read back and written again when another terminal changed the record in between.
+#include "terminal/engine/labor/shift_clock.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/byte_order.h"
-#include "terminal/engine/labor/shift_clock.h"
+#include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/print_tape.h"
@@ -283,6 +287,42 @@ TEST_F(ShiftClockTest, ARecordThatNeverReadsBackHoldingTheClockOutSendsTheOperat
     EXPECT_EQ(peer.time_writes, 3);
     EXPECT_NE(texts_of(shell::REQ_MESSAGE_BOX).find("SEE SUPERVISOR"), std::string::npos);
     EXPECT_EQ(sales_word(84), 1);  // the operator stays clocked in
+}
+
+// The order-open screen as the program runs it: an operator off the clock is clocked in at his
+// sign-on and signs on again to reach the orders; '!' at the order number clocks him out.
+TEST_F(ShiftClockTest, TheOrderOpenScreenClocksInAtSignOnAndOutOnTheTipKey) {
+    bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
+    };
+    check_seams(engine).stop_requested = [this](Engine&) { return bridge.keys_left() == 0; };
+    store();
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    bridge.type(
+        "10451045"
+        "12\r");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    EXPECT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
+    EXPECT_EQ(time_word(82), 0);
+    EXPECT_EQ(time_word(244), 1000);
+    EXPECT_EQ(sales_word(84), 1);
+    EXPECT_EQ(std::string(engine.state.order.header + 90, 4), "1045");  // the second sign-on opened 12
+
+    // Clocked in: '!' at the order number prompt clocks him out (a break).
+    engine.seams.log.clear();
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    bridge.answer(shell::REQ_ASK_YES_NO, 7);
+    bridge.type("1045!");
+    stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
+    for (const auto& call : engine.seams.log.calls())
+        if (call.name == "run_tip_declaration") EXPECT_EQ(call.args, std::vector<long>{2});
+    EXPECT_EQ(time_word(82), 1);
+    EXPECT_EQ(time_word(246), 1000);
+    EXPECT_EQ(sales_word(84), 0);
+    EXPECT_NE(print_tape(bridge).find("-Temp Time slip for BREAK-"), std::string::npos);
 }
 
 }  // namespace

@@ -272,7 +272,6 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
         const char* routine;  // the seam the key reaches; nullptr: the order keys do nothing
     } cases[] = {
         {"Open Order", 19, "choose_open_order"},
-        {"Time Out", '!', "run_tip_declaration"},
         // The order keys give a server of class 1 no new number, and Delivery nothing.
         {"Order#", 31, nullptr},
         {"Delivery", 10, nullptr},
