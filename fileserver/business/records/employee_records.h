@@ -8,28 +8,9 @@
 
 #include "fileserver/business/shared/report_lines.h"
 #include "fileserver/service/queues/posting_context.h"
+#include "fileserver/service/shared/employee_layout.h"
 
 namespace pos::biz {
-
-// The employee record's fields (256-byte record; words signed 16-bit little-endian).
-namespace emp {
-inline constexpr std::size_t kNumber = 2;          // four characters of the key
-inline constexpr std::size_t kName = 46;           // 12 characters
-inline constexpr std::size_t kText = 58;           // 11 characters
-inline constexpr std::size_t kClockedOut = 82;     // 0 on shift, 1 off
-inline constexpr std::size_t kJob = 84;            // 1-7
-inline constexpr std::size_t kLong1 = 206;         // 32-bit values copied into the time record
-inline constexpr std::size_t kLong2 = 210;
-inline constexpr std::size_t kJobValues = 214;     // four words
-inline constexpr std::size_t kLong3 = 230;
-inline constexpr std::size_t kLong4 = 234;
-inline constexpr std::size_t kAccumulated = 238;   // HHMM
-inline constexpr std::size_t kShiftHours = 242;    // HHMM of the last shift
-inline constexpr std::size_t kClockIn = 244;       // HHMM
-inline constexpr std::size_t kClockOut = 246;      // HHMM
-inline constexpr std::size_t kClockInDate = 248;   // MMDD
-inline constexpr std::size_t kClockOutDate = 250;  // MMDD
-}  // namespace emp
 
 // Prints the time record: the journal printer of the kitchen routing (later work).
 using JournalPrint = std::function<void(const std::uint8_t* record)>;
@@ -38,8 +19,14 @@ using JournalPrint = std::function<void(const std::uint8_t* record)>;
 void list_employee_records(queues::ServerContext& ctx, ReportLines& out, int report);
 
 // After a terminal's write of an employee's main record that clocks the employee out: the time
-// record of the shift, appended to ORDER.QUE and printed. The stored record is not changed.
-void journal_employee_shift(queues::ServerContext& ctx, const std::uint8_t* record, const JournalPrint& print);
+// record of the shift, appended to ORDER.QUE and printed, with the week hours as written (the
+// terminal has added the shift to them). `before` is the stored record as it stood before the
+// write (nullptr for a new record): only a write that ends a shift is journaled, one that left
+// the record on shift or brought another time out or date out. A second write of the same
+// clock-out, an edit of an off-shift record and a new record journal nothing. The stored record
+// is not changed.
+void journal_employee_shift(queues::ServerContext& ctx, const std::uint8_t* before,
+                            const std::uint8_t* record, const JournalPrint& print);
 
 // The closing: every employee on the clock gets the time record of the shift up to now and a new
 // shift from now.

@@ -350,6 +350,15 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
             ctx.keyed->cmdky(slot, alt, static_cast<std::uint16_t>(r), 9, &done);
         }
     }
+    // An employee record as it stood before the write: the shift journal takes only a write that
+    // changes it to a clock-out.
+    std::uint8_t before[kRecordBytes];
+    bool had_before = false;
+    if (fcb == ctx.pos_r_fcb && !added && r > 0 && starts(record, "19")) {
+        int read = 1;
+        ctx.keyed->crdbk(fcb, static_cast<std::uint16_t>(r), before, &read);
+        had_before = read == 0;
+    }
     int status = 1;
     ctx.keyed->cwrbk(fcb, static_cast<std::uint16_t>(r), record, &status);
     if (status != 0) {
@@ -362,7 +371,7 @@ int RecordService::store_record(std::uint8_t* record, std::int32_t r, int slot, 
         }
         return 1;
     }
-    if (fcb == ctx.pos_r_fcb) s_.later.journal_employee_shift(record);
+    if (fcb == ctx.pos_r_fcb) s_.later.journal_employee_shift(had_before ? before : nullptr, record);
     return 0;
 }
 

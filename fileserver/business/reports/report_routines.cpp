@@ -38,8 +38,9 @@ void ReportRoutines::report_line_out(int mode, int terminal, const char* line40)
     output_.report_line_out(mode, terminal, line40);
 }
 
-void ReportRoutines::journal_employee_shift(const std::uint8_t* record) {
-    biz::journal_employee_shift(ctx_, record, [this](const std::uint8_t* r) { pending_.journal_print_record(r); });
+void ReportRoutines::journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) {
+    biz::journal_employee_shift(ctx_, before, record,
+                                [this](const std::uint8_t* r) { pending_.journal_print_record(r); });
 }
 
 void ReportRoutines::flsram() {

@@ -40,7 +40,7 @@ public:
     void clear_commun_counters() override { lan_.clear_commun_counters(); }
     void count_intake_error(int address) override { lan_.count_intake_error(address); }
     void update_dept_que(int mode, const std::uint8_t* record) override { dept_.update_dept_que(mode, record); }
-    void journal_employee_shift(const std::uint8_t* record) override;
+    void journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) override;
     void flsram() override;
     void copy_pos_r_to_pos_b() override { backups_.copy_pos_r_to_pos_b(); }
     void copy_sku_r_to_sku_b() override { backups_.copy_sku_r_to_sku_b(); }

@@ -343,14 +343,15 @@ struct JournalRecords : fs::KitchenRoutines {
 };
 
 // A terminal's write of an employee record that clocks the employee out leaves the shift's
-// time record in ORDER.QUE and hands it to the printed journal.
+// time record in ORDER.QUE and hands it to the printed journal, with the week hours as the
+// terminal wrote them (its clock-out has counted the shift there).
 TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
     ProgramHarness h;
     JournalRecords journal;
     h.business->pending.set_kitchen(&journal);
     Rec e("190042");
     e.text(46, "SMITH JOHN  ").u16(82, 1).u16(84, 2).u16(244, 900).u16(246, 1130).u16(242, 230);
-    e.u16(238, 0).u16(248, 0).u16(250, 0);
+    e.u16(238, 1030).u16(248, 0).u16(250, 0);
     const long next = h.ctx.queue.next_free;
     const std::uint16_t number = h.numbers[biz::testing::key22("190042")];
     h.request(5, type1(9, cat(std::vector<std::uint8_t>(e.b, e.b + 256), word(number))));
@@ -360,9 +361,62 @@ TEST(FsEmployeeShift, AClockOutWriteLeavesATimeRecord) {
     EXPECT_EQ(rec[8], '2');
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 4), 4), "1130");
     EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 16), 5), "20042");
-    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 74), 30), "  900 1130    0    0  230  230");
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 74), 30), "  900 1130    0    0 1030  230");
     ASSERT_EQ(journal.records.size(), 1u);
     EXPECT_EQ(std::memcmp(journal.records[0].data(), rec, 128), 0);
+}
+
+// A terminal may write the same clock-out more than once, and the schedule editor writes
+// off-shift records: only the write that ends a shift is journaled. A clock-in journals nothing;
+// the next clock-out, on another day at the same minute, is a shift of its own.
+TEST(FsEmployeeShift, OnlyTheWriteThatEndsAShiftIsJournaled) {
+    ProgramHarness h;
+    JournalRecords journal;
+    h.business->pending.set_kitchen(&journal);
+    const std::uint16_t number = h.numbers[biz::testing::key22("190042")];
+    auto write = [&](const Rec& e) {
+        h.request(5, type1(9, cat(std::vector<std::uint8_t>(e.b, e.b + 256), word(number))));
+    };
+    auto kinds = [&](long from) {
+        std::string out;
+        std::uint8_t rec[128];
+        for (long n = from; n < h.ctx.queue.next_free; ++n)
+            out += h.ctx.queue.read_order_que(n, rec) == 1 ? static_cast<char>(rec[8]) : '?';
+        return out;
+    };
+    const long first = h.ctx.queue.next_free;
+    // In at 09:00 on 12/24, out at 17:00 the same day (8 hours, week 08:00).
+    Rec out("190042");
+    out.text(46, "SMITH JOHN  ").u16(82, 1).u16(244, 900).u16(248, 1224).u16(246, 1700).u16(250, 1224);
+    out.u16(242, 800).u16(238, 800);
+    write(out);
+    EXPECT_EQ(kinds(first), "2");
+    // The same clock-out again, then Tuesday's schedule 09:00-17:00 added to the off-shift record.
+    write(out);
+    Rec edited = out;
+    edited.u16(100, 900).u16(102, 1700);
+    write(edited);
+    EXPECT_EQ(kinds(first), "2");
+    // In again at 17:00 on 12/25 (on shift), out at 17:00 on 12/26: a second shift, week 32:00.
+    Rec in = edited;
+    in.u16(82, 0).u16(244, 1700).u16(248, 1225).u16(246, 0).u16(250, 0);
+    write(in);
+    EXPECT_EQ(kinds(first), "2");
+    Rec again = in;
+    again.u16(82, 1).u16(246, 1700).u16(250, 1226).u16(242, 2400).u16(238, 3200);
+    write(again);
+    ASSERT_EQ(kinds(first), "22");
+    std::uint8_t rec[128];
+    ASSERT_EQ(h.ctx.queue.read_order_que(first + 1, rec), 1);
+    // In, out, in date, out date, week hours, shift.
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(rec + 74), 30), " 1700 1700 1225 1226 3200 2400");
+    EXPECT_EQ(journal.records.size(), 2u);
+    // The stored record is the terminal's, as written.
+    std::uint8_t stored[256];
+    int status = 1;
+    h.keyed.crdbk(h.ctx.pos_r_fcb, number, stored, &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::memcmp(stored, again.b, 256), 0);
 }
 
 // Reports that other routines print go through the same output: report 08 of the

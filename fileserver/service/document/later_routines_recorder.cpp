@@ -52,8 +52,9 @@ void LaterRoutinesRecorder::build_fuel_index_record() { note("build_fuel_index_r
 void LaterRoutinesRecorder::serve_fuel_pump_list(const std::uint8_t* key, int mode) {
     note("serve_fuel_pump_list " + std::string(reinterpret_cast<const char*>(key), 6) + " " + std::to_string(mode));
 }
-void LaterRoutinesRecorder::journal_employee_shift(const std::uint8_t* record) {
-    note("journal_employee_shift " + std::string(reinterpret_cast<const char*>(record), 6));
+void LaterRoutinesRecorder::journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) {
+    note("journal_employee_shift " + std::string(reinterpret_cast<const char*>(record), 6) +
+         (before ? "" : " new"));
 }
 
 void LaterRoutinesRecorder::route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) {

@@ -46,7 +46,7 @@ public:
     void build_fuel_index_record() override;
     bool fuel_pump_list_loaded() override { return false; }
     void serve_fuel_pump_list(const std::uint8_t* key, int mode) override;
-    void journal_employee_shift(const std::uint8_t* record) override;
+    void journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) override;
     void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) override;
     void journal_print_record(const std::uint8_t* record) override;
     void kitchen_tickets_due(const std::uint8_t* header, const std::vector<long>& line_records) override;

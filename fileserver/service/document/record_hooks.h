@@ -83,7 +83,9 @@ public:
     // The record service's fuel keys and employee shift journal.
     virtual bool fuel_pump_list_loaded() = 0;
     virtual void serve_fuel_pump_list(const std::uint8_t* key, int mode) = 0;
-    virtual void journal_employee_shift(const std::uint8_t* record) = 0;
+    // After a write of a POS-R record: `before` is the stored record as it stood before the write
+    // (nullptr for a new record).
+    virtual void journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) = 0;
     // What posting calls of the same later work (business_hooks.h has their contracts).
     virtual void route_order_to_printers(int mode, std::int16_t& kitchen_count, const std::uint8_t* record) = 0;
     virtual void journal_print_record(const std::uint8_t* record) = 0;

@@ -23,6 +23,7 @@ inline constexpr std::size_t kAccountability = 90;
 
 // The time record.
 namespace time {
+inline constexpr std::size_t kFurtherText = 58;  // 11 characters, copied into the shift journal
 inline constexpr std::size_t kJobBlock = 70;  // 12 bytes: the primary job number first
 inline constexpr std::size_t kJobBlockSize = 12;
 inline constexpr std::size_t kPrimaryJob = 70;

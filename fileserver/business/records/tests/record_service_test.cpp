@@ -27,6 +27,18 @@ public:
     std::vector<std::pair<int, std::vector<std::uint8_t>>> replies;
 };
 
+// The recorder, also keeping what each write hands the shift journal as the stored record
+// before it (empty for none).
+struct ShiftJournalCalls : fs::LaterRoutinesRecorder {
+    using fs::LaterRoutinesRecorder::LaterRoutinesRecorder;
+    void journal_employee_shift(const std::uint8_t* before, const std::uint8_t* record) override {
+        befores.push_back(before ? std::vector<std::uint8_t>(before, before + 256)
+                                 : std::vector<std::uint8_t>{});
+        fs::LaterRoutinesRecorder::journal_employee_shift(before, record);
+    }
+    std::vector<std::vector<std::uint8_t>> befores;
+};
+
 struct Service {
     explicit Service(const std::vector<Rec>& records) {
         site.mkdir("C/Pos");
@@ -65,7 +77,7 @@ struct Service {
     std::map<std::string, std::uint16_t> numbers;
     queues::ServerContext ctx;
     kdb::KeyedFiles keyed;
-    fs::LaterRoutinesRecorder later{ctx};
+    ShiftJournalCalls later{ctx};
     RecordServiceHooks hooks{ctx, later};
     Sent sent;
 };
@@ -120,6 +132,27 @@ TEST(RecordService, RecordsWithAControlCharacterInTheKeyAreRefused) {
     Rec bad("12\x01" "AB");
     EXPECT_EQ(s.write(bad, 0), 1);
     EXPECT_EQ(s.read("12\x01" "AB"), kNotFound);
+}
+
+// The shift journal gets the employee record as it was stored before each write, and nothing
+// for a new record or a record of another kind.
+TEST(RecordService, AnEmployeeWriteHandsTheJournalTheRecordAsItStood) {
+    const Rec stored = Rec("190042").text(46, "SMITH JOHN").u16(82, 0).u16(244, 900);
+    Service s({Rec("001601"), stored});
+    const auto n = static_cast<std::int16_t>(s.numbers.at(key22("190042")));
+    const Rec out = Rec(stored).u16(82, 1).u16(246, 1700);
+    ASSERT_EQ(s.write(out, n), 0);
+    ASSERT_EQ(s.later.befores.size(), 1u);
+    EXPECT_EQ(s.later.befores[0], std::vector<std::uint8_t>(stored.b, stored.b + 256));
+    // Written again, found by its key: the first write is what stood before.
+    ASSERT_EQ(s.write(out, 0), 0);
+    ASSERT_EQ(s.later.befores.size(), 2u);
+    EXPECT_EQ(s.later.befores[1], std::vector<std::uint8_t>(out.b, out.b + 256));
+    ASSERT_EQ(s.write(Rec("190043").u16(82, 1).u16(244, 900).u16(246, 1700), 0), 0);
+    ASSERT_EQ(s.write(Rec("12001").text(22, "FRIES"), 0), 0);
+    ASSERT_EQ(s.later.befores.size(), 4u);
+    EXPECT_TRUE(s.later.befores[2].empty());
+    EXPECT_TRUE(s.later.befores[3].empty());
 }
 
 TEST(RecordService, PendingAccountabilityIsAppliedAtTheNextDatedRead) {

@@ -116,7 +116,7 @@ TEST_F(EmployeeTest, AClockOutWrittenByATerminalLeavesATimeRecord) {
     DbRecord r = employee("190043", "JONES MARY", s);
     site.ctx->requesting_address = 5;
     const long n = site.ctx->queue.next_free;
-    site.routines->journal_employee_shift(r.b.data());
+    site.routines->journal_employee_shift(employee("190043", "JONES MARY", on_shift()).b.data(), r.b.data());
     std::string expected(128, ' ');
     const std::string link = link_of(n);
     expected.replace(0, 4, link.substr(1));
@@ -129,8 +129,9 @@ TEST_F(EmployeeTest, AClockOutWrittenByATerminalLeavesATimeRecord) {
     expected.replace(21, 11, "FRONT DESK ");
     expected.replace(32, 12, "JONES MARY  ");
     expected.replace(50, 16, "   1   2   3   4");
-    // In, out, in date, out date, total (1:00 + 2:45), shift.
-    expected.replace(74, 30, " 2230  115  313  314  345  245");
+    // In, out, in date, out date, the week hours as the terminal wrote them (the shift counted
+    // there), shift.
+    expected.replace(74, 30, " 2230  115  313  314  100  245");
     expected.replace(104, 22, "123456-000050004200777");
     expected.replace(126, 2, "\r\n");
     EXPECT_EQ(last_queue_record(), expected);
@@ -159,9 +160,50 @@ TEST_F(EmployeeTest, OnlyAMainRecordClockedOutByATerminalIsJournaled) {
     };
     for (const Case& c : cases) {
         site.ctx->requesting_address = c.address;
-        site.routines->journal_employee_shift(employee(c.key, "JONES MARY", c.shift).b.data());
+        const DbRecord before = employee(c.key, "JONES MARY", on);
+        site.routines->journal_employee_shift(before.b.data(),
+                                              employee(c.key, "JONES MARY", c.shift).b.data());
         EXPECT_EQ(site.ctx->queue.next_free, n) << c.name;
     }
+}
+
+// Only a write that ends a shift is journaled: the stored record was on shift (by its flag or by
+// its clock-out time and date) or held another clock-out. The same clock-out written again, a
+// schedule edit of an off-shift record and a new record leave nothing.
+TEST_F(EmployeeTest, OnlyAWriteThatEndsAShiftIsJournaled) {
+    // The clock-out written: in 08:00 on 03/14, out 16:00 the same day.
+    const DbRecord written = employee("190043", "JONES MARY", off_shift()).u16(248, 314).u16(250, 314);
+    struct Case {
+        const char* name;
+        bool is_new;
+        int flag, out, out_date;
+        int journaled;
+    };
+    const Case cases[] = {
+        {"on shift", false, 0, 0, 0, 1},
+        {"flag 0 with an old clock-out", false, 0, 1600, 314, 1},
+        {"flag 1 without a clock-out", false, 1, 0, 0, 1},
+        {"the previous clock-out", false, 1, 1500, 313, 1},
+        {"another time out", false, 1, 1545, 314, 1},
+        {"another date out", false, 1, 1600, 313, 1},
+        {"the same clock-out again", false, 1, 1600, 314, 0},
+        {"a new record", true, 1, 0, 0, 0},
+    };
+    site.ctx->requesting_address = 5;
+    for (const Case& c : cases) {
+        DbRecord before = written;
+        before.u16(82, static_cast<std::uint16_t>(c.flag)).u16(246, static_cast<std::uint16_t>(c.out));
+        before.u16(250, static_cast<std::uint16_t>(c.out_date));
+        const long n = site.ctx->queue.next_free;
+        site.routines->journal_employee_shift(c.is_new ? nullptr : before.b.data(), written.b.data());
+        EXPECT_EQ(site.ctx->queue.next_free, n + c.journaled) << c.name;
+    }
+    // A schedule edit of the off-shift record: Tuesday 09:00-17:00.
+    DbRecord edited = written;
+    edited.u16(100, 900).u16(102, 1700);
+    const long n = site.ctx->queue.next_free;
+    site.routines->journal_employee_shift(written.b.data(), edited.b.data());
+    EXPECT_EQ(site.ctx->queue.next_free, n);
 }
 
 TEST_F(EmployeeTest, TheClosingSplitsOpenShiftsAtItsMinute) {
