@@ -222,6 +222,15 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
     const long line_at = queues::append_order_record(h.ctx, stored.data());
     stored = record('2', "TIME 0042");
     const long time_at = queues::append_order_record(h.ctx, stored.data());
+    // Orders handed back refused ('2' at 41): one empty, the number a checkout drew, one with a line.
+    stored = record('0', "001240");
+    stored[41] = '2';
+    std::memcpy(stored.data() + 99, "000000000", 9);
+    const long drawn_at = queues::append_order_record(h.ctx, stored.data());
+    stored = record('0', "001241");
+    stored[41] = '2';
+    std::memcpy(stored.data() + 99, "001000000", 9);
+    const long sold_at = queues::append_order_record(h.ctx, stored.data());
     ASSERT_GT(order_at, 1);
     const long next = h.ctx.queue.next_free;
     auto queue_file = [&] { return h.site.read("C/Pos/ORDER.QUE"); };
@@ -247,6 +256,9 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
         {"credit program over a record", 2, 20, time_at, record('5', "JUNK")},
         {"credit program into an archive", 2, 23, 0, record('5', "JUNK")},
         {"terminal server", 1, 0, time_at, record('2', "JUNK")},
+        {"a checkout over an order's header", 5, 0, order_at, record('7', "CHECKOUT 1004")},
+        {"a checkout over an order handed back with lines", 5, 0, sold_at, record('7', "CHECKOUT 1004")},
+        {"a checkout over a time record", 5, 0, time_at, record('7', "CHECKOUT 1004")},
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
@@ -278,6 +290,18 @@ TEST(FsType2, QueueRecordWritesOnlyFromTheirSendersAndNeverOverAnOrder) {
     ASSERT_EQ(h.ctx.queue.read_order_que(time_at, now_at), 1);
     EXPECT_EQ(std::string(reinterpret_cast<char*>(now_at) + 20, 19), "TIME 0042 CORRECTED");
     EXPECT_EQ(queues::record_link(now_at), time_at);
+    EXPECT_EQ(h.ctx.queue.next_free, next);
+
+    // An employee's checkout takes the record of the empty order it drew its number for, whole.
+    const auto checkout = record('7', "CHECKOUT 1004");
+    h.request(5, type2(5, 25, 0, 0, cat(u32(static_cast<std::uint32_t>(drawn_at)), checkout)));
+    r = h.replies(5);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].m_mesg[4], 0);
+    ASSERT_EQ(h.ctx.queue.read_order_que(drawn_at, now_at), 1);
+    EXPECT_EQ(now_at[8], '7');
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(now_at) + 20, 13), "CHECKOUT 1004");
+    EXPECT_EQ(queues::record_link(now_at), drawn_at);
     EXPECT_EQ(h.ctx.queue.next_free, next);
 
     // A re-open marks the order it reversed: the mark and the line counts are taken, the sales

@@ -1,6 +1,7 @@
 // The Type 2 file functions that reach the file server: link echo, delete a file, a file's
 // checksum, one record of a queue file, journaling a record into the order and charge queues,
 // and the terminal server's answer to the registration.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -35,6 +36,7 @@ constexpr std::uint8_t FUN_JOURNAL_RECORD = 25;
 constexpr std::size_t kMaxName = 260;
 constexpr std::uint8_t kFill = 0x1A;
 constexpr char kKindTime = '2';  // a time-and-attendance record
+constexpr char kKindCheckout = '7';  // an employee's checkout at the end of the working day
 constexpr char kReopenedMark = 'p';  // at 121 of a header: the order was re-opened
 
 using platform::get_u32;
@@ -262,9 +264,10 @@ long write_numbered(CDrovik32Doc& doc, const std::string& name, long q, std::uin
 // from the senders that write with it. The credit program journals each processor exchange: it
 // appends (record number 0) to ORDER.QUE and CHARGE.QUE. A terminal's manager corrects a
 // time-and-attendance record (kind '2') of ORDER.QUE in place: record number q names a written
-// record of that kind, and the record sent is one too. Nothing else: never the queue's header
-// record, an order's header or lines, a control record, nor the archives of earlier days. The
-// refusal's reason, or nullptr.
+// record of that kind, and the record sent is one too. An employee's checkout (kind '7') takes the
+// record of the order that the terminal opened for its number and handed back empty (entry state
+// '2', no lines). Nothing else: never the queue's header record, another order's header or lines,
+// a control record, nor the archives of earlier days. The refusal's reason, or nullptr.
 const char* journal_refusal(CDrovik32Doc& doc, int subfun, long q, const std::uint8_t* record) {
     ServerContext& ctx = doc.ctx;
     const int a = ctx.requesting_address;
@@ -279,6 +282,14 @@ const char* journal_refusal(CDrovik32Doc& doc, int subfun, long q, const std::ui
     if (q < 2 || q >= ctx.queue.next_free) return "a terminal rewrites only a written record, never record 1";
     std::uint8_t stored[oq::kRecordBytes];
     if (ctx.queue.read_order_que(q, stored) != 1) return "the record cannot be read";
+    if (stored[oq::kKind] == oq::kKindHeader && record[oq::kKind] == kKindCheckout) {
+        const bool empty =
+            std::all_of(stored + oq::kHdrCounts.at, stored + oq::kHdrCounts.at + oq::kHdrCounts.len,
+                        [](std::uint8_t c) { return c == '0' || c == ' '; });
+        if (stored[oq::kHdrPending] != '2' || !empty)
+            return "a checkout takes only the record of an empty order handed back";
+        return nullptr;
+    }
     if (stored[oq::kKind] == oq::kKindHeader) {
         // The re-open marks the order it reversed, so that it is never re-opened again.
         if (record[oq::kKind] != oq::kKindHeader || record[oq::kHdrHold] != kReopenedMark ||
@@ -330,7 +341,7 @@ void journal_record(CDrovik32Doc& doc) {
         if (q == 0) {
             q = append_order_record(ctx, rec);
         } else {
-            take_reopen_mark(doc, q, rec);
+            if (rec[oq::kKind] == oq::kKindHeader) take_reopen_mark(doc, q, rec);
             order_link_field(1, q, rec);  // the record's own number, whatever was sent
             if (ctx.queue.write_order_que(q, rec) != 1) q = 0;
         }

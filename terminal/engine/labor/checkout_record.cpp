@@ -184,7 +184,9 @@ std::int32_t report_figure(Engine& e, std::int16_t kind, const std::uint8_t* tim
     return kind == 2 ? declared : static_cast<std::int32_t>(std::lround(allocation));
 }
 
-// The typed tips, a number of cents: digits and at most one point (rounded to whole cents).
+// The typed tips: digits and at most one point. Digits alone count cents, as on the register's
+// keys ("500" is 5.00); with a point they are an amount of money ("5.00", "12.5"), rounded to whole
+// cents.
 bool typed_cents(Engine& e, const char* text, std::int16_t length, std::int32_t& cents) {
     int points = 0;
     for (int i = 0; i < length; ++i) {
@@ -196,6 +198,7 @@ bool typed_cents(Engine& e, const char* text, std::int16_t length, std::int32_t&
     if (points > 1) return false;
     double value = 0;
     parse_real_field(e, text, length, value);
+    if (points == 1) value *= 100.0;
     cents = static_cast<std::int32_t>(std::lround(value));
     return true;
 }

@@ -42,7 +42,7 @@ class TimeClockOnX : public PelmoraOnDemoSite {
         if (at == std::string::npos) return {};
         const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
         std::string data;
-        if (!dbtool::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
+        if (!tools::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
         return padded + data;
     }
 };

@@ -349,8 +349,8 @@ TEST_F(CheckoutRecordTest, TheTipAllocationReport) {
     }
 }
 
-// The declaration loop: an amount (cents) shows the report with it, '!' takes the report's
-// figure into the time record (230, the flag at 228) and the operator's sales record (98);
+// The declaration loop: an amount (digits alone are cents, with a point money) shows the report with it, '!'
+// takes the report's figure into the time record (230, the flag at 228) and the operator's sales record (98);
 // CLEAR shows the suggestion again; '!' with no figure or a figure of 0 and nothing entered is
 // ignored; the key with code 34 starts the clock action again with nothing stored.
 TEST_F(CheckoutRecordTest, TheDeclaration) {
@@ -373,7 +373,9 @@ TEST_F(CheckoutRecordTest, TheDeclaration) {
         {"start again", 0, 50000, "2500\r\"", TipDeclaration::kStartAgain, 0},
         {"CLEAR after digits drops them", -1, 50000, "25\x14!\"", TipDeclaration::kStartAgain, 0},
         {"a full field of five digits", -1, 50000, "12345!", TipDeclaration::kDeclared, 12345},
-        {"a point is taken once", -1, 50000, "12.5\r!", TipDeclaration::kDeclared, 13},
+        {"digits with a point are money", -1, 50000, "12.5\r!", TipDeclaration::kDeclared, 1250},
+        {"five dollars", -1, 50000, "5.00\r!", TipDeclaration::kDeclared, 500},
+        {"a point before the cents", -1, 50000, ".75\r!", TipDeclaration::kDeclared, 75},
         {"two points are no amount", -1, 50000, "1.2.3\r!\"", TipDeclaration::kStartAgain, 0},
         {"a minus is no amount", -1, 50000, "-500\r!\"", TipDeclaration::kStartAgain, 0},
     };
