@@ -1,6 +1,7 @@
 #include "terminal/engine/core/clock_hours.h"
 
 #include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/shell/core/fixed_field.h"
 
@@ -90,6 +91,17 @@ ClockNow read_clock_now(Engine& e) {
     const int yy = shell::field_to_int(c.year, 2);
     now.year = yy <= 77 ? 2000 + yy : 1900 + yy;
     return now;
+}
+
+void format_hours_hhmm(char* at, std::int32_t hhmm) {
+    const std::int16_t value = hhmm_field(hhmm);
+    if (value < 10000) {
+        format_time_hhmm(value, at);
+        return;
+    }
+    shell::int_to_field(static_cast<std::int16_t>(value / 100), at - 1, 3);
+    at[2] = ':';
+    shell::short_to_field(static_cast<std::int16_t>(value % 100), at + 3, 2);
 }
 
 }  // namespace pos::engine

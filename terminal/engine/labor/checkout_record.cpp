@@ -10,6 +10,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/clock_service.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/messages.h"
@@ -343,6 +344,8 @@ TipDeclaration allocate_and_declare_tips(Engine& e, std::uint8_t* time_record) {
         display_text(e, line, kAllocationLine);
         std::memset(line, ' ', 6);
         show_prompt(e, kTipsPrompt, 'x', kTipsWidth);
+        // The keypad under the list: a terminal without a keyboard types the amount there.
+        set_keypad_prompt(e, kTipsWidth, kTipsPrompt);
         std::uint8_t key = 0;
         char text[kTipsWidth];
         std::int16_t length = 0;

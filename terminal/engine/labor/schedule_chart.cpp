@@ -134,7 +134,7 @@ void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refuse
     }
     char total[kDayText];
     std::memset(total, ' ', sizeof total);
-    format_time_hhmm(hhmm_field(week), total + kLengthAt);
+    format_hours_hhmm(total + kLengthAt, week);
     add_list_line(e, total, kDayText);
 
     const std::int16_t start = schedule_word(r, today, 0);
@@ -155,8 +155,10 @@ void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refuse
         }
     } else if (kind == 2 || kind == 3) {
         // A date in later in the year than today was in the year before (over New Year).
+        // A record without a date in (0, not set) counts no days on.
         const int year_in = date_in > now.date ? now.year - 1 : now.year;
-        std::int32_t days_on = day_number(now.date, now.year) - day_number(date_in, year_in);
+        std::int32_t days_on =
+            date_in > 0 ? day_number(now.date, now.year) - day_number(date_in, year_in) : 0;
         if (days_on < 0) days_on += kDaysInYear;
         if (level == kManagerLevel || days_on < kMostDaysOn) {
             const std::int32_t length = scheduled ? elapsed_hhmm(0, start, 0, end, now.year) : 0;

@@ -11,6 +11,7 @@
 #include "fileserver/service/shared/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_hours.h"
+#include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
@@ -283,6 +284,7 @@ void choose_job(Engine& e, const std::uint8_t* r, ClockAction& a) {
         any = any || word(r, tr::kJobEntries + 4 * static_cast<std::size_t>(i)) > 0;
     if (!any) return;
     show_prompt(e, kJobLine, ' ', 4);
+    set_keypad_prompt(e, 4, kJobLine);
     std::uint8_t key = 0;
     char text[24] = {};
     std::int16_t length = 0;

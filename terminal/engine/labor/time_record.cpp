@@ -65,18 +65,6 @@ std::int16_t record_word(const std::uint8_t* r, std::size_t at) {
     return platform::get_i16(r + at);
 }
 
-// HHMM as "HH:MM" at `at`; hours past 99 (a week's hours in a long week) take the column before.
-void put_hours(char* at, std::int32_t hhmm) {
-    const std::int16_t value = hhmm_field(hhmm);
-    if (value < 10000) {
-        format_time_hhmm(value, at);
-        return;
-    }
-    shell::int_to_field(static_cast<std::int16_t>(value / 100), at - 1, 3);
-    at[2] = ':';
-    shell::short_to_field(static_cast<std::int16_t>(value % 100), at + 3, 2);
-}
-
 bool all_digits(const char* text, int n) {
     for (int i = 0; i < n; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
@@ -133,7 +121,7 @@ void show_time_record_body(Engine& e, std::int16_t kind) {
 
     const std::int32_t worked = date_out == 0 ? 0 : elapsed_hhmm(e, date_in, time_in, date_out, time_out);
     get_message_text(e, kTimeWorkedMessage, kWorkedText, b + kSecondColumn);
-    put_hours(b + kSecondColumn + kWorkedAt, worked);
+    format_hours_hhmm(b + kSecondColumn + kWorkedAt, worked);
 
     // The stored hours grow once per shift, at the write that ends it: while the record is still
     // on shift the shift's time is shown added, the record itself stays as read.
@@ -145,10 +133,10 @@ void show_time_record_body(Engine& e, std::int16_t kind) {
         add_hhmm(week, added);
     }
     get_message_text(e, kDayHoursMessage, kHoursText, a + kSecondColumn);
-    put_hours(a + kSecondColumn + kHoursAt, day);
+    format_hours_hhmm(a + kSecondColumn + kHoursAt, day);
     std::memcpy(a + kThirdColumn, a + kSecondColumn, kHoursText);
     get_message_text(e, kWeekHoursMessage, kHoursText, b + kThirdColumn);
-    put_hours(b + kThirdColumn + kHoursAt, week);
+    format_hours_hhmm(b + kThirdColumn + kHoursAt, week);
 
     const bool on_shift = time_out + date_out == 0;
     if (kind == kMarkFirstLine || !on_shift)

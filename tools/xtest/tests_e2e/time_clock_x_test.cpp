@@ -1,15 +1,21 @@
 // The time clock at the order-open screen of terminal 4, by touch on the real Pelmora with the
 // demo site's servers and its receipt printer: server 1004 is off the clock, so his first sign-on
 // clocks him in ("Time In" confirmed) and ends there; his next sign-on reaches the order prompt.
-// '!' clocks him out: "Time Out" confirmed, Yes to the end of the day, 5.00 of tips declared and
-// taken with '!'. The file server then holds his time record clocked out, one checkout record
-// (kind '7') and one shift record (kind '2') in ORDER.QUE, and his checkout slip is on the tape.
+// Time Out clocks him out: "Time Out" confirmed, Yes to the end of the day, 5.00 of tips typed on
+// the keypad and taken with ACCEPT. The file server then holds his time record clocked out, one checkout
+// record (kind '7') and one shift record (kind '2') in ORDER.QUE, and his checkout slip is on the tape.
 // Pictures: pelmora_x_clock_*.png.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
 #include "tools/dbtool/db_text.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
@@ -69,9 +75,10 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
         << "the time record is not clocked in";
     EXPECT_EQ(word_at(stored_record("191004            0002"), 84), 1);
 
-    // The next sign-on reaches the orders; '!' clocks out.
+    // The next sign-on reaches the orders; Time Out clocks out.
     ASSERT_TRUE(sign_on(*driver, server)) << diagnostics();
-    ASSERT_TRUE(driver->type("!")) << diagnostics();
+    const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Time Out") != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Time Out"))) << diagnostics();
     const auto time_out = driver->wait_for(confirm_box_shown);
     keep_screenshot("pelmora_x_clock_out");
     ASSERT_TRUE(time_out) << diagnostics();
@@ -84,11 +91,14 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     const auto tips = driver->wait_for([](const TouchMap& m) { return field_shows(m, "TIPS   Reported"); });
     keep_screenshot("pelmora_x_clock_tips");
     ASSERT_TRUE(tips) << diagnostics();
-    ASSERT_TRUE(driver->type("5.00") && driver->press_key("Return")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for_change(tips->generation, [](const TouchMap& m) {
-        return field_shows(m, "TIPS   Reported");
-    })) << diagnostics();
-    ASSERT_TRUE(driver->type("!")) << diagnostics();
+    // On the keypad under the list: 5, 0, 0 (cents) and Enter; then ACCEPT.
+    for (const char* digit : {"5", "0", "0", "Enter"}) ASSERT_TRUE(driver->touch_button(digit)) << digit;
+    const auto declared = driver->wait_for_change(tips->generation, [](const TouchMap& m) {
+        return field_shows(m, "TIPS   Reported") && m.key("ACCEPT") != nullptr;
+    });
+    keep_screenshot("pelmora_x_clock_tips_declared");
+    ASSERT_TRUE(declared) << diagnostics();
+    ASSERT_TRUE(driver->touch(*declared->key("ACCEPT"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
 
     // The file server: his time record clocked out with the time worked, his declaration, one
@@ -116,10 +126,83 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     EXPECT_EQ(queued_of_kind(queue, '7'), 1);
     EXPECT_EQ(queued_of_kind(queue, '2'), 1);
 
-    // His checkout slip on the receipt printer.
+    // His checkout slip on the receipt printer, line by line as its layout has it (the printer's
+    // text keeps no trailing blanks): his number and short name, the time and today's date, the
+    // rule, the amount lines (all 0, so no amount shows, but the 5.00 of tips), the media lines,
+    // then the time record's lines, and the cut.
     ASSERT_TRUE(testsupport::poll_for(
-        [&] { return receipt_tape().find("TIPS   Reported") != std::string::npos; }, kScreenLimitMs))
+        [&] { return receipt_tape().find("-------- cut --------") != std::string::npos; }, kScreenLimitMs))
         << receipt_tape();
+    const std::string tape = receipt_tape();
+    const std::size_t from = tape.find(" 1004 GREEN SA");
+    ASSERT_NE(from, std::string::npos) << tape;
+    std::vector<std::string> printed;
+    for (std::size_t at = from; at < tape.size();) {
+        const std::size_t end = tape.find('\n', at);
+        printed.push_back(tape.substr(at, end - at));
+        if (end == std::string::npos || printed.back() == "-------- cut --------") break;
+        at = end + 1;
+    }
+    auto hhmm = [](std::int16_t v) {
+        char text[6];
+        std::snprintf(text, sizeof text, "%2d:%02d", v / 100, v % 100);
+        if (v / 100 == 0) text[0] = text[1] = ' ';
+        return std::string(text);
+    };
+    auto mmdd = [](std::int16_t v) {
+        char text[6];
+        std::snprintf(text, sizeof text, "%2d/%02d", v / 100, v % 100);
+        return std::string(text);
+    };
+    const std::time_t now = std::time(nullptr);
+    char today[7];
+    std::strftime(today, sizeof today, "%m%d%y", std::localtime(&now));
+    ASSERT_FALSE(printed.empty());
+    const std::string header = printed[0];
+    ASSERT_EQ(header.size(), 26u) << header;
+    EXPECT_EQ(header.substr(0, 14), " 1004 GREEN SA");
+    EXPECT_EQ(header[16], ':');
+    EXPECT_EQ(header.substr(20, 6), today);
+    const std::vector<std::string> expected = {
+        header,
+        "--------------------------",
+        " CASH Tendered",
+        "  Change",
+        "      NET Cash",
+        "  Charge Tips",
+        "  Bk Card Srv Fee",
+        "      CASH Due",
+        " CHARGES:",
+        "  Outside [MC, etc",
+        "  Inside [House]",
+        "  Adjustments",
+        "  Gift Certificate",
+        "  Miscellaneous",
+        "  Banking Entries",
+        "  Room Charges",
+        "  Coupons",
+        "      TOTAL Charge",
+        "         TOTAL Due",
+        "",
+        "  Cash   Media",
+        "  Charge Media +",
+        "     Meals, Etc -",
+        "               -----------",
+        "         RECEIPTS",
+        "",
+        "  SALES",
+        "  TIPS   Reported     5.00",
+        "",
+        "Time DAY  " + hhmm(word_at(record, 240)),
+        "Time  In " + hhmm(word_at(record, 244)) + " " + mmdd(word_at(record, 248)),
+        "Time Out " + hhmm(word_at(record, 246)) + " " + mmdd(word_at(record, 250)),
+        "Time Worked   " + hhmm(word_at(record, 242)),
+        "-------- cut --------",
+    };
+    EXPECT_EQ(printed, expected) << tape;
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "checkout_slip_x.txt") << tape.substr(from);
 }
 
 }  // namespace

@@ -137,6 +137,15 @@ TEST_F(ScheduleChartTest, TheWeekChartListsTheScaleTheDaysAndTheWeekTotal) {
     EXPECT_EQ(lines[1], bar_line("Monday    22:00- 6:00  8:00", 71, 74));
     EXPECT_EQ(lines[3], "Wednesday ");
     EXPECT_EQ(lines[8], std::string(22, ' ') + " 8:45   ");
+
+    // A week of more than 99 hours shows its hundreds in the column before.
+    ChartEngine long_week(bridge, 2024, 3, 1, 10, 0);
+    for (int d = 1; d <= 7; ++d) long_week.day(d, 1, 2359);
+    bridge.clear_calls();
+    long_week.run(3);
+    const auto week = texts(shell::REQ_LIST_ADD_LINE);
+    ASSERT_EQ(week.size(), 9u);
+    EXPECT_EQ(week[8], std::string(21, ' ') + "167:46   ");
 }
 
 TEST_F(ScheduleChartTest, AnEarlyClockInBeyondTheAllowanceIsRefusedToANonManager) {
@@ -192,6 +201,7 @@ TEST_F(ScheduleChartTest, ClockOutChecksDaysOnAndTimePastTheSchedule) {
     } cases[] = {
         {"same day", 2026, 12, 25, 12, 0, 1225, 1225, 0, 0, 0, 0, nullptr, false},
         {"one day on", 2026, 12, 25, 12, 0, 1224, 1225, 0, 0, 0, 0, nullptr, false},
+        {"no date in", 2026, 12, 25, 12, 0, 0, 1225, 0, 0, 0, 0, nullptr, false},
         {"two days on", 2026, 12, 25, 12, 0, 1223, 1225, 0, 0, 0, 0, "Excessive DAYS ON002", true},
         {"three days on", 2026, 12, 25, 12, 0, 1222, 1225, 0, 0, 0, 0, "Excessive DAYS ON003", true},
         {"three days, approved", 2026, 12, 25, 12, 0, 1222, 1225, 0, 0, 0, 9, nullptr, false},
