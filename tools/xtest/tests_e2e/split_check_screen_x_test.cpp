@@ -47,6 +47,19 @@ class SplitCheckScreenOnX : public PelmoraOnDemoSite {
         if (!menu || !driver->type(choice)) return std::nullopt;
         return driver->wait_for_change(menu->generation, after);
     }
+    // CLEAR ends the line screen shown in `screen`; choice 2 lists the order's three lines check by
+    // check (picture `shot`). The rows each begin as `starts` says, in that order.
+    void expect_grouped(const TouchMap& screen, const std::string& shot, const std::vector<std::string>& starts) {
+        ASSERT_TRUE(driver->touch(*screen.key("CLEAR"))) << diagnostics();
+        const auto grouped = split_choice("2", [](const TouchMap& m) {
+            return field_shows(m, "Split Checks") && order_list_lines(m).size() == 3 && m.key("Ck # 2 set") == nullptr;
+        });
+        keep_screenshot(shot);
+        ASSERT_TRUE(grouped) << diagnostics();
+        const auto rows = order_list_lines(*grouped);
+        for (std::size_t i = 0; i < starts.size(); ++i)
+            EXPECT_EQ(rows[i].rfind(starts[i], 0), 0u) << joined(rows);
+    }
 };
 
 TEST_F(SplitCheckScreenOnX, TheLineScreenRefusesASecondCheckOnAOneCheckOrderAndTheGroupedViewListsTheLines) {
@@ -77,19 +90,8 @@ TEST_F(SplitCheckScreenOnX, TheLineScreenRefusesASecondCheckOnAOneCheckOrderAndT
     ASSERT_TRUE(after) << diagnostics();
     EXPECT_TRUE(row_starts(*after, 0, "1  CLASSIC")) << joined(order_list_lines(*after));
 
-    // CLEAR ends the screen; choice 2 lists the lines check by check.
-    ASSERT_TRUE(driver->touch(*after->key("CLEAR"))) << diagnostics();
-    const auto grouped = split_choice("2", [](const TouchMap& m) {
-        return field_shows(m, "Split Checks") && order_list_lines(m).size() == 3 &&
-               m.key("Ck # 2 set") == nullptr;
-    });
-    keep_screenshot("pelmora_x_split_grouped");
-    ASSERT_TRUE(grouped) << diagnostics();
-    const auto rows = order_list_lines(*grouped);
-    // Check 1's lines in check order.
-    EXPECT_EQ(rows[0].rfind("1  CLASSIC", 0), 0u) << joined(rows);
-    EXPECT_EQ(rows[1].rfind("1  CHEESE", 0), 0u) << joined(rows);
-    EXPECT_EQ(rows[2].rfind("1  BACON", 0), 0u) << joined(rows);
+    // CLEAR ends the screen; choice 2 lists the lines check by check: check 1's in check order.
+    expect_grouped(*after, "pelmora_x_split_grouped", {"1  CLASSIC", "1  CHEESE", "1  BACON"});
 }
 
 TEST_F(SplitCheckScreenOnX, OnAnOrderOfThreeChecksACheckKeyMovesTheLineAndTheGroupedViewListsItLast) {
@@ -130,17 +132,7 @@ TEST_F(SplitCheckScreenOnX, OnAnOrderOfThreeChecksACheckKeyMovesTheLineAndTheGro
     EXPECT_TRUE(row_starts(*moved, 2, "1  BACON")) << joined(order_list_lines(*moved));
 
     // The grouped view: check 1's lines, then check 3's.
-    ASSERT_TRUE(driver->touch(*moved->key("CLEAR"))) << diagnostics();
-    const auto grouped = split_choice("2", [](const TouchMap& m) {
-        return field_shows(m, "Split Checks") && order_list_lines(m).size() == 3 &&
-               m.key("Ck # 3 set") == nullptr;
-    });
-    keep_screenshot("pelmora_x_split_grouped_three_checks");
-    ASSERT_TRUE(grouped) << diagnostics();
-    const auto rows = order_list_lines(*grouped);
-    EXPECT_EQ(rows[0].rfind("1  CHEESE", 0), 0u) << joined(rows);
-    EXPECT_EQ(rows[1].rfind("1  BACON", 0), 0u) << joined(rows);
-    EXPECT_EQ(rows[2].rfind("3        CLASSIC", 0), 0u) << joined(rows);
+    expect_grouped(*moved, "pelmora_x_split_grouped_three_checks", {"1  CHEESE", "1  BACON", "3        CLASSIC"});
 }
 
 }  // namespace

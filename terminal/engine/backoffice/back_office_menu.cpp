@@ -1,0 +1,1 @@
+// The back-office menu (built by the back-office work).
