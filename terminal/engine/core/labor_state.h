@@ -20,13 +20,11 @@ struct LaborState {
     // 40 bytes from data byte 120 of the labor parameters record "001901"; NUL when missing.
     // Bytes 30-31: the early clock-in allowance (HHMM).
     std::uint8_t clock_parameters[40] = {};
-    std::int32_t shift_rate = 0;  // the rate of this terminal's last order-screen clock-in
     std::int16_t ending_day = 0;  // 1: the working day ends (taken at clock-in, set at clock-out)
     std::int16_t on_break = 0;    // 1: the last clock-out was a break
     // The last two-line time-record display, as listed (A: time in, day hours; B: time out, time
     // worked, week hours): the checkout slip prints its pieces.
     char time_lines[2][80] = {};
-    bool time_lines_shown = false;
 };
 
 }  // namespace pos::engine

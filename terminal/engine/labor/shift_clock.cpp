@@ -376,7 +376,6 @@ void run_shift_clock(Engine& e, std::int16_t kind, std::int16_t& result) {
                     return;
                 }
                 choose_job(e, record.data(), a);
-                labor.shift_rate = a.rate;
                 break;
             }
             Image shown = record;

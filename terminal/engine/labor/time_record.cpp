@@ -148,7 +148,6 @@ void show_time_record_body(Engine& e, std::int16_t kind) {
     LaborState& l = e.state.labor;
     std::memcpy(l.time_lines[0], a, kLine);
     std::memcpy(l.time_lines[1], b, kLine);
-    l.time_lines_shown = true;
 
     std::memset(a, ' ', kShiftStatus);
     get_message_text(e, record_word(r, tr::kOffShift) == 1 ? kNowOffShift : kNowOnShift, kShiftStatus, a);

@@ -180,9 +180,10 @@ TEST_F(ScheduleChartTest, AnEarlyClockInBeyondTheAllowanceIsRefusedToANonManager
             EXPECT_EQ(refused, k.warned && who == 0 ? 1 : 0) << k.what << " who " << who;
             EXPECT_EQ(shown(shell::REQ_MESSAGE_BOX, "SEE SUPERVISOR to time IN"), k.warned) << k.what;
             EXPECT_EQ(shown(shell::REQ_TOP_FIELD_TEXT_1, "Early  TIME IN      "), k.warned) << k.what;
-            if (k.warned)
+            if (k.warned) {
                 EXPECT_EQ(field(c.engine->state.display.line4, 40),
                           "SEE SUPERVISOR to time IN               ");
+            }
             EXPECT_FALSE(shown(shell::REQ_TOP_FIELD_TEXT_1, "Excess TIME Worked")) << k.what;
         }
     }

@@ -317,8 +317,11 @@ TEST_F(ShiftClockTest, TheOrderOpenScreenClocksInAtSignOnAndOutOnTheTipKey) {
     stop = 9;
     open_order_screen(engine, 0, stop);
     ASSERT_EQ(engine.seams.log.count("run_tip_declaration"), 1);
-    for (const auto& call : engine.seams.log.calls())
-        if (call.name == "run_tip_declaration") EXPECT_EQ(call.args, std::vector<long>{2});
+    for (const auto& call : engine.seams.log.calls()) {
+        if (call.name == "run_tip_declaration") {
+            EXPECT_EQ(call.args, std::vector<long>{2});
+        }
+    }
     EXPECT_EQ(time_word(82), 1);
     EXPECT_EQ(time_word(246), 1000);
     EXPECT_EQ(sales_word(84), 0);

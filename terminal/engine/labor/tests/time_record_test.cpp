@@ -50,7 +50,6 @@ TEST_F(TimeRecordTest, OneLineShowsTheClockOrTheRecordsTimeIn) {
     show_time_record(engine, 1);  // the clock: 1 March, 10:00
     show_time_record(engine, 5);
     EXPECT_EQ(list_lines(), (std::vector<std::string>{"Time In  10:00  3/01", "Time In  22:30 12/24"}));
-    EXPECT_FALSE(engine.state.labor.time_lines_shown);
 }
 
 TEST_F(TimeRecordTest, TwoLinesAtClockOutShowTheShiftAddedWithoutChangingTheRecord) {
@@ -66,7 +65,6 @@ TEST_F(TimeRecordTest, TwoLinesAtClockOutShowTheShiftAddedWithoutChangingTheReco
     ASSERT_EQ(list_lines(), (std::vector<std::string>{a, b}));
     EXPECT_EQ(std::memcmp(before, engine.state.server.record, 258), 0)
         << "a display never changes the record";
-    EXPECT_TRUE(engine.state.labor.time_lines_shown);
     EXPECT_EQ(field(engine.state.labor.time_lines[0], 75), a);
     EXPECT_EQ(field(engine.state.labor.time_lines[1], 75), b);
     // Line 4: the shift state over the first 20 characters, then 30 characters from the long name.
