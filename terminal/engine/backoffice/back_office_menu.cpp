@@ -98,7 +98,8 @@ bool reopen_opened(Engine& e) {
     const OrderFlow& f = e.state.orders;
     const std::int16_t state = f.reopen_state;
     reopen_order(e);
-    return f.reopen_state != state && f.view_only == 0 && e.state.order.header[shared::oq::kHdrHold] == kReopenedMark;
+    return f.reopen_state != state && f.view_only == 0 &&
+           e.state.order.header[shared::oq::kHdrHold] == kReopenedMark;
 }
 
 // Runs a choice; true when it opened an order.

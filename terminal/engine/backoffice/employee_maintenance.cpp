@@ -35,14 +35,14 @@ using Image = std::array<std::uint8_t, er::kImageSize>;
 
 constexpr std::int16_t kEmployeeSoftKeys = 7;
 constexpr std::int16_t kLoanerSoftKeys = 10;
-constexpr std::int16_t kCardPrompt = 208;      // "Enter Employee Card#"
-constexpr std::int16_t kEditTitle = 219;       // "5 EDIT Employee Rcd "
-constexpr std::int16_t kDeleteTitle = 861;     // "9 DELETE Employee   "
-constexpr std::int16_t kLoanerPrompt = 798;    // "Enter LOANER Card#  "
-constexpr std::int16_t kLentToPrompt = 799;    // "Enter Employee Card#"
-constexpr std::int16_t kNoTimeRecord = 77;     // "NO Employee time rcd"
-constexpr std::int16_t kSelectOnly = 33;       // "SELECT function only"
-constexpr std::int16_t kVerify = 341;          // "OK  To VERIFY Choice"
+constexpr std::int16_t kCardPrompt = 208;    // "Enter Employee Card#"
+constexpr std::int16_t kEditTitle = 219;     // "5 EDIT Employee Rcd "
+constexpr std::int16_t kDeleteTitle = 861;   // "9 DELETE Employee   "
+constexpr std::int16_t kLoanerPrompt = 798;  // "Enter LOANER Card#  "
+constexpr std::int16_t kLentToPrompt = 799;  // "Enter Employee Card#"
+constexpr std::int16_t kNoTimeRecord = 77;   // "NO Employee time rcd"
+constexpr std::int16_t kSelectOnly = 33;     // "SELECT function only"
+constexpr std::int16_t kVerify = 341;        // "OK  To VERIFY Choice"
 constexpr std::int16_t kMissingMenu = 53;
 constexpr char kNotLoaner[] = "This NOT Loaner File";
 
@@ -74,7 +74,8 @@ Entry read_employee_number(Engine& e, std::int16_t prompt, bool swipe, char* num
     char text[24];
     std::int16_t length = 0;
     std::int16_t outcome = 0;
-    input_field(e, key, kNumberLength, 0, swipe ? kFieldDigitsOrSwipe : kFieldDigitsOrSign, text, length, outcome);
+    input_field(e, key, kNumberLength, 0, swipe ? kFieldDigitsOrSwipe : kFieldDigitsOrSign, text, length,
+                outcome);
     k.field_leaves_swipe = false;
     if (swipe && outcome == kFieldDone && length == 0 && k.card_text_count > 0)
         return take_employee_swipe(e, number) ? Entry::kNumber : Entry::kAgain;
@@ -144,7 +145,8 @@ void copy_to_sales(Engine& e, const char* number, const Image& time) {
     std::memcpy(sales.data() + er::kLongName, time.data() + er::kLongName, 24);
     std::memcpy(sales.data() + er::kShortName, time.data() + er::kShortName, 12);
     put_word(sales, er::kClass, word(time, er::kClass));
-    if (word(sales, er::kAccountability) != 0) put_word(sales, er::kAccountability, word(time, er::kAccountability));
+    if (word(sales, er::kAccountability) != 0)
+        put_word(sales, er::kAccountability, word(time, er::kAccountability));
     if (e.state.labor.settings.terminal_mode == kTrainingMode) {
         put_word(sales, er::kAccountability, kTrainingAccountability);
         put_word(sales, sr::kDrawerAccess, kTrainingDrawerAccess);
@@ -176,7 +178,8 @@ void edit_employee_record(Engine& e) {
     }
     display_text_line4(e, reinterpret_cast<const char*>(time.data() + er::kNumber), kRecordShown);
     display_text_line4(e, reinterpret_cast<const char*>(time.data() + er::kLongName), kNamesShown);
-    if (e.state.labor.settings.terminal_mode == kTrainingMode) put_word(time, er::kAccountability, kTrainingAccountability);
+    if (e.state.labor.settings.terminal_mode == kTrainingMode)
+        put_word(time, er::kAccountability, kTrainingAccountability);
     std::int16_t result = kFormNothing;
     edit_record_fields_run(e, 0, nullptr, 0, time.data(), result);
     // A cancelled form writes nothing: the values typed before the cancel are dropped with it.

@@ -15,10 +15,10 @@ namespace pos::engine {
 namespace er = employee_record;
 
 const RecordField kEmployeeFormFields[4] = {
-    {1, 24, static_cast<std::int16_t>(er::kLongName), 450},        // "Employee LONG NAME  "
-    {1, 12, static_cast<std::int16_t>(er::kShortName), 452},       // "Employee SHORT Name "
-    {2, 1, static_cast<std::int16_t>(er::kClass), 454},            // "CLASSIFICATION Code "
-    {2, 1, static_cast<std::int16_t>(er::kAccountability), 456},   // "ACCOUNTABILITY Code "
+    {1, 24, static_cast<std::int16_t>(er::kLongName), 450},       // "Employee LONG NAME  "
+    {1, 12, static_cast<std::int16_t>(er::kShortName), 452},      // "Employee SHORT Name "
+    {2, 1, static_cast<std::int16_t>(er::kClass), 454},           // "CLASSIFICATION Code "
+    {2, 1, static_cast<std::int16_t>(er::kAccountability), 456},  // "ACCOUNTABILITY Code "
 };
 
 namespace {
@@ -81,7 +81,8 @@ void store_amount(std::uint8_t* record, std::int16_t mode, std::size_t at, std::
     if (mode == 1 && at == kTenfoldAmount) value *= 10;
     platform::put_i32(record + at, value);
     if (mode != 1) return;
-    if (at == kAddedAmount) platform::put_i32(record + kRunningAmount, platform::get_i32(record + kRunningAmount) + value);
+    if (at == kAddedAmount)
+        platform::put_i32(record + kRunningAmount, platform::get_i32(record + kRunningAmount) + value);
     if (at == kSplitAmount) {
         platform::put_i32(record + kSplitRest, platform::get_i32(record + kRunningAmount) - value);
         platform::put_i32(record + kRunningAmount, value);
@@ -135,8 +136,8 @@ void edit_record_fields_run(Engine& e, std::int16_t mode, const RecordField* fie
         char text[kMostWidth];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e, key, width, 0, f.kind == kText ? kFieldAnyCharacter : kFieldDigitsOrWeight, text, length,
-                    outcome);
+        input_field(e, key, width, 0, f.kind == kText ? kFieldAnyCharacter : kFieldDigitsOrWeight, text,
+                    length, outcome);
         if (length > 0 && outcome != kFieldSoftKey) {
             add_to_history(e, history, text, length);
             store(record, mode, f, text, length);

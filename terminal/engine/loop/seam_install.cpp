@@ -290,7 +290,8 @@ void install_engine_seams(Engine& e) {
         print_employee_report_run(en);
     };
     scanning_seams(e).edit_record_fields = [](Engine& en, std::int16_t mode, const RecordField* fields,
-                                              std::int16_t count, std::uint8_t* record, std::int16_t& result) {
+                                              std::int16_t count, std::uint8_t* record,
+                                              std::int16_t& result) {
         en.seams.log.record("edit_record_fields", {mode, count});
         edit_record_fields_run(en, mode, fields, count, record, result);
     };

@@ -8,8 +8,8 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {

@@ -28,14 +28,19 @@ class BackOfficeTest : public EngineTest {
         engine.state.orders.order_class = 9;
     }
 
-    static void put16(std::uint8_t* r, int at, int v) { platform::put_i16(r + at, static_cast<std::int16_t>(v)); }
+    static void put16(std::uint8_t* r, int at, int v) {
+        platform::put_i16(r + at, static_cast<std::int16_t>(v));
+    }
     static void put16(std::string& data, int at, int v) {
         data[static_cast<std::size_t>(at - 22)] = static_cast<char>(v & 0xFF);
         data[static_cast<std::size_t>(at - 21)] = static_cast<char>((v >> 8) & 0xFF);
     }
-    std::int16_t word(const std::string& key, int at) const { return platform::get_i16(peer.record(key).data() + at); }
+    std::int16_t word(const std::string& key, int at) const {
+        return platform::get_i16(peer.record(key).data() + at);
+    }
     std::string bytes(const std::string& key, int at, int n) const {
-        return std::string(reinterpret_cast<const char*>(peer.record(key).data()) + at, static_cast<std::size_t>(n));
+        return std::string(reinterpret_cast<const char*>(peer.record(key).data()) + at,
+                           static_cast<std::size_t>(n));
     }
 
     // An item index entry: the code, the 8-character name, the stock byte as the load writes it.
@@ -69,7 +74,9 @@ class BackOfficeTest : public EngineTest {
         peer.put("19" + number + "            0002", data, static_cast<std::uint16_t>(record_number + 1));
     }
 
-    std::string line1() const { return bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1).back().text.substr(0, 20); }
+    std::string line1() const {
+        return bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1).back().text.substr(0, 20);
+    }
     std::vector<std::string> listed(std::size_t n) const {
         std::vector<std::string> out;
         for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) out.push_back(c.raw.substr(0, n));
@@ -77,16 +84,21 @@ class BackOfficeTest : public EngineTest {
     }
 
     static inline const std::pair<int, const char*> kTexts[] = {
-        {33, "SELECT function only"},  {35, "Entry not acceptable"},  {36, "PLUcode not in table"},
-        {77, "NO Employee time rcd"},  {208, "Enter Employee Card#"}, {213, "ENTER EDIT Option   "},
-        {214, "3 EDIT Time SCHEDULE"}, {215, "4 EDIT ALL SCHEDULES"}, {217, "2 EDIT  Stock 86ing "},
-        {218, "ENTER Product CHANGE"}, {219, "5 EDIT Employee Rcd "}, {299, "6 RECALL Closed Ords"},
-        {302, "14 Edit T/A Trans   "}, {303, "15 Edit T/A Trans   "}, {311, "17 ReleaseConcurrent"},
-        {312, "Release Concurrency?"}, {341, "OK  To VERIFY Choice"}, {450, "Employee LONG NAME  "},
-        {452, "Employee SHORT Name "}, {454, "CLASSIFICATION Code "}, {456, "ACCOUNTABILITY Code "},
-        {607, "ENTER"},                {798, "Enter LOANER Card#  "}, {799, "Enter Employee Card#"},
-        {809, "7 DISPLAY Host Rprts"}, {810, "10 Change Time   ON "}, {811, "11 Time Employee OFF"},
-        {812, "12 Time Employee ON "}, {856, "16 Re-Open Order    "}, {860, "8 PRINT   Host Rprts"},
+        {33, "SELECT function only"},  {35, "Entry not acceptable"},
+        {36, "PLUcode not in table"},  {77, "NO Employee time rcd"},
+        {208, "Enter Employee Card#"}, {213, "ENTER EDIT Option   "},
+        {214, "3 EDIT Time SCHEDULE"}, {215, "4 EDIT ALL SCHEDULES"},
+        {217, "2 EDIT  Stock 86ing "}, {218, "ENTER Product CHANGE"},
+        {219, "5 EDIT Employee Rcd "}, {299, "6 RECALL Closed Ords"},
+        {302, "14 Edit T/A Trans   "}, {303, "15 Edit T/A Trans   "},
+        {311, "17 ReleaseConcurrent"}, {312, "Release Concurrency?"},
+        {341, "OK  To VERIFY Choice"}, {450, "Employee LONG NAME  "},
+        {452, "Employee SHORT Name "}, {454, "CLASSIFICATION Code "},
+        {456, "ACCOUNTABILITY Code "}, {607, "ENTER"},
+        {798, "Enter LOANER Card#  "}, {799, "Enter Employee Card#"},
+        {809, "7 DISPLAY Host Rprts"}, {810, "10 Change Time   ON "},
+        {811, "11 Time Employee OFF"}, {812, "12 Time Employee ON "},
+        {856, "16 Re-Open Order    "}, {860, "8 PRINT   Host Rprts"},
         {861, "9 DELETE Employee   "}, {885, "13 Print EmployeeRpt"},
     };
 

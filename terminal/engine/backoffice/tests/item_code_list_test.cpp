@@ -43,7 +43,11 @@ class ItemCodeListTest : public BackOfficeTest {
 
 TEST_F(ItemCodeListTest, AListedCodeIsRemovedAndReturnsInTheFirstBlankSlot) {
     store_list();
-    edit("11001" "11002" "11002" "\r");
+    edit(
+        "11001"
+        "11002"
+        "11002"
+        "\r");
     // 11001 went into the first blank slot (2); 11002 left slot 1 and came back into it.
     EXPECT_EQ(slots(3), "11002 11001       ");
     EXPECT_EQ(word("008881", 202), 2);

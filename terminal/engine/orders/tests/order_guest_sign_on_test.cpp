@@ -257,7 +257,7 @@ class OutOfStockTest : public EngineTest {
             engine.state.tables.write(Role::kPluIndex, ++engine.state.items.plu_count, index);
         }
         std::string data(234, ' ');
-        data.replace(0, 5, "12201");   // record bytes 22-26
+        data.replace(0, 5, "12201");  // record bytes 22-26
         data.replace(6, 5, "99999");  // 28-32: not in the index
         data[232] = 1;                // 254-255: the list changed
         data[233] = 0;
