@@ -13,6 +13,11 @@
 
 namespace pos::engine {
 
+// Keys of the scripts.
+inline constexpr char kClearKey[] = "\x14";
+inline constexpr char kDownKey[] = "\x0a";
+inline constexpr char kUpKey[] = "\x18";
+
 class BackOfficeTest : public EngineTest {
   protected:
     BackOfficeTest() {

@@ -7,8 +7,6 @@
 namespace pos::engine {
 namespace {
 
-constexpr char kClear = 20;
-
 class ItemCodeListTest : public BackOfficeTest {
   protected:
     ItemCodeListTest() {
@@ -106,8 +104,8 @@ TEST_F(ItemCodeListTest, OnlyEnterOrClearOnAnEmptyEntryWritesTheList) {
         bool written;
     } cases[] = {
         {"Enter", "11001\r", true},
-        {"CLEAR on an empty entry", std::string("11001") + kClear, true},
-        {"CLEAR after some digits", std::string("11001") + "12" + kClear, false},
+        {"CLEAR on an empty entry", std::string("11001") + kClearKey, true},
+        {"CLEAR after some digits", std::string("11001") + "12" + kClearKey, false},
     };
     for (const auto& c : cases) {
         store_list();
@@ -117,7 +115,7 @@ TEST_F(ItemCodeListTest, OnlyEnterOrClearOnAnEmptyEntryWritesTheList) {
 }
 
 TEST_F(ItemCodeListTest, AMissingListIsCreatedAsANewRecord) {
-    edit(std::string(1, kClear));
+    edit(kClearKey);
     ASSERT_TRUE(peer.has("008881"));
     EXPECT_EQ(slots(20), std::string(120, ' '));
     EXPECT_EQ(bytes("008881", 142, 114), std::string(114, '\0'));
