@@ -271,6 +271,8 @@ void print_employee_report_run(Engine& e) {
     using namespace staff;
     for (;;) {
         display_message(e, kCardPrompt);
+        // The slip's text window took the keys: the next number is typed on the key screen.
+        focus_key_screen(e);
         select_soft_keys(e, kEmployeeSoftKeys);
         char number[kNumberLength];
         const Entry entry = read_employee_number(e, kCardPrompt, false, number);
