@@ -61,6 +61,7 @@ inline constexpr std::size_t kLevelDigit = 62;
 inline constexpr std::size_t kPin = 70;
 inline constexpr std::size_t kPendingAtOpen = 72;
 inline constexpr std::size_t kGuestPrompt = 76;  // 1: always ask the guests; also tips tracked
+inline constexpr std::size_t kDrawerAccess = 78;  // the cash drawer's access code
 // 1 after an order-screen clock-in, the weekday after a manager clock-in, 0 after a clock-out;
 // on a loaner card (class 10) the number of the employee it is lent to.
 inline constexpr std::size_t kClockedIn = 84;

@@ -3,6 +3,10 @@
 #include <string>
 
 #include "terminal/engine/accounts/client_accounts.h"
+#include "terminal/engine/backoffice/back_office_menu.h"
+#include "terminal/engine/backoffice/employee_maintenance.h"
+#include "terminal/engine/backoffice/item_code_list.h"
+#include "terminal/engine/backoffice/record_fields.h"
 #include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/cards/card_record.h"
 #include "terminal/engine/cards/card_request.h"
@@ -40,6 +44,7 @@
 #include "terminal/engine/scanning/lookup_entry.h"
 #include "terminal/engine/scanning/scanned_code.h"
 #include "terminal/engine/scanning/scanner_input.h"
+#include "terminal/engine/scanning/scanning_seams.h"
 #include "terminal/engine/screen/screen_seams.h"
 #include "terminal/engine/server/server_order_lines.h"
 #include "terminal/engine/server/server_seams.h"
@@ -273,6 +278,26 @@ void install_engine_seams(Engine& e) {
     report_seams(e).summarize_tips_report = [](Engine& en, std::int16_t report) {
         en.seams.log.record("summarize_tips_report", {report});
         summarize_tips_report_run(en, report);
+    };
+    // The back office's (the back-office room's): its menu, the employee report, the field form
+    // and the out-of-stock toggle of the "86" mode.
+    order_seams(e).run_back_office_menu = [](Engine& en, std::int16_t& loaded) {
+        en.seams.log.record("run_back_office_menu", {});
+        run_back_office_menu_run(en, loaded);
+    };
+    order_seams(e).print_employee_report = [](Engine& en) {
+        en.seams.log.record("print_employee_report", {});
+        print_employee_report_run(en);
+    };
+    scanning_seams(e).edit_record_fields = [](Engine& en, std::int16_t mode, const RecordField* fields,
+                                              std::int16_t count, std::uint8_t* record,
+                                              std::int16_t& result) {
+        en.seams.log.record("edit_record_fields", {mode, count});
+        edit_record_fields_run(en, mode, fields, count, record, result);
+    };
+    item_seams(e).toggle_item_code_list_entry = [](Engine& en, std::int16_t& handled) {
+        en.seams.log.record("toggle_item_code_list_entry", {});
+        toggle_item_code_list_entry_run(en, handled);
     };
 }
 

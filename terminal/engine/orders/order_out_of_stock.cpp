@@ -1,12 +1,15 @@
 // The out-of-stock list: keyed record "008881" names up to 20 items; each item of the PLU index
-// carries a one-byte out-of-stock flag that the list sets.
+// carries a one-byte out-of-stock flag that the list sets. The record's word at 254-255 tells the
+// file server who saw the list last: 1 after an edit (every terminal is told), a terminal's number
+// once that terminal has marked its items.
 #include <cstring>
 
+#include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/order_list.h"
-#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/core/plu_index.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
@@ -18,7 +21,8 @@ using ix = PluIndexEntry;
 constexpr char kStockKey[] = "008881";
 constexpr int kCodes = 20;
 constexpr int kCodeStep = 6;
-constexpr int kFirstCode = 1;
+constexpr int kFirstCode = 0;  // from the data's start: codes at 22, 28, ...
+constexpr std::size_t kSeenBy = 254;
 constexpr int kMarkColumn = 60;
 constexpr char kOutOfStock = 1;
 
@@ -77,7 +81,7 @@ void refresh_out_of_stock_items(Engine& e, std::int16_t mode) {
     }
     if (mode != 1) {
         std::memcpy(e.state.server.record, record, sizeof record);
-        e.state.server.record[server_record::kData] = e.state.terminal.number;
+        platform::put_i16(e.state.server.record + kSeenBy, e.state.terminal.number);
         write_server_record(e, out);
     }
 }

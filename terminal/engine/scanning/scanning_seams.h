@@ -12,11 +12,13 @@
 namespace pos::engine {
 
 // One field of a record that the field form edits: kind 1 text, 2 a 16-bit number, 3 an amount
-// (a 32-bit number of thousandths); its width and its offset in the record.
+// (a 32-bit number of thousandths); its width and its offset in the record, and the message that
+// names it on line 1 (0: line 1 blank).
 struct RecordField {
     std::int16_t kind;
     std::int16_t width;
     std::int16_t offset;
+    std::int16_t message = 0;
 };
 
 struct ScanningSeams : SeamTable {

@@ -267,7 +267,7 @@ TEST_F(OrderDetailsTest, TheOptionMenusChoicesDoTheirWork) {
         "\r"
         "\x14");
     // Choice 4, the parameters again; choice 6, the items again; choice 7 the employee report;
-    // choice 5 the back office.
+    // choice 5 the back office (each left with CLEAR).
     bridge.type(
         "\x02"
         "74"
@@ -275,8 +275,10 @@ TEST_F(OrderDetailsTest, TheOptionMenusChoicesDoTheirWork) {
         "76"
         "\x02"
         "77"
+        "\x14"
         "\x02"
-        "75");
+        "75"
+        "\x14");
     // Choice 1: the order opened next goes without tax.
     bridge.type(
         "\x02"
@@ -300,7 +302,11 @@ TEST_F(OrderDetailsTest, TheOptionMenusChoicesDoTheirWork) {
     for (const auto& l : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) lines.push_back(l.text.substr(0, 20));
     const std::vector<std::string> expected_lines = {"      1001        1 ", "      1002        2 ",
                                                      "      1003        3 ", "      1004        4 "};
-    EXPECT_EQ(lines, expected_lines);
+    ASSERT_EQ(lines.size(), 4u + 15u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), expected_lines);
+    // Then the back office's first page, from its first line to its last.
+    EXPECT_EQ(lines[4], "10 Change Time   ON ");
+    EXPECT_EQ(lines[18], "17 ReleaseConcurrent");
     bool drawer_prompt = false;
     for (const auto& t : p) drawer_prompt = drawer_prompt || t == "xxxx        1001        1     ";
     EXPECT_TRUE(drawer_prompt);

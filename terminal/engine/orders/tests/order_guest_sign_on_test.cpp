@@ -245,6 +245,7 @@ class OutOfStockTest : public EngineTest {
   protected:
     OutOfStockTest() {
         bridge.set_host(&peer);
+        engine.state.terminal.number = 5;
         for (const char* code : {"12101", "12201", "12301"}) {
             char index[16];
             std::memset(index, ' ', sizeof index);
@@ -256,8 +257,10 @@ class OutOfStockTest : public EngineTest {
             engine.state.tables.write(Role::kPluIndex, ++engine.state.items.plu_count, index);
         }
         std::string data(234, ' ');
-        data.replace(1, 5, "12201");
-        data.replace(7, 5, "99999");  // not in the index
+        data.replace(0, 5, "12201");  // record bytes 22-26
+        data.replace(6, 5, "99999");  // 28-32: not in the index
+        data[232] = 1;                // 254-255: the list changed
+        data[233] = 0;
         peer.put("008881", data, 9);
     }
     char stock(int n) {
@@ -278,8 +281,10 @@ TEST_F(OutOfStockTest, TheListMarksItsItemsAndClearsTheOthers) {
     EXPECT_EQ(stock(2), 1);
     EXPECT_EQ(stock(3), '0');
     EXPECT_EQ(bridge.count(shell::REQ_LIST_ADD_LINE), 0);
-    // Written back with the terminal number.
-    EXPECT_EQ(peer.record("008881")[22], engine.state.terminal.number);
+    // Written back with the terminal number in 254-255; the codes stay where they were.
+    const auto& written = peer.record("008881");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(written.data()) + 22, 12), "12201 99999 ");
+    EXPECT_EQ(written[254] | (written[255] << 8), 5);
     // Mode 2 lists the marked item; mode 1 only lists, writing nothing.
     refresh_out_of_stock_items(engine, 2);
     ASSERT_GE(bridge.count(shell::REQ_LIST_ADD_LINE), 1);
