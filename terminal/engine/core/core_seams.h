@@ -59,7 +59,7 @@ long seam_cents(double amount);
 struct SeamTable {
     virtual ~SeamTable() = default;
 };
-enum class SeamRoom : std::size_t { kScreen, kServer, kLoad, kCheck, kItems, kScanning, kReports, kOrders, kTender, kLoop, kCount };
+enum class SeamRoom : std::size_t { kScreen, kServer, kLoad, kCheck, kItems, kScanning, kReports, kOrders, kTender, kLabor, kLoop, kCount };
 
 struct EngineSeams {
     EngineSeams();

@@ -20,6 +20,7 @@
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/labor/checkout_record.h"
 #include "terminal/engine/labor/shift_clock.h"
+#include "terminal/engine/labor/time_clock_actions.h"
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
@@ -273,6 +274,11 @@ void install_engine_seams(Engine& e) {
     report_seams(e).summarize_tips_report = [](Engine& en, std::int16_t report) {
         en.seams.log.record("summarize_tips_report", {report});
         summarize_tips_report_run(en, report);
+    };
+    // The labor room's `*Tim`: the signed-on operator clocked in or out under a manager's approval.
+    item_seams(e).clock_in_out = [](Engine& en) {
+        en.seams.log.record("clock_in_out", {});
+        clock_in_out_run(en);
     };
 }
 
