@@ -111,7 +111,8 @@ void day_text(Engine& e, const std::uint8_t* r, int day, char* text) {
     format_time_hhmm(static_cast<std::int16_t>(day_length(start, end)), text + kLengthAt);
 }
 
-void enter_time_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value, std::int16_t& status) {
+void enter_time_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                     std::int16_t& status) {
     for (;;) {
         show_prompt(e, kind == 1 ? kTimeInMessage : kTimeOutMessage, kTimeMask, kTimeWidth);
         char text[24] = {};
@@ -300,8 +301,8 @@ Selection ask_selections(Engine& e) {
 void edit_all_body(Engine& e) {
     clear_list_view(e);
     select_soft_keys(e, kScheduleSoftKeys);
-    e.state.reports.sub_code =
-        static_cast<std::int16_t>(field_digits(reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber), 4));
+    e.state.reports.sub_code = static_cast<std::int16_t>(
+        field_digits(reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber), 4));
     show_server_report(e, kEmployeeReport);
     show_function_key_menu(e, kScheduleMenu);
     if (e.state.reports.line_count <= 0) return;

@@ -76,7 +76,8 @@ bool blank_text(const std::uint8_t* p, std::size_t n) {
 }
 
 bool read_time_record(Engine& e, Image& out) {
-    if (!read_time_record_of(e, reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber))) return false;
+    if (!read_time_record_of(e, reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber)))
+        return false;
     std::memcpy(out.data(), e.state.server.record, out.size());
     return true;
 }

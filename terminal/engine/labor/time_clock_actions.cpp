@@ -42,19 +42,19 @@ namespace sr = employee_record::sales;
 using Image = std::array<std::uint8_t, er::kImageSize>;
 
 constexpr std::int16_t kClockSoftKeys = 7;
-constexpr std::int16_t kEnterEmployee = 208;   // "Enter Employee Card#"
-constexpr std::int16_t kNoTimeRecord = 77;     // "NO Employee time rcd"
-constexpr std::int16_t kVerifyChoice = 341;    // "OK  To VERIFY Choice"
-constexpr std::int16_t kImproperEdit = 743;    // "Improper EDIT       "
-constexpr std::int16_t kChangeTimeOn = 810;    // "10 Change Time   ON "
-constexpr std::int16_t kTimeEmployeeOff = 811; // "11 Time Employee OFF"
-constexpr std::int16_t kTimeEmployeeOn = 812;  // "12 Time Employee ON "
-constexpr std::int16_t kOffToOn = 880;         // "Now OFF->ON  Allowed"
-constexpr std::int16_t kOnToOff = 881;         // "Now ON->OFF  Allowed"
-constexpr std::int16_t kAlreadyOn = 883;       // "Employee NOW --ON-- "
-constexpr std::int16_t kTimeInChanged = 884;   // "Time IN Change Made?"
-constexpr std::int16_t kChangeOnlyIfIn = 886;  // "Change IN only if IN"
-constexpr std::int16_t kAlreadyOff = 888;      // "Employee NOW --OFF--"
+constexpr std::int16_t kEnterEmployee = 208;    // "Enter Employee Card#"
+constexpr std::int16_t kNoTimeRecord = 77;      // "NO Employee time rcd"
+constexpr std::int16_t kVerifyChoice = 341;     // "OK  To VERIFY Choice"
+constexpr std::int16_t kImproperEdit = 743;     // "Improper EDIT       "
+constexpr std::int16_t kChangeTimeOn = 810;     // "10 Change Time   ON "
+constexpr std::int16_t kTimeEmployeeOff = 811;  // "11 Time Employee OFF"
+constexpr std::int16_t kTimeEmployeeOn = 812;   // "12 Time Employee ON "
+constexpr std::int16_t kOffToOn = 880;          // "Now OFF->ON  Allowed"
+constexpr std::int16_t kOnToOff = 881;          // "Now ON->OFF  Allowed"
+constexpr std::int16_t kAlreadyOn = 883;        // "Employee NOW --ON-- "
+constexpr std::int16_t kTimeInChanged = 884;    // "Time IN Change Made?"
+constexpr std::int16_t kChangeOnlyIfIn = 886;   // "Change IN only if IN"
+constexpr std::int16_t kAlreadyOff = 888;       // "Employee NOW --OFF--"
 
 constexpr std::int16_t kClockIn = 11;
 constexpr std::int16_t kClockOut = 12;
@@ -121,8 +121,8 @@ void start_shift(std::uint8_t* r, std::int16_t weekday) {
 void end_shift(Engine& e, std::uint8_t* r) {
     put_word(r, tr::kOffShift, 1);
     put_word(r, tr::kClockInWeekday, 0);
-    std::int32_t worked =
-        elapsed_hhmm(e, word(r, tr::kDateIn), word(r, tr::kTimeIn), word(r, tr::kDateOut), word(r, tr::kTimeOut));
+    std::int32_t worked = elapsed_hhmm(e, word(r, tr::kDateIn), word(r, tr::kTimeIn), word(r, tr::kDateOut),
+                                       word(r, tr::kTimeOut));
     put_word(r, tr::kTimeWorked, hhmm_field(worked));
     for (std::size_t at : {tr::kDayHours, tr::kWeekHours}) {
         std::int32_t total = word(r, at);
@@ -284,7 +284,8 @@ PromptMode next_mode(const Engine& e, PromptMode mode) {
     switch (mode) {
         case PromptMode::kEmployee:
             // The terminal mode setting keeps TIME.QUE out.
-            return e.state.labor.settings.terminal_mode > 0 ? PromptMode::kTimeQueueQ : PromptMode::kTimeQueue;
+            return e.state.labor.settings.terminal_mode > 0 ? PromptMode::kTimeQueueQ
+                                                            : PromptMode::kTimeQueue;
         case PromptMode::kTimeQueue:
             return PromptMode::kTimeQueueQ;
         case PromptMode::kTimeQueueQ:

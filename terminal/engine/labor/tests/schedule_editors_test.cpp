@@ -30,7 +30,8 @@ class ReportPeer : public testing::OrderPeer {
     std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t length,
                            std::uint8_t* reply_header, std::uint8_t* reply) override {
         const std::uint8_t function = header[2];
-        if (function != 12 && function != 14) return OrderPeer::request8(header, data, length, reply_header, reply);
+        if (function != 12 && function != 14)
+            return OrderPeer::request8(header, data, length, reply_header, reply);
         const std::uint16_t block = platform::get_u16(header + 5);
         std::memset(reply_header, 0, 8);
         platform::put_u16(reply_header + 5, block);
@@ -84,7 +85,9 @@ class ScheduleEditorTest : public EngineTest {
         set16(data, 250, 229);
         return data;
     }
-    std::int16_t word(const std::string& key, int at) const { return platform::get_i16(peer.record(key).data() + at); }
+    std::int16_t word(const std::string& key, int at) const {
+        return platform::get_i16(peer.record(key).data() + at);
+    }
     std::vector<std::string> list_lines() const {
         std::vector<std::string> out;
         for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) out.push_back(c.text);
@@ -143,7 +146,14 @@ TEST_F(ScheduleEditorTest, ChoiceFourStoresOneWeekdayForTheListedEmployees) {
                        entry("0050", "NOT ONE") + "\r\n" + entry("1047", "NO RECORD") + "\r\n";
     // Tuesday; the six selections passed with the Down Arrow; 1045: key 6, 07:00-15:00; 1046:
     // Enter goes on; then the day prompt again, which CLEAR leaves.
-    bridge.type("2" "\n\n\n\n\n\n" "\x06" "0700" "1500" "\r" "\x14");
+    bridge.type(
+        "2"
+        "\n\n\n\n\n\n"
+        "\x06"
+        "0700"
+        "1500"
+        "\r"
+        "\x14");
     bridge.answer_always(shell::REQ_ASK_OK_CANCEL, 1);
     const int writes = peer.writes;
     run_time_and_attendance(engine, 4);

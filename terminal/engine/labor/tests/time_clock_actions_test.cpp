@@ -46,17 +46,17 @@ class ManagerClockTest : public EngineTest {
         time_data.assign(234, '\0');
         time_data.replace(0, 24, "SMITH JOHN              ");
         time_data.replace(24, 12, "SMITH       ");
-        set16(time_data, 70, 2);        // primary job
-        set16(time_data, 72, 7);        // the rest of the job block
-        set16(time_data, 74, 1);        // class
+        set16(time_data, 70, 2);  // primary job
+        set16(time_data, 72, 7);  // the rest of the job block
+        set16(time_data, 74, 1);  // class
         set16(time_data, 80, 33);
-        set32(time_data, 86, 1250);     // primary rate
-        set16(time_data, 100, 800);     // Tuesday 08:00-16:00
+        set32(time_data, 86, 1250);  // primary rate
+        set16(time_data, 100, 800);  // Tuesday 08:00-16:00
         set16(time_data, 102, 1600);
-        set32(time_data, 230, 500);     // declared tips
-        set32(time_data, 234, 300);     // allocated tips
-        set16(time_data, 238, 3000);    // week hours 30:00
-        set16(time_data, 240, 200);     // day hours 02:00
+        set32(time_data, 230, 500);   // declared tips
+        set32(time_data, 234, 300);   // allocated tips
+        set16(time_data, 238, 3000);  // week hours 30:00
+        set16(time_data, 240, 200);   // day hours 02:00
         sales_data.assign(234, '\0');
         sales_data.replace(0, 24, "SMITH JOHN              ");
         sales_data.replace(24, 12, "SMITH       ");
@@ -110,9 +110,12 @@ class ManagerClockTest : public EngineTest {
     std::int32_t sales_long(int at) const { return platform::get_i32(peer.record(kSalesKey).data() + at); }
     std::string time_bytes(int from, int to) const {
         const auto& r = peer.record(kTimeKey);
-        return std::string(reinterpret_cast<const char*>(r.data()) + from, static_cast<std::size_t>(to - from));
+        return std::string(reinterpret_cast<const char*>(r.data()) + from,
+                           static_cast<std::size_t>(to - from));
     }
-    bool boxed(const std::string& text) const { return texts_of(shell::REQ_MESSAGE_BOX).find(text) != std::string::npos; }
+    bool boxed(const std::string& text) const {
+        return texts_of(shell::REQ_MESSAGE_BOX).find(text) != std::string::npos;
+    }
 
     testing::OrderPeer peer;
     std::string time_data;
@@ -223,7 +226,11 @@ TEST_F(ManagerClockTest, ChoiceElevenClocksTheEmployeeOffAndPrintsTheCheckoutSli
     peer.assigned = "000123";
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
     // Time out 17:00 on 1 March, then CLEAR leaves the screen that starts again.
-    run_choice(11, "1045" "1700" "0301" "\x14");
+    run_choice(11,
+               "1045"
+               "1700"
+               "0301"
+               "\x14");
     EXPECT_TRUE(boxed("Now ON->OFF  Allowed"));
     EXPECT_EQ(texts_of(shell::REQ_ASK_OK_CANCEL).substr(0, 21), "[OK  To VERIFY Choice");
     EXPECT_EQ(time_word(246), 1700);
@@ -253,7 +260,11 @@ TEST_F(ManagerClockTest, ChoiceElevenClocksTheEmployeeOffAndPrintsTheCheckoutSli
 TEST_F(ManagerClockTest, ChoiceTwelveClocksTheEmployeeOnAndStartsTheSalesDay) {
     off_shift();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    run_choice(12, "1045" "0830" "0301" "\x14");
+    run_choice(12,
+               "1045"
+               "0830"
+               "0301"
+               "\x14");
     EXPECT_TRUE(boxed("Now OFF->ON  Allowed"));
     EXPECT_EQ(time_word(244), 830);
     EXPECT_EQ(time_word(248), 301);
@@ -279,7 +290,11 @@ TEST_F(ManagerClockTest, ChoiceTwelveClocksTheEmployeeOnAndStartsTheSalesDay) {
 TEST_F(ManagerClockTest, ChoiceTenChangesTheTimeInOnlyAndKeepsTheSalesDay) {
     on_shift();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    run_choice(10, "1045" "0845" "0301" "\x14");
+    run_choice(10,
+               "1045"
+               "0845"
+               "0301"
+               "\x14");
     EXPECT_TRUE(boxed("Time IN Change Made?"));
     EXPECT_EQ(time_word(244), 845);
     EXPECT_EQ(time_word(248), 301);
@@ -295,16 +310,24 @@ TEST_F(ManagerClockTest, CancelOrClearWritesNothing) {
     // Cancel at the confirmation: the screen starts again, CLEAR then leaves it.
     on_shift();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 2);
-    run_choice(11, "1045" "1700" "0301" "\x14");
+    run_choice(11,
+               "1045"
+               "1700"
+               "0301"
+               "\x14");
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(bridge.keys_left(), 0u);
     // CLEAR at the time leaves the screen at once.
-    run_choice(11, "1045" "\x14");
+    run_choice(11,
+               "1045"
+               "\x14");
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(bridge.count(shell::REQ_ASK_OK_CANCEL), 1);
     // An employee without a time record.
     bridge.clear_calls();
-    run_choice(12, "2222" "\x14");
+    run_choice(12,
+               "2222"
+               "\x14");
     EXPECT_TRUE(boxed("NO Employee time rcd"));
     EXPECT_EQ(writes(), 0);
 }
@@ -347,7 +370,15 @@ TEST_F(ManagerClockTest, ChoiceThreeWritesTheEditedWeekOnly) {
     off_shift();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
     // Monday 09:00-17:30, Tuesday kept (Enter), Wednesday 22:00-06:00, then '!' ends the week.
-    run_choice(3, "1045" "0900" "1730" "\r" "2200" "0600" "!" "\x14");
+    run_choice(3,
+               "1045"
+               "0900"
+               "1730"
+               "\r"
+               "2200"
+               "0600"
+               "!"
+               "\x14");
     const auto& r = peer.record(kTimeKey);
     ASSERT_EQ(writes(), 1);
     EXPECT_EQ(time_word(96), 900);
@@ -370,13 +401,23 @@ TEST_F(ManagerClockTest, ChoiceThreeWritesTheEditedWeekOnly) {
 TEST_F(ManagerClockTest, ChoiceThreeCancelledWritesNothing) {
     off_shift();
     // CLEAR at Tuesday's start cancels the week.
-    run_choice(3, "1045" "0900" "1730" "\x14" "\x14");
+    run_choice(3,
+               "1045"
+               "0900"
+               "1730"
+               "\x14"
+               "\x14");
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(bridge.count(shell::REQ_ASK_OK_CANCEL), 0);
     // Cancel at the confirmation.
     off_shift();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 2);
-    run_choice(3, "1045" "0900" "1730" "!" "\x14");
+    run_choice(3,
+               "1045"
+               "0900"
+               "1730"
+               "!"
+               "\x14");
     EXPECT_EQ(writes(), 0);
 }
 
