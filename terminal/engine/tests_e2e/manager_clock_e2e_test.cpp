@@ -52,14 +52,22 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     // Off shift first (the demo's record may stand either way): choice 11 when on.
     if (word(before, 246) + word(before, 250) == 0) {
         bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-        bridge.type("1004" "0800" "0301" "\x14");
+        bridge.type(
+            "1004"
+            "0800"
+            "0301"
+            "\x14");
         run_time_and_attendance(engine, 11);
     }
     const std::size_t shifts = queued('2').size();
     const std::size_t checkouts = queued('7').size();
 
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    bridge.type("1004" "0830" "0301" "\x14");
+    bridge.type(
+        "1004"
+        "0830"
+        "0301"
+        "\x14");
     run_time_and_attendance(engine, 12);
     std::string time = stored("191004");
     EXPECT_EQ(word(time, 244), 830);
@@ -70,7 +78,11 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
 
     bridge.clear_calls();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    bridge.type("1004" "1000" "0301" "\x14");
+    bridge.type(
+        "1004"
+        "1000"
+        "0301"
+        "\x14");
     run_time_and_attendance(engine, 11);
     time = stored("191004");
     EXPECT_EQ(word(time, 246), 1000);
@@ -88,7 +100,12 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
 
     // Monday 09:00-17:00, then '!' ends the week: only the schedule changes, no shift is added.
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    bridge.type("1004" "0900" "1700" "!" "\x14");
+    bridge.type(
+        "1004"
+        "0900"
+        "1700"
+        "!"
+        "\x14");
     run_time_and_attendance(engine, 3);
     const std::string edited = stored("191004");
     EXPECT_EQ(word(edited, 96), 900);
