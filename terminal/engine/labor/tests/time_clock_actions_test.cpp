@@ -14,6 +14,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/print_tape.h"
@@ -185,6 +186,21 @@ TEST_F(ManagerClockTest, TimClocksTheOperatorInAndOutUnderAManagersApproval) {
     clock_in_out(engine);
     EXPECT_EQ(writes(), 0);
     EXPECT_EQ(time_word(246), 0);
+}
+
+TEST_F(ManagerClockTest, TheTimKeyClocksTheOperatorInThroughTheSpecialFunctions) {
+    off_shift();
+    store(kSalesKey);
+    engine.state.orders.manager_mode = 9;
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    std::memcpy(engine.state.item.digits + 6, "*Tim    ", 8);
+    double amount_out = -1;
+    std::int16_t result = -1;
+    dispatch_special_function(engine, 5, 0, amount_out, result);
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(writes(), 1);
+    EXPECT_EQ(time_word(244), 1000);
+    EXPECT_EQ(time_word(82), 0);
 }
 
 TEST_F(ManagerClockTest, TimWithoutATimeRecordTellsAndLeaves) {
