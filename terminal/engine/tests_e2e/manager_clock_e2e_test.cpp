@@ -113,6 +113,20 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     EXPECT_EQ(word(edited, 82), 1);
     EXPECT_EQ(edited.substr(100, 156), time.substr(100, 156));
     EXPECT_EQ(queued('2').size(), shifts + 1);
+
+    // Choice 4 for Monday: the employee report lists the employees from the lowest number; the
+    // first with a usable number (1001) gets 10:00-18:00 by key 6, CLEAR goes back to the day
+    // prompt and CLEAR leaves.
+    bridge.type("1" "\n\n\n\n\n\n" "\x06" "1000" "1800" "\x14" "\x14");
+    // The file server names the report file by its own day: the engine reads the clock's.
+    clock = testing::FakeEngineClock::now();
+    run_time_and_attendance(engine, 4);
+    EXPECT_EQ(bridge.keys_left(), 0u);
+    const std::string first = stored("191001");
+    EXPECT_EQ(word(first, 96), 1000);
+    EXPECT_EQ(word(first, 98), 1800);
+    EXPECT_EQ(word(stored("191002"), 96), 0);
+    EXPECT_EQ(queued('2').size(), shifts + 1);
 }
 
 }  // namespace
