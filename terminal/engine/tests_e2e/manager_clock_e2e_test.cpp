@@ -117,7 +117,14 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     // Choice 4 for Monday: the employee report lists the employees from the lowest number; the
     // first with a usable number (1001) gets 10:00-18:00 by key 6, CLEAR goes back to the day
     // prompt and CLEAR leaves.
-    bridge.type("1" "\n\n\n\n\n\n" "\x06" "1000" "1800" "\x14" "\x14");
+    bridge.type(
+        "1"
+        "\n\n\n\n\n\n"
+        "\x06"
+        "1000"
+        "1800"
+        "\x14"
+        "\x14");
     // The file server names the report file by its own day: the engine reads the clock's.
     clock = testing::FakeEngineClock::now();
     run_time_and_attendance(engine, 4);
