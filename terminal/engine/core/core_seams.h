@@ -59,7 +59,21 @@ long seam_cents(double amount);
 struct SeamTable {
     virtual ~SeamTable() = default;
 };
-enum class SeamRoom : std::size_t { kScreen, kServer, kLoad, kCheck, kItems, kScanning, kReports, kOrders, kTender, kBackoffice, kLoop, kCount };
+enum class SeamRoom : std::size_t {
+    kScreen,
+    kServer,
+    kLoad,
+    kCheck,
+    kItems,
+    kScanning,
+    kReports,
+    kOrders,
+    kTender,
+    kLabor,
+    kBackoffice,
+    kLoop,
+    kCount
+};
 
 struct EngineSeams {
     EngineSeams();

@@ -26,6 +26,7 @@
 #include "terminal/engine/labor/labor_settings.h"
 #include "terminal/engine/labor/schedule_chart.h"
 #include "terminal/engine/labor/time_record.h"
+#include "terminal/engine/labor/time_record_io.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
@@ -74,19 +75,9 @@ bool blank_text(const std::uint8_t* p, std::size_t n) {
     return std::all_of(p, p + n, [](std::uint8_t c) { return c == ' ' || c == 0; });
 }
 
-void time_record_key(const char* number, char* key) {
-    std::memset(key, ' ', server_record::kKeySize);
-    key[0] = '1';
-    key[1] = '9';
-    std::memcpy(key + 2, number, 4);
-}
-
 bool read_time_record(Engine& e, Image& out) {
-    char key[server_record::kKeySize];
-    time_record_key(reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber), key);
-    std::int16_t status = 1;
-    read_server_record(e, key, 1, status);
-    if (status != 0) return false;
+    if (!read_time_record_of(e, reinterpret_cast<const char*>(e.state.orders.employee + er::kNumber)))
+        return false;
     std::memcpy(out.data(), e.state.server.record, out.size());
     return true;
 }
@@ -151,7 +142,7 @@ void restart_hours(std::uint8_t* r, const ClockAction& a) {
 }
 
 void apply_clock_in(std::uint8_t* r, const ClockAction& a) {
-    std::memmove(r + tr::kLastJobBlock, r + tr::kJobBlock, tr::kJobBlockSize);
+    copy_job_block(r);
     restart_hours(r, a);
     put_word(r, tr::kTimeIn, a.time);
     put_word(r, tr::kDateIn, a.date);

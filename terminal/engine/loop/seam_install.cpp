@@ -24,6 +24,7 @@
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/labor/checkout_record.h"
 #include "terminal/engine/labor/shift_clock.h"
+#include "terminal/engine/labor/time_clock_actions.h"
 #include "terminal/engine/load/load_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/program_load.h"
@@ -298,6 +299,11 @@ void install_engine_seams(Engine& e) {
     item_seams(e).toggle_item_code_list_entry = [](Engine& en, std::int16_t& handled) {
         en.seams.log.record("toggle_item_code_list_entry", {});
         toggle_item_code_list_entry_run(en, handled);
+    };
+    // The labor room's `*Tim`: the signed-on operator clocked in or out under a manager's approval.
+    item_seams(e).clock_in_out = [](Engine& en) {
+        en.seams.log.record("clock_in_out", {});
+        clock_in_out_run(en);
     };
 }
 

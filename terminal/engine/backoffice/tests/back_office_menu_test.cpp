@@ -53,6 +53,7 @@ TEST_F(BackOfficeMenuTest, ChoicesRunTheirRoutinesAndTheMenuStartsAgainAfterEach
         const char* line1;  // the choice's message on line 1
         const char* seam;   // the routine's seam, recorded once
         long seam_arg;      // its argument (-1: none)
+        const char* prompt = nullptr;  // a prompt the choice's screen shows
     } cases[] = {
         {"16 is not listed and runs", std::string("16") + kClearKey, 2, "16 Re-Open Order    ",
          "reopen_order", -1},
@@ -63,10 +64,11 @@ TEST_F(BackOfficeMenuTest, ChoicesRunTheirRoutinesAndTheMenuStartsAgainAfterEach
         {"7 does nothing", std::string("7\r") + kClearKey, 2, "7 DISPLAY Host Rprts", nullptr, -1},
         {"14 the time transactions", std::string("14") + kClearKey, 2, "14 Edit T/A Trans   ",
          "load_time_transactions", -1},
-        {"11 the manager's clock", std::string("11") + kClearKey, 2, "11 Time Employee OFF",
-         "run_time_and_attendance", 11},
-        {"3 the schedule", std::string("3\r") + kClearKey, 2, "3 EDIT Time SCHEDULE",
-         "run_time_and_attendance", 3},
+        // The time-and-attendance screen asks for the employee; CLEAR leaves it, then the menu.
+        {"11 the manager's clock", std::string("11") + kClearKey + kClearKey, 2, "11 Time Employee OFF",
+         nullptr, -1, "Enter Employee Card#"},
+        {"3 the schedule", std::string("3\r") + kClearKey + kClearKey, 2, "3 EDIT Time SCHEDULE", nullptr, -1,
+         "Enter Employee Card#"},
         {"15 the loaner card", std::string("15") + kClearKey + kClearKey, 2, "15 Edit T/A Trans   ", nullptr,
          -1},
     };
@@ -80,12 +82,19 @@ TEST_F(BackOfficeMenuTest, ChoicesRunTheirRoutinesAndTheMenuStartsAgainAfterEach
         EXPECT_EQ(loaded, 0);
         EXPECT_EQ(bridge.keys_left(), 0u);
         EXPECT_EQ(pages_shown(), c.pages);
-        if (c.line1) EXPECT_TRUE(shown_on_line1(c.line1));
+        if (c.line1) {
+            EXPECT_TRUE(shown_on_line1(c.line1));
+        }
+        if (c.prompt) {
+            EXPECT_NE(texts_of(shell::REQ_TOP_FIELD_TEXT_3).find(c.prompt), std::string::npos);
+        }
         if (c.seam) {
             ASSERT_EQ(engine.seams.log.count(c.seam), 1);
             if (c.seam_arg >= 0) {
                 for (const auto& call : engine.seams.log.calls())
-                    if (call.name == c.seam) EXPECT_EQ(call.args, std::vector<long>{c.seam_arg});
+                    if (call.name == c.seam) {
+                        EXPECT_EQ(call.args, std::vector<long>{c.seam_arg});
+                    }
             }
         }
     }

@@ -24,6 +24,8 @@ class SpecialFunctionTest : public ItemRoadTest {
         engine.state.item.current_entry = 1;
         // The manager sign-in is built and waits for the manager's number; here only its call counts.
         item_seams(engine).manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
+        // So is `*Tim` (it asks for a manager and the clock's confirmation).
+        item_seams(engine).clock_in_out = [](Engine& e) { e.seams.log.record("clock_in_out", {}); };
         // So are the count sheets (they wait for counts) and the gift card request (its dialog).
         item_seams(engine).enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
         item_seams(engine).enter_cam_sheet = [](Engine& e, std::int16_t mode) {

@@ -389,7 +389,9 @@ TEST_F(CheckoutRecordTest, TheDeclaration) {
         EXPECT_EQ(result, c.result) << c.what;
         EXPECT_EQ(bridge.keys_left(), 0u) << c.what;
         const bool declared = c.result == TipDeclaration::kDeclared;
-        if (declared) EXPECT_EQ(time_amount(230), c.declared) << c.what;
+        if (declared) {
+            EXPECT_EQ(time_amount(230), c.declared) << c.what;
+        }
         EXPECT_EQ(operator_amount(98), declared ? c.declared : 0) << c.what;
         EXPECT_EQ(platform::get_i16(time_record + 228), declared ? 1 : 0) << c.what;
         EXPECT_EQ(time_amount(234), c.sales * 8 / 100) << c.what;
