@@ -104,4 +104,12 @@ void format_hours_hhmm(char* at, std::int32_t hhmm) {
     shell::short_to_field(static_cast<std::int16_t>(value % 100), at + 3, 2);
 }
 
+std::int32_t mmdd_day_number(std::int16_t mmdd, int year) {
+    char mmddyy[6];
+    shell::short_to_field(static_cast<std::int16_t>(mmdd / 100), mmddyy, 2);
+    shell::short_to_field(static_cast<std::int16_t>(mmdd % 100), mmddyy + 2, 2);
+    shell::short_to_field(static_cast<std::int16_t>(year % 100), mmddyy + 4, 2);
+    return date_to_day_number(mmddyy);
+}
+
 }  // namespace pos::engine

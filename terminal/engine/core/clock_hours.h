@@ -27,6 +27,10 @@ inline constexpr std::int16_t kLargestHhmmField = 32759;
 // The HHMM value as a 16-bit record field holds it: capped at +-327:59.
 std::int16_t hhmm_field(std::int32_t hhmm);
 
+// The day number of an MMDD date in a 4-digit year (only differences of day numbers mean
+// anything).
+std::int32_t mmdd_day_number(std::int16_t mmdd, int year);
+
 // Hours as "HH:MM" in the 5 characters at `at` (the hour blank when 0); hours past 99 (a week's
 // hours in a long week) take the column before as well.
 void format_hours_hhmm(char* at, std::int32_t hhmm);

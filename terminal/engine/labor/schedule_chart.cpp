@@ -60,10 +60,6 @@ std::int32_t minutes_of(std::int32_t hhmm) {
     return hhmm - 40 * (hhmm / 100);
 }
 
-std::int16_t schedule_word(const std::uint8_t* r, int day, int end) {
-    return platform::get_i16(r + tr::kSchedule + 4 * (day - 1) + 2 * end);
-}
-
 // A message of up to 40 characters in an OK box, its trailing blanks left out.
 void supervisor_box(Engine& e, std::int16_t number, bool on_line4) {
     char text[kSupervisorText];
@@ -72,15 +68,6 @@ void supervisor_box(Engine& e, std::int16_t number, bool on_line4) {
     while (n > 1 && text[n - 1] == ' ') --n;
     show_long_text_box(e, text, static_cast<std::int16_t>(n));
     if (on_line4) display_text_line4(e, text, kSupervisorText);
-}
-
-// The MMDD date in the given 4-digit year as a day number.
-std::int32_t day_number(std::int16_t mmdd, int year) {
-    char mmddyy[6];
-    shell::short_to_field(static_cast<std::int16_t>(mmdd / 100), mmddyy, 2);
-    shell::short_to_field(static_cast<std::int16_t>(mmdd % 100), mmddyy + 2, 2);
-    shell::short_to_field(static_cast<std::int16_t>(year % 100), mmddyy + 4, 2);
-    return date_to_day_number(mmddyy);
 }
 
 void draw_schedule_bar_body(Engine& e, const char* text, std::int16_t start, std::int16_t end) {
@@ -116,17 +103,12 @@ void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refuse
 
     std::int32_t week = 0;
     for (int day = 1; day <= 7; ++day) {
-        const std::int16_t start = schedule_word(r, day, 0);
-        const std::int16_t end = schedule_word(r, day, 1);
+        const std::int16_t start = schedule_time(r, day, 0);
+        const std::int16_t end = schedule_time(r, day, 1);
         const bool scheduled = start != 0 && end != 0;
-        std::int32_t length = scheduled ? elapsed_hhmm(0, start, 0, end, now.year) : 0;
+        std::int32_t length = scheduled_length(start, end);
         char text[kDayText];
-        std::memset(text, ' ', sizeof text);
-        get_message_text(e, static_cast<std::int16_t>(kSundayName + day % 7), kDayName, text);
-        format_time_hhmm(start, text + kStartAt);
-        text[kDashAt] = '-';
-        format_time_hhmm(end, text + kEndAt);
-        format_time_hhmm(static_cast<std::int16_t>(length), text + kLengthAt);
+        schedule_day_text(e, r, day, text);
         add_hhmm(week, length);
         if (day == today) set_list_value(e, static_cast<std::int16_t>(day + kCurrentRowOffset));
         draw_schedule_bar_body(e, text, scheduled ? start : 0, scheduled ? end : 0);
@@ -137,8 +119,8 @@ void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refuse
     format_hours_hhmm(total + kLengthAt, week);
     add_list_line(e, total, kDayText);
 
-    const std::int16_t start = schedule_word(r, today, 0);
-    const std::int16_t end = schedule_word(r, today, 1);
+    const std::int16_t start = schedule_time(r, today, 0);
+    const std::int16_t end = schedule_time(r, today, 1);
     const bool scheduled = start != 0 && end != 0;
     const std::int16_t level = e.state.order.employee_level;
     bool warned = false;
@@ -158,7 +140,7 @@ void show_schedule_chart_body(Engine& e, std::int16_t kind, std::int16_t& refuse
         // A record without a date in (0, not set) counts no days on.
         const int year_in = date_in > now.date ? now.year - 1 : now.year;
         std::int32_t days_on =
-            date_in > 0 ? day_number(now.date, now.year) - day_number(date_in, year_in) : 0;
+            date_in > 0 ? mmdd_day_number(now.date, now.year) - mmdd_day_number(date_in, year_in) : 0;
         if (days_on < 0) days_on += kDaysInYear;
         if (level == kManagerLevel || days_on < kMostDaysOn) {
             const std::int32_t length = scheduled ? elapsed_hhmm(0, start, 0, end, now.year) : 0;
@@ -195,6 +177,32 @@ void draw_schedule_bar(Engine& e, const char* text, std::int16_t start, std::int
 
 void show_schedule_chart(Engine& e, std::int16_t kind, std::int16_t& refused) {
     schedule_chart_parts::show_schedule_chart_body(e, kind, refused);
+}
+
+std::int16_t schedule_time(const std::uint8_t* record, int day, int end) {
+    namespace tr = employee_record::time;
+    return platform::get_i16(record + tr::kSchedule + 4 * static_cast<std::size_t>(day - 1) +
+                             2 * static_cast<std::size_t>(end));
+}
+
+std::int16_t day_name_message(int day) {
+    return static_cast<std::int16_t>(schedule_chart_parts::kSundayName + day % 7);
+}
+
+std::int32_t scheduled_length(std::int16_t start, std::int16_t end) {
+    return start != 0 && end != 0 ? elapsed_hhmm(0, start, 0, end, 2000) : 0;
+}
+
+void schedule_day_text(Engine& e, const std::uint8_t* record, int day, char* text) {
+    using namespace schedule_chart_parts;
+    const std::int16_t start = schedule_time(record, day, 0);
+    const std::int16_t end = schedule_time(record, day, 1);
+    std::memset(text, ' ', kDayText);
+    get_message_text(e, day_name_message(day), kDayName, text);
+    format_time_hhmm(start, text + kStartAt);
+    text[kDashAt] = '-';
+    format_time_hhmm(end, text + kEndAt);
+    format_time_hhmm(static_cast<std::int16_t>(scheduled_length(start, end)), text + kLengthAt);
 }
 
 }  // namespace pos::engine

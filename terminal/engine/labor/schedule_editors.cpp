@@ -34,7 +34,6 @@ namespace tr = employee_record::time;
 
 constexpr std::int16_t kTimeInMessage = 174;   // "Time In"
 constexpr std::int16_t kTimeOutMessage = 173;  // "Time Out"
-constexpr std::int16_t kSundayName = 721;      // 722-727 Monday to Saturday
 constexpr std::int16_t kDayOfWeek = 746;       // "Day of week         "
 // "Department SELECTION", "Job        SELECTION", "Task       SELECTION", "Division   SELECTION",
 // "Class      SELECTION", "ALL Empl.  SELECTION".
@@ -54,11 +53,8 @@ constexpr int kTimeWidth = 4;
 constexpr int kSelectionWidth = 4;
 
 constexpr int kDayText = 30;
-constexpr int kDayName = 9;
 constexpr int kStartAt = 10;
-constexpr int kDashAt = 15;
 constexpr int kEndAt = 16;
-constexpr int kLengthAt = 22;
 
 // The employee report's lines hold up to three entries of 40 characters, the employee's number
 // first.
@@ -78,15 +74,6 @@ constexpr int kLineLengthAt = 24;
 std::size_t schedule_at(int day, int end) {
     return tr::kSchedule + 4 * static_cast<std::size_t>(day - 1) + 2 * static_cast<std::size_t>(end);
 }
-std::int16_t schedule_word(const std::uint8_t* r, int day, int end) {
-    return platform::get_i16(r + schedule_at(day, end));
-}
-std::int16_t day_name(int day) {
-    return static_cast<std::int16_t>(kSundayName + day % 7);
-}
-std::int32_t day_length(std::int16_t start, std::int16_t end) {
-    return start != 0 && end != 0 ? elapsed_hhmm(0, start, 0, end, 2000) : 0;
-}
 
 // 00:00-23:59, and 24:00 for the end of a day.
 bool valid_schedule_time(std::int16_t hhmm) {
@@ -97,18 +84,6 @@ bool digits_only(const char* text, int n) {
     for (int i = 0; i < n; ++i)
         if (text[i] < '0' || text[i] > '9') return false;
     return true;
-}
-
-// "DDDDDDDDD HH:MM-HH:MM HH:MM": the day's name, start, end and length.
-void day_text(Engine& e, const std::uint8_t* r, int day, char* text) {
-    std::memset(text, ' ', kDayText);
-    const std::int16_t start = schedule_word(r, day, 0);
-    const std::int16_t end = schedule_word(r, day, 1);
-    get_message_text(e, day_name(day), kDayName, text);
-    format_time_hhmm(start, text + kStartAt);
-    text[kDashAt] = '-';
-    format_time_hhmm(end, text + kEndAt);
-    format_time_hhmm(static_cast<std::int16_t>(day_length(start, end)), text + kLengthAt);
 }
 
 void enter_time_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
@@ -141,7 +116,7 @@ void edit_week_body(Engine& e, std::int16_t& status) {
     std::int32_t total = 0;
     for (int day = 1; day <= 7; ++day) {
         char text[kDayText];
-        day_text(e, r, day, text);
+        schedule_day_text(e, r, day, text);
         display_text(e, text, kDayText);
         std::uint8_t key = 0;
         std::int16_t start = 0;
@@ -166,7 +141,7 @@ void edit_week_body(Engine& e, std::int16_t& status) {
         }
         platform::put_i16(r + schedule_at(day, 0), start);
         platform::put_i16(r + schedule_at(day, 1), end);
-        std::int32_t length = day_length(start, end);
+        std::int32_t length = scheduled_length(start, end);
         add_hhmm(total, length);
         clear_list_view(e);
         std::int16_t refused = 0;
@@ -204,15 +179,15 @@ void update_day_body(Engine& e, std::int16_t mode, const char* entry, std::int16
         std::int16_t written = 1;
         write_server_record(e, written);
     }
-    const std::int16_t s = schedule_word(r, day, 0);
-    const std::int16_t t = schedule_word(r, day, 1);
+    const std::int16_t s = schedule_time(r, day, 0);
+    const std::int16_t t = schedule_time(r, day, 1);
     char line[kEntry];
     std::memset(line, ' ', sizeof line);
     std::memcpy(line, digits, 4);
     std::memcpy(line + kLineNameAt, r + er::kShortName, kLineName);
     format_time_hhmm(s, line + kLineStartAt);
     format_time_hhmm(t, line + kLineEndAt);
-    format_time_hhmm(static_cast<std::int16_t>(day_length(s, t)), line + kLineLengthAt);
+    format_time_hhmm(static_cast<std::int16_t>(scheduled_length(s, t)), line + kLineLengthAt);
     // Line 4 shows the whole line; on the list the day's bar begins at column 28, over the
     // length's last digit.
     display_text_line4(e, line, kDayText);
@@ -319,7 +294,7 @@ void edit_all_body(Engine& e) {
             if (key == kClearKey || key == kLeaveKey || outcome == kFieldIdle) return;
             if (length != 1 || text[0] < '1' || text[0] > '7') continue;
             day = static_cast<std::int16_t>(text[0] - '0');
-            display_message(e, day_name(day));
+            display_message(e, day_name_message(day));
             if (ask_selections(e) == Selection::kLeave) return;
         }
         walk_entries(e, entries, day);

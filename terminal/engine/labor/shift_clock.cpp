@@ -119,14 +119,6 @@ struct ClockAction {
     std::int16_t clock_out_copy = 0;
 };
 
-std::int32_t day_number(std::int16_t mmdd, int year) {
-    char text[6];
-    put_digits(text, mmdd / 100, 2);
-    put_digits(text + 2, mmdd % 100, 2);
-    put_digits(text + 4, year % 100, 2);
-    return date_to_day_number(text);
-}
-
 // A clock-in starts the day hours again on another date, the week hours in a later week (weeks
 // run Monday to Sunday).
 void restart_hours(std::uint8_t* r, const ClockAction& a) {
@@ -137,8 +129,8 @@ void restart_hours(std::uint8_t* r, const ClockAction& a) {
         return;
     }
     const int year_in = date_in > a.date ? a.year - 1 : a.year;
-    const std::int32_t monday = day_number(a.date, a.year) - (a.weekday - 1);
-    if (day_number(date_in, year_in) < monday) put_word(r, tr::kWeekHours, 0);
+    const std::int32_t monday = mmdd_day_number(a.date, a.year) - (a.weekday - 1);
+    if (mmdd_day_number(date_in, year_in) < monday) put_word(r, tr::kWeekHours, 0);
 }
 
 void apply_clock_in(std::uint8_t* r, const ClockAction& a) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/byte_order.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
@@ -19,10 +20,11 @@
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/loop/program_load.h"
+#include "terminal/engine/loop/seam_install.h"
+#include "terminal/engine/server/server_records.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
-#include "terminal/engine/loop/seam_install.h"
 
 namespace pos::engine::testing {
 
@@ -62,6 +64,27 @@ class DemoSiteEngineTest : public ::testing::Test {
     void TearDown() override {
         ts.signal(SIGTERM);
         EXPECT_EQ(ts.wait_exit(40000), 0);
+    }
+
+    // A record of the site's data base as the file server reads it out (258 bytes, the key padded
+    // to 22 characters); empty when it holds none.
+    std::string stored_record(std::string key) {
+        key.resize(22, ' ');
+        std::int16_t out = 1;
+        read_server_record(engine, key.c_str(), 1, out);
+        if (out != 0) return {};
+        return std::string(reinterpret_cast<const char*>(engine.state.server.record), 258);
+    }
+    static std::int16_t record_word(const std::string& r, std::size_t at) {
+        return platform::get_i16(reinterpret_cast<const std::uint8_t*>(r.data()) + at);
+    }
+    // The records of a kind (byte 8) of the day's ORDER.QUE, in their order.
+    std::vector<std::string> queued_records(char kind) {
+        const std::string queue = site_file(pos_dir, "ORDER.QUE");
+        std::vector<std::string> out;
+        for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
+            if (queue[at + 8] == kind) out.push_back(queue.substr(at, 128));
+        return out;
     }
 
     testsupport::TempSiteRoot site;

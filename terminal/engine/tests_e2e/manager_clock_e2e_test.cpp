@@ -21,36 +21,18 @@ namespace {
 class ManagerClockE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site()); }
-
-    std::string stored(std::string key) {
-        key.resize(22, ' ');
-        std::int16_t out = 1;
-        read_server_record(engine, key.c_str(), 1, out);
-        if (out != 0) return {};
-        return std::string(reinterpret_cast<const char*>(engine.state.server.record), 258);
-    }
-    static std::int16_t word(const std::string& r, std::size_t at) {
-        return platform::get_i16(reinterpret_cast<const std::uint8_t*>(r.data()) + at);
-    }
-    std::vector<std::string> queued(char kind) {
-        const std::string queue = testing::site_file(pos_dir, "ORDER.QUE");
-        std::vector<std::string> out;
-        for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
-            if (queue[at + 8] == kind) out.push_back(queue.substr(at, 128));
-        return out;
-    }
 };
 
 TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
-    const std::string manager = stored("199999            0002");
+    const std::string manager = stored_record("199999            0002");
     ASSERT_EQ(manager.size(), 258u);
     std::memcpy(engine.state.orders.employee, manager.data(), manager.size());
     std::memcpy(engine.state.order.employee_number, "9999", 4);
     engine.state.order.employee_level = 9;
-    const std::string before = stored("191004");
+    const std::string before = stored_record("191004");
     ASSERT_EQ(before.size(), 258u);
     // Off shift first (the demo's record may stand either way): choice 11 when on.
-    if (word(before, 246) + word(before, 250) == 0) {
+    if (record_word(before, 246) + record_word(before, 250) == 0) {
         bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
         bridge.type(
             "1004"
@@ -59,8 +41,8 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
             "\x14");
         run_time_and_attendance(engine, 11);
     }
-    const std::size_t shifts = queued('2').size();
-    const std::size_t checkouts = queued('7').size();
+    const std::size_t shifts = queued_records('2').size();
+    const std::size_t checkouts = queued_records('7').size();
 
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
     bridge.type(
@@ -69,12 +51,12 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
         "0301"
         "\x14");
     run_time_and_attendance(engine, 12);
-    std::string time = stored("191004");
-    EXPECT_EQ(word(time, 244), 830);
-    EXPECT_EQ(word(time, 248), 301);
-    EXPECT_EQ(word(time, 82), 0);
-    EXPECT_EQ(word(time, 84), 5);
-    EXPECT_EQ(word(stored("191004            0002"), 84), 5);
+    std::string time = stored_record("191004");
+    EXPECT_EQ(record_word(time, 244), 830);
+    EXPECT_EQ(record_word(time, 248), 301);
+    EXPECT_EQ(record_word(time, 82), 0);
+    EXPECT_EQ(record_word(time, 84), 5);
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 5);
 
     bridge.clear_calls();
     bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
@@ -84,15 +66,15 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
         "0301"
         "\x14");
     run_time_and_attendance(engine, 11);
-    time = stored("191004");
-    EXPECT_EQ(word(time, 246), 1000);
-    EXPECT_EQ(word(time, 250), 301);
-    EXPECT_EQ(word(time, 82), 1);
-    EXPECT_EQ(word(time, 242), 130);  // 08:30 to 10:00
-    EXPECT_EQ(word(stored("191004            0002"), 84), 0);
-    EXPECT_EQ(queued('2').size(), shifts + 1);
-    ASSERT_EQ(queued('7').size(), checkouts + 1);
-    EXPECT_EQ(queued('7').back().substr(17, 4), "1004");
+    time = stored_record("191004");
+    EXPECT_EQ(record_word(time, 246), 1000);
+    EXPECT_EQ(record_word(time, 250), 301);
+    EXPECT_EQ(record_word(time, 82), 1);
+    EXPECT_EQ(record_word(time, 242), 130);  // 08:30 to 10:00
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 0);
+    EXPECT_EQ(queued_records('2').size(), shifts + 1);
+    ASSERT_EQ(queued_records('7').size(), checkouts + 1);
+    EXPECT_EQ(queued_records('7').back().substr(17, 4), "1004");
     // The employee's checkout slip went to the printer.
     EXPECT_NE(decode_tape(print_tape(bridge)).find("1004"), std::string::npos);
     // The manager's own record is back in the operator record area.
@@ -107,12 +89,12 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
         "!"
         "\x14");
     run_time_and_attendance(engine, 3);
-    const std::string edited = stored("191004");
-    EXPECT_EQ(word(edited, 96), 900);
-    EXPECT_EQ(word(edited, 98), 1700);
-    EXPECT_EQ(word(edited, 82), 1);
+    const std::string edited = stored_record("191004");
+    EXPECT_EQ(record_word(edited, 96), 900);
+    EXPECT_EQ(record_word(edited, 98), 1700);
+    EXPECT_EQ(record_word(edited, 82), 1);
     EXPECT_EQ(edited.substr(100, 156), time.substr(100, 156));
-    EXPECT_EQ(queued('2').size(), shifts + 1);
+    EXPECT_EQ(queued_records('2').size(), shifts + 1);
 
     // Choice 4 for Monday: the employee report lists the employees from the lowest number; the
     // first with a usable number (1001) gets 10:00-18:00 by key 6, CLEAR goes back to the day
@@ -129,11 +111,11 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     clock = testing::FakeEngineClock::now();
     run_time_and_attendance(engine, 4);
     EXPECT_EQ(bridge.keys_left(), 0u);
-    const std::string first = stored("191001");
-    EXPECT_EQ(word(first, 96), 1000);
-    EXPECT_EQ(word(first, 98), 1800);
-    EXPECT_EQ(word(stored("191002"), 96), 0);
-    EXPECT_EQ(queued('2').size(), shifts + 1);
+    const std::string first = stored_record("191001");
+    EXPECT_EQ(record_word(first, 96), 1000);
+    EXPECT_EQ(record_word(first, 98), 1800);
+    EXPECT_EQ(record_word(stored_record("191002"), 96), 0);
+    EXPECT_EQ(queued_records('2').size(), shifts + 1);
 }
 
 }  // namespace

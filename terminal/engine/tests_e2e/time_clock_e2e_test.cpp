@@ -19,28 +19,10 @@ namespace {
 class TimeClockE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(start_site()); }
-
-    std::string stored(std::string key) {
-        key.resize(22, ' ');
-        std::int16_t out = 1;
-        read_server_record(engine, key.c_str(), 1, out);
-        if (out != 0) return {};
-        return std::string(reinterpret_cast<const char*>(engine.state.server.record), 258);
-    }
-    static std::int16_t word(const std::string& r, std::size_t at) {
-        return platform::get_i16(reinterpret_cast<const std::uint8_t*>(r.data()) + at);
-    }
-    std::vector<std::string> queued(char kind) {
-        const std::string queue = testing::site_file(pos_dir, "ORDER.QUE");
-        std::vector<std::string> out;
-        for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
-            if (queue[at + 8] == kind) out.push_back(queue.substr(at, 128));
-        return out;
-    }
 };
 
 TEST_F(TimeClockE2E, AServersDayEndsWithOneCheckoutAndOneShiftInTheQueue) {
-    const std::string sales = stored("191004            0002");
+    const std::string sales = stored_record("191004            0002");
     ASSERT_EQ(sales.size(), 258u);
     std::memcpy(engine.state.orders.employee, sales.data(), sales.size());
     std::memcpy(engine.state.order.employee_number, "1004", 4);
@@ -49,9 +31,9 @@ TEST_F(TimeClockE2E, AServersDayEndsWithOneCheckoutAndOneShiftInTheQueue) {
     std::int16_t result = 0;
     run_tip_declaration_run(engine, 1, result);
     ASSERT_EQ(result, 1);
-    EXPECT_EQ(word(stored("191004"), 82), 0);
-    EXPECT_EQ(word(stored("191004"), 244), 1000);
-    EXPECT_EQ(word(stored("191004            0002"), 84), 1);
+    EXPECT_EQ(record_word(stored_record("191004"), 82), 0);
+    EXPECT_EQ(record_word(stored_record("191004"), 244), 1000);
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 1);
 
     // The day's sales as the orders left them: 456.78.
     platform::put_i32(engine.state.orders.employee + 146, 45678);
@@ -62,25 +44,25 @@ TEST_F(TimeClockE2E, AServersDayEndsWithOneCheckoutAndOneShiftInTheQueue) {
     run_tip_declaration_run(engine, 2, result);
     ASSERT_EQ(result, 1);
 
-    const std::string time = stored("191004");
-    EXPECT_EQ(word(time, 82), 1);
-    EXPECT_EQ(word(time, 246), 1130);
-    EXPECT_EQ(word(time, 250), 301);
-    EXPECT_EQ(word(time, 242), 130);  // 10:00 to 11:30
-    EXPECT_EQ(word(time, 252), 1);
+    const std::string time = stored_record("191004");
+    EXPECT_EQ(record_word(time, 82), 1);
+    EXPECT_EQ(record_word(time, 246), 1130);
+    EXPECT_EQ(record_word(time, 250), 301);
+    EXPECT_EQ(record_word(time, 242), 130);  // 10:00 to 11:30
+    EXPECT_EQ(record_word(time, 252), 1);
     EXPECT_EQ(platform::get_i32(reinterpret_cast<const std::uint8_t*>(time.data()) + 230), 500);
-    const std::string op = stored("191004            0002");
-    EXPECT_EQ(word(op, 84), 0);
+    const std::string op = stored_record("191004            0002");
+    EXPECT_EQ(record_word(op, 84), 0);
     EXPECT_EQ(platform::get_i32(reinterpret_cast<const std::uint8_t*>(op.data()) + 98), 500);
 
-    const auto checkouts = queued('7');
+    const auto checkouts = queued_records('7');
     ASSERT_EQ(checkouts.size(), 1u);
     EXPECT_EQ(checkouts[0].substr(4, 4), "1130");
     EXPECT_EQ(checkouts[0].substr(17, 4), "1004");
     EXPECT_EQ(checkouts[0].substr(32, 6), "GREEN ");
     EXPECT_EQ(checkouts[0].substr(40 + 7 * 11, 7), " 456.78");  // the sales, the twelfth amount
     EXPECT_EQ(checkouts[0].substr(126, 2), "\r\n");
-    EXPECT_EQ(queued('2').size(), 1u);
+    EXPECT_EQ(queued_records('2').size(), 1u);
 }
 
 }  // namespace

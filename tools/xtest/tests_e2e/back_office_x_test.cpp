@@ -5,25 +5,17 @@
 // deletes employee 1004 (both his records leave the data base). Pictures: pelmora_x_back_office_*.png.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ctime>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/testsupport/poll.h"
-#include "tools/dbtool/db_text.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
 namespace pos::xtest {
 namespace {
-
-std::int16_t word_at(const std::string& record, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(record[at]) |
-                                     (static_cast<unsigned char>(record[at + 1]) << 8));
-}
 
 bool prompt_has(const TouchMap& m, const std::string& text) {
     return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
@@ -42,18 +34,6 @@ bool menu_shown(const TouchMap& m) {
 
 class BackOfficeOnX : public PelmoraOnDemoSite {
   protected:
-    // The 256 bytes of a record of the data base, key and data, as the file server holds them;
-    // empty when it holds none.
-    std::string stored_record(const std::string& key) {
-        const std::string text = data_base_text();
-        const std::string padded = key + std::string(22 - key.size(), ' ');
-        const std::size_t at = text.find("\n" + padded + "\t");
-        if (at == std::string::npos) return {};
-        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        std::string data;
-        if (!tools::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
-        return padded + data;
-    }
     // Types the keys and waits for the screen the test names.
     std::optional<TouchMap> type_then(const std::string& keys,
                                       const std::function<bool(const TouchMap&)>& shown) {
@@ -92,7 +72,7 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
         },
         kScreenLimitMs))
         << "the out-of-stock list does not hold 11001";
-    EXPECT_GT(word_at(list, 202), 0);  // the item's place in the item index
+    EXPECT_GT(record_word(list, 202), 0);  // the item's place in the item index
 
     // Choice 13: server 1001's report slip on the receipt printer.
     ASSERT_TRUE(type_then("13", [](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
@@ -108,71 +88,16 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
         << receipt_tape();
     keep_screenshot("pelmora_x_back_office_report");
     const std::string tape = receipt_tape();
-    std::vector<std::string> printed;
-    for (std::size_t at = tape.find(" 1001 SMITH JO"); at < tape.size();) {
-        const std::size_t end = tape.find('\n', at);
-        printed.push_back(tape.substr(at, end - at));
-        if (end == std::string::npos || printed.back() == "-------- cut --------") break;
-        at = end + 1;
-    }
+    const std::vector<std::string> printed = slip_lines(tape, " 1001 SMITH JO");
     const std::string record = stored_record("191001");
     ASSERT_EQ(record.size(), 256u);
-    auto hhmm = [](std::int16_t v) {
-        char text[12];
-        std::snprintf(text, sizeof text, "%2d:%02d", v / 100, v % 100);
-        if (v / 100 == 0) text[0] = text[1] = ' ';
-        return std::string(text);
-    };
-    auto mmdd = [](std::int16_t v) {
-        char text[12];
-        std::snprintf(text, sizeof text, "%2d/%02d", v / 100, v % 100);
-        return std::string(text);
-    };
-    const std::time_t now = std::time(nullptr);
-    char today[7];
-    std::strftime(today, sizeof today, "%m%d%y", std::localtime(&now));
     ASSERT_FALSE(printed.empty());
     const std::string header = printed[0];
     ASSERT_EQ(header.size(), 26u) << header;
     EXPECT_EQ(header[16], ':');
-    EXPECT_EQ(header.substr(20, 6), today);
+    EXPECT_EQ(header.substr(20, 6), today_mmddyy());
     // 1001 is on the clock since 08:00 with no sales: every amount is 0 and shows none.
-    const std::vector<std::string> expected = {
-        header,
-        "--------------------------",
-        " CASH Tendered",
-        "  Change",
-        "      NET Cash",
-        "  Charge Tips",
-        "  Bk Card Srv Fee",
-        "      CASH Due",
-        " CHARGES:",
-        "  Outside [MC, etc",
-        "  Inside [House]",
-        "  Adjustments",
-        "  Gift Certificate",
-        "  Miscellaneous",
-        "  Banking Entries",
-        "  Room Charges",
-        "  Coupons",
-        "      TOTAL Charge",
-        "         TOTAL Due",
-        "",
-        "  Cash   Media",
-        "  Charge Media +",
-        "     Meals, Etc -",
-        "               -----------",
-        "         RECEIPTS",
-        "",
-        "  SALES",
-        "  TIPS   Reported",
-        "",
-        "Time DAY  " + hhmm(word_at(record, 240)),
-        "Time  In " + hhmm(word_at(record, 244)) + " " + mmdd(word_at(record, 248)),
-        "Time Out " + hhmm(word_at(record, 246)) + " " + mmdd(word_at(record, 250)),
-        "Time Worked   " + hhmm(word_at(record, 242)),
-        "-------- cut --------",
-    };
+    const std::vector<std::string> expected = checkout_slip(header, "", record);
     EXPECT_EQ(printed, expected) << tape;
     // Enter on an empty number goes back to the menu.
     ASSERT_TRUE(enter_then(menu_shown)) << diagnostics();

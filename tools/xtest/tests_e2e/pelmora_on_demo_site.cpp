@@ -9,12 +9,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
 #include <fstream>
+#include <sstream>
 
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
+#include "tools/dbtool/db_text.h"
 
 namespace pos::xtest {
 
@@ -305,6 +306,17 @@ std::string PelmoraOnDemoSite::data_base_text() {
     std::stringstream s;
     s << std::ifstream(text).rdbuf();
     return s.str();
+}
+
+std::string PelmoraOnDemoSite::stored_record(const std::string& key) {
+    const std::string text = data_base_text();
+    const std::string padded = key + std::string(22 - key.size(), ' ');
+    const std::size_t at = text.find("\n" + padded + "\t");
+    if (at == std::string::npos) return {};
+    const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
+    std::string data;
+    if (!tools::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
+    return padded + data;
 }
 
 std::string PelmoraOnDemoSite::receipt_tape() {

@@ -131,6 +131,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // The site's data base as the site tool prints it, a line per record (the key, the record
     // number, a flag, the data bytes), read from a copy: the file server keeps the files open.
     std::string data_base_text();
+    // The 256 bytes of a record of the data base, key and data, as the file server holds them;
+    // empty when it holds none.
+    std::string stored_record(const std::string& key);
     // false (a fixture sets it before SetUp runs): the receipt printer has no paper (CTS off), so
     // the load's print fails and the load says "Printer Not Ready !!", a box to type at.
     bool receipt_paper = true;

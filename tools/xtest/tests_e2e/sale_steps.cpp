@@ -1,6 +1,8 @@
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 
 #include "platform/testsupport/temp_site.h"
 
@@ -165,6 +167,80 @@ std::filesystem::path find_without_case(const std::filesystem::path& dir, const 
         if (lower(e.path().filename().string()) == lower(name)) return e.path();
     }
     return dir / name;
+}
+
+std::int16_t record_word(const std::string& record, std::size_t at) {
+    return static_cast<std::int16_t>(static_cast<unsigned char>(record[at]) |
+                                     (static_cast<unsigned char>(record[at + 1]) << 8));
+}
+
+std::vector<std::string> slip_lines(const std::string& tape, const std::string& first) {
+    std::vector<std::string> printed;
+    std::size_t at = tape.find(first);
+    while (at != std::string::npos && at < tape.size()) {
+        const std::size_t end = tape.find('\n', at);
+        printed.push_back(tape.substr(at, end - at));
+        if (end == std::string::npos || printed.back() == "-------- cut --------") break;
+        at = end + 1;
+    }
+    return printed;
+}
+
+std::vector<std::string> checkout_slip(const std::string& header, const std::string& tips,
+                                       const std::string& time_record) {
+    auto hhmm = [](std::int16_t v) {
+        char text[12];
+        std::snprintf(text, sizeof text, "%2d:%02d", v / 100, v % 100);
+        if (v / 100 == 0) text[0] = text[1] = ' ';
+        return std::string(text);
+    };
+    auto mmdd = [](std::int16_t v) {
+        char text[12];
+        std::snprintf(text, sizeof text, "%2d/%02d", v / 100, v % 100);
+        return std::string(text);
+    };
+    const std::string& r = time_record;
+    return {header,
+            "--------------------------",
+            " CASH Tendered",
+            "  Change",
+            "      NET Cash",
+            "  Charge Tips",
+            "  Bk Card Srv Fee",
+            "      CASH Due",
+            " CHARGES:",
+            "  Outside [MC, etc",
+            "  Inside [House]",
+            "  Adjustments",
+            "  Gift Certificate",
+            "  Miscellaneous",
+            "  Banking Entries",
+            "  Room Charges",
+            "  Coupons",
+            "      TOTAL Charge",
+            "         TOTAL Due",
+            "",
+            "  Cash   Media",
+            "  Charge Media +",
+            "     Meals, Etc -",
+            "               -----------",
+            "         RECEIPTS",
+            "",
+            "  SALES",
+            tips.empty() ? "  TIPS   Reported" : "  TIPS   Reported   " + tips,
+            "",
+            "Time DAY  " + hhmm(record_word(r, 240)),
+            "Time  In " + hhmm(record_word(r, 244)) + " " + mmdd(record_word(r, 248)),
+            "Time Out " + hhmm(record_word(r, 246)) + " " + mmdd(record_word(r, 250)),
+            "Time Worked   " + hhmm(record_word(r, 242)),
+            "-------- cut --------"};
+}
+
+std::string today_mmddyy() {
+    const std::time_t now = std::time(nullptr);
+    char today[7];
+    std::strftime(today, sizeof today, "%m%d%y", std::localtime(&now));
+    return today;
 }
 
 }  // namespace pos::xtest

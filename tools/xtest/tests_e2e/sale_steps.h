@@ -4,6 +4,7 @@
 // test's SaleScript, so that a change of the site's keys is a change of one table.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -98,5 +99,19 @@ std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file);
 // The file of `dir` whose name is `name` without regard to case (the site's programs name their
 // files in either case); `dir`/`name` when there is none.
 std::filesystem::path find_without_case(const std::filesystem::path& dir, const std::string& name);
+
+// A 16-bit word of a record image (little-endian).
+std::int16_t record_word(const std::string& record, std::size_t at);
+// The lines of a printed slip on a printer's tape, from the first line that begins with `first`
+// through its cut ("-------- cut --------"); empty when no such line.
+std::vector<std::string> slip_lines(const std::string& tape, const std::string& first);
+// An employee's checkout slip as its layout has it, on the printer's text (no trailing blanks):
+// the header printed, the rule, the twenty amount lines with every amount 0 but the reported tips
+// (`tips` as printed, 8 characters, or empty), the media lines, and the lines of the time record
+// `time_record` (256 bytes): day hours, time in, time out, time worked; then the cut.
+std::vector<std::string> checkout_slip(const std::string& header, const std::string& tips,
+                                       const std::string& time_record);
+// Today's date as MMDDYY.
+std::string today_mmddyy();
 
 }  // namespace pos::xtest

@@ -7,8 +7,6 @@
 // Pictures: pelmora_x_clock_*.png.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -16,7 +14,6 @@
 
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
-#include "tools/dbtool/db_text.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -33,25 +30,7 @@ int queued_of_kind(const std::string& queue, char kind) {
     return n;
 }
 
-std::int16_t word_at(const std::string& record, std::size_t at) {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(record[at]) |
-                                     (static_cast<unsigned char>(record[at + 1]) << 8));
-}
-
-class TimeClockOnX : public PelmoraOnDemoSite {
-  protected:
-    // The 256 bytes of a record of the data base, key and data, as the file server holds them.
-    std::string stored_record(const std::string& key) {
-        const std::string text = data_base_text();
-        const std::string padded = key + std::string(22 - key.size(), ' ');
-        const std::size_t at = text.find("\n" + padded + "\t");
-        if (at == std::string::npos) return {};
-        const std::string line = text.substr(at + 1, text.find('\n', at + 1) - at - 1);
-        std::string data;
-        if (!tools::unescape_bytes(line.substr(line.rfind('\t') + 1), &data)) return {};
-        return padded + data;
-    }
-};
+class TimeClockOnX : public PelmoraOnDemoSite {};
 
 TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
@@ -69,11 +48,11 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
             record = stored_record("191004");
-            return record.size() == 256 && word_at(record, 82) == 0 && word_at(record, 246) == 0;
+            return record.size() == 256 && record_word(record, 82) == 0 && record_word(record, 246) == 0;
         },
         kScreenLimitMs))
         << "the time record is not clocked in";
-    EXPECT_EQ(word_at(stored_record("191004            0002"), 84), 1);
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 1);
 
     // The next sign-on reaches the orders; Time Out clocks out.
     ASSERT_TRUE(sign_on(*driver, server)) << diagnostics();
@@ -106,16 +85,16 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
             record = stored_record("191004");
-            return record.size() == 256 && word_at(record, 82) == 1;
+            return record.size() == 256 && record_word(record, 82) == 1;
         },
         kScreenLimitMs))
         << "the time record is not clocked out";
-    EXPECT_GT(word_at(record, 246) + word_at(record, 250), 0);
-    EXPECT_EQ(word_at(record, 252), 1);  // the day ended
-    EXPECT_GE(word_at(record, 242), 0);
-    EXPECT_EQ(word_at(record, 230), 500);  // declared 5.00
-    EXPECT_EQ(word_at(stored_record("191004            0002"), 84), 0);
-    EXPECT_EQ(word_at(stored_record("191004            0002"), 98), 500);
+    EXPECT_GT(record_word(record, 246) + record_word(record, 250), 0);
+    EXPECT_EQ(record_word(record, 252), 1);  // the day ended
+    EXPECT_GE(record_word(record, 242), 0);
+    EXPECT_EQ(record_word(record, 230), 500);  // declared 5.00
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 0);
+    EXPECT_EQ(record_word(stored_record("191004            0002"), 98), 500);
     std::string queue;
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
@@ -134,75 +113,17 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
         [&] { return receipt_tape().find("-------- cut --------") != std::string::npos; }, kScreenLimitMs))
         << receipt_tape();
     const std::string tape = receipt_tape();
-    const std::size_t from = tape.find(" 1004 GREEN SA");
-    ASSERT_NE(from, std::string::npos) << tape;
-    std::vector<std::string> printed;
-    for (std::size_t at = from; at < tape.size();) {
-        const std::size_t end = tape.find('\n', at);
-        printed.push_back(tape.substr(at, end - at));
-        if (end == std::string::npos || printed.back() == "-------- cut --------") break;
-        at = end + 1;
-    }
-    auto hhmm = [](std::int16_t v) {
-        char text[6];
-        std::snprintf(text, sizeof text, "%2d:%02d", v / 100, v % 100);
-        if (v / 100 == 0) text[0] = text[1] = ' ';
-        return std::string(text);
-    };
-    auto mmdd = [](std::int16_t v) {
-        char text[6];
-        std::snprintf(text, sizeof text, "%2d/%02d", v / 100, v % 100);
-        return std::string(text);
-    };
-    const std::time_t now = std::time(nullptr);
-    char today[7];
-    std::strftime(today, sizeof today, "%m%d%y", std::localtime(&now));
-    ASSERT_FALSE(printed.empty());
+    const std::vector<std::string> printed = slip_lines(tape, " 1004 GREEN SA");
+    ASSERT_FALSE(printed.empty()) << tape;
     const std::string header = printed[0];
     ASSERT_EQ(header.size(), 26u) << header;
     EXPECT_EQ(header.substr(0, 14), " 1004 GREEN SA");
     EXPECT_EQ(header[16], ':');
-    EXPECT_EQ(header.substr(20, 6), today);
-    const std::vector<std::string> expected = {
-        header,
-        "--------------------------",
-        " CASH Tendered",
-        "  Change",
-        "      NET Cash",
-        "  Charge Tips",
-        "  Bk Card Srv Fee",
-        "      CASH Due",
-        " CHARGES:",
-        "  Outside [MC, etc",
-        "  Inside [House]",
-        "  Adjustments",
-        "  Gift Certificate",
-        "  Miscellaneous",
-        "  Banking Entries",
-        "  Room Charges",
-        "  Coupons",
-        "      TOTAL Charge",
-        "         TOTAL Due",
-        "",
-        "  Cash   Media",
-        "  Charge Media +",
-        "     Meals, Etc -",
-        "               -----------",
-        "         RECEIPTS",
-        "",
-        "  SALES",
-        "  TIPS   Reported     5.00",
-        "",
-        "Time DAY  " + hhmm(word_at(record, 240)),
-        "Time  In " + hhmm(word_at(record, 244)) + " " + mmdd(word_at(record, 248)),
-        "Time Out " + hhmm(word_at(record, 246)) + " " + mmdd(word_at(record, 250)),
-        "Time Worked   " + hhmm(word_at(record, 242)),
-        "-------- cut --------",
-    };
-    EXPECT_EQ(printed, expected) << tape;
+    EXPECT_EQ(header.substr(20, 6), today_mmddyy());
+    EXPECT_EQ(printed, checkout_slip(header, "    5.00", record)) << tape;
     const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
     std::filesystem::create_directories(kept);
-    std::ofstream(kept / "checkout_slip_x.txt") << tape.substr(from);
+    std::ofstream(kept / "checkout_slip_x.txt") << tape.substr(tape.find(" 1004 GREEN SA"));
 }
 
 }  // namespace

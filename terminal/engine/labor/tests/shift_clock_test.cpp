@@ -12,6 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
+#include "terminal/engine/labor/tests/time_record_checks.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
@@ -122,12 +123,7 @@ class ShiftClockTest : public EngineTest {
 
 TEST_F(ShiftClockTest, AClockInStartsTheShiftAndClocksTheOperatorIn) {
     ASSERT_EQ(clock_in(), 1);
-    EXPECT_EQ(time_word(244), 1000);
-    EXPECT_EQ(time_word(248), 301);
-    EXPECT_EQ(time_word(246), 0);
-    EXPECT_EQ(time_word(250), 0);
-    EXPECT_EQ(time_word(82), 0);
-    EXPECT_EQ(time_word(84), 5);      // Friday
+    testing::expect_clocked_in(peer.record(kTimeKey).data(), 1000, 301, 5);  // Friday
     EXPECT_EQ(time_word(214), 2);     // the primary job worked
     EXPECT_EQ(time_long(210), 1250);  // at the primary rate
     // Another day of the same week: the day starts at 0, the week keeps its hours.

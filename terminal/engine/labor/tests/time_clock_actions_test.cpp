@@ -15,6 +15,7 @@
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/items/special_functions.h"
+#include "terminal/engine/labor/tests/time_record_checks.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/print_tape.h"
@@ -148,12 +149,7 @@ TEST_F(ManagerClockTest, TimClocksTheOperatorInAndOutUnderAManagersApproval) {
     clock_in_out(engine);
     EXPECT_EQ(texts_of(shell::REQ_ASK_OK_CANCEL).substr(0, 21), "[Now OFF->ON  Allowed");
     ASSERT_EQ(writes(), 1);
-    EXPECT_EQ(time_word(244), 1000);
-    EXPECT_EQ(time_word(248), 301);
-    EXPECT_EQ(time_word(246), 0);
-    EXPECT_EQ(time_word(250), 0);
-    EXPECT_EQ(time_word(82), 0);
-    EXPECT_EQ(time_word(84), 5);  // Friday
+    testing::expect_clocked_in(peer.record(kTimeKey).data(), 1000, 301, 5);  // Friday
     EXPECT_EQ(time_word(242), 0);
     EXPECT_EQ(time_long(230), 0);
     EXPECT_EQ(time_long(234), 0);
