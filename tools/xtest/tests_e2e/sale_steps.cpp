@@ -227,7 +227,7 @@ std::vector<std::string> checkout_slip(const std::string& header, const std::str
             "         RECEIPTS",
             "",
             "  SALES",
-            tips.empty() ? "  TIPS   Reported" : "  TIPS   Reported   " + tips,
+            tips.empty() ? "  TIPS   Reported" : "  TIPS   Reported " + tips,
             "",
             "Time DAY  " + hhmm(record_word(r, 240)),
             "Time  In " + hhmm(record_word(r, 244)) + " " + mmdd(record_word(r, 248)),
