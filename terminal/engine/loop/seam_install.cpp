@@ -280,8 +280,7 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("summarize_tips_report", {report});
         summarize_tips_report_run(en, report);
     };
-    // The back office's (the back-office room's): its menu, the employee report, the field form
-    // and the out-of-stock toggle of the "86" mode.
+    // The back office's (the back-office room's): its menu, the employee report and the field form.
     order_seams(e).run_back_office_menu = [](Engine& en, std::int16_t& loaded) {
         en.seams.log.record("run_back_office_menu", {});
         run_back_office_menu_run(en, loaded);
@@ -295,10 +294,6 @@ void install_engine_seams(Engine& e) {
                                               std::int16_t& result) {
         en.seams.log.record("edit_record_fields", {mode, count});
         edit_record_fields_run(en, mode, fields, count, record, result);
-    };
-    item_seams(e).toggle_item_code_list_entry = [](Engine& en, std::int16_t& handled) {
-        en.seams.log.record("toggle_item_code_list_entry", {});
-        toggle_item_code_list_entry_run(en, handled);
     };
     // The labor room's `*Tim`: the signed-on operator clocked in or out under a manager's approval.
     item_seams(e).clock_in_out = [](Engine& en) {

@@ -35,13 +35,12 @@ TEST_F(OperatorLevelOnX, OnlyTheManagersLevelNineOffersTheManagersEditsKey) {
     ASSERT_TRUE(manager) << diagnostics();
     keep_screenshot("pelmora_x_level_manager_prompt");
     ASSERT_TRUE(driver->touch(*manager_edits_key(*manager))) << diagnostics();
-    // The notice stands on the prompt line in place of the prompt's text; the keys stay.
-    const auto told = driver->wait_for_change(manager->generation, [](const TouchMap& m) {
-        return field_shows(m, "Not available yet") && m.key("Reports") != nullptr && manager_edits_key(m);
+    // The key opens the back-office menu; CLEAR leaves it.
+    const auto menu = driver->wait_for_change(manager->generation, [](const TouchMap& m) {
+        return field_shows(m, "ENTER EDIT Option") && m.key("CLEAR") != nullptr;
     });
-    ASSERT_TRUE(told) << diagnostics();
-    ASSERT_NE(told->key("CLEAR"), nullptr) << diagnostics();
-    ASSERT_TRUE(driver->touch(*told->key("CLEAR"))) << diagnostics();
+    ASSERT_TRUE(menu) << diagnostics();
+    ASSERT_TRUE(driver->touch(*menu->key("CLEAR"))) << diagnostics();
 
     ASSERT_TRUE(sign_on(*driver, SaleScript{"1001", "", {}, ""})) << diagnostics();
     const auto server = driver->wait_for(order_prompt_keys);
