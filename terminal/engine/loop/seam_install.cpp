@@ -280,7 +280,7 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("summarize_tips_report", {report});
         summarize_tips_report_run(en, report);
     };
-    // The back office's (the back-office room's): its menu, the employee report and the field form.
+    // The back office's (the back-office room's): its menu and the employee report.
     order_seams(e).run_back_office_menu = [](Engine& en, std::int16_t& loaded) {
         en.seams.log.record("run_back_office_menu", {});
         run_back_office_menu_run(en, loaded);
@@ -288,12 +288,6 @@ void install_engine_seams(Engine& e) {
     order_seams(e).print_employee_report = [](Engine& en) {
         en.seams.log.record("print_employee_report", {});
         print_employee_report_run(en);
-    };
-    scanning_seams(e).edit_record_fields = [](Engine& en, std::int16_t mode, const RecordField* fields,
-                                              std::int16_t count, std::uint8_t* record,
-                                              std::int16_t& result) {
-        en.seams.log.record("edit_record_fields", {mode, count});
-        edit_record_fields_run(en, mode, fields, count, record, result);
     };
     // The labor room's `*Tim`: the signed-on operator clocked in or out under a manager's approval.
     item_seams(e).clock_in_out = [](Engine& en) {
