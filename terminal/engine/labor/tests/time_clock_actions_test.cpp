@@ -278,12 +278,7 @@ TEST_F(ManagerClockTest, ChoiceTwelveClocksTheEmployeeOnAndStartsTheSalesDay) {
                "0301"
                "\x14");
     EXPECT_TRUE(boxed("Now OFF->ON  Allowed"));
-    EXPECT_EQ(time_word(244), 830);
-    EXPECT_EQ(time_word(248), 301);
-    EXPECT_EQ(time_word(246), 0);
-    EXPECT_EQ(time_word(250), 0);
-    EXPECT_EQ(time_word(82), 0);
-    EXPECT_EQ(time_word(84), 5);
+    testing::expect_clocked_in(peer.record(kTimeKey).data(), 830, 301, 5);
     EXPECT_EQ(time_word(242), 0);
     EXPECT_EQ(time_long(230), 0);
     EXPECT_EQ(time_long(234), 0);
