@@ -38,6 +38,9 @@ bool is_blank(char c) {
 }  // namespace
 
 fs::path resolve_frame_file(std::string_view windows_name) {
+    // A name padded to its field ("TIME.QUE   ") names the file without its trailing blanks, as
+    // the site's own file system took it.
+    while (!windows_name.empty() && windows_name.back() == ' ') windows_name.remove_suffix(1);
     if (windows_name.empty()) return {};
     std::string name(windows_name);
     const bool absolute = is_drive_path(name) || name.front() == '\\' || name.front() == '/';

@@ -104,6 +104,7 @@ constexpr BuiltInText kTexts[] = {
     {130, "  TIME   Worked     "},
     {132, "Display Ck"},
     {133, "Re-Try"},
+    {134, "NO Entries-This Sort"},
     {136, "EDIT Ck#, Hd, Vd, Rv"},
     {137, "Split Checks"},
     {138, "NO Tax  on"},
@@ -170,6 +171,7 @@ constexpr BuiltInText kTexts[] = {
     {240, "   DLLS USA  $$$$$.$"},
     {245, "Cash CHANGE 12345678"},
     {246, "FdSt CHANGE 12345678"},
+    {247, "****************************************"},
     {249, " ********* DUPLICATE   Receipt ******** "},
     // The manager's report menu: a row per report, its number first.
     {251, "01 ORDERS   Now open"},

@@ -69,8 +69,6 @@ enum class SeamRoom : std::size_t {
     kReports,
     kOrders,
     kTender,
-    kLabor,
-    kBackoffice,
     kLoop,
     kCount
 };

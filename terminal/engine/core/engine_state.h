@@ -133,7 +133,8 @@ struct OrderState {
     char order_source = ' ';  // 'K' while an order is replayed from the order host
     std::int16_t review_flag = 0;
     std::uint8_t reviewed_terminal = 0;
-    std::uint8_t queue_selector[2] = {0, 0};
+    // The employee whose time-queue records are read: a 16-bit number, low byte first.
+    std::uint8_t time_queue_employee[2] = {0, 0};
     std::int16_t order_transfer = 0;
     std::int16_t tender_mode = 0;  // 1 while the tender screen runs
     std::int16_t preselected_check = 0;

@@ -60,6 +60,9 @@ constexpr int kEntryLabel = 12;
 constexpr std::uint8_t kNextKey = 14;
 constexpr std::uint8_t kEnterKey = 13;
 constexpr int kEntryWidth = 4;
+constexpr char kTimeMask[] = "MMHH";
+constexpr char kDateMask[] = "mmdd";
+constexpr int kCorrectionLabelAt = 10;
 
 std::int16_t record_word(const std::uint8_t* r, std::size_t at) {
     return platform::get_i16(r + at);
@@ -155,25 +158,19 @@ void show_time_record_body(Engine& e, std::int16_t kind) {
     display_text_line4(e, a, kLine4);
 }
 
-void enter_clock_time_or_date_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
-                                   std::int16_t& status) {
-    const std::uint8_t* r = e.state.server.record;
-    const bool off_shift = record_word(r, tr::kTimeOut) + record_word(r, tr::kDateOut) > 0;
-    const bool for_time_in = off_shift || value == kAsksTimeIn;
-    const bool date = kind == 2;
-    const std::int16_t prompt =
-        static_cast<std::int16_t>((for_time_in ? kTimeInPrompt : kTimeOutPrompt) + (date ? 1 : 0));
+// The entry of a time (HHMM) or a date (MMDD) with the prompt line given; a time shows `label`
+// and "HH:MM mm/dd" on line 1 first, and the value entered goes into that line. Key 14 takes
+// the clock's time or date; an empty entry ended by another key than Enter cancels.
+void enter_hhmm_or_mmdd(Engine& e, bool date, std::int16_t label, const char* prompt_line, std::uint8_t& key,
+                        std::int16_t& value, std::int16_t& status) {
     if (!date) {
         char line1[kLine1];
         std::memset(line1, ' ', sizeof line1);
-        get_message_text(e, for_time_in ? kTimeInMessage : kTimeOutMessage, kEntryLabel, line1);
+        get_message_text(e, label, kEntryLabel, line1);
         std::memcpy(line1 + kEntryLine1At, kEntryTemplate, sizeof kEntryTemplate - 1);
         display_text(e, line1, kLine1);
     }
     for (;;) {
-        char prompt_line[kPromptLine];
-        std::memset(prompt_line, ' ', sizeof prompt_line);
-        get_message_text(e, prompt, kShortLine, prompt_line);
         show_prompt_text(e, prompt_line, kPromptLine);
         char text[kEntryWidth];
         std::int16_t length = 0;
@@ -207,6 +204,34 @@ void enter_clock_time_or_date_body(Engine& e, std::int16_t kind, std::uint8_t& k
     }
 }
 
+void enter_clock_time_or_date_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                                   std::int16_t& status) {
+    const std::uint8_t* r = e.state.server.record;
+    const bool off_shift = record_word(r, tr::kTimeOut) + record_word(r, tr::kDateOut) > 0;
+    const bool for_time_in = off_shift || value == kAsksTimeIn;
+    const bool date = kind == 2;
+    const std::int16_t prompt =
+        static_cast<std::int16_t>((for_time_in ? kTimeInPrompt : kTimeOutPrompt) + (date ? 1 : 0));
+    char prompt_line[kPromptLine];
+    std::memset(prompt_line, ' ', sizeof prompt_line);
+    get_message_text(e, prompt, kShortLine, prompt_line);
+    enter_hhmm_or_mmdd(e, date, for_time_in ? kTimeInMessage : kTimeOutMessage, prompt_line, key, value,
+                       status);
+}
+
+// A correction's entry: the mask and, at column 10, "Time In" (value 1) or "Time Out" on the
+// prompt line.
+void enter_time_or_date_body(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                             std::int16_t& status) {
+    const bool date = kind == 2 || kind == 4;
+    const std::int16_t label = value == 2 ? kTimeOutMessage : kTimeInMessage;
+    char prompt_line[kPromptLine];
+    std::memset(prompt_line, ' ', sizeof prompt_line);
+    std::memcpy(prompt_line, date ? kDateMask : kTimeMask, 4);
+    get_message_text(e, label, kPromptLine - kCorrectionLabelAt, prompt_line + kCorrectionLabelAt);
+    enter_hhmm_or_mmdd(e, date, label, prompt_line, key, value, status);
+}
+
 }  // namespace time_record_parts
 }  // namespace
 
@@ -217,6 +242,11 @@ void show_time_record(Engine& e, std::int16_t kind) {
 void enter_clock_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
                               std::int16_t& status) {
     time_record_parts::enter_clock_time_or_date_body(e, kind, key, value, status);
+}
+
+void enter_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                        std::int16_t& status) {
+    time_record_parts::enter_time_or_date_body(e, kind, key, value, status);
 }
 
 }  // namespace pos::engine

@@ -18,4 +18,10 @@ void show_time_record(Engine& e, std::int16_t kind);
 void enter_clock_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
                               std::int16_t& status);
 
+// A correction of a time-and-attendance record: kind 1 time in, 2 date in, 3 time out, 4 date
+// out; value brings 1 (a time-in correction) or 2 (a time-out correction) and returns the entered
+// value; status 0 entered, 1 cancelled. Entry and limits as enter_clock_time_or_date.
+void enter_time_or_date(Engine& e, std::int16_t kind, std::uint8_t& key, std::int16_t& value,
+                        std::int16_t& status);
+
 }  // namespace pos::engine

@@ -16,7 +16,7 @@ constexpr std::size_t kFileName = 11;
 constexpr std::size_t kExchangedRecord = 132;
 constexpr std::int16_t kCloseOpenOrder = 2;
 constexpr std::int16_t kReviewing = 1;
-constexpr std::uint8_t kQueueTransfer = 23;
+constexpr std::uint8_t kReadTimeQueue = 23;
 
 std::int16_t check_open_order_reply(Engine& e, const void* data) {
     ServerLink& s = e.state.server;
@@ -99,9 +99,9 @@ void server_file_request(Engine& e, std::uint16_t function, std::uint16_t record
     std::uint8_t header[type2_header::kSize];
     build_type2_header(e, header, function, record);
     header[type2_header::kSubfun] = o.review_flag == kReviewing ? o.reviewed_terminal : 0;
-    if (function == kQueueTransfer) {
-        header[type2_header::kSubfun] = o.queue_selector[0];
-        header[type2_header::kFlag] = o.queue_selector[1];
+    if (function == kReadTimeQueue) {
+        header[type2_header::kSubfun] = o.time_queue_employee[0];
+        header[type2_header::kFlag] = o.time_queue_employee[1];
     }
     char data[kFileName + 1];
     std::memcpy(data, name, kFileName);
@@ -116,9 +116,29 @@ void server_file_request(Engine& e, std::uint16_t function, std::uint16_t record
             out = 2;
         else
             out = host_succeeded(r) ? 0 : 1;
-        if (reply_rec_no(s) != record) out = 1;
+        // A time-queue read answers with the position of the record it found.
+        if (function != kReadTimeQueue && reply_rec_no(s) != record) out = 1;
         s.last_reply_length = platform::get_u16(s.reply_header + type2_header::kReplyLength);
         if (out != 1 || static_cast<std::int16_t>(reply_rec_no(s)) <= 0) break;
+    }
+}
+
+void send_server_file_message(Engine& e, std::uint16_t function, std::uint16_t record, const void* data,
+                              std::uint16_t length, std::int16_t& out) {
+    ServerLink& s = e.state.server;
+    std::uint8_t header[type2_header::kSize];
+    build_type2_header(e, header, function, record);
+    out = 1;
+    for (int attempt = 0; attempt < kRequestAttempts && out == 1; ++attempt) {
+        s.reply_header[type2_header::kFlag] = 0;
+        std::uint16_t r = e.bridge.bios_host_request8(header, data, length, s.reply_header, s.reply);
+        if (!host_succeeded(r))
+            out = 1;
+        else if (s.reply_header[type2_header::kFlag] == type2_header::kFlagRefused)
+            out = 2;
+        else
+            out = 0;
+        s.last_reply_length = platform::get_u16(s.reply_header + type2_header::kReplyLength);
     }
 }
 

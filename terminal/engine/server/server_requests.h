@@ -27,9 +27,15 @@ void send_server_data(Engine& e, std::uint16_t function, const void* data, std::
 // takes it off its server's open-order list when the order goes back there.
 std::uint16_t send_server_message(Engine& e, std::uint16_t function, std::uint16_t length, const void* data);
 // Type 2 request for record or block r of a file named in 11 characters, at most 10 attempts:
-// out 0 ok, 1 failed, 2 refused or the data ended.
+// out 0 ok, 1 failed (or answered for another record), 2 refused or the data ended. A time-queue
+// read (function 23) carries the employee number of OrderState::time_queue_employee and is
+// answered with the position of the record found.
 void server_file_request(Engine& e, std::uint16_t function, std::uint16_t record, const char* name,
                          std::int16_t& out);
+// A Type 2 request for record r carrying `length` bytes, at most 10 attempts while it fails:
+// out 0 done, 1 failed, 2 refused.
+void send_server_file_message(Engine& e, std::uint16_t function, std::uint16_t record, const void* data,
+                              std::uint16_t length, std::int16_t& out);
 // One Type 2 request carrying a 132-byte record with rec_no = kind: out 1 when the reply does
 // not echo the kind, 2 refused, 0 done, 1 failed.
 void exchange_server_record(Engine& e, std::uint16_t function, std::uint16_t kind, const void* record,

@@ -266,7 +266,7 @@ int FileOperations::RunOrderQueueList() {
                                  kReportFolder,
                                  text::kShellExecuteError,
                                  returned_error_text(kQueueList)});
-    return LoadFileLines(tables_, kQueueListFile);
+    return LoadFileLines(tables_, kQueueListFile, kQueueListLines);
 }
 
 void FileOperations::RunInventoryMaintenance() {

@@ -21,14 +21,14 @@ constexpr int kFuelLimit = 101;
 
 }  // namespace
 
-int LoadFileLines(RecordTable& tables, std::string_view windows_path) {
+int LoadFileLines(RecordTable& tables, std::string_view windows_path, int most) {
     const auto path = resolved(windows_path);
     if (path.empty()) return 0;
     std::ifstream in(path, std::ios::binary);
     if (!in) return 0;
     int count = 0;
     std::string line;
-    while (std::getline(in, line)) {
+    while ((most <= 0 || count < most) && std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         std::array<std::uint8_t, kRecordBytes> record{};
         std::memcpy(record.data(), line.data(), std::min(line.size(), kRecordBytes));

@@ -15,10 +15,14 @@ namespace pos::shell {
 inline constexpr char kServerFileCopy[] = "C:\\POS\\RptTemp";
 inline constexpr char kFuelJournalCopy[] = "C:\\Report\\OrderQ.Seq";
 
-// Each line (cut at 128 characters, the rest of the record zeros) becomes the next record;
-// the count of lines, 0 when the file cannot be read. Records beyond the table are refused by
-// the table.
-int LoadFileLines(RecordTable& tables, std::string_view windows_path);
+// The queue list's lines that table 6 takes: the engine's check lines. The records after them
+// keep what the engine holds there (the saved order headers from 796).
+inline constexpr int kQueueListLines = 790;
+
+// Each line (cut at 128 characters, the rest of the record zeros) becomes the next record, at
+// most `most` of them (0: as many as the table takes); the count of lines loaded, 0 when the file
+// cannot be read.
+int LoadFileLines(RecordTable& tables, std::string_view windows_path, int most = 0);
 
 // Copies the file over "C:\POS\RptTemp" and loads that copy; 0 when it cannot be copied.
 int LoadServerFileLines(platform::FileSystem& fs, RecordTable& tables, std::string_view windows_path);

@@ -321,6 +321,11 @@ TEST_F(Type2Test, SendTimeQueueFindsARecordByItsNumber) {
     EXPECT_EQ(body_of(a), bytes({5, 1, 23, 0, 0, 2, 0, 7}) + file.substr(128, 128));
     a = ask(57, 1);
     EXPECT_EQ(body_of(a), bytes({5, 1, 23, 57, 0, 3, 0, 7}) + file.substr(256, 128));
+    // A name padded to its field with blanks, as the terminal sends it.
+    CTermMsg padded = t2req(5, FUN_SEND_TIME_QUEUE, 0, 0, 1, std::string("TQ.DAT     \0", 12));
+    padded.m_mesg[3] = 57;
+    t5->send(padded);
+    EXPECT_EQ(body_of(expect_frame(*t5)), bytes({5, 1, 23, 57, 0, 3, 0, 12}) + file.substr(256, 128));
     a = ask(77, 2);  // the end mark at record 5 ends the search
     EXPECT_EQ(a.m_length, 8);
     EXPECT_EQ(a.m_mesg[type2::kFlag], 2);
@@ -333,6 +338,10 @@ TEST_F(Type2Test, ReceiveTimeQueueStoresARecordOfAnExistingFile) {
     t5->send(t2req(5, FUN_RECEIVE_TIME_QUEUE, 0, 0, 2, name, std::string(128, 'R')));
     EXPECT_EQ(body_of(expect_frame(*t5)), answer_head(5, 24, 0, 0, 2, 20));
     EXPECT_EQ(site.read("C/Pos/TQ.DAT"), std::string(128, '.') + std::string(128, 'R'));
+    t5->send(t2req(5, FUN_RECEIVE_TIME_QUEUE, 0, 0, 1, std::string("TQ.DAT     ") + std::string(9, '\0'),
+                   std::string(128, 'S')));
+    EXPECT_EQ(body_of(expect_frame(*t5)), answer_head(5, 24, 0, 0, 1, 20));
+    EXPECT_EQ(site.read("C/Pos/TQ.DAT"), std::string(128, 'S') + std::string(128, 'R'));
 
     std::string missing = std::string("NONE.DAT") + std::string(12, '\0');
     t5->send(t2req(5, FUN_RECEIVE_TIME_QUEUE, 0, 0, 1, missing, std::string(128, 'R')));

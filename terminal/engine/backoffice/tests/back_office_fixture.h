@@ -89,22 +89,18 @@ class BackOfficeTest : public EngineTest {
     }
 
     static inline const std::pair<int, const char*> kTexts[] = {
-        {33, "SELECT function only"},  {35, "Entry not acceptable"},
-        {36, "PLUcode not in table"},  {77, "NO Employee time rcd"},
-        {208, "Enter Employee Card#"}, {213, "ENTER EDIT Option   "},
-        {214, "3 EDIT Time SCHEDULE"}, {215, "4 EDIT ALL SCHEDULES"},
-        {217, "2 EDIT  Stock 86ing "}, {218, "ENTER Product CHANGE"},
-        {219, "5 EDIT Employee Rcd "}, {299, "6 RECALL Closed Ords"},
-        {302, "14 Edit T/A Trans   "}, {303, "15 Edit T/A Trans   "},
-        {311, "17 ReleaseConcurrent"}, {312, "Release Concurrency?"},
-        {341, "OK  To VERIFY Choice"}, {450, "Employee LONG NAME  "},
-        {452, "Employee SHORT Name "}, {454, "CLASSIFICATION Code "},
-        {456, "ACCOUNTABILITY Code "}, {607, "ENTER"},
-        {798, "Enter LOANER Card#  "}, {799, "Enter Employee Card#"},
-        {809, "7 DISPLAY Host Rprts"}, {810, "10 Change Time   ON "},
-        {811, "11 Time Employee OFF"}, {812, "12 Time Employee ON "},
-        {856, "16 Re-Open Order    "}, {860, "8 PRINT   Host Rprts"},
-        {861, "9 DELETE Employee   "}, {885, "13 Print EmployeeRpt"},
+        {33, "SELECT function only"},  {35, "Entry not acceptable"},  {56, "Data Being collected"},
+        {134, "NO Entries-This Sort"}, {36, "PLUcode not in table"},  {77, "NO Employee time rcd"},
+        {208, "Enter Employee Card#"}, {213, "ENTER EDIT Option   "}, {214, "3 EDIT Time SCHEDULE"},
+        {215, "4 EDIT ALL SCHEDULES"}, {217, "2 EDIT  Stock 86ing "}, {218, "ENTER Product CHANGE"},
+        {219, "5 EDIT Employee Rcd "}, {299, "6 RECALL Closed Ords"}, {302, "14 Edit T/A Trans   "},
+        {303, "15 Edit T/A Trans   "}, {311, "17 ReleaseConcurrent"}, {312, "Release Concurrency?"},
+        {341, "OK  To VERIFY Choice"}, {450, "Employee LONG NAME  "}, {452, "Employee SHORT Name "},
+        {454, "CLASSIFICATION Code "}, {456, "ACCOUNTABILITY Code "}, {607, "ENTER"},
+        {798, "Enter LOANER Card#  "}, {799, "Enter Employee Card#"}, {809, "7 DISPLAY Host Rprts"},
+        {810, "10 Change Time   ON "}, {811, "11 Time Employee OFF"}, {812, "12 Time Employee ON "},
+        {856, "16 Re-Open Order    "}, {860, "8 PRINT   Host Rprts"}, {861, "9 DELETE Employee   "},
+        {885, "13 Print EmployeeRpt"},
     };
 
     testing::OrderPeer peer;

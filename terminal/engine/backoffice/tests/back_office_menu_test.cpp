@@ -62,8 +62,9 @@ TEST_F(BackOfficeMenuTest, ChoicesRunTheirRoutinesAndTheMenuStartsAgainAfterEach
         {"Up Arrow starts it again", std::string(kUpKey) + kClearKey, 2, nullptr, nullptr, -1},
         {"an empty entry leaves", "\r", 1, nullptr, nullptr, -1},
         {"7 does nothing", std::string("7\r") + kClearKey, 2, "7 DISPLAY Host Rprts", nullptr, -1},
-        {"14 the time transactions", std::string("14") + kClearKey, 2, "14 Edit T/A Trans   ",
-         "load_time_transactions", -1},
+        // No listing came: box 134, then the menu.
+        {"14 the time transactions", std::string("14") + kClearKey, 2, "14 Edit T/A Trans   ", nullptr, -1,
+         "Data Being collected"},
         // The time-and-attendance screen asks for the employee; CLEAR leaves it, then the menu.
         {"11 the manager's clock", std::string("11") + kClearKey + kClearKey, 2, "11 Time Employee OFF",
          nullptr, -1, "Enter Employee Card#"},

@@ -19,6 +19,7 @@
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
 #include "terminal/engine/testsupport/print_tape.h"
+#include "terminal/engine/testsupport/time_queue_peer.h"
 
 namespace pos::engine {
 namespace {
@@ -119,7 +120,7 @@ class ManagerClockTest : public EngineTest {
         return texts_of(shell::REQ_MESSAGE_BOX).find(text) != std::string::npos;
     }
 
-    testing::OrderPeer peer;
+    testing::TimeQueuePeer peer;
     std::string time_data;
     std::string sales_data;
     std::string manager_data;
@@ -343,31 +344,29 @@ TEST_F(ManagerClockTest, DownArrowStepsThePromptToTheTimeQueueFiles) {
     struct Case {
         const char* keys;
         std::int16_t terminal_mode;
-        long mode;  // 0: the employee prompt
+        const char* file;  // nullptr: the employee prompt
     } cases[] = {
-        {"\n", 0, 5},
-        {"\n\n", 0, 6},
-        {"\n", 1, 6},  // the terminal mode keeps TIME.QUE out
-        {"\n\n\n", 0, 0},
+        {"\n", 0, "TIME.QUE   "},
+        {"\n\n", 0, "TIMEQ.QUE  "},
+        {"\n", 1, "TIMEQ.QUE  "},  // the terminal mode keeps TIME.QUE out
+        {"\n\n\n", 0, nullptr},
     };
+    engine.state.terminal.number = 4;
     for (const auto& c : cases) {
-        engine.seams.log.clear();
-        const std::uint32_t notices = unbuilt_notice_count(engine);
+        peer.requests.clear();
         engine.state.labor.settings.terminal_mode = c.terminal_mode;
         off_shift();
         run_choice(11, std::string(c.keys) + "1045\x14");
-        if (c.mode == 0) {
-            EXPECT_EQ(engine.seams.log.count("edit_time_queue_file"), 0) << c.keys;
+        const auto reads = peer.requests_of(23);
+        if (c.file == nullptr) {
+            EXPECT_TRUE(reads.empty()) << c.keys;
             EXPECT_TRUE(boxed("Employee NOW --OFF--")) << c.keys;
             continue;
         }
-        ASSERT_EQ(engine.seams.log.count("edit_time_queue_file"), 1) << c.keys;
-        SeamCall call;
-        for (const auto& each : engine.seams.log.calls())
-            if (each.name == "edit_time_queue_file") call = each;
-        EXPECT_EQ(call.args, std::vector<long>{c.mode}) << c.keys;
-        EXPECT_EQ(call.text, "1045") << c.keys;
-        EXPECT_EQ(unbuilt_notice_count(engine), notices + 1) << c.keys;
+        // The file holds none of 1045's records: one read, for record 1 with the employee's number.
+        ASSERT_EQ(reads.size(), 1u) << c.keys;
+        EXPECT_EQ(reads[0].header, std::string("\x00\x04\x17\x15\x04\x01\x00\x00", 8)) << c.keys;
+        EXPECT_EQ(reads[0].data, std::string(c.file) + std::string(1, '\0')) << c.keys;
     }
 }
 

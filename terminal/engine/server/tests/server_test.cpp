@@ -336,19 +336,58 @@ TEST_F(FileRequestTest, AFailedExchangeIsNotReadAsTheLastRefusal) {
     EXPECT_EQ(out, 1);
 }
 
-TEST_F(FileRequestTest, ReviewAndQueueSelectorFillTheSubfunction) {
+TEST_F(FileRequestTest, ReviewAndTimeQueueEmployeeFillTheSubfunction) {
     reply_with(1, 0, 20);
     engine.state.order.review_flag = 1;
     engine.state.order.reviewed_terminal = 9;
     std::int16_t out = -1;
     server_file_request(engine, 20, 1, "ORDER.QUE  ", out);
-    engine.state.order.queue_selector[0] = 4;
-    engine.state.order.queue_selector[1] = 6;
+    engine.state.order.time_queue_employee[0] = 4;
+    engine.state.order.time_queue_employee[1] = 6;
     server_file_request(engine, 23, 1, "ORDER.QUE  ", out);
     ASSERT_EQ(headers.size(), 2u);
     EXPECT_EQ(headers[0][3], 9);
     EXPECT_EQ(headers[1][3], 4);
     EXPECT_EQ(headers[1][4], 6);
+}
+
+TEST_F(FileRequestTest, ATimeQueueReadIsAnsweredWithThePositionFound) {
+    reply_with(1, 6, 136);  // record 7 found from record 1 on
+    std::int16_t out = -1;
+    server_file_request(engine, 23, 1, "TIME.QUE   ", out);
+    EXPECT_EQ(out, 0);
+    EXPECT_EQ(headers.size(), 1u);
+    EXPECT_EQ(platform::get_u16(engine.state.server.reply_header + 5), 7);
+    reply_with(1, 6, 136);
+    server_file_request(engine, 12, 1, "TITLE1.DOC ", out);  // any other file: asked again
+    EXPECT_EQ(out, 1);
+}
+
+TEST_F(FileRequestTest, AMessageOfItsOwnLengthForARecord) {
+    engine.state.terminal.number = 4;
+    const std::string data = std::string("TIME.QUE   ") + std::string(9, '\0') + std::string(128, 'R');
+    struct Case {
+        std::uint8_t flag;
+        std::uint16_t result;
+        std::int16_t out;
+        std::size_t attempts;
+    };
+    const Case cases[] = {
+        {1, shell::kHostDone, 0, 1},
+        {2, shell::kHostDone, 2, 1},
+        {1, shell::kHost8NotDone, 1, static_cast<std::size_t>(kRequestAttempts)},
+    };
+    for (const Case& c : cases) {
+        headers.clear();
+        names.clear();
+        reply_with(c.flag, 0, 8, c.result);
+        std::int16_t out = -1;
+        send_server_file_message(engine, 24, 9, data.data(), static_cast<std::uint16_t>(data.size()), out);
+        EXPECT_EQ(out, c.out) << int(c.flag);
+        ASSERT_EQ(headers.size(), c.attempts);
+        EXPECT_EQ(headers[0], std::string("\x00\x04\x18\x00\x00\x09\x00\x00", 8));
+        EXPECT_EQ(names[0], data);
+    }
 }
 
 TEST_F(FileRequestTest, ExchangingAJournalRecord) {

@@ -64,6 +64,20 @@ TEST_F(ListFilesTest, EachLineBecomesATableSixRecordCutAt128AndZeroFilled) {
     EXPECT_EQ(LoadFileLines(tables, "c:\\report\\none.lst"), 0);
 }
 
+TEST_F(ListFilesTest, AtMostTheLinesAskedForAreLoadedAndTheRecordsAfterThemKept) {
+    std::string listing;
+    for (int i = 1; i <= 800; ++i) listing += "line " + std::to_string(i) + "\r\n";
+    site.write("C/report/que.lst", listing);
+    const std::string saved = padded("saved order header", 128, '\0');
+    std::array<std::uint8_t, 128> record{};
+    std::memcpy(record.data(), saved.data(), 128);
+    access_record_table(tables, kTableWrite, 796, 6, record.data());
+    EXPECT_EQ(LoadFileLines(tables, "c:\\report\\que.lst", kQueueListLines), 790);
+    EXPECT_EQ(table6(tables, 790), padded("line 790", 128, '\0'));
+    EXPECT_EQ(table6(tables, 791), std::string(128, '\0'));
+    EXPECT_EQ(table6(tables, 796), saved);
+}
+
 TEST_F(ListFilesTest, AServerFileIsCopiedOverRptTempAndLoadedFromTheCopy) {
     site.write("shares/SERVER1/C/POS/RPT51", "a\r\nb\r\n");
     site.mkdir("C/POS");
