@@ -2,15 +2,20 @@
 // servers and its receipt printer: manager 9999 signs on and "Mgr~Edits" opens the back-office
 // menu. Choice 2 puts 11001 on the out-of-stock list ("008881" on the file server holds it, and
 // CLASSIC is then refused as out of stock); choice 13 prints server 1001's report slip; choice 9
-// deletes employee 1004 (both his records leave the data base). Pictures: pelmora_x_back_office_*.png.
+// deletes employee 1004 (both his records leave the data base). Choice 11 clocks server 1001 off,
+// and choice 14 lists the day's shift records through the queue list program (a stand-in that
+// lists the shift records of the queue copy) for the manager to correct 1001's time in by touch,
+// which the file server writes into ORDER.QUE, and to print. Pictures: pelmora_x_back_office_*.png.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/testsupport/poll.h"
+#include "platform/testsupport/temp_site.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -129,6 +134,109 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
     keep_screenshot("pelmora_x_back_office_out_of_stock");
     ASSERT_TRUE(refused) << diagnostics();
     EXPECT_TRUE(order_list_lines(*refused).empty());
+}
+
+// Server 1001 (on the clock since 08:00) clocked off at 09:30 today by choice 11, then his shift
+// corrected to start at 09:15 from the list of choice 14, and the list printed.
+TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
+    namespace fs = std::filesystem;
+    const fs::path queue_list = pos_dir / "TKV_QueList";
+    fs::copy_file(POS_QUEUE_LIST_STANDIN, queue_list, fs::copy_options::overwrite_existing);
+    fs::permissions(queue_list, fs::perms::owner_all, fs::perm_options::add);
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    const std::string mmdd = today_mmddyy().substr(0, 4);
+    const std::string today = mmdd.substr(0, 2) + "/" + mmdd.substr(2, 2);
+
+    // Choice 11: 1001 off at 09:30 today; the two boxes answered OK, CLEAR back to the menu.
+    ASSERT_TRUE(type_then("11", [](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
+        << diagnostics();
+    ASSERT_TRUE(type_then("1001", [](const TouchMap& m) { return prompt_has(m, "Enter TIME OUT"); }))
+        << diagnostics();
+    ASSERT_TRUE(type_then("0930", [](const TouchMap& m) { return prompt_has(m, "Enter DATE OUT"); }))
+        << diagnostics();
+    ASSERT_TRUE(driver->type(mmdd)) << diagnostics();
+    const auto allowed = driver->wait_for(load_box_shown);
+    ASSERT_TRUE(allowed && driver->touch(*allowed->button("OK"))) << diagnostics();
+    const auto verify = driver->wait_for(confirm_box_shown);
+    ASSERT_TRUE(verify && driver->touch(*verify->button("OK"))) << diagnostics();
+    const auto again = driver->wait_for([](const TouchMap& m) {
+        return prompt_has(m, "Enter Employee Card#") && m.key("CLEAR") != nullptr && !confirm_box_shown(m);
+    });
+    ASSERT_TRUE(again && driver->touch(*again->key("CLEAR"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    const auto shift_of_1001 = [&]() -> std::string {
+        const std::string queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
+        std::string found;
+        for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
+            if (queue[at + 8] == '2' && queue.compare(at + 17, 4, "1001") == 0) found = queue.substr(at, 128);
+        return found;
+    };
+    std::string shift;
+    ASSERT_TRUE(testsupport::poll_for([&] { return !(shift = shift_of_1001()).empty(); }, kScreenLimitMs))
+        << "no shift record of 1001 in ORDER.QUE";
+    EXPECT_EQ(shift.substr(75, 4), " 800");
+    EXPECT_EQ(shift.substr(80, 4), " 930");
+
+    // Choice 14: the queue list's lines; 1001's row touched, "Time In" for a new time in.
+    const auto listed = type_then("14", [](const TouchMap& m) {
+        return list_has(m, " 1001 ") && field_shows(m, "1st Select  T&A TRANSACTION");
+    });
+    keep_screenshot("pelmora_x_back_office_time_transactions");
+    ASSERT_TRUE(listed) << diagnostics();
+    const std::vector<std::string> lines = order_list_lines(*listed);
+    int row = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].find(" 1001 ") != std::string::npos) row = static_cast<int>(i) + 1;
+    ASSERT_GT(row, 0);
+    const std::string number = shift.substr(15, 1) + shift.substr(0, 4);
+    EXPECT_EQ(lines[static_cast<std::size_t>(row - 1)].substr(0, 10), number + " 1001");
+    ASSERT_TRUE(driver->touch(list_row(*listed->first("list"), row))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return field_shows(m, number + " 1001"); }))
+        << diagnostics();
+    const auto time_in = driver->wait_for([](const TouchMap& m) { return m.key("Time In") != nullptr; });
+    ASSERT_TRUE(time_in && driver->touch(*time_in->key("Time In"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "MMHH"); })) << diagnostics();
+    ASSERT_TRUE(type_then("0915", [](const TouchMap& m) { return prompt_has(m, "mmdd"); })) << diagnostics();
+    // The corrected record's line joins the list.
+    ASSERT_TRUE(type_then(mmdd, [](const TouchMap& m) { return list_has(m, "In 09:15"); })) << diagnostics();
+    keep_screenshot("pelmora_x_back_office_time_corrected");
+    std::string corrected;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] { return (corrected = shift_of_1001()).compare(75, 4, "0915") == 0; }, kScreenLimitMs))
+        << corrected;
+    EXPECT_EQ(corrected.substr(85, 4), mmdd);
+    EXPECT_EQ(corrected.substr(100, 4), "0015");
+    EXPECT_EQ(corrected[44], 'e');
+    EXPECT_EQ(corrected.substr(70, 4), "9999");
+    EXPECT_EQ(corrected.substr(0, 44), shift.substr(0, 44));
+    EXPECT_EQ(corrected.substr(79, 6), shift.substr(79, 6));
+
+    // PRINT: the stars, the clock's line, then a line per record listed.
+    const auto print = driver->wait_for([](const TouchMap& m) { return m.key("PRINT") != nullptr; });
+    ASSERT_TRUE(print && driver->touch(*print->key("PRINT"))) << diagnostics();
+    // The time out and the date out as the record holds them (the file server's numbers stand
+    // right-justified: " 930").
+    const std::string printed = "1001" + shift.substr(32, 6) + " 09:15 " + today + " " + shift.substr(80, 2) +
+                                ":" + shift.substr(82, 2) + " " + shift.substr(90, 2) + "/" +
+                                shift.substr(92, 2) + " 00:15e";
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            const std::string tape = receipt_tape();
+            const std::size_t from = tape.find(printed);
+            return from != std::string::npos && tape.find("-------- cut --------", from) != std::string::npos;
+        },
+        kScreenLimitMs))
+        << printed << "\n"
+        << receipt_tape();
+    EXPECT_NE(receipt_tape().find(std::string(40, '*')), std::string::npos);
+    const auto cleared = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
+    ASSERT_TRUE(cleared && driver->touch(*cleared->key("CLEAR"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
 }
 
 }  // namespace

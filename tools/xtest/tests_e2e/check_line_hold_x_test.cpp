@@ -15,16 +15,6 @@
 namespace pos::xtest {
 namespace {
 
-// The order line list's rows are 29 pixels high: a touch well inside row n (from 1).
-constexpr int kListRowHeight = 29;
-
-MapTarget list_row(const MapTarget& list, int n) {
-    MapTarget row = list;
-    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight, list.rect.width() / 2,
-                     kListRowHeight / 2);
-    return row;
-}
-
 TEST_F(PelmoraOnDemoSite, AHeldItemGoesToTheQueueMarkedAndTheKitchenPrintsTheOthers) {
     testsupport::SpawnedProgram sim(20000);
     ASSERT_TRUE(start_printer_simulator(sim));

@@ -19,16 +19,7 @@
 namespace pos::xtest {
 namespace {
 
-// The order line list's rows are 29 pixels high: a touch well inside row n (from 1).
-constexpr int kListRowHeight = 29;
 constexpr char kItemEntry[] = "xxxxx Item Entry";
-
-MapTarget list_row(const MapTarget& list, int n) {
-    MapTarget row = list;
-    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight,
-                     list.rect.width() / 2, kListRowHeight / 2);
-    return row;
-}
 
 bool prompt_starts(const TouchMap& m, const std::string& text) {
     return field_caption(m, top_view::kPromptLine).rfind(text, 0) == 0;

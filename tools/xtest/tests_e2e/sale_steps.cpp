@@ -34,6 +34,14 @@ std::vector<std::string> order_list_lines(const TouchMap& map) {
     return lines;
 }
 
+MapTarget list_row(const MapTarget& list, int n) {
+    constexpr int kListRowHeight = 29;
+    MapTarget row = list;
+    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight,
+                     list.rect.width() / 2, kListRowHeight / 2);
+    return row;
+}
+
 bool field_shows(const TouchMap& m, const std::string& text) {
     for (const MapTarget& t : m.targets)
         if (t.kind == "field" && t.caption.find(text) != std::string::npos) return true;

@@ -86,6 +86,8 @@ bool send_order(TouchDriver& d, const SaleScript& s);
 
 // The lines the order line list shows, as its map target tells them.
 std::vector<std::string> order_list_lines(const TouchMap& map);
+// A touch well inside row n (from 1) of the order line list, whose rows are 29 pixels high.
+MapTarget list_row(const MapTarget& list, int n);
 
 struct QueuedOrder {
     std::string number;               // bytes 20-25 of its records

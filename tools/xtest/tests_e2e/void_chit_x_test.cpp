@@ -21,20 +21,11 @@ namespace {
 
 constexpr int kReceiptType = 13;
 constexpr char kCut[] = "-------- cut --------";
-// The order line list's rows are 29 pixels high: a touch well inside row n (from 1).
-constexpr int kListRowHeight = 29;
 
 int occurrences(const std::string& text, const std::string& part) {
     int n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
-}
-
-MapTarget list_row(const MapTarget& list, int n) {
-    MapTarget row = list;
-    row.rect = QRect(list.rect.left() + 4, list.rect.top() + 4 + (n - 1) * kListRowHeight,
-                     list.rect.width() / 2, kListRowHeight / 2);
-    return row;
 }
 
 class VoidChitOnX : public PelmoraOnDemoSite {
