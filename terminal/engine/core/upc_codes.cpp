@@ -70,7 +70,8 @@ void normalize_upc_code(char* code, std::int16_t flags, std::int16_t& bad) {
 }
 
 void lookup_upc_code(Engine& e, char* code, std::int16_t& status) {
-    request(e, shell::REQ_RUN_UPC_SEEK);
+    // The buffer goes out empty: a look-up that answers nothing leaves no earlier text behind.
+    request_text(e, shell::REQ_RUN_UPC_SEEK, "", 0);
     // The answer is a text: what follows its end in the bridge's buffer is none of it.
     char answer[kCodeWidth];
     std::memset(answer, 0, sizeof answer);
@@ -81,7 +82,9 @@ void lookup_upc_code(Engine& e, char* code, std::int16_t& status) {
     std::memset(code, ' ', kCodeWidth);
     std::memcpy(code, answer, n);
     e.state.keys.current_entry_length = kCodeWidth;
-    status = 0;
+    bool blank = true;
+    for (std::size_t i = 0; i < n && blank; ++i) blank = answer[i] == ' ';
+    status = blank ? 1 : 0;
 }
 
 }  // namespace pos::engine

@@ -428,6 +428,9 @@ std::int16_t f_look_up(Call& c) {
     if (k.current_entry[0] == ';') return kFunctionFinished;
     std::int16_t status = 0;
     lookup_upc_code(c.e, k.upc_field, status);
+    // No code picked: the entry is cleared; the scanned-code path would take the key's own code
+    // for one and make a new SKU record of it.
+    if (status != 0) return kFunctionNothingEntered;
     std::memcpy(k.current_entry, k.upc_field, sizeof k.current_entry);
     return 18;
 }

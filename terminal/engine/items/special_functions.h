@@ -26,6 +26,7 @@ inline constexpr char kMnemonicRows7[kMnemonicRows][kMnemonicRowWidth + 1] = {
 // Answers.
 inline constexpr std::int16_t kFunctionDone = 1;
 inline constexpr std::int16_t kNotAFunction = 3;
+inline constexpr std::int16_t kFunctionNothingEntered = 4;  // the entry is cleared, nothing rung
 inline constexpr std::int16_t kFunctionFinished = 7;
 inline constexpr std::int16_t kFunctionLoyalty = 8;
 inline constexpr std::int16_t kFunctionPriceRefused = 9;

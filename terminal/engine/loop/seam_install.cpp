@@ -289,6 +289,20 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("print_employee_report", {});
         print_employee_report_run(en);
     };
+    // The back office's out-of-stock list: an item rung in the `*E86` mode on an empty check goes
+    // on the list or comes off it instead of onto the check.
+    item_seams(e).toggle_item_code_list_entry = [](Engine& en, std::int16_t& handled) {
+        en.seams.log.record("toggle_item_code_list_entry", {});
+        toggle_item_code_list_entry_run(en, handled);
+    };
+    // The back office's field form, which the SKU record's edit also fills when the terminal has
+    // no SKU editor window.
+    scanning_seams(e).edit_record_fields = [](Engine& en, std::int16_t mode, const RecordField* fields,
+                                              std::int16_t count, std::uint8_t* record,
+                                              std::int16_t& result) {
+        en.seams.log.record("edit_record_fields", {mode, count});
+        edit_record_fields_run(en, mode, fields, count, record, result);
+    };
     // The labor room's `*Tim`: the signed-on operator clocked in or out under a manager's approval.
     item_seams(e).clock_in_out = [](Engine& en) {
         en.seams.log.record("clock_in_out", {});

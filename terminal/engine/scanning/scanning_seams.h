@@ -1,7 +1,7 @@
-// The scanning room's seams: the routines that the SKU record edit calls and that later work builds
-// in a room above: the engine's field form, which edits a record when the window side's SKU editor
-// is off. Until it is built its hook records the call in the seam log and leaves the result as the
-// caller set it.
+// The scanning room's seams: the routines that the SKU record edit calls and that a room above
+// builds: the engine's field form (the back office's), which edits a record when the window side's
+// SKU editor is off. install_engine_seams (loop/seam_install.h) fills the hook; its default
+// records the call in the seam log and leaves the result as the caller set it.
 #pragma once
 
 #include <cstdint>

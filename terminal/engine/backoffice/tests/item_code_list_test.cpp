@@ -3,6 +3,7 @@
 #include "terminal/engine/backoffice/item_code_list.h"
 
 #include "terminal/engine/backoffice/tests/back_office_fixture.h"
+#include "terminal/engine/items/item_road.h"
 
 namespace pos::engine {
 namespace {
@@ -157,6 +158,18 @@ TEST_F(ItemCodeListTest, TheEightySixModeTogglesAnEnteredItem) {
     EXPECT_EQ(stock(1), 1);
     EXPECT_EQ(stock(2), 1);
     EXPECT_EQ(stock(4), '0');
+}
+
+// As the order screen commits an entered item: in the "86" mode on an empty check the item goes
+// on the list and no line is written.
+TEST_F(ItemCodeListTest, ACommittedItemInTheEightySixModeGoesOnTheListInsteadOfTheCheck) {
+    store_list();
+    engine.state.item.out_of_stock_edit = 1;
+    std::memcpy(engine.state.item.digits, "11001", 5);
+    commit_item_entry(engine);
+    EXPECT_EQ(slots(2), "11002 11001 ");
+    EXPECT_EQ(engine.state.check.line_count, 0);
+    EXPECT_EQ(engine.seams.log.count("add_check_line"), 0);
 }
 
 TEST_F(ItemCodeListTest, OutsideTheEightySixModeNothingIsToggled) {

@@ -395,6 +395,9 @@ TEST_F(SpecialFunctionTest, StatusesPassedUpAndTheLoyaltyAndConversionLines) {
 
     std::memcpy(engine.state.keys.current_entry, ";4000        ", 12);
     EXPECT_EQ(dispatch("*See"), 7);
+    // A look-up program that picked no code (or could not be started): nothing to look up.
+    std::memcpy(engine.state.keys.current_entry, "            ", 12);
+    EXPECT_EQ(dispatch("*See"), 4);
 
     // The conversion line: nothing without a divisor; total 10.00 + 0.83 at 50 per 100.
     std::memset(engine.state.text.work_line, ' ', sizeof engine.state.text.work_line);

@@ -165,6 +165,20 @@ TEST_F(ScannedCodeLoopTest, TheLookUpKeysCodeRingsItsItem) {
     EXPECT_EQ(columns(1, 70, 77), "    6.49");
 }
 
+// A look-up program that picked no code (or could not be started) rings nothing, and no new SKU
+// record is made for the blank code even where the terminal makes one for a code it does not find.
+TEST_F(ScannedCodeLoopTest, ALookUpThatPickedNoCodeRingsNothingAndMakesNoRecord) {
+    add_item(TestItem("11099", "*See", 0), 1);
+    engine.state.facility.loaded.own_preset_set = 1;
+    engine.state.facility.loaded.option_words[(238 - 150) / 2] = 1;  // SKU records made at the terminal
+    engine.state.facility.loaded.option_words[(250 - 150) / 2] = 0;  // by the field form
+    run(preset(1));
+    EXPECT_EQ(bridge.count(shell::REQ_RUN_UPC_SEEK), 1);
+    EXPECT_EQ(line_count(), 0);
+    EXPECT_EQ(engine.seams.log.count("edit_record_fields"), 0);
+    EXPECT_EQ(bridge.count(shell::REQ_SKU_EDIT_DIALOG), 0);
+}
+
 TEST_F(ScannedCodeLoopTest, ACodeFromTheScannerRingsItsItemOnATerminalThatReadsKeysDirectly) {
     engine.state.facility.check_service_level = 0;
     engine.state.facility.loaded.own_preset_set = 1;

@@ -233,7 +233,7 @@ TEST_F(SkuRecordEditTest, NothingIsWrittenWhenCancelledOffOrWithTheEditorOff) {
         {"editing mode 3", 3, 1, 0, 1, 0, 0},
         {"order stream on", 1, 1, 1, 1, 0, 0},
         {"editor cancelled", 1, 1, 0, 3, 1, 0},
-        // The field form is later work: it leaves the cancel it was given.
+        // CLEAR on the field form's first field cancels it.
         {"editor off: the field form", 2, 0, 0, 3, 0, 1},
     };
     for (const Case& c : cases) {
@@ -245,11 +245,31 @@ TEST_F(SkuRecordEditTest, NothingIsWrittenWhenCancelledOffOrWithTheEditorOff) {
         engine.state.facility.order_stream_option = c.stream;
         look_up_key("012345678905");
         bridge.answer(shell::REQ_SKU_EDIT_DIALOG, 0);
+        if (c.forms > 0) bridge.type("\x14");
         EXPECT_EQ(edit(1), c.result);
         EXPECT_EQ(bridge.count(shell::REQ_SKU_EDIT_DIALOG), c.dialogs);
         EXPECT_EQ(engine.seams.log.count("edit_record_fields"), c.forms);
         EXPECT_EQ(server.writes, 0);
     }
+}
+
+// Without the SKU editor the engine's field form takes the new record's fields one by one; Enter
+// on an empty field keeps it.
+TEST_F(SkuRecordEditTest, TheFieldFormMakesTheNewRecordWhenTheEditorIsOff) {
+    set_option(250, 0);
+    look_up_key("012345678905");
+    bridge.type(
+        "GROUND COFFEE\r"
+        "COFFEE\r"
+        "6.49");
+    for (int field = 4; field <= 14; ++field) bridge.type("\r");
+    EXPECT_EQ(edit(1), 0);
+    EXPECT_EQ(engine.seams.log.count("edit_record_fields"), 1);
+    EXPECT_EQ(bridge.count(shell::REQ_SKU_EDIT_DIALOG), 0);
+    ASSERT_EQ(server.writes, 1);
+    EXPECT_EQ(text_at(22, 24), "GROUND COFFEE           ");
+    EXPECT_EQ(text_at(94, 12), "COFFEE      ");
+    EXPECT_EQ(platform::get_i32(image() + 118), 6490);  // 6.49 in thousandths
 }
 
 TEST(RemoveBlanks, MovesTheCharactersToTheStart) {
