@@ -39,6 +39,7 @@ constexpr std::size_t kSignOnMark = sales::kSignOnMark;
 constexpr std::size_t kLimitBypass = sales::kLimitBypass;
 constexpr std::size_t kReceiptTrainingMark = sales::kReceiptTrainingMark;
 constexpr std::size_t kLevel = sales::kLevelDigit;
+constexpr char kStockNotice = '?';
 constexpr std::size_t kPin = sales::kPin;
 constexpr std::size_t kPendingAtOpen = sales::kPendingAtOpen;
 constexpr std::size_t kClass = employee_record::kClass;
@@ -301,7 +302,9 @@ bool admit_order(Engine& e, int digits) {
     OrderFlow& f = e.state.orders;
     char* h = e.state.order.header;
     const char* me = e.state.order.employee_number;
-    if (f.refresh_stock > 0) {
+    // The file server marks the header '?' at 125 while this terminal has not seen the latest
+    // out-of-stock list; the refresh tells it the list was seen.
+    if (f.refresh_stock > 0 || h[oq::kHdrNotice] == kStockNotice) {
         refresh_out_of_stock_items(e, 0);
         f.refresh_stock = 0;
     }

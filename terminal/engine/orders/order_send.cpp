@@ -23,6 +23,7 @@ namespace {
 constexpr int kSendAttempts = 11;
 constexpr int kFetchAttempts = 3;
 constexpr int kDownPauseMs = 1000;
+constexpr std::int16_t kRefreshEverySends = 10;
 // The short busy wait (count 2000) after the comm error: well under a millisecond on the
 // machines it was counted for, so the least pause the clock gives.
 constexpr int kCommErrorPauseMs = 1;
@@ -177,6 +178,11 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
     post_sales_history(e);
     close_active_order(e);
     result = 0;
+    // Every tenth order sent, the next open marks the out-of-stock items again.
+    if (++f.order_counter >= kRefreshEverySends) {
+        f.order_counter = 1;
+        f.refresh_stock = 1;
+    }
     std::int16_t card = 0;
     authorize_card_key(e, 3, card);
     f.order_pending = 0;

@@ -325,6 +325,42 @@ TEST_F(OrderOpenScreenTest, TheTwentyFifthOpenOrderIsRefusedUnlessTheOperatorByp
     }
 }
 
+// A header the file server marks '?' at 125 (this terminal has not seen the latest out-of-stock
+// list) marks the list's items in the item index, and the refresh tells the server so.
+TEST_F(OrderOpenScreenTest, AHeaderWithTheOutOfStockNoticeMarksTheListsItems) {
+    struct Case {
+        char notice;
+        char stock;  // the item's flag afterwards
+    } cases[] = {{' ', '0'}, {'?', 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notice);
+        char index[16];
+        std::memset(index, ' ', sizeof index);
+        std::memcpy(index, "12201ITEM    ", 13);
+        index[13] = '0';
+        engine.state.items.plu_count = 1;
+        engine.state.tables.write(Role::kPluIndex, 1, index);
+        std::string list(234, ' ');
+        list.replace(0, 5, "12201");  // record bytes 22-26
+        list[232] = 1;                // 254-255: the list changed
+        list[233] = 0;
+        peer.put("008881", list, 9);
+        peer.queue.clear();
+        std::string h = queue_header("000012", '1');
+        h[125] = c.notice;
+        peer.queue[2] = h;
+        employee(0);
+        bridge.type("1045");
+        bridge.type("12\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        engine.state.tables.read(Role::kPluIndex, 1, index);
+        EXPECT_EQ(index[13], c.stock);
+        const auto& stored = peer.record("008881");
+        EXPECT_EQ(stored[254], c.notice == '?' ? engine.state.terminal.number : 1);
+    }
+}
+
 // The operator's record gives the checks by level their level (its level digit at byte 62; a
 // blank or NUL is level 0) and the check its type (the operator's class at byte 74): the manager's
 // edits, the level-9 tender and the discount keys read them.

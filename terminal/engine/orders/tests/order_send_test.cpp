@@ -158,6 +158,26 @@ TEST_F(OrderSendTest, NothingChangedSendsOnlyTheHeaderWithFunction11) {
     EXPECT_EQ(peer.last_header[43], '1');
 }
 
+// Every tenth order sent, the next open marks the out-of-stock items again.
+TEST_F(OrderSendTest, TheTenthOrderSentAsksForTheOutOfStockRefresh) {
+    struct Case {
+        std::int16_t before;
+        std::int16_t after;
+        std::int16_t refresh;
+    } cases[] = {{0, 1, 0}, {8, 9, 0}, {9, 1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before);
+        engine.state.orders.order_counter = c.before;
+        engine.state.orders.refresh_stock = 0;
+        add_line(Line{'1', '1', ' '});
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(engine.state.orders.order_counter, c.after);
+        EXPECT_EQ(engine.state.orders.refresh_stock, c.refresh);
+    }
+}
+
 // The set is posted, the status reply lost; the read of the stored header shows this send.
 TEST_F(OrderSendTest, APostedSendWhoseAnswerWasLostIsDoneWithoutASecondSet) {
     add_line(Line{});
