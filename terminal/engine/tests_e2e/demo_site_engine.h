@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -74,6 +75,15 @@ class DemoSiteEngineTest : public ::testing::Test {
         read_server_record(engine, key.c_str(), 1, out);
         if (out != 0) return {};
         return std::string(reinterpret_cast<const char*>(engine.state.server.record), 258);
+    }
+    // The demo's manager 9999 signed on at terminal 4: his record in the operator record area.
+    void sign_on_manager_9999() {
+        const std::string manager = stored_record("199999            0002");
+        ASSERT_EQ(manager.size(), 258u);
+        std::memcpy(engine.state.orders.employee, manager.data(), manager.size());
+        std::memcpy(engine.state.order.employee_number, "9999", 4);
+        engine.state.order.employee_level = 9;
+        engine.state.orders.order_class = 9;
     }
     static std::int16_t record_word(const std::string& r, std::size_t at) {
         return platform::get_i16(reinterpret_cast<const std::uint8_t*>(r.data()) + at);

@@ -24,11 +24,7 @@ class ManagerClockE2E : public testing::DemoSiteEngineTest {
 };
 
 TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
-    const std::string manager = stored_record("199999            0002");
-    ASSERT_EQ(manager.size(), 258u);
-    std::memcpy(engine.state.orders.employee, manager.data(), manager.size());
-    std::memcpy(engine.state.order.employee_number, "9999", 4);
-    engine.state.order.employee_level = 9;
+    ASSERT_NO_FATAL_FAILURE(sign_on_manager_9999());
     const std::string before = stored_record("191004");
     ASSERT_EQ(before.size(), 258u);
     // Off shift first (the demo's record may stand either way): choice 11 when on.

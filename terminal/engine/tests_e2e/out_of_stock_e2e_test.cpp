@@ -67,10 +67,7 @@ TEST_F(OutOfStockE2E, AnotherTerminalsNextOrderBringsTheListTheManagerEdited) {
     EXPECT_NE(classic_flag_on_5(), 1);
 
     // Terminal 4's manager: choice 2's editor, CLASSIC's code, Enter writes the list.
-    const std::string manager = stored_record("199999            0002");
-    ASSERT_EQ(manager.size(), 258u);
-    std::memcpy(engine.state.orders.employee, manager.data(), manager.size());
-    engine.state.orders.order_class = 9;
+    ASSERT_NO_FATAL_FAILURE(sign_on_manager_9999());
     bridge.type(
         "11001"
         "\r");

@@ -27,11 +27,7 @@ class TimeCorrectionsE2E : public testing::DemoSiteEngineTest {
   protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(start_site());
-        const std::string manager = stored_record("199999            0002");
-        ASSERT_EQ(manager.size(), 258u);
-        std::memcpy(engine.state.orders.employee, manager.data(), manager.size());
-        std::memcpy(engine.state.order.employee_number, "9999", 4);
-        engine.state.order.employee_level = 9;
+        ASSERT_NO_FATAL_FAILURE(sign_on_manager_9999());
     }
 
     // 1004 clocked on at 08:30 and off at 10:00 today by the manager: one more shift record.

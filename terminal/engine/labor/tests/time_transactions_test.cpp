@@ -24,11 +24,15 @@ namespace pos::engine {
 namespace {
 namespace time_transactions_test {
 
-// A 128-character record: blanks but for the fields given at their positions.
-std::string record(std::initializer_list<std::pair<int, std::string>> fields) {
-    std::string r(128, ' ');
+// The record with the fields given written over it at their positions.
+std::string with(std::string r, std::initializer_list<std::pair<int, std::string>> fields) {
     for (const auto& [at, text] : fields) r.replace(static_cast<std::size_t>(at), text.size(), text);
     return r;
+}
+
+// A 128-character record: blanks but for the fields given.
+std::string record(std::initializer_list<std::pair<int, std::string>> fields) {
+    return with(std::string(128, ' '), fields);
 }
 
 // As the file server writes them (numbers right-justified in five), R1 corrected earlier (its
@@ -235,66 +239,21 @@ TEST_F(TimeCorrectionTest, ACorrectionIsSentBackWithTheManagerAndTheTimeWorked) 
          {"@1", "B", "0800", "1214", kClear},
          std::string("\x00\x04\x19\x00\x00\xD2\x04\x00", 8),
          std::string("\x22\xC8\x00\x00", 4),
-         record({{0, "1234"},
-                 {4, "1702"},
-                 {8, "2"},
-                 {9, "121426"},
-                 {15, "5"},
-                 {16, "O"},
-                 {17, "1002"},
-                 {32, "BOB JONES"},
-                 {44, "e"},
-                 {50, "0002"},
-                 {70, "9999"},
-                 {74, " 0800"},
-                 {79, " 1700"},
-                 {84, " 1214"},
-                 {89, " 1214"},
-                 {99, " 0900"}}),
+         with(R2, {{44, "e"}, {70, "9999"}, {74, " 0800"}, {84, " 1214"}, {99, " 0900"}}),
          "Time Worked    9:00 ",
          "51234 1002 BOB JO  In 08:00 12/14  Out 17:00 12/14 09:00 0002                   "},
         {"A on the page's first row: time out",
          {"1", "A", "1700", "1214", kClear},
          std::string("\x00\x04\x19\x00\x00\xD2\x04\x00", 8),
          std::string("\xD2\x04\x00\x00", 4),
-         record({{0, "1234"},
-                 {4, "1645"},
-                 {8, "2"},
-                 {9, "121426"},
-                 {15, "0"},
-                 {16, "O"},
-                 {17, "1001"},
-                 {32, "ALICE SMITH"},
-                 {44, "e"},
-                 {50, "0001"},
-                 {70, "9999"},
-                 {74, " 0800"},
-                 {79, " 1700"},
-                 {84, " 1214"},
-                 {89, " 1214"},
-                 {99, " 0900"}}),
+         with(R1, {{70, "9999"}, {79, " 1700"}, {89, " 1214"}, {99, " 0900"}}),
          "Time Worked    9:00 ",
          "01234 1001 ALICE   In 08:00 12/14  Out 17:00 12/14 09:00 0001         ^        e"},
         {"B over midnight",
          {"@2", "B", "2230", "1224", kClear},
          std::string("\x00\x04\x19\x00\x00\x07\x00\x00", 8),
          std::string("\x07\x00\x00\x00", 4),
-         record({{0, "0007"},
-                 {4, "0617"},
-                 {8, "2"},
-                 {9, "122526"},
-                 {15, "0"},
-                 {16, "O"},
-                 {17, "1003"},
-                 {32, "CAROL KING"},
-                 {44, "e"},
-                 {50, "0003"},
-                 {70, "9999"},
-                 {74, " 2230"},
-                 {79, "  615"},
-                 {84, " 1224"},
-                 {89, " 1225"},
-                 {99, " 0745"}}),
+         with(R3, {{44, "e"}, {70, "9999"}, {99, " 0745"}}),
          "Time Worked    7:45 ",
          "00007 1003 CAROL   In 22:30 12/24  Out  6:15 12/25 07:45 0003                   "},
     };
