@@ -18,6 +18,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/labor/time_clock_actions.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
 #include "terminal/engine/loop/program_load.h"
@@ -84,6 +85,23 @@ class DemoSiteEngineTest : public ::testing::Test {
         std::memcpy(engine.state.order.employee_number, "9999", 4);
         engine.state.order.employee_level = 9;
         engine.state.orders.order_class = 9;
+    }
+    // A time-and-attendance choice of the manager's on the keys typed, its boxes answered OK.
+    void run_manager_clock(std::int16_t choice, const std::string& keys) {
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+        bridge.type(keys);
+        run_time_and_attendance(engine, choice);
+    }
+    // The employee off shift: clocked off at 08:00 on 1 March by choice 11 when on (the demo's
+    // records may stand either way).
+    void clock_off_if_on(const std::string& number) {
+        const std::string before = stored_record("19" + number);
+        ASSERT_EQ(before.size(), 258u);
+        if (record_word(before, 246) + record_word(before, 250) == 0)
+            run_manager_clock(11, number +
+                                      "0800"
+                                      "0301"
+                                      "\x14");
     }
     static std::int16_t record_word(const std::string& r, std::size_t at) {
         return platform::get_i16(reinterpret_cast<const std::uint8_t*>(r.data()) + at);

@@ -25,28 +25,15 @@ class ManagerClockE2E : public testing::DemoSiteEngineTest {
 
 TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     ASSERT_NO_FATAL_FAILURE(sign_on_manager_9999());
-    const std::string before = stored_record("191004");
-    ASSERT_EQ(before.size(), 258u);
-    // Off shift first (the demo's record may stand either way): choice 11 when on.
-    if (record_word(before, 246) + record_word(before, 250) == 0) {
-        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-        bridge.type(
-            "1004"
-            "0800"
-            "0301"
-            "\x14");
-        run_time_and_attendance(engine, 11);
-    }
+    ASSERT_NO_FATAL_FAILURE(clock_off_if_on("1004"));
     const std::size_t shifts = queued_records('2').size();
     const std::size_t checkouts = queued_records('7').size();
 
-    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    bridge.type(
-        "1004"
-        "0830"
-        "0301"
-        "\x14");
-    run_time_and_attendance(engine, 12);
+    run_manager_clock(12,
+                      "1004"
+                      "0830"
+                      "0301"
+                      "\x14");
     std::string time = stored_record("191004");
     EXPECT_EQ(record_word(time, 244), 830);
     EXPECT_EQ(record_word(time, 248), 301);
@@ -55,13 +42,11 @@ TEST_F(ManagerClockE2E, TheManagerClocksAServerOnAndOffAndEditsHisWeek) {
     EXPECT_EQ(record_word(stored_record("191004            0002"), 84), 5);
 
     bridge.clear_calls();
-    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-    bridge.type(
-        "1004"
-        "1000"
-        "0301"
-        "\x14");
-    run_time_and_attendance(engine, 11);
+    run_manager_clock(11,
+                      "1004"
+                      "1000"
+                      "0301"
+                      "\x14");
     time = stored_record("191004");
     EXPECT_EQ(record_word(time, 246), 1000);
     EXPECT_EQ(record_word(time, 250), 301);

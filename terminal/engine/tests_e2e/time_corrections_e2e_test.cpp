@@ -32,31 +32,17 @@ class TimeCorrectionsE2E : public testing::DemoSiteEngineTest {
 
     // 1004 clocked on at 08:30 and off at 10:00 today by the manager: one more shift record.
     void clock_1004_on_and_off() {
-        const std::string before = stored_record("191004");
-        ASSERT_EQ(before.size(), 258u);
-        if (record_word(before, 246) + record_word(before, 250) == 0) {
-            bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-            bridge.type(
-                "1004"
-                "0800"
-                "0301"
-                "\x14");
-            run_time_and_attendance(engine, 11);
-        }
-        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-        bridge.type(
-            "1004"
-            "0830"
-            "0301"
-            "\x14");
-        run_time_and_attendance(engine, 12);
-        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
-        bridge.type(
-            "1004"
-            "1000"
-            "0301"
-            "\x14");
-        run_time_and_attendance(engine, 11);
+        ASSERT_NO_FATAL_FAILURE(clock_off_if_on("1004"));
+        run_manager_clock(12,
+                          "1004"
+                          "0830"
+                          "0301"
+                          "\x14");
+        run_manager_clock(11,
+                          "1004"
+                          "1000"
+                          "0301"
+                          "\x14");
     }
 };
 
