@@ -26,6 +26,7 @@ class TimeQueuePeer : public OrderPeer {
     std::vector<std::string> file;  // file[0] is record 1
     std::vector<Request> requests;
     bool refuse = false;
+    bool refuse_writes = false;
 
     std::uint16_t request8(const std::uint8_t* header, const void* data, std::uint16_t length,
                            std::uint8_t* reply_header, std::uint8_t* reply) override {
@@ -42,7 +43,8 @@ class TimeQueuePeer : public OrderPeer {
             return shell::kHostDone;
         }
         if (header[2] == 24) {
-            if (at < 1 || at > file.size() || length != 148) return header_only(reply_header);
+            if (refuse_writes || at < 1 || at > file.size() || length != 148)
+                return header_only(reply_header);
             file[at - 1] = std::string(static_cast<const char*>(data) + 20, 128);
             platform::put_u16(reply_header, 8);
             return shell::kHostDone;

@@ -534,6 +534,15 @@ TEST_F(TimeQueueTest, TheEditorsKeysAndItsEndings) {
     }
 }
 
+TEST_F(TimeQueueTest, AWriteTheServerDoesNotTakeIsSaid) {
+    peer.refuse_writes = true;
+    play({"0700", "1500", "\r", kClear, "\r", kClear});
+    edit_time_queue_file(engine, 5, "1001");
+    EXPECT_EQ(peer.requests_of(24).size(), 1u);
+    EXPECT_TRUE(boxed("TIME.QUE  NOT saved")) << texts_of(shell::REQ_MESSAGE_BOX);
+    EXPECT_EQ(peer.file[1], T1);
+}
+
 TEST_F(TimeQueueTest, TimeqQueIsNamedAndARefusedFileLeavesAtOnce) {
     peer.refuse = true;
     play({kClear});
