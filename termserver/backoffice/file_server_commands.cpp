@@ -39,7 +39,7 @@ CTermMsg file_server_command_frame(FileServerCommand command) {
     return command_frame(command, kPlainMslng);
 }
 
-CTermMsg closing_request_frame(const Day& next_business_day) {
+CTermMsg closing_request_frame(const calendar::CalendarDate& next_business_day) {
     CTermMsg m = command_frame(kClosingRequest, kClosingMslng);
     // Fifteen bytes with the NUL; a year beyond four digits is cut rather than written past the field.
     char text[kDateTextSize + 8];

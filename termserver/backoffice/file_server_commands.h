@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "termserver/backoffice/business_day.h"
+#include "termserver/calendar/calendar_date.h"
 #include "termserver/frames/term_msg.h"
 
 namespace pos::backoffice {
@@ -27,6 +27,6 @@ inline constexpr FileServerCommand kClosingRequest{99, 1};
 frames::CTermMsg file_server_command_frame(FileServerCommand command);
 // The 26-byte end-of-day closing request (mslng 18) with the next business day as
 // "YYYYMMDD000000".
-frames::CTermMsg closing_request_frame(const Day& next_business_day);
+frames::CTermMsg closing_request_frame(const calendar::CalendarDate& next_business_day);
 
 }  // namespace pos::backoffice

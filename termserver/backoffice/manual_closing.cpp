@@ -75,10 +75,10 @@ std::string refusal_text(std::time_t last_closing, std::time_t now) {
     return text;
 }
 
-DayQuestion day_question(const Day& chosen, const Day& today) {
+DayQuestion day_question(const calendar::CalendarDate& chosen, const calendar::CalendarDate& today) {
     if (chosen < today) return {kPastDayQuestion, Buttons::kOkCancel};
     if (chosen == today) return {kSameDayQuestion, Buttons::kYesNoCancel};
-    if (chosen > day_after(today)) return {kFutureDayQuestion, Buttons::kYesNoCancel};
+    if (chosen > calendar::next_day(today)) return {kFutureDayQuestion, Buttons::kYesNoCancel};
     return {};
 }
 
@@ -131,10 +131,10 @@ std::optional<frames::CTermMsg> run_manual_closing(ClosingUi& ui, std::time_t no
             break;
     }
     ui.box(kCalendarMessage, Buttons::kOk);
-    const Day today = local_day(now);
-    const Day tomorrow = day_after(today);
+    const calendar::CalendarDate today = calendar::local_date(now);
+    const calendar::CalendarDate tomorrow = calendar::next_day(today);
     for (;;) {
-        std::optional<Day> chosen = ui.calendar(tomorrow);
+        std::optional<calendar::CalendarDate> chosen = ui.calendar(tomorrow);
         if (!chosen) return std::nullopt;
         const DayQuestion q = day_question(*chosen, today);
         const AfterQuestion next = after_answer(q, q.text ? ui.box(q.text, q.buttons) : Answer::kOk);

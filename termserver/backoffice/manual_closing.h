@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "termserver/backoffice/business_day.h"
+#include "termserver/calendar/calendar_date.h"
 #include "termserver/frames/term_msg.h"
 
 namespace pos::backoffice {
@@ -51,7 +51,7 @@ struct DayQuestion {
     const char* text = nullptr;  // null: accepted without a question
     Buttons buttons = Buttons::kOk;
 };
-DayQuestion day_question(const Day& chosen, const Day& today);
+DayQuestion day_question(const calendar::CalendarDate& chosen, const calendar::CalendarDate& today);
 enum class AfterQuestion { kAccept, kCalendarAgain, kStop };
 AfterQuestion after_answer(const DayQuestion& q, Answer answer);
 
@@ -62,7 +62,7 @@ class ClosingUi {
     virtual ~ClosingUi() = default;
     virtual Answer box(std::string_view text, Buttons buttons) = 0;
     // The calendar preset to `preset`; nullopt when cancelled.
-    virtual std::optional<Day> calendar(const Day& preset) = 0;
+    virtual std::optional<calendar::CalendarDate> calendar(const calendar::CalendarDate& preset) = 0;
 };
 
 // The whole command at `now`: the request to queue, or nullopt when it stopped.

@@ -31,10 +31,10 @@ const char* const kFuture = "The New Day of Business is more than one day in the
 class ScriptedCloser : public ClosingUi {
   public:
     std::deque<Answer> answers;
-    std::deque<std::optional<Day>> days;
+    std::deque<std::optional<calendar::CalendarDate>> days;
     std::vector<std::string> boxes;
     std::vector<Buttons> buttons;
-    std::vector<Day> presets;
+    std::vector<calendar::CalendarDate> presets;
 
     Answer box(std::string_view text, Buttons b) override {
         boxes.emplace_back(text);
@@ -45,10 +45,10 @@ class ScriptedCloser : public ClosingUi {
         answers.pop_front();
         return a;
     }
-    std::optional<Day> calendar(const Day& preset) override {
+    std::optional<calendar::CalendarDate> calendar(const calendar::CalendarDate& preset) override {
         presets.push_back(preset);
         if (days.empty()) return std::nullopt;
-        std::optional<Day> d = days.front();
+        std::optional<calendar::CalendarDate> d = days.front();
         days.pop_front();
         return d;
     }
@@ -66,16 +66,16 @@ std::string closing_bytes(const char* yyyymmdd) {
     return std::string("::::\x0C\x00\x12\x00\x63\x00\x01\x00", 12) + yyyymmdd + "000000";
 }
 
-constexpr Day kToday{2025, 6, 14};
-constexpr Day kTomorrow{2025, 6, 15};
-constexpr Day kDayAfter{2025, 6, 16};
-constexpr Day kYesterday{2025, 6, 13};
+constexpr calendar::CalendarDate kToday{2025, 6, 14};
+constexpr calendar::CalendarDate kTomorrow{2025, 6, 15};
+constexpr calendar::CalendarDate kDayAfter{2025, 6, 16};
+constexpr calendar::CalendarDate kYesterday{2025, 6, 13};
 
 struct ClosingCase {
     const char* name;
     const char* stamp;  // null: no ORDER1.QUE
     std::vector<Answer> answers;
-    std::vector<std::optional<Day>> days;
+    std::vector<std::optional<calendar::CalendarDate>> days;
     std::vector<std::string> boxes;
     std::size_t calendars;  // how often the calendar opened (always preset to tomorrow)
     const char* queued;     // the date text queued; null when nothing
@@ -194,7 +194,7 @@ TEST(ManualClosing, Table) {
         const std::optional<frames::CTermMsg> request = run_manual_closing(op, platform::clock().now());
 
         EXPECT_EQ(op.boxes, k.boxes);
-        EXPECT_EQ(op.presets, std::vector<Day>(k.calendars, kTomorrow));
+        EXPECT_EQ(op.presets, std::vector<calendar::CalendarDate>(k.calendars, kTomorrow));
         EXPECT_TRUE(op.answers.empty());
         if (!k.queued) {
             EXPECT_FALSE(request.has_value());
@@ -253,13 +253,6 @@ TEST(ManualClosing, StampReadsAsLocalTime) {
     const std::string short_record(100, '1');
     EXPECT_EQ(last_closing_time(std::span(reinterpret_cast<const std::uint8_t*>(short_record.data()), 100)),
               platform::make_local_time(1970, 1, 1, 1, 0, 0));
-}
-
-TEST(ManualClosing, TomorrowRollsOverMonthsAndYears) {
-    EXPECT_EQ(day_after({2025, 6, 30}), (Day{2025, 7, 1}));
-    EXPECT_EQ(day_after({2024, 2, 28}), (Day{2024, 2, 29}));
-    EXPECT_EQ(day_after({2025, 2, 28}), (Day{2025, 3, 1}));
-    EXPECT_EQ(day_after({2025, 12, 31}), (Day{2026, 1, 1}));
 }
 
 }  // namespace
