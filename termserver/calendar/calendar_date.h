@@ -3,6 +3,7 @@
 // or 25 hours long when the clocks change, so "midnight plus 24 hours" is not always the next day.
 #pragma once
 
+#include <compare>
 #include <ctime>
 
 namespace pos::calendar {
@@ -12,6 +13,8 @@ struct CalendarDate {
     int month = 0;  // 1-12
     int day = 0;    // 1-31
     friend bool operator==(const CalendarDate&, const CalendarDate&) = default;
+    // Earlier dates first: by year, then month, then day.
+    friend auto operator<=>(const CalendarDate&, const CalendarDate&) = default;
 };
 
 bool is_leap_year(int year);
