@@ -73,22 +73,23 @@ std::string duplicate_tape() {
     const std::string CRLF = "\r\n", ESC = "\x1b", SI = "\x0f";
     auto sp = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
     auto b = [](int c) { return std::string(1, static_cast<char>(c)); };
+    const std::string stars(40, '*');  // the banner's first and last line
     auto item = [&](const std::string& name, const std::string& amount) {
         return CRLF + "t  " + name + sp(28 - static_cast<int>(name.size())) + sp(8 - static_cast<int>(amount.size())) +
                amount + " " + CRLF + sp(11) + "1.00" + sp(25);
     };
-    return ESC + "@" + ESC + "@" + ESC + "@" + CRLF + " " +                                      //
-           ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO        " +    //
-           ESC + "!" + b(0) + ESC + "!" + b(0) + ESC + "!" + b(0) +                              //
+    return ESC + "@" + ESC + "@" + ESC + "@" + CRLF + " " +                                              //
+           ESC + "R" + b(8) + ESC + "t" + b(1) + ESC + "!" + b(0x30) + "DEMO BISTRO        " +           //
+           ESC + "!" + b(0) + ESC + "!" + b(0) + ESC + "!" + b(0) +                                      //
            CRLF + sp(7) + "12 HARBOUR ROAD" + sp(18) + CRLF + sp(7) + "PORTSEA" + sp(26) + CRLF + " " +  //
-           CRLF + SI + "SMITH  1001  Ck#1 Gs    MM/DD/YY  HH:MM" +                                //
+           CRLF + SI + "SMITH  1001  Ck#1 Gs    MM/DD/YY  HH:MM" +                                       //
            CRLF + "======== Order# " + ESC + "!" + b(0x20) + "000021" + ESC + "!" + b(0) + sp(8) + "0002" +
-           CRLF + sp(40) + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + sp(40) +    //
+           CRLF + stars + CRLF + " ********* DUPLICATE   Receipt001****** " + CRLF + stars +  //
            item("CLASSIC BURGER", "8.95") + item("CHEESEBURGER", "9.50") + item("BACON BURGER", "10.50") +
-           CRLF + sp(14) + "Subtotal    " + sp(5) + "   28.95" + " " +                              //
-           CRLF + sp(14) + "Tax         " + sp(5) + "    2.39" + " " +                              //
-           CRLF + sp(14) + "   TOTAL    " + sp(5) + "   31.34" + " " + CRLF + " " +                 //
-           CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    31.34" + ESC + "!" + b(0) +   //
+           CRLF + sp(14) + "Subtotal    " + sp(5) + "   28.95" + " " +                               //
+           CRLF + sp(14) + "Tax         " + sp(5) + "    2.39" + " " +                               //
+           CRLF + sp(14) + "   TOTAL    " + sp(5) + "   31.34" + " " + CRLF + " " +                  //
+           CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    31.34" + ESC + "!" + b(0) +  //
            CRLF + SI + CRLF + " " + ESC + "d" + b(5) + ESC + "m";
 }
 
