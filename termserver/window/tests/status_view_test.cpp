@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScrollBar>
 #include <string>
 #include <vector>
@@ -137,6 +139,43 @@ TEST_F(StatusViewTest, ARecordWritesItsLineInTheTextColourOfItsBox) {
         EXPECT_GT(count_colour(after, r, b.background), 20);
         EXPECT_EQ(view.box(static_cast<ts::ViewBox>(c.box)).line_text(c.line), c.text);
     }
+}
+
+// What the canvas is asked to paint.
+class PaintLog : public QObject {
+  public:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(e)->region();
+        return false;
+    }
+    QRegion region;
+};
+
+TEST_F(StatusViewTest, ALineChangedInTheDocumentsModelRepaintsThatLineOnly) {
+    ts::StatusViewModel model;
+    CStatusView view(&model);
+    view.resize(900, 1100);
+    view.show();
+    QCoreApplication::processEvents();
+    PaintLog log;
+    view.canvas()->installEventFilter(&log);
+
+    // The document applies the record to its model and tells the view which line changed.
+    const auto change = model.ShowRecord(record(1, 5, 5, 0, "SIGNED ON"));
+    ASSERT_TRUE(change.has_value());
+    view.LineChanged(*change);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(log.region, QRegion(line_rect(kBoxes[4], 5)));
+    EXPECT_EQ(view.box(ts::ViewBox::kTerminalsLow).line_text(5), "05 SIGNED ON                            ");
+    EXPECT_GT(count_colour(render(view), line_rect(kBoxes[4], 5), 0x000080), 20);
+
+    // The view's own ShowRecord goes through the same model.
+    log.region = QRegion();
+    view.ShowRecord(record(6, 0, 2, 0, "CLOSED"));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(model.line(ts::ViewBox::kRight, 2), "CLOSED");
+    EXPECT_EQ(log.region, QRegion(line_rect(kBoxes[3], 2)));
+    view.canvas()->removeEventFilter(&log);
 }
 
 TEST_F(StatusViewTest, RecordsTheViewDropsLeaveThePictureAsItWas) {
