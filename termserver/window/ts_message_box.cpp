@@ -56,13 +56,8 @@ Answer escape_answer(Buttons buttons) {
 }
 
 Answer modal_box(QWidget* owner, std::string_view text, Buttons buttons) {
-    QMessageBox box(owner);
-    box.setWindowTitle(QString::fromLatin1(kBoxTitle));
-    box.setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    box.setStandardButtons(standard_buttons(buttons));
-    box.setDefaultButton(standard_button(default_answer(buttons)));
-    box.setEscapeButton(standard_button(escape_answer(buttons)));
-    switch (box.exec()) {
+    std::unique_ptr<QMessageBox> box = make_message_box(owner, text, buttons);
+    switch (box->exec()) {
         case QMessageBox::Ok:
             return Answer::kOk;
         case QMessageBox::Cancel:
@@ -89,6 +84,16 @@ Answer default_answer(Buttons buttons) {
             return Answer::kNo;
     }
     return Answer::kOk;
+}
+
+std::unique_ptr<QMessageBox> make_message_box(QWidget* owner, std::string_view text, Buttons buttons) {
+    auto box = std::make_unique<QMessageBox>(owner);
+    box->setWindowTitle(QString::fromLatin1(kBoxTitle));
+    box->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    box->setStandardButtons(ts_box::standard_buttons(buttons));
+    box->setDefaultButton(ts_box::standard_button(default_answer(buttons)));
+    box->setEscapeButton(ts_box::standard_button(ts_box::escape_answer(buttons)));
+    return box;
 }
 
 bool TsMessageBoxes::has_display() {

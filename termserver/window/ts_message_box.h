@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <functional>
+#include <memory>
 #include <string_view>
 
 #include "termserver/backoffice/manual_closing.h"
@@ -22,6 +24,10 @@ inline constexpr char kBoxTitle[] = "TKV_TS";
 // The button a box falls to when no one presses another: OK for OK and OK/Cancel boxes, No for
 // the Yes/No and Yes/No/Cancel questions.
 Answer default_answer(Buttons buttons);
+
+// The box that a display shows: the program's name as its title, the text, the buttons with the
+// default one focused, and Escape answering Cancel (OK or No where there is no Cancel).
+std::unique_ptr<QMessageBox> make_message_box(QWidget* owner, std::string_view text, Buttons buttons);
 
 class MessageBoxes {
   public:

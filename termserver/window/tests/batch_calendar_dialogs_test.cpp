@@ -200,20 +200,28 @@ TEST(CalendarDialog, ManualClosingAsksAgainOnNoAndQueuesTheDayConfirmed) {
     EXPECT_FALSE(backoffice::run_manual_closing(cancelling, platform::clock().now()).has_value());
 }
 
-TEST(ProgramBoxes, WithoutADisplayEachBoxIsTracedAndAnsweredWithItsDefaultButton) {
+TEST(ProgramBoxes, FallToOkOrNoAndWithoutADisplayAreTracedAndAnsweredSo) {
     offscreen_app();
     EXPECT_FALSE(TsMessageBoxes::has_display());
     const struct {
         Buttons buttons;
         Answer answer;
+        QMessageBox::StandardButtons shown;
+        QMessageBox::StandardButton focused;  // the default button a display shows
     } cases[] = {
-        {Buttons::kOk, Answer::kOk},
-        {Buttons::kOkCancel, Answer::kOk},
-        {Buttons::kYesNo, Answer::kNo},
-        {Buttons::kYesNoCancel, Answer::kNo},
+        {Buttons::kOk, Answer::kOk, QMessageBox::Ok, QMessageBox::Ok},
+        {Buttons::kOkCancel, Answer::kOk, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok},
+        {Buttons::kYesNo, Answer::kNo, QMessageBox::Yes | QMessageBox::No, QMessageBox::No},
+        {Buttons::kYesNoCancel, Answer::kNo, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+         QMessageBox::No},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.buttons));
+        std::unique_ptr<QMessageBox> shown = make_message_box(nullptr, "STOP SYSTEM?", c.buttons);
+        EXPECT_EQ(shown->text().toStdString(), "STOP SYSTEM?");
+        EXPECT_EQ(shown->standardButtons(), c.shown);
+        EXPECT_EQ(shown->defaultButton(), shown->button(c.focused));
+
         RecordedTrace trace;
         TsMessageBoxes boxes(&trace);
         testing::internal::CaptureStderr();
