@@ -373,6 +373,19 @@ TEST_F(ReportOptionDialogs, TextFieldsKeepTheirLengthsDigitsAndUpperCase) {
     EXPECT_EQ(items.arguments(),
               "CHARGE22.QUE 1234" + std::string(7, ' ') + "12345678" + std::string(4, ' ') + "9");
 
+    InventoryPostOptions post;
+    {
+        CInventoryPostDlg d(nullptr, boxes, post);
+        EXPECT_EQ(field(d, 1046).text().toStdString(), "INV-R");
+        retype(d, 1046, "INV-B");
+        retype(d, 1033, "1a2");  // the month takes digits only
+        EXPECT_EQ(field(d, 1033).text().toStdString(), "12");
+        tick(d, 1035, false);
+        tick(d, 1036, false);
+        press_ok(d);
+    }
+    EXPECT_EQ(post.arguments(), "-F INV-B -CM 12 -RI -PS -RP");
+
     SpecialReportOptions special;
     {
         CSpecialReportDlg d(nullptr, boxes, special);
