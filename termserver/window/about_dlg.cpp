@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About TKV_TS"));
@@ -34,4 +34,4 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setModal(true);
 }
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

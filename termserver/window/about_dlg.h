@@ -4,11 +4,11 @@
 
 #include <QDialog>
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 class CAboutDlg : public QDialog {
   public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 };
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

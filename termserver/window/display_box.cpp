@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 namespace {
 
@@ -102,4 +102,4 @@ void CDisplayBox::Draw(QPainter& painter, const QRect& clip) const {
     painter.restore();
 }
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

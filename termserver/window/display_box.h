@@ -15,7 +15,7 @@
 
 class QPainter;
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 // The status view's texts are in the system's code page (Windows-1252).
 QString view_text(std::string_view bytes);
@@ -55,4 +55,4 @@ class CDisplayBox {
     std::array<std::string, kMaxLines> texts_{};
 };
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

@@ -15,7 +15,7 @@
 #include "termserver/server/view_strings.h"
 #include "termserver/window/about_dlg.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 namespace {
 
@@ -106,4 +106,4 @@ void ShowStatusBarText(int pane, std::string_view text) {
     }
 }
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

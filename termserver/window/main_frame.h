@@ -13,7 +13,7 @@
 class QAction;
 class QLabel;
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 class CMainFrame : public QMainWindow {
   public:
@@ -51,4 +51,4 @@ class CMainFrame : public QMainWindow {
 // windows); nothing when there is none.
 void ShowStatusBarText(int pane, std::string_view text);
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

@@ -10,8 +10,9 @@
 
 #include "termserver/server/view_strings.h"
 #include "termserver/window/main_frame.h"
+#include "termserver/window/ts_message_box.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 using ts::ViewBox;
 
@@ -65,15 +66,14 @@ void show_stop_box(QWidget* owner, std::string_view text) {
         box(owner, text);
         return;
     }
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        // No one could answer it: the text goes where an operator reading the logs finds it.
-        std::fprintf(stderr, "TKV_TS: %.*s\n", static_cast<int>(text.size()), text.data());
-        std::fflush(stderr);
+    // Without a display the program's boxes say it on standard error and the trace log.
+    if (!TsMessageBoxes::has_display()) {
+        TsMessageBoxes().box(owner, text, Buttons::kOk);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, view_text(*ts::view_string(ts::kStrTitle)), view_text(text),
-                    QMessageBox::Ok, owner);
-    box.exec();
+    std::unique_ptr<QMessageBox> box = make_message_box(owner, text, Buttons::kOk);
+    box->setIcon(QMessageBox::Critical);
+    box->exec();
 }
 
 CStatusView::CStatusView(ts::StatusViewModel* model, QWidget* parent)
@@ -144,4 +144,4 @@ void CStatusView::ShowStop(std::string_view text) {
     show_stop_box(this, text);
 }
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

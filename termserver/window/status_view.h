@@ -16,7 +16,7 @@
 #include "termserver/server/status_view_model.h"
 #include "termserver/window/display_box.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 
 // Every stop box of the window goes through one function, so that a test answers it instead of
 // an operator. It returns once the box is closed. Without a display the default writes the text
@@ -79,4 +79,4 @@ class CStatusView : public QScrollArea, private ts::StatusViewHost {
     int timer_id_ = 0;
 };
 
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

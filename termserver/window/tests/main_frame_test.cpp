@@ -18,7 +18,7 @@
 #include "termserver/window/about_dlg.h"
 #include "termserver/window/tests/window_test_app.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 namespace {
 namespace main_frame_test {
 
@@ -169,4 +169,4 @@ TEST_F(MainFrameTest, HelpAboutOpensTheAboutDialogWithItsTexts) {
 
 }  // namespace main_frame_test
 }  // namespace
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

@@ -15,7 +15,7 @@
 #include "termserver/window/main_frame.h"
 #include "termserver/window/tests/window_test_app.h"
 
-namespace pos::tswin {
+namespace pos::tswindow {
 namespace {
 namespace status_view_test {
 
@@ -264,4 +264,4 @@ TEST_F(StatusViewTest, TheTimerTicksUntilTheTickAnswersZero) {
 
 }  // namespace status_view_test
 }  // namespace
-}  // namespace pos::tswin
+}  // namespace pos::tswindow

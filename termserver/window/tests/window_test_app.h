@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-namespace pos::tswin::testing {
+namespace pos::tswindow::testing {
 
 inline QApplication& window_test_app() {
     static QApplication* app = [] {
@@ -18,4 +18,4 @@ inline QApplication& window_test_app() {
     return *app;
 }
 
-}  // namespace pos::tswin::testing
+}  // namespace pos::tswindow::testing
