@@ -16,6 +16,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "termserver/window/batch_number_dlg.h"
 #include "termserver/window/calendar_dlg.h"
+#include "termserver/window/tests/window_test_app.h"
 #include "termserver/window/ts_message_box.h"
 
 namespace pos::tswindow {
@@ -24,45 +25,13 @@ namespace batch_calendar_test {
 
 using calendar::CalendarDate;
 
+using testing::key_click;
+using testing::key_clicks;
+using testing::ScriptedBoxes;
+
 QApplication& offscreen_app() {
-    // One application for the whole test program, whichever test file makes it first.
-    static QApplication* app = [] {
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ts_window_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return testing::window_test_app();
 }
-
-// What the operator's keys do: each goes to the widget as a key press, as typing it would.
-void key_click(QWidget* w, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-void key_clicks(QWidget* w, const QString& text) {
-    for (QChar c : text) key_click(w, c.toUpper().unicode(), QString(c));
-}
-
-// Boxes answered by the test: the scripted answers in turn, then each box's default.
-class ScriptedBoxes : public MessageBoxes {
-  public:
-    std::vector<std::string> texts;
-    std::vector<Buttons> buttons;
-    std::deque<Answer> answers;
-    Answer box(QWidget*, std::string_view text, Buttons b) override {
-        texts.emplace_back(text);
-        buttons.push_back(b);
-        if (answers.empty()) return default_answer(b);
-        const Answer a = answers.front();
-        answers.pop_front();
-        return a;
-    }
-};
 
 class RecordedTrace : public frames::TraceSink {
   public:
@@ -224,9 +193,9 @@ TEST(ProgramBoxes, FallToOkOrNoAndWithoutADisplayAreTracedAndAnsweredSo) {
 
         RecordedTrace trace;
         TsMessageBoxes boxes(&trace);
-        testing::internal::CaptureStderr();
+        ::testing::internal::CaptureStderr();
         const Answer a = boxes.box(nullptr, "STOP SYSTEM?", c.buttons);
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(a, c.answer);
         EXPECT_NE(err.find("STOP SYSTEM?\n"), std::string::npos) << err;
         EXPECT_EQ(trace.lines, std::vector<std::string>{"STOP SYSTEM?"});
@@ -235,9 +204,9 @@ TEST(ProgramBoxes, FallToOkOrNoAndWithoutADisplayAreTracedAndAnsweredSo) {
     RecordedTrace off;
     off.on = false;
     TsMessageBoxes boxes(&off);
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(boxes.box(nullptr, "Error: 32 opening C:\\Pos\\Cmn.Log", Buttons::kOk), Answer::kOk);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: 32 opening C:\\Pos\\Cmn.Log"),
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Error: 32 opening C:\\Pos\\Cmn.Log"),
               std::string::npos);
     EXPECT_TRUE(off.lines.empty());
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "termserver/window/tests/window_test_app.h"
 
 namespace pos::tswindow {
 namespace {
@@ -22,39 +23,14 @@ namespace report_dialogs_test {
 
 using namespace pos::backoffice;
 
+using testing::key_click;
+using testing::key_clicks;
+// Boxes that a test reads instead of an operator: a refusal's box is answered OK.
+using RecordedBoxes = testing::ScriptedBoxes;
+
 QApplication& offscreen_application() {
-    // One application for the whole test program, whichever test file makes it first.
-    static QApplication* app = [] {
-        if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return existing;
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "ts_window_tests";
-        static char* argv[] = {name, nullptr};
-        return new QApplication(argc, argv);
-    }();
-    return *app;
+    return testing::window_test_app();
 }
-
-// What the operator's keys do: each goes to the widget as a key press, as typing it would.
-void key_click(QWidget* w, int key, const QString& text = {}) {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(w, &release);
-}
-void key_clicks(QWidget* w, const QString& text) {
-    for (QChar c : text) key_click(w, c.toUpper().unicode(), QString(c));
-}
-
-// Boxes that a test reads instead of an operator: each is answered OK.
-class RecordedBoxes : public MessageBoxes {
-  public:
-    std::vector<std::string> texts;
-    Answer box(QWidget*, std::string_view text, Buttons) override {
-        texts.emplace_back(text);
-        return Answer::kOk;
-    }
-};
 
 std::time_t local_time(int year, int month, int day) {
     return platform::make_local_time(year, month, day, 12, 0, 0);
