@@ -47,16 +47,16 @@ CDisplayBox::CDisplayBox(int column, int row, int lines, int columns, int cell_h
       pen_width_(pen_width),
       text_(rgb(text_rgb)),
       background_(rgb(background_rgb)) {
-    const ts::DisplayBoxSpec spec{column, row, lines_, columns, text_rgb, background_rgb};
-    frame_ = to_qrect(ts::box_frame_rect(spec, cell_width, cell_height));
+    const ts::DisplayBoxSpec shape{column, row, lines_, columns, text_rgb, background_rgb};
+    frame_ = to_qrect(ts::box_frame_rect(shape, cell_width, cell_height));
     for (int i = 1; i <= lines_; ++i)
         line_rects_[static_cast<std::size_t>(i - 1)] =
-            to_qrect(ts::box_line_rect(spec, i, cell_width, cell_height));
+            to_qrect(ts::box_line_rect(shape, i, cell_width, cell_height));
 }
 
-CDisplayBox::CDisplayBox(const ts::DisplayBoxSpec& spec, int cell_height, int cell_width, int pen_width)
-    : CDisplayBox(spec.column, spec.row, spec.lines, spec.columns, cell_height, cell_width, pen_width,
-                  spec.text_rgb, spec.background_rgb) {}
+CDisplayBox::CDisplayBox(const ts::DisplayBoxSpec& shape, int cell_height, int cell_width, int pen_width)
+    : CDisplayBox(shape.column, shape.row, shape.lines, shape.columns, cell_height, cell_width, pen_width,
+                  shape.text_rgb, shape.background_rgb) {}
 
 QRect CDisplayBox::line_rect(int line) const {
     if (line < 1 || line > lines_) return {};

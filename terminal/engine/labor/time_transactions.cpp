@@ -379,7 +379,7 @@ void load_time_transactions(Engine& e) {
         show_message_box(e, kNoEntries);
         return;
     }
-    edit_time_transactions(e, static_cast<std::int16_t>(n > kMaxCheckLines ? kMaxCheckLines : n));
+    edit_time_transactions(e, static_cast<std::int16_t>(n));
 }
 
 void edit_time_transactions(Engine& e, std::int16_t count) {
