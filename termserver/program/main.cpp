@@ -1,80 +1,62 @@
 // TKV_TS, the terminal server: listens on port 700 (POS_PORT), starts the file server and the
-// credit program, relays frames and serves its own requests until it is closed. Without a window,
-// SIGTERM and SIGINT close it as closing the window does: the server programs are told to stop
-// and waited for, then it exits.
+// credit program, relays frames and serves its own requests in its window's loop until it is
+// closed (File > Exit, SIGTERM or SIGINT): the server programs are told to stop and waited for,
+// then it exits. With a display (DISPLAY) its window opens on the desktop; without one it runs on
+// Qt's offscreen platform with no window shown, its boxes going to standard error and the trace
+// log.
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <csignal>
+#include <QApplication>
+#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fileserver/service/shared/console_status.h"
 #include "fileserver/service/shared/trace_log.h"
-#include "platform/clock.h"
 #include "platform/paths.h"
+#include "platform/registry.h"
 #include "platform/socket.h"
-#include "termserver/program/program_host.h"
+#include "termserver/backoffice/program_start.h"
+#include "termserver/console/console_commands.h"
+#include "termserver/console/console_host.h"
+#include "termserver/console/console_loop.h"
 #include "termserver/server/ts_document.h"
 #include "termserver/server/ts_startup.h"
+#include "termserver/window/main_frame.h"
 
 namespace {
 
-volatile std::sig_atomic_t g_close_requested = 0;
-
-void on_close_signal(int) {
-    g_close_requested = 1;
-}
-
-void install_signals() {
-    struct sigaction sa {};
-    sa.sa_handler = on_close_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    signal(SIGPIPE, SIG_IGN);
-}
-
-// The view's 100 ms timer and the document's event loop, until the close is done.
-void run(pos::ts::CVORKDoc& doc) {
-    using pos::platform::monotonic_ms;
-    std::int64_t next_tick = monotonic_ms() + pos::ts::kTickMs;
-    bool ticking = true;
-    for (;;) {
-        if (g_close_requested) {
-            g_close_requested = 0;
-            doc.SaveModified();
-        }
-        doc.CloseStep();
-        if (doc.close_state() == 2) return;
-        std::int64_t now = monotonic_ms();
-        int wait = ticking ? static_cast<int>(std::clamp<std::int64_t>(next_tick - now, 0, pos::ts::kTickMs))
-                           : pos::ts::kTickMs;
-        doc.ServeIo(wait);
-        now = monotonic_ms();
-        if (ticking && now >= next_tick) {
-            next_tick += pos::ts::kTickMs;
-            if (now - next_tick > 1000) next_tick = now + pos::ts::kTickMs;  // the loop was held up
-            if (!doc.Tick()) {
-                ticking = false;
-                doc.SaveModified();
-            }
-        }
-    }
+// Without a display the program runs on the offscreen platform (a platform chosen by the caller
+// is kept).
+void choose_platform() {
+    const char* chosen = std::getenv("QT_QPA_PLATFORM");
+    if (chosen && *chosen) return;
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((display && *display) || (wayland && *wayland)) return;
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    install_signals();
+    signal(SIGPIPE, SIG_IGN);
+    pos::tsconsole::catch_close_signals();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool test_mode = pos::ts::has_test_switch(args);
+
+    choose_platform();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
 
     pos::shared::TraceLog log(pos::shared::TraceProgram::kTerminalServer);
     log.set_logging(test_mode);
     pos::shared::set_program_trace_log(&log);
-    pos::ts::ProgramHost host(log);
+    pos::tswindow::TsMessageBoxes boxes;
+    pos::tsconsole::ConsoleHost host(log, boxes);
+    boxes.set_trace(&host);
     host.set_console_status(pos::shared::console_status_wanted());
 
     // Relative names are taken from C:\Pos, as the programs expect.
@@ -100,9 +82,46 @@ int main(int argc, char** argv) {
     options.test_mode = test_mode;
     pos::ts::CVORKDoc doc(host, runner, options);
     log.set_document_exists(true);
-    if (doc.OnNewDocument(pos::platform::default_port())) return 1;
 
-    run(doc);
+    // The window over the document's status view; shown only where a person can see it.
+    auto* frame = new pos::tswindow::CMainFrame(new pos::tswindow::CStatusView(&doc.view_model()));
+    host.set_frame(frame);
+    if (pos::tswindow::TsMessageBoxes::has_display()) frame->show();
+
+    pos::tsconsole::ConsoleLoop loop(doc, frame->view());
+    loop.CloseOnSignals();
+    if (doc.OnNewDocument(pos::platform::default_port())) {
+        host.set_frame(nullptr);
+        delete frame;
+        return 1;
+    }
+
+    pos::backoffice::SystemProgramStarter starter(runner);
+    pos::tsconsole::ConsoleServices services;
+    services.frame = frame;
+    services.boxes = &boxes;
+    services.starter = &starter;
+    services.registry = &pos::platform::Registry::machine();
+    services.trace = &host;
+    services.queue_request = [&](const pos::frames::CTermMsg& msg) {
+        doc.QueueOwnRequest(msg);
+        loop.AfterDocument();
+    };
+    services.stop_system = [&] { loop.Close(); };
+    pos::tsconsole::ConsoleCommands commands(std::move(services));
+    frame->on_command = [&](int id) { commands.OnCommand(id); };
+
+    loop.on_closed = [&] {
+        frame->CloseFrame();
+        QCoreApplication::quit();
+    };
+    loop.Start();
+    // A close that came during the start-up (a signal) goes on at once.
+    if (!loop.closed()) QApplication::exec();
+
+    host.set_frame(nullptr);
+    frame->on_command = nullptr;
+    delete frame;
     doc.DeleteContents();
     return 0;
 }

@@ -48,8 +48,7 @@ void IoWatch::watch(int fd, std::uint64_t serial, bool read, bool write) {
     e.round = round_;
 }
 
-bool IoWatch::wait(int timeout_ms, std::vector<Ready>& ready) {
-    ready.clear();
+void IoWatch::settle() {
     for (std::size_t fd = 0; fd < entries_.size(); ++fd) {
         Entry& e = entries_[fd];
         if (e.events != 0 && e.round != round_) {
@@ -59,6 +58,11 @@ bool IoWatch::wait(int timeout_ms, std::vector<Ready>& ready) {
         }
     }
     ++round_;
+}
+
+bool IoWatch::wait(int timeout_ms, std::vector<Ready>& ready) {
+    ready.clear();
+    settle();
     if (epoll_ < 0) return false;
     epoll_event events[64];
     const int n = ::epoll_wait(epoll_, events, 64, timeout_ms);

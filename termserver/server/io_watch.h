@@ -36,6 +36,11 @@ class IoWatch {
     // Drops what was not named this round, waits up to `timeout_ms` and fills `ready`; the next
     // round starts. False when the wait itself failed (it is then as if nothing was ready).
     bool wait(int timeout_ms, std::vector<Ready>& ready);
+    // Drops what was not named this round and starts the next one without waiting: the set then
+    // holds exactly what this round named, for a loop that waits on fd() itself.
+    void settle();
+    // The epoll descriptor: readable while any socket of the set is ready.
+    int fd() const { return epoll_; }
 
     // System calls that changed the set (for the tests: a round that wants what the last one
     // wanted changes nothing).

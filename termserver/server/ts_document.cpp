@@ -79,8 +79,27 @@ void CVORKDoc::ShowClock() {
 }
 
 void CVORKDoc::request_shutdown() {
+    if (!alerts_.empty()) {
+        alerts_.back().then_shutdown = true;
+        return;
+    }
     shutdown_request_ = true;
     shutdown_ticks_ = 0;
+}
+
+void CVORKDoc::ShowAlerts() {
+    if (showing_alerts_) return;  // the box already up shows the later ones after it
+    showing_alerts_ = true;
+    while (!alerts_.empty()) {
+        PendingAlert alert = std::move(alerts_.front());
+        alerts_.pop_front();
+        host_.message_box(alert.text);
+        if (alert.then_shutdown) {
+            shutdown_request_ = true;
+            shutdown_ticks_ = 0;
+        }
+    }
+    showing_alerts_ = false;
 }
 
 void CVORKDoc::DeleteContents() {
@@ -123,13 +142,27 @@ int CVORKDoc::io_wait_ms(int max_wait_ms) const {
     return wait;
 }
 
-void CVORKDoc::ServeIo(int max_wait_ms) {
+void CVORKDoc::watch_sockets() {
     if (listener_) io_.watch(listener_->fd(), listener_serial_, true, false);
     for (const auto& s : sockets_) {
         if (s->closed()) continue;
         // A connection that has its share waiting is not read: its peer's sends wait.
         io_.watch(s->fd(), s->serial(), may_read(*s), s->wants_write());
     }
+}
+
+void CVORKDoc::ArmIo() {
+    watch_sockets();
+    io_.settle();
+}
+
+void CVORKDoc::QueueOwnRequest(const CTermMsg& msg) {
+    queue(nullptr, msg);
+    ProcessCommandList();
+}
+
+void CVORKDoc::ServeIo(int max_wait_ms) {
+    watch_sockets();
     io_.wait(io_wait_ms(max_wait_ms), ready_);
     for (const IoWatch::Ready& r : ready_) {
         if (r.serial == listener_serial_) ProcessPendingAccept();
@@ -158,10 +191,20 @@ void CVORKDoc::ServeIo(int max_wait_ms) {
     // nothing of it is kept until the next sweep.
     if (std::any_of(sockets_.begin(), sockets_.end(), [](const auto& s) { return s->closed(); }))
         SweepClosedSockets();
+    ShowAlerts();
 }
 
 bool CVORKDoc::Tick() {
     if (ticks_stopped_) return false;
+    if (ticking_) return true;
+    ticking_ = true;
+    const bool go_on = TickOnce();
+    ShowAlerts();
+    ticking_ = false;
+    return go_on;
+}
+
+bool CVORKDoc::TickOnce() {
     if (shutdown_request_ && ++shutdown_ticks_ > kShutdownTicks) {
         shutdown_ticks_ = 0;
         ticks_stopped_ = true;

@@ -125,10 +125,19 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     // One round of the event loop: waits up to `max_wait_ms` (less when a queued frame is due)
     // for the listener and the connections, accepts, reads, serves and sends.
     void ServeIo(int max_wait_ms);
+    // For a loop that waits on io_fd() itself (the window's): names every socket the next round
+    // wants, so that io_fd() is readable as soon as one of them is ready. Called after every
+    // call that may have accepted, closed or queued output.
+    void ArmIo();
+    int io_fd() const { return io_.fd(); }
+    // Queues a request of the terminal server's own (its operator's menu) as a frame without a
+    // connection, and routes what can go at once.
+    void QueueOwnRequest(const frames::CTermMsg& msg);
     // How long the next round waits: none while frames already read have room in their queue.
     int io_wait_ms(int max_wait_ms) const;
     // One 100 ms tick. False once a terminal's shut-down request has come due: the caller then
-    // closes (SaveModified) and stops ticking.
+    // closes (SaveModified) and stops ticking. A tick that comes while one runs (a box of the
+    // tick's own runs the window's loop) returns at once.
     bool Tick();
 
     // The close (closing the window, SIGTERM, a due shut-down request): the first call sets
@@ -147,6 +156,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     const frames::CTerminalSocket* file_server_link() const { return fs_link_; }
     const std::deque<CPendingMsg>& pending() const { return pending_; }
     const StatusViewModel& view() const { return view_; }
+    // The window's view draws the model's lines.
+    StatusViewModel& view_model() { return view_; }
     const CreditSettings& credit_settings() const { return credit_; }
     bool terminal_configured(int addr) const { return addr >= 1 && addr <= 32 && terminal_flags_[addr - 1]; }
     // True once a file server's logon has said which terminal addresses the site has.
@@ -276,10 +287,16 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     template <typename... Args>
     void noticef(const char* fmt, Args... args);
 
-    // SpoolObserver, StatusViewHost.
+    // SpoolObserver, StatusViewHost. A fatal record's stop box is shown when the round that
+    // served it is done (ShowAlerts), so that a box that runs the window's loop finds no
+    // connection in the middle of its work; the shut-down request it brings is set once the box
+    // is closed.
     void show_message_line(int column, std::string_view text) override { ShowMessageLine(column, text); }
-    void show_alert(std::string_view text) override { host_.message_box(text); }
+    void show_alert(std::string_view text) override { alerts_.push_back({std::string(text), false}); }
     void request_shutdown() override;
+    void ShowAlerts();
+    void watch_sockets();
+    bool TickOnce();
 
     std::int64_t now() const { return options_.now_ms(); }
 
@@ -308,6 +325,14 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::array<ReplyRoute, 256> routes_;  // by address
     std::deque<std::uint8_t> barriers_;
     bool rewalk_ = false;  // frames held back were released: the queue is walked again
+
+    struct PendingAlert {
+        std::string text;
+        bool then_shutdown = false;
+    };
+    std::deque<PendingAlert> alerts_;
+    bool showing_alerts_ = false;
+    bool ticking_ = false;
 
     bool shutdown_request_ = false;
     int shutdown_ticks_ = 0;

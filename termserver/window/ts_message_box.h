@@ -40,6 +40,7 @@ class MessageBoxes {
 class TsMessageBoxes : public MessageBoxes {
   public:
     explicit TsMessageBoxes(frames::TraceSink* trace = nullptr) : trace_(trace) {}
+    void set_trace(frames::TraceSink* trace) { trace_ = trace; }
     Answer box(QWidget* owner, std::string_view text, Buttons buttons) override;
 
     // Whether the application has a display that a person can answer a box on.

@@ -36,7 +36,12 @@ struct RecordingHost : TsHost {
     std::vector<ViewChange> changes;
     bool tracing() const override { return trace_on; }
     void trace(std::string_view line) override { traces.emplace_back(line); }
-    void message_box(std::string_view text) override { boxes.emplace_back(text); }
+    // Runs while a box is open (a box of the window runs the window's loop).
+    std::function<void()> on_box;
+    void message_box(std::string_view text) override {
+        boxes.emplace_back(text);
+        if (on_box) on_box();
+    }
     void view_changed(const StatusViewModel&, ViewChange change) override { changes.push_back(change); }
     std::vector<std::string> notices;
     std::vector<std::string> status_lines;

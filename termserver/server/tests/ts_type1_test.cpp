@@ -305,5 +305,30 @@ TEST_F(Type1Test, StatusLinesOfTheCreditProgramAreShownAndAnsweredEmpty) {
     EXPECT_EQ(doc->view().line(ViewBox::kLeft, 3), "TR 1234");
 }
 
+TEST_F(Type1Test, AFatalRecordStopsTheSiteOnlyOnceItsBoxIsClosedAndTheRelayGoesOnMeanwhile) {
+    auto t5 = terminal(5);
+    auto t6 = terminal(6);
+    bool served_meanwhile = false;
+    host.on_box = [&] {
+        host.on_box = nullptr;
+        EXPECT_FALSE(doc->shutdown_requested());
+        // The loop runs while the box is open: another terminal is answered, the timer ticks.
+        t6->send(t2req(6, FUN_ECHO, 0, 0, 0, "meanwhile"));
+        CTermMsg m;
+        served_meanwhile = receive(*t6, m);
+        EXPECT_TRUE(doc->Tick());
+        EXPECT_FALSE(doc->shutdown_requested());
+    };
+    DisplayRecord rec;
+    rec.kind = kDisplayAlert;
+    rec.text = "Listening Socket Memoryr Allocation Error";
+    t5->send(make_status_display_frame(5, rec));
+    EXPECT_EQ(body_of(expect_frame(*t5)), "  ");
+    ASSERT_TRUE(pump_until([&] { return !host.boxes.empty(); }));
+    EXPECT_EQ(host.boxes, std::vector<std::string>{"Listening Socket Memoryr Allocation Error"});
+    EXPECT_TRUE(served_meanwhile);
+    EXPECT_TRUE(doc->shutdown_requested());
+}
+
 }  // namespace
 }  // namespace pos::ts
