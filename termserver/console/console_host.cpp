@@ -1,5 +1,6 @@
 #include "termserver/console/console_host.h"
 
+#include <QtGlobal>
 #include <cstdio>
 #include <string>
 
@@ -9,6 +10,17 @@
 namespace pos::tsconsole {
 
 using shared::masked;
+
+void route_qt_messages() {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        const std::string line = "[Qt] " + text.toStdString();
+        shared::write_log_line(line);
+        if (type == QtCriticalMsg || type == QtFatalMsg) {
+            std::fprintf(stderr, "TKV_TS: %s\n", line.c_str());
+            std::fflush(stderr);
+        }
+    });
+}
 
 const char* box_name(ts::ViewBox box) {
     switch (box) {

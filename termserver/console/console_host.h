@@ -36,6 +36,11 @@ class ConsoleHost : public ts::TsHost {
     bool console_status_ = false;
 };
 
+// Qt's own messages (a missing runtime folder, a font not found) go to the program's trace log
+// rather than the console, whose lines are the site's; only its critical and fatal messages are
+// also printed on standard error.
+void route_qt_messages();
+
 // The status view's box names in the test-mode log line.
 const char* box_name(ts::ViewBox box);
 

@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     const bool test_mode = pos::ts::has_test_switch(args);
 
     choose_platform();
+    pos::tsconsole::route_qt_messages();
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
 
@@ -86,7 +87,7 @@ int main(int argc, char** argv) {
     // The window over the document's status view; shown only where a person can see it.
     auto* frame = new pos::tswindow::CMainFrame(new pos::tswindow::CStatusView(&doc.view_model()));
     host.set_frame(frame);
-    if (pos::tswindow::TsMessageBoxes::has_display()) frame->show();
+    if (pos::tswindow::TsMessageBoxes::has_display()) frame->ShowOnScreen();
 
     pos::tsconsole::ConsoleLoop loop(doc, frame->view());
     loop.CloseOnSignals();

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <map>
 #include <string>
 #include <utility>
@@ -78,6 +80,24 @@ void CMainFrame::ShowStatusBarText(int pane, std::string_view text) {
 
 QString CMainFrame::status_bar_text() const {
     return pane_->text();
+}
+
+void CMainFrame::ShowOnScreen() {
+    ensurePolished();
+    const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const int frame = 2 * view_->frameWidth();
+    QSize want(ts::kViewScrollWidth + frame + scroll_bar, ts::kViewScrollHeight + frame + scroll_bar +
+                                                              menuBar()->sizeHint().height() +
+                                                              statusBar()->sizeHint().height());
+    if (QScreen* s = screen()) {
+        const QRect free = s->availableGeometry();
+        // The window manager's frame around the window takes its share of the free area too.
+        const QSize room = free.size() - (frameGeometry().size() - geometry().size());
+        want = want.boundedTo(room);
+        move(free.topLeft());
+    }
+    resize(want);
+    show();
 }
 
 void CMainFrame::OnAppAbout() {

@@ -27,6 +27,10 @@ class CMainFrame : public QMainWindow {
     // The menu item of a command; null when the menu has none.
     QAction* command_action(int id) const;
 
+    // Shows the frame as large as its whole view (with the menu, the status bar and the scroll
+    // bars' room), as far as the screen allows, at the top left of the screen's free area.
+    void ShowOnScreen();
+
     // Help > About: the About dialog, modal.
     void OnAppAbout();
     // The program's close (after File > Exit was confirmed, or on a signal): the only close the

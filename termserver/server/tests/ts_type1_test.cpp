@@ -309,8 +309,9 @@ TEST_F(Type1Test, AFatalRecordStopsTheSiteOnlyOnceItsBoxIsClosedAndTheRelayGoesO
     auto t5 = terminal(5);
     auto t6 = terminal(6);
     bool served_meanwhile = false;
+    int boxes_open = 0;
     host.on_box = [&] {
-        host.on_box = nullptr;
+        if (++boxes_open > 1) return;
         EXPECT_FALSE(doc->shutdown_requested());
         // The loop runs while the box is open: another terminal is answered, the timer ticks.
         t6->send(t2req(6, FUN_ECHO, 0, 0, 0, "meanwhile"));
