@@ -43,6 +43,16 @@ bool parse_target(const std::string& line, MapTarget* t) {
     return true;
 }
 
+// The caption as a menu shows it: "&&" is one '&', any other '&' only marks the mnemonic.
+std::string without_mnemonic(std::string_view caption) {
+    std::string shown;
+    for (std::size_t i = 0; i < caption.size(); ++i) {
+        if (caption[i] == '&' && i + 1 < caption.size()) ++i;
+        shown += caption[i];
+    }
+    return shown;
+}
+
 }  // namespace
 
 const MapTarget* TouchMap::button(std::string_view caption, std::string_view window) const {
@@ -73,6 +83,25 @@ const MapTarget* TouchMap::button_with_id(int id) const {
 const MapTarget* TouchMap::field_with_id(int id) const {
     for (const MapTarget& t : targets) {
         if (t.kind == "field" && t.id == id) return &t;
+    }
+    return nullptr;
+}
+
+const MapTarget* TouchMap::menu_item(std::string_view caption) const {
+    const std::string shown = without_mnemonic(caption);
+    const MapTarget* disabled = nullptr;
+    for (const MapTarget& t : targets) {
+        if (t.kind != "menu" || t.caption != shown) continue;
+        if (t.enabled) return &t;
+        if (!disabled) disabled = &t;
+    }
+    return disabled;
+}
+
+const MapTarget* TouchMap::control(int id) const {
+    if (id == 0) return nullptr;
+    for (const MapTarget& t : targets) {
+        if (t.id == id) return &t;
     }
     return nullptr;
 }

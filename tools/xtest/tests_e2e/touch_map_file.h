@@ -1,5 +1,5 @@
-// Pelmora's touch map as a test reads it (the program writes it where POS_TOUCH_MAP says): a
-// first line "# touch targets GENERATION", then a target a line, its fields separated by tabs:
+// A program's touch map as a test reads it (Pelmora and TKV_TS write it where POS_TOUCH_MAP
+// says): a first line "# touch targets GENERATION", then a target a line, its fields separated by tabs:
 // window, kind, id, x, y, width, height, enabled (1/0), caption.
 #pragma once
 
@@ -16,8 +16,8 @@ namespace pos::xtest {
 
 struct MapTarget {
     std::string window;
-    std::string kind;  // "button", "field", "list"
-    int id = 0;
+    std::string kind;  // "button", "field", "list", "lit", "menu"
+    int id = 0;        // the control id (a dialog control's numeric object name); 0 for none
     QRect rect;
     bool enabled = false;
     std::string caption;
@@ -37,6 +37,13 @@ struct TouchMap {
     const MapTarget* button_with_id(int id) const;
     // The field of this control id (a display field of the top view); null if none.
     const MapTarget* field_with_id(int id) const;
+    // The menu bar's or an open menu's item whose caption is `caption` without its '&' marks
+    // ("&File" finds "File"): the first enabled one, else the first disabled one (its `enabled`
+    // tells); null if none.
+    const MapTarget* menu_item(std::string_view caption) const;
+    // The control of this id (a dialog control whose object name is "1050"), of any kind, enabled
+    // or not; null if none (and for id 0, which no control has).
+    const MapTarget* control(int id) const;
     // The first target of this kind; null if none.
     const MapTarget* first(std::string_view kind) const;
     bool shows_window(std::string_view window) const;

@@ -1,0 +1,308 @@
+// The touch map of Qt's standard widgets: a main window's menu bar, the items of the open popup
+// menus (a submenu over its parent), a dialog's controls with the ids their object names give,
+// a modal box's text and buttons, and what a program adds through its own widget kinds.
+#include "platform/touchmap/touch_targets.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QWindow>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/temp_site.h"
+#include "platform/touchmap/touch_map_writer.h"
+
+namespace pos::touchmap {
+namespace {
+
+QApplication& application() {
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char name[] = "touch_map_tests";
+        static char* argv[] = {name, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Bases a fixture so that the application exists before the fixture's widgets.
+struct ApplicationFirst {
+    ApplicationFirst() { application(); }
+};
+
+bool process_until(const std::function<bool()>& done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > 60000) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+bool exposed(QWidget& w) {
+    return w.windowHandle() && w.windowHandle()->isExposed();
+}
+
+QRect on_screen(QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+template <class Menu>
+QRect on_screen(Menu* menu, QAction* a) {
+    const QRect g = menu->actionGeometry(a);
+    return QRect(menu->mapToGlobal(g.topLeft()), g.size());
+}
+
+// A target's map line, from what the test expects of it.
+std::string line(const std::string& window, const std::string& kind, int id, const QRect& r, bool enabled,
+                 const std::string& caption) {
+    return window + '\t' + kind + '\t' + std::to_string(id) + '\t' + std::to_string(r.x()) + '\t' +
+           std::to_string(r.y()) + '\t' + std::to_string(r.width()) + '\t' + std::to_string(r.height()) +
+           '\t' + (enabled ? "1" : "0") + '\t' + caption + '\n';
+}
+
+std::string map_lines() {
+    const std::string map = format_touch_map(1, visible_touch_targets());
+    EXPECT_EQ(map.substr(0, map.find('\n') + 1), "# touch targets 1\n");
+    return map.substr(map.find('\n') + 1);
+}
+
+void close_popups() {
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// A borderless main window at (30, 40) of the screen with a menu bar: File (Exit), Reports (by
+// Terminal, a submenu Sales with Daily and Year to Date, a separator, a disabled Copy) and Help.
+class MenuTest : public ::testing::Test, protected ApplicationFirst {
+  protected:
+    MenuTest() {
+        frame.setWindowFlags(Qt::FramelessWindowHint);
+        frame.setWindowTitle("TKV_TS");
+        frame.setGeometry(30, 40, 500, 300);
+        file = frame.menuBar()->addMenu("&File");
+        file->addAction("E&xit");
+        reports = frame.menuBar()->addMenu("&Reports");
+        reports->addAction("by &Terminal...\tCtrl+T");
+        sales = reports->addMenu("&Sales");
+        sales->addAction("&Daily");
+        sales->addAction("Year to &Date");
+        reports->addSeparator();
+        reports->addAction("Copy POS-R to POS-&B")->setEnabled(false);
+        frame.menuBar()->addMenu("&Help")->addAction("&About TKV_TS...");
+        auto* central = new QWidget;
+        frame.setCentralWidget(central);
+        start = new QPushButton("&Start", central);
+        start->setGeometry(10, 10, 100, 30);
+        frame.show();
+        EXPECT_TRUE(process_until([&] { return exposed(frame); }));
+    }
+    ~MenuTest() override { close_popups(); }
+
+    QAction* bar_item(QMenu* menu) { return menu->menuAction(); }
+    QAction* item(QMenu* menu, int i) { return menu->actions()[i]; }
+
+    QMainWindow frame;
+    QMenu* file = nullptr;
+    QMenu* reports = nullptr;
+    QMenu* sales = nullptr;
+    QPushButton* start = nullptr;
+};
+
+TEST_F(MenuTest, TheMenuBarsItemsAreMenuTargetsBesideTheWindowsButtons) {
+    QMenuBar* bar = frame.menuBar();
+    const QList<QAction*> tops = bar->actions();
+    ASSERT_EQ(tops.size(), 3);
+    // The bar lies along the window's top, at (30, 40) of the screen, above the button.
+    EXPECT_EQ(on_screen(bar, tops[0]).top(), 40);
+    EXPECT_TRUE(frame.geometry().contains(on_screen(bar, tops[2])));
+    EXPECT_LT(on_screen(bar, tops[0]).bottom(), on_screen(start).top());
+    EXPECT_EQ(map_lines(), line("TKV_TS", "menu", 0, on_screen(bar, tops[0]), true, "File") +
+                               line("TKV_TS", "menu", 0, on_screen(bar, tops[1]), true, "Reports") +
+                               line("TKV_TS", "menu", 0, on_screen(bar, tops[2]), true, "Help") +
+                               line("TKV_TS", "button", 0, on_screen(start), true, "Start"));
+}
+
+// While a menu is popped up a touch elsewhere only closes it: its items (and a submenu's) are
+// the targets, separators left out, the item that opens the submenu and a disabled item in.
+TEST_F(MenuTest, AnOpenMenuAndItsSubmenuListOnlyTheirItems) {
+    reports->popup(QPoint(60, 60));
+    ASSERT_TRUE(
+        process_until([&] { return exposed(*reports) && QApplication::activePopupWidget() == reports; }));
+    const std::string menu_only =
+        line("TKV_TS", "menu", 0, on_screen(reports, item(reports, 0)), true, "by Terminal...") +
+        line("TKV_TS", "menu", 0, on_screen(reports, item(reports, 1)), true, "Sales") +
+        line("TKV_TS", "menu", 0, on_screen(reports, item(reports, 3)), false, "Copy POS-R to POS-B");
+    EXPECT_EQ(map_lines(), menu_only);
+
+    // The submenu opens right of its item, over nothing of its parent menu.
+    const QRect sales_item = on_screen(reports, item(reports, 1));
+    sales->popup(QPoint(sales_item.right() + 1, sales_item.top()));
+    ASSERT_TRUE(process_until([&] { return exposed(*sales) && QApplication::activePopupWidget() == sales; }));
+    EXPECT_TRUE(reports->isVisible());
+    ASSERT_FALSE(sales->geometry().intersects(reports->geometry()));
+    const QRect daily = on_screen(sales, item(sales, 0));
+    EXPECT_EQ(
+        map_lines(),
+        line("TKV_TS", "menu", 0, on_screen(reports, item(reports, 0)), true, "by Terminal...") +
+            line("TKV_TS", "menu", 0, sales_item, true, "Sales") +
+            line("TKV_TS", "menu", 0, daily, true, "Daily") +
+            line("TKV_TS", "menu", 0, on_screen(sales, item(sales, 1)), true, "Year to Date") +
+            line("TKV_TS", "menu", 0, on_screen(reports, item(reports, 3)), false, "Copy POS-R to POS-B"));
+
+    sales->close();
+    ASSERT_TRUE(process_until([&] { return QApplication::activePopupWidget() == reports; }));
+    EXPECT_EQ(map_lines(), menu_only);
+    reports->close();
+    ASSERT_TRUE(process_until([] { return QApplication::activePopupWidget() == nullptr; }));
+    EXPECT_EQ(visible_touch_targets().size(), 4u);
+}
+
+// A submenu that lies over its parent menu hides the parent's items it covers.
+TEST_F(MenuTest, ASubmenuOverItsParentCoversItsItems) {
+    reports->popup(QPoint(60, 60));
+    ASSERT_TRUE(process_until([&] { return exposed(*reports); }));
+    const QRect first = on_screen(reports, item(reports, 0));
+    sales->popup(first.topLeft());
+    ASSERT_TRUE(process_until([&] { return exposed(*sales) && QApplication::activePopupWidget() == sales; }));
+    std::vector<std::string> captions;
+    for (const TouchTarget& t : visible_touch_targets()) captions.push_back(t.caption);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "by Terminal..."), 0);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "Daily"), 1);
+    EXPECT_EQ(std::count(captions.begin(), captions.end(), "Year to Date"), 1);
+}
+
+// A modal box over the window takes the input: its text and buttons only, no menu bar items.
+TEST_F(MenuTest, AModalBoxListsItsTextAndButtonsOnly) {
+    QMessageBox box(QMessageBox::NoIcon, "TKV_TS", "STOP SYSTEM?", QMessageBox::Ok | QMessageBox::Cancel,
+                    &frame);
+    box.setWindowTitle("Stop");
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<std::string> kinds, captions;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        EXPECT_EQ(t.window, "Stop");
+        kinds.push_back(t.kind);
+        captions.push_back(t.caption);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"field", "button", "button"}));
+    EXPECT_EQ(captions[0], "STOP SYSTEM?");
+    std::sort(captions.begin() + 1, captions.end());
+    EXPECT_EQ(captions, (std::vector<std::string>{"STOP SYSTEM?", "Cancel", "OK"}));
+    const QRect ok = on_screen(box.button(QMessageBox::Ok));
+    EXPECT_NE(
+        map_lines().find("\tbutton\t0\t" + std::to_string(ok.x()) + '\t' + std::to_string(ok.y()) + '\t' +
+                         std::to_string(ok.width()) + '\t' + std::to_string(ok.height()) + "\t1\tOK\n"),
+        std::string::npos);
+}
+
+// A dialog's controls carry their ids as object names: a line edit is a field with what it shows,
+// a check box and a radio button are buttons, a combo box a list with its current text.
+TEST_F(MenuTest, ADialogsControlsWithTheIdsOfTheirObjectNames) {
+    QDialog dialog(&frame);
+    dialog.setWindowTitle("Reports by Terminal");
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setGeometry(100, 100, 300, 200);
+    auto add = [&](QWidget* w, const char* id, QRect r) {
+        w->setObjectName(id);
+        w->setGeometry(r);
+    };
+    auto* date = new QLineEdit("031505", &dialog);
+    add(date, "1050", {10, 10, 120, 25});
+    auto* presets = new QCheckBox("Use &Presets", &dialog);
+    add(presets, "1051", {10, 45, 120, 25});
+    presets->setChecked(true);
+    auto* queue = new QComboBox(&dialog);
+    queue->addItems({"ORDER1.QUE", "ORDER3.QUE"});
+    queue->setCurrentIndex(1);
+    add(queue, "1052", {150, 10, 140, 25});
+    auto* all = new QRadioButton("&All Terminals", &dialog);
+    add(all, "1053", {150, 45, 140, 25});
+    all->setEnabled(false);
+    auto* ok = new QPushButton("OK", &dialog);
+    add(ok, "1", {10, 160, 80, 30});
+    auto* cancel = new QPushButton("Cancel", &dialog);
+    add(cancel, "2", {110, 160, 80, 30});
+    // A named control whose name is no number has no id.
+    auto* help = new QPushButton("&Help", &dialog);
+    add(help, "helpButton", {210, 160, 80, 30});
+    dialog.setModal(true);
+    dialog.show();
+    ASSERT_TRUE(
+        process_until([&] { return exposed(dialog) && QApplication::activeModalWidget() == &dialog; }));
+    EXPECT_EQ(on_screen(date), QRect(110, 110, 120, 25));
+    const std::string w = "Reports by Terminal";
+    EXPECT_EQ(map_lines(), line(w, "field", 1050, on_screen(date), true, "031505") +
+                               line(w, "list", 1052, on_screen(queue), true, "ORDER3.QUE") +
+                               line(w, "button", 1051, on_screen(presets), true, "Use Presets") +
+                               line(w, "button", 1053, on_screen(all), false, "All Terminals") +
+                               line(w, "button", 1, on_screen(ok), true, "OK") +
+                               line(w, "button", 2, on_screen(cancel), true, "Cancel") +
+                               line(w, "button", 0, on_screen(help), true, "Help"));
+    queue->setCurrentIndex(0);
+    EXPECT_NE(map_lines().find(line(w, "list", 1052, on_screen(queue), true, "ORDER1.QUE")),
+              std::string::npos);
+}
+
+// A program's own kinds are tried first, its ids beat the object names, and its hook adds targets
+// after a widget's.
+TEST_F(MenuTest, AProgramsOwnKindsIdsAndExtraTargets) {
+    start->setObjectName("7");
+    WidgetKinds kinds;
+    kinds.describe = [&](QWidget* w, TouchTarget* t) {
+        if (w != start) return false;
+        t->kind = "key";
+        t->caption = start->text().toStdString();  // as it is, '&' and all
+        return true;
+    };
+    kinds.control_id = [&](const QWidget* w) { return w == start ? 1160 : 0; };
+    kinds.after = [](QWidget*, const TouchTarget& t, std::vector<TouchTarget>* out) {
+        if (t.kind != "key") return;
+        TouchTarget part = t;
+        part.kind = "lit";
+        part.rect = t.rect.adjusted(0, 0, 0, -15);
+        out->push_back(part);
+    };
+    std::vector<TouchTarget> targets;
+    for (const TouchTarget& t : visible_touch_targets(kinds))
+        if (t.kind != "menu") targets.push_back(t);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_EQ(targets[0], (TouchTarget{"TKV_TS", "key", 1160, on_screen(start), true, "&Start"}));
+    EXPECT_EQ(targets[1], (TouchTarget{"TKV_TS", "lit", 1160,
+                                       QRect(on_screen(start).topLeft(), QSize(100, 15)), true, "&Start"}));
+    // Without the program's ids the object name is the id.
+    EXPECT_NE(format_touch_map(1, visible_touch_targets()).find("\tbutton\t7\t"), std::string::npos);
+}
+
+// The writer sees a menu pop up and rewrites the map with its items.
+TEST_F(MenuTest, TheMapFileFollowsAMenuThatOpens) {
+    testsupport::TempSiteRoot dir;
+    const std::filesystem::path map = dir.path() / "touch.map";
+    TouchMapWriter writer(map);
+    ASSERT_TRUE(process_until([&] { return writer.generation() == 1; }));
+    EXPECT_NE(testsupport::read_file(map).find("\tmenu\t0\t"), std::string::npos);
+    file->popup(QPoint(40, 70));
+    ASSERT_TRUE(process_until([&] { return writer.generation() == 2; }));
+    EXPECT_EQ(
+        testsupport::read_file(map),
+        "# touch targets 2\n" + line("TKV_TS", "menu", 0, on_screen(file, item(file, 0)), true, "Exit"));
+}
+
+}  // namespace
+}  // namespace pos::touchmap

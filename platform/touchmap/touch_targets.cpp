@@ -1,0 +1,170 @@
+#include "platform/touchmap/touch_targets.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QWidget>
+#include <algorithm>
+#include <tuple>
+
+namespace pos::touchmap {
+
+namespace {
+namespace reach {
+
+// A widget's or an action's object name as its id when it is a number ("1050"); 0 otherwise.
+int numeric_name(const QObject* o) {
+    bool ok = false;
+    const int id = o->objectName().toInt(&ok);
+    return ok ? id : 0;
+}
+
+// Whether a touch at the target's centre lands on it (or on a part of it, such as a list's
+// viewport), as the window system stacks the windows.
+bool reachable(QWidget* w, const QRect& on_screen) {
+    QWidget* hit = QApplication::widgetAt(on_screen.center());
+    return hit && (hit == w || w->isAncestorOf(hit));
+}
+
+// A menu item's caption: its text as shown, without the shortcut that a tab sets apart.
+std::string item_caption(const QAction* a) {
+    const QString text = a->text();
+    return without_mnemonic(text.left(text.indexOf(u'\t'))).toStdString();
+}
+
+// The items of a menu bar or an open popup menu that a touch reaches, each of kind "menu".
+template <class Menu>
+void add_menu_items(Menu* menu, const std::string& window, std::vector<TouchTarget>* out) {
+    for (QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        const QRect g = menu->actionGeometry(a);
+        TouchTarget t;
+        t.rect = QRect(menu->mapToGlobal(g.topLeft()), g.size());
+        if (t.rect.isEmpty() || !reachable(menu, t.rect)) continue;
+        t.window = window;
+        t.kind = "menu";
+        t.id = numeric_name(a);
+        t.enabled = a->isEnabled();
+        t.caption = item_caption(a);
+        out->push_back(std::move(t));
+    }
+}
+
+// The title of the window a popup menu was opened from (through the menus it opens over); the
+// menu's own title when it has no such window.
+std::string popup_window(QMenu* menu) {
+    for (QWidget* p = menu->parentWidget(); p; p = p->parentWidget()) {
+        if (p->window()->windowType() != Qt::Popup) return p->window()->windowTitle().toStdString();
+    }
+    return menu->windowTitle().toStdString();
+}
+
+void collect(QWidget* top, const WidgetKinds& kinds, std::vector<TouchTarget>* out) {
+    const std::string window = top->windowTitle().toStdString();
+    for (QWidget* w : top->findChildren<QWidget*>()) {
+        // A window of its own (a dialog that the frame owns) is walked as its own top-level.
+        if (w->window() != top || !w->isVisible()) continue;
+        if (auto* bar = qobject_cast<QMenuBar*>(w)) {
+            if (!bar->isNativeMenuBar()) add_menu_items(bar, window, out);
+            continue;
+        }
+        TouchTarget t;
+        if (!(kinds.describe && kinds.describe(w, &t)) && !describe_standard_widget(w, &t)) continue;
+        t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+        if (t.rect.isEmpty() || !reachable(w, t.rect)) continue;
+        t.window = window;
+        t.id = kinds.control_id ? kinds.control_id(w) : 0;
+        if (t.id == 0) t.id = numeric_name(w);
+        t.enabled = w->isEnabled();
+        out->push_back(t);
+        if (kinds.after) kinds.after(w, t, out);
+    }
+}
+
+std::string one_line(std::string s) {
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    return s;
+}
+
+}  // namespace reach
+}  // namespace
+
+QString without_mnemonic(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && i + 1 < text.size()) ++i;
+        shown += text[i];
+    }
+    return shown;
+}
+
+bool describe_standard_widget(QWidget* w, TouchTarget* t) {
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        t->kind = "button";
+        t->caption = without_mnemonic(b->text()).toStdString();
+        return true;
+    }
+    // A message box's text is a field: a reader sees what the box asks before touching its buttons.
+    if (auto* label = qobject_cast<QLabel*>(w);
+        label && qobject_cast<QMessageBox*>(label->window()) && !label->text().isEmpty()) {
+        t->kind = "field";
+        t->caption = label->text().toStdString();
+        return true;
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A combo box's own line edit is part of the combo box, listed as its list.
+        if (qobject_cast<QComboBox*>(edit->parentWidget())) return false;
+        // What the field shows: a code field's masks, never the code it holds.
+        t->kind = "field";
+        t->caption = edit->displayText().toStdString();
+        return true;
+    }
+    if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        t->kind = "list";
+        t->caption = combo->currentText().toStdString();
+        return true;
+    }
+    return false;
+}
+
+std::vector<TouchTarget> visible_touch_targets(const WidgetKinds& kinds) {
+    std::vector<TouchTarget> out;
+    if (QApplication::activePopupWidget()) {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* menu = qobject_cast<QMenu*>(top);
+            if (menu && menu->isVisible()) reach::add_menu_items(menu, reach::popup_window(menu), &out);
+        }
+    } else if (QWidget* modal = QApplication::activeModalWidget()) {
+        reach::collect(modal, kinds, &out);
+    } else {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->isVisible()) reach::collect(top, kinds, &out);
+        }
+    }
+    std::stable_sort(out.begin(), out.end(), [](const TouchTarget& a, const TouchTarget& b) {
+        return std::tuple(a.window, a.rect.top(), a.rect.left()) <
+               std::tuple(b.window, b.rect.top(), b.rect.left());
+    });
+    return out;
+}
+
+std::string format_touch_map(std::uint64_t generation, const std::vector<TouchTarget>& targets) {
+    std::string text = "# touch targets " + std::to_string(generation) + "\n";
+    for (const TouchTarget& t : targets) {
+        const int numbers[] = {t.id,           t.rect.x(),      t.rect.y(),
+                               t.rect.width(), t.rect.height(), t.enabled ? 1 : 0};
+        text += reach::one_line(t.window) + '\t' + t.kind;
+        for (int n : numbers) text += '\t' + std::to_string(n);
+        text += '\t' + reach::one_line(t.caption) + '\n';
+    }
+    return text;
+}
+
+}  // namespace pos::touchmap
