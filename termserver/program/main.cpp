@@ -18,6 +18,7 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/socket.h"
+#include "platform/touchmap/touch_map_writer.h"
 #include "termserver/backoffice/program_start.h"
 #include "termserver/console/console_commands.h"
 #include "termserver/console/console_host.h"
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
     auto* frame = new pos::tswindow::CMainFrame(new pos::tswindow::CStatusView(&doc.view_model()));
     host.set_frame(frame);
     if (pos::tswindow::TsMessageBoxes::has_display()) frame->ShowOnScreen();
+    // POS_TOUCH_MAP: the window's touch targets, for the tests that drive it with real input.
+    const auto touch_map = pos::touchmap::TouchMapWriter::from_environment();
 
     pos::tsconsole::ConsoleLoop loop(doc, frame->view());
     loop.CloseOnSignals();

@@ -54,6 +54,7 @@ void CMainFrame::BuildMenus() {
         }
         QAction* action = menu->addAction(view_text(c.caption));
         action->setProperty(kCommandProperty, c.id);
+        action->setObjectName(QString::number(c.id));
         action->setEnabled(backoffice::enabled(c));
         if (c.prompt) action->setStatusTip(view_text(c.prompt));
         const int id = c.id;
