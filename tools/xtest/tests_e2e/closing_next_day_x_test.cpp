@@ -14,6 +14,7 @@
 #include "platform/single_instance.h"
 #include "platform/testsupport/poll.h"
 #include "tools/dbtool/db_text.h"
+#include "tools/xtest/tests_e2e/closing_steps.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -78,12 +79,6 @@ bool set_last_closing(const fsys::path& queue) {
     return static_cast<bool>(f);
 }
 
-std::size_t count(const std::string& text, const std::string& part) {
-    std::size_t n = 0;
-    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-    return n;
-}
-
 using ClosingNextDayOnX = PelmoraOnDemoSite;
 
 TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing) {
@@ -102,13 +97,12 @@ TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing)
     o.append = true;
     ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
     const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
-    ASSERT_TRUE(testsupport::poll_for([&] { return count(console(), fs_up) >= 2; }, 90000)) << diagnostics();
+    ASSERT_TRUE(testsupport::poll_for([&] { return occurrences(console(), fs_up) >= 2; }, 90000))
+        << diagnostics();
     // The closing: the day's queue archived, the demo's closing program run in C:\Pos.
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
-            return fsys::exists(find_without_case(pos_dir, "Order1.que")) &&
-                   testsupport::read_file(pos_dir / "closing.log").find("closing program ran in") !=
-                       std::string::npos;
+            return fsys::exists(find_without_case(pos_dir, "Order1.que")) && closing_program_ran(pos_dir);
         },
         90000))
         << diagnostics();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/testsupport/poll.h"
+#include "tools/xtest/tests_e2e/closing_steps.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -20,21 +21,10 @@ namespace {
 
 namespace fsys = std::filesystem;
 
-constexpr int kClosingLimitMs = 120000;
-
 // The text of a field of the map that contains `part`; empty when none does.
 std::string field_with(const TouchMap& m, const std::string& part) {
     for (const MapTarget& t : m.targets)
         if (t.kind == "field" && t.caption.find(part) != std::string::npos) return t.caption;
-    return {};
-}
-
-// A report file of the site's folder whose name begins with `prefix` ("RP05"); empty when none.
-fsys::path report_file(const fsys::path& dir, const std::string& prefix) {
-    for (const auto& entry : fsys::directory_iterator(dir)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() == prefix.size() + 4 && name.rfind(prefix, 0) == 0) return entry.path();
-    }
     return {};
 }
 
@@ -77,9 +67,7 @@ TEST_F(DayClosingOnTerminal4, TheManagerClosesTheDayFromTheReportMenuAfterSeeing
     // The file server closes the day.
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
-            return fsys::exists(find_without_case(pos_dir, "Order1.que")) &&
-                   testsupport::read_file(pos_dir / "closing.log").find("closing program ran in") !=
-                       std::string::npos;
+            return fsys::exists(find_without_case(pos_dir, "Order1.que")) && closing_program_ran(pos_dir);
         },
         kClosingLimitMs))
         << diagnostics();

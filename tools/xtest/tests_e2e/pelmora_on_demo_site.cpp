@@ -213,12 +213,12 @@ std::vector<QueuedOrder> PelmoraOnDemoSite::orders_once_posted(const std::string
     return orders;
 }
 
-QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name) {
+QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name, XDisplay& on) {
     const fsys::path file = screenshot_dir() / (name + ".png");
     fsys::remove(file);
-    EXPECT_TRUE(x.screenshot(file)) << read_file(site.path() / "xshot.out");
+    EXPECT_TRUE(on.screenshot(file)) << read_file(on.dir() / "xshot.out");
     QImage shot(QString::fromStdString(file.string()));
-    EXPECT_EQ(shot.size(), QSize(x.width(), x.height())) << file;
+    EXPECT_EQ(shot.size(), QSize(on.width(), on.height())) << file;
     // A blank screen has one colour; a window with captions and lines has many.
     QSet<QRgb> colours;
     for (int y = 0; y < shot.height() && colours.size() <= 16; y += 3) {

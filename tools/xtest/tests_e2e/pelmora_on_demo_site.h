@@ -76,9 +76,11 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // line of an order of three lines posted); none when it never said so.
     std::vector<QueuedOrder> orders_once_posted(const std::string& posted);
 
-    // test-artifacts/screenshots/NAME.png under the build folder: the X server's whole screen.
-    // The picture is checked to be of the screen's size and to show more than a blank screen.
-    QImage keep_screenshot(const std::string& name);
+    // test-artifacts/screenshots/NAME.png under the build folder: the X server's whole screen
+    // (another X server's, `on`, for a program on a display of its own). The picture is checked
+    // to be of the screen's size and to show more than a blank screen.
+    QImage keep_screenshot(const std::string& name) { return keep_screenshot(name, x); }
+    QImage keep_screenshot(const std::string& name, XDisplay& on);
 
     // The printer simulator with the demo's kitchen printers (the grill and the pizza station on
     // COM1 behind a multiplexer, the bar alone on COM2), its tickets in the site's "printers"

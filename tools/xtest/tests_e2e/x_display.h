@@ -37,6 +37,8 @@ class XDisplay {
     const std::string& name() const { return name_; }
     // "DISPLAY=:N", for a program's environment.
     std::string variable() const { return "DISPLAY=" + name_; }
+    // The folder of its output and of its tools' (xvfb.out, xshot.out).
+    const std::filesystem::path& dir() const { return dir_; }
 
     // xdotool with these arguments on this display: its exit code and what it printed.
     std::pair<int, std::string> xdotool(const std::vector<std::string>& args);
