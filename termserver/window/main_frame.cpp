@@ -87,17 +87,22 @@ void CMainFrame::ShowOnScreen() {
     ensurePolished();
     const int scroll_bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     const int frame = 2 * view_->frameWidth();
-    QSize want(ts::kViewScrollWidth + frame + scroll_bar, ts::kViewScrollHeight + frame + scroll_bar +
-                                                              menuBar()->sizeHint().height() +
-                                                              statusBar()->sizeHint().height());
+    const QSize view(ts::kViewScrollWidth + frame, ts::kViewScrollHeight + frame);
+    const int bars = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    QSize room(view.width() + scroll_bar, view.height() + bars + scroll_bar);
     if (QScreen* s = screen()) {
         const QRect free = s->availableGeometry();
         // The window manager's frame around the window takes its share of the free area too.
-        const QSize room = free.size() - (frameGeometry().size() - geometry().size());
-        want = want.boundedTo(room);
+        room = free.size() - (frameGeometry().size() - geometry().size());
         move(free.topLeft());
     }
-    resize(want);
+    // Room for a scroll bar only where the view does not fit.
+    bool vertical = view.height() + bars > room.height();
+    const bool horizontal = view.width() + (vertical ? scroll_bar : 0) > room.width();
+    vertical = vertical || view.height() + bars + (horizontal ? scroll_bar : 0) > room.height();
+    const QSize want(view.width() + (vertical ? scroll_bar : 0),
+                     view.height() + bars + (horizontal ? scroll_bar : 0));
+    resize(want.boundedTo(room));
     show();
 }
 
