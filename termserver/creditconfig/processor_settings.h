@@ -112,8 +112,9 @@ class ProcessorConfiguration {
     // message (the stored value stays selected).
     void choose_entry(std::size_t i, std::size_t entry);
 
-    // OK: the length checks, the trimming and, when something changed, the save. nullopt lets the
-    // dialog close; otherwise the field refused and the message to show.
+    // OK: the length checks, the trimming and, when something changed, the save (only when
+    // editable). nullopt lets the dialog close; otherwise the field refused, whose message the
+    // box has shown.
     struct Refusal {
         std::size_t field;
         std::string message;
