@@ -98,7 +98,7 @@ class ProcessorConfiguration {
     // The field of `value_name`; the fields' count when there is none.
     std::size_t field_index(std::string_view value_name) const;
     const ProcessorField& field(std::size_t i) const { return spec_.fields[i]; }
-    // Texts of edits and lists; flags read "YES" or "NO".
+    // Texts of edits and lists (empty for flags); flags of check boxes.
     const std::string& text(std::size_t i) const { return texts_[i]; }
     bool flag(std::size_t i) const { return flags_[i]; }
     void set_text(std::size_t i, std::string text) { texts_[i] = std::move(text); }

@@ -14,8 +14,7 @@
 
 namespace pos::creditconfig {
 
-// The text of a value trimmed of blanks at both ends; nullopt when it is missing. A value of
-// another type than text reads as empty.
+// The text of a value trimmed of blanks at both ends; nullopt when it is missing or not text.
 std::optional<std::string> read_setting(platform::Registry& registry, const std::string& key,
                                         const std::string& name);
 
