@@ -88,9 +88,10 @@ void CDlgProcessorConfiguration::add_field(QGridLayout* grid, std::size_t i) {
         case FieldKind::kEditList: {
             QComboBox* l = list(f.control_id, f.kind == FieldKind::kEditList);
             show_entries(l, std::vector<std::string>(f.entries.begin(), f.entries.end()));
-            connect(l, &QComboBox::currentIndexChanged, this, [this, i](int entry) {
+            // Only the list shows its value again: the edits keep what was typed until OK.
+            connect(l, &QComboBox::currentIndexChanged, this, [this, i, l](int entry) {
                 model_.choose_entry(i, static_cast<std::size_t>(entry));
-                show_all();
+                show_selection(l, static_cast<int>(model_.selected_entry(i)), model_.text(i));
             });
             grid->addWidget(label(f.label), row, 0);
             grid->addWidget(l, row, 1);

@@ -64,6 +64,10 @@ CDlgSetupModemPort::CDlgSetupModemPort(QWidget* parent, creditconfig::ModemPortS
             model_.choose(which, static_cast<std::size_t>(entry));
             show_all();
         });
+        // A text typed into a list's edit field is the value, as the model must know before a
+        // choice in another list shows all values again.
+        connect(box->lineEdit(), &QLineEdit::textEdited, this,
+                [this, which](const QString& t) { model_.set_text(which, std_text(t)); });
         grid->addWidget(label(l.label), row, 0);
         grid->addWidget(box, row, 1);
     }
