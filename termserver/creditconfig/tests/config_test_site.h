@@ -17,6 +17,7 @@ namespace pos::creditconfig::testing {
 
 inline const std::string kMainKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
 inline const std::string kHostsKey = kMainKey + "\\File Server Connections";
+inline const std::string kRestart = "The Terminal Server must be restarted before these changes are active";
 
 using Values = std::map<std::string, std::string>;
 

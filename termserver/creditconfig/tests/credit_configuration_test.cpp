@@ -17,6 +17,7 @@ namespace {
 using testing::changes;
 using testing::kHostsKey;
 using testing::kMainKey;
+using testing::kRestart;
 using testing::ScriptedUi;
 using testing::Site;
 using testing::Values;
@@ -24,7 +25,6 @@ using testing::Values;
 const std::string kHost1 = "Credit Auth File Server Connection 1";
 const std::string kHost2 = "Credit Auth File Server Connection 2";
 const std::string kHost3 = "Credit Auth File Server Connection 3";
-const std::string kRestart = "The Terminal Server must be restarted before these changes are active";
 
 // The main key as the first opening on an empty store writes it.
 const Values kDefaults = {
