@@ -243,6 +243,7 @@ void CreditConfiguration::load_server_list() {
 
 void CreditConfiguration::open() {
     using namespace main_detail;
+    hosts_.clear();
     load_settings();
     hosts_snapshot_ = non_blank(hosts_);
     snapshot_ = values_;
