@@ -160,7 +160,9 @@ TEST(CreditConfiguration, OpeningWritesTheDefaultsAndShowsWhatIsStored) {
         }
         EXPECT_EQ(site.values(kMainKey), with(kDefaults, k.main_after));
         EXPECT_EQ(site.registry.key_exists(kHostsKey), k.hosts_after.has_value());
-        if (k.hosts_after) EXPECT_EQ(site.values(kHostsKey), *k.hosts_after);
+        if (k.hosts_after) {
+            EXPECT_EQ(site.values(kHostsKey), *k.hosts_after);
+        }
         EXPECT_EQ(dlg->hosts(), k.listed);
         EXPECT_EQ(dlg->values().phone(Phone::kDeposit1), k.deposit_phone_shown);
         EXPECT_EQ(dlg->selected_port(Port::kAuth), k.auth_port_shown);
@@ -179,7 +181,7 @@ struct OkCase {
     std::vector<std::string> boxes;  // every box, from opening to OK
     std::optional<CreditConfiguration::Refusal> refusal;
     Values written;                     // what OK changed in the main key
-    std::optional<Values> hosts_after;  // the host subkey after OK; nullopt: as stored
+    std::optional<Values> hosts_after = std::nullopt;  // the host subkey after OK; nullopt: as stored
     std::function<void(const CreditConfiguration&)> check = {};  // after OK
 };
 

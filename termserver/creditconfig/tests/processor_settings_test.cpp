@@ -295,7 +295,9 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
         if (k.act) k.act(p);
         auto refusal = p.confirm();
         EXPECT_EQ(refusal.has_value(), k.refusal.has_value());
-        if (refusal && k.refusal) EXPECT_EQ(refusal->message, *k.refusal);
+        if (refusal && k.refusal) {
+            EXPECT_EQ(refusal->message, *k.refusal);
+        }
         EXPECT_EQ(changes(k.opened, site.values(k.key)), k.written);
         EXPECT_EQ(p.settings_saved(), !k.written.empty());
         EXPECT_EQ(ui.boxes, k.boxes);
