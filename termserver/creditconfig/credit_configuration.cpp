@@ -457,7 +457,7 @@ void CreditConfiguration::on_set_test_params() {
         values_.phones = {auth1, auth2, "", "", deposit1, deposit2, "", ""};
     };
     std::optional<Processor> p;
-    const TestHostNumbers& n = kTestHostNumbers;
+    const TestTexts& n = kTestTexts;
     if (equal_no_case(values_.service, "CES")) {
         phones("", "", "", "");
         p = Processor::kCes;
