@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -700,6 +701,45 @@ TEST(CreditConfiguration, OpensTheProcessorAndModemDialogs) {
     dlg.open();
     EXPECT_EQ(dlg.on_configure_service(), std::nullopt);
     EXPECT_EQ(ui.boxes, std::vector<std::string>{"No Credit Service has been selected"});
+}
+
+// A store that cannot be reached: each dialog says which key it could not open, opens with what it
+// holds, and writes nothing.
+TEST(CreditConfiguration, AStoreOutOfReachIsReported) {
+    Site site;
+    site.root.write("blocked", "not a folder");
+    platform::Registry blocked(site.root.path() / "blocked");
+    const std::string no_access = "Could Not Access Registry Entry ";
+    ScriptedUi ui;
+
+    CreditConfiguration dlg(blocked, ui, true, own_name);
+    dlg.open();
+    EXPECT_EQ(dlg.values().service, "NONE");  // the list's first entry
+    EXPECT_TRUE(dlg.hosts().empty());
+    dlg.choose_service(4);
+    EXPECT_EQ(dlg.on_ok(), std::nullopt);
+
+    ProcessorConfiguration& ndc = dlg.processor(Processor::kNdc);
+    ndc.set_editable(true);
+    ndc.open();
+    ndc.set_text(0, "31");
+    EXPECT_EQ(ndc.confirm(), std::nullopt);
+    EXPECT_FALSE(ndc.settings_saved());
+
+    ModemPortSetup modem = dlg.setup_port(Port::kAuth);
+    modem.open();
+    modem.choose(ModemList::kParity, 2);
+    modem.confirm();
+
+    EXPECT_EQ(ui.boxes, (std::vector<std::string>{
+                            no_access + kMainKey,
+                            no_access + kMainKey + " for Update",
+                            no_access + kMainKey + "\\NDC",
+                            no_access + kMainKey + "\\NDC for Update",
+                            no_access + kMainKey + "\\Auth Modem Settings",
+                            no_access + kMainKey + "\\Auth Modem Settings for Update",
+                        }));
+    EXPECT_FALSE(std::filesystem::exists(site.root.path() / "registry"));
 }
 
 }  // namespace
