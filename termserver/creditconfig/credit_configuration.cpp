@@ -243,6 +243,7 @@ void CreditConfiguration::load_server_list() {
 
 void CreditConfiguration::open() {
     using namespace main_detail;
+    hosts_.clear();
     load_settings();
     hosts_snapshot_ = non_blank(hosts_);
     snapshot_ = values_;
@@ -456,7 +457,7 @@ void CreditConfiguration::on_set_test_params() {
         values_.phones = {auth1, auth2, "", "", deposit1, deposit2, "", ""};
     };
     std::optional<Processor> p;
-    const TestHostNumbers& n = kTestHostNumbers;
+    const TestTexts& n = kTestTexts;
     if (equal_no_case(values_.service, "CES")) {
         phones("", "", "", "");
         p = Processor::kCes;

@@ -62,15 +62,19 @@ extern const ProcessorSpec kNdcSpec;
 extern const ProcessorSpec kVisaNetSpec;
 extern const ProcessorSpec kPaymentechSpec;
 
-// The test-parameters preset's dial numbers of the processors' test hosts (fictitious numbers of
-// our own, phone characters only).
-struct TestHostNumbers {
+// Our own texts where the processors' are not at hand, all fictitious: the test hosts' dial
+// numbers that the test-parameters preset enters (phone characters only) and the VisaNet test
+// merchant's city (at most 13 characters) and nine-digit ZIP code.
+struct TestTexts {
     const char* ndc_first;
     const char* ndc_second;
     const char* paymentech;
     const char* visanet;
+    const char* visanet_city;
+    const char* visanet_zip;
 };
-extern const TestHostNumbers kTestHostNumbers;
+inline constexpr TestTexts kTestTexts = {"1-800-555-0101", "1-800-555-0102", "1-800-555-0111",
+                                         "1-800-555-0121", "TESTVILLE",      "999990001"};
 
 class ProcessorConfiguration {
   public:

@@ -1,5 +1,7 @@
 // The five processors' values as the credit program and the batch tools read them: names, the
 // dialogs' controls, limits, defaults, the preset's test values and the lists.
+#include <string_view>
+
 #include "termserver/creditconfig/processor_settings.h"
 
 namespace pos::creditconfig {
@@ -97,7 +99,19 @@ constexpr const char* kStates[] = {
 };
 static_assert(std::size(kStates) == 51);
 
-// The test merchant's city and ZIP code are fictitious.
+constexpr bool only_of(std::string_view text, std::string_view allowed) {
+    return text.find_first_not_of(allowed) == std::string_view::npos;
+}
+// Our own test texts fit where they go: the phone edits' characters, the city's 13 characters and
+// a ZIP code of nine digits.
+static_assert(only_of(kTestTexts.ndc_first, "0123456789-()Ww, ") &&
+              only_of(kTestTexts.ndc_second, "0123456789-()Ww, ") &&
+              only_of(kTestTexts.paymentech, "0123456789-()Ww, ") &&
+              only_of(kTestTexts.visanet, "0123456789-()Ww, "));
+static_assert(std::string_view(kTestTexts.visanet_city).size() <= 13);
+static_assert(std::string_view(kTestTexts.visanet_zip).size() == 9 &&
+              only_of(kTestTexts.visanet_zip, "0123456789"));
+
 const ProcessorField kVisaNetFields[] = {
     {"Requested ACI", 1088, "Requested ACI:", K::kList, 0, false, false, "Y - CPS Capable Terminal",
      "Y - CPS Capable Terminal", kRequestedAci, "Requested ACI Code is changeable only under Test Mode"},
@@ -118,8 +132,10 @@ const ProcessorField kVisaNetFields[] = {
      "CA - California", kStates, "State Code is changeable only under Test Mode"},
     {"Merchant Name", 1091, "Merchant Name:", K::kText, 25, false, false, "Tolvan Kestrane Test",
      "Tolvan Kestrane Test"},
-    {"Merchant City", 1092, "Merchant City:", K::kText, 13, false, false, "TESTVILLE", "TESTVILLE"},
-    {"Merchant ZIP", 1085, "City (ZIP) Code:", K::kText, 9, false, false, "999990001", "999990001"},
+    {"Merchant City", 1092, "Merchant City:", K::kText, 13, false, false, kTestTexts.visanet_city,
+     kTestTexts.visanet_city},
+    {"Merchant ZIP", 1085, "City (ZIP) Code:", K::kText, 9, false, false, kTestTexts.visanet_zip,
+     kTestTexts.visanet_zip},
     {"Merchant Location Nbr", 1094, "Merchant Location Nbr:", K::kText, 5, true, false, "00001", "00001"},
     {"Terminal ID Nbr", 1095, "Terminal ID ( or V) Nbr:", K::kText, 8, true, false, "71004512", "71004512"},
 };
@@ -168,9 +184,5 @@ const ProcessorSpec kPaymentechSpec = {
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\Paymentech",
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\Paymentech - Amx",
     tables_detail::kPaymentechFields};
-
-// Fictitious numbers (555-01xx) until a site enters its processor's own.
-const TestHostNumbers kTestHostNumbers = {"1-800-555-0101", "1-800-555-0102", "1-800-555-0111",
-                                          "1-800-555-0121"};
 
 }  // namespace pos::creditconfig
