@@ -81,6 +81,8 @@ void CreditForm::show_text(QLineEdit* edit, std::string_view text) {
     if (edit->text() == t) return;
     const QSignalBlocker quiet(edit);
     edit->setText(t);
+    // A text put in shows from its start, as the operator reads it.
+    edit->setCursorPosition(0);
 }
 
 void CreditForm::show_check(QCheckBox* box, bool on) {

@@ -79,6 +79,7 @@ CDlgSetupModemPort::CDlgSetupModemPort(QWidget* parent, creditconfig::ModemPortS
         const int row = grid->rowCount();
         QLineEdit* e = edit(i.id);
         e->setReadOnly(true);
+        e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
         grid->addWidget(label(i.label), row, 0);
         grid->addWidget(e, row, 1);
     }
