@@ -23,6 +23,10 @@ bool check_value(const ProcessorField& f) {
     return std::string_view(f.value_name).starts_with(kCheckPrefix);
 }
 
+bool is_list(const ProcessorField& f) {
+    return f.kind == FieldKind::kList || f.kind == FieldKind::kEditList;
+}
+
 // What an edit lets the operator type: digits only where the table says so, and no more than the
 // limit. A longer stored text is still shown, and OK refuses it.
 QValidator* typing_rule(const ProcessorField& f, QObject* owner) {
@@ -56,11 +60,16 @@ void CDlgProcessorConfiguration::build() {
         top->insertWidget(0, credit_box);
         top->insertWidget(1, check_box);
     }
-    for (std::size_t i = 0; i < model_.field_count(); ++i) {
-        const ProcessorField& f = model_.field(i);
-        QGridLayout* grid = plain;
-        if (credit && f.kind != FieldKind::kFlag) grid = check_value(f) ? check : credit;
-        add_field(grid, i);
+    // The table runs in the order the values are saved; the form shows the edits and check boxes
+    // first and the lists below them.
+    for (bool lists : {false, true}) {
+        for (std::size_t i = 0; i < model_.field_count(); ++i) {
+            const ProcessorField& f = model_.field(i);
+            if (is_list(f) != lists) continue;
+            QGridLayout* grid = plain;
+            if (credit && f.kind != FieldKind::kFlag) grid = check_value(f) ? check : credit;
+            add_field(grid, i);
+        }
     }
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();

@@ -240,6 +240,7 @@ TEST(CreditConfigurationDialog, SplitDialingShowsAndEnablesTheAmexControls) {
         EXPECT_FALSE(find<QCheckBox>(d, 1081)->isChecked());
         tick(d, 1067);
         EXPECT_EQ(enabled_of(d, amex_controls), (std::vector<int>{1067, 1081, 1068, 1069, 1127}));
+        press(d, 1127);  // the split-dial dialog, cancelled
         tick(d, 1081);
         EXPECT_EQ(enabled_of(d, amex_controls), (std::vector<int>{1067, 1081, 1068, 1069, 1078, 1079, 1127}));
         type(d, 1068, "5550111");
@@ -256,6 +257,8 @@ TEST(CreditConfigurationDialog, SplitDialingShowsAndEnablesTheAmexControls) {
         press(d, 1);
     });
     EXPECT_EQ(site.open(true), QDialog::Accepted);
+    EXPECT_EQ(site.script.titles, (std::vector<std::string>{"Credit Service Configuration",
+                                                            "Amreican Express Split Dial Configuration"}));
     EXPECT_EQ(site.boxes.texts,
               (std::vector<std::string>{"Can not enable Split Deposits without enabling Split Authorizations",
                                         kRestart}));
@@ -265,6 +268,45 @@ TEST(CreditConfigurationDialog, SplitDialingShowsAndEnablesTheAmexControls) {
     EXPECT_EQ(site.value(kKey, "Amex Auth Phone Nbr #1"), "");
     EXPECT_EQ(site.value(kKey, "Amex Deposit Phone Nbr #1"), "");
     EXPECT_EQ(site.value(kKey, "American Express Accepted"), "YES");
+}
+
+TEST(CreditConfigurationDialog, RemoveServerTakesTheSelectedHostAndOkRenumbersTheRest) {
+    Site site;
+    site.set(kKey, {{"Service", "NDC"}});
+    site.set(kHostsKey, {{"Credit Auth File Server Connection 1", "FS3"},
+                         {"Credit Auth File Server Connection 2", "   "},
+                         {"Credit Auth File Server Connection 3", "FS1"},
+                         {"Credit Auth File Server Connection 4", "FS2"}});
+    site.script.steps.push_back([&](QDialog& d) {
+        // Shown sorted, the blank one left out.
+        EXPECT_EQ(listed_hosts(d), (std::vector<std::string>{"FS1", "FS2", "FS3"}));
+        press(d, 1103);
+        auto* hosts = find<QListWidget>(d, 1101);
+        hosts->setCurrentRow(1);
+        press(d, 1103);
+        EXPECT_EQ(listed_hosts(d), (std::vector<std::string>{"FS1", "FS3"}));
+        hosts->setCurrentRow(1);
+        press(d, 1103);
+        EXPECT_EQ(listed_hosts(d), std::vector<std::string>{"FS1"});
+        press(d, 1102);
+        press(d, 1102);
+        EXPECT_EQ(listed_hosts(d), (std::vector<std::string>{"FS1", "FS9"}));
+        press(d, 1);
+    });
+    auto add_host = [](const char* typed) {
+        return [typed](QDialog& d) {
+            type(d, 1104, typed);
+            press(d, 1);
+        };
+    };
+    site.script.steps.push_back(add_host("fs9"));
+    site.script.steps.push_back(add_host(" Fs9 "));
+    EXPECT_EQ(site.open(true), QDialog::Accepted);
+    EXPECT_EQ(site.boxes.texts, (std::vector<std::string>{"Nothing Selected to Delete",
+                                                          "That host is already in the List", kRestart}));
+    EXPECT_EQ(site.all(kHostsKey),
+              (std::map<std::string, std::string>{{"Credit Auth File Server Connection 1", "FS1"},
+                                                  {"Credit Auth File Server Connection 2", "FS9"}}));
 }
 
 TEST(CreditConfigurationDialog, OkRefusedKeepsTheDialogOpenWithTheFocusOnTheControl) {
