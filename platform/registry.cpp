@@ -458,6 +458,25 @@ bool Registry::delete_value(const std::string& key, const std::string& name) {
     });
 }
 
+bool Registry::replace_values(const std::string& key,
+                              const std::vector<std::pair<std::string, std::string>>& values) {
+    auto path = key_path(key);
+    if (!path) return false;
+    return modify([&](Store& s) {
+        Key& k = s.keys[static_cast<std::size_t>(ensure_key(s, *path, nullptr))];
+        // The earlier lines of a value named twice go with the value.
+        std::erase_if(k.lines, [](const Line& l) { return l.value || !l.shadowed.empty(); });
+        for (const auto& [name, data] : values) {
+            if (Value* v = find_value(k, name)) {
+                v->data = data;  // a name given twice: the later data, as a rewrite would
+                continue;
+            }
+            k.lines.push_back(Line{Value{name, true, data}, {}, {}});
+        }
+        return Edit::kChanged;
+    });
+}
+
 bool Registry::delete_key(const std::string& key) {
     auto path = key_path(key);
     if (!path || path->empty()) return false;

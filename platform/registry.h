@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pos::platform {
@@ -37,6 +38,11 @@ class Registry {
     bool write_string(const std::string& key, const std::string& name, const std::string& value);
     // False when the value (or its key) is missing or the store cannot be written.
     bool delete_value(const std::string& key, const std::string& name);
+    // Replaces every value of the key (created when missing) with `values`, in their order, in one
+    // change: a reader meets either the old values or the new ones, never none or part of them.
+    // Lines of the key that are not values stay. False when the store cannot be written.
+    bool replace_values(const std::string& key,
+                        const std::vector<std::pair<std::string, std::string>>& values);
     // Deletes the key with its values and subkeys. False when it is missing, is the root, or the
     // store cannot be written.
     bool delete_key(const std::string& key);

@@ -282,5 +282,72 @@ TEST(Registry, TwoProcessesWritingAtOnceLoseNothing) {
     }
 }
 
+// Replacing a key's values: every value goes (another type's and the earlier line of a value named
+// twice too), the new ones come in their order, lines that are no values and other keys stay.
+TEST(Registry, ReplaceValuesSwapsAKeysValuesWhole) {
+    testsupport::TempSiteRoot site;
+    Registry& r = Registry::machine();
+    site.write("registry/HKLM.reg",
+               "POS registry 1\n"
+               "[Hosts]\n"
+               "; hosts of the credit program\n"
+               "\"Host 1\"=\"FS1\"\n"
+               "\"Flags\"=dword:00000001\n"
+               "\"host 1\"=\"FS1B\"\n"
+               "\"Host 2\"=\"FS2\"\n"
+               "[Hosts\\Below]\n"
+               "\"keep\"=\"1\"\n");
+    ASSERT_TRUE(r.replace_values("HOSTS", {{"Host 1", "NEW1"}, {"Host 3", "NEW3"}}));
+    EXPECT_EQ(site.read("registry/HKLM.reg"),
+              "POS registry 1\n"
+              "[Hosts]\n"
+              "; hosts of the credit program\n"
+              "\"Host 1\"=\"NEW1\"\n"
+              "\"Host 3\"=\"NEW3\"\n"
+              "[Hosts\\Below]\n"
+              "\"keep\"=\"1\"\n");
+
+    ASSERT_TRUE(r.replace_values("Hosts", {}));
+    EXPECT_EQ(r.value_names("Hosts"), Names{});
+    EXPECT_EQ(r.read_string("Hosts\\Below", "keep"), "1");
+
+    // A missing key is created; a name given twice keeps its later data.
+    ASSERT_TRUE(r.replace_values("New\\Key", {{"a", "1"}, {"A", "2"}}));
+    EXPECT_EQ(r.value_names("New\\Key"), Names{"a"});
+    EXPECT_EQ(r.read_string("New\\Key", "a"), "2");
+    EXPECT_FALSE(r.replace_values("Bad\\\\Key", {{"a", "1"}}));
+}
+
+// While another process replaces a key's three values again and again, a reader sees three values
+// every time, never none or part of them.
+TEST(Registry, ReplaceValuesIsOneChangeForReaders) {
+    testsupport::TempSiteRoot site;
+    Registry& r = Registry::machine();
+    ASSERT_TRUE(r.replace_values("List", {{"1", "a"}, {"2", "b"}, {"3", "c"}}));
+    pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int failures = 0;
+        for (int i = 0; i < 300; ++i) {
+            std::string t = std::to_string(i);
+            failures += !Registry::machine().replace_values("List", {{"1", t}, {"2", t}, {"3", t}});
+        }
+        ::_exit(failures > 0 ? 1 : 0);
+    }
+    bool partial = false;
+    int reads = 0;
+    for (;;) {
+        partial |= r.value_names("List").size() != 3;
+        ++reads;
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            break;
+        }
+    }
+    EXPECT_FALSE(partial) << reads << " reads";
+    EXPECT_EQ(r.read_string("List", "3"), "299");
+}
+
 }  // namespace
 }  // namespace pos::platform

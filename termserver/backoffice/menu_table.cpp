@@ -254,7 +254,7 @@ const std::vector<MenuCommand>& table() {
         v.push_back(file_server(32822, "Co&py SKU-R to SKU-B", kCopySkuRToSkuB));
         v.push_back(file_server(32823, "&Override Cycle Test", kOverrideCycleTest));
         v.push_back(file_server(32871, "&Release Concurrency", kReleaseConcurrency));
-        v.push_back(other(32895, kUtility, nullptr, "Configure Credit &Auth", K::kDisabled));
+        v.push_back(other(32895, kUtility, nullptr, "Configure Credit &Auth", K::kCreditSettings));
         {
             MenuCommand c = other(32897, kUtility, "Credit Authorization", "Configure", K::kConfigure);
             c.window = W::kNormal, c.program = kConfigureProgram;

@@ -22,6 +22,7 @@ enum class CommandKind {
     kManualClosing,   // the manual daily closing (manual_closing.h)
     kSetBatchNumber,  // the next card batch number (batch_number.h)
     kConfigure,       // the credit configuration program, shown normally
+    kCreditSettings,  // the window's editor of the credit settings
     kExit,            // the application's: stop the system
 };
 

@@ -9,6 +9,7 @@
 #include "termserver/server/view_strings.h"
 #include "termserver/window/batch_number_dlg.h"
 #include "termserver/window/calendar_dlg.h"
+#include "termserver/window/credit_config_dlg.h"
 #include "termserver/window/report_option_dialogs.h"
 
 namespace pos::tsconsole {
@@ -46,6 +47,9 @@ void ConsoleCommands::OnCommand(int id) {
             return;
         case CommandKind::kSetBatchNumber:
             set_batch_number();
+            return;
+        case CommandKind::kCreditSettings:
+            credit_settings();
             return;
         case CommandKind::kExit:
             exit_system();
@@ -111,6 +115,11 @@ void ConsoleCommands::manual_closing() {
 void ConsoleCommands::set_batch_number() {
     tswindow::QtBatchNumberUi ui(s_.frame, *s_.boxes, s_.run_dialog);
     backoffice::set_new_batch_number(ui, *s_.registry);
+}
+
+void ConsoleCommands::credit_settings() {
+    tswindow::CDlgCreditConfiguration dialog(s_.frame, *s_.boxes, *s_.registry, s_.test_mode, s_.run_dialog);
+    dialog.DoModal();
 }
 
 void ConsoleCommands::exit_system() {

@@ -1,6 +1,7 @@
 // The back-office menu's commands as the operator's console carries them out: a program started
 // with its command line (after its option dialog where it has one), a command queued for the file
-// server, the manual closing, the new card batch number, and File > Exit.
+// server, the manual closing, the new card batch number, the credit settings' editor, and File >
+// Exit.
 #pragma once
 
 #include <ctime>
@@ -32,6 +33,8 @@ struct ConsoleServices {
     std::function<void()> stop_system;
     // The time the closing and the report presets are taken at (the program's clock).
     std::function<std::time_t()> now;
+    // The document's test mode (-TEST): the credit settings are editable only in it.
+    bool test_mode = false;
 };
 
 class ConsoleCommands {
@@ -51,6 +54,7 @@ class ConsoleCommands {
     void with_dialog(const backoffice::MenuCommand& c, Options options);
     void manual_closing();
     void set_batch_number();
+    void credit_settings();
     void exit_system();
     void traceline(const std::string& line);
 

@@ -106,6 +106,7 @@ int main(int argc, char** argv) {
     services.boxes = &boxes;
     services.starter = &starter;
     services.registry = &pos::platform::Registry::machine();
+    services.test_mode = doc.test_mode();
     services.trace = &host;
     services.queue_request = [&](const pos::frames::CTermMsg& msg) {
         doc.QueueOwnRequest(msg);

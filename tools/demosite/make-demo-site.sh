@@ -89,6 +89,13 @@ if [ ! -e "$pos/S_Dscnt.DAT" ]; then
         01.00 00.00 000 "110   02" "" > "$pos/S_Dscnt.DAT.tmp"
     mv "$pos/S_Dscnt.DAT.tmp" "$pos/S_Dscnt.DAT"
 fi
+# The modem definitions that the terminal server's modem port setup offers (one modem a line:
+# a tag, then name, speed and the two initialization strings, each closed by "|"). A site's own
+# file is kept.
+if [ ! -e "$pos/TKVModems.Dat" ]; then
+    cp "$here/TKVModems.Dat" "$pos/TKVModems.Dat.tmp"
+    mv "$pos/TKVModems.Dat.tmp" "$pos/TKVModems.Dat"
+fi
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do

@@ -128,10 +128,11 @@ TEST(BackOfficeMenu, CommandsWithoutAnActionAreDisabledAndEveryIdIsListedOnce) {
             EXPECT_NE(c.program, nullptr) << c.id;
         }
     }
-    EXPECT_EQ(disabled, (std::set<int>{32778, 32831, 32784, 32895}));
+    EXPECT_EQ(disabled, (std::set<int>{32778, 32831, 32784}));
     EXPECT_EQ(find_command(57665)->kind, K::kExit);
     EXPECT_EQ(find_command(32806)->kind, K::kManualClosing);
     EXPECT_EQ(find_command(32813)->kind, K::kSetBatchNumber);
+    EXPECT_EQ(find_command(32895)->kind, K::kCreditSettings);
     EXPECT_EQ(find_command(32792)->caption, nullptr);
     EXPECT_EQ(find_command(12345), nullptr);
 }

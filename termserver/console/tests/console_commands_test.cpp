@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QLineEdit>
 #include <functional>
 #include <optional>
@@ -205,6 +206,30 @@ TEST_F(ConsoleCommandsTest, ManualClosingWithoutAQueueFileQueuesTheDayPicked) {
     EXPECT_EQ(bytes_of(queued[0]), std::string("::::") + '\x0C' + '\0' + '\x12' + '\0' + '\x63' + '\0' +
                                        '\x01' + '\0' + "20050316000000");
     ASSERT_FALSE(boxes.texts.empty());
+}
+
+TEST_F(ConsoleCommandsTest, ConfigureCreditAuthOpensTheCreditSettingsInTheDocumentsMode) {
+    const std::string key = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+    ASSERT_TRUE(registry.write_string(key, "Service", "CES"));
+    for (bool test_mode : {false, true}) {
+        SCOPED_TRACE(test_mode);
+        ConsoleServices s{&frame, &boxes, &starter, &registry};
+        s.run_dialog = [&](QDialog& d) {
+            EXPECT_EQ(d.windowTitle().toStdString(), "Credit Service Configuration");
+            // The preset's button is there only in test mode; the card boxes change only in it.
+            EXPECT_EQ(d.findChild<QWidget*>("3")->isHidden(), !test_mode);
+            auto* visa = d.findChild<QCheckBox*>("1075");
+            visa->click();
+            EXPECT_EQ(visa->isChecked(), test_mode);
+            d.accept();
+            return d.result();
+        };
+        s.test_mode = test_mode;
+        commands = std::make_unique<ConsoleCommands>(std::move(s));
+        pick(32895);
+        EXPECT_EQ(registry.read_string(key, "Visa Accepted"), test_mode ? "YES" : "NO");
+    }
+    EXPECT_TRUE(starter.lines.empty());
 }
 
 }  // namespace console_commands_test

@@ -39,7 +39,7 @@ TEST_F(MainFrameTest, TheMenuHasTheCommandsInOrderWithTheirCaptionsAndStates) {
               (QStringList{"&File", "&Reports", "&Closing", "&Utility", "&Printer Setup", "&Help"}));
 
     // Commands without an action are shown, disabled.
-    for (int id : {32778, 32831, 32784, 32895}) {
+    for (int id : {32778, 32831, 32784}) {
         SCOPED_TRACE(id);
         ASSERT_NE(frame.command_action(id), nullptr);
         EXPECT_FALSE(frame.command_action(id)->isEnabled());
@@ -58,6 +58,7 @@ TEST_F(MainFrameTest, TheMenuHasTheCommandsInOrderWithTheirCaptionsAndStates) {
         {32882, "&Pay Period", "Cycle T&A"},
         {32813, "Set New Batch &Number", "Credit Card Deposit"},
         {32821, "&Copy POS-R to POS-B", "&Utility"},
+        {32895, "Configure Credit &Auth", "&Utility"},
         {32897, "Configure", "Credit Authorization"},
         {32815, "&Normal    Printer Setup", "&Printer Setup"},
     };
@@ -86,8 +87,8 @@ TEST_F(MainFrameTest, AnEnabledItemGoesToTheHandlerWithItsId) {
     CMainFrame frame;
     std::vector<int> got;
     frame.on_command = [&](int id) { got.push_back(id); };
-    for (int id : {32821, 32828, 32895, 57665}) frame.command_action(id)->trigger();
-    // 32895 is disabled: nothing comes of it.
+    for (int id : {32821, 32828, 32784, 57665}) frame.command_action(id)->trigger();
+    // 32784 is disabled: nothing comes of it.
     EXPECT_EQ(got, (std::vector<int>{32821, 32828, 57665}));
 }
 
