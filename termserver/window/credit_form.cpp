@@ -2,6 +2,8 @@
 
 #include <QSignalBlocker>
 
+#include "termserver/window/touch_check_box.h"
+
 namespace pos::tswindow {
 
 QString latin1_text(std::string_view s) {
@@ -39,7 +41,7 @@ QComboBox* CreditForm::list(int id, bool with_edit) {
 }
 
 QCheckBox* CreditForm::check(int id, std::string_view caption) {
-    auto* b = new QCheckBox(latin1_text(caption), this);
+    auto* b = new TouchCheckBox(latin1_text(caption), this);
     b->setObjectName(QString::number(id));
     return b;
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpressionValidator>
 
 #include "termserver/backoffice/report_options.h"
+#include "termserver/window/touch_check_box.h"
 
 namespace pos::tswindow {
 
@@ -111,7 +112,7 @@ QLineEdit* OptionForm::make_text(int id, std::string& member, FieldRule rule) {
 }
 
 QCheckBox* OptionForm::add_check(int id, std::string_view label, int& member) {
-    auto* box = new QCheckBox(option_form::shown_text(label), this);
+    auto* box = new TouchCheckBox(option_form::shown_text(label), this);
     box->setObjectName(QString::number(id));
     box->setChecked(member != 0);
     savers_.push_back([box, &member] { member = box->isChecked() ? 1 : 0; });

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <ctime>
 #include <functional>
@@ -263,6 +264,22 @@ TEST_F(ReportOptionDialogs, TimeAndAttendanceListsAreAlphabeticalAndOpenOnCardAn
     EXPECT_EQ(options.primary_sort, 2);
     EXPECT_EQ(options.secondary_sort, 0);
     EXPECT_EQ(options.arguments(3), "-F POS-B -RPT 03 -OPT 0 -IT 1 -SM 1 -SP 2 -SS 0 -SX   AB");
+}
+
+TEST_F(ReportOptionDialogs, ATouchAnywhereOnACheckBoxsCellTogglesIt) {
+    KeyboardMaskOptions options;
+    CKeyboardMaskDlg dlg(nullptr, boxes, options);
+    dlg.show();
+    auto* plu = dlg.control<QCheckBox>(1009);
+    ASSERT_NE(plu, nullptr);
+    plu->resize(400, plu->height());  // a wide cell, far wider than "PLU Numbers"
+    const QPoint at(390, plu->height() / 2);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent e(type, at, plu->mapToGlobal(at), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(plu, &e);
+    }
+    EXPECT_TRUE(plu->isChecked());
 }
 
 TEST_F(ReportOptionDialogs, KeyboardMaskAndReportTypeChoicesReachTheirOptions) {
