@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -19,14 +18,13 @@
 #include "platform/clock.h"
 #include "platform/registry.h"
 #include "platform/single_instance.h"
-#include "platform/testsupport/demo_site.h"
-#include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
 #include "termserver/frames/message_bodies.h"
 #include "termserver/frames/testsupport/frame_peer.h"
 #include "tools/xtest/tests_e2e/closing_steps.h"
-#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
+#include "tools/xtest/tests_e2e/termserver_on_x.h"
 
 namespace pos::xtest {
 namespace {
@@ -35,17 +33,7 @@ namespace fsys = std::filesystem;
 
 namespace ts_window {
 
-constexpr char kPinnedClock[] = "2001-03-15 10:00:00";
 constexpr int kPinnedDaySeconds = 10 * 3600;
-constexpr char kBoxWindow[] = "TKV_TS";
-constexpr char kCreditKey[] = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
-const std::string kTsUp = "TKV_TS: site up on port ";
-const std::string kFsUp = "TKV_FS: site up, data base open and registered with TKV_TS\n";
-
-// The status view's whole scroll area (840 x 1040) fits, below the menu bar and above the status
-// bar.
-constexpr int kScreenWidth = 1024;
-constexpr int kScreenHeight = 1200;
 
 // The view's boxes: a grid of character cells 10 pixels wide and 40 high; a box at column c, row
 // r with L lines of N columns is framed from cell (c, r) to cell (c + N + 2, r + L + 2), its line
@@ -102,60 +90,6 @@ int text_pixels(const QImage& shot, QPoint origin, const ViewBox& b, int line, i
     return n;
 }
 
-// A box's text as the touch map has it: on one line.
-std::string map_line(std::string text) {
-    for (char& c : text)
-        if (c == '\n') c = ' ';
-    return text;
-}
-
-// A box of the program's (its title) that says `text`.
-bool box_says(const TouchMap& m, const std::string& text) {
-    for (const MapTarget& t : m.targets)
-        if (t.window == kBoxWindow && t.kind == "field" && t.caption == map_line(text)) return true;
-    return false;
-}
-
-// Each caption of `path` touched in turn once it shows enabled: the menu bar's item, then the
-// items of the menus it opens.
-bool touch_menu(TouchDriver& d, std::initializer_list<std::string_view> path) {
-    for (std::string_view caption : path) {
-        const auto m = d.wait_for([&](const TouchMap& m) {
-            const MapTarget* item = m.menu_item(caption);
-            return item && item->enabled;
-        });
-        if (!m || !d.touch(*m->menu_item(caption))) return false;
-    }
-    return true;
-}
-
-// The box that says `text`, answered with `button` once it shows.
-bool answer_box(TouchDriver& d, const std::string& text, std::string_view button) {
-    const auto m =
-        d.wait_for([&](const TouchMap& m) { return box_says(m, text) && m.button(button, kBoxWindow); });
-    return m && d.touch(*m->button(button, kBoxWindow));
-}
-
-// The dialog's control `id` once the map shows it (`ready` holding for the map too).
-std::optional<TouchMap> control_shown(TouchDriver& d, int id,
-                                      const std::function<bool(const TouchMap&)>& ready = {}) {
-    return d.wait_for([&](const TouchMap& m) { return m.control(id) && (!ready || ready(m)); });
-}
-
-// The field's text replaced by `text`, typed; true once the field shows it.
-bool retype_field(TouchDriver& d, int id, const std::string& text) {
-    const auto m = control_shown(d, id);
-    if (!m || !d.touch(*m->control(id)) || !d.press_key("ctrl+a") || !d.type(text)) return false;
-    return control_shown(d, id, [&](const TouchMap& now) { return now.control(id)->caption == text; })
-        .has_value();
-}
-
-// The dialog's button `id` (1 OK, 2 Cancel) touched once it shows.
-bool touch_dialog_button(TouchDriver& d, int id) {
-    const auto m = d.wait_for([&](const TouchMap& m) { return m.button_with_id(id) != nullptr; });
-    return m && d.touch(*m->button_with_id(id));
-}
-
 // The site's production summary program, standing in: it notes its argument count and its
 // arguments, as the program got them, in `note`.
 void install_production_summary(const fsys::path& pos_dir, const fsys::path& note) {
@@ -198,62 +132,10 @@ int day_seconds(std::string_view text) {
 
 using namespace ts_window;
 
-class TermServerOnX : public PelmoraOnDemoSite {
+// Each case lays out its own site (the demo's, or one with the stand-in file server) and starts
+// TKV_TS itself. Pelmora, when a case starts it, gets the X server of the fixture's own.
+class TermServerOnX : public TermServerWindowTest {
   protected:
-    // TKV_TS's X server; each case lays out its own site (the demo's, or one with the stand-in
-    // file server) and starts TKV_TS itself. Pelmora, when a case starts it, gets the X server
-    // of the fixture's own.
-    void SetUp() override {
-        if (find_on_path("Xvfb").empty()) {
-            GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
-        }
-        ASSERT_FALSE(find_on_path("xdotool").empty())
-            << "xdotool is not installed (tools/dev/ensure-packages.sh)";
-        ::unsetenv("DISPLAY");
-        ::unsetenv("QT_QPA_PLATFORM");
-        ::unsetenv("POS_TOUCH_MAP");
-        pos_dir = site.path() / "C" / "Pos";
-        touch_map = site.path() / "touch.map";
-        ts_map = site.path() / "ts-touch.map";
-        port = testsupport::free_loopback_port();
-        ASSERT_NE(port, 0);
-        const fsys::path dir = site.path() / "ts-x";
-        fsys::create_directories(dir);
-        ts_x.set_screen_size(kScreenWidth, kScreenHeight);
-        ASSERT_TRUE(ts_x.start(dir)) << "Xvfb did not come up: " << testsupport::read_file(dir / "xvfb.out");
-        window = std::make_unique<TouchDriver>(ts_x, ts_map);
-    }
-
-    // TKV_TS goes before its X server does.
-    void TearDown() override {
-        ts.stop();
-        PelmoraOnDemoSite::TearDown();
-    }
-
-    void lay_out_demo_site() {
-        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
-            << testsupport::read_file(site.path() / "make.out");
-    }
-
-    // TKV_TS on its display with the clock pinned, keeping its touch map.
-    void start_window(const std::vector<std::string>& args = {}) {
-        testsupport::SpawnOptions o;
-        o.args = args;
-        o.cwd = pos_dir;
-        o.env_extra = {ts_x.variable(), "POS_TOUCH_MAP=" + ts_map.string(),
-                       "POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
-                       std::string("POS_FAKE_TIME=") + kPinnedClock};
-        o.output = site.path() / "console.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
-        started_ms = platform::monotonic_ms();
-    }
-
-    bool terminal_server_up() const {
-        return console().find(kTsUp + std::to_string(port) + ", TKV_FS linked\n") != std::string::npos;
-    }
-    bool servers_up() const { return terminal_server_up() && console().find(kFsUp) != std::string::npos; }
-
     // A time of the pinned day that TKV_TS's clock (or its file server's, started later) can have
     // shown by now.
     bool pinned_clock_could_show(std::string_view hhmmss) const {
@@ -282,15 +164,6 @@ class TermServerOnX : public PelmoraOnDemoSite {
         if (!shot.empty()) keep_screenshot(shot, ts_x);
         ASSERT_TRUE(window->touch(*calendar->button("OK", "Calendar"))) << ts_diagnostics();
     }
-
-    std::string ts_diagnostics() const {
-        return "console:\n" + console() + "\nTKV_TS's " + window->describe_map();
-    }
-
-    XDisplay ts_x;
-    fsys::path ts_map;
-    std::unique_ptr<TouchDriver> window;
-    std::int64_t started_ms = 0;
 };
 
 // The operator's day on the demo site: TKV_TS -TEST waits for its test-mode box before the site
@@ -424,9 +297,7 @@ TEST_F(TermServerOnX, TheOperatorRunsTheSiteFromTheWindowAndStopsIt) {
 
     // File > Exit, OK on the question: the file server ends, then TKV_TS.
     terminal.close();
-    ASSERT_TRUE(touch_menu(*window, {"&File", "E&xit"})) << ts_diagnostics();
-    ASSERT_TRUE(answer_box(*window, "STOP SYSTEM?", "OK")) << ts_diagnostics();
-    EXPECT_EQ(ts.wait_exit(60000), 0) << console();
+    EXPECT_EQ(exit_from_menu(), 0) << ts_diagnostics();
     EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_FS"));
 }
 
