@@ -30,8 +30,10 @@
 namespace {
 
 // Without a display the program runs on the offscreen platform (a platform chosen by the caller
-// is kept).
+// is kept). Qt's own event dispatcher waits on the sockets with less work a wake-up than GLib's,
+// which the relay pays on every frame.
 void choose_platform() {
+    ::setenv("QT_NO_GLIB", "1", 0);
     const char* chosen = std::getenv("QT_QPA_PLATFORM");
     if (chosen && *chosen) return;
     const char* display = std::getenv("DISPLAY");
