@@ -1,6 +1,5 @@
 #include "terminal/dialogs/transfer_dlg.h"
 
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPalette>
@@ -8,6 +7,7 @@
 #include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
@@ -23,11 +23,12 @@ namespace transfer {
 
 constexpr ColourRef kBackground = colour::kWhite;
 constexpr ColourRef kButtonFace = 0xBCBCBC;  // the dialog's grey brush
-constexpr int kButtonWidth = 190;
-constexpr int kButtonHeight = 50;
-constexpr int kTextWidth = 420;
+// One row of buttons, low enough to open under the keypad's prompt on an 800 x 600 screen.
+constexpr int kButtonWidth = 100;
+constexpr int kButtonHeight = 44;
 constexpr int kTextHeight = 200;
 constexpr int kGapUnderPrompt = 4;
+constexpr int kMargin = 4;
 
 struct ChoiceButton {
     int id;
@@ -57,8 +58,30 @@ CBtnEnh* make_button(QWidget* parent, int id, const char* caption) {
     auto* button = new CBtnEnh(parent);
     set_control_id(button, id);
     button->SetCaptionEx(caption, colour::kBlack, kButtonFace);
-    button->setMinimumSize(kButtonWidth, kButtonHeight);
+    // Wide enough for the caption's longest word, the rest wrapped under it.
+    int width = kButtonWidth;
+    for (const QString& word : QString::fromLatin1(caption).split(u' ', Qt::SkipEmptyParts)) {
+        width = std::max(width, button->fontMetrics().horizontalAdvance(word) + 4 * kMargin);
+    }
+    button->setMinimumSize(width, kButtonHeight);
+    button->set_word_wrap(true);
     return button;
+}
+
+void tighten(QLayout* layout) {
+    layout->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+    layout->setSpacing(kMargin);
+}
+
+// A dialog that would reach below the screen is moved up until it ends at the screen's bottom.
+void keep_on_screen(QWidget* dialog) {
+    const QScreen* screen = dialog->screen();
+    if (!screen) return;
+    const int bottom = screen->geometry().bottom();
+    const QRect frame = dialog->frameGeometry();
+    if (frame.bottom() > bottom)
+        dialog->move(frame.left(),
+                     std::max(screen->geometry().top(), frame.top() - (frame.bottom() - bottom)));
 }
 
 void paint_white(QWidget* w) {
@@ -79,6 +102,7 @@ CTransferDlg::CTransferDlg(QWidget* parent) : FormDialog(parent, kFormId, "CTran
     set_control_id(selection, kSelectionGroupId);
     transfer::paint_white(selection);
     auto* choices = new QHBoxLayout(selection);
+    transfer::tighten(choices);
     for (const auto& c : transfer::kChoices) {
         CBtnEnh* button = transfer::make_button(selection, c.id, c.caption);
         const int answer = c.id == kNewTransferId ? kNewTransfer : kChangeTransfer;
@@ -89,33 +113,41 @@ CTransferDlg::CTransferDlg(QWidget* parent) : FormDialog(parent, kFormId, "CTran
     auto* information = new QGroupBox(QStringLiteral("Information"), this);
     set_control_id(information, kInformationGroupId);
     transfer::paint_white(information);
-    auto* info_layout = new QGridLayout(information);
+    auto* info_layout = new QHBoxLayout(information);
+    transfer::tighten(info_layout);
     int kind = 1;
     for (const auto& r : transfer::kRules) {
         CBtnEnh* button = transfer::make_button(information, r.id, r.caption);
         button->on_click = [this, kind] { ShowHelpFile(kind); };
-        info_layout->addWidget(button, (kind - 1) / 2, (kind - 1) % 2);
+        info_layout->addWidget(button);
         ++kind;
     }
-    text_ = new QTextBrowser(information);
+    text_ = new QTextBrowser(this);
     set_control_id(text_, kRichEditId);
     text_->setReadOnly(true);
     text_->setOpenLinks(false);
     text_->setOpenExternalLinks(false);
     text_->setFont(program_message_font());
-    text_->setMinimumSize(transfer::kTextWidth, transfer::kTextHeight);
+    text_->setMinimumHeight(transfer::kTextHeight);
     transfer::paint_white(text_);
     text_->hide();
-    info_layout->addWidget(text_, 2, 0, 1, 2);
 
     auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
     set_control_id(cancel, kIdCancel);
     connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
 
+    cancel->setMinimumHeight(transfer::kButtonHeight);
+
+    // The buttons in a row; the text box under them once a page is shown.
+    auto* row = new QHBoxLayout;
+    row->setSpacing(transfer::kMargin);
+    row->addWidget(selection);
+    row->addWidget(information);
+    row->addWidget(cancel, 0, Qt::AlignBottom);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(selection);
-    layout->addWidget(information);
-    layout->addWidget(cancel, 0, Qt::AlignRight);
+    transfer::tighten(layout);
+    layout->addLayout(row);
+    layout->addWidget(text_);
 }
 
 void CTransferDlg::OnInitDialog(const QWidget* keypad_prompt) {
@@ -132,6 +164,7 @@ void CTransferDlg::OnInitDialog(const QWidget* keypad_prompt) {
         left = area.left() + (area.width() - width()) / 2;
     }
     move(left, top);
+    transfer::keep_on_screen(this);
 }
 
 void CTransferDlg::ShowHelpFile(int kind) {
@@ -149,6 +182,9 @@ void CTransferDlg::ShowHelpFile(int kind) {
         show_message_box(this, kInformationNotAvailable, MessageBoxStyle::kOk);
     }
     text_->show();
+    // The dialog grows by the text box, still on the screen.
+    adjustSize();
+    transfer::keep_on_screen(this);
 }
 
 void CTransferDlg::reject() {
