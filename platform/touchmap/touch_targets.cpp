@@ -122,7 +122,7 @@ bool describe_standard_widget(QWidget* w, TouchTarget* t) {
         // A combo box's own line edit is part of the combo box, listed as its list.
         if (qobject_cast<QComboBox*>(edit->parentWidget())) return false;
         // What the field shows: a code field's masks, never the code it holds.
-        t->kind = "field";
+        t->kind = "edit";
         t->caption = edit->displayText().toStdString();
         return true;
     }

@@ -18,9 +18,10 @@ namespace pos::touchmap {
 
 struct TouchTarget {
     std::string window;  // the title of the top-level window it is on (UTF-8)
-    // "button" (a button, check box or radio button), "field" (a line edit, a message box's
-    // text), "list" (a combo box, its current text as the caption), "menu" (an item of the menu
-    // bar or of an open popup menu), or a kind of the program's own.
+    // "button" (a button, check box or radio button), "edit" (a line edit, the text as it shows
+    // it, so a masked field stays masked), "field" (a message box's text), "list" (a combo box,
+    // its current text as the caption), "menu" (an item of the menu bar or of an open popup
+    // menu), or a kind of the program's own.
     std::string kind;
     int id = 0;  // its control id; 0 when it has none
     QRect rect;  // on the screen, in the screen's pixels

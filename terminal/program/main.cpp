@@ -1,8 +1,9 @@
 // Pelmora, the terminal program: "Pelmora SERVER TERMINAL [FEEDHOST [EXCHANGEHOST]]".
 #include <QApplication>
-
+#include <memory>
 #include <string>
 
+#include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/program/close_on_signal.h"
 #include "terminal/program/engine_run.h"
 #include "terminal/shell/window/pelmora_app.h"
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
     // stop; a close of the windows stops it at its next request.
     parts.run_engine = [](pos::shell::EngineBridge& b, pos::shell::RecordTable& t) {
         pos::shell::run_terminal_engine(b, t);
+    };
+    // The terminal's dialogs over the program's windows; they outlive them.
+    std::unique_ptr<pos::shell::PelmoraDialogs> dialogs;
+    parts.dialogs = [&dialogs](pos::shell::QtWindowSide& window) {
+        dialogs = std::make_unique<pos::shell::PelmoraDialogs>(window);
+        return dialogs.get();
     };
     pos::shell::CPelmoraApp pelmora(std::move(parts));
     // A stop from outside (the site's scripts, a shutdown) closes as the window's close does,

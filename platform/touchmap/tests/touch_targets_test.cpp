@@ -212,7 +212,7 @@ TEST_F(MenuTest, AModalBoxListsItsTextAndButtonsOnly) {
         std::string::npos);
 }
 
-// A dialog's controls carry their ids as object names: a line edit is a field with what it shows,
+// A dialog's controls carry their ids as object names: a line edit is an edit with what it shows,
 // a check box and a radio button are buttons, a combo box a list with its current text.
 TEST_F(MenuTest, ADialogsControlsWithTheIdsOfTheirObjectNames) {
     QDialog dialog(&frame);
@@ -248,7 +248,7 @@ TEST_F(MenuTest, ADialogsControlsWithTheIdsOfTheirObjectNames) {
         process_until([&] { return exposed(dialog) && QApplication::activeModalWidget() == &dialog; }));
     EXPECT_EQ(on_screen(date), QRect(110, 110, 120, 25));
     const std::string w = "Reports by Terminal";
-    EXPECT_EQ(map_lines(), line(w, "field", 1050, on_screen(date), true, "031505") +
+    EXPECT_EQ(map_lines(), line(w, "edit", 1050, on_screen(date), true, "031505") +
                                line(w, "list", 1052, on_screen(queue), true, "ORDER3.QUE") +
                                line(w, "button", 1051, on_screen(presets), true, "Use Presets") +
                                line(w, "button", 1053, on_screen(all), false, "All Terminals") +

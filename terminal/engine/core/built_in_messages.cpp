@@ -410,6 +410,7 @@ constexpr BuiltInText kTexts[] = {
     {777, "DC DC Card Group    "},
     {778, "DN Dinners Club     "},
     {788, "NO Order to Transfer"},
+    {789, "NO Order to -CHANGE-"},
     {790, "HHMM  Enter TIME IN "},
     {791, "mmdd  Enter DATE IN "},
     {792, "HHMM  Enter TIME OUT"},

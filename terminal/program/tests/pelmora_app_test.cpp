@@ -356,7 +356,7 @@ TEST_F(PelmoraAppTest, TheEnginesDialogsRunOverTheProgramsWindowsAndTheTerminalD
         date = text;
         done = true;
     });
-    p.dialogs = &dialogs;
+    p.dialogs = [&dialogs](QtWindowSide&) { return &dialogs; };
     CPelmoraApp app(std::move(p));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
     ASSERT_TRUE(process_until([&] { return done.load(); }));

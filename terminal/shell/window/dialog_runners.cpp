@@ -38,7 +38,9 @@ QWidget* QtWindowSide::dialog_owner() {
 void QtWindowSide::run_date_time_dialog(BridgeText& buffer) {
     const std::string_view text = text_of(buffer);
     ReportDateFields fields = report_date_fields(text.substr(0, std::min(text.size(), kReportDateChars)));
-    if (!dialogs_->run_report_date(fields)) return;
+    // The request's last 12 characters are the dialog's title.
+    const std::string_view title = text.substr(text.size() - std::min(text.size(), kReportDateChars));
+    if (!dialogs_->run_report_date(fields, title)) return;
     const std::optional<std::string> answer = report_date_text(fields);
     if (!answer) {
         trace_.trace("[CButtonView] the date and time dialog's answer is not a date and time: buffer kept");

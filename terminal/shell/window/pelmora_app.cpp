@@ -24,7 +24,7 @@ CPelmoraApp::CPelmoraApp(AppParts parts) : parts_(std::move(parts)) {
         parts_.screen.width > 0 && parts_.screen.height > 0 ? parts_.screen : primary_screen_size();
     PopupPositionStore* positions = parts_.positions ? parts_.positions : &registry_positions_;
     window_ = std::make_unique<QtWindowSide>(screen, context_, trace, positions);
-    window_->set_terminal_dialogs(parts_.dialogs);
+    window_->set_terminal_dialogs(parts_.dialogs ? parts_.dialogs(*window_) : nullptr);
     ShellParts shell_parts(loop_, trace, parts_.run_engine);
     shell_parts.window = window_.get();
     shell_parts.computer_name = parts_.computer_name;

@@ -28,7 +28,9 @@ struct AppParts {
     std::string computer_name;                  // empty: this machine's name
     PopupPositionStore* positions = nullptr;    // none: the program's settings in the registry
     PosDeviceStart* devices = nullptr;          // none: the POS device window of the key view
-    TerminalDialogs* dialogs = nullptr;         // none: the terminal dialogs are not built yet
+    // The terminal dialogs over the window side once it is made (none: not built yet); what it
+    // gives outlives the program.
+    std::function<TerminalDialogs*(QtWindowSide&)> dialogs;
     // Runs before the shell closes (the engine's stand-in is woken there).
     std::function<void()> before_close;
 };

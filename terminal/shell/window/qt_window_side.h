@@ -137,9 +137,10 @@ class QtWindowSide : public UnavailableWindowSide {
     int manager_value() const { return manager_value_; }
     int chooser_answer() const { return chooser_answer_; }
 
-  private:
     // What the runners' dialogs are owned by: the frame once it shows.
     QWidget* dialog_owner();
+
+  private:
     void run_manager_editor(int choice, int level);
 
     class PopupFactory : public ProgressWindowFactory {

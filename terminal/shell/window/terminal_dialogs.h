@@ -30,8 +30,9 @@ struct SwipeCardAnswer {
 class TerminalDialogs {
   public:
     virtual ~TerminalDialogs() = default;
-    // CReportDateDlg (form 248): true on OK, the fields then as the operator left them.
-    virtual bool run_report_date(ReportDateFields& fields) = 0;
+    // CReportDateDlg (form 248) under the title: true on OK, the fields then as the operator left
+    // them.
+    virtual bool run_report_date(ReportDateFields& fields, std::string_view title) = 0;
     virtual bool run_age_verify() = 0;  // CAgeVerifyDlg (form 340)
     // CGiftCardDlg, CDebitCardDlg, CCreditCardDlg, CCheckVerifyDlg (forms 454, 456, 459, 460) for
     // requests 544 to 547, with the buffer's text as their request; the buffer for their record.
@@ -61,7 +62,7 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     // `side` traces each call as its services not yet built are traced.
     explicit TerminalDialogsNotBuilt(WindowSideFunnel& side) : side_(side) {}
 
-    bool run_report_date(ReportDateFields&) override { return not_built("CReportDateDlg"); }
+    bool run_report_date(ReportDateFields&, std::string_view) override { return not_built("CReportDateDlg"); }
     bool run_age_verify() override { return not_built("CAgeVerifyDlg"); }
     bool run_card_dialog(RequestCode, std::string_view, BridgeText&) override {
         return not_built("card dialog");

@@ -8,6 +8,7 @@
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/vlist_view.h"
 
 namespace pos::shell {
@@ -48,7 +49,41 @@ bool describe(QWidget* w, TouchTarget* t) {
         t->caption = list_lines(list->list());
         return true;
     }
+    // A report list is a list captioned by its column headers; its rows follow it.
+    if (auto* report = dynamic_cast<CReportListCtrl*>(w)) {
+        t->kind = "list";
+        std::string headers;
+        const QTreeWidgetItem* header = report->headerItem();
+        for (int c = 0; header && c < report->columnCount(); ++c) {
+            if (c > 0) headers += " | ";
+            headers += header->text(c).toStdString();
+        }
+        t->caption = headers;
+        return true;
+    }
     return false;
+}
+
+// Each row of a report list that shows, a target of kind "row" with its cells: a touch there
+// picks the row.
+void add_report_rows(CReportListCtrl* report, const TouchTarget& listed, std::vector<TouchTarget>* out) {
+    const QRect shown = report->viewport()->rect();
+    for (int i = 0; i < report->count(); ++i) {
+        QTreeWidgetItem* item = report->topLevelItem(i);
+        const QRect row = report->visualItemRect(item).intersected(shown);
+        if (row.isEmpty()) continue;
+        TouchTarget t;
+        t.window = listed.window;
+        t.kind = "row";
+        t.id = listed.id;
+        t.enabled = listed.enabled;
+        t.rect = QRect(report->viewport()->mapToGlobal(row.topLeft()), row.size());
+        for (int c = 0; c < report->columnCount(); ++c) {
+            if (c > 0) t.caption += " | ";
+            t.caption += item->text(c).toStdString();
+        }
+        out->push_back(std::move(t));
+    }
 }
 
 // The list's lit rows (the line a touch picked, the line editor's line), each a target of kind
@@ -73,6 +108,15 @@ void add_lit_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget
     }
 }
 
+// The rows that follow a list's target: a report list's shown rows, the order list's lit ones.
+void add_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget>* out) {
+    if (auto* report = dynamic_cast<CReportListCtrl*>(w)) {
+        add_report_rows(report, listed, out);
+    } else {
+        add_lit_rows(w, listed, out);
+    }
+}
+
 }  // namespace touch
 }  // namespace
 
@@ -80,7 +124,7 @@ touchmap::WidgetKinds terminal_widget_kinds() {
     touchmap::WidgetKinds kinds;
     kinds.describe = touch::describe;
     kinds.control_id = [](const QWidget* w) { return control_id(w); };
-    kinds.after = touch::add_lit_rows;
+    kinds.after = touch::add_rows;
     return kinds;
 }
 

@@ -30,7 +30,7 @@ constexpr char kIdleSignOff[] = "No Order # in 15 s: signed off";
 // when it shows a digit or is not there.
 int code_masks_shown(const TouchMap& m) {
     constexpr int kTypedCodeField = 1262;
-    const MapTarget* f = m.field_with_id(kTypedCodeField);
+    const MapTarget* f = m.edit_with_id(kTypedCodeField);
     if (!f || f->window != kSignOnDialog) return -1;
     int shown = 0;
     for (char c : f->caption) {

@@ -44,7 +44,7 @@ MapTarget list_row(const MapTarget& list, int n) {
 
 bool field_shows(const TouchMap& m, const std::string& text) {
     for (const MapTarget& t : m.targets)
-        if (t.kind == "field" && t.caption.find(text) != std::string::npos) return true;
+        if ((t.kind == "field" || t.kind == "edit") && t.caption.find(text) != std::string::npos) return true;
     return false;
 }
 

@@ -22,7 +22,7 @@ struct SaleScript {
     std::string send;                // the order screen's key that sends the order
 };
 
-// True when a top-view field shows the text.
+// True when a field of the map shows the text: a top-view field, a box's text or an edit field.
 bool field_shows(const TouchMap& m, const std::string& text);
 // The text of the field of this control id; empty when the map has none.
 std::string field_caption(const TouchMap& m, int id);

@@ -87,6 +87,13 @@ const MapTarget* TouchMap::field_with_id(int id) const {
     return nullptr;
 }
 
+const MapTarget* TouchMap::edit_with_id(int id) const {
+    for (const MapTarget& t : targets) {
+        if (t.kind == "edit" && t.id == id) return &t;
+    }
+    return nullptr;
+}
+
 const MapTarget* TouchMap::menu_item(std::string_view caption) const {
     const std::string shown = without_mnemonic(caption);
     const MapTarget* disabled = nullptr;

@@ -16,7 +16,7 @@ namespace pos::xtest {
 
 struct MapTarget {
     std::string window;
-    std::string kind;  // "button", "field", "list", "lit", "menu"
+    std::string kind;  // "button", "edit", "field", "list", "lit", "menu", "row"
     int id = 0;        // the control id (a dialog control's numeric object name); 0 for none
     QRect rect;
     bool enabled = false;
@@ -37,6 +37,8 @@ struct TouchMap {
     const MapTarget* button_with_id(int id) const;
     // The field of this control id (a display field of the top view); null if none.
     const MapTarget* field_with_id(int id) const;
+    // The edit field of this control id (a dialog's line edit, as it shows its text); null if none.
+    const MapTarget* edit_with_id(int id) const;
     // The menu bar's or an open menu's item whose caption is `caption` without its '&' marks
     // ("&File" finds "File"): the first enabled one, else the first disabled one (its `enabled`
     // tells); null if none.

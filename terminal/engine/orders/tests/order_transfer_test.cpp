@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/core_seams.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -358,9 +359,9 @@ TEST_F(TransferListTest, EntriesByFilterOwnerAndThreeDigitCount) {
     }
 }
 
+// The program's own messages say it: no site message file is needed.
 TEST_F(TransferListTest, NothingToListSaysSoByTheFilter) {
-    set_message(788, "NO Order to Transfer");
-    set_message(789, "NO Order to -CHANGE-");
+    load_messages_495_898(engine);
     report({"h1", "h2", "h3", entry("000012", "1001", "      ", "  2")});
     engine.state.orders.manager_mode = 9;
     std::int16_t empty = 0;

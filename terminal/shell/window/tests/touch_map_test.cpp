@@ -13,6 +13,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/colour_button2.h"
+#include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 #include "terminal/shell/window/touch_map_writer.h"
 #include "terminal/shell/window/touch_targets.h"
@@ -137,8 +138,8 @@ TEST_F(TouchMapTest, AMessageBoxTextIsAFieldOfTheBox) {
     box.hide();
 }
 
-// A line edit is a field whose caption is what it shows: a code field's masks, never its code.
-TEST_F(TouchMapTest, ALineEditIsAFieldAndACodeFieldShowsOnlyItsMasks) {
+// A line edit is an edit whose caption is what it shows: a code field's masks, never its code.
+TEST_F(TouchMapTest, ALineEditIsAnEditAndACodeFieldShowsOnlyItsMasks) {
     QDialog box(&frame);
     box.setWindowTitle("Sign On");
     box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -153,11 +154,51 @@ TEST_F(TouchMapTest, ALineEditIsAFieldAndACodeFieldShowsOnlyItsMasks) {
     ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
     EXPECT_EQ(format_touch_map(1, visible_touch_targets()),
               "# touch targets 1\n"
-              "Sign On\tfield\t0\t110\t110\t180\t30\t1\tSMITH\n"
-              "Sign On\tfield\t0\t110\t150\t180\t30\t1\t" +
+              "Sign On\tedit\t0\t110\t110\t180\t30\t1\tSMITH\n"
+              "Sign On\tedit\t0\t110\t150\t180\t30\t1\t" +
                   code->displayText().toStdString() + "\n");
     EXPECT_EQ(code->displayText().size(), 4);
     EXPECT_EQ(code->displayText().indexOf(QStringLiteral("1")), -1);
+}
+
+// A report list is a list captioned by its headers; each row that shows follows it as a row of
+// its cells, where it is on the screen. A row scrolled out of sight is no target.
+TEST_F(TouchMapTest, AReportListsShownRowsAreRowsOfTheirCells) {
+    QDialog box(&frame);
+    box.setWindowTitle("Employees");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(100, 100, 300, 160);
+    auto* list = new CReportListCtrl(&box);
+    list->setObjectName("1450");
+    list->setGeometry(10, 10, 280, 140);
+    list->AddColumn("Number", 0);
+    list->AddColumn("Name", 1);
+    for (int i = 0; i < 30; ++i) {
+        list->SetItem(i, 0, std::to_string(1001 + i));
+        list->SetItem(i, 1, i == 0 ? "ANNA" : "B\xe9LA");
+    }
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<TouchTarget> rows;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        if (t.kind == "list") {
+            EXPECT_EQ(t.caption, "Number | Name");
+            EXPECT_EQ(t.id, 1450);
+        }
+        if (t.kind == "row") rows.push_back(t);
+    }
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_LT(rows.size(), 30u);
+    EXPECT_EQ(rows[0].caption, "1001 | ANNA");
+    EXPECT_EQ(rows[1].caption, "1002 | B\xc3\xa9LA");
+    const QRect first = list->visualItemRect(list->topLevelItem(0));
+    EXPECT_EQ(rows[0].rect.topLeft(), list->viewport()->mapToGlobal(first.topLeft()));
+    EXPECT_EQ(rows[0].rect.height(), first.height());
+    EXPECT_EQ(rows[0].id, 1450);
+    // A touch at a row's centre reaches that row.
+    const QPoint centre = list->viewport()->mapFromGlobal(rows[1].rect.center());
+    EXPECT_EQ(list->itemAt(centre), list->topLevelItem(1));
 }
 
 TEST_F(TouchMapTest, TheMapFileIsRewrittenWholeWhenACaptionChangesAndOnlyThen) {

@@ -41,9 +41,10 @@ class DialogDriver {
 
 class ScriptedTerminalDialogs : public TerminalDialogs {
   public:
-    bool run_report_date(ReportDateFields& fields) override {
+    bool run_report_date(ReportDateFields& fields, std::string_view title) override {
         calls.push_back("report_date");
         date_given = fields;
+        title_given = title;
         return on_report_date ? on_report_date(fields) : false;
     }
     bool run_age_verify() override { return note("age_verify", ok); }
@@ -95,6 +96,7 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
 
     std::vector<std::string> calls;
     std::optional<ReportDateFields> date_given;
+    std::string title_given;
     // The operator's work on the date dialog: true for OK.
     std::function<bool(ReportDateFields&)> on_report_date;
     // The operator's work while the preset editor runs.

@@ -1,0 +1,25 @@
+#include "terminal/dialogs/pelmora_dialogs.h"
+
+#include "terminal/dialogs/report_date_dlg.h"
+#include "terminal/dialogs/transfer_dlg.h"
+#include "terminal/shell/window/keypad_dlg.h"
+
+namespace pos::shell {
+
+bool PelmoraDialogs::run_report_date(ReportDateFields& fields, std::string_view title) {
+    CReportDateDlg dialog(window_.dialog_owner());
+    dialog.OnInitDialog(fields, title);
+    if (run_modal(dialog) != kIdOk) return false;
+    fields = dialog.fields();
+    return true;
+}
+
+int PelmoraDialogs::run_transfer() {
+    CTransferDlg dialog(window_.dialog_owner());
+    const CKeypadDlg* keypad = window_.panels().keypad();
+    dialog.OnInitDialog(keypad ? keypad->prompt_box() : nullptr);
+    run_modal(dialog);
+    return dialog.answer();
+}
+
+}  // namespace pos::shell

@@ -1,0 +1,21 @@
+// The terminal dialogs that Pelmora runs for the engine: those built here over the key view's
+// windows, the rest answered as not built yet.
+#pragma once
+
+#include "terminal/shell/window/qt_window_side.h"
+#include "terminal/shell/window/terminal_dialogs.h"
+
+namespace pos::shell {
+
+class PelmoraDialogs : public TerminalDialogsNotBuilt {
+  public:
+    explicit PelmoraDialogs(QtWindowSide& window) : TerminalDialogsNotBuilt(window), window_(window) {}
+
+    bool run_report_date(ReportDateFields& fields, std::string_view title) override;
+    int run_transfer() override;
+
+  private:
+    QtWindowSide& window_;
+};
+
+}  // namespace pos::shell
