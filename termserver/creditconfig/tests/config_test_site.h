@@ -21,6 +21,30 @@ inline const std::string kRestart = "The Terminal Server must be restarted befor
 
 using Values = std::map<std::string, std::string>;
 
+// VisaNet's values as a first opening writes them, which are also what the test-parameters
+// preset sets.
+inline const Values kVisaNetDefaults = {
+    {"Requested ACI", "Y - CPS Capable Terminal"},
+    {"Industry Code", "F - Food/Restaurant"},
+    {"Merchant Nbr", "888000002004"},
+    {"Acquirer BIN", "999995"},
+    {"Agent Nbr", "000000"},
+    {"Store Nbr", "5999"},
+    {"Terminal Nbr", "1515"},
+    {"Chain Nbr", "111111"},
+    {"Device Code", "D"},
+    {"Currency Code", "840"},
+    {"Country Code", "840"},
+    {"Time Zone Differential", "708"},
+    {"Category Code", "5812"},
+    {"Merchant State", "CA - California"},
+    {"Merchant Name", "Tolvan Kestrane Test"},
+    {"Merchant City", "TESTVILLE"},
+    {"Merchant ZIP", "999990001"},
+    {"Merchant Location Nbr", "00001"},
+    {"Terminal ID Nbr", "71004512"},
+};
+
 // Boxes and dialogs answered from scripts; every box and question is recorded in order.
 class ScriptedUi : public CreditConfigUi {
   public:

@@ -16,6 +16,7 @@ namespace {
 
 using testing::changes;
 using testing::kMainKey;
+using testing::kVisaNetDefaults;
 using testing::ScriptedUi;
 using testing::Site;
 using testing::Values;
@@ -31,28 +32,6 @@ const Values kNdcDefaults = {
     {"Check Authorization Service", "NONE"},
     {"Allow Duplicate Authorizations For Same Amount", "YES"},
 };
-const Values kVisaNetDefaults = {
-    {"Requested ACI", "Y - CPS Capable Terminal"},
-    {"Industry Code", "F - Food/Restaurant"},
-    {"Merchant Nbr", "888000002004"},
-    {"Acquirer BIN", "999995"},
-    {"Agent Nbr", "000000"},
-    {"Store Nbr", "5999"},
-    {"Terminal Nbr", "1515"},
-    {"Chain Nbr", "111111"},
-    {"Device Code", "D"},
-    {"Currency Code", "840"},
-    {"Country Code", "840"},
-    {"Time Zone Differential", "708"},
-    {"Category Code", "5812"},
-    {"Merchant State", "CA - California"},
-    {"Merchant Name", "Tolvan Kestrane Test"},
-    {"Merchant City", "TESTVILLE"},
-    {"Merchant ZIP", "999990001"},
-    {"Merchant Location Nbr", "00001"},
-    {"Terminal ID Nbr", "71004512"},
-};
-
 Values over(Values base, const Values& changed) {
     for (const auto& [n, v] : changed) base[n] = v;
     return base;
