@@ -21,6 +21,12 @@ inline const std::string kRestart = "The Terminal Server must be restarted befor
 
 using Values = std::map<std::string, std::string>;
 
+// `base` with the values of `changed` put over it.
+inline Values with(Values base, const Values& changed) {
+    for (const auto& [n, v] : changed) base[n] = v;
+    return base;
+}
+
 // VisaNet's values as a first opening writes them, which are also what the test-parameters
 // preset sets.
 inline const Values kVisaNetDefaults = {

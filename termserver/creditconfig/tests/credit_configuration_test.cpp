@@ -22,6 +22,7 @@ using testing::kRestart;
 using testing::ScriptedUi;
 using testing::Site;
 using testing::Values;
+using testing::with;
 
 const std::string kHost1 = "Credit Auth File Server Connection 1";
 const std::string kHost2 = "Credit Auth File Server Connection 2";
@@ -55,11 +56,6 @@ const Values kDefaults = {
     {"Master Card Accepted", "NO"},
     {"Visa Accepted", "NO"},
 };
-
-Values with(Values base, const Values& over) {
-    for (const auto& [n, v] : over) base[n] = v;
-    return base;
-}
 
 std::string own_name() {
     return "till-pc ";

@@ -20,6 +20,7 @@ using testing::kVisaNetDefaults;
 using testing::ScriptedUi;
 using testing::Site;
 using testing::Values;
+using testing::with;
 
 const Values kNdcDefaults = {
     {"Merchant Nbr", "2929"},
@@ -32,10 +33,6 @@ const Values kNdcDefaults = {
     {"Check Authorization Service", "NONE"},
     {"Allow Duplicate Authorizations For Same Amount", "YES"},
 };
-Values over(Values base, const Values& changed) {
-    for (const auto& [n, v] : changed) base[n] = v;
-    return base;
-}
 
 // One row: a processor, the subkey it is pointed at and what a site stored there, the mode, what
 // the operator does after opening, and what follows.
@@ -80,7 +77,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
              EXPECT_FALSE(flag(p, "Allow Duplicate Authorizations For Same Amount"));
              p.set_flag(p.field_index("Allow Duplicate Authorizations For Same Amount"), true);
          },
-         over(kNdcDefaults, {{"Allow Duplicate Authorizations For Same Amount", "no"}}),
+         with(kNdcDefaults, {{"Allow Duplicate Authorizations For Same Amount", "no"}}),
          "NDC (Global Payments) Configuration",
          std::nullopt,
          {{"Allow Duplicate Authorizations For Same Amount", "YES"}},
@@ -93,7 +90,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          [&](ProcessorConfiguration& p) {
              EXPECT_TRUE(flag(p, "Allow Duplicate Authorizations For Same Amount"));
          },
-         over(kNdcDefaults, {{"Allow Duplicate Authorizations For Same Amount", "maybe"}}),
+         with(kNdcDefaults, {{"Allow Duplicate Authorizations For Same Amount", "maybe"}}),
          "NDC (Global Payments) Configuration",
          std::nullopt,
          {},
@@ -140,7 +137,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          Values{{"Merchant State", "QQ - Nowhere"}},
          true,
          [&](ProcessorConfiguration& p) { EXPECT_EQ(p.selected_entry(p.field_index("Merchant State")), 0u); },
-         over(kVisaNetDefaults, {{"Merchant State", "QQ - Nowhere"}}),
+         with(kVisaNetDefaults, {{"Merchant State", "QQ - Nowhere"}}),
          "VISA Net Configuration",
          std::nullopt,
          {{"Merchant State", "AL - Alabama"}},
@@ -151,7 +148,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          Values{{"Merchant State", "QQ - Nowhere"}},
          false,
          nullptr,
-         over(kVisaNetDefaults, {{"Merchant State", "QQ - Nowhere"}}),
+         with(kVisaNetDefaults, {{"Merchant State", "QQ - Nowhere"}}),
          "VISA Net Configuration",
          std::nullopt,
          {},
@@ -162,7 +159,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          Values{{"Merchant State", "nd"}},
          true,
          nullptr,
-         over(kVisaNetDefaults, {{"Merchant State", "nd"}}),
+         with(kVisaNetDefaults, {{"Merchant State", "nd"}}),
          "VISA Net Configuration",
          std::nullopt,
          {{"Merchant State", "ND - Notrh Dakoda"}},
@@ -297,7 +294,7 @@ TEST(ProcessorConfiguration, TestValuesReplaceWhatWasStored) {
     EXPECT_FALSE(p.settings_saved());
     ASSERT_TRUE(p.save_test_values());
     EXPECT_TRUE(p.settings_saved());
-    EXPECT_EQ(site.values(ndc), over(kNdcDefaults, {{"Other", "x"}}));
+    EXPECT_EQ(site.values(ndc), with(kNdcDefaults, {{"Other", "x"}}));
     EXPECT_TRUE(ui.boxes.empty());
 }
 

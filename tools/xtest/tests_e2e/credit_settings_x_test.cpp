@@ -135,6 +135,14 @@ class CreditSettingsOnX : public TermServerWindowTest {
         if (!touch_menu(*window, {"&Utility", "Configure Credit &Auth"})) return std::nullopt;
         return window->wait_for(credit_dialog_shown);
     }
+    // OK on the dialog, then OK on the restart message: the main window is back.
+    bool confirm_credit_settings() {
+        return touch_in_dialog(*window, 1) &&
+               answer_box(*window, "The Terminal Server must be restarted before these changes are active",
+                          "OK") &&
+               window->wait_for(
+                   [](const TouchMap& m) { return m.menu_item("&File") && !m.control(kService); });
+    }
 };
 
 // In test mode the operator sets the site up for Visa through VisaNet: "VISA Net" chosen in the
@@ -197,13 +205,7 @@ TEST_F(CreditSettingsOnX, TheEditorSetsUpVisaNetAndTheRestartedServerAcceptsVisa
     ASSERT_TRUE(edited) << ts_diagnostics();
     EXPECT_EQ(edited->control(kService)->caption, "VISA Net");
     keep_screenshot("credit_x_editor", ts_x);
-    ASSERT_TRUE(touch_in_dialog(*window, 1)) << ts_diagnostics();
-    ASSERT_TRUE(
-        answer_box(*window, "The Terminal Server must be restarted before these changes are active", "OK"))
-        << ts_diagnostics();
-    ASSERT_TRUE(window->wait_for([](const TouchMap& m) {
-        return m.menu_item("&File") && !m.control(kService);
-    })) << ts_diagnostics();
+    ASSERT_TRUE(confirm_credit_settings()) << ts_diagnostics();
 
     EXPECT_EQ(r.read_string(kCreditKey, "Service"), "VISA Net");
     EXPECT_EQ(r.read_string(kCreditKey, "Visa Accepted"), "YES");
@@ -264,13 +266,7 @@ TEST_F(CreditSettingsOnX, TheViewerChangesOnlyLogTransactions) {
 
     ASSERT_TRUE(touch_in_dialog(*window, kLogTransactions, true)) << ts_diagnostics();
     keep_screenshot("credit_x_viewer", ts_x);
-    ASSERT_TRUE(touch_in_dialog(*window, 1)) << ts_diagnostics();
-    ASSERT_TRUE(
-        answer_box(*window, "The Terminal Server must be restarted before these changes are active", "OK"))
-        << ts_diagnostics();
-    ASSERT_TRUE(window->wait_for([](const TouchMap& m) {
-        return m.menu_item("&File") && !m.control(kService);
-    })) << ts_diagnostics();
+    ASSERT_TRUE(confirm_credit_settings()) << ts_diagnostics();
 
     std::map<std::string, std::string> expected = loaded;
     expected["\\Log Transactions"] = "YES";
