@@ -179,11 +179,11 @@ CreditConfiguration::CreditConfiguration(platform::Registry& registry, CreditCon
       ui_(ui),
       test_mode_(test_mode),
       machine_name_(machine_name ? std::move(machine_name) : platform::this_machine_name),
-      processors_{ProcessorConfiguration{kAmexSplitDialSpec, registry, ui},
-                  ProcessorConfiguration{kCesSpec, registry, ui},
-                  ProcessorConfiguration{kNdcSpec, registry, ui},
-                  ProcessorConfiguration{kVisaNetSpec, registry, ui},
-                  ProcessorConfiguration{kPaymentechSpec, registry, ui}} {}
+      processors_{ProcessorConfiguration{kAmexSplitDialTable, registry, ui},
+                  ProcessorConfiguration{kCesTable, registry, ui},
+                  ProcessorConfiguration{kNdcTable, registry, ui},
+                  ProcessorConfiguration{kVisaNetTable, registry, ui},
+                  ProcessorConfiguration{kPaymentechTable, registry, ui}} {}
 
 ProcessorConfiguration& CreditConfiguration::processor(Processor p) {
     return processors_[static_cast<std::size_t>(p)];
@@ -386,7 +386,7 @@ std::optional<Processor> CreditConfiguration::on_configure_service() {
         return std::nullopt;
     }
     ProcessorConfiguration& dlg = processor(*p);
-    dlg.set_registry_key(dlg.spec().key);
+    dlg.set_registry_key(dlg.table().key);
     dlg.set_editable(test_mode_);
     return p;
 }
@@ -473,7 +473,7 @@ void CreditConfiguration::on_set_test_params() {
     }
     if (!p) return;
     ProcessorConfiguration& dlg = processor(*p);
-    dlg.set_registry_key(dlg.spec().key);
+    dlg.set_registry_key(dlg.table().key);
     dlg.save_test_values();
 }
 

@@ -19,20 +19,20 @@ bool reads_on(const ProcessorField& f, std::string_view text) {
 }  // namespace processor_detail
 }  // namespace
 
-ProcessorConfiguration::ProcessorConfiguration(const ProcessorSpec& spec, platform::Registry& registry,
+ProcessorConfiguration::ProcessorConfiguration(const ProcessorTable& table, platform::Registry& registry,
                                                ConfigBoxes& boxes)
-    : spec_(spec), registry_(registry), boxes_(boxes), key_(spec.key) {
-    texts_.resize(spec_.fields.size());
-    for (const ProcessorField& f : spec_.fields)
+    : table_(table), registry_(registry), boxes_(boxes), key_(table.key) {
+    texts_.resize(table_.fields.size());
+    for (const ProcessorField& f : table_.fields)
         flags_.push_back(f.kind == FieldKind::kFlag && f.constructed_on);
     snapshot_texts_ = texts_;
     snapshot_flags_ = flags_;
 }
 
 std::size_t ProcessorConfiguration::field_index(std::string_view value_name) const {
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i)
-        if (value_name == spec_.fields[i].value_name) return i;
-    return spec_.fields.size();
+    for (std::size_t i = 0; i < table_.fields.size(); ++i)
+        if (value_name == table_.fields[i].value_name) return i;
+    return table_.fields.size();
 }
 
 bool ProcessorConfiguration::load_settings() {
@@ -41,8 +41,8 @@ bool ProcessorConfiguration::load_settings() {
         boxes_.message(access_message(key_));
         return false;
     }
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-        const ProcessorField& f = spec_.fields[i];
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const ProcessorField& f = table_.fields[i];
         std::optional<std::string> stored;
         if (existed) stored = read_setting(registry_, key_, f.value_name);
         if (!stored || stored->empty()) {
@@ -64,8 +64,8 @@ void ProcessorConfiguration::open() {
     snapshot_texts_ = texts_;
     snapshot_flags_ = flags_;
     // A list shows one of its entries, and OK takes the entry shown.
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-        const ProcessorField& f = spec_.fields[i];
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const ProcessorField& f = table_.fields[i];
         if (!processor_detail::is_list(f)) continue;
         if (texts_[i].empty()) texts_[i] = f.default_value;
         texts_[i] = f.entries[selected_entry(i)];
@@ -73,16 +73,16 @@ void ProcessorConfiguration::open() {
 }
 
 std::string ProcessorConfiguration::title() const {
-    if (spec_.amx_key && key_ == spec_.amx_key) return spec_.amx_title;
-    return spec_.title ? spec_.title : spec_.caption;
+    if (table_.amx_key && key_ == table_.amx_key) return table_.amx_title;
+    return table_.title ? table_.title : table_.caption;
 }
 
 std::size_t ProcessorConfiguration::selected_entry(std::size_t i) const {
-    return find_entry(spec_.fields[i].entries, texts_[i]).value_or(0);
+    return find_entry(table_.fields[i].entries, texts_[i]).value_or(0);
 }
 
 void ProcessorConfiguration::choose_entry(std::size_t i, std::size_t entry) {
-    const ProcessorField& f = spec_.fields[i];
+    const ProcessorField& f = table_.fields[i];
     if (!editable_) {
         boxes_.message(f.list_message);
         return;
@@ -91,8 +91,8 @@ void ProcessorConfiguration::choose_entry(std::size_t i, std::size_t entry) {
 }
 
 std::optional<ProcessorConfiguration::Refusal> ProcessorConfiguration::confirm() {
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-        const ProcessorField& f = spec_.fields[i];
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const ProcessorField& f = table_.fields[i];
         if (f.kind != FieldKind::kText || static_cast<int>(texts_[i].size()) <= f.limit) continue;
         Refusal r{i, max_chars_message(f.limit)};
         boxes_.message(r.message);
@@ -109,8 +109,8 @@ bool ProcessorConfiguration::save_settings() {
 }
 
 bool ProcessorConfiguration::save_test_values() {
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-        const ProcessorField& f = spec_.fields[i];
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const ProcessorField& f = table_.fields[i];
         if (f.kind == FieldKind::kFlag) {
             flags_[i] = processor_detail::reads_on(f, f.test_value);
         } else {
@@ -127,8 +127,8 @@ bool ProcessorConfiguration::save(bool everything) {
         boxes_.message(update_access_message(key_));
         return false;
     }
-    for (std::size_t i = 0; i < spec_.fields.size(); ++i) {
-        const ProcessorField& f = spec_.fields[i];
+    for (std::size_t i = 0; i < table_.fields.size(); ++i) {
+        const ProcessorField& f = table_.fields[i];
         const bool is_flag = f.kind == FieldKind::kFlag;
         const bool changed = is_flag ? flags_[i] != snapshot_flags_[i] : texts_[i] != snapshot_texts_[i];
         if (!everything && !changed) continue;

@@ -1,6 +1,6 @@
 // The card processors' settings: one subkey of the credit settings key per processor, which the
 // credit program and the batch tools read to build their host messages. The five processors are
-// one family told by tables (ProcessorSpec): their values with limits, defaults and test values,
+// one family told by tables (ProcessorTable): their values with limits, defaults and test values,
 // their lists, titles and subkeys. ProcessorConfiguration is what each processor's dialog drives:
 // loading with the defaults written, the lists' choices, OK's checks and saving what changed.
 #pragma once
@@ -46,7 +46,7 @@ struct ProcessorField {
     bool constructed_on = false;  // flags: the value before the dialog first loads
 };
 
-struct ProcessorSpec {
+struct ProcessorTable {
     int resource;
     const char* caption;                     // the resource's caption
     const char* title;                       // the title shown; nullptr keeps the caption
@@ -56,11 +56,11 @@ struct ProcessorSpec {
     std::span<const ProcessorField> fields;  // in load and save order
 };
 
-extern const ProcessorSpec kAmexSplitDialSpec;
-extern const ProcessorSpec kCesSpec;
-extern const ProcessorSpec kNdcSpec;
-extern const ProcessorSpec kVisaNetSpec;
-extern const ProcessorSpec kPaymentechSpec;
+extern const ProcessorTable kAmexSplitDialTable;
+extern const ProcessorTable kCesTable;
+extern const ProcessorTable kNdcTable;
+extern const ProcessorTable kVisaNetTable;
+extern const ProcessorTable kPaymentechTable;
 
 // Our own texts where the processors' are not at hand, all fictitious: the test hosts' dial
 // numbers that the test-parameters preset enters (phone characters only) and the VisaNet test
@@ -80,9 +80,9 @@ class ProcessorConfiguration {
   public:
     // Every text empty, every flag at its construction value, the snapshot equal to these, not
     // editable, nothing saved, the key the main subkey.
-    ProcessorConfiguration(const ProcessorSpec& spec, platform::Registry& registry, ConfigBoxes& boxes);
+    ProcessorConfiguration(const ProcessorTable& table, platform::Registry& registry, ConfigBoxes& boxes);
 
-    const ProcessorSpec& spec() const { return spec_; }
+    const ProcessorTable& table() const { return table_; }
     void set_registry_key(std::string key) { key_ = std::move(key); }
     const std::string& registry_key() const { return key_; }
     void set_editable(bool editable) { editable_ = editable; }
@@ -98,10 +98,10 @@ class ProcessorConfiguration {
     // The title for the current subkey.
     std::string title() const;
 
-    std::size_t field_count() const { return spec_.fields.size(); }
+    std::size_t field_count() const { return table_.fields.size(); }
     // The field of `value_name`; the fields' count when there is none.
     std::size_t field_index(std::string_view value_name) const;
-    const ProcessorField& field(std::size_t i) const { return spec_.fields[i]; }
+    const ProcessorField& field(std::size_t i) const { return table_.fields[i]; }
     // Texts of edits and lists (empty for flags); flags of check boxes.
     const std::string& text(std::size_t i) const { return texts_[i]; }
     bool flag(std::size_t i) const { return flags_[i]; }
@@ -135,7 +135,7 @@ class ProcessorConfiguration {
   private:
     bool save(bool everything);
 
-    const ProcessorSpec& spec_;
+    const ProcessorTable& table_;
     platform::Registry& registry_;
     ConfigBoxes& boxes_;
     std::string key_;

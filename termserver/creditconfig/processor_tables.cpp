@@ -143,31 +143,31 @@ const ProcessorField kVisaNetFields[] = {
 }  // namespace tables_detail
 }  // namespace
 
-const ProcessorSpec kAmexSplitDialSpec = {159,
-                                          "Amreican Express Split Dial Configuration",
-                                          nullptr,
-                                          nullptr,
-                                          tables_detail::kAmxKey,
-                                          nullptr,
-                                          tables_detail::kAmexFields};
+const ProcessorTable kAmexSplitDialTable = {159,
+                                            "Amreican Express Split Dial Configuration",
+                                            nullptr,
+                                            nullptr,
+                                            tables_detail::kAmxKey,
+                                            nullptr,
+                                            tables_detail::kAmexFields};
 
-const ProcessorSpec kCesSpec = {154,
-                                "CES Configuration",
-                                "CES (North Platform) Configuration",
-                                "CES (North Platform) Configuration - AMEX Split Dial",
-                                "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\CES",
-                                "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\CES - Amx",
-                                tables_detail::kCesFields};
+const ProcessorTable kCesTable = {154,
+                                  "CES Configuration",
+                                  "CES (North Platform) Configuration",
+                                  "CES (North Platform) Configuration - AMEX Split Dial",
+                                  "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\CES",
+                                  "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\CES - Amx",
+                                  tables_detail::kCesFields};
 
-const ProcessorSpec kNdcSpec = {156,
-                                "NDC Global Payments Configuration",
-                                "NDC (Global Payments) Configuration",
-                                "NDC (Global Payments) Configuration - AMEX Split Dial",
-                                "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NDC",
-                                "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NDC - Amx",
-                                tables_detail::kNdcFields};
+const ProcessorTable kNdcTable = {156,
+                                  "NDC Global Payments Configuration",
+                                  "NDC (Global Payments) Configuration",
+                                  "NDC (Global Payments) Configuration - AMEX Split Dial",
+                                  "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NDC",
+                                  "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NDC - Amx",
+                                  tables_detail::kNdcFields};
 
-const ProcessorSpec kVisaNetSpec = {
+const ProcessorTable kVisaNetTable = {
     151,
     "VISA NET Confituration",
     "VISA Net Configuration",
@@ -176,7 +176,7 @@ const ProcessorSpec kVisaNetSpec = {
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\VisaNet - Amx",
     tables_detail::kVisaNetFields};
 
-const ProcessorSpec kPaymentechSpec = {
+const ProcessorTable kPaymentechTable = {
     150,
     "Paymentech Configuration",
     "Paymentech Configuration",

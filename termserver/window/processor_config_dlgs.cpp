@@ -41,7 +41,7 @@ QValidator* typing_rule(const ProcessorField& f, QObject* owner) {
 CDlgProcessorConfiguration::CDlgProcessorConfiguration(QWidget* parent,
                                                        creditconfig::ProcessorConfiguration& model,
                                                        DialogRunner run)
-    : CreditForm(parent, model.spec().resource, model.spec().caption), model_(model), run_(std::move(run)) {
+    : CreditForm(parent, model.table().resource, model.table().caption), model_(model), run_(std::move(run)) {
     build();
 }
 
@@ -52,7 +52,7 @@ void CDlgProcessorConfiguration::build() {
     top->addLayout(plain);
     QGridLayout* credit = nullptr;
     QGridLayout* check = nullptr;
-    if (model_.spec().resource == kNdcResource) {
+    if (model_.table().resource == kNdcResource) {
         auto* credit_box = new QGroupBox(QStringLiteral("Credit Authorization"), this);
         auto* check_box = new QGroupBox(QStringLiteral("Check Authorization/Verification"), this);
         credit = new QGridLayout(credit_box);

@@ -38,7 +38,7 @@ const Values kNdcDefaults = {
 // the operator does after opening, and what follows.
 struct ProcessorCase {
     const char* name;
-    const ProcessorSpec& spec;
+    const ProcessorTable& table;
     std::string key;
     std::optional<Values> stored;  // nullopt: no subkey
     bool editable;
@@ -56,7 +56,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
     const auto flag = [](ProcessorConfiguration& p, const char* name) { return p.flag(p.field_index(name)); };
     const ProcessorCase cases[] = {
         {"NDC on an empty store",
-         kNdcSpec,
+         kNdcTable,
          ndc,
          std::nullopt,
          true,
@@ -69,7 +69,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {}},
         {"no in small letters reads as off",
-         kNdcSpec,
+         kNdcTable,
          ndc,
          Values{{"Allow Duplicate Authorizations For Same Amount", "no"}},
          true,
@@ -83,7 +83,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Allow Duplicate Authorizations For Same Amount", "YES"}},
          {}},
         {"any other word reads as on",
-         kNdcSpec,
+         kNdcTable,
          ndc,
          Values{{"Allow Duplicate Authorizations For Same Amount", "maybe"}},
          true,
@@ -96,7 +96,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {}},
         {"CES's flag is on only for YES",
-         kCesSpec,
+         kCesTable,
          kMainKey + "\\CES",
          Values{{"Multi-Trans Capable", "maybe"}},
          true,
@@ -110,7 +110,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Terminal Nbr", "12"}},
          {}},
         {"a merchant name of 26 characters",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          std::nullopt,
          true,
@@ -121,7 +121,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {"Please enter no more than 25 characters."}},
         {"a merchant name of 25 characters",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          std::nullopt,
          true,
@@ -132,7 +132,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Merchant Name", std::string(25, 'N')}},
          {}},
         {"an unknown state becomes the first in test mode",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          Values{{"Merchant State", "QQ - Nowhere"}},
          true,
@@ -143,7 +143,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Merchant State", "AL - Alabama"}},
          {}},
         {"an unknown state stays outside test mode",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          Values{{"Merchant State", "QQ - Nowhere"}},
          false,
@@ -154,7 +154,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {}},
         {"a state found by its beginning",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          Values{{"Merchant State", "nd"}},
          true,
@@ -165,7 +165,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Merchant State", "ND - Notrh Dakoda"}},
          {}},
         {"outside test mode the industry stays",
-         kPaymentechSpec,
+         kPaymentechTable,
          kMainKey + "\\Paymentech",
          std::nullopt,
          false,
@@ -184,7 +184,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {"Industry Code is changeable only under Test Mode"}},
         {"lists chosen in test mode",
-         kVisaNetSpec,
+         kVisaNetTable,
          visanet,
          std::nullopt,
          true,
@@ -198,7 +198,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Industry Code", "R - Retail"}, {"Requested ACI", "N - Terminal Not CPS Capable"}},
          {}},
         {"NDC's check services shown sorted",
-         kNdcSpec,
+         kNdcTable,
          ndc,
          std::nullopt,
          true,
@@ -213,7 +213,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Check Authorization Service", "Global Payayments Check"}},
          {}},
         {"the split-dial subkey changes only title and key",
-         kNdcSpec,
+         kNdcTable,
          kMainKey + "\\NDC - Amx",
          std::nullopt,
          true,
@@ -224,7 +224,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Merchant Nbr", "31"}},
          {}},
         {"the split-dial subkey of VisaNet",
-         kVisaNetSpec,
+         kVisaNetTable,
          kMainKey + "\\VisaNet - Amx",
          std::nullopt,
          false,
@@ -235,7 +235,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {},
          {}},
         {"American Express keeps its caption",
-         kAmexSplitDialSpec,
+         kAmexSplitDialTable,
          kMainKey + "\\AMX",
          std::nullopt,
          true,
@@ -246,7 +246,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
          {{"Merchant Nbr", "1234567890"}},
          {}},
         {"outside test mode OK writes nothing",
-         kCesSpec,
+         kCesTable,
          kMainKey + "\\CES",
          std::nullopt,
          false,
@@ -262,7 +262,7 @@ TEST(ProcessorConfiguration, LoadsChoosesChecksAndWritesWhatChanged) {
         Site site;
         if (k.stored) site.set(k.key, *k.stored);
         ScriptedUi ui;
-        ProcessorConfiguration p(k.spec, site.registry, ui);
+        ProcessorConfiguration p(k.table, site.registry, ui);
         p.set_registry_key(k.key);
         p.set_editable(k.editable);
         p.open();
@@ -289,7 +289,7 @@ TEST(ProcessorConfiguration, TestValuesReplaceWhatWasStored) {
         ndc,
         {{"Merchant Nbr", "777"}, {"Allow Duplicate Authorizations For Same Amount", "NO"}, {"Other", "x"}});
     ScriptedUi ui;
-    ProcessorConfiguration p(kNdcSpec, site.registry, ui);
+    ProcessorConfiguration p(kNdcTable, site.registry, ui);
     EXPECT_EQ(p.registry_key(), ndc);
     EXPECT_FALSE(p.settings_saved());
     ASSERT_TRUE(p.save_test_values());

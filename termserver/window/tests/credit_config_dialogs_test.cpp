@@ -477,7 +477,7 @@ TEST(ProcessorDialogs, OutsideTestModeTheEditsAreDisabledAndTheListsRefuse) {
 
     // A processor pointed at its split-dial subkey says so in its title.
     QtCreditConfigUi ui(site.boxes, site.script.runner());
-    creditconfig::ProcessorConfiguration paymentech(creditconfig::kPaymentechSpec, site.registry, ui);
+    creditconfig::ProcessorConfiguration paymentech(creditconfig::kPaymentechTable, site.registry, ui);
     paymentech.set_registry_key(kKey + "\\Paymentech - Amx");
     CDlgProcessorConfiguration dialog(nullptr, paymentech, site.script.runner());
     EXPECT_EQ(dialog.DoModal(), QDialog::Rejected);
