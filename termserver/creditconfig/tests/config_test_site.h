@@ -27,6 +27,20 @@ inline Values with(Values base, const Values& changed) {
     return base;
 }
 
+// NDC's values as a first opening writes them, which are also what the test-parameters preset
+// sets.
+inline const Values kNdcDefaults = {
+    {"Merchant Nbr", "2929"},
+    {"Bank ID Nbr", "095000"},
+    {"Terminal Type", "SN2"},
+    {"Check Auth Merchant Nbr", "4113"},
+    {"Check Auth Bank ID Nbr", "095000"},
+    {"Check Auth Terminal Type", "SN2"},
+    {"Industry Code", "F - Food/Restaurant"},
+    {"Check Authorization Service", "NONE"},
+    {"Allow Duplicate Authorizations For Same Amount", "YES"},
+};
+
 // VisaNet's values as a first opening writes them, which are also what the test-parameters
 // preset sets.
 inline const Values kVisaNetDefaults = {

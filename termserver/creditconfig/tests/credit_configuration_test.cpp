@@ -483,18 +483,8 @@ TEST(CreditConfiguration, OpeningSetsTheControls) {
     }
 }
 
-// NDC's test values as the preset writes them.
-const Values kNdcTestValues = {
-    {"Merchant Nbr", "2929"},
-    {"Bank ID Nbr", "095000"},
-    {"Terminal Type", "SN2"},
-    {"Check Auth Merchant Nbr", "4113"},
-    {"Check Auth Bank ID Nbr", "095000"},
-    {"Check Auth Terminal Type", "SN2"},
-    {"Industry Code", "F - Food/Restaurant"},
-    {"Check Authorization Service", "NONE"},
-    {"Allow Duplicate Authorizations For Same Amount", "YES"},
-};
+// NDC's test values as the preset writes them: its first values.
+const Values& kNdcTestValues = testing::kNdcDefaults;
 const std::string kWarning =
     "WARNING: This operation will overwrite your Configuration with Test Parameters!\n\nDo you want to "
     "continue?";

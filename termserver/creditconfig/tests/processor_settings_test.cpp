@@ -16,23 +16,12 @@ namespace {
 
 using testing::changes;
 using testing::kMainKey;
+using testing::kNdcDefaults;
 using testing::kVisaNetDefaults;
 using testing::ScriptedUi;
 using testing::Site;
 using testing::Values;
 using testing::with;
-
-const Values kNdcDefaults = {
-    {"Merchant Nbr", "2929"},
-    {"Bank ID Nbr", "095000"},
-    {"Terminal Type", "SN2"},
-    {"Check Auth Merchant Nbr", "4113"},
-    {"Check Auth Bank ID Nbr", "095000"},
-    {"Check Auth Terminal Type", "SN2"},
-    {"Industry Code", "F - Food/Restaurant"},
-    {"Check Authorization Service", "NONE"},
-    {"Allow Duplicate Authorizations For Same Amount", "YES"},
-};
 
 // One row: a processor, the subkey it is pointed at and what a site stored there, the mode, what
 // the operator does after opening, and what follows.
