@@ -88,15 +88,9 @@ void PelmoraOnDemoSite::SetUp() {
             orders_before_.push_back(o.number);
         return;
     }
-    if (find_on_path("Xvfb").empty()) {
-        GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
-    }
-    ASSERT_FALSE(find_on_path("xdotool").empty())
-        << "xdotool is not installed (tools/dev/ensure-packages.sh)";
-    // The programs started here see this test's display and platform only.
-    ::unsetenv("DISPLAY");
-    ::unsetenv("QT_QPA_PLATFORM");
-    ::unsetenv("POS_TOUCH_MAP");
+    if (const std::string why = missing_xvfb(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(missing_xdotool(), "");
+    clear_display_environment();
 
     ASSERT_TRUE(testsupport::make_demo_site(site.path())) << read_file(site.path() / "make.out");
     pos_dir = site.path() / "C" / "Pos";

@@ -75,14 +75,9 @@ bool touch_dialog_button(TouchDriver& d, int id) {
 }
 
 void TermServerWindowTest::SetUp() {
-    if (find_on_path("Xvfb").empty()) {
-        GTEST_SKIP() << "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
-    }
-    ASSERT_FALSE(find_on_path("xdotool").empty())
-        << "xdotool is not installed (tools/dev/ensure-packages.sh)";
-    ::unsetenv("DISPLAY");
-    ::unsetenv("QT_QPA_PLATFORM");
-    ::unsetenv("POS_TOUCH_MAP");
+    if (const std::string why = missing_xvfb(); !why.empty()) GTEST_SKIP() << why;
+    ASSERT_EQ(missing_xdotool(), "");
+    clear_display_environment();
     pos_dir = site.path() / "C" / "Pos";
     touch_map = site.path() / "touch.map";
     ts_map = site.path() / "ts-touch.map";

@@ -108,4 +108,20 @@ bool XDisplay::screenshot(const fsys::path& png) {
     return shot.start(POS_XSHOT, o) && shot.wait_exit(kLimitMs) == 0 && fsys::exists(png);
 }
 
+std::string missing_xvfb() {
+    if (!find_on_path("Xvfb").empty()) return {};
+    return "Xvfb is not installed: tools/dev/ensure-packages.sh installs it (package xvfb)";
+}
+
+std::string missing_xdotool() {
+    if (!find_on_path("xdotool").empty()) return {};
+    return "xdotool is not installed (tools/dev/ensure-packages.sh)";
+}
+
+void clear_display_environment() {
+    ::unsetenv("DISPLAY");
+    ::unsetenv("QT_QPA_PLATFORM");
+    ::unsetenv("POS_TOUCH_MAP");
+}
+
 }  // namespace pos::xtest

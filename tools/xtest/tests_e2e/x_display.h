@@ -16,6 +16,13 @@ namespace pos::xtest {
 
 // The program's full path when it is on PATH, else empty.
 std::filesystem::path find_on_path(const std::string& program);
+// Why an X test is skipped here ("Xvfb is not installed: ..."); empty when Xvfb is there.
+std::string missing_xvfb();
+// Why an X test fails at once here; empty when xdotool is there.
+std::string missing_xdotool();
+// Leaves the programs a test starts with no display, platform or touch map of the test's own
+// environment: each gets the ones the test gives it.
+void clear_display_environment();
 
 class XDisplay {
   public:
