@@ -496,9 +496,11 @@ void CEmployeeEditDlg::set_card(std::string_view card) {
 void CEmployeeEditDlg::ShowEmployee() {
     using namespace employee;
     shown_.clear();
+    // What the edit shows is what tells a typed field: bytes that an edit cannot show (the
+    // zeros of a record the engine wrote) count as untouched.
     auto show = [this](int id, const std::string& t) {
         set_text(id, t);
-        shown_[id] = t;
+        shown_[id] = text(id);
     };
     show(kCardId, field(sales_, kCard, kCardSize));
     show(kLongNameId, field(sales_, kLongName, kLongNameSize));

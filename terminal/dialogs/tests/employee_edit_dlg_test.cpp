@@ -336,6 +336,28 @@ TEST_F(EmployeeEditDlgTest, AcceptWritesOnlyWhatWasTypedOrToggledAndCopiesTheNam
     }
 }
 
+TEST_F(EmployeeEditDlgTest, BytesAnEditCannotShowStayWhenTheFieldIsNotTyped) {
+    // As the engine's site records are: zeros but for the names and the sign-on list mark.
+    Record zeros{};
+    put_text(zeros, 0, "191004            0002");
+    put_text(zeros, 46, "GREEN SAM   ");
+    zeros[59] = '2';
+    put_word(zeros, 74, 1);
+    server.put(zeros, 41);
+    server.report = entry("1004", "GREEN SAM");
+    auto d = open();
+    touch_row(*d, "1004");
+    EXPECT_EQ(d->text(1582), "0");
+    toggle(*d, 1577);
+    touch(*d, 1398);
+    const auto stored = server.get("191004            0002");
+    ASSERT_TRUE(stored);
+    Record expected = zeros;
+    expected[61] = '9';
+    put_word(expected, 256, 41);
+    EXPECT_TRUE(*stored == expected);
+}
+
 TEST_F(EmployeeEditDlgTest, TheFocusTogglesYesAndNoAndLeavingTheCardNumberChecksIt) {
     auto d = open();
     touch_row(*d, "1002");
