@@ -1,5 +1,6 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
+#include "terminal/dialogs/employee_edit_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
 #include "terminal/shell/window/keypad_dlg.h"
@@ -20,6 +21,18 @@ int PelmoraDialogs::run_transfer() {
     dialog.OnInitDialog(keypad ? keypad->prompt_box() : nullptr);
     run_modal(dialog);
     return dialog.answer();
+}
+
+void PelmoraDialogs::run_employee_editor() {
+    EmployeeServer server;
+    if (CPelmoraDoc* doc = window_.document()) {
+        server.link = doc->main_link();
+        server.server_name = doc->server_name();
+        server.computer_name = doc->computer_name();
+    }
+    CEmployeeEditDlg dialog(window_.dialog_owner(), std::move(server));
+    dialog.OnInitDialog();
+    run_modal(dialog);
 }
 
 }  // namespace pos::shell

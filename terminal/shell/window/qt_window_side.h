@@ -38,6 +38,8 @@ class QtWindowSide : public UnavailableWindowSide {
 
     // The document the views feed and read; the frame exists before it.
     void attach_document(CPelmoraDoc* doc);
+    // The attached document (none before it is attached).
+    CPelmoraDoc* document() const { return doc_; }
 
     CMainFrame& frame() { return *frame_; }
     ProgressDisplay& progress() { return progress_; }

@@ -1,0 +1,83 @@
+// The manager's employee editor on terminal 4 of the demo site, on the real Pelmora under an X
+// server of its own: manager 9999 signs on, "Options #1" at the order number opens the manager's
+// menu and its "Edit Employee Rcs" the editor, whose list comes from the file server's
+// accountability report. Touching 1002's row shows its record; touching Training Mode turns it
+// on, and Accept Changes writes '9' at byte 61 of "191002            0002" while the sign-on
+// list mark '2' at byte 59 stays. Pictures of the screen are kept as
+// pelmora_x_manager_employees_*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+namespace employees_on_x {
+
+const MapTarget* row_of(const TouchMap& m, const std::string& number) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "row" && t.caption.rfind(number + " | ", 0) == 0) return &t;
+    return nullptr;
+}
+
+bool edit_shows(const TouchMap& m, int id, const std::string& text) {
+    const MapTarget* e = m.edit_with_id(id);
+    return e && e->caption == text;
+}
+
+}  // namespace employees_on_x
+
+class ManagerEmployeesOnX : public PelmoraOnDemoSite {};
+
+TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnListMark) {
+    using employees_on_x::edit_shows;
+    using employees_on_x::row_of;
+    const std::string key = "191002            0002";
+    const std::string before = stored_record(key);
+    ASSERT_EQ(before.size(), 256u) << diagnostics();
+    ASSERT_EQ(before[59], '2');
+    ASSERT_NE(before[61], '9');
+
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const SaleScript manager{"9999", "12", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Options~#1") != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Options~#1"))) << diagnostics();
+    const auto menu =
+        driver->wait_for([](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; });
+    ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Employee Rcs"))) << diagnostics();
+
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && row_of(m, "1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    keep_screenshot("pelmora_x_manager_employees_list");
+    ASSERT_TRUE(editor && driver->touch(*row_of(*editor, "1002"))) << diagnostics();
+    const auto shown = driver->wait_for([](const TouchMap& m) {
+        return edit_shows(m, 1548, "1002") && edit_shows(m, 1577, "No ") && edit_shows(m, 1553, "****");
+    });
+    keep_screenshot("pelmora_x_manager_employees_1002");
+    ASSERT_TRUE(shown && driver->touch(*shown->edit_with_id(1577))) << diagnostics();
+    const auto toggled = driver->wait_for([](const TouchMap& m) { return edit_shows(m, 1577, "Yes"); });
+    keep_screenshot("pelmora_x_manager_employees_training_on");
+    ASSERT_TRUE(toggled && driver->touch(*toggled->button("Accept Changes"))) << diagnostics();
+    const auto cleared = driver->wait_for([](const TouchMap& m) { return edit_shows(m, 1548, "    "); });
+    keep_screenshot("pelmora_x_manager_employees_accepted");
+    ASSERT_TRUE(cleared) << diagnostics();
+
+    const std::string after = stored_record(key);
+    ASSERT_EQ(after.size(), 256u) << diagnostics();
+    EXPECT_EQ(after[61], '9');
+    EXPECT_EQ(after[59], '2');
+    EXPECT_EQ(after[62], before[62]);
+    EXPECT_EQ(after.substr(0, 61), before.substr(0, 61));
+    EXPECT_EQ(after.substr(62), before.substr(62));
+
+    ASSERT_TRUE(driver->touch(*cleared->button("Exit"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.button("Accept Changes") == nullptr; }))
+        << diagnostics();
+}
+
+}  // namespace
+}  // namespace pos::xtest
