@@ -24,6 +24,7 @@
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "terminal/dialogs/form_widgets.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
@@ -35,6 +36,10 @@ namespace pos::shell {
 
 namespace {
 namespace employee {
+
+using form::line_edit;
+using form::padded;
+using form::paint;
 
 constexpr ColourRef kDialogBrush = 0xC8FFFF;  // RGB 255,255,200
 constexpr ColourRef kLabelFace = 0xB4FFFF;    // RGB 255,255,180
@@ -149,32 +154,10 @@ constexpr Button kButtons[] = {
     {CEmployeeEditDlg::kExitButtonId, "Exit"},
 };
 
-void paint(QWidget* w, ColourRef face, ColourRef text = colour::kBlack) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, qcolour(face));
-    p.setColor(QPalette::Base, qcolour(face));
-    p.setColor(QPalette::WindowText, qcolour(text));
-    p.setColor(QPalette::Text, qcolour(text));
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
 QLabel* label(QWidget* parent, const char* text) {
     auto* l = new QLabel(QString::fromLatin1(text), parent);
     paint(l, kLabelFace);
     return l;
-}
-
-QLineEdit* line_edit(QWidget* parent, int id, int limit) {
-    auto* e = new QLineEdit(parent);
-    set_control_id(e, id);
-    if (limit > 0) e->setMaxLength(limit);
-    return e;
-}
-
-std::string padded(std::string text, std::size_t width) {
-    text.resize(width, ' ');
-    return text;
 }
 
 std::string without_leading_blanks(std::string_view text) {

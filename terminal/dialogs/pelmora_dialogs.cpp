@@ -1,8 +1,10 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
 #include "terminal/dialogs/employee_edit_dlg.h"
+#include "terminal/dialogs/plu_maint_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
+#include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/keypad_dlg.h"
 
 namespace pos::shell {
@@ -31,6 +33,20 @@ void PelmoraDialogs::run_employee_editor() {
         server.computer_name = doc->computer_name();
     }
     CEmployeeEditDlg dialog(window_.dialog_owner(), std::move(server));
+    dialog.OnInitDialog();
+    run_modal(dialog);
+}
+
+void PelmoraDialogs::run_plu_maintenance(int value) {
+    PluServer server;
+    server.index_count = value;
+    server.pictures = &window_.panels().pictures();
+    if (CPelmoraDoc* doc = window_.document()) {
+        server.link = doc->main_link();
+        server.tables = &doc->tables();
+        server.picture_names = doc->files().key_bitmaps();
+    }
+    CPluMaintDlg dialog(window_.dialog_owner(), std::move(server));
     dialog.OnInitDialog();
     run_modal(dialog);
 }

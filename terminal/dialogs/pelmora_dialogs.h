@@ -14,6 +14,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     bool run_report_date(ReportDateFields& fields, std::string_view title) override;
     int run_transfer() override;
     void run_employee_editor() override;
+    void run_plu_maintenance(int value) override;
 
   private:
     QtWindowSide& window_;

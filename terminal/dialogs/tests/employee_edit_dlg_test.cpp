@@ -19,6 +19,7 @@
 #include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
@@ -58,78 +59,7 @@ std::string entry(const std::string& number, const std::string& name) {
     return e + "\r\n";
 }
 
-// The file server's keyed records and its report file, as the link reaches them.
-struct FileServer {
-    struct Write {
-        std::string key;
-        std::int16_t number;
-        Record image;
-    };
-
-    std::optional<std::vector<std::uint8_t>> answer(const frames::CTermMsg& m) {
-        std::lock_guard lock(mutex);
-        const std::uint8_t* data = m.m_mesg + 8;
-        if (silent) return std::nullopt;
-        if (testing::is_type1(m, 2)) {
-            const std::string key(reinterpret_cast<const char*>(data + 2), 22);
-            auto it = records.find(key);
-            if (it == records.end()) return std::vector<std::uint8_t>{2, 1, 0, 6, 0, ':'};
-            std::vector<std::uint8_t> reply{2, 0, 0, 7, 1};
-            reply.insert(reply.end(), it->second.begin(), it->second.end());
-            return reply;
-        }
-        if (testing::is_type1(m, 9)) {
-            Record r;
-            std::memcpy(r.data(), data, r.size());
-            const std::string key(reinterpret_cast<const char*>(data), 22);
-            const auto number = static_cast<std::int16_t>(word(r, 256));
-            writes.push_back({key, number, r});
-            if (number < 0) {
-                records.erase(key);
-            } else {
-                if (number == 0) put_word(r, 256, next_number++);
-                records[key] = r;
-            }
-            return testing::short_reply();
-        }
-        if (testing::is_type1(m, 12)) {
-            service_requests.emplace_back(data, data + 4);
-            file_there_at_request = std::filesystem::exists(report_file);
-            if (!report.empty()) {
-                std::filesystem::create_directories(report_file.parent_path());
-                std::ofstream(report_file, std::ios::binary) << report;
-            }
-            return testing::short_reply();
-        }
-        return std::nullopt;
-    }
-    void put(const Record& r, std::uint16_t number) {
-        std::lock_guard lock(mutex);
-        Record stored = r;
-        put_word(stored, 256, number);
-        records[std::string(reinterpret_cast<const char*>(r.data()), 22)] = stored;
-    }
-    std::optional<Record> get(const std::string& key) {
-        std::lock_guard lock(mutex);
-        auto it = records.find(key);
-        if (it == records.end()) return std::nullopt;
-        return it->second;
-    }
-    std::vector<Write> written() {
-        std::lock_guard lock(mutex);
-        return writes;
-    }
-
-    std::mutex mutex;
-    std::map<std::string, Record> records;
-    std::vector<Write> writes;
-    std::vector<std::vector<std::uint8_t>> service_requests;
-    std::uint16_t next_number = 60;
-    std::string report;
-    std::filesystem::path report_file;
-    bool file_there_at_request = false;
-    bool silent = false;
-};
+using testing::FileServer;
 
 struct SiteFirst {
     testsupport::TempSiteRoot site;
