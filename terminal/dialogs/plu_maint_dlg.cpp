@@ -278,6 +278,7 @@ CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
 
     plu_list_ = new CReportListCtrl(this);
     set_control_id(plu_list_, kPluListId);
+    plu_list_->setMinimumWidth(170);
     connect(plu_list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnPluListClick(plu_list_->indexOfTopLevelItem(item)); });
 
@@ -362,6 +363,7 @@ CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
         set_control_id(button, b.id);
         button->SetCaptionEx(b.caption, colour::kBlack, 0xC0C0C0);
         button->setMinimumSize(80, 40);
+        button->setMaximumHeight(44);
         buttons->addWidget(button);
     }
     button(kHelpButtonId)->on_click = [this] { OnHelp(); };
@@ -424,6 +426,8 @@ void CPluMaintDlg::FillPluList() {
             std::uint8_t entry[kIndexEntrySize] = {};
             access_record_table(*server_.tables, kTableRead, n, kIndexTable, entry);
             if (entry[0] >= kIndexEnd) break;
+            // An entry without a code is no PLU to list.
+            if (entry[0] == 0) continue;
             const std::string code(reinterpret_cast<const char*>(entry), kNumberSize);
             const std::string name(reinterpret_cast<const char*>(entry + kIndexName), kShortNameShown);
             add_plu_row(code, name);
@@ -432,10 +436,11 @@ void CPluMaintDlg::FillPluList() {
     widen_columns(*plu_list_);
 }
 
-void CPluMaintDlg::add_plu_row(const std::string& number, const std::string& name) {
+int CPluMaintDlg::add_plu_row(const std::string& number, const std::string& name) {
     const int at = plu::sorted_position(*plu_list_, number, true);
     plu_list_->SetItem(at, 0, number);
     plu_list_->SetItem(at, 1, name);
+    return at;
 }
 
 void CPluMaintDlg::FillPictureList() {
@@ -845,8 +850,12 @@ void CPluMaintDlg::OnAccept() {
         show_message_box(this, "No answer from the server: the PLU is NOT saved", MessageBoxStyle::kOk);
         return;
     }
-    if (new_record_)
-        add_plu_row(number, padded(text(kShortNameId).substr(0, kShortNameShown), kShortNameShown));
+    if (new_record_) {
+        // The new PLU's row shows in the list.
+        const int row =
+            add_plu_row(number, padded(text(kShortNameId).substr(0, kShortNameShown), kShortNameShown));
+        plu_list_->scrollToItem(plu_list_->topLevelItem(row));
+    }
     new_record_ = false;
     ClearForm();
 }
@@ -902,9 +911,14 @@ bool CPluMaintDlg::eventFilter(QObject* watched, QEvent* event) {
         const int id = control_id(e);
         if (id == kNumberId) OnPluNumberFocus();
         if (id == kShortNameId && !own_focus_) {
-            // After the focus has moved: the look-up may ask with a box.
+            // After the focus has moved: the look-up may ask with a box. The focus that a box
+            // gives back on closing, then moved on, looks nothing up.
             QMetaObject::invokeMethod(
-                this, [this] { OnShortNameFocus(); }, Qt::QueuedConnection);
+                this,
+                [this, e] {
+                    if (e->hasFocus()) OnShortNameFocus();
+                },
+                Qt::QueuedConnection);
         } else {
             QMetaObject::invokeMethod(
                 e, [e] { e->selectAll(); }, Qt::QueuedConnection);

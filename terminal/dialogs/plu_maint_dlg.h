@@ -121,7 +121,8 @@ class CPluMaintDlg : public FormDialog {
     void show_label(int id, bool shown);
     void focus_number();
     int list_row_of(const std::string& number) const;
-    void add_plu_row(const std::string& number, const std::string& name);
+    // The row's place in the list.
+    int add_plu_row(const std::string& number, const std::string& name);
     void set_buttons(bool enabled);
 
     PluServer server_;

@@ -100,9 +100,11 @@ class PluMaintDlgTest : protected SiteFirst, public ::testing::Test, protected t
         server.put(plu_record("12345"), 38);
         server.put(plu_record("123  "), 39);
         int n = 1;
+        // An entry without a code (its first byte 0) lists nothing.
         for (const auto& [code, name] :
              std::vector<std::pair<std::string, std::string>>{{"12345", "ITEM    "},
                                                               {"11001", "CLASSIC "},
+                                                              {std::string(5, '\0'), "NO CODE "},
                                                               {"10001", "*Dsc    "},
                                                               {"123  ", "SHORT   "},
                                                               {"11005", "GONE    "}})
@@ -210,12 +212,12 @@ TEST_F(PluMaintDlgTest, TheListsHoldTheIndexToItsEndMarkAndTheKeyPictures) {
     }
     // The count the engine gives is how many entries are listed; below 10 the index is read
     // to its end mark.
-    for (int i = 6; i <= 12; ++i) put_index(tables, i, "2000" + std::to_string(i % 10), "MORE");
-    end_index(tables, 13);
+    for (int i = 7; i <= 13; ++i) put_index(tables, i, "2000" + std::to_string(i % 10), "MORE");
+    end_index(tables, 14);
     EXPECT_EQ(open(0)->plu_list()->count(), 12);
     EXPECT_EQ(open(9)->plu_list()->count(), 12);
-    EXPECT_EQ(open(10)->plu_list()->count(), 10);
-    EXPECT_EQ(open(11)->plu_list()->count(), 11);
+    EXPECT_EQ(open(10)->plu_list()->count(), 9);
+    EXPECT_EQ(open(11)->plu_list()->count(), 10);
 }
 
 TEST_F(PluMaintDlgTest, ATouchedRowShowsItsRecord) {

@@ -1,0 +1,203 @@
+// The manager's PLU editor on terminal 4 of the demo site, on the real Pelmora under an X server
+// of its own: manager 9999 signs on, "Options #1" at the order number opens the manager's menu
+// and its "Edit PLU's" the editor, which lists the terminal's item index. Touching 11001 shows
+// its record; price 1 typed "1.5" and Accept store 150 cents at byte 122 of "1811001", and the
+// file server drops its item file. Numbers not on file start new records, each kind of number
+// with the fields it has; one with its names and 2.50 is accepted, listed and deleted again; No,
+// or EXIT before Accept, leave no record. Pictures of the screen are kept as
+// pelmora_x_manager_plu_*.png.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/byte_order.h"
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+namespace plu_on_x {
+
+const MapTarget* row_of(const TouchMap& m, const std::string& number) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "row" && t.caption.rfind(number + " | ", 0) == 0) return &t;
+    return nullptr;
+}
+
+bool edit_shows(const TouchMap& m, int id, const std::string& text) {
+    const MapTarget* e = m.edit_with_id(id);
+    return e && e->caption == text;
+}
+
+// The editor with its form empty: Accept is not offered.
+bool empty_form(const TouchMap& m) {
+    return m.button("EXIT") && edit_shows(m, 1464, "") && m.button("Accept") == nullptr;
+}
+
+std::int32_t price_at(const std::string& record, std::size_t offset) {
+    return static_cast<std::int32_t>(
+        platform::get_u32(reinterpret_cast<const std::uint8_t*>(record.data() + offset)));
+}
+
+// The file server's prepared item file, wherever the site keeps its C drive's TDRIVE folder.
+bool item_file_there(const std::filesystem::path& site) {
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(site / "C", ec);
+         it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) return false;
+        std::string name = it->path().filename().string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (name == "PLUFILE.DAT") return true;
+    }
+    return false;
+}
+
+}  // namespace plu_on_x
+
+class ManagerPluOnX : public PelmoraOnDemoSite {
+  protected:
+    // The editor opened from the order number prompt's manager key.
+    std::optional<TouchMap> open_editor() {
+        const auto prompt =
+            driver->wait_for([](const TouchMap& m) { return m.key("Options~#1") != nullptr; });
+        if (!prompt || !driver->touch(*prompt->key("Options~#1"))) return std::nullopt;
+        const auto menu =
+            driver->wait_for([](const TouchMap& m) { return m.button("Edit PLU's") != nullptr; });
+        if (!menu || !driver->touch(*menu->button("Edit PLU's"))) return std::nullopt;
+        return driver->wait_for([](const TouchMap& m) {
+            return plu_on_x::empty_form(m) && plu_on_x::row_of(m, "11001") &&
+                   !m.shows_window("Function CONTROL Dialog");
+        });
+    }
+    // The field touched, its text replaced by the typed one.
+    bool type_into(int id, const std::string& text) {
+        const auto m = driver->wait_for([id](const TouchMap& m) { return m.edit_with_id(id) != nullptr; });
+        if (!m || !driver->touch(*m->edit_with_id(id)) || !driver->press_key("ctrl+a")) return false;
+        if (!driver->type(text)) return false;
+        return driver->wait_for([&](const TouchMap& m) { return plu_on_x::edit_shows(m, id, text); })
+            .has_value();
+    }
+    // A number typed and Enter, which looks it up; when it is not in the list, the box answered.
+    std::optional<TouchMap> type_number(const std::string& typed, const std::string& answer) {
+        if (!type_into(1464, typed) || !driver->press_key("Return")) return std::nullopt;
+        const auto box =
+            driver->wait_for([](const TouchMap& m) { return m.button("Yes") && m.button("No"); });
+        if (!box || !driver->touch(*box->button(answer))) return std::nullopt;
+        return driver->wait_for([](const TouchMap& m) { return m.button("Yes") == nullptr; });
+    }
+    std::optional<TouchMap> new_form(const std::string& shown) {
+        return driver->wait_for(
+            [&](const TouchMap& m) { return m.button("Accept") && plu_on_x::edit_shows(m, 1464, shown); });
+    }
+    bool touch_and_wait_empty(const std::string& caption) {
+        const auto m = driver->wait_for([&](const TouchMap& m) { return m.button(caption) != nullptr; });
+        return m && driver->touch(*m->button(caption)) && driver->wait_for(plu_on_x::empty_form).has_value();
+    }
+};
+
+TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFields) {
+    using plu_on_x::edit_shows;
+    using plu_on_x::row_of;
+    const std::string classic_key = "1811001";
+    const std::string before = stored_record(classic_key);
+    ASSERT_EQ(before.size(), 256u) << diagnostics();
+    ASSERT_EQ(plu_on_x::price_at(before, 122), 895);
+
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(plu_on_x::item_file_there(site.path())) << diagnostics();
+    const SaleScript manager{"9999", "12", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto editor = open_editor();
+    keep_screenshot("pelmora_x_manager_plu_list");
+    ASSERT_TRUE(editor) << diagnostics();
+
+    // 11001 touched, price 1 typed "1.5", Accept.
+    ASSERT_TRUE(driver->touch(*row_of(*editor, "11001"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return edit_shows(m, 1464, "11001") && edit_shows(m, 1466, "CLASSIC BURGER          ") &&
+               edit_shows(m, 1261, "    8.95");
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_manager_plu_11001");
+    ASSERT_TRUE(type_into(1261, "1.5")) << diagnostics();
+    ASSERT_TRUE(touch_and_wait_empty("Accept")) << diagnostics();
+    const std::string changed = stored_record(classic_key);
+    ASSERT_EQ(changed.size(), 256u) << diagnostics();
+    EXPECT_EQ(plu_on_x::price_at(changed, 122), 150);
+    EXPECT_EQ(changed.substr(0, 122), before.substr(0, 122));
+    EXPECT_FALSE(plu_on_x::item_file_there(site.path()));
+
+    // The kinds of number, each a new record's form: nothing is written until Accept.
+    const struct {
+        const char* typed;
+        const char* shown;
+        const char* shot;
+    } kinds[] = {
+        {"90001", "90001", "pelmora_x_manager_plu_90001"},
+        {"5", "5    ", "pelmora_x_manager_plu_5"},
+        {"12345", "12345", "pelmora_x_manager_plu_12345"},
+    };
+    for (const auto& k : kinds) {
+        ASSERT_TRUE(type_number(k.typed, "Yes")) << k.typed << diagnostics();
+        ASSERT_TRUE(new_form(k.shown)) << k.typed << diagnostics();
+        keep_screenshot(k.shot);
+        ASSERT_TRUE(touch_and_wait_empty("Clear")) << k.typed << diagnostics();
+        EXPECT_TRUE(stored_record(std::string("18") + k.shown).empty()) << k.typed;
+    }
+
+    // 10001 as a discount key: "*Dsc" accepted, then shown from its list row, and deleted.
+    ASSERT_TRUE(type_number("10001", "Yes")) << diagnostics();
+    ASSERT_TRUE(new_form("10001")) << diagnostics();
+    ASSERT_TRUE(type_into(1465, "*Dsc")) << diagnostics();
+    ASSERT_TRUE(touch_and_wait_empty("Accept")) << diagnostics();
+    auto listed = driver->wait_for([](const TouchMap& m) { return row_of(m, "10001") != nullptr; });
+    ASSERT_TRUE(listed && driver->touch(*row_of(*listed, "10001"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return edit_shows(m, 1464, "10001") && edit_shows(m, 1465, "*Dsc    ") && m.edit_with_id(1484) &&
+               m.edit_with_id(1261) == nullptr;
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_manager_plu_10001_dsc");
+    ASSERT_TRUE(touch_and_wait_empty("Delete")) << diagnostics();
+    EXPECT_TRUE(stored_record("1810001").empty());
+
+    // A new PLU with its names and 2.50.
+    ASSERT_TRUE(type_number("70004", "Yes")) << diagnostics();
+    ASSERT_TRUE(new_form("70004")) << diagnostics();
+    ASSERT_TRUE(type_into(1466, "GARDEN SALAD BOWL")) << diagnostics();
+    ASSERT_TRUE(type_into(1465, "SALAD")) << diagnostics();
+    ASSERT_TRUE(type_into(1261, "2.50")) << diagnostics();
+    keep_screenshot("pelmora_x_manager_plu_70004_typed");
+    ASSERT_TRUE(touch_and_wait_empty("Accept")) << diagnostics();
+    const std::string added = stored_record("1870004");
+    ASSERT_EQ(added.size(), 256u) << diagnostics();
+    EXPECT_EQ(added.substr(22, 36), "GARDEN SALAD BOWL       SALAD       ");
+    EXPECT_EQ(plu_on_x::price_at(added, 122), 250);
+    listed = driver->wait_for([](const TouchMap& m) { return row_of(m, "70004") != nullptr; });
+    ASSERT_TRUE(listed) << diagnostics();
+    EXPECT_EQ(row_of(*listed, "70004")->caption, "70004 | SALAD   ");
+    keep_screenshot("pelmora_x_manager_plu_70004_listed");
+    ASSERT_TRUE(driver->touch(*row_of(*listed, "70004"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return edit_shows(m, 1464, "70004") && m.button("Delete");
+    })) << diagnostics();
+    ASSERT_TRUE(touch_and_wait_empty("Delete")) << diagnostics();
+    EXPECT_TRUE(stored_record("1870004").empty());
+
+    // No: nothing started.
+    ASSERT_TRUE(type_number("70005", "No")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return edit_shows(m, 1464, "70005") && m.button("Accept") == nullptr && m.button("Yes") == nullptr;
+    })) << diagnostics();
+    EXPECT_TRUE(stored_record("1870005").empty());
+
+    // EXIT before Accept: no record, and the editor is gone.
+    ASSERT_TRUE(type_number("70006", "Yes")) << diagnostics();
+    ASSERT_TRUE(new_form("70006")) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("EXIT")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.edit_with_id(1464) == nullptr; }))
+        << diagnostics();
+    EXPECT_TRUE(stored_record("1870006").empty());
+}
+
+}  // namespace
+}  // namespace pos::xtest
