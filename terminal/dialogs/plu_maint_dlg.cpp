@@ -278,7 +278,7 @@ CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
 
     plu_list_ = new CReportListCtrl(this);
     set_control_id(plu_list_, kPluListId);
-    plu_list_->setMinimumWidth(170);
+    plu_list_->setMinimumWidth(186);
     connect(plu_list_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OnPluListClick(plu_list_->indexOfTopLevelItem(item)); });
 
@@ -295,7 +295,9 @@ CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
         names->addWidget(caption(texts[i].caption), i, 0);
         names->addWidget(edit(texts[i].id, texts[i].limit), i, 1, 1, i == 2 ? 4 : 2);
     }
-    names->addWidget(caption("PLU Prices"), 3, 0);
+    prices_heading_ = caption("PLU Prices");
+    keep_place(prices_heading_);
+    names->addWidget(prices_heading_, 3, 0);
     for (int i = 0; i < 4; ++i) names->addWidget(edit(kPrices[i].id, 0), 3, 1 + i);
 
     // The three columns of numbers; the discounts under "Price Schedule" with the day labels.
@@ -318,7 +320,9 @@ CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
         numbers->addWidget(l, row, 2);
         numbers->addWidget(edit(f.id, 0), row++, 3);
     }
-    numbers->addWidget(caption("Price Schedule"), 0, 5);
+    schedule_heading_ = caption("Price Schedule");
+    keep_place(schedule_heading_);
+    numbers->addWidget(schedule_heading_, 0, 5);
     for (int d = 0; d < 7; ++d) {
         QLabel* discount = caption(kDiscounts[d].caption, kDiscountLabelIds[d]);
         QLabel* day = caption("", kDayLabelIds[d]);
@@ -594,6 +598,15 @@ void CPluMaintDlg::ShowItemLayout() {
     for (int id : kDiscountLabelIds) show_label(id, true);
 }
 
+// The prices' and the schedule's headings stand over fields that show.
+void CPluMaintDlg::show_headings() {
+    auto any_shown = [this](const auto& ids) {
+        return std::any_of(std::begin(ids), std::end(ids), [this](int id) { return !edit(id)->isHidden(); });
+    };
+    prices_heading_->setVisible(any_shown(plu::kPriceIds));
+    schedule_heading_->setVisible(any_shown(plu::kDiscountIds));
+}
+
 void CPluMaintDlg::ApplyFieldRules() {
     using namespace plu;
     const std::string p = text(kNumberId);
@@ -646,6 +659,7 @@ void CPluMaintDlg::show_image(const std::string& number) {
     shown_short_name_ = field(image_, kShortName, kShortNameShown);
     set_text(kShortNameId, shown_short_name_);
     ApplyFieldRules();
+    show_headings();
     set_text(kLongNameId, field(image_, kLongName, kLongNameSize));
     set_text(kShortNameId, shown_short_name_);
     char t[32];

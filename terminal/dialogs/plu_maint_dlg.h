@@ -119,6 +119,7 @@ class CPluMaintDlg : public FormDialog {
     void set_enabled(int id, bool enabled);
     void set_shown(int id, bool shown);
     void show_label(int id, bool shown);
+    void show_headings();
     void focus_number();
     int list_row_of(const std::string& number) const;
     // The row's place in the list.
@@ -140,6 +141,8 @@ class CPluMaintDlg : public FormDialog {
     CReportListCtrl* plu_list_;
     CReportListCtrl* picture_list_;
     CColorButton2* picture_;
+    QLabel* prices_heading_ = nullptr;
+    QLabel* schedule_heading_ = nullptr;
 };
 
 }  // namespace pos::shell
