@@ -773,10 +773,6 @@ void CPluMaintDlg::OnShortNameFocus() {
     if (loaded_) return;
     std::string typed = text(kNumberId);
     if (typed.empty()) return;
-    if (not_found_) {
-        StartNewRecord(typed);
-        return;
-    }
     if (typed.size() < plu::kNumberSize) {
         typed.erase(typed.find_last_not_of(' ') + 1);
         typed = plu::padded(typed, plu::kNumberSize);
@@ -787,12 +783,14 @@ void CPluMaintDlg::OnShortNameFocus() {
         LoadListedPlu(row);
         return;
     }
-    not_found_ = true;
-    if (show_message_box(this, plu::kNotInList, MessageBoxStyle::kYesNo) != 6) {
-        // No: nothing is started; the number may be typed again.
-        not_found_ = false;
-        focus_number();
-        return;
+    if (!not_found_) {
+        not_found_ = true;
+        if (show_message_box(this, plu::kNotInList, MessageBoxStyle::kYesNo) != 6) {
+            // No: nothing is started; the number may be typed again.
+            not_found_ = false;
+            focus_number();
+            return;
+        }
     }
     StartNewRecord(typed);
     ShowRecord(typed);
