@@ -143,6 +143,8 @@ class CPelmoraDoc : public shared::SettingsObject, public FileOpsDocument {
     }
     PrintStatus& print_status() override { return print_status_; }
     CTSock* main_link() override { return main_link_.get(); }
+    // The engine's memory tables.
+    RecordTable& tables() { return services_.tables; }
     FeedLink* feed_link() { return feed_link_.get(); }
     CTSocket3* exchange_link() { return exchange_link_.get(); }
     WindowSide& window() { return services_.window; }
