@@ -225,15 +225,20 @@ void CPresetMaskDlg::OnInitDialog() {
     key_screen_grid_changed_ = false;
 
     // The editor at the screen's left edge, its grid right of it with the same top and bottom.
+    // The grid is as wide as the key screen's, so that Show, which uncovers that one, shows the
+    // table in the same size.
     const ScreenSize s = key_screen_.screen;
     const int form_width = std::max(300, s.width * 2 / 5);
-    const int grid_width = std::max(300, s.width / 2);
+    const int grid_width = key_screen_.grid && key_screen_.grid->width() > 100 ? key_screen_.grid->width()
+                                                                               : std::max(300, s.width / 2);
     const int top = s.height / 30;
     const int height = s.height - 2 * top;
     setFixedSize(form_width + grid_width, height);
     move(0, top);
     form_->setGeometry(0, 0, form_width, height);
     grid_->CreatePanel({form_width, 0, form_width + grid_width, height});
+    full_width_ = form_width + grid_width;
+    form_width_ = form_width;
     if (key_screen_.hide_keypad) key_screen_.hide_keypad();
     grid_->SetEditMode(this);
     assign_ = false;
@@ -248,7 +253,8 @@ void CPresetMaskDlg::OnInitDialog() {
         }
     }
     button(kHalfId)->SetCaption("LEFT");
-    if (key_screen_.grid) key_screen_.grid->setFocus();
+    // The keys go to the editor while it runs: its own grid takes the focus.
+    grid_->setFocus();
     clear_ = false;
 }
 
@@ -545,6 +551,9 @@ void CPresetMaskDlg::OnShow() {
     grid->LoadButtons(panel_);
     grid->ShowPanel();
     key_screen_grid_changed_ = true;
+    // The editor's own grid makes way for the key screen's.
+    grid_->HidePanel();
+    setFixedSize(form_width_, height());
 }
 
 void CPresetMaskDlg::OnBack() {
@@ -554,6 +563,7 @@ void CPresetMaskDlg::OnBack() {
         key_screen_.grid->HidePanel();
         key_screen_grid_changed_ = true;
     }
+    setFixedSize(full_width_, height());
     grid_->ShowPanel();
     grid_->setFocus();
 }

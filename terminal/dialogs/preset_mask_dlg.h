@@ -145,6 +145,8 @@ class CPresetMaskDlg : public FormDialog, public PresetEditor {
     std::string name_;
     std::string table_text_;
     bool key_screen_grid_changed_ = false;
+    int form_width_ = 0;
+    int full_width_ = 0;
 
     CReportListCtrl* list_;
     CBtnEnh* status_;

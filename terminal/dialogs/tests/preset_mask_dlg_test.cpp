@@ -770,9 +770,13 @@ TEST_F(PresetMaskDlgTest, TheItemLookUpRunsToTheIndexsEndMark) {
 TEST_F(PresetMaskDlgTest, ShowPutsTheTableOnTheKeyScreensGridWhoseTouchesEditAndBackHidesIt) {
     auto d = open();
     click_row(*d, "90001");
+    const int full_width = d->width();
     touch(*d, CPresetMaskDlg::kShowId);
     EXPECT_TRUE(d->key_screen_grid_changed());
     EXPECT_TRUE(key_grid.isVisible());
+    // The editor's grid makes way for the key screen's, Back brings it again.
+    EXPECT_FALSE(d->grid()->isVisible());
+    EXPECT_LT(d->width(), full_width);
     EXPECT_EQ(key_grid.button(0, 0)->text().toStdString(), "Burger  ");
     EXPECT_EQ(key_grid.button(0, 0)->face_colour(), kRed);
     EXPECT_EQ(key_grid.button(0, 0)->text_colour(), kWhite);
@@ -788,6 +792,7 @@ TEST_F(PresetMaskDlgTest, ShowPutsTheTableOnTheKeyScreensGridWhoseTouchesEditAnd
     touch(*d, CPresetMaskDlg::kBackId);
     EXPECT_FALSE(key_grid.isVisible());
     EXPECT_TRUE(d->grid()->isVisible());
+    EXPECT_EQ(d->width(), full_width);
 }
 
 TEST_F(PresetMaskDlgTest, ExitEnterAndEscEndTheEditorAndItsGridWithoutSaving) {
