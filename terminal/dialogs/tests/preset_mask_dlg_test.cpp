@@ -21,6 +21,7 @@
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
@@ -72,6 +73,7 @@ struct FileServer {
         }
         if (testing::is_type1(m, 9)) {
             writes.push_back(Bytes(data, data + 258));
+            if (writes_unanswered) return std::nullopt;
             return testing::short_reply();
         }
         return std::nullopt;
@@ -95,6 +97,7 @@ struct FileServer {
     std::vector<Bytes> reads;
     std::vector<Bytes> writes;
     std::string unanswered;  // a read of this key gets no answer
+    bool writes_unanswered = false;
 };
 
 std::string key_of(const Bytes& request_or_record, std::size_t at) {
@@ -649,6 +652,13 @@ TEST_F(PresetMaskDlgTest, SaveWritesTheThreePagesUnderRecordNumberZeroAndNothing
     touch(*d, CPresetMaskDlg::kDeleteId);
     touch(*d, CPresetMaskDlg::kSaveId);
     EXPECT_FALSE(d->clear_mode());
+    // A write that gets no answer is told, and the pages after it are not written.
+    server.forget();
+    server.writes_unanswered = true;
+    touch(*d, CPresetMaskDlg::kSaveId);
+    EXPECT_EQ(server.written().size(), 1u);
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"No answer from the server: the preset table is NOT saved"});
 }
 
 TEST_F(PresetMaskDlgTest, ATableNotOnFileStartsEmptyAndOneThatCannotBeReadIsNotActive) {
@@ -673,10 +683,20 @@ TEST_F(PresetMaskDlgTest, ATableNotOnFileStartsEmptyAndOneThatCannotBeReadIsNotA
     auto e = open();
     click_row(*e, "90001");
     EXPECT_EQ(e->active_table(), 0);
-    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Preset table 1 could not be read from the server"});
     EXPECT_EQ(cell(*e, 0, 0).caption, kBlank);
     touch(*e, CPresetMaskDlg::kSaveId);
     EXPECT_TRUE(server.written().empty());
+}
+
+TEST_F(PresetMaskDlgTest, HelpShowsThePresetPageInTheHelpViewer) {
+    auto d = open();
+    testing::DialogDriver driver;
+    std::string page;
+    driver.when<CHelpFileDlg>("CHelpFileDlg", [&](CHelpFileDlg& h) { page = h.file_name(); });
+    touch(*d, CPresetMaskDlg::kHelpId);
+    EXPECT_EQ(page, "C:\\POSHelp\\PresetEdits.rtf");
+    EXPECT_TRUE(d->isVisible());
 }
 
 TEST_F(PresetMaskDlgTest, BeforeATableOnlyAGroupRowStartsOne) {
