@@ -195,7 +195,33 @@ CPresetMaskDlg::CPresetMaskDlg(QWidget* parent, PresetKeyScreen key_screen)
                                key_screen_.pictures ? *key_screen_.pictures : no_pictures);
 }
 
-CPresetMaskDlg::~CPresetMaskDlg() = default;
+CPresetMaskDlg::~CPresetMaskDlg() {
+    // The key screen's grid is the key screen's: never deleted with the editor.
+    return_key_screen_grid();
+}
+
+void CPresetMaskDlg::lend_key_screen_grid() {
+    CButtonGridDlg* grid = key_screen_.grid;
+    if (!grid || grid_lent_) return;
+    // While the editor runs it holds the keyboard and the touches; the key screen's grid takes
+    // touches for it as a window of the editor's own, at the place it has on the key screen.
+    grid_home_ = grid->parentWidget();
+    grid_home_rect_ = grid->geometry();
+    const QPoint at = grid->mapToGlobal(QPoint(0, 0));
+    grid->setParent(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    grid->move(at);
+    grid->setWindowTitle(QStringLiteral("Preset keys"));
+    grid_lent_ = true;
+}
+
+void CPresetMaskDlg::return_key_screen_grid() {
+    CButtonGridDlg* grid = key_screen_.grid;
+    if (!grid || !grid_lent_) return;
+    grid->hide();
+    grid->setParent(grid_home_);
+    grid->setGeometry(grid_home_rect_);
+    grid_lent_ = false;
+}
 
 CBtnEnh* CPresetMaskDlg::button(int id) const {
     return find_control<CBtnEnh>(const_cast<CPresetMaskDlg*>(this), id);
@@ -520,6 +546,8 @@ void CPresetMaskDlg::EditPresetButton(int row, int column) {
         put_colour(page4_, s.colour, colour_number_);
         set_panel_entry(row, column, std::nullopt, c);
     }
+    // The table shown on the key screen's grid shows the change too.
+    if (grid_lent_ && key_screen_.grid->isVisible()) key_screen_.grid->LoadButtons(panel_);
 }
 
 void CPresetMaskDlg::SelectColour(int number) {
@@ -548,6 +576,7 @@ void CPresetMaskDlg::OnShow() {
     clear_ = false;
     CButtonGridDlg* grid = key_screen_.grid;
     if (!grid) return;
+    lend_key_screen_grid();
     grid->LoadButtons(panel_);
     grid->ShowPanel();
     key_screen_grid_changed_ = true;
@@ -560,6 +589,7 @@ void CPresetMaskDlg::OnBack() {
     clear_ = false;
     BuildGrid(false);
     if (key_screen_.grid) {
+        return_key_screen_grid();
         key_screen_.grid->HidePanel();
         key_screen_grid_changed_ = true;
     }
@@ -593,6 +623,7 @@ void CPresetMaskDlg::keyPressEvent(QKeyEvent* event) {
 void CPresetMaskDlg::OnExit() {
     grid_->SetEditMode(nullptr);
     grid_->HidePanel();
+    return_key_screen_grid();
     FormDialog::reject();
 }
 

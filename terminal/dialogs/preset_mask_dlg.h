@@ -11,6 +11,8 @@
 // that SAVE never writes over a table it did not read. Enter and Esc end the editor as Exit does.
 #pragma once
 
+#include <QPointer>
+#include <QRect>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -129,6 +131,10 @@ class CPresetMaskDlg : public FormDialog, public PresetEditor {
     void start_table(int table);
     void show_active();
     void WarnNoMask();
+    // Show lends the key screen's grid to the editor's window; Back and the editor's end give it
+    // back to the key screen, at its place there.
+    void lend_key_screen_grid();
+    void return_key_screen_grid();
 
     PresetKeyScreen key_screen_;
     Page page1_{};
@@ -145,6 +151,9 @@ class CPresetMaskDlg : public FormDialog, public PresetEditor {
     std::string name_;
     std::string table_text_;
     bool key_screen_grid_changed_ = false;
+    bool grid_lent_ = false;
+    QPointer<QWidget> grid_home_;
+    QRect grid_home_rect_;
     int form_width_ = 0;
     int full_width_ = 0;
 

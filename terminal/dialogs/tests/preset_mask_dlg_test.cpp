@@ -851,13 +851,19 @@ TEST_F(PresetEditorRunTest, AfterShowTheKeyScreensGridGetsTheEnginesRecordBack) 
     PelmoraDialogs dialogs(window);
     window.set_terminal_dialogs(&dialogs);
     CButtonGridDlg* grid = window.panels().grid();
+    QWidget* const home = grid->parentWidget();
+    const QRect place = grid->geometry();
     testing::DialogDriver driver;
     bool edited = false;
     driver.when<CPresetMaskDlg>("CPresetMaskDlg", [&](CPresetMaskDlg& d) {
         EXPECT_EQ(d.list()->count(), 1);
         d.OnShow();
-        // The editor's blank table is on the key screen's grid; a touch there reaches the editor.
+        // The editor's blank table is on the key screen's grid, which the modal editor holds as a
+        // window of its own so that it takes touches; a touch there reaches the editor.
         EXPECT_NE(grid->button(0, 0)->text().toStdString(), "COLA    ");
+        EXPECT_EQ(grid->window(), grid);
+        EXPECT_EQ(grid->parentWidget(), &d);
+        EXPECT_EQ(grid->mapToGlobal(QPoint(0, 0)), home->mapToGlobal(place.topLeft()));
         dialogs.edit_preset_button(0, 0);
         edited = true;
         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -866,6 +872,9 @@ TEST_F(PresetEditorRunTest, AfterShowTheKeyScreensGridGetsTheEnginesRecordBack) 
     dialogs.run_preset_editor();
     EXPECT_TRUE(edited);
     EXPECT_EQ(driver.seen, std::vector<std::string>{"CPresetMaskDlg"});
+    // The key screen has its grid back, where it was (the editor, gone, did not take it along).
+    EXPECT_EQ(grid->parentWidget(), home);
+    EXPECT_EQ(grid->geometry(), place);
     EXPECT_EQ(grid->button(0, 0)->text().toStdString(), "COLA    ");
     EXPECT_TRUE(grid->isVisible());
     doc.input().clear();

@@ -4,10 +4,10 @@
 // with table 1's items; on the right half colour 8 and the cell of grid row 2, column 7, then an
 // item row and that cell and an empty cell of the first rows, and SAVE: the file server holds
 // the item at entry 27 of page '2' and entry 16 of page '1' of table 01, and colour 8 at entry 77
-// of its page '4'. Show puts the table on the key screen's grid in place of the editor's; after
-// Esc the editor and its grid are gone and a touch on the key screen's grid rings the engine's
-// item again. Pictures of
-// the screen are kept as pelmora_x_manager_presets_*.png.
+// of its page '4'. Show puts the table on the key screen's grid in place of the editor's, where
+// Delete and a touch empty a key, as Back shows on the editor's grid; after Esc the editor and
+// its grid are gone and a touch on the key screen's grid rings the engine's item again. Pictures
+// of the screen are kept as pelmora_x_manager_presets_*.png.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -28,6 +28,23 @@ constexpr int kSave = 1456;
 constexpr int kShow = 1459;
 constexpr int kHalf = 1407;
 constexpr int kColour8 = 1003;
+constexpr int kDelete = 1408;
+constexpr int kBack = 1157;
+// The key screen's grid while Show lends it to the editor.
+constexpr char kShownGrid[] = "Preset keys";
+
+// The key screen's keys, as Show lays the table out there, that show `caption`, left to right.
+std::vector<const MapTarget*> shown_keys(const TouchMap& m, const std::string& caption) {
+    std::vector<const MapTarget*> keys;
+    for (const MapTarget& t : m.targets) {
+        std::string c = t.caption;
+        c.erase(c.find_last_not_of(' ') + 1);
+        if (t.window == kShownGrid && t.kind == "button" && c == caption) keys.push_back(&t);
+    }
+    std::sort(keys.begin(), keys.end(),
+              [](const MapTarget* a, const MapTarget* b) { return a->rect.left() < b->rect.left(); });
+    return keys;
+}
 
 const MapTarget* editor_button(const TouchMap& m, int id) {
     for (const MapTarget& t : m.targets)
@@ -159,13 +176,29 @@ TEST_F(ManagerPresetsOnX, AnItemAndColour8SavedOnTableOneAndTheKeyScreensGridGiv
     EXPECT_EQ(record_long(page1, 22), 11001);  // the rest as it was
     EXPECT_EQ(record_long(page1, 42), 11026);
 
-    // Show: the editor's grid makes way for the key screen's, which shows the table (the map
-    // holds the modal editor's targets only: the picture shows the key screen's grid).
+    // Show: the editor's grid makes way for the key screen's, which shows the table; a touch
+    // there edits it as on the editor's own: Delete and the key of grid row 2 empty it.
     ASSERT_TRUE(driver->touch(*editor_button(*edited, kShow))) << diagnostics();
-    const auto shown = driver->wait_for(
-        [&](const TouchMap& m) { return editor_button(m, kSave) != nullptr && editor_grid(m).empty(); });
+    const auto shown = driver->wait_for([&](const TouchMap& m) {
+        return editor_button(m, kSave) != nullptr && editor_grid(m).empty() &&
+               shown_keys(m, name).size() == 2;
+    });
     keep_screenshot("pelmora_x_manager_presets_show");
     ASSERT_TRUE(shown) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor_button(*shown, kDelete))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*shown_keys(*shown, name).back())) << diagnostics();
+    const auto emptied = driver->wait_for([&](const TouchMap& m) { return shown_keys(m, name).size() == 1; });
+    keep_screenshot("pelmora_x_manager_presets_show_emptied");
+    ASSERT_TRUE(emptied) << diagnostics();
+    // Back: the editor's grid again, with the key of row 2, column 7 empty and row 1's kept.
+    ASSERT_TRUE(driver->touch(*editor_button(*emptied, kBack))) << diagnostics();
+    const auto back = driver->wait_for([&](const TouchMap& m) {
+        return editor_grid(m).size() == 50 && cell_caption(m, 2, 7).empty() && cell_caption(m, 1, 1) == name;
+    });
+    ASSERT_TRUE(back) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor_button(*back, kShow))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return shown_keys(m, name).size() == 1; }))
+        << diagnostics();
 
     // Esc: the editor and its grid are gone; the key screen's grid rings the engine's item.
     ASSERT_TRUE(driver->press_key("Escape")) << diagnostics();
