@@ -87,6 +87,13 @@ void collect(QWidget* top, const WidgetKinds& kinds, std::vector<TouchTarget>* o
     }
 }
 
+// Whether the window `top` belongs to `owner` (its parent, or the parent's, ...).
+bool owned_by(const QWidget* owner, const QWidget* top) {
+    for (const QWidget* p = top->parentWidget(); p; p = p->parentWidget())
+        if (p == owner) return true;
+    return false;
+}
+
 std::string one_line(std::string s) {
     std::replace_if(
         s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
@@ -143,6 +150,11 @@ std::vector<TouchTarget> visible_touch_targets(const WidgetKinds& kinds) {
         }
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
         reach::collect(modal, kinds, &out);
+        // Windows of the modal one's own (a panel it shows beside it) take touches too.
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top != modal && top->isVisible() && reach::owned_by(modal, top))
+                reach::collect(top, kinds, &out);
+        }
     } else {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top->isVisible()) reach::collect(top, kinds, &out);

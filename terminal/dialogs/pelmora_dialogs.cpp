@@ -2,6 +2,7 @@
 
 #include "terminal/dialogs/employee_edit_dlg.h"
 #include "terminal/dialogs/plu_maint_dlg.h"
+#include "terminal/dialogs/preset_mask_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
 #include "terminal/shell/files/file_operations.h"
@@ -49,6 +50,31 @@ void PelmoraDialogs::run_plu_maintenance(int value) {
     CPluMaintDlg dialog(window_.dialog_owner(), std::move(server));
     dialog.OnInitDialog();
     run_modal(dialog);
+}
+
+void PelmoraDialogs::run_preset_editor() {
+    KeyScreenPanels& panels = window_.panels();
+    PresetKeyScreen key_screen;
+    if (CPelmoraDoc* doc = window_.document()) {
+        key_screen.link = doc->main_link();
+        key_screen.tables = &doc->tables();
+    }
+    key_screen.pictures = &panels.pictures();
+    key_screen.screen = ScreenSize{window_.frame().width(), window_.frame().height()};
+    key_screen.grid = panels.grid();
+    key_screen.hide_keypad = [&panels] { panels.HideKeypad(); };
+    const bool grid_shown = key_screen.grid && key_screen.grid->isVisible();
+    CPresetMaskDlg dialog(window_.dialog_owner(), std::move(key_screen));
+    preset_editor_ = &dialog;
+    dialog.OnInitDialog();
+    run_modal(dialog);
+    preset_editor_ = nullptr;
+    // The grid's keys show the engine's table again, as its touches send the engine's codes.
+    if (dialog.key_screen_grid_changed()) panels.GiveBackGrid(grid_shown);
+}
+
+void PelmoraDialogs::edit_preset_button(int row, int column) {
+    if (preset_editor_) preset_editor_->EditPresetButton(row, column);
 }
 
 }  // namespace pos::shell

@@ -15,9 +15,12 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     int run_transfer() override;
     void run_employee_editor() override;
     void run_plu_maintenance(int value) override;
+    void run_preset_editor() override;
+    void edit_preset_button(int row, int column) override;
 
   private:
     QtWindowSide& window_;
+    PresetEditor* preset_editor_ = nullptr;  // the preset editor while it runs
 };
 
 }  // namespace pos::shell

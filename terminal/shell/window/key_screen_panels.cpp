@@ -248,7 +248,9 @@ int KeyScreenPanels::message_banner_command(PanelCommand command) {
 void KeyScreenPanels::Load(Panel panel, std::span<const std::uint8_t> records) {
     switch (panel) {
         case Panel::kPresetGrid:
-            if (grid_) grid_->LoadButtons(records);
+            if (!grid_) break;
+            grid_record_.assign(records.begin(), records.end());
+            grid_->LoadButtons(records);
             break;
         case Panel::kEditsPanel:
             if (edits_) edits_->LoadPanel(records);
@@ -287,6 +289,16 @@ void KeyScreenPanels::OpenMessageBanner(std::string_view text) {
 
 void KeyScreenPanels::SetPresetEditor(PresetEditor* editor) {
     if (grid_) grid_->SetEditMode(editor);
+}
+
+void KeyScreenPanels::GiveBackGrid(bool shown) {
+    if (!grid_) return;
+    grid_->LoadButtons(grid_record_);
+    if (shown) {
+        grid_->ShowPanel();
+    } else {
+        grid_->HidePanel();
+    }
 }
 
 }  // namespace pos::shell

@@ -19,6 +19,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/window/action_panel_dlg.h"
@@ -58,6 +59,9 @@ class KeyScreenPanels {
     void MakeMessageBanner();
     // The preset editor takes the grid's touches while it runs (null: they go to the engine).
     void SetPresetEditor(PresetEditor* editor);
+    // The grid lays out the engine's last preset record again (after the preset editor put its
+    // own table there) and is shown or hidden as `shown` says.
+    void GiveBackGrid(bool shown);
 
     KeyPictures& pictures() { return pictures_; }
     CButtonGridDlg* grid() const { return grid_.get(); }
@@ -98,6 +102,7 @@ class KeyScreenPanels {
     CPelmoraDoc* doc_ = nullptr;
     KeyPictures pictures_;
     std::unique_ptr<CButtonGridDlg> grid_;
+    std::vector<std::uint8_t> grid_record_;  // what the engine last loaded into the grid
     std::unique_ptr<CEditsPanelDlg> edits_;
     std::unique_ptr<CSalePanelDlg> sale_;
     std::unique_ptr<CActionPanelDlg> action_;
