@@ -66,29 +66,19 @@ struct SiteFirst {
 };
 
 class EmployeeEditDlgTest : protected SiteFirst,
+                            protected testing::FileServerOnLink,
                             public ::testing::Test,
                             protected testing::QtApplicationFirst {
   protected:
     EmployeeEditDlgTest() {
         platform::set_clock(&clock);
         server.report_file = site.path() / "C" / "POS" / "RP040307";
-        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
-        link.set_address(4);
-        link.set_reply_wait_ms(300);
-        platform::TcpSocket conn;
-        EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
         server.put(manager(), 11);
         server.put(jones(), 21);
         server.put(jones_time(), 22);
         server.report = "ACCOUNTABILITY\r\n" + entry("1001", "BOSS") + entry("1002", "   JONES") + "\r\n";
     }
-    ~EmployeeEditDlgTest() override {
-        peer.reset();
-        platform::set_clock(nullptr);
-    }
+    ~EmployeeEditDlgTest() override { platform::set_clock(nullptr); }
 
     static Record manager() {
         Record r = blank_record("191001            0002");
@@ -147,10 +137,6 @@ class EmployeeEditDlgTest : protected SiteFirst,
 
     platform::FixedClock clock{platform::make_local_time(2026, 3, 7, 10, 0, 0)};
     testing::AnsweredMessageBoxes boxes;
-    FileServer server;
-    platform::TcpSocket listener;
-    CTSock link;
-    std::unique_ptr<testing::ScriptedServer> peer;
 };
 
 TEST_F(EmployeeEditDlgTest, TheListIsTheReportFilesEmployeesLastLineFirstAndTheFileIsRemovedBeforeAndAfter) {

@@ -1,8 +1,11 @@
 // The file server of the dialog tests on the terminal's main link: keyed 258-byte records read
 // (function 2) and written (function 9: record number 0 stores by key and numbers the record,
 // a negated number deletes it), the service requests (function 12) that write a report file,
-// and a silent mode in which nothing is answered.
+// and a silent mode in which nothing is answered (or only a key's read, or the writes, go
+// unanswered). FileServerOnLink puts it at the far end of a real main link.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
@@ -10,13 +13,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "platform/socket.h"
 #include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/shell/hostlink/ctsock.h"
 
 namespace pos::shell::testing {
 
@@ -35,6 +41,8 @@ struct FileServer {
         if (is_type1(m, 2)) {
             const std::string key(reinterpret_cast<const char*>(data + 2), 22);
             reads.push_back(key);
+            read_request_bytes.emplace_back(data, data + 24);
+            if (key == unanswered) return std::nullopt;
             auto it = records.find(key);
             if (it == records.end()) return std::vector<std::uint8_t>{2, 1, 0, 6, 0, ':'};
             std::vector<std::uint8_t> reply{2, 0, 0, 7, 1};
@@ -47,6 +55,7 @@ struct FileServer {
             const std::string key(reinterpret_cast<const char*>(data), 22);
             const auto number = static_cast<std::int16_t>(platform::get_u16(r.data() + 256));
             writes.push_back({key, number, r});
+            if (writes_unanswered) return std::nullopt;
             if (number < 0) {
                 records.erase(key);
             } else {
@@ -83,6 +92,24 @@ struct FileServer {
         std::lock_guard lock(mutex);
         return writes;
     }
+    // The images written, as they were sent.
+    std::vector<std::vector<std::uint8_t>> written_images() {
+        std::lock_guard lock(mutex);
+        std::vector<std::vector<std::uint8_t>> images;
+        for (const Write& w : writes) images.emplace_back(w.image.begin(), w.image.end());
+        return images;
+    }
+    // The read requests (mode and key, 24 bytes) as they came.
+    std::vector<std::vector<std::uint8_t>> read_requests() {
+        std::lock_guard lock(mutex);
+        return read_request_bytes;
+    }
+    void forget() {
+        std::lock_guard lock(mutex);
+        reads.clear();
+        read_request_bytes.clear();
+        writes.clear();
+    }
     void set_silent(bool on) {
         std::lock_guard lock(mutex);
         silent = on;
@@ -92,6 +119,7 @@ struct FileServer {
     std::map<std::string, Record> records;
     std::vector<Write> writes;
     std::vector<std::string> reads;
+    std::vector<std::vector<std::uint8_t>> read_request_bytes;
     std::vector<std::uint16_t> others;  // the functions of other requests, which get no answer
     std::vector<std::vector<std::uint8_t>> service_requests;
     std::uint16_t next_number = 60;
@@ -99,6 +127,29 @@ struct FileServer {
     std::filesystem::path report_file;
     bool file_there_at_request = false;
     bool silent = false;
+    std::string unanswered;  // a read of this key gets no answer
+    bool writes_unanswered = false;
+};
+
+// The file server at the far end of the terminal's main link (terminal address 4, replies
+// awaited 300 ms).
+struct FileServerOnLink {
+    FileServerOnLink() {
+        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
+        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
+        link.set_address(4);
+        link.set_reply_wait_ms(300);
+        platform::TcpSocket conn;
+        EXPECT_TRUE(listener.accept(&conn));
+        peer = std::make_unique<ScriptedServer>(
+            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
+    }
+    ~FileServerOnLink() { peer.reset(); }
+
+    FileServer server;
+    platform::TcpSocket listener;
+    CTSock link;
+    std::unique_ptr<ScriptedServer> peer;
 };
 
 }  // namespace pos::shell::testing

@@ -85,17 +85,12 @@ struct SiteFirst {
     testsupport::TempSiteRoot site;
 };
 
-class PluMaintDlgTest : protected SiteFirst, public ::testing::Test, protected testing::QtApplicationFirst {
+class PluMaintDlgTest : protected SiteFirst,
+                        protected testing::FileServerOnLink,
+                        public ::testing::Test,
+                        protected testing::QtApplicationFirst {
   protected:
     PluMaintDlgTest() {
-        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
-        link.set_address(4);
-        link.set_reply_wait_ms(300);
-        platform::TcpSocket conn;
-        EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
         server.put(classic(), 37);
         server.put(plu_record("12345"), 38);
         server.put(plu_record("123  "), 39);
@@ -114,7 +109,6 @@ class PluMaintDlgTest : protected SiteFirst, public ::testing::Test, protected t
         names[12] = "Burger.12";
         names[7] = "Fries.7";
     }
-    ~PluMaintDlgTest() override { peer.reset(); }
 
     // 11001 as the demo keeps it, with a long short name, a tax code out of range and a pop-up
     // whose high half is set.
@@ -179,13 +173,9 @@ class PluMaintDlgTest : protected SiteFirst, public ::testing::Test, protected t
     static bool enabled(CPluMaintDlg& d, int id) { return d.edit(id)->isEnabled(); }
 
     testing::AnsweredMessageBoxes boxes;
-    FileServer server;
     RecordTable tables;
     KeyPictures pictures;
     KeyBitmapNames names{};
-    platform::TcpSocket listener;
-    CTSock link;
-    std::unique_ptr<testing::ScriptedServer> peer;
 };
 
 TEST_F(PluMaintDlgTest, TheListsHoldTheIndexToItsEndMarkAndTheKeyPictures) {

@@ -16,8 +16,8 @@
 #include "platform/byte_order.h"
 #include "platform/socket.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
@@ -41,9 +41,9 @@ Bytes bytes_at(const std::uint8_t* p, std::size_t from, std::size_t to) {
 
 // A page on file: the key, the entries (i32 on item pages, i16 on the colour page), the server's
 // record number.
-Bytes page_record(const std::string& key, const std::map<int, int>& entries, int width,
-                  std::uint16_t number) {
-    Bytes r(258, 0);
+testing::FileServer::Record page_record(const std::string& key, const std::map<int, int>& entries, int width,
+                                        std::uint16_t number) {
+    testing::FileServer::Record r{};
     std::memcpy(r.data(), key.data(), 22);
     for (auto [e, v] : entries) {
         if (width == 4) {
@@ -55,50 +55,6 @@ Bytes page_record(const std::string& key, const std::map<int, int>& entries, int
     platform::put_u16(r.data() + 256, number);
     return r;
 }
-
-// The file server's keyed records as the link reaches them.
-struct FileServer {
-    std::optional<Bytes> answer(const frames::CTermMsg& m) {
-        std::lock_guard lock(mutex);
-        const std::uint8_t* data = m.m_mesg + 8;
-        if (testing::is_type1(m, 2)) {
-            reads.push_back(Bytes(data, data + 24));
-            const std::string key(reinterpret_cast<const char*>(data + 2), 22);
-            if (key == unanswered) return std::nullopt;
-            auto it = records.find(key);
-            if (it == records.end()) return Bytes{2, 1, 0, 6, 0, ':'};
-            Bytes reply{2, 0, 0, 7, 1};
-            reply.insert(reply.end(), it->second.begin(), it->second.end());
-            return reply;
-        }
-        if (testing::is_type1(m, 9)) {
-            writes.push_back(Bytes(data, data + 258));
-            if (writes_unanswered) return std::nullopt;
-            return testing::short_reply();
-        }
-        return std::nullopt;
-    }
-    std::vector<Bytes> read_requests() {
-        std::lock_guard lock(mutex);
-        return reads;
-    }
-    std::vector<Bytes> written() {
-        std::lock_guard lock(mutex);
-        return writes;
-    }
-    void forget() {
-        std::lock_guard lock(mutex);
-        reads.clear();
-        writes.clear();
-    }
-
-    std::mutex mutex;
-    std::map<std::string, Bytes> records;
-    std::vector<Bytes> reads;
-    std::vector<Bytes> writes;
-    std::string unanswered;  // a read of this key gets no answer
-    bool writes_unanswered = false;
-};
 
 std::string key_of(const Bytes& request_or_record, std::size_t at) {
     return std::string(reinterpret_cast<const char*>(request_or_record.data() + at), 22);
@@ -124,17 +80,11 @@ struct Cell {
     ColourRef text;
 };
 
-class PresetMaskDlgTest : public ::testing::Test, protected testing::QtApplicationFirst {
+class PresetMaskDlgTest : protected testing::FileServerOnLink,
+                          public ::testing::Test,
+                          protected testing::QtApplicationFirst {
   protected:
     PresetMaskDlgTest() {
-        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
-        link.set_address(4);
-        link.set_reply_wait_ms(300);
-        platform::TcpSocket conn;
-        EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
         // The index: two items, an entry without a code, a short code, two groups, the end.
         put_entry(tables, 1, "11001", "Burger  ", 0);
         put_entry(tables, 2, "11002", "Cheese B", 0);
@@ -151,7 +101,6 @@ class PresetMaskDlgTest : public ::testing::Test, protected testing::QtApplicati
         server.records["1401       4          "] = page_record(
             "1401       4          ", {{0, 8}, {7, 14}, {12, 6}, {49, 3}, {77, 17}, {95, 1}}, 2, 33);
     }
-    ~PresetMaskDlgTest() override { peer.reset(); }
 
     std::unique_ptr<CPresetMaskDlg> open(CTSock* with_link) {
         PresetKeyScreen k;
@@ -199,10 +148,6 @@ class PresetMaskDlgTest : public ::testing::Test, protected testing::QtApplicati
     }
 
     testing::AnsweredMessageBoxes boxes;
-    FileServer server;
-    platform::TcpSocket listener;
-    CTSock link;
-    std::unique_ptr<testing::ScriptedServer> peer;
     RecordTable tables;
     KeyPictures pictures;
     Bytes key_grid_codes;
@@ -625,7 +570,7 @@ TEST_F(PresetMaskDlgTest, SaveWritesTheThreePagesUnderRecordNumberZeroAndNothing
     {
         auto d = open();
         touch(*d, CPresetMaskDlg::kSaveId);
-        EXPECT_TRUE(server.written().empty());
+        EXPECT_TRUE(server.written_images().empty());
     }
     auto d = open();
     click_row(*d, "90001");
@@ -635,7 +580,7 @@ TEST_F(PresetMaskDlgTest, SaveWritesTheThreePagesUnderRecordNumberZeroAndNothing
     colour(*d, 8);
     touch_cell(*d, 2, 7);
     touch(*d, CPresetMaskDlg::kSaveId);
-    const std::vector<Bytes> w = server.written();
+    const std::vector<Bytes> w = server.written_images();
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(key_of(w[0], 0), "1401       1          ");
     EXPECT_EQ(key_of(w[1], 0), "1401       2          ");
@@ -656,7 +601,7 @@ TEST_F(PresetMaskDlgTest, SaveWritesTheThreePagesUnderRecordNumberZeroAndNothing
     server.forget();
     server.writes_unanswered = true;
     touch(*d, CPresetMaskDlg::kSaveId);
-    EXPECT_EQ(server.written().size(), 1u);
+    EXPECT_EQ(server.written_images().size(), 1u);
     EXPECT_EQ(boxes.texts,
               std::vector<std::string>{"No answer from the server: the preset table is NOT saved"});
 }
@@ -673,7 +618,7 @@ TEST_F(PresetMaskDlgTest, ATableNotOnFileStartsEmptyAndOneThatCannotBeReadIsNotA
         EXPECT_EQ(x.text, kWhite);
     }
     touch(*d, CPresetMaskDlg::kSaveId);
-    const std::vector<Bytes> w = server.written();
+    const std::vector<Bytes> w = server.written_images();
     ASSERT_EQ(w.size(), 3u);
     EXPECT_EQ(key_of(w[2], 0), "1407       4          ");
     EXPECT_EQ(Bytes(w[2].begin() + 22, w[2].end()), Bytes(236, 0));
@@ -686,7 +631,7 @@ TEST_F(PresetMaskDlgTest, ATableNotOnFileStartsEmptyAndOneThatCannotBeReadIsNotA
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Preset table 1 could not be read from the server"});
     EXPECT_EQ(cell(*e, 0, 0).caption, kBlank);
     touch(*e, CPresetMaskDlg::kSaveId);
-    EXPECT_TRUE(server.written().empty());
+    EXPECT_TRUE(server.written_images().empty());
 }
 
 TEST_F(PresetMaskDlgTest, HelpShowsThePresetPageInTheHelpViewer) {
@@ -739,7 +684,7 @@ TEST_F(PresetMaskDlgTest, DoubleClicks) {
         EXPECT_EQ(boxes.texts.back(), "Save current mask and start new one?");
         EXPECT_EQ(d->active_table(), 1);
         EXPECT_TRUE(d->right_half());
-        EXPECT_TRUE(server.written().empty());
+        EXPECT_TRUE(server.written_images().empty());
     }
     {
         // D3: Yes saves table 1 and starts table 7 on the left half, assigning.
@@ -751,7 +696,7 @@ TEST_F(PresetMaskDlgTest, DoubleClicks) {
         touch_cell(*d, 0, 0);
         touch(*d, CPresetMaskDlg::kHalfId);
         double_click_row(*d, "90007");
-        const std::vector<Bytes> w = server.written();
+        const std::vector<Bytes> w = server.written_images();
         ASSERT_EQ(w.size(), 3u);
         EXPECT_EQ(key_of(w[0], 0), "1401       1          ");
         EXPECT_EQ(bytes_at(w[0].data(), 22, 25), (Bytes{0, 0, 0, 0}));
@@ -832,7 +777,7 @@ TEST_F(PresetMaskDlgTest, ExitEnterAndEscEndTheEditorAndItsGridWithoutSaving) {
         EXPECT_FALSE(d->grid()->isVisible()) << key;
         EXPECT_FALSE(d->grid()->edit_mode()) << key;
     }
-    EXPECT_TRUE(server.written().empty());
+    EXPECT_TRUE(server.written_images().empty());
 }
 
 // The editor as the manager's chooser runs it over the key screen: after Show and Esc the key

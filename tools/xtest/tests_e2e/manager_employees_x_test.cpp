@@ -14,26 +14,10 @@
 
 namespace pos::xtest {
 namespace {
-namespace employees_on_x {
-
-const MapTarget* row_of(const TouchMap& m, const std::string& number) {
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "row" && t.caption.rfind(number + " | ", 0) == 0) return &t;
-    return nullptr;
-}
-
-bool edit_shows(const TouchMap& m, int id, const std::string& text) {
-    const MapTarget* e = m.edit_with_id(id);
-    return e && e->caption == text;
-}
-
-}  // namespace employees_on_x
 
 class ManagerEmployeesOnX : public PelmoraOnDemoSite {};
 
 TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnListMark) {
-    using employees_on_x::edit_shows;
-    using employees_on_x::row_of;
     const std::string key = "191002            0002";
     const std::string before = stored_record(key);
     ASSERT_EQ(before.size(), 256u) << diagnostics();
@@ -50,19 +34,19 @@ TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnList
     ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Employee Rcs"))) << diagnostics();
 
     const auto editor = driver->wait_for([](const TouchMap& m) {
-        return m.button("Accept Changes") && row_of(m, "1002") && !m.shows_window("Function CONTROL Dialog");
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
     });
     keep_screenshot("pelmora_x_manager_employees_list");
-    ASSERT_TRUE(editor && driver->touch(*row_of(*editor, "1002"))) << diagnostics();
+    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
     const auto shown = driver->wait_for([](const TouchMap& m) {
-        return edit_shows(m, 1548, "1002") && edit_shows(m, 1577, "No ") && edit_shows(m, 1553, "****");
+        return m.edit_shows(1548, "1002") && m.edit_shows(1577, "No ") && m.edit_shows(1553, "****");
     });
     keep_screenshot("pelmora_x_manager_employees_1002");
     ASSERT_TRUE(shown && driver->touch(*shown->edit_with_id(1577))) << diagnostics();
-    const auto toggled = driver->wait_for([](const TouchMap& m) { return edit_shows(m, 1577, "Yes"); });
+    const auto toggled = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1577, "Yes"); });
     keep_screenshot("pelmora_x_manager_employees_training_on");
     ASSERT_TRUE(toggled && driver->touch(*toggled->button("Accept Changes"))) << diagnostics();
-    const auto cleared = driver->wait_for([](const TouchMap& m) { return edit_shows(m, 1548, "    "); });
+    const auto cleared = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "    "); });
     keep_screenshot("pelmora_x_manager_employees_accepted");
     ASSERT_TRUE(cleared) << diagnostics();
 

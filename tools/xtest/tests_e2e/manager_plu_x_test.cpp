@@ -19,20 +19,9 @@ namespace pos::xtest {
 namespace {
 namespace plu_on_x {
 
-const MapTarget* row_of(const TouchMap& m, const std::string& number) {
-    for (const MapTarget& t : m.targets)
-        if (t.kind == "row" && t.caption.rfind(number + " | ", 0) == 0) return &t;
-    return nullptr;
-}
-
-bool edit_shows(const TouchMap& m, int id, const std::string& text) {
-    const MapTarget* e = m.edit_with_id(id);
-    return e && e->caption == text;
-}
-
 // The editor with its form empty: Accept is not offered.
 bool empty_form(const TouchMap& m) {
-    return m.button("EXIT") && edit_shows(m, 1464, "") && m.button("Accept") == nullptr;
+    return m.button("EXIT") && m.edit_shows(1464, "") && m.button("Accept") == nullptr;
 }
 
 std::int32_t price_at(const std::string& record, std::size_t offset) {
@@ -66,8 +55,7 @@ class ManagerPluOnX : public PelmoraOnDemoSite {
             driver->wait_for([](const TouchMap& m) { return m.button("Edit PLU's") != nullptr; });
         if (!menu || !driver->touch(*menu->button("Edit PLU's"))) return std::nullopt;
         return driver->wait_for([](const TouchMap& m) {
-            return plu_on_x::empty_form(m) && plu_on_x::row_of(m, "11001") &&
-                   !m.shows_window("Function CONTROL Dialog");
+            return plu_on_x::empty_form(m) && m.row("11001") && !m.shows_window("Function CONTROL Dialog");
         });
     }
     // The field touched, its text replaced by the typed one.
@@ -75,8 +63,7 @@ class ManagerPluOnX : public PelmoraOnDemoSite {
         const auto m = driver->wait_for([id](const TouchMap& m) { return m.edit_with_id(id) != nullptr; });
         if (!m || !driver->touch(*m->edit_with_id(id)) || !driver->press_key("ctrl+a")) return false;
         if (!driver->type(text)) return false;
-        return driver->wait_for([&](const TouchMap& m) { return plu_on_x::edit_shows(m, id, text); })
-            .has_value();
+        return driver->wait_for([&](const TouchMap& m) { return m.edit_shows(id, text); }).has_value();
     }
     // A number typed and Enter, which looks it up; when it is not in the list, the box answered.
     std::optional<TouchMap> type_number(const std::string& typed, const std::string& answer) {
@@ -88,7 +75,7 @@ class ManagerPluOnX : public PelmoraOnDemoSite {
     }
     std::optional<TouchMap> new_form(const std::string& shown) {
         return driver->wait_for(
-            [&](const TouchMap& m) { return m.button("Accept") && plu_on_x::edit_shows(m, 1464, shown); });
+            [&](const TouchMap& m) { return m.button("Accept") && m.edit_shows(1464, shown); });
     }
     bool touch_and_wait_empty(const std::string& caption) {
         const auto m = driver->wait_for([&](const TouchMap& m) { return m.button(caption) != nullptr; });
@@ -97,8 +84,6 @@ class ManagerPluOnX : public PelmoraOnDemoSite {
 };
 
 TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFields) {
-    using plu_on_x::edit_shows;
-    using plu_on_x::row_of;
     const std::string classic_key = "1811001";
     const std::string before = stored_record(classic_key);
     ASSERT_EQ(before.size(), 256u) << diagnostics();
@@ -113,10 +98,10 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     ASSERT_TRUE(editor) << diagnostics();
 
     // 11001 touched, price 1 typed "1.5", Accept.
-    ASSERT_TRUE(driver->touch(*row_of(*editor, "11001"))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor->row("11001"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return edit_shows(m, 1464, "11001") && edit_shows(m, 1466, "CLASSIC BURGER          ") &&
-               edit_shows(m, 1261, "    8.95");
+        return m.edit_shows(1464, "11001") && m.edit_shows(1466, "CLASSIC BURGER          ") &&
+               m.edit_shows(1261, "    8.95");
     })) << diagnostics();
     keep_screenshot("pelmora_x_manager_plu_11001");
     ASSERT_TRUE(type_into(1261, "1.5")) << diagnostics();
@@ -150,10 +135,10 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     ASSERT_TRUE(new_form("10001")) << diagnostics();
     ASSERT_TRUE(type_into(1465, "*Dsc")) << diagnostics();
     ASSERT_TRUE(touch_and_wait_empty("Accept")) << diagnostics();
-    auto listed = driver->wait_for([](const TouchMap& m) { return row_of(m, "10001") != nullptr; });
-    ASSERT_TRUE(listed && driver->touch(*row_of(*listed, "10001"))) << diagnostics();
+    auto listed = driver->wait_for([](const TouchMap& m) { return m.row("10001") != nullptr; });
+    ASSERT_TRUE(listed && driver->touch(*listed->row("10001"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return edit_shows(m, 1464, "10001") && edit_shows(m, 1465, "*Dsc    ") && m.edit_with_id(1484) &&
+        return m.edit_shows(1464, "10001") && m.edit_shows(1465, "*Dsc    ") && m.edit_with_id(1484) &&
                m.edit_with_id(1261) == nullptr;
     })) << diagnostics();
     keep_screenshot("pelmora_x_manager_plu_10001_dsc");
@@ -172,13 +157,13 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     ASSERT_EQ(added.size(), 256u) << diagnostics();
     EXPECT_EQ(added.substr(22, 36), "GARDEN SALAD BOWL       SALAD       ");
     EXPECT_EQ(plu_on_x::price_at(added, 122), 250);
-    listed = driver->wait_for([](const TouchMap& m) { return row_of(m, "70004") != nullptr; });
+    listed = driver->wait_for([](const TouchMap& m) { return m.row("70004") != nullptr; });
     ASSERT_TRUE(listed) << diagnostics();
-    EXPECT_EQ(row_of(*listed, "70004")->caption, "70004 | SALAD   ");
+    EXPECT_EQ(listed->row("70004")->caption, "70004 | SALAD   ");
     keep_screenshot("pelmora_x_manager_plu_70004_listed");
-    ASSERT_TRUE(driver->touch(*row_of(*listed, "70004"))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*listed->row("70004"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return edit_shows(m, 1464, "70004") && m.button("Delete");
+        return m.edit_shows(1464, "70004") && m.button("Delete");
     })) << diagnostics();
     ASSERT_TRUE(touch_and_wait_empty("Delete")) << diagnostics();
     EXPECT_TRUE(stored_record("1870004").empty());
@@ -186,7 +171,7 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     // No: nothing started.
     ASSERT_TRUE(type_number("70005", "No")) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return edit_shows(m, 1464, "70005") && m.button("Accept") == nullptr && m.button("Yes") == nullptr;
+        return m.edit_shows(1464, "70005") && m.button("Accept") == nullptr && m.button("Yes") == nullptr;
     })) << diagnostics();
     EXPECT_TRUE(stored_record("1870005").empty());
 

@@ -94,6 +94,19 @@ const MapTarget* TouchMap::edit_with_id(int id) const {
     return nullptr;
 }
 
+bool TouchMap::edit_shows(int id, std::string_view text) const {
+    const MapTarget* e = edit_with_id(id);
+    return e && e->caption == text;
+}
+
+const MapTarget* TouchMap::row(std::string_view first) const {
+    const std::string start = std::string(first) + " | ";
+    for (const MapTarget& t : targets) {
+        if (t.kind == "row" && t.caption.rfind(start, 0) == 0) return &t;
+    }
+    return nullptr;
+}
+
 const MapTarget* TouchMap::menu_item(std::string_view caption) const {
     const std::string shown = without_mnemonic(caption);
     const MapTarget* disabled = nullptr;

@@ -39,6 +39,11 @@ struct TouchMap {
     const MapTarget* field_with_id(int id) const;
     // The edit field of this control id (a dialog's line edit, as it shows its text); null if none.
     const MapTarget* edit_with_id(int id) const;
+    // Whether the edit field of this control id shows `text`.
+    bool edit_shows(int id, std::string_view text) const;
+    // The shown list row whose first cell is `first` (a row's caption is its cells joined by
+    // " | "); null if none.
+    const MapTarget* row(std::string_view first) const;
     // The menu bar's or an open menu's item whose caption is `caption` without its '&' marks
     // ("&File" finds "File"): the first enabled one, else the first disabled one (its `enabled`
     // tells); null if none.
