@@ -217,33 +217,35 @@ void widen_columns(CReportListCtrl& list) {
 }  // namespace plu
 }  // namespace
 
-std::optional<std::int32_t> typed_cents(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    std::int64_t whole = 0;
-    bool digits = false;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        digits = true;
-        whole = whole * 10 + (text[i] - '0');
-        if (whole > std::int64_t{1} << 40) return std::nullopt;
+TypedAmount typed_cents(std::string_view text, std::int32_t& cents) {
+    cents = 0;
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return TypedAmount::kCents;
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
+    const bool negative = text.front() == '-';
+    if (negative) text.remove_prefix(1);
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view{} : text.substr(point + 1);
+    const auto digits = [](std::string_view s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (whole.size() + decimals.size() == 0 || !digits(whole) || !digits(decimals) || decimals.size() > 2)
+        return TypedAmount::kNotAnAmount;
+    if (whole.size() > 12) return TypedAmount::kTooLarge;
+    std::int64_t value = 0;
+    for (char c : whole) value = value * 10 + (c - '0');
+    if (point != std::string_view::npos) {
+        value *= 100;
+        if (!decimals.empty()) value += (decimals[0] - '0') * 10;
+        if (decimals.size() == 2) value += decimals[1] - '0';
     }
-    std::int64_t cents = whole;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        int decimals[2] = {0, 0};
-        for (int d = 0; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i, ++d) {
-            digits = true;
-            if (d < 2) decimals[d] = text[i] - '0';
-        }
-        cents = whole * 100 + decimals[0] * 10 + decimals[1];
-    }
-    if (!digits) return 0;
-    if (negative) cents = -cents;
-    if (cents < std::numeric_limits<std::int32_t>::min() || cents > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return static_cast<std::int32_t>(cents);
+    if (negative) value = -value;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return TypedAmount::kTooLarge;
+    cents = static_cast<std::int32_t>(value);
+    return TypedAmount::kCents;
 }
 
 CPluMaintDlg::CPluMaintDlg(QWidget* parent, PluServer server)
@@ -830,15 +832,16 @@ void CPluMaintDlg::OnAccept() {
     put_field(r, kLongName, text(kLongNameId), kLongNameSize);
     // The form shows a short name's first characters only: untouched, the stored one stays whole.
     if (text(kShortNameId) != shown_short_name_) put_field(r, kShortName, text(kShortNameId), kShortNameSize);
-    bool fits = true;
+    TypedAmount amounts = TypedAmount::kCents;
     each_number_field([&](const NumberField& f) {
         std::uint8_t* at = r.data() + f.offset;
         const std::string t = text(f.id);
         switch (f.kind) {
             case Kind::kAmount: {
-                const auto cents = typed_cents(t);
-                if (!cents) fits = false;
-                platform::put_u32(at, static_cast<std::uint32_t>(cents.value_or(0)));
+                std::int32_t cents = 0;
+                const TypedAmount typed = typed_cents(t, cents);
+                if (typed != TypedAmount::kCents && amounts == TypedAmount::kCents) amounts = typed;
+                platform::put_u32(at, static_cast<std::uint32_t>(cents));
                 break;
             }
             case Kind::kPopup:
@@ -850,8 +853,13 @@ void CPluMaintDlg::OnAccept() {
                 break;
         }
     });
-    if (!fits) {
-        show_message_box(this, "Amount too large: the PLU is NOT saved", MessageBoxStyle::kOk);
+    if (amounts != TypedAmount::kCents) {
+        show_message_box(
+            this,
+            amounts == TypedAmount::kTooLarge
+                ? "Amount too large: the PLU is NOT saved"
+                : "An amount is digits and one point, two decimals at most: the PLU is NOT saved",
+            MessageBoxStyle::kOk);
         return;
     }
     platform::put_u16(r.data() + kRecordNumber, 0);

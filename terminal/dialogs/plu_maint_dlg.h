@@ -38,10 +38,11 @@ struct PluServer {
     KeyBitmapNames picture_names{};
 };
 
-// The cents that a typed amount stands for: with a decimal point it is in currency units (the
-// decimals after the second are dropped), without one in cents; the number is read from the
-// text's start, and a text without one is 0. None when the amount does not fit 32 bits.
-std::optional<std::int32_t> typed_cents(std::string_view text);
+// The cents that a typed amount stands for: digits and at most one point, with blanks around
+// them and a leading minus allowed (a stored amount below 0 shows so); with the point it is in
+// currency units and has at most two decimals, without one it is in cents; blanks alone are 0.
+enum class TypedAmount { kCents, kNotAnAmount, kTooLarge };
+TypedAmount typed_cents(std::string_view text, std::int32_t& cents);
 
 class CPluMaintDlg : public FormDialog {
   public:

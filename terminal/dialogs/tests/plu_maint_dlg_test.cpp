@@ -229,10 +229,13 @@ TEST_F(PluMaintDlgTest, ATouchedRowShowsItsRecord) {
     EXPECT_TRUE(boxes.texts.empty());
 }
 
-TEST_F(PluMaintDlgTest, TypedAmountsAreExactCentsReadFromTheTextsStart) {
+TEST_F(PluMaintDlgTest, TypedAmountsAreDigitsAndOnePointGivingExactCents) {
+    constexpr auto kBad = TypedAmount::kNotAnAmount;
+    constexpr auto kLarge = TypedAmount::kTooLarge;
     const struct {
         const char* typed;
-        std::optional<std::int32_t> cents;
+        std::int32_t cents;  // when taken
+        TypedAmount taken = TypedAmount::kCents;
     } cases[] = {
         {"150", 150},
         {"1.50", 150},
@@ -260,29 +263,35 @@ TEST_F(PluMaintDlgTest, TypedAmountsAreExactCentsReadFromTheTextsStart) {
         {"0", 0},
         {"", 0},
         {"     ", 0},
-        {".", 0},
-        {"abc", 0},
-        {"-1.50", -150},
+        {"   -1.50", -150},
         {"-150", -150},
         {"21474836.47", 2147483647},
         {"2147483647", 2147483647},
         {"-21474836.48", -2147483647 - 1},
-        {"21474836.48", std::nullopt},
-        {"2147483648", std::nullopt},
-        {"99999999999999999999", std::nullopt},
-        {"1.505", 150},
-        {"1.999", 199},
-        {"1.005", 100},
-        {"1.5.0", 150},
-        {"12a", 12},
-        {"1.5a", 150},
-        {"a1.50", 0},
-        {"$1.50", 0},
-        {"1,50", 1},
-        {"+1.50", 150},
-        {"1e2", 1},
+        {"21474836.48", 0, kLarge},
+        {"2147483648", 0, kLarge},
+        {"99999999999999999999", 0, kLarge},
+        {".", 0, kBad},
+        {"-", 0, kBad},
+        {"abc", 0, kBad},
+        {"1.505", 0, kBad},
+        {"1.999", 0, kBad},
+        {"1.5.0", 0, kBad},
+        {"12a", 0, kBad},
+        {"1.5a", 0, kBad},
+        {"a1.50", 0, kBad},
+        {"$1.50", 0, kBad},
+        {"1,50", 0, kBad},
+        {"+1.50", 0, kBad},
+        {"1e2", 0, kBad},
+        {"1 50", 0, kBad},
+        {"--1", 0, kBad},
     };
-    for (const auto& c : cases) EXPECT_EQ(typed_cents(c.typed), c.cents) << '"' << c.typed << '"';
+    for (const auto& c : cases) {
+        std::int32_t cents = -1;
+        EXPECT_EQ(typed_cents(c.typed, cents), c.taken) << '"' << c.typed << '"';
+        if (c.taken == TypedAmount::kCents) EXPECT_EQ(cents, c.cents) << '"' << c.typed << '"';
+    }
 }
 
 TEST_F(PluMaintDlgTest, AcceptWritesTheFieldsByKeyAndKeepsWhatTheFormDoesNotShow) {
@@ -349,7 +358,7 @@ TEST_F(PluMaintDlgTest, AcceptWritesTheFieldsByKeyAndKeepsWhatTheFormDoesNotShow
     EXPECT_TRUE(server.others.empty());
 }
 
-TEST_F(PluMaintDlgTest, AnAmountTooLargeIsRefusedAndNothingIsWritten) {
+TEST_F(PluMaintDlgTest, AnAmountTooLargeOrNotAnAmountIsRefusedAndNothingIsWritten) {
     auto d = open();
     touch_row(*d, "11001");
     d->set_text(1263, "21474836.48");
@@ -358,6 +367,19 @@ TEST_F(PluMaintDlgTest, AnAmountTooLargeIsRefusedAndNothingIsWritten) {
     EXPECT_TRUE(server.written().empty());
     EXPECT_TRUE(d->loaded());
     EXPECT_EQ(d->text(1263), "21474836.48");
+    // Letters, a second point or a third decimal: the same, with its own message.
+    boxes.texts.clear();
+    for (const char* typed : {"12a", "1.5.0", "1.505"}) {
+        d->set_text(1263, "1.00");
+        d->set_text(1292, typed);
+        touch(*d, 1398);
+        EXPECT_EQ(boxes.texts.back(),
+                  "An amount is digits and one point, two decimals at most: the PLU is NOT saved")
+            << typed;
+        EXPECT_TRUE(d->loaded()) << typed;
+    }
+    EXPECT_EQ(boxes.texts.size(), 3u);
+    EXPECT_TRUE(server.written().empty());
 }
 
 TEST_F(PluMaintDlgTest, ANumberNotInTheListStartsANewRecordThatOnlyAcceptWrites) {
