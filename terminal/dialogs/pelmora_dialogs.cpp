@@ -1,7 +1,9 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
 #include "terminal/dialogs/employee_edit_dlg.h"
+#include "terminal/dialogs/guest_entry_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
+#include "terminal/dialogs/split_check_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
 #include "terminal/shell/window/keypad_dlg.h"
 
@@ -21,6 +23,23 @@ int PelmoraDialogs::run_transfer() {
     dialog.OnInitDialog(keypad ? keypad->prompt_box() : nullptr);
     run_modal(dialog);
     return dialog.answer();
+}
+
+bool PelmoraDialogs::run_guest_entry(BridgeText& buffer) {
+    CGuestEntryDlg dialog(window_.dialog_owner());
+    dialog.OnInitDialog(guest_buffer::read_sent(buffer.bytes()));
+    if (run_modal(dialog) != kIdOk) return false;
+    guest_buffer::write_answer(buffer.bytes(), dialog.fields());
+    return true;
+}
+
+// The count is the check's number of lines; the dialog works on the engine's record tables.
+void PelmoraDialogs::run_split_checks(int mode, std::string_view text) {
+    CPelmoraDoc* doc = window_.document();
+    if (!doc) return;
+    CSplitCheckDlg dialog(window_.dialog_owner(), doc->tables());
+    dialog.OnInitDialog(mode, text);
+    run_modal(dialog);
 }
 
 void PelmoraDialogs::run_employee_editor() {

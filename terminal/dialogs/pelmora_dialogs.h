@@ -13,6 +13,8 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
 
     bool run_report_date(ReportDateFields& fields, std::string_view title) override;
     int run_transfer() override;
+    bool run_guest_entry(BridgeText& buffer) override;
+    void run_split_checks(int mode, std::string_view text) override;
     void run_employee_editor() override;
 
   private:

@@ -146,6 +146,8 @@ class CPelmoraDoc : public shared::SettingsObject, public FileOpsDocument {
     FeedLink* feed_link() { return feed_link_.get(); }
     CTSocket3* exchange_link() { return exchange_link_.get(); }
     WindowSide& window() { return services_.window; }
+    // The engine's record tables, which the dialogs it waits for read and write.
+    RecordTable& tables() { return services_.tables; }
     // The file and program operations, with the order file log and the local order queue.
     FileOperations& files() { return *files_; }
 
