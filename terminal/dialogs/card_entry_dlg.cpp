@@ -1,7 +1,6 @@
 #include "terminal/dialogs/card_entry_dlg.h"
 
 #include <QEvent>
-#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +10,7 @@
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/message_box.h"
+#include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
@@ -35,12 +35,14 @@ constexpr Field kFields[3] = {
 };
 
 constexpr int kEditWidth = 200;
+constexpr int kWidth = keypad2_form::kRightShift - 10;  // the keypad opens beside the form
 
 }  // namespace card_entry
 }  // namespace
 
 CCardEntryDlg::CCardEntryDlg(QWidget* parent) : FormDialog(parent, kFormId, "CCardEntryDlg", kCaption) {
-    auto* form = new QFormLayout;
+    // Each label over its field, the form narrow enough for the keypad beside it.
+    auto* form = new QVBoxLayout;
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         const auto& f = card_entry::kFields[i];
         auto* edit = new QLineEdit(this);
@@ -48,7 +50,8 @@ CCardEntryDlg::CCardEntryDlg(QWidget* parent) : FormDialog(parent, kFormId, "CCa
         edit->setMaxLength(f.limit);
         edit->setMinimumWidth(card_entry::kEditWidth);
         edit->installEventFilter(this);
-        form->addRow(new QLabel(QString::fromLatin1(f.label), this), edit);
+        form->addWidget(new QLabel(QString::fromLatin1(f.label), this));
+        form->addWidget(edit);
         edits_[i] = edit;
     }
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -66,6 +69,7 @@ CCardEntryDlg::CCardEntryDlg(QWidget* parent) : FormDialog(parent, kFormId, "CCa
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addLayout(ends);
+    setFixedWidth(card_entry::kWidth);
 }
 
 CCardEntryDlg::~CCardEntryDlg() = default;
@@ -81,6 +85,12 @@ void CCardEntryDlg::OnInitDialog(const CardEntry& entry) {
     current_ = 0;
     edits_[0]->setFocus(Qt::OtherFocusReason);
     OnFieldFocus(0);
+}
+
+// The keypad was opened beside where the form stood before it showed: it follows the form.
+void CCardEntryDlg::showEvent(QShowEvent* event) {
+    FormDialog::showEvent(event);
+    if (keypad_) keypad_->move(mapToGlobal(QPoint(keypad2_form::kRightShift, 0)));
 }
 
 void CCardEntryDlg::OnFieldFocus(int field) {

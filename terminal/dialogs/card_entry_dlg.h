@@ -49,6 +49,7 @@ class CCardEntryDlg : public FormDialog {
   protected:
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     std::string& text_of(int field);

@@ -1,5 +1,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
+#include "platform/clock.h"
+#include "terminal/dialogs/delivery_customer_dlg.h"
 #include "terminal/dialogs/employee_edit_dlg.h"
 #include "terminal/dialogs/guest_entry_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
@@ -40,6 +42,14 @@ void PelmoraDialogs::run_split_checks(int mode, std::string_view text) {
     CSplitCheckDlg dialog(window_.dialog_owner(), doc->tables());
     dialog.OnInitDialog(mode, text);
     run_modal(dialog);
+}
+
+// The customer's records travel as bytes in the buffer, not as text.
+int PelmoraDialogs::run_delivery_history(std::string_view, BridgeText& buffer, int count, int value) {
+    CDeliveryHistoryDlg dialog(window_.dialog_owner());
+    dialog.OnInitDialog(buffer.bytes(), count, value, platform::local_now());
+    run_modal(dialog);
+    return dialog.answer();
 }
 
 void PelmoraDialogs::run_employee_editor() {

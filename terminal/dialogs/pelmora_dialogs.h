@@ -15,6 +15,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     int run_transfer() override;
     bool run_guest_entry(BridgeText& buffer) override;
     void run_split_checks(int mode, std::string_view text) override;
+    int run_delivery_history(std::string_view text, BridgeText& buffer, int count, int value) override;
     void run_employee_editor() override;
 
   private:

@@ -6,6 +6,8 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPixmap>
 #include <QPushButton>
 
 #include "terminal/shell/window/control_ids.h"
@@ -52,6 +54,7 @@ class CardEntryDlgTest : public ::testing::Test, protected testing::QtApplicatio
 TEST_F(CardEntryDlgTest, TheKeypadTypesIntoTheFocusedFieldAndTabGoesRoundTheThree) {
     std::vector<std::string> prompts;
     std::vector<int> fields;
+    bool keypad_beside = false;
     const int result = run({}, [&](CCardEntryDlg& d) {
         prompts.push_back(prompt(d));
         press_digits(d.keypad(), "5500000000000004");
@@ -63,12 +66,24 @@ TEST_F(CardEntryDlgTest, TheKeypadTypesIntoTheFocusedFieldAndTabGoesRoundTheThre
             if (i == 0) press_digits(d.keypad(), "0327");
             if (i == 1) press_digits(d.keypad(), "627011234");
         }
-        testing::save_screenshot(d, "card_entry");
+        // The form and its keypad beside it, as the screen shows them.
+        QApplication::processEvents();
+        const QRect both = d.geometry().united(d.keypad()->geometry());
+        QPixmap screen(both.size());
+        screen.fill(Qt::darkGray);
+        QPainter painter(&screen);
+        painter.drawPixmap(d.geometry().topLeft() - both.topLeft(), d.grab());
+        painter.drawPixmap(d.keypad()->geometry().topLeft() - both.topLeft(), d.keypad()->grab());
+        painter.end();
+        keypad_beside = d.keypad()->geometry().left() >= d.geometry().right();
+        EXPECT_TRUE(
+            screen.save(QString::fromStdString((testing::screenshot_dir() / "card_entry.png").string())));
         testing::click(button(d, 1));
     });
     EXPECT_EQ(prompts, (std::vector<std::string>{"Credit Card Number", "Expiration Date", "Zip Code",
                                                  "Credit Card Number"}));
     EXPECT_EQ(fields, (std::vector<int>{1, 2, 0}));
+    EXPECT_TRUE(keypad_beside);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(dialog->entry().number, "5500000000000004");
     EXPECT_EQ(dialog->entry().expiry, "0327");
