@@ -21,6 +21,8 @@ namespace {
 
 using testing::DialogDriver;
 
+namespace card_test {
+
 // A digit key of the keypad, found by its caption.
 void press_digits(CKeypad2Dlg* pad, const std::string& digits) {
     for (char c : digits) {
@@ -32,6 +34,8 @@ void press_digits(CKeypad2Dlg* pad, const std::string& digits) {
         }
     }
 }
+
+}  // namespace card_test
 
 class CardEntryDlgTest : public ::testing::Test, protected testing::QtApplicationFirst {
   protected:
@@ -57,14 +61,14 @@ TEST_F(CardEntryDlgTest, TheKeypadTypesIntoTheFocusedFieldAndTabGoesRoundTheThre
     bool keypad_beside = false;
     const int result = run({}, [&](CCardEntryDlg& d) {
         prompts.push_back(prompt(d));
-        press_digits(d.keypad(), "5500000000000004");
+        card_test::press_digits(d.keypad(), "5500000000000004");
         for (int i = 0; i < 3; ++i) {
             testing::key(&d, Qt::Key_Tab);
             testing::process_until([] { return true; });
             prompts.push_back(prompt(d));
             fields.push_back(d.current_field());
-            if (i == 0) press_digits(d.keypad(), "0327");
-            if (i == 1) press_digits(d.keypad(), "627011234");
+            if (i == 0) card_test::press_digits(d.keypad(), "0327");
+            if (i == 1) card_test::press_digits(d.keypad(), "627011234");
         }
         // The form and its keypad beside it, as the screen shows them.
         QApplication::processEvents();

@@ -22,6 +22,8 @@ namespace pos::shell {
 namespace {
 
 using testing::DialogDriver;
+namespace delivery_test {
+
 using Bytes = std::vector<std::uint8_t>;
 
 void text(Bytes& b, std::size_t at, const char* s, std::size_t width) {
@@ -80,19 +82,21 @@ Bytes customer_on_file() {
     return b;
 }
 
+}  // namespace delivery_test
+
 class DeliveryCustomerDlgTest : public testing::QtDispatcherTest {
   protected:
     DeliveryCustomerDlgTest() { window.set_terminal_dialogs(&dialogs); }
     ~DeliveryCustomerDlgTest() override { window.set_terminal_dialogs(nullptr); }
 
-    PostedRequest run_customer(const Bytes& buffer, int count, int value,
+    PostedRequest run_customer(const delivery_test::Bytes& buffer, int count, int value,
                                std::function<void(CDeliveryHistoryDlg&)> does) {
         driver.when<CDeliveryHistoryDlg>("CDeliveryHistoryDlg", std::move(does));
         PostedRequest r = run_bytes(REQ_DELIVERY_HISTORY_DIALOG, buffer, static_cast<std::uint16_t>(count));
         (void)value;
         return r;
     }
-    PostedRequest run_customer_valued(const Bytes& buffer, int count, int value,
+    PostedRequest run_customer_valued(const delivery_test::Bytes& buffer, int count, int value,
                                       std::function<void(CDeliveryHistoryDlg&)> does) {
         driver.when<CDeliveryHistoryDlg>("CDeliveryHistoryDlg", std::move(does));
         PostedRequest r;
@@ -104,11 +108,11 @@ class DeliveryCustomerDlgTest : public testing::QtDispatcherTest {
         dispatcher.dispatch(r);
         return r;
     }
-    static Bytes bytes_of(const PostedRequest& r, std::size_t at, std::size_t n) {
-        return Bytes(r.text.bytes().begin() + static_cast<long>(at),
-                     r.text.bytes().begin() + static_cast<long>(at + n));
+    static delivery_test::Bytes bytes_of(const PostedRequest& r, std::size_t at, std::size_t n) {
+        return delivery_test::Bytes(r.text.bytes().begin() + static_cast<long>(at),
+                                    r.text.bytes().begin() + static_cast<long>(at + n));
     }
-    static Bytes chars(const char* s) { return Bytes(s, s + std::strlen(s)); }
+    static delivery_test::Bytes chars(const char* s) { return delivery_test::Bytes(s, s + std::strlen(s)); }
     static void click(CDeliveryHistoryDlg& d, int id) { testing::click(d.button(id)); }
     // The buttons shown, by caption.
     static std::vector<std::string> buttons_shown(CDeliveryHistoryDlg& d) {
@@ -133,15 +137,17 @@ class DeliveryCustomerDlgTest : public testing::QtDispatcherTest {
 TEST_F(DeliveryCustomerDlgTest, AFoundCustomerShowsAcceptOffersTheServingButtonsAndPickUpAnswersFive) {
     std::vector<std::string> shown, at_open, after_accept;
     bool read_only = false;
-    const PostedRequest r = run_customer(customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
-        shown = fields(d);
-        at_open = buttons_shown(d);
-        read_only = d.edit(1377)->isReadOnly() && d.edit(1392)->isReadOnly() && d.edit(1376)->isReadOnly();
-        testing::save_screenshot(d, "delivery_customer");
-        click(d, 1398);
-        after_accept = buttons_shown(d);
-        click(d, 1400);
-    });
+    const PostedRequest r =
+        run_customer(delivery_test::customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
+            shown = fields(d);
+            at_open = buttons_shown(d);
+            read_only =
+                d.edit(1377)->isReadOnly() && d.edit(1392)->isReadOnly() && d.edit(1376)->isReadOnly();
+            testing::save_screenshot(d, "delivery_customer");
+            click(d, 1398);
+            after_accept = buttons_shown(d);
+            click(d, 1400);
+        });
     EXPECT_EQ(shown, (std::vector<std::string>{"5551234567  ", "JOHN SMITH", "12 ELM STREET", "APT 4B",
                                                "SPRINGFIELD IL", "NEAR THE PARK", "RING TWICE",
                                                "xxxxxxxxxxxx1111", "1228", "02134", "Since 03/07/2019"}));
@@ -153,7 +159,7 @@ TEST_F(DeliveryCustomerDlgTest, AFoundCustomerShowsAcceptOffersTheServingButtons
                                         "EDIT Credit Card", "Customer History", "HELP"}));
     EXPECT_EQ(r.result, 5);
     // Stored as it was shown: the card on file stays as it is, not its mask.
-    EXPECT_EQ(bytes_of(r, 0, 512), customer_on_file());
+    EXPECT_EQ(bytes_of(r, 0, 512), delivery_test::customer_on_file());
 }
 
 TEST_F(DeliveryCustomerDlgTest, EachWayOfClosingAnswersItsNumber) {
@@ -177,7 +183,7 @@ TEST_F(DeliveryCustomerDlgTest, EachWayOfClosingAnswersItsNumber) {
     for (const auto& c : cases) {
         bool closed = false;
         const PostedRequest r =
-            run_customer_valued(customer_on_file(), 0, c.value, [&](CDeliveryHistoryDlg& d) {
+            run_customer_valued(delivery_test::customer_on_file(), 0, c.value, [&](CDeliveryHistoryDlg& d) {
                 for (int id : c.clicks) click(d, id);
                 if (d.edit_mode()) {
                     d.OnFieldFocus(1378);
@@ -192,25 +198,26 @@ TEST_F(DeliveryCustomerDlgTest, EachWayOfClosingAnswersItsNumber) {
 }
 
 TEST_F(DeliveryCustomerDlgTest, TheEditedNameReachesTheBufferAndAnEmptyExpiryOrZipStoresZero) {
-    const PostedRequest r = run_customer(customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
-        click(d, 1398);
-        click(d, 1404);
-        d.edit(1377)->setText(QStringLiteral("JANE SMITH"));
-        d.edit(1392)->clear();
-        d.edit(1353)->clear();
-        click(d, 1404);
-        click(d, 1398);
-        click(d, 1400);
-    });
+    const PostedRequest r =
+        run_customer(delivery_test::customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
+            click(d, 1398);
+            click(d, 1404);
+            d.edit(1377)->setText(QStringLiteral("JANE SMITH"));
+            d.edit(1392)->clear();
+            d.edit(1353)->clear();
+            click(d, 1404);
+            click(d, 1398);
+            click(d, 1400);
+        });
     EXPECT_EQ(r.result, 5);
     EXPECT_EQ(bytes_of(r, 22, 24), chars("JANE SMITH              "));
-    EXPECT_EQ(bytes_of(r, 232, 6), (Bytes{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes_of(r, 232, 6), (delivery_test::Bytes{0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(bytes_of(r, 240, 16), chars("4111111111111111"));
 }
 
 TEST_F(DeliveryCustomerDlgTest, ANewCustomerOpensEditableAndAcceptShowsOnceTheFocusReachesAddressLineOne) {
-    Bytes blank(512, ' ');
-    text(blank, 0, "165559876543", 22);
+    delivery_test::Bytes blank(512, ' ');
+    delivery_test::text(blank, 0, "165559876543", 22);
     std::vector<std::string> at_open, after_address;
     std::vector<std::string> shown;
     bool editable = false;
@@ -236,19 +243,20 @@ TEST_F(DeliveryCustomerDlgTest, ANewCustomerOpensEditableAndAcceptShowsOnceTheFo
     EXPECT_EQ(bytes_of(r, 22, 24), chars("ANN LEE                 "));
     // The card fields made ready (99, no expiry, no ZIP, a blank number) and today as the
     // customer-since date (12 x 100 + 15 = 1215, 2026).
-    EXPECT_EQ(bytes_of(r, 230, 8), (Bytes{99, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(bytes_of(r, 230, 8), (delivery_test::Bytes{99, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_EQ(bytes_of(r, 240, 16), chars("                "));
-    EXPECT_EQ(bytes_of(r, 120, 4), (Bytes{0xBF, 0x04, 0xEA, 0x07}));
+    EXPECT_EQ(bytes_of(r, 120, 4), (delivery_test::Bytes{0xBF, 0x04, 0xEA, 0x07}));
 }
 
 TEST_F(DeliveryCustomerDlgTest, AChargeCustomerIsOfferedHouseChargeAndNoCardFields) {
     std::vector<std::string> at_open;
     bool card_fields = true;
-    const PostedRequest r = run_customer_valued(customer_on_file(), 0, 2, [&](CDeliveryHistoryDlg& d) {
-        at_open = buttons_shown(d);
-        card_fields = d.edit(1394)->isVisible() || d.edit(1392)->isVisible() || d.edit(1353)->isVisible();
-        click(d, 1403);
-    });
+    const PostedRequest r =
+        run_customer_valued(delivery_test::customer_on_file(), 0, 2, [&](CDeliveryHistoryDlg& d) {
+            at_open = buttons_shown(d);
+            card_fields = d.edit(1394)->isVisible() || d.edit(1392)->isVisible() || d.edit(1353)->isVisible();
+            click(d, 1403);
+        });
     EXPECT_EQ(at_open, (std::vector<std::string>{"House Charge", "Cancel", "EDIT ADDRESS BLOCK",
                                                  "Customer History", "HELP"}));
     EXPECT_FALSE(card_fields);
@@ -275,13 +283,14 @@ TEST_F(DeliveryCustomerDlgTest, ACardKeyedWithEditCreditCardIsStoredAndOffersIts
         testing::click(find_control<QPushButton>(&e, 1));
     });
     std::vector<std::string> shown;
-    const PostedRequest r = run_customer(customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
-        click(d, 1385);
-        shown = {d.text(1394), d.text(1392), d.text(1353)};
-        click(d, 1385);
-        click(d, 1398);
-        click(d, 1400);
-    });
+    const PostedRequest r =
+        run_customer(delivery_test::customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
+            click(d, 1385);
+            shown = {d.text(1394), d.text(1392), d.text(1353)};
+            click(d, 1385);
+            click(d, 1398);
+            click(d, 1400);
+        });
     EXPECT_EQ(refusals, std::vector<std::string>{"Expiration date must have 4 digits"});
     // First empty, not the card on file; then the card keyed before.
     EXPECT_EQ(entries_given,
@@ -290,7 +299,7 @@ TEST_F(DeliveryCustomerDlgTest, ACardKeyedWithEditCreditCardIsStoredAndOffersIts
     EXPECT_EQ(r.result, 5);
     EXPECT_EQ(bytes_of(r, 240, 16), chars("5500000000000004"));
     // 327 and 62701 little-endian.
-    EXPECT_EQ(bytes_of(r, 232, 6), (Bytes{0x47, 0x01, 0xED, 0xF4, 0x00, 0x00}));
+    EXPECT_EQ(bytes_of(r, 232, 6), (delivery_test::Bytes{0x47, 0x01, 0xED, 0xF4, 0x00, 0x00}));
 }
 
 TEST_F(DeliveryCustomerDlgTest, AnImpossibleCustomerSinceDateBecomesToday) {
@@ -305,9 +314,9 @@ TEST_F(DeliveryCustomerDlgTest, AnImpossibleCustomerSinceDateBecomesToday) {
         {307, 0, "Since 12/15/2026"},    {7, 2020, "Since 12/15/2026"},
     };
     for (const auto& c : cases) {
-        Bytes b = customer_on_file();
-        u16(b, 120, c.month_day);
-        u16(b, 122, c.year);
+        delivery_test::Bytes b = delivery_test::customer_on_file();
+        delivery_test::u16(b, 120, c.month_day);
+        delivery_test::u16(b, 122, c.year);
         std::string shown;
         const PostedRequest r = run_customer(b, 0, 0, [&](CDeliveryHistoryDlg& d) {
             shown = d.text(1407);
@@ -316,7 +325,8 @@ TEST_F(DeliveryCustomerDlgTest, AnImpossibleCustomerSinceDateBecomesToday) {
         EXPECT_EQ(shown, c.shown) << c.month_day << " " << c.year;
         const bool today = std::string(c.shown) == "Since 12/15/2026" && c.month_day != 1215;
         if (today)
-            EXPECT_EQ(bytes_of(r, 120, 4), (Bytes{0xBF, 0x04, 0xEA, 0x07})) << c.month_day << " " << c.year;
+            EXPECT_EQ(bytes_of(r, 120, 4), (delivery_test::Bytes{0xBF, 0x04, 0xEA, 0x07}))
+                << c.month_day << " " << c.year;
     }
 }
 
@@ -334,7 +344,7 @@ TEST_F(DeliveryCustomerDlgTest, CustomerHistoryShowsTheCreditAndSalesFiguresAndT
     });
     std::string help;
     driver.when<CHelpFileDlg>("CHelpFileDlg", [&](CHelpFileDlg& h) { help = h.file_name(); });
-    run_customer(customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
+    run_customer(delivery_test::customer_on_file(), 0, 0, [&](CDeliveryHistoryDlg& d) {
         click(d, 1405);
         click(d, 1406);
         click(d, 1422);  // a marker: nothing happens
@@ -367,12 +377,12 @@ TEST(DeliveryCreditTexts, ThePeriodWordAndAnAllowanceOfNone) {
         {3, 1000, "CREDIT  Authorized (3)  1000 $ each Year"},
     };
     for (const auto& c : cases) {
-        Bytes b(512, 0);
-        u16(b, 132, c.allowed);
-        u16(b, 136, c.period);
+        delivery_test::Bytes b(512, 0);
+        delivery_test::u16(b, 132, c.allowed);
+        delivery_test::u16(b, 136, c.period);
         EXPECT_EQ(credit_authorized_text(b), c.text) << c.period;
     }
-    const std::string figures = credit_and_sales_text(Bytes(512, 0));
+    const std::string figures = credit_and_sales_text(delivery_test::Bytes(512, 0));
     EXPECT_EQ(figures.substr(0, figures.find('\r')),
               "CREDIT   Day           0.00 $    SALES           0.00 $");
 }

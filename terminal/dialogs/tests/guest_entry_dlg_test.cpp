@@ -18,6 +18,8 @@ namespace {
 
 using testing::DialogDriver;
 
+namespace guest_test {
+
 // What the engine sends: bytes 0-1 = 1 and 6, four 24-character lines at 2, 27, 52 and 77, each
 // followed by a NUL, the rest NUL. Line 3 is blank.
 std::vector<std::uint8_t> sent_buffer() {
@@ -41,6 +43,8 @@ void type(QLineEdit* edit, const std::string& text) {
     for (char c : text) testing::key(edit, Qt::Key_A, Qt::NoModifier, QString(QChar::fromLatin1(c)));
 }
 
+}  // namespace guest_test
+
 class GuestEntryDlgTest : public testing::QtDispatcherTest {
   protected:
     GuestEntryDlgTest() { window.set_terminal_dialogs(&dialogs); }
@@ -60,13 +64,13 @@ TEST_F(GuestEntryDlgTest, TheFormShowsTheEnginesFourLinesAndOkWritesTheSixLinesI
     driver.when<CGuestEntryDlg>("CGuestEntryDlg", [&](CGuestEntryDlg& d) {
         for (int id = 1035; id <= 1040; ++id) shown.push_back(d.edit(id)->text().toStdString());
         d.edit(1038)->clear();
-        type(d.edit(1038), "SIDE DOOR");
-        type(d.edit(1039), "NO ONIONS");
-        type(d.edit(1040), "CALL ON ARRIVAL");
+        guest_test::type(d.edit(1038), "SIDE DOOR");
+        guest_test::type(d.edit(1039), "NO ONIONS");
+        guest_test::type(d.edit(1040), "CALL ON ARRIVAL");
         testing::save_screenshot(d, "guest_entry");
         testing::click(button(d, 1));
     });
-    const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, sent_buffer());
+    const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, guest_test::sent_buffer());
     EXPECT_EQ(driver.seen, std::vector<std::string>{"CGuestEntryDlg"});
     EXPECT_EQ(shown, (std::vector<std::string>{"MARY JONES", "14 ELM ST APT 3", "SPRINGFIELD IL 62704", "",
                                                "", ""}));
@@ -92,7 +96,7 @@ TEST_F(GuestEntryDlgTest, CancelAndEscapeLeaveTheEnginesBufferOkWithAllFieldsEmp
         int result;
         std::vector<std::uint8_t> buffer;
     };
-    const std::vector<std::uint8_t> sent = sent_buffer();
+    const std::vector<std::uint8_t> sent = guest_test::sent_buffer();
     const std::vector<std::uint8_t> kept(sent.begin(), sent.begin() + 152);
     std::vector<std::uint8_t> emptied(152, 0);
     emptied[0] = 1;
@@ -100,7 +104,7 @@ TEST_F(GuestEntryDlgTest, CancelAndEscapeLeaveTheEnginesBufferOkWithAllFieldsEmp
     const Case cases[] = {
         {"Cancel",
          [](CGuestEntryDlg& d) {
-             type(d.edit(1039), "NO ONIONS");
+             guest_test::type(d.edit(1039), "NO ONIONS");
              testing::click(button(d, 2));
          },
          0, kept},
@@ -114,7 +118,7 @@ TEST_F(GuestEntryDlgTest, CancelAndEscapeLeaveTheEnginesBufferOkWithAllFieldsEmp
     };
     for (const auto& c : cases) {
         driver.when<CGuestEntryDlg>("CGuestEntryDlg", c.operator_does);
-        const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, sent_buffer());
+        const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, guest_test::sent_buffer());
         EXPECT_EQ(r.result, c.result) << c.what;
         EXPECT_EQ(bytes_of(r, 152), c.buffer) << c.what;
     }
@@ -124,12 +128,12 @@ TEST_F(GuestEntryDlgTest, AFieldTakesTwentyFourCharactersAndTheLabelsNameThem) {
     std::string typed;
     std::vector<std::string> labels;
     driver.when<CGuestEntryDlg>("CGuestEntryDlg", [&](CGuestEntryDlg& d) {
-        type(d.edit(1039), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+        guest_test::type(d.edit(1039), "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
         typed = d.edit(1039)->text().toStdString();
         for (auto* l : d.findChildren<QLabel*>()) labels.push_back(l->text().toStdString());
         testing::click(button(d, 1));
     });
-    const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, sent_buffer());
+    const PostedRequest r = run_bytes(REQ_RUN_DOCUMENT_DIALOG, guest_test::sent_buffer());
     EXPECT_EQ(typed, "ABCDEFGHIJKLMNOPQRSTUVWX");
     std::sort(labels.begin(), labels.end());
     EXPECT_EQ(labels, (std::vector<std::string>{"Address, Apt#", "City, State, Zip", "Guest Name",

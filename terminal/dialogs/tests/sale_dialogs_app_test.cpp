@@ -26,7 +26,11 @@ namespace pos::shell {
 namespace {
 
 using testing::process_until;
+
+namespace sale_app {
+
 using Bytes = std::vector<std::uint8_t>;
+using Record = std::array<char, 128>;
 
 // A program that closes asks Qt's event loop to end, and until the application's loop runs, every
 // loop (a modal dialog's too) ends at once: it runs here for a moment, before a test and after it,
@@ -36,10 +40,52 @@ void take_pending_quit() {
     QCoreApplication::exec();
 }
 
+// A check line (columns from 1): 27 its check, 37-44 the item text, 72-77 the amount, 80 'm'
+// for a modifier.
+Record check_line(const char* text, const char* amount, char kind = ' ') {
+    Record r;
+    r.fill(' ');
+    r[26] = '1';
+    r[30] = '1';
+    std::memcpy(&r[36], text, 8);
+    std::memcpy(&r[71], amount, 6);
+    r[79] = kind;
+    return r;
+}
+
+void put_text(Bytes& b, std::size_t at, const char* s, std::size_t width) {
+    std::memset(b.data() + at, ' ', width);
+    std::memcpy(b.data() + at, s, std::strlen(s));
+}
+
+// A customer on file: key, name and address lines, since 7 March 2019, the card fields made
+// ready (99) with expiry 1228, ZIP 62701 and a card number.
+Bytes delivery_customer() {
+    Bytes b(512, 0);
+    put_text(b, 0, "165551234567", 22);
+    put_text(b, 22, "JOHN SMITH", 24);
+    put_text(b, 46, "12 ELM STREET", 24);
+    put_text(b, 70, "APT 4B", 24);
+    put_text(b, 94, "SPRINGFIELD IL", 24);
+    const std::uint8_t numbers[][3] = {
+        {120, 0x33, 0x01}, {122, 0xE3, 0x07}, {230, 99, 0}, {232, 0xCC, 0x04}, {234, 0xED, 0xF4}};
+    for (const auto& n : numbers) {
+        b[n[0]] = n[1];
+        b[n[0] + 1u] = n[2];
+    }
+    put_text(b, 240, "4111111111111111", 16);
+    put_text(b, 256, "165551234567", 22);
+    put_text(b, 278, "", 24);
+    put_text(b, 302, "", 24);
+    return b;
+}
+
+}  // namespace sale_app
+
 class SaleDialogsAppTest : public testing::AppOnLoopbackSite {
   protected:
-    SaleDialogsAppTest() { take_pending_quit(); }
-    ~SaleDialogsAppTest() override { take_pending_quit(); }
+    SaleDialogsAppTest() { sale_app::take_pending_quit(); }
+    ~SaleDialogsAppTest() override { sale_app::take_pending_quit(); }
 
     // The program with the terminal's dialogs, as main puts it together.
     AppParts program(EngineEntry engine) {
@@ -55,43 +101,29 @@ class SaleDialogsAppTest : public testing::AppOnLoopbackSite {
     testing::DialogDriver driver;
 };
 
-using Record = std::array<char, 128>;
-
-// A check line (columns from 1): 27 its check, 37-44 the item text, 72-77 the amount, 80 'm'
-// for a modifier.
-Record check_line(const char* text, const char* amount, char kind = ' ') {
-    Record r;
-    r.fill(' ');
-    r[26] = '1';
-    r[30] = '1';
-    std::memcpy(&r[36], text, 8);
-    std::memcpy(&r[71], amount, 6);
-    r[79] = kind;
-    return r;
-}
-
 TEST_F(SaleDialogsAppTest, SplitChecksMovesTheSecondItemWithItsModifierToCheckTwoAndEscapeUndoesTheCount) {
     std::atomic<bool> done{false};
     std::string first_checks, first_header, second_header;
     CPelmoraApp app(program([&](EngineBridge& b, RecordTable& t) {
-        Record lines[] = {check_line("BURGER  ", "  8.50"), check_line("FRIES   ", "  2.95"),
-                          check_line("NO SALT ", "  0.00", 'm'), check_line("COLA    ", "  1.75")};
+        sale_app::Record lines[] = {
+            sale_app::check_line("BURGER  ", "  8.50"), sale_app::check_line("FRIES   ", "  2.95"),
+            sale_app::check_line("NO SALT ", "  0.00", 'm'), sale_app::check_line("COLA    ", "  1.75")};
         for (int n = 1; n <= 4; ++n) access_record_table(t, kTableWrite, n, 6, lines[n - 1].data());
-        Record header;
+        sale_app::Record header;
         header.fill(' ');
         std::memcpy(&header[20], "000042", 6);
         std::memcpy(&header[29], "000001", 6);
         access_record_table(t, kTableWrite, 796, 6, header.data());
         const std::string flags(18, ' ');
         auto header_marks = [&t] {
-            Record h{};
+            sale_app::Record h{};
             access_record_table(t, kTableRead, 796, 6, h.data());
             return std::string{h[26], h[43]};
         };
         b.put_bridge_text(flags.data(), flags.size());
         b.bios_request(REQ_SPLIT_CHECKS_DIALOG, 4, 0);
         for (int n = 1; n <= 4; ++n) {
-            Record l{};
+            sale_app::Record l{};
             access_record_table(t, kTableRead, n, 6, l.data());
             first_checks += std::string{l[26], l[81], ' '};
         }
@@ -129,39 +161,12 @@ TEST_F(SaleDialogsAppTest, SplitChecksMovesTheSecondItemWithItsModifierToCheckTw
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 
-void put_text(Bytes& b, std::size_t at, const char* s, std::size_t width) {
-    std::memset(b.data() + at, ' ', width);
-    std::memcpy(b.data() + at, s, std::strlen(s));
-}
-
-// A customer on file: key, name and address lines, since 7 March 2019, the card fields made
-// ready (99) with expiry 1228, ZIP 62701 and a card number.
-Bytes delivery_customer() {
-    Bytes b(512, 0);
-    put_text(b, 0, "165551234567", 22);
-    put_text(b, 22, "JOHN SMITH", 24);
-    put_text(b, 46, "12 ELM STREET", 24);
-    put_text(b, 70, "APT 4B", 24);
-    put_text(b, 94, "SPRINGFIELD IL", 24);
-    const std::uint8_t numbers[][3] = {
-        {120, 0x33, 0x01}, {122, 0xE3, 0x07}, {230, 99, 0}, {232, 0xCC, 0x04}, {234, 0xED, 0xF4}};
-    for (const auto& n : numbers) {
-        b[n[0]] = n[1];
-        b[n[0] + 1u] = n[2];
-    }
-    put_text(b, 240, "4111111111111111", 16);
-    put_text(b, 256, "165551234567", 22);
-    put_text(b, 278, "", 24);
-    put_text(b, 302, "", 24);
-    return b;
-}
-
 TEST_F(SaleDialogsAppTest, DeliveryCustomerAnswersHowTheOrderIsServedAndHandsBackTheEditedCustomer) {
     std::atomic<bool> done{false};
     std::vector<int> answers;
-    Bytes first;
+    sale_app::Bytes first;
     CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
-        const Bytes customer = delivery_customer();
+        const sale_app::Bytes customer = sale_app::delivery_customer();
         const struct { std::uint16_t count, value; } asks[] = {{0, 0}, {0, 2}, {1, 0}};
         for (const auto& a : asks) {
             b.put_bridge_text(customer.data(), customer.size());
@@ -227,22 +232,22 @@ TEST_F(SaleDialogsAppTest, DeliveryCustomerAnswersHowTheOrderIsServedAndHandsBac
 }
 
 TEST_F(SaleDialogsAppTest, GuestEntryShowsTheEnginesLinesAndHandsBackSixOnOkAndNothingOnCancel) {
-    // Bytes 0-1 = 1 and 6, the four 24-character lines at 2, 27, 52 and 77 each followed by a NUL.
-    Bytes sent(152, 0);
+    // sale_app::Bytes 0-1 = 1 and 6, the four 24-character lines at 2, 27, 52 and 77 each followed by a NUL.
+    sale_app::Bytes sent(152, 0);
     sent[0] = 1;
     sent[1] = 6;
-    put_text(sent, 2, "ANN LEE", 24);
-    put_text(sent, 27, "12 OAK ST APT 3", 24);
-    put_text(sent, 52, "SPRINGFIELD IL 62701", 24);
-    put_text(sent, 77, "", 24);
+    sale_app::put_text(sent, 2, "ANN LEE", 24);
+    sale_app::put_text(sent, 27, "12 OAK ST APT 3", 24);
+    sale_app::put_text(sent, 52, "SPRINGFIELD IL 62701", 24);
+    sale_app::put_text(sent, 77, "", 24);
     std::atomic<bool> done{false};
     std::vector<int> answers;
-    std::vector<Bytes> read_back;
+    std::vector<sale_app::Bytes> read_back;
     CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
         for (int i = 0; i < 2; ++i) {
             b.put_bridge_text(sent.data(), sent.size());
             answers.push_back(b.bios_request(REQ_RUN_DOCUMENT_DIALOG, 0, 0));
-            Bytes back(152);
+            sale_app::Bytes back(152);
             b.get_bridge_text(back.data(), back.size());
             read_back.push_back(back);
         }
@@ -275,7 +280,7 @@ TEST_F(SaleDialogsAppTest, GuestEntryShowsTheEnginesLinesAndHandsBackSixOnOkAndN
         "GATE 4412\0"
         "LEAVE AT DOOR\0"
         "NO NUTS\0";
-    Bytes expected(kSix, kSix + sizeof kSix - 1);
+    sale_app::Bytes expected(kSix, kSix + sizeof kSix - 1);
     expected.resize(152, 0);
     EXPECT_EQ(read_back[0], expected);
     EXPECT_EQ(read_back[1], sent);

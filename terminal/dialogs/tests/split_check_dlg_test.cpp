@@ -19,6 +19,8 @@ namespace pos::shell {
 namespace {
 
 using testing::DialogDriver;
+namespace split_test {
+
 using Record = std::array<char, 128>;
 
 // A check line, columns counted from 1: 27 the split check digit, 30 'V' for a void line, 31
@@ -48,21 +50,23 @@ Record order_header(char checks) {
     return r;
 }
 
+}  // namespace split_test
+
 class SplitCheckDlgTest : public testing::QtDispatcherTest {
   protected:
     SplitCheckDlgTest() { window.set_terminal_dialogs(&dialogs); }
     ~SplitCheckDlgTest() override { window.set_terminal_dialogs(nullptr); }
 
-    void put(int record, const Record& r) {
-        Record copy = r;
+    void put(int record, const split_test::Record& r) {
+        split_test::Record copy = r;
         access_record_table(tables, kTableWrite, record, 6, copy.data());
     }
-    Record get(int record) {
-        Record r{};
+    split_test::Record get(int record) {
+        split_test::Record r{};
         access_record_table(tables, kTableRead, record, 6, r.data());
         return r;
     }
-    void put_lines(const std::vector<Record>& lines) {
+    void put_lines(const std::vector<split_test::Record>& lines) {
         int n = 1;
         for (const auto& l : lines) put(n++, l);
     }
@@ -90,9 +94,11 @@ class SplitCheckDlgTest : public testing::QtDispatcherTest {
 };
 
 TEST_F(SplitCheckDlgTest, ALineMovedToCheckTwoIsWrittenWithItsModifiersOnAccept) {
-    put_lines({check_line('1', "BURGER  ", "  8.50"), check_line('1', "FRIES   ", "  2.95"),
-               check_line('1', "NO SALT ", "  0.00", 'm'), check_line('1', "COLA    ", "  1.75")});
-    put(796, order_header(' '));
+    put_lines({split_test::check_line('1', "BURGER  ", "  8.50"),
+               split_test::check_line('1', "FRIES   ", "  2.95"),
+               split_test::check_line('1', "NO SALT ", "  0.00", 'm'),
+               split_test::check_line('1', "COLA    ", "  1.75")});
+    put(796, split_test::order_header(' '));
     std::vector<std::string> opened, moved_from, moved_to;
     std::string label_at_open, label_after_choice, shown_at_open, shown_after_choice, status_after_move;
     driver.when<CSplitCheckDlg>("CSplitCheckDlg", [&](CSplitCheckDlg& d) {
@@ -131,7 +137,7 @@ TEST_F(SplitCheckDlgTest, ALineMovedToCheckTwoIsWrittenWithItsModifiersOnAccept)
     }
     EXPECT_EQ(checks, "1221");
     EXPECT_EQ(marks, "1111");
-    const Record header = get(796);
+    const split_test::Record header = get(796);
     EXPECT_EQ(header[26], '2');
     EXPECT_EQ(header[43], '1');
     EXPECT_EQ(std::string(&header[100], 4), "KEEP");
@@ -147,13 +153,13 @@ TEST_F(SplitCheckDlgTest, IgnoreEnterAndEscapePutTheHeaderBackAndWriteNoLine) {
         {"Enter", [](CSplitCheckDlg& d) { testing::key(&d, Qt::Key_Return); }},
         {"Escape", [](CSplitCheckDlg& d) { testing::key(&d, Qt::Key_Escape); }},
     };
-    const std::vector<Record> lines = {check_line('1', "BURGER  ", "  8.50"),
-                                       check_line('1', "FRIES   ", "  2.95"),
-                                       check_line('1', "COLA    ", "  1.75")};
+    const std::vector<split_test::Record> lines = {split_test::check_line('1', "BURGER  ", "  8.50"),
+                                                   split_test::check_line('1', "FRIES   ", "  2.95"),
+                                                   split_test::check_line('1', "COLA    ", "  1.75")};
     for (const auto& c : cases) {
         put_lines(lines);
-        put(796, order_header('2'));
-        Record stored{};
+        put(796, split_test::order_header('2'));
+        split_test::Record stored{};
         bool closed = false;
         driver.when<CSplitCheckDlg>("CSplitCheckDlg", [&](CSplitCheckDlg& d) {
             testing::click(d.button(1437));
@@ -168,7 +174,7 @@ TEST_F(SplitCheckDlgTest, IgnoreEnterAndEscapePutTheHeaderBackAndWriteNoLine) {
         EXPECT_TRUE(closed) << c.what;
         EXPECT_EQ(stored[26], '3') << c.what;
         EXPECT_EQ(stored[43], '1') << c.what;
-        EXPECT_EQ(get(796), order_header('2')) << c.what;
+        EXPECT_EQ(get(796), split_test::order_header('2')) << c.what;
         for (int n = 1; n <= 3; ++n) EXPECT_EQ(get(n), lines[static_cast<std::size_t>(n - 1)]) << c.what << n;
     }
 }
@@ -176,10 +182,13 @@ TEST_F(SplitCheckDlgTest, IgnoreEnterAndEscapePutTheHeaderBackAndWriteNoLine) {
 TEST_F(SplitCheckDlgTest, ASettledCheckAndACheckHoldingATenderCannotGiveLines) {
     // Check 2 is settled (no balance, an amount); check 3 holds a tender and still has a
     // balance. A void line and a line of no check show nowhere.
-    put_lines({check_line('1', "BURGER  ", "  8.50"), check_line('2', "SALAD   ", "  6.25"),
-               check_line('3', "COLA    ", "  1.75"), check_line('3', "CASH    ", "  5.00", ' ', '9'),
-               check_line('1', "SHAKE   ", "  3.10", ' ', '1', 'V'), check_line(' ', "WATER   ", "  0.00")});
-    put(796, order_header('3'));
+    put_lines({split_test::check_line('1', "BURGER  ", "  8.50"),
+               split_test::check_line('2', "SALAD   ", "  6.25"),
+               split_test::check_line('3', "COLA    ", "  1.75"),
+               split_test::check_line('3', "CASH    ", "  5.00", ' ', '9'),
+               split_test::check_line('1', "SHAKE   ", "  3.10", ' ', '1', 'V'),
+               split_test::check_line(' ', "WATER   ", "  0.00")});
+    put(796, split_test::order_header('3'));
     std::string flags =
         "1 1      "
         "-1-1     ";
@@ -211,11 +220,65 @@ TEST_F(SplitCheckDlgTest, ASettledCheckAndACheckHoldingATenderCannotGiveLines) {
     EXPECT_EQ(checks, "12331 ");
 }
 
+TEST_F(SplitCheckDlgTest, ACheckButtonMovesOnlyATouchedLineAndItsOwnButtonMovesItToTheEnd) {
+    struct Case {
+        const char* what;
+        std::function<void(CSplitCheckDlg&)> operator_does;
+        std::vector<std::string> list1;
+        std::vector<std::string> list2;
+    };
+    const std::string burger = "1 BURGER    8.50    1  ";
+    const std::string fries = "1 FRIES     2.95    2  ";
+    const std::string cola = "1 COLA      1.75    5  ";
+    const Case cases[] = {
+        {"a button before any touch",
+         [](CSplitCheckDlg& d) { testing::click(d.check_button(2)); },
+         {burger, fries, cola},
+         {}},
+        {"its own button",
+         [](CSplitCheckDlg& d) {
+             touch_row(d, 1, 0);
+             testing::click(d.check_button(1));
+         },
+         {fries, cola, burger},
+         {}},
+        {"a second press after a move",
+         [](CSplitCheckDlg& d) {
+             touch_row(d, 1, 1);
+             testing::click(d.check_button(2));
+             testing::click(d.check_button(2));
+         },
+         {burger, cola},
+         {"2 FRIES     2.95    2  "}},
+    };
+    for (const auto& c : cases) {
+        // Line 3 is void, in no list; its modifier goes with it all the same.
+        put_lines({split_test::check_line('1', "BURGER  ", "  8.50"),
+                   split_test::check_line('1', "FRIES   ", "  2.95"),
+                   split_test::check_line('3', "SHAKE   ", "  3.10", ' ', '1', 'V'),
+                   split_test::check_line('1', "MALT    ", "  0.50", 'm'),
+                   split_test::check_line('1', "COLA    ", "  1.75")});
+        put(796, split_test::order_header('2'));
+        std::vector<std::string> list1, list2;
+        driver.when<CSplitCheckDlg>("CSplitCheckDlg", [&](CSplitCheckDlg& d) {
+            c.operator_does(d);
+            list1 = rows(d, 1);
+            list2 = rows(d, 2);
+            testing::click(d.button(1398));
+        });
+        run(REQ_SPLIT_CHECKS_DIALOG, 5, 0, std::string(18, ' '));
+        EXPECT_EQ(list1, c.list1) << c.what;
+        EXPECT_EQ(list2, c.list2) << c.what;
+        EXPECT_EQ(get(3)[26], '3') << c.what;
+        EXPECT_EQ(get(4)[26], '3') << c.what;
+    }
+}
+
 TEST_F(SplitCheckDlgTest, AcceptRewritesTheLinesItsRowsNameAlsoAboveNinetyNine) {
-    std::vector<Record> lines;
-    for (int n = 1; n <= 150; ++n) lines.push_back(check_line('1', "ITEM    ", "  1.00"));
+    std::vector<split_test::Record> lines;
+    for (int n = 1; n <= 150; ++n) lines.push_back(split_test::check_line('1', "ITEM    ", "  1.00"));
     put_lines(lines);
-    put(796, order_header('2'));
+    put(796, split_test::order_header('2'));
     std::string row;
     driver.when<CSplitCheckDlg>("CSplitCheckDlg", [&](CSplitCheckDlg& d) {
         d.list(1)->scrollToItem(d.list(1)->topLevelItem(119));
@@ -230,7 +293,7 @@ TEST_F(SplitCheckDlgTest, AcceptRewritesTheLinesItsRowsNameAlsoAboveNinetyNine) 
 }
 
 TEST_F(SplitCheckDlgTest, NoLinesSaysSoAndHelpShowsTheSplitChecksPage) {
-    put(796, order_header(' '));
+    put(796, split_test::order_header(' '));
     std::string help;
     driver.when<CHelpFileDlg>("CHelpFileDlg", [&](CHelpFileDlg& h) { help = h.file_name(); });
     int listed = -1;
