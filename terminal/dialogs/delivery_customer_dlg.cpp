@@ -195,9 +195,10 @@ std::string credit_and_sales_text(std::span<const std::uint8_t> b) {
 std::array<std::string, 2> sales_history_row(std::span<const std::uint8_t> b, int entry) {
     using namespace delivery_buffer;
     const std::size_t at = kHistory + static_cast<std::size_t>(entry) * kHistoryEntry;
-    const int day = delivery::u16(b, at);
-    const std::uint32_t cents = delivery::u32(b, at + 4);
-    return {delivery::format("%2.2d/%2.2d/%2.2d", day / 100, day % 100, int{delivery::u16(b, at + 2)}),
+    const int month_day = delivery::u16(b, at);
+    const std::uint32_t cents = delivery::u32(b, at + kHistoryAmount);
+    return {delivery::format("%2.2d/%2.2d/%2.2d", month_day / 100, month_day % 100,
+                             int{delivery::u16(b, at + kHistoryYear)}),
             delivery::format("%3d.%2.2d", static_cast<int>(cents / 100), static_cast<int>(cents % 100))};
 }
 
@@ -211,16 +212,14 @@ CDeliveryHistoryDlg::CDeliveryHistoryDlg(QWidget* parent)
     auto* block = new QVBoxLayout(group);
     auto* card = new QHBoxLayout;
     for (const auto& f : delivery::kFields) {
-        auto* e = new QLineEdit(this);
+        auto* e = new QLineEdit(group);
         set_control_id(e, f.id);
         e->setMaxLength(f.limit);
         e->setReadOnly(true);
         e->installEventFilter(this);
         if (f.id == kCardNumberId || f.id == kExpiryId || f.id == kZipId) {
-            e->setParent(group);
             card->addWidget(e, f.id == kCardNumberId ? 3 : 1);
         } else {
-            e->setParent(group);
             e->setMinimumWidth(delivery::kLineWidth);
             block->addWidget(e);
         }
