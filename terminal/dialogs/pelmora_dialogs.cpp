@@ -1,9 +1,13 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
+#include "platform/clock.h"
+#include "terminal/dialogs/delivery_customer_dlg.h"
 #include "terminal/dialogs/employee_edit_dlg.h"
+#include "terminal/dialogs/guest_entry_dlg.h"
 #include "terminal/dialogs/plu_maint_dlg.h"
 #include "terminal/dialogs/preset_mask_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
+#include "terminal/dialogs/split_check_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/keypad_dlg.h"
@@ -22,6 +26,31 @@ int PelmoraDialogs::run_transfer() {
     CTransferDlg dialog(window_.dialog_owner());
     const CKeypadDlg* keypad = window_.panels().keypad();
     dialog.OnInitDialog(keypad ? keypad->prompt_box() : nullptr);
+    run_modal(dialog);
+    return dialog.answer();
+}
+
+bool PelmoraDialogs::run_guest_entry(BridgeText& buffer) {
+    CGuestEntryDlg dialog(window_.dialog_owner());
+    dialog.OnInitDialog(guest_buffer::read_sent(buffer.bytes()));
+    if (run_modal(dialog) != kIdOk) return false;
+    guest_buffer::write_answer(buffer.bytes(), dialog.fields());
+    return true;
+}
+
+// The count is the check's number of lines; the dialog works on the engine's record tables.
+void PelmoraDialogs::run_split_checks(int mode, std::string_view text) {
+    CPelmoraDoc* doc = window_.document();
+    if (!doc) return;
+    CSplitCheckDlg dialog(window_.dialog_owner(), doc->tables());
+    dialog.OnInitDialog(mode, text);
+    run_modal(dialog);
+}
+
+// The customer's records travel as bytes in the buffer, not as text.
+int PelmoraDialogs::run_delivery_history(std::string_view, BridgeText& buffer, int count, int value) {
+    CDeliveryHistoryDlg dialog(window_.dialog_owner());
+    dialog.OnInitDialog(buffer.bytes(), count, value, platform::local_now());
     run_modal(dialog);
     return dialog.answer();
 }

@@ -13,6 +13,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
 
     bool run_report_date(ReportDateFields& fields, std::string_view title) override;
     int run_transfer() override;
+    bool run_guest_entry(BridgeText& buffer) override;
+    void run_split_checks(int mode, std::string_view text) override;
+    int run_delivery_history(std::string_view text, BridgeText& buffer, int count, int value) override;
     void run_employee_editor() override;
     void run_plu_maintenance(int value) override;
     void run_preset_editor() override;

@@ -19,7 +19,7 @@ constexpr std::size_t kSignOnListBytes = 200;
 constexpr int kOpenOrdersValue = 1;
 
 DispatchOutcome guest_entry(DispatchContext& c, PostedRequest& r) {
-    r.result = c.window.run_guest_entry_dialog() == 1 ? 1 : 0;
+    r.result = c.window.run_guest_entry_dialog(r.text) == 1 ? 1 : 0;
     return {};
 }
 

@@ -123,7 +123,8 @@ struct SignOnEntry {
 class DialogService {
   public:
     virtual ~DialogService() = default;
-    virtual int run_guest_entry_dialog() = 0;                                       // 1 on OK
+    // 1 on OK, the buffer then holding the guest's fields; Cancel leaves it.
+    virtual int run_guest_entry_dialog(BridgeText& buffer) = 0;
     // The record editors' fields in the dialog's declared order; true when ended with OK.
     virtual bool run_inventory_item_dialog(std::array<std::string, 14>& fields) = 0;
     virtual bool run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) = 0;

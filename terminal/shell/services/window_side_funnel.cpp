@@ -124,7 +124,11 @@ void WindowSideFunnel::set_main_window_title(std::string_view title) { call("set
 
 // ---- dialogs ----
 
-int WindowSideFunnel::run_guest_entry_dialog() { return answer("run_guest_entry_dialog"); }
+int WindowSideFunnel::run_guest_entry_dialog(BridgeText& buffer) {
+    SeamReply r = call("run_guest_entry_dialog");
+    if (r.result == 1) fill(buffer, r);
+    return r.result;
+}
 bool WindowSideFunnel::run_inventory_item_dialog(std::array<std::string, 14>& fields) {
     std::string joined;
     for (const auto& f : fields) joined += f + "|";

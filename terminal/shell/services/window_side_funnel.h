@@ -68,7 +68,7 @@ class WindowSideFunnel : public WindowSide {
     void show_copy_progress(int count) override;
     void set_main_window_title(std::string_view title) override;
 
-    int run_guest_entry_dialog() override;
+    int run_guest_entry_dialog(BridgeText& buffer) override;
     bool run_inventory_item_dialog(std::array<std::string, 14>& fields) override;
     bool run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) override;
     void run_date_time_dialog(BridgeText& buffer) override;

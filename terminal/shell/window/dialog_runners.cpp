@@ -49,6 +49,10 @@ void QtWindowSide::run_date_time_dialog(BridgeText& buffer) {
     buffer.put(answer->data(), answer->size());
 }
 
+int QtWindowSide::run_guest_entry_dialog(BridgeText& buffer) {
+    return dialogs_->run_guest_entry(buffer) ? 1 : 0;
+}
+
 void QtWindowSide::run_age_verify_dialog() {
     dialogs_->run_age_verify();
 }

@@ -112,6 +112,7 @@ class QtWindowSide : public UnavailableWindowSide {
     // is on, the grid's touches go to the running editor, not to the engine.
     std::function<void(bool)> preset_grid_edit_mode;
 
+    int run_guest_entry_dialog(BridgeText& buffer) override;
     void run_date_time_dialog(BridgeText& buffer) override;
     void run_table_map_modal() override;
     int run_transfer_dialog() override;

@@ -34,6 +34,9 @@ class TerminalDialogs {
     // them.
     virtual bool run_report_date(ReportDateFields& fields, std::string_view title) = 0;
     virtual bool run_age_verify() = 0;  // CAgeVerifyDlg (form 340)
+    // CGuestEntryDlg (form 198) over the guest buffer: true on OK, the buffer then holding its
+    // fields; on Cancel the buffer stays as it was.
+    virtual bool run_guest_entry(BridgeText& buffer) = 0;
     // CGiftCardDlg, CDebitCardDlg, CCreditCardDlg, CCheckVerifyDlg (forms 454, 456, 459, 460) for
     // requests 544 to 547, with the buffer's text as their request; the buffer for their record.
     virtual bool run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) = 0;
@@ -64,6 +67,7 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
 
     bool run_report_date(ReportDateFields&, std::string_view) override { return not_built("CReportDateDlg"); }
     bool run_age_verify() override { return not_built("CAgeVerifyDlg"); }
+    bool run_guest_entry(BridgeText&) override { return not_built("CGuestEntryDlg"); }
     bool run_card_dialog(RequestCode, std::string_view, BridgeText&) override {
         return not_built("card dialog");
     }

@@ -48,6 +48,7 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
         return on_report_date ? on_report_date(fields) : false;
     }
     bool run_age_verify() override { return note("age_verify", ok); }
+    bool run_guest_entry(BridgeText&) override { return note("guest_entry", ok); }
     bool run_card_dialog(RequestCode code, std::string_view request, BridgeText&) override {
         calls.push_back("card_dialog " + std::to_string(code) + " " + std::string(request));
         return ok;
