@@ -14,6 +14,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     bool run_report_date(ReportDateFields& fields, std::string_view title) override;
     int run_transfer() override;
     void run_employee_editor() override;
+    void run_closed_orders(BridgeText& buffer) override;
+    void run_drive_up_orders(int count, BridgeText& buffer) override;
+    void run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) override;
 
   private:
     QtWindowSide& window_;
