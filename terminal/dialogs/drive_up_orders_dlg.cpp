@@ -34,12 +34,22 @@ constexpr std::size_t kTableChars = 3;
 constexpr std::size_t kNameChars = 12;
 constexpr std::size_t kOrderAt = 13;
 constexpr std::size_t kOrderChars = 6;
+constexpr int kTextPixels = 11;
+constexpr int kListWidth = 224;
 
 void paint(QWidget* w, ColourRef face) {
     QPalette p = w->palette();
     p.setColor(QPalette::Window, qcolour(face));
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+// The orders' texts and the bump list in a fixed font small enough for a header line of 40
+// characters in each of two slots side by side.
+QFont text_font() {
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPixelSize(kTextPixels);
+    return f;
 }
 
 CBtnEnh* make_button(QWidget* parent, int id, const char* caption) {
@@ -91,11 +101,12 @@ CDriveUpOrdersDlg::CDriveUpOrdersDlg(QWidget* parent, BridgeText& buffer, DriveU
         set_control_id(edit, kSlotEditIds[static_cast<std::size_t>(n)]);
         edit->setReadOnly(true);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
-        edit->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        edit->setFont(text_font());
         edits_[static_cast<std::size_t>(n)] = edit;
         CBtnEnh* b =
             make_button(this, kSlotButtonIds[static_cast<std::size_t>(n)], bump_caption(n + 1).c_str());
-        b->setMinimumHeight(44);
+        b->setMinimumHeight(40);
+        b->setMaximumHeight(40);
         b->on_click = [this, n] { OnBump(n + 1); };
         auto* slot = new QVBoxLayout;
         slot->addWidget(edit, 1);
@@ -109,20 +120,25 @@ CDriveUpOrdersDlg::CDriveUpOrdersDlg(QWidget* parent, BridgeText& buffer, DriveU
     list_ = new CReportListCtrl(this);
     set_control_id(list_, kListId);
     list_->setRootIsDecorated(false);
-    list_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    list_->setFont(text_font());
+    list_->setFixedWidth(kListWidth);
     CBtnEnh* toggle = make_button(this, kBumpListId, "BUMP List");
     toggle->on_click = [this] { OnBumpListToggle(); };
     CBtnEnh* clear = make_button(this, kClearId, "Clear");
     clear->on_click = [this] { OnClear(); };
+    toggle->setFixedWidth(kListWidth);
+    clear->setFixedWidth(kListWidth);
     auto* right = new QVBoxLayout;
     right->addWidget(list_, 1);
     right->addWidget(toggle);
     right->addWidget(clear);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addLayout(left, 3);
-    layout->addLayout(right, 1);
-    resize(790, 560);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
+    layout->addLayout(left, 1);
+    layout->addLayout(right);
+    resize(796, 580);
 
     timer_.setSingleShot(false);
     connect(&timer_, &QTimer::timeout, this, [this] { OnTimer(); });
