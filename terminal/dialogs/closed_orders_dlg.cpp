@@ -163,8 +163,14 @@ void CClosedOrdersDlg::TakeSelectedOrder() {
     ShowOrder();
 }
 
+// The stepped-to row is the one selected, also after a touch selected another.
+void CClosedOrdersDlg::select_row(int row) {
+    list_->clearSelection();
+    if (row < rows_) list_->SelectItem(row);
+}
+
 void CClosedOrdersDlg::OnDown() {
-    if (position_ < rows_) list_->SelectItem(position_);
+    select_row(position_);
     take_row(position_);
     ++position_;
     if (position_ > rows_) position_ = 0;
@@ -174,7 +180,7 @@ void CClosedOrdersDlg::OnDown() {
 void CClosedOrdersDlg::OnUp() {
     --position_;
     if (position_ < 0 || position_ > rows_) position_ = 0;
-    if (position_ < rows_) list_->SelectItem(position_);
+    select_row(position_);
     take_row(position_);
     ShowOrder();
 }

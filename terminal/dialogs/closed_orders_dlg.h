@@ -60,6 +60,7 @@ class CClosedOrdersDlg : public FormDialog {
     void ShowOrder();
     void Answer(const char* code);
     void take_row(int row);
+    void select_row(int row);
 
     BridgeText& buffer_;
     std::string current_;

@@ -66,9 +66,10 @@ class ClosedOrdersDlgTest : public ::testing::Test, protected testing::QtApplica
         d->show();
         return d;
     }
+    // A touch on the row: the list selects it and says it was clicked.
     static void click_row(CClosedOrdersDlg& d, int row) {
-        d.list()->SelectItem(row);
-        emit d.list()->itemClicked(d.list()->topLevelItem(row), 0);
+        const QRect at = d.list()->visualItemRect(d.list()->topLevelItem(row));
+        testing::click(d.list()->viewport(), at.center());
     }
     static void touch(CClosedOrdersDlg& d, int id) { testing::click(d.button(id)); }
     std::string answer() const {
@@ -223,11 +224,21 @@ TEST_F(ClosedOrdersDlgTest, TheAnswerIsTheChosenFileAndTheButtonsCode) {
         {"selected, use", kThree,
          [](CClosedOrdersDlg& d) {
              click_row(d, 0);
-             d.list()->SelectItem(2);
+             d.list()->setCurrentItem(d.list()->topLevelItem(2));
              touch(d, 1299);
              touch(d, 1305);
          },
          "ORD40009.ord02", 2},
+        {"down, down, touch, up, use", kThree,
+         [](CClosedOrdersDlg& d) {
+             touch(d, 1296);
+             touch(d, 1296);
+             click_row(d, 0);
+             touch(d, 1295);
+             touch(d, 1299);
+             touch(d, 1305);
+         },
+         "ORD40008.ord02", 2},
         {"down, re-open", kThree,
          [](CClosedOrdersDlg& d) {
              touch(d, 1296);
