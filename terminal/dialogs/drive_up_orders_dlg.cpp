@@ -36,6 +36,7 @@ constexpr std::size_t kOrderAt = 13;
 constexpr std::size_t kOrderChars = 6;
 constexpr int kTextPixels = 11;
 constexpr int kListWidth = 224;
+constexpr int kWidenBy = 10;
 
 void paint(QWidget* w, ColourRef face) {
     QPalette p = w->palette();
@@ -224,9 +225,12 @@ std::string CDriveUpOrdersDlg::entry(int n) const {
 
 void CDriveUpOrdersDlg::FillList() {
     list_->clear();
-    for (int n = 1; n <= kBumpEntries; ++n) list_->SetItem(n - 1, 0, entry(n));
-    const int width = list_->fontMetrics().horizontalAdvance(QString(kEntryBytes, u'W')) + 10;
-    if (list_->columnWidth(0) < width) list_->setColumnWidth(0, width);
+    for (int n = 1; n <= kBumpEntries; ++n) {
+        const std::string text = entry(n);
+        list_->SetItem(n - 1, 0, text);
+        const int width = list_->fontMetrics().horizontalAdvance(screen_text(text)) + drive_up::kWidenBy;
+        if (list_->columnWidth(0) < width) list_->setColumnWidth(0, width);
+    }
 }
 
 void CDriveUpOrdersDlg::RebuildSlot(int slot) {
