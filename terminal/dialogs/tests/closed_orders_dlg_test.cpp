@@ -245,6 +245,13 @@ TEST_F(ClosedOrdersDlgTest, TheAnswerIsTheChosenFileAndTheButtonsCode) {
              touch(d, 1305);
          },
          "ORD40007.ord02", 2},
+        // Stepping shows an order but does not choose it.
+        {"down, exit", kThree,
+         [](CClosedOrdersDlg& d) {
+             touch(d, 1296);
+             touch(d, 1156);
+         },
+         "", 2},
         {"empty, display", {}, [](CClosedOrdersDlg& d) { touch(d, 1304); }, "01", 2},
         {"past the end, display", kThree,
          [](CClosedOrdersDlg& d) {

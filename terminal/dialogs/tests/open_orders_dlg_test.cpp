@@ -180,6 +180,22 @@ TEST_F(OpenOrdersDlgTest, WithoutANamesFileTheRequestsNamesShowAndTheFileIsMade)
     EXPECT_EQ(site.read("C/Report/Srvr  12.Opn"), "000777        \r\n" + kEnd);
 }
 
+TEST_F(OpenOrdersDlgTest, AtMostAHundredOrdersAreListedAndKeptInTheNamesFile) {
+    std::string lines;
+    for (int n = 1; n <= 101; ++n) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%06d MARIA  0101 0005               12\r\n", n);
+        lines += line;
+    }
+    set_report(68, lines);
+    auto d = open();
+    EXPECT_EQ(d->list()->count(), 100);
+    EXPECT_EQ(d->list()->text(99, 0), "000100");
+    const std::string names = site.read("C/Report/Srvr1001.Opn");
+    ASSERT_EQ(names.size(), 1616u);
+    EXPECT_EQ(names.substr(99 * 16), "000100        \r\n" + kEnd);
+}
+
 }  // namespace open_orders_test
 }  // namespace
 }  // namespace pos::shell
