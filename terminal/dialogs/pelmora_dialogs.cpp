@@ -1,9 +1,12 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
 #include "platform/clock.h"
+#include "terminal/dialogs/closed_orders_dlg.h"
 #include "terminal/dialogs/delivery_customer_dlg.h"
+#include "terminal/dialogs/drive_up_orders_dlg.h"
 #include "terminal/dialogs/employee_edit_dlg.h"
 #include "terminal/dialogs/guest_entry_dlg.h"
+#include "terminal/dialogs/open_orders_dlg.h"
 #include "terminal/dialogs/plu_maint_dlg.h"
 #include "terminal/dialogs/preset_mask_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
@@ -104,6 +107,40 @@ void PelmoraDialogs::run_preset_editor() {
 
 void PelmoraDialogs::edit_preset_button(int row, int column) {
     if (preset_editor_) preset_editor_->EditPresetButton(row, column);
+}
+
+void PelmoraDialogs::run_closed_orders(BridgeText& buffer) {
+    CClosedOrdersDlg dialog(window_.dialog_owner(), buffer);
+    CPelmoraDoc* doc = window_.document();
+    dialog.OnInitDialog(doc ? order_log_names(doc->files().order_log()) : std::vector<std::string>());
+    run_modal(dialog);
+}
+
+void PelmoraDialogs::run_drive_up_orders(int count, BridgeText& buffer) {
+    DriveUpSite site;
+    if (CPelmoraDoc* doc = window_.document()) {
+        site.report = {doc->main_link(), doc->files().on_server_pc()};
+        site.bump_list = &doc->files().order_log().recent_orders();
+        if (doc->feed_link()) {
+            site.send_to_host = [doc](const std::string& record) {
+                if (FeedLink* feed = doc->feed_link()) feed->SendString(record.c_str());
+            };
+        }
+    }
+    CDriveUpOrdersDlg dialog(window_.dialog_owner(), buffer, std::move(site));
+    dialog.OnInitDialog(count);
+    run_modal(dialog);
+}
+
+void PelmoraDialogs::run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) {
+    OpenOrdersSite site;
+    if (CPelmoraDoc* doc = window_.document()) {
+        site.report = {doc->main_link(), doc->files().on_server_pc()};
+        site.server_name = doc->server_name();
+    }
+    COpenOrdersDlg dialog(window_.dialog_owner(), buffer, std::move(site));
+    dialog.OnInitDialog(text, count, value);
+    run_modal(dialog);
 }
 
 }  // namespace pos::shell

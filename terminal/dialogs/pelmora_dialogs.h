@@ -20,6 +20,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     void run_plu_maintenance(int value) override;
     void run_preset_editor() override;
     void edit_preset_button(int row, int column) override;
+    void run_closed_orders(BridgeText& buffer) override;
+    void run_drive_up_orders(int count, BridgeText& buffer) override;
+    void run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) override;
 
   private:
     QtWindowSide& window_;

@@ -142,12 +142,15 @@ DispatchOutcome closed_orders(DispatchContext& c, PostedRequest& r) {
 }
 
 DispatchOutcome drive_up_orders(DispatchContext& c, PostedRequest& r) {
-    r.result = static_cast<std::uint16_t>(c.window.run_drive_up_orders_dialog(r.count));
+    // Only a chosen order writes the answer: Clear, OK and Cancel leave the buffer empty rather
+    // than the engine's last text, which it would take as a table number.
+    r.text.put("", 0);
+    r.result = static_cast<std::uint16_t>(c.window.run_drive_up_orders_dialog(r.text, r.count));
     return {};
 }
 
 DispatchOutcome open_orders(DispatchContext& c, PostedRequest& r) {
-    r.result = static_cast<std::uint16_t>(c.window.run_open_orders_dialog(r.count, buffer_text(r.text), kOpenOrdersValue));
+    r.result = static_cast<std::uint16_t>(c.window.run_open_orders_dialog(r.text, r.count, kOpenOrdersValue));
     return {};
 }
 

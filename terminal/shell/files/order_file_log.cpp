@@ -26,7 +26,25 @@ std::string order_file_name(const std::uint8_t* closing) {
     return name + ".ord";
 }
 
+constexpr std::size_t kLineKind = 8;
+constexpr std::size_t kCheckMark = 44;
+constexpr std::size_t kCardNumber = 45;
+constexpr std::size_t kCardNumberChars = 16;
+constexpr std::size_t kLineType = 79;
+constexpr std::size_t kKeptDigits = 4;
+
 }  // namespace
+
+void mask_card_number(std::uint8_t* line, std::size_t size) {
+    if (size <= kLineType || line[kLineKind] != '1' || line[kCheckMark] == 'C') return;
+    if (line[kLineType] != '6' && line[kLineType] != '4') return;
+    std::uint8_t* number = line + kCardNumber;
+    std::size_t end = kCardNumberChars;
+    while (end > 0 && (number[end - 1] == ' ' || number[end - 1] == 0)) --end;
+    for (std::size_t i = 0; i + kKeptDigits < end; ++i) {
+        if (number[i] != ' ') number[i] = 'x';
+    }
+}
 
 std::string COrderLog::path_of(const std::string& name) const {
     return std::string(kOrderFileFolder) + "\\" + name;
@@ -82,8 +100,9 @@ void COrderLog::WriteOrderFile(int n) {
     }
     record_recent(name, data.data());
     for (int k = 1; k <= n; ++k) {
-        access_record_table(tables_, kTableRead, k, kCheckLineTable,
-                            data.data() + kRecordBytes * static_cast<std::size_t>(k));
+        std::uint8_t* line = data.data() + kRecordBytes * static_cast<std::size_t>(k);
+        access_record_table(tables_, kTableRead, k, kCheckLineTable, line);
+        mask_card_number(line, kRecordBytes);
     }
     const auto path = resolved(path_of(name));
     if (path.empty() || !platform::write_file_atomic(env_.fs, path, data.data(), data.size())) {

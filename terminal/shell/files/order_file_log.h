@@ -3,7 +3,8 @@
 // lines, 128 bytes each), with the list of their names and a small table of recent orders that the
 // drive-up and bump dialog reads. Files a day old go at start-up, and the list keeps the latest
 // 100 names; a file is deleted only when its name is no longer in the list (an order written
-// twice is listed twice).
+// twice is listed twice). Card numbers are written masked to their last four digits: only the
+// order list dialogs read the files.
 #pragma once
 
 #include <array>
@@ -18,6 +19,12 @@
 namespace pos::shell {
 
 inline constexpr char kOrderFileFolder[] = "C:\\POS";
+
+// A card tender line of an order ('1' at byte 8, line type '6' card or '4' debit at byte 79, not
+// a check tender: 'C' at byte 44) keeps only the last four characters of its card number (the
+// 16 characters from byte 45), the ones before them 'x'. Other lines, and a line already masked,
+// stay as they are.
+void mask_card_number(std::uint8_t* line, std::size_t size);
 
 class COrderLog {
   public:

@@ -144,8 +144,10 @@ class DialogService {
     // before the dialog opened: the dialog starts with them in its code field.
     virtual std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) = 0;
     virtual void run_closed_orders_dialog(BridgeText& buffer) = 0;
-    virtual int run_drive_up_orders_dialog(int count) = 0;
-    virtual int run_open_orders_dialog(int count, std::string_view text, int value) = 0;
+    // The buffer receives the chosen table number (drive-up) or order number (open orders); the
+    // open orders' request text is what the buffer holds when the dialog opens.
+    virtual int run_drive_up_orders_dialog(BridgeText& buffer, int count) = 0;
+    virtual int run_open_orders_dialog(BridgeText& buffer, int count, int value) = 0;
     // Gift, debit, credit card and check verification (544 to 547) on the buffer record.
     virtual int run_card_dialog(RequestCode code, BridgeText& buffer) = 0;
     // "Reconnect?": 6 Retry, 7 Exit Program; anything else (Escape, closed) counts as Retry.

@@ -172,9 +172,17 @@ std::string WindowSideFunnel::run_sign_on_dialog(std::span<const SignOnEntry> en
     return r.answered && r.text ? *r.text : std::string();
 }
 void WindowSideFunnel::run_closed_orders_dialog(BridgeText& buffer) { fill(buffer, call("run_closed_orders_dialog")); }
-int WindowSideFunnel::run_drive_up_orders_dialog(int count) { return answer("run_drive_up_orders_dialog", {count}); }
-int WindowSideFunnel::run_open_orders_dialog(int count, std::string_view text, int value) {
-    return answer("run_open_orders_dialog", {count, value}, text);
+int WindowSideFunnel::run_drive_up_orders_dialog(BridgeText& buffer, int count) {
+    SeamReply r = call("run_drive_up_orders_dialog", {count});
+    fill(buffer, r);
+    return r.result;
+}
+int WindowSideFunnel::run_open_orders_dialog(BridgeText& buffer, int count, int value) {
+    const auto bytes = buffer.bytes();
+    const std::string_view text(reinterpret_cast<const char*>(bytes.data()), buffer.text_length());
+    SeamReply r = call("run_open_orders_dialog", {count, value}, text);
+    fill(buffer, r);
+    return r.result;
 }
 int WindowSideFunnel::run_card_dialog(RequestCode code, BridgeText& buffer) {
     SeamReply r = call("run_card_dialog", {code});

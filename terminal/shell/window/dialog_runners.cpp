@@ -78,8 +78,8 @@ void QtWindowSide::run_closed_orders_dialog(BridgeText& buffer) {
     dialogs_->run_closed_orders(buffer);
 }
 
-int QtWindowSide::run_drive_up_orders_dialog(int count) {
-    dialogs_->run_drive_up_orders(count);
+int QtWindowSide::run_drive_up_orders_dialog(BridgeText& buffer, int count) {
+    dialogs_->run_drive_up_orders(count, buffer);
     return 1;
 }
 
@@ -87,8 +87,9 @@ void QtWindowSide::run_split_checks_dialog(int mode, std::string_view text) {
     dialogs_->run_split_checks(mode, text);
 }
 
-int QtWindowSide::run_open_orders_dialog(int count, std::string_view text, int value) {
-    dialogs_->run_open_orders(text, count, value);
+int QtWindowSide::run_open_orders_dialog(BridgeText& buffer, int count, int value) {
+    const std::string text(text_of(buffer));
+    dialogs_->run_open_orders(text, count, value, buffer);
     return 1;
 }
 

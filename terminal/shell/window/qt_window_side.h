@@ -126,8 +126,8 @@ class QtWindowSide : public UnavailableWindowSide {
     void run_age_verify_dialog() override;
     std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) override;
     void run_closed_orders_dialog(BridgeText& buffer) override;
-    int run_drive_up_orders_dialog(int count) override;
-    int run_open_orders_dialog(int count, std::string_view text, int value) override;
+    int run_drive_up_orders_dialog(BridgeText& buffer, int count) override;
+    int run_open_orders_dialog(BridgeText& buffer, int count, int value) override;
     int run_card_dialog(RequestCode code, BridgeText& buffer) override;
     int run_reconnect_dialog() override;
     void html_help(std::string_view file, HelpCommand command) override;

@@ -44,9 +44,11 @@ class TerminalDialogs {
     virtual bool has_card_dialogs() const { return true; }
     virtual void run_table_map() = 0;                                    // CTableMapDlg (form 242), modal
     virtual void run_closed_orders(BridgeText& buffer) = 0;              // CClosedOrdersDlg (form 359)
-    virtual void run_drive_up_orders(int count) = 0;                     // CDriveUpOrdersDlg (form 364)
+    // CDriveUpOrdersDlg (form 364): the buffer receives the touched order's table number.
+    virtual void run_drive_up_orders(int count, BridgeText& buffer) = 0;
     virtual void run_split_checks(int mode, std::string_view text) = 0;  // CSplitCheckDlg (421)
-    virtual void run_open_orders(std::string_view text, int count, int value) = 0;  // COpenOrdersDlg (366)
+    // COpenOrdersDlg (form 366): the buffer receives the chosen order's number.
+    virtual void run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) = 0;
     virtual bool run_fuel_select(int count) = 0;  // CFuelSelectDlg (form 448)
     virtual int run_card_help() = 0;              // CCardHelpDlg (form 387): its answer
     // CDeliveryHistoryDlg (form 395): its answer; the buffer receives its text answer.
@@ -74,9 +76,9 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     bool has_card_dialogs() const override { return false; }
     void run_table_map() override { not_built("CTableMapDlg"); }
     void run_closed_orders(BridgeText&) override { not_built("CClosedOrdersDlg"); }
-    void run_drive_up_orders(int) override { not_built("CDriveUpOrdersDlg"); }
+    void run_drive_up_orders(int, BridgeText&) override { not_built("CDriveUpOrdersDlg"); }
     void run_split_checks(int, std::string_view) override { not_built("CSplitCheckDlg"); }
-    void run_open_orders(std::string_view, int, int) override { not_built("COpenOrdersDlg"); }
+    void run_open_orders(std::string_view, int, int, BridgeText&) override { not_built("COpenOrdersDlg"); }
     bool run_fuel_select(int) override { return not_built("CFuelSelectDlg"); }
     int run_card_help() override { return not_built("CCardHelpDlg"); }
     int run_delivery_history(std::string_view, BridgeText&, int, int) override {

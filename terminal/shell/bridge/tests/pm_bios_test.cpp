@@ -48,6 +48,7 @@ TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
         bool posted;
         std::int64_t wait;  // ms; kOperator for a wait without end
     };
+    // clang-format off
     const std::vector<Row> rows = {
         {0, 0, false, 0},          {1, 6, true, 10000},       {7, 8, true, kOperator},   {9, 9, true, 10000},
         {10, 10, true, 500},       {11, 11, true, 3000},      {12, 39, true, 10000},     {40, 47, true, kOperator},
@@ -62,10 +63,12 @@ TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
         {500, 506, true, kOperator}, {507, 507, true, 10000}, {508, 508, true, kOperator}, {509, 509, true, 10000},
         {510, 510, true, kOperator}, {511, 512, true, 10000}, {513, 513, true, kOperator}, {514, 519, true, 10000},
         {520, 520, true, kOperator}, {521, 528, true, 10000}, {529, 529, false, 0},      {530, 530, true, kOperator},
-        {531, 533, true, 10000},   {534, 534, false, 0},      {535, 537, true, 10000},   {538, 539, false, 0},
+        {531, 533, true, 10000},   {534, 534, false, 0},      {535, 536, true, kOperator}, {537, 537, true, 10000},
+        {538, 539, false, 0},
         {540, 541, true, kOperator}, {542, 542, true, 10000}, {543, 548, true, kOperator}, {549, 549, false, 0},
         {550, 550, true, kOperator}, {551, 700, false, 0},
     };
+    // clang-format on
     int checked = 0;
     for (const auto& row : rows) {
         for (int code = row.first; code <= row.last; ++code, ++checked) {

@@ -479,6 +479,25 @@ TEST_F(DispatcherTest, SwipePanelAndFuelPanelAnswersComeBackInTheBuffer) {
     EXPECT_EQ(text_of(r), "P03AUTH");
 }
 
+// The drive-up dialog starts from an empty buffer: closed without a choice it leaves no text
+// that the engine would take for a table number. The open orders dialog is given the engine's
+// list of the server's orders, which stays when it closes without a choice.
+TEST_F(DispatcherTest, TheOrderListDialogsAnswerInTheBuffer) {
+    PostedRequest r = run(REQ_DRIVE_UP_ORDERS_DIALOG, 1000, 0, "001234JONES");
+    EXPECT_EQ(text_of(r), "");
+    window.answer("run_drive_up_orders_dialog", 1, std::string("105"));
+    r = run(REQ_DRIVE_UP_ORDERS_DIALOG, 1000, 0, "001234JONES");
+    EXPECT_EQ(text_of(r), "105");
+    window.answer("run_open_orders_dialog", 1);
+    r = run(REQ_OPEN_ORDERS_DIALOG, 1001, 0, "001234JONES   ");
+    ASSERT_NE(window.last("run_open_orders_dialog"), nullptr);
+    EXPECT_EQ(window.last("run_open_orders_dialog")->text, "001234JONES   ");
+    EXPECT_EQ(text_of(r), "001234JONES   ");
+    window.answer("run_open_orders_dialog", 1, std::string("001234"));
+    r = run(REQ_OPEN_ORDERS_DIALOG, 1001, 0, "001234JONES   ");
+    EXPECT_EQ(text_of(r), "001234");
+}
+
 TEST_F(DispatcherTest, SignOnEntriesGoToTheDialogAndItsAnswerComesBack) {
     std::vector<std::uint8_t> list(200, 0);
     std::memcpy(list.data(), "0042SMITH JOHN  ", 16);

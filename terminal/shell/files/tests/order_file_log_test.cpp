@@ -90,6 +90,50 @@ TEST_F(OrderLogTest, AnOrderFileHoldsTheClosingRecordThenItsLines) {
     EXPECT_EQ(recent_slot(1), std::string(20, ' '));
 }
 
+// A check line of 128 characters: '1' at column 9, the text from column 37, the line type at
+// column 80.
+std::vector<std::uint8_t> check_line(const std::string& from_37, char type) {
+    std::string l(128, ' ');
+    l[8] = '1';
+    l.replace(36, from_37.size(), from_37);
+    l[79] = type;
+    return std::vector<std::uint8_t>(l.begin(), l.end());
+}
+
+std::string text_of(const std::vector<std::uint8_t>& r) {
+    return std::string(r.begin(), r.end());
+}
+
+TEST_F(OrderLogTest, CardNumbersAreWrittenWithTheirLastFourDigitsOnly) {
+    struct Case {
+        std::string line;  // columns 37 on
+        char type;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"VISA     4111111111111111   16.05   16.05", '6', "VISA     xxxxxxxxxxxx1111   16.05   16.05"},
+        {"DEBIT    5500000000000004    9.00    9.00", '4', "DEBIT    xxxxxxxxxxxx0004    9.00    9.00"},
+        {"AMEX     378282246310005     4.00    4.00", '6', "AMEX     xxxxxxxxxxx0005     4.00    4.00"},
+        // A check tender ('C' at column 45) and an item line keep their text.
+        {"CHECK   C000123456789       5.00    5.00", '6', "CHECK   C000123456789       5.00    5.00"},
+        {"BURGER   1234567890123456    1.00    8.95", ' ', "BURGER   1234567890123456    1.00    8.95"},
+    };
+    std::vector<std::vector<std::uint8_t>> lines;
+    for (const Case& c : cases) lines.push_back(check_line(c.line, c.type));
+    put_order(lines, closing('K', "0043", "001235"));
+    log.WriteOrderFile(static_cast<int>(std::size(cases)));
+    const std::string file = site.read("C/POS/ORDK0043.ord");
+    ASSERT_EQ(file.size(), 128u * (std::size(cases) + 1));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        std::vector<std::uint8_t> expected = check_line(cases[i].written, cases[i].type);
+        EXPECT_EQ(file.substr(128 * (i + 1), 128), text_of(expected)) << cases[i].line;
+    }
+    // The engine's own lines stay as they were.
+    std::vector<std::uint8_t> kept(128);
+    access_record_table(tables, kTableRead, 1, 6, kept.data());
+    EXPECT_EQ(text_of(kept), text_of(check_line(cases[0].line, '6')));
+}
+
 TEST_F(OrderLogTest, AnOrderWrittenTwiceReplacesItsFileAndIsListedTwiceSoItsFileOutlivesTheFirstName) {
     put_order({line('a')}, closing('K', "0042", "001234"));
     log.WriteOrderFile(1);

@@ -55,13 +55,13 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
     }
     void run_table_map() override { calls.push_back("table_map"); }
     void run_closed_orders(BridgeText&) override { calls.push_back("closed_orders"); }
-    void run_drive_up_orders(int count) override {
+    void run_drive_up_orders(int count, BridgeText&) override {
         calls.push_back("drive_up_orders " + std::to_string(count));
     }
     void run_split_checks(int mode, std::string_view text) override {
         calls.push_back("split_checks " + std::to_string(mode) + " " + std::string(text));
     }
-    void run_open_orders(std::string_view text, int count, int value) override {
+    void run_open_orders(std::string_view text, int count, int value, BridgeText&) override {
         calls.push_back("open_orders " + std::string(text) + " " + std::to_string(count) + " " +
                         std::to_string(value));
     }
