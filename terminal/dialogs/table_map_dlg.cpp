@@ -40,6 +40,7 @@ constexpr int kListWidth = 64;
 constexpr int kHeadingRoom = 15;
 constexpr int kCellRoom = 10;
 constexpr char kNotFound[] = "Status file not found";
+constexpr char kCaption[] = "Table Map";
 
 struct Button {
     int id;
@@ -241,13 +242,13 @@ void CTable::mouseMoveEvent(QMouseEvent* e) {
 // ---- CTableMapDlg ----
 
 CTableMapDlg::CTableMapDlg(TableMapHost host)
-    : FormDialog(nullptr, kFormId, "CTableMapDlg", ""), host_(std::move(host)) {
+    : FormDialog(nullptr, kFormId, "CTableMapDlg", table_map::kCaption), host_(std::move(host)) {
     setWindowFlag(Qt::FramelessWindowHint);
     build_form();
 }
 
 CTableMapDlg::CTableMapDlg(QWidget* parent, TableMapHost host)
-    : FormDialog(parent, kFormId, "CTableMapDlg", ""), host_(std::move(host)) {
+    : FormDialog(parent, kFormId, "CTableMapDlg", table_map::kCaption), host_(std::move(host)) {
     build_form();
 }
 
@@ -522,6 +523,8 @@ void CTableMapDlg::fill_status_list(int mode) {
     const int now = local.tm_hour * 60 + local.tm_min;
     const QFontMetrics fm(status_->font());
     for (const std::string& line : lines) {
+        // The file server opens and ends the report with a blank line: no table's.
+        if (line.find_first_not_of(' ') == std::string::npos) continue;
         if (mode == 2 && !table_still_open(line)) continue;
         const std::array<std::string, 11> row = table_status_row(line, now);
         const int item = status_->count();

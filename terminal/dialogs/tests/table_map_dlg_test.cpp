@@ -353,13 +353,16 @@ TEST_F(TableMapTest, StatusAndServerGoToTheFirstTableOfTheNumberOnEachPage) {
 TEST_F(TableMapTest, StatusAllListsEveryLineStatusOpenTheOpenOnesAndTheTablesTakeTheirColours) {
     auto d = open();
     // As fetched when the map was made.
+    // The file server's report begins and ends with a blank line.
     write_report({
+        std::string(40, ' '),
         report_line("1", '1', "04", "JONES", "0900", "0000", "0905", "0950", "0012"),
         report_line("2", '1', "02", "SMITH", "0859", "0000", "0000", "0000", "0000"),
         report_line("3", '1', "00", "BROWN", "0759", "0000", "0800", "0930", "0003"),
         report_line("4", '2', "03", "JONES", "0800", "0930", "0805", "0925", "0020"),
         report_line("101", '1', "01", "GREEN", "0930", "0000", "0930", "0930", "0001"),
         report_line("0", '0', "00", "", "0000", "0000", "0000", "0000", "0000"),
+        "",
     });
     d->SetTableStatus(4, 3);
     testing::click(d->button(1253));  // Status ALL
