@@ -36,7 +36,7 @@ constexpr ColourRef kButtonFace = 0xC0C0C0;
 constexpr std::uint16_t kFunctionService = 12;
 constexpr int kServiceReplyLimit = 40;
 constexpr int kBarHeight = 56;
-constexpr int kListWidth = 64;
+constexpr int kListWidth = 96;
 constexpr int kHeadingRoom = 15;
 constexpr int kCellRoom = 10;
 constexpr char kNotFound[] = "Status file not found";
@@ -283,6 +283,7 @@ void CTableMapDlg::build_form() {
 
     numbers_ = new QListWidget(this);
     set_control_id(numbers_, kNumberListId);
+    numbers_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     numbers_->hide();
     connect(numbers_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { OnNumberChosen(numbers_->row(item)); });
@@ -620,7 +621,8 @@ void CTableMapDlg::resizeEvent(QResizeEvent* e) {
     // it, the status list over the rest.
     const int w = width();
     const int h = height();
-    const int count = static_cast<int>(std::size(kButtons)) + 1;
+    // The edit box takes two cells: its caption does not wrap.
+    const int count = static_cast<int>(std::size(kButtons)) + 2;
     const int cell = w / count;
     int x = 0;
     for (const auto& b : kButtons) {
