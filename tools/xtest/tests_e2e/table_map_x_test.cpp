@@ -6,8 +6,9 @@
 // colours; touching table 7 opens table 7's order, whose page has the split checks' and previous
 // day's orders' keys. The file server runs at 23:20 (POS_FAKE_TIME), so the tables it stamps as
 // opened are open past midnight: "Status ALL" and "Status OPEN" list them from its table report,
-// and with the terminal's clock pinned 60, 61 and 121 minutes after a table's opening that table
-// is green, yellow and red, every table coloured by its minutes open wrapped at midnight.
+// table 3 paid and closed; with the terminal's clock pinned 60, 61 and 121 minutes after a table's
+// opening that table is green, yellow and red, every table coloured by its minutes open wrapped at
+// midnight, the closed one white.
 // Pictures of the screen are kept as pelmora_x_table_map_*.png.
 #include <gtest/gtest.h>
 
@@ -229,6 +230,24 @@ class TableMapOnX : public PelmoraOnDemoSite {
         return ring_items(*driver, s) && send_order(*driver, s);
     }
 
+    // The table of the position touched on the map: its order opens; an item rung and the order
+    // paid in cash (TOTAL, CASH: the balance), which closes it.
+    bool open_and_pay(const TouchMap& shown, int position, const std::string& order) {
+        const MapTarget* table = table_key(shown, position);
+        if (!table || !driver->touch(*table)) return false;
+        const auto opened = driver->wait_for([&](const TouchMap& m) {
+            return !m.shows_window(kMap) && field_shows(m, "Item Entry") && m.key("CLASSIC") != nullptr &&
+                   field_caption(m, top_view::kLine2).find(order) != std::string::npos;
+        });
+        const SaleScript s{"1001", order, {"CLASSIC"}, "Send"};
+        if (!opened || !ring_items(*driver, s)) return false;
+        for (const char* key : {"TOTAL", "CASH"}) {
+            const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(key) != nullptr; });
+            if (!screen || !driver->touch(*screen->key(key))) return false;
+        }
+        return driver->wait_for(waits_for_sign_on).has_value();
+    }
+
     // A drag of the table by the offset, as a finger moves it.
     bool drag(const MapTarget& t, QPoint by) {
         const QPoint from = t.rect.center();
@@ -351,13 +370,16 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     EXPECT_NE(last_opened.key("*Spl"), nullptr) << last_opened.targets.size();
     EXPECT_NE(last_opened.key("*LOr"), nullptr);
 
-    // Tables 1, 2 and 3 opened too, one after the other (the file server stamps each with its
-    // time, 23:2x).
-    for (int table : {1, 2, 3}) {
+    // Tables 1 and 2 opened too, one after the other (the file server stamps each with its time,
+    // 23:2x), and table 3 opened and paid in cash: closed.
+    for (int table : {1, 2}) {
         const auto again = sign_on_to_map();
         ASSERT_TRUE(again) << table << diagnostics();
         ASSERT_TRUE(open_and_send(*again, 100 + table - 1, "00000" + std::to_string(table))) << diagnostics();
     }
+    const auto third = sign_on_to_map();
+    ASSERT_TRUE(third) << diagnostics();
+    ASSERT_TRUE(open_and_pay(*third, 102, "000003")) << diagnostics();
 
     // "Status ALL" lists the report's rows: the tables open since the file server's times.
     shown = start_at("23:40");
@@ -367,40 +389,56 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     keep("status_all");
     ASSERT_TRUE(listed) << diagnostics();
     std::map<int, int> opened;  // table -> minute of the day it was opened
+    std::map<int, int> closed;  // the closed table -> minute of the day it was closed
+    auto minute_of = [](const std::string& t) {
+        return std::stoi(t.substr(0, 2)) * 60 + std::stoi(t.substr(3, 2));
+    };
     for (const std::string& row : status_rows(*listed)) {
         const std::vector<std::string> c = cells(row);
         ASSERT_EQ(c.size(), 11u) << row;
-        EXPECT_EQ(c[2], "Open  ") << row;
-        EXPECT_EQ(c[5], "     ") << row;
+        const int table = std::stoi(c[0]);
+        EXPECT_EQ(c[2], table == 3 ? "Closed" : "Open  ") << row;
         ASSERT_EQ(c[4].size(), 5u) << row;
-        const int minute = std::stoi(c[4].substr(0, 2)) * 60 + std::stoi(c[4].substr(3, 2));
-        EXPECT_GE(minute, 23 * 60 + 20) << row;
-        EXPECT_EQ(c[6], hhmm(wrapped(23 * 60 + 40 - minute))) << row;
-        opened[std::stoi(c[0])] = minute;
+        opened[table] = minute_of(c[4]);
+        EXPECT_GE(opened[table], 23 * 60 + 20) << row;
+        if (table == 3) {
+            ASSERT_EQ(c[5].size(), 5u) << row;
+            closed[table] = minute_of(c[5]);
+            EXPECT_GE(closed[table], opened[table]) << row;
+            EXPECT_EQ(c[6], hhmm(wrapped(closed[table] - opened[table]))) << row;
+        } else {
+            EXPECT_EQ(c[5], "     ") << row;
+            EXPECT_EQ(c[6], hhmm(wrapped(23 * 60 + 40 - opened[table]))) << row;
+        }
     }
     ASSERT_EQ(opened.size(), 4u);
     for (int table : {1, 2, 3, 7}) ASSERT_EQ(opened.count(table), 1u) << table;
 
-    // After midnight, table 1 open 60 minutes is green, table 2 at 61 minutes yellow, table 3
-    // at 121 red: each time the status list's time open and every table's colour by the minutes
-    // since it was opened, wrapped at midnight.
+    // After midnight, table 1 open 60 minutes is green, table 2 at 61 minutes yellow, table 7
+    // at 121 red, the closed table 3 white: each time the status list's time open and every
+    // table's colour by the minutes since it was opened, wrapped at midnight. "Status OPEN" lists
+    // the open tables only.
     const struct {
         int table;
         int minutes;
         const char* shot;
-    } checks[] = {{1, 60, "green_60"}, {2, 61, "yellow_61"}, {3, 121, "red_121"}};
+    } checks[] = {{1, 60, "green_60"}, {2, 61, "yellow_61"}, {7, 121, "red_121"}};
     for (const auto& check : checks) {
         const int now = (opened[check.table] + check.minutes) % 1440;
         shown = start_at(hhmm(now).c_str());
         ASSERT_TRUE(shown) << check.shot << diagnostics();
         ASSERT_TRUE(driver->touch(*shown->button(check.minutes == 61 ? "Status OPEN" : "Status ALL", kMap)))
             << diagnostics();
-        const auto rows = driver->wait_for([](const TouchMap& m) { return status_rows(m).size() == 4; });
+        const std::size_t listed_rows = check.minutes == 61 ? 3 : 4;
+        const auto rows =
+            driver->wait_for([&](const TouchMap& m) { return status_rows(m).size() == listed_rows; });
         ASSERT_TRUE(rows) << check.shot << diagnostics();
         for (const std::string& row : status_rows(*rows)) {
             const std::vector<std::string> c = cells(row);
             ASSERT_EQ(c.size(), 11u) << row;
-            EXPECT_EQ(c[6], hhmm(wrapped(now - opened[std::stoi(c[0])]))) << check.shot << " " << row;
+            const int table = std::stoi(c[0]);
+            const int until = closed.count(table) ? closed[table] : now;
+            EXPECT_EQ(c[6], hhmm(wrapped(until - opened[table]))) << check.shot << " " << row;
         }
         ASSERT_TRUE(driver->touch(*rows->button("CLEAR Status", kMap))) << diagnostics();
         const auto coloured =
@@ -409,7 +447,10 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
         ASSERT_TRUE(coloured) << diagnostics();
         for (const auto& [table, minute] : opened) {
             const int open_for = wrapped(now - minute);
-            const QColor colour = open_for > 120 ? kRed : open_for > 60 ? kYellow : kGreen;
+            const QColor colour = closed.count(table) ? kWhite
+                                  : open_for > 120    ? kRed
+                                  : open_for > 60     ? kYellow
+                                                      : kGreen;
             EXPECT_GT(pixels_of(last_shot, table_key(*coloured, 100 + table - 1)->rect, colour), 200)
                 << check.shot << " table " << table << " open " << open_for;
         }
