@@ -2,14 +2,20 @@
 // windows, the rest answered as not built yet.
 #pragma once
 
+#include <memory>
+
 #include "terminal/shell/window/qt_window_side.h"
 #include "terminal/shell/window/terminal_dialogs.h"
 
 namespace pos::shell {
 
+class CTableMapDlg;
+struct TableMapHost;
+
 class PelmoraDialogs : public TerminalDialogsNotBuilt {
   public:
-    explicit PelmoraDialogs(QtWindowSide& window) : TerminalDialogsNotBuilt(window), window_(window) {}
+    explicit PelmoraDialogs(QtWindowSide& window);
+    ~PelmoraDialogs() override;
 
     bool run_report_date(ReportDateFields& fields, std::string_view title) override;
     int run_transfer() override;
@@ -23,10 +29,21 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     void run_closed_orders(BridgeText& buffer) override;
     void run_drive_up_orders(int count, BridgeText& buffer) override;
     void run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) override;
+    void run_table_map() override;
+
+    std::optional<int> table_map_panel(PanelCommand command) override;
+    bool table_set_status(int table, int status) override;
+    bool table_set_server(int table, std::string_view text) override;
+    bool table_status_report(int report) override;
+    // The key view's table map panel, once an engine request made it.
+    CTableMapDlg* table_map() const { return table_map_.get(); }
 
   private:
+    TableMapHost table_map_host();
+
     QtWindowSide& window_;
     PresetEditor* preset_editor_ = nullptr;  // the preset editor while it runs
+    std::unique_ptr<CTableMapDlg> table_map_;
 };
 
 }  // namespace pos::shell

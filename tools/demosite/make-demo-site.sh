@@ -89,6 +89,11 @@ if [ ! -e "$pos/S_Dscnt.DAT" ]; then
         01.00 00.00 000 "110   02" "" > "$pos/S_Dscnt.DAT.tmp"
     mv "$pos/S_Dscnt.DAT.tmp" "$pos/S_Dscnt.DAT"
 fi
+# The floor plans under terminal 6's table map: the dining room (its first page) and the terrace
+# (its second). A site's own pictures are kept.
+if [ ! -e "$pos/TablePage0.bmp" ] || [ ! -e "$pos/TablePage1.bmp" ]; then
+    python3 "$here/table-pages.py" "$pos"
+fi
 # The modem definitions that the terminal server's modem port setup offers (one modem a line:
 # a tag, then name, speed and the two initialization strings, each closed by "|"). A site's own
 # file is kept.

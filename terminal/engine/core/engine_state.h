@@ -81,6 +81,9 @@ struct KeyEntryState {
     // Set for one field that takes a swipe: the swipe ends the field with nothing typed and stays
     // whole in card_text for the caller (take_card_swipe), however wide the field.
     bool field_leaves_swipe = false;
+    // Set for one field that a touched table of the table map types into: its '^' starts the
+    // entry again, so that the table's three digits are the whole number.
+    bool field_takes_table = false;
     std::int16_t last_raw_status = 0;  // what the last raw read took (raw_key_read.h)
     std::int16_t clock_ticks = 0;
     std::int16_t prompt_suppression = 0;  // 1: prompt updates suppressed

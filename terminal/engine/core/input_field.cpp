@@ -46,6 +46,7 @@ constexpr std::int16_t kStreamOrderType = 5;
 constexpr std::int16_t kOpenOrderType = 4;
 constexpr std::int16_t kTableOrderType = 9;
 constexpr char kTransferMark = '^';
+constexpr std::uint8_t kTableMark = '^';  // a touched table's number follows
 constexpr char kTransferPending[] = "Transfer Pending, QUERY Destination Order";
 
 struct Field {
@@ -180,7 +181,7 @@ bool code_key(const Field& f, std::uint8_t key) {
            key == kBackspace || takes(f, key);
 }
 
-void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
+void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length, bool takes_table) {
     // A full field at a code prompt holds a code: only the code's keys go on.
     if (f.room > f.width && f.typed >= f.width && !code_key(f, key)) return refuse_key(e);
     if (key == kDone) {
@@ -206,6 +207,10 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length) {
         f.outcome = kFieldKey10;
     } else if (key == kBackspace) {
         if (f.typed > 0) f.text[--f.typed] = ' ';
+        show_field(e, f);
+    } else if (key == kTableMark && takes_table) {
+        std::memset(f.text, ' ', static_cast<std::size_t>(f.room));
+        f.typed = 0;
         show_field(e, f);
     } else if (takes(f, key)) {
         if (f.typed >= f.room) return refuse_key(e);
@@ -259,6 +264,8 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     k.field_echo_mask = 0;
     const bool leaves_swipe = k.field_leaves_swipe;
     k.field_leaves_swipe = false;
+    const bool takes_table = k.field_takes_table;
+    k.field_takes_table = false;
     std::memcpy(f.prompt_line, e.state.display.prompt, sizeof f.prompt_line);
     std::memset(typed, ' ', sizeof typed);
     std::memset(text, ' ', static_cast<std::size_t>(f.width));
@@ -325,7 +332,7 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
             f.text[f.typed++] = static_cast<char>(last);
             continue;
         }
-        typed_key(e, f, last, length);
+        typed_key(e, f, last, length, takes_table);
     }
     if (scanner) request(e, shell::REQ_SET_COM_DEVICE_ENABLE, port, 0);
     hide_keyboard(e);

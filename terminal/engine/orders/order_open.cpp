@@ -25,6 +25,7 @@
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/orders/order_transfer.h"
 #include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_seams.h"
@@ -472,17 +473,23 @@ Pass order_entry(Engine& e) {
         display_message(e, 0);
         f.idle_sign_off = 0;
     }
+    const bool tables = table_service_on(e);
     for (;;) {
-        show_prompt(e, kOrderPrompt, '?', kOrderNumberDigits);
+        show_prompt(e, kOrderPrompt, tables ? ' ' : '?', kOrderNumberDigits);
         select_soft_keys(e, 4);
         open_message_window(e, kOrderNumberDigits, kOrderPrompt);
+        // With table service the floor plan is shown: a touched table types its number.
+        panels::show_table_layout(e);
         std::uint8_t key = 0;
         char text[24];
         std::memset(text, ' ', sizeof text);
         std::int16_t length = 0;
         std::int16_t outcome = 0;
         f.entry_mode = 0;
+        e.state.keys.field_takes_table = tables;
         input_field(e, key, kOrderNumberDigits, 0, kFieldDigitsOrSign, text, length, outcome);
+        // The number is in (or the entry left): the order, a list or a dialog shows in its place.
+        if (e.state.panels.table_map_shown == 1) panels::hide_table_layout(e);
         // A line touched on the order list ends the entry, and there is no order to take from it
         // here: the touch is dropped and the entry starts again (kept, it would end every entry).
         if (e.state.keys.selected_line >= 0) {

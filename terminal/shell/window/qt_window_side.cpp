@@ -95,6 +95,9 @@ void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTi
 // pump and loyalty panels once it has made them (1), sets a card status line (1), and reads the
 // swipe panel as cancelled while there is none.
 int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
+    if (panel == Panel::kTableMap) {
+        if (std::optional<int> answer = dialogs_->table_map_panel(command)) return *answer;
+    }
     if (std::optional<int> answer = panels_->Command(panel, command)) return *answer;
     const bool made_on_create =
         panel == Panel::kInventoryPanel || panel == Panel::kFuelPump || panel == Panel::kLoyaltyPanel;
@@ -102,6 +105,18 @@ int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
         return seam(SeamCall{std::string(panel_name(panel)) + ".create", {}, {}}).answered ? 1 : 0;
     }
     return UnavailableWindowSide::panel_command(panel, command);
+}
+
+void QtWindowSide::table_set_status(int table, int status) {
+    if (!dialogs_->table_set_status(table, status)) UnavailableWindowSide::table_set_status(table, status);
+}
+
+void QtWindowSide::table_set_server(int table, std::string_view text) {
+    if (!dialogs_->table_set_server(table, text)) UnavailableWindowSide::table_set_server(table, text);
+}
+
+void QtWindowSide::table_status_report(int report) {
+    if (!dialogs_->table_status_report(report)) UnavailableWindowSide::table_status_report(report);
 }
 
 int QtWindowSide::card_status_text(int line_code, int selector, std::string_view text) {

@@ -68,6 +68,9 @@ class QtWindowSide : public UnavailableWindowSide {
     void set_main_window_title(std::string_view title) override;
 
     int panel_command(Panel panel, PanelCommand command) override;
+    void table_set_status(int table, int status) override;
+    void table_set_server(int table, std::string_view text) override;
+    void table_status_report(int report) override;
     int card_status_text(int line_code, int selector, std::string_view text) override;
     PanelAnswer swipe_panel_read() override;
     void load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) override;

@@ -6,6 +6,7 @@
 // no reader) and traces it as not available.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,14 @@ class TerminalDialogs {
     virtual void edit_preset_button(int row, int column) = 0;
     virtual void run_plu_maintenance(int value) = 0;  // CPluMaintDlg (form 428)
     virtual void run_employee_editor() = 0;           // CEmployeeEditDlg (form 449)
+
+    // The table map panel (CTableMapDlg, modeless): created, shown or hidden, its tables' status
+    // and server label, and the status report it reads (which needs no panel). Their answer, or
+    // none (false) when the dialogs have no table map: the key view then traces them as not built.
+    virtual std::optional<int> table_map_panel(PanelCommand) { return std::nullopt; }
+    virtual bool table_set_status(int, int) { return false; }
+    virtual bool table_set_server(int, std::string_view) { return false; }
+    virtual bool table_status_report(int) { return false; }
 };
 
 class TerminalDialogsNotBuilt : public TerminalDialogs {

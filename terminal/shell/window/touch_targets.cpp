@@ -1,5 +1,6 @@
 #include "terminal/shell/window/touch_targets.h"
 
+#include <QListWidget>
 #include <QScrollBar>
 #include <QWidget>
 
@@ -61,7 +62,29 @@ bool describe(QWidget* w, TouchTarget* t) {
         t->caption = headers;
         return true;
     }
+    // A plain list (the table map's table numbers) is a list; its rows follow it.
+    if (dynamic_cast<QListWidget*>(w)) {
+        t->kind = "list";
+        return true;
+    }
     return false;
+}
+
+// Each row of a plain list that shows, a target of kind "row" with its text.
+void add_list_rows(QListWidget* list, const TouchTarget& listed, std::vector<TouchTarget>* out) {
+    const QRect shown = list->viewport()->rect();
+    for (int i = 0; i < list->count(); ++i) {
+        const QRect row = list->visualItemRect(list->item(i)).intersected(shown);
+        if (row.isEmpty()) continue;
+        TouchTarget t;
+        t.window = listed.window;
+        t.kind = "row";
+        t.id = listed.id;
+        t.enabled = listed.enabled;
+        t.rect = QRect(list->viewport()->mapToGlobal(row.topLeft()), row.size());
+        t.caption = list->item(i)->text().toStdString();
+        out->push_back(std::move(t));
+    }
 }
 
 // Each row of a report list that shows, a target of kind "row" with its cells: a touch there
@@ -108,10 +131,13 @@ void add_lit_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget
     }
 }
 
-// The rows that follow a list's target: a report list's shown rows, the order list's lit ones.
+// The rows that follow a list's target: a report list's or a plain list's shown rows, the order
+// list's lit ones.
 void add_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget>* out) {
     if (auto* report = dynamic_cast<CReportListCtrl*>(w)) {
         add_report_rows(report, listed, out);
+    } else if (auto* plain = dynamic_cast<QListWidget*>(w)) {
+        add_list_rows(plain, listed, out);
     } else {
         add_lit_rows(w, listed, out);
     }

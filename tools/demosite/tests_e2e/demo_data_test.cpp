@@ -101,12 +101,37 @@ TEST_F(DemoData, TheLocationTaxesEveryItemAtEightAndAQuarterPercent) {
 // The receipt's four header texts of 24 characters from 22 of each terminal's print options, with
 // their blank-line words from 162: the address, each line whole, no blank lines between.
 TEST_F(DemoData, TheReceiptHeaderTextsCarryTheAddress) {
-    for (const char* key : {"001606        04", "001606        05"}) {
+    for (const char* key : {"001606        04", "001606        05", "001606        06"}) {
         const std::string& options = record(key);
         EXPECT_EQ(text(options, 22, 24), "12 HARBOUR ROAD         ") << key;
         EXPECT_EQ(text(options, 46, 24), "PORTSEA                 ") << key;
         EXPECT_EQ(text(options, 70, 48), std::string(48, ' ')) << key;
         for (std::size_t at : {162, 164, 166, 168}) EXPECT_EQ(word(options, at), 0) << key << " " << at;
+    }
+}
+
+// Terminal 6 serves tables (options word 204: 1) and recalls the previous day's orders (164: 1);
+// its own preset set 7 (its terminal record's word 168) carries the split checks and previous-day
+// order keys in row 4 (from 142), items 11028 and 11029 whose short names are "*Spl" and "*LOr".
+// Its table map's two floor plans are Windows bitmaps of 800 x 540 in the Pos folder.
+TEST_F(DemoData, TerminalSixServesTablesWithItsOwnKeysAndFloorPlans) {
+    const std::string& options = record("001602        06");
+    EXPECT_EQ(word(options, 204), 1);
+    EXPECT_EQ(word(options, 164), 1);
+    EXPECT_EQ(word(options, 208), 1);
+    EXPECT_EQ(word(record("001602        04"), 204), 0);
+    EXPECT_EQ(word(record("17006"), 168), 7);
+    const std::string& page = record("1407       1");
+    EXPECT_EQ(word(page, 142), 11028);
+    EXPECT_EQ(word(page, 146), 11029);
+    EXPECT_EQ(text(record("1811028"), 46, 4), "*Spl");
+    EXPECT_EQ(text(record("1811029"), 46, 4), "*LOr");
+    for (const char* name : {"TablePage0.bmp", "TablePage1.bmp"}) {
+        const std::string bmp = testsupport::read_file(site.path() / "C" / "Pos" / name);
+        ASSERT_GT(bmp.size(), 54u) << name;
+        EXPECT_EQ(bmp.substr(0, 2), "BM") << name;
+        EXPECT_EQ(word(bmp, 18), 800) << name;
+        EXPECT_EQ(word(bmp, 22), 540) << name;
     }
 }
 

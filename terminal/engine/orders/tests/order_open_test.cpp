@@ -8,6 +8,7 @@
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/order_swipe.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_number_check.h"
 #include "terminal/engine/orders/order_routines.h"
@@ -718,6 +719,43 @@ TEST_F(OrderOpenScreenTest, AnUnknownOperatorGoesBackToTheSignOnWait) {
     open_order_screen(engine, 0, stop);
     EXPECT_EQ(stop, 1);
     for (auto f : peer.functions) EXPECT_NE(f, 3);
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// With table service the order-number prompt shows the table map and takes a touched table's
+// keys ('^', three digits, Enter) as the number typed, whatever was typed before; the map goes
+// once the number is in.
+TEST_F(OrderOpenScreenTest, WithTableServiceTheMapIsShownAndATouchedTableIsTheNumber) {
+    namespace pr = parameter_record;
+    struct Case {
+        bool tables;
+        const char* keys;
+        const char* order;
+    };
+    for (const Case& c : std::vector<Case>{{true, "12^007\r", "000007"}, {false, "12\r", "000012"}}) {
+        SCOPED_TRACE(c.keys);
+        peer.queue.clear();
+        peer.functions.clear();
+        bridge.clear_calls();
+        engine.state.facility.loaded.option_words[(pr::kOptionTableService - pr::kOptionWords) / 2] =
+            c.tables ? 1 : 0;
+        employee(0);
+        bridge.type("1045");
+        bridge.type(c.keys);
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(std::string(engine.state.order.header + 20, 6), c.order);
+        EXPECT_EQ(bridge.count(shell::REQ_TABLE_MAP_SHOW), c.tables ? 1 : 0);
+        EXPECT_EQ(bridge.count(shell::REQ_TABLE_MAP_HIDE), c.tables ? 1 : 0);
+        EXPECT_EQ(engine.state.panels.table_map_shown, 0);
+        // The prompt's entry area: '?' for each digit, blank with tables.
+        EXPECT_EQ(std::string(engine.state.display.plain_prompt, 6), c.tables ? "      " : "??????");
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
@@ -199,6 +200,35 @@ TEST_F(TouchMapTest, AReportListsShownRowsAreRowsOfTheirCells) {
     // A touch at a row's centre reaches that row.
     const QPoint centre = list->viewport()->mapFromGlobal(rows[1].rect.center());
     EXPECT_EQ(list->itemAt(centre), list->topLevelItem(1));
+}
+
+// A plain list (the table map's table numbers) is a list whose shown rows are rows of their text.
+TEST_F(TouchMapTest, APlainListsShownRowsAreRowsOfTheirText) {
+    QDialog box(&frame);
+    box.setWindowTitle("Tables");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(100, 100, 120, 160);
+    auto* list = new QListWidget(&box);
+    list->setObjectName("1218");
+    list->setGeometry(10, 10, 100, 140);
+    for (int n = 1; n <= 100; ++n) list->addItem(QString::asprintf("%2d", n));
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<TouchTarget> rows;
+    int lists = 0;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        if (t.kind == "list") ++lists;
+        if (t.kind == "row") rows.push_back(t);
+    }
+    EXPECT_EQ(lists, 1);
+    ASSERT_GE(rows.size(), 2u);
+    ASSERT_LT(rows.size(), 100u);
+    EXPECT_EQ(rows[0].caption, " 1");
+    EXPECT_EQ(rows[1].caption, " 2");
+    EXPECT_EQ(rows[1].id, 1218);
+    const QPoint centre = list->viewport()->mapFromGlobal(rows[1].rect.center());
+    EXPECT_EQ(list->itemAt(centre), list->item(1));
 }
 
 TEST_F(TouchMapTest, TheMapFileIsRewrittenWholeWhenACaptionChangesAndOnlyThen) {
