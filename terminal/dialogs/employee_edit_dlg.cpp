@@ -222,13 +222,7 @@ CEmployeeScheduleDlg::CEmployeeScheduleDlg(QWidget* parent)
     auto* progress = new QProgressBar(this);
     set_control_id(progress, kProgressId);
     progress->setValue(0);
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    set_control_id(ok, kIdOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    set_control_id(cancel, kIdCancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    const auto [ok, cancel] = make_ok_cancel();
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(progress, 1);
     buttons->addWidget(ok);

@@ -85,13 +85,7 @@ CGuestEntryDlg::CGuestEntryDlg(QWidget* parent) : FormDialog(parent, kFormId, "C
         edits_[i] = edit;
     }
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    set_control_id(ok, kIdOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    set_control_id(cancel, kIdCancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    const auto [ok, cancel] = make_ok_cancel();
     auto* ends = new QHBoxLayout;
     ends->addWidget(new QLabel(QStringLiteral("Tab to EDIT fields"), this));
     ends->addStretch();

@@ -112,13 +112,7 @@ CReportDateDlg::CReportDateDlg(QWidget* parent) : FormDialog(parent, kFormId, "C
     auto* set_time = new QPushButton(QStringLiteral("Set Current Time"), this);
     set_control_id(set_time, kSetTimeId);
     connect(set_time, &QPushButton::clicked, this, [this] { OnSetCurrentTime(); });
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    set_control_id(ok, kIdOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { OnOK(); });
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    set_control_id(cancel, kIdCancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    const auto [ok, cancel] = make_ok_cancel([this] { OnOK(); });
 
     auto* sets = new QHBoxLayout;
     sets->addWidget(set_date);

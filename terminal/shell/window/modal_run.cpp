@@ -2,8 +2,10 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 
+#include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
@@ -21,6 +23,21 @@ FormDialog::FormDialog(QWidget* parent, int form_id, std::string_view name, std:
     : QDialog(parent), form_id_(form_id) {
     setObjectName(QString::fromLatin1(name.data(), static_cast<int>(name.size())));
     setWindowTitle(screen_text(caption));
+}
+
+FormDialog::OkCancel FormDialog::make_ok_cancel(std::function<void()> on_ok) {
+    auto* ok = new QPushButton(QStringLiteral("OK"), this);
+    set_control_id(ok, kIdOk);
+    ok->setDefault(true);
+    if (on_ok) {
+        connect(ok, &QPushButton::clicked, this, std::move(on_ok));
+    } else {
+        connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    }
+    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
+    set_control_id(cancel, kIdCancel);
+    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    return {ok, cancel};
 }
 
 void set_modal_driver(ModalDriver d) {

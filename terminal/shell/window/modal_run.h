@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <functional>
+
+class QPushButton;
 #include <string_view>
 
 namespace pos::shell {
@@ -18,6 +20,14 @@ class FormDialog : public QDialog {
     FormDialog(QWidget* parent, int form_id, std::string_view name, std::string_view caption);
 
     int form_id() const { return form_id_; }
+
+    // The form's OK button (IDOK, the default button: Enter presses it), which runs `on_ok` (none:
+    // the dialog ends with IDOK), and its Cancel button (IDCANCEL), which ends it with IDCANCEL.
+    struct OkCancel {
+        QPushButton* ok;
+        QPushButton* cancel;
+    };
+    OkCancel make_ok_cancel(std::function<void()> on_ok = {});
     // Enter ends with IDOK, Escape and the window's close with IDCANCEL, as a dialog's always did.
     void accept() override { done(kIdOk); }
     void reject() override { done(kIdCancel); }

@@ -87,13 +87,7 @@ CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows>
     typed_->setFixedHeight(kRowHeight);
     grid->addWidget(typed_, SignOnForm::kRows, 1, 1, 2);
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    set_control_id(ok, kIdOk);
-    ok->setDefault(true);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    set_control_id(cancel, kIdCancel);
-    connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+    const auto [ok, cancel] = make_ok_cancel();
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);
