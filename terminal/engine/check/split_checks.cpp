@@ -96,9 +96,12 @@ void run_split_checks_dialog(Engine& e) {
         return;
     }
     pos::engine::show_split_check_totals(e, 2);
+    // Per check: a balance to pay (or a mark kept for printing), then any amount on it. A check
+    // with lines and no balance is one already settled, which the dialog keeps out of the split.
     char text[kSplitText];
     for (int k = 1; k <= kSplits; ++k) {
-        text[k - 1] = e.state.modifiers.keys.print_marks[k - 1] > 0 ? '1' : ' ';
+        const bool due = settled(e.state.check_totals.split[k - 1].due) != 0;
+        text[k - 1] = due || e.state.modifiers.keys.print_marks[k - 1] > 0 ? '1' : ' ';
         text[kSplits + k - 1] = split_in_use(e, k) ? '1' : ' ';
     }
     e.state.tables.write(Role::kSavedHeaders, 1, e.state.order.header);

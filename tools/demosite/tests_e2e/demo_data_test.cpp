@@ -112,7 +112,8 @@ TEST_F(DemoData, TheReceiptHeaderTextsCarryTheAddress) {
 
 // Terminal 6 serves tables (options word 204: 1) and recalls the previous day's orders (164: 1);
 // its own preset set 7 (its terminal record's word 168) carries the split checks and previous-day
-// order keys in row 4 (from 142), items 11028 and 11029 whose short names are "*Spl" and "*LOr".
+// order keys in row 4 (from 142), items 11028 and 11029 whose short names are "*Spl" and "*LOr",
+// and beside them FISH SANDWICH (11009), an item with modifiers to divide among checks.
 // Its table map's two floor plans are Windows bitmaps of 800 x 540 in the Pos folder.
 TEST_F(DemoData, TerminalSixServesTablesWithItsOwnKeysAndFloorPlans) {
     const std::string& options = record("001602        06");
@@ -124,6 +125,7 @@ TEST_F(DemoData, TerminalSixServesTablesWithItsOwnKeysAndFloorPlans) {
     const std::string& page = record("1407       1");
     EXPECT_EQ(word(page, 142), 11028);
     EXPECT_EQ(word(page, 146), 11029);
+    EXPECT_EQ(word(page, 150), 11009);
     EXPECT_EQ(text(record("1811028"), 46, 4), "*Spl");
     EXPECT_EQ(text(record("1811029"), 46, 4), "*LOr");
     for (const char* name : {"TablePage0.bmp", "TablePage1.bmp"}) {

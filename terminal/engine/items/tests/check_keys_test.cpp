@@ -232,12 +232,21 @@ TEST_F(CheckKeysTest, SplitChecksAskTheWindowWithTheChecksInUse) {
     auto calls = bridge.calls_of(shell::REQ_SPLIT_CHECKS_DIALOG);
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].count, 3);
-    EXPECT_EQ(calls[0].text, std::string(9, ' ') + "1 1      ");
+    // Checks 1 and 3 have a balance to pay and carry amounts; the others neither.
+    EXPECT_EQ(calls[0].text, "1 1      1 1      ");
     // The summary listed checks 1 and 3.
     int listed = 0;
     for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE))
         if (c.text.rfind("Ck ", 0) == 0) ++listed;
     EXPECT_EQ(listed, 2);
+    // A mark kept for printing counts as a balance: check 2 then too.
+    engine.state.modifiers.keys.print_marks[1] = 1;
+    bridge.clear_calls();
+    run_split_checks_dialog(engine);
+    calls = bridge.calls_of(shell::REQ_SPLIT_CHECKS_DIALOG);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].text, "111      1 1      ");
+    engine.state.modifiers.keys.print_marks[1] = 0;
 
     // With whole-check tax the summary lists check 1 only, with the whole check.
     engine.state.facility.totals.whole_check_tax = 1;
