@@ -404,7 +404,9 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
         if (table == 3) {
             ASSERT_EQ(c[5].size(), 5u) << row;
             closed[table] = minute_of(c[5]);
-            EXPECT_GE(closed[table], opened[table]) << row;
+            // The file server's clock stamps the opening, the terminal's the closing: started apart,
+            // under load they may run a minute apart.
+            EXPECT_GE(closed[table] + 1, opened[table]) << row;
             EXPECT_EQ(c[6], hhmm(wrapped(closed[table] - opened[table]))) << row;
         } else {
             EXPECT_EQ(c[5], "     ") << row;
