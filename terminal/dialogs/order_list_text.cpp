@@ -168,6 +168,11 @@ std::filesystem::path fetch_server_report(const ReportSite& site, int report, in
     std::uint8_t reply[kServiceReplyLimit];
     if (site.link->FSRequest1(kServiceFunction, sizeof request, request, head, reply, sizeof reply) <= 0)
         return {};
+    // The terminal's report folder is made on the first report it fetches.
+    if (const std::filesystem::path to = resolved(local_file); !to.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(to.parent_path(), ec);
+    }
     if (!copy_file_safely(fs, server_file, local_file)) return {};
     remove_file(fs, server_file);
     return resolved(local_file);

@@ -18,6 +18,7 @@
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
+#include "terminal/dialogs/order_list_text.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
@@ -33,8 +34,6 @@ namespace table_map {
 
 constexpr PixelRect kFirstPlace{0, 100, 30, 120};
 constexpr ColourRef kButtonFace = 0xC0C0C0;
-constexpr std::uint16_t kFunctionService = 12;
-constexpr int kServiceReplyLimit = 40;
 constexpr int kBarHeight = 56;
 constexpr int kListWidth = 96;
 constexpr int kHeadingRoom = 15;
@@ -467,27 +466,9 @@ void CTableMapDlg::SetTableServer(int table, std::string_view text) {
 
 void CTableMapDlg::RequestStatusReport(const TableMapHost& host, int report) {
     const std::tm local = platform::local_now();
-    const std::string server_file =
-        table_map::report_file(host.remote_server ? "F:\\pos\\" : "C:\\pos\\", report, local);
-    const std::string local_file = table_map::report_file("C:\\report\\", report, local);
-    const std::filesystem::path from = platform::resolve_path(server_file);
-    const std::filesystem::path to = platform::resolve_path(local_file);
-    std::error_code ec;
-    if (!from.empty()) std::filesystem::remove(from, ec);
     report_name().clear();
-    if (!host.link) return;
-    std::uint8_t request[4];
-    platform::put_u16(request, static_cast<std::uint16_t>(report));
-    platform::put_u16(request + 2, 0);
-    std::uint8_t head[5] = {};
-    std::uint8_t reply[table_map::kServiceReplyLimit];
-    const int got = host.link->FSRequest1(table_map::kFunctionService, sizeof request, request, head, reply,
-                                          sizeof reply);
-    if (got == 0 || from.empty() || to.empty()) return;
-    std::filesystem::create_directories(to.parent_path(), ec);
-    if (!std::filesystem::copy_file(from, to, std::filesystem::copy_options::overwrite_existing, ec)) return;
-    std::filesystem::remove(from, ec);
-    report_name() = local_file;
+    if (!fetch_server_report({host.link, !host.remote_server}, report, 0, local).empty())
+        report_name() = table_map::report_file("C:\\report\\", report, local);
 }
 
 void CTableMapDlg::OnSection(int n) {
