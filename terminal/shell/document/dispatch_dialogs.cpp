@@ -89,7 +89,8 @@ DispatchOutcome split_checks(DispatchContext& c, PostedRequest& r) {
 
 DispatchOutcome fuel_transaction_select(DispatchContext& c, PostedRequest& r) {
     const int loaded = c.doc.files().LoadFuelTransactions();
-    r.result = static_cast<std::uint16_t>(loaded <= 0 ? loaded : c.window.run_fuel_select_dialog(r.count));
+    r.result =
+        static_cast<std::uint16_t>(loaded <= 0 ? loaded : c.window.run_fuel_select_dialog(r.text, r.count));
     return {};
 }
 

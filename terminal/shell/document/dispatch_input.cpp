@@ -13,6 +13,7 @@ constexpr int kPause10Ms = 10;
 
 DispatchOutcome get_input_byte(DispatchContext& c, PostedRequest& r) {
     r.result = c.doc.GetKey();
+    if (r.result != kQueueEmpty) c.doc.HandOverBridgeText(r.text);
     return {};
 }
 

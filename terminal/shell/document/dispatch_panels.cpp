@@ -155,7 +155,7 @@ DispatchOutcome order_panel_message(DispatchContext& c, PostedRequest& r) {
 }
 
 DispatchOutcome loyalty_show_account(DispatchContext& c, PostedRequest& r) {
-    r.result = static_cast<std::uint16_t>(c.window.loyalty_show_account(buffer_text(r.text)));
+    r.result = static_cast<std::uint16_t>(c.window.loyalty_show_account(r.text));
     return {};
 }
 

@@ -1,5 +1,5 @@
-// The document's side of the button panels: keeping the engine's key codes and queuing the code
-// of a touched button.
+// The document's side of the button panels: keeping the engine's key codes, queuing the code of a
+// touched button, and a panel's text for the engine.
 #include <cstdio>
 
 #include "terminal/shell/document/pelmora_doc.h"
@@ -54,6 +54,16 @@ void CPelmoraDoc::QueueTableKeys(int table) {
     PushInput(kTableKey);
     for (int i = 0; i < 3; ++i) PushInput(static_cast<std::uint8_t>(digits[i]));
     PushInput(kCarriageReturn);
+}
+
+void CPelmoraDoc::PutBridgeText(const void* source, std::size_t n) {
+    const auto* bytes = static_cast<const std::uint8_t*>(source);
+    bridge_writes_.emplace_back(bytes, bytes + n);
+}
+
+void CPelmoraDoc::HandOverBridgeText(BridgeText& buffer) {
+    for (const auto& write : bridge_writes_) buffer.put(write.data(), write.size());
+    bridge_writes_.clear();
 }
 
 }  // namespace pos::shell

@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fileserver/service/shared/settings_archive.h"
 #include "terminal/shell/core/bridge_text.h"
@@ -94,6 +95,13 @@ class CPelmoraDoc : public shared::SettingsObject, public FileOpsDocument {
     // Input queue.
     void PutKey(std::uint8_t b) { input_.PutKey(b); }
     void PushInput(std::uint8_t b) { input_.PushInput(b); }
+    // A panel's write into the engine's text buffer (n bytes and a terminator, as the engine's own
+    // writes go). The engine's buffer is its own between requests: the writes reach it, in their
+    // order, with the next byte it takes off the input queue, so a panel writes its text before
+    // it pushes the byte that tells the engine to read it.
+    void PutBridgeText(const void* source, std::size_t n);
+    // Hands the writes waiting for the engine to the buffer of the request that takes a byte.
+    void HandOverBridgeText(BridgeText& buffer);
     std::uint8_t GetKey() { return input_.GetKey(); }
     InputQueue& input() { return input_; }
 
@@ -203,6 +211,7 @@ class CPelmoraDoc : public shared::SettingsObject, public FileOpsDocument {
     bool first_delete_done_ = false;
     int connecting_ = 0;
     int selected_line_ = -1;
+    std::vector<std::vector<std::uint8_t>> bridge_writes_;
     PrintStatus print_status_;
     TextFeedRing feed_ring_;
     PanelKeyCodes panel_codes_;

@@ -11,9 +11,6 @@ constexpr std::uint8_t kMarker = 1;
 constexpr std::size_t kTextsStart = 2;
 constexpr char kCheckedCode[] = "81";
 
-// Field (1-based) of the dialog that buffer text i (1-based) fills.
-constexpr std::array<int, kEditorTexts> kInventoryFieldOfText = {4, 3, 11, 6, 7, 12, 8, 1, 5, 10, 9, 2, 13, 14};
-constexpr std::array<int, kEditorTexts> kSkuFieldOfText = {1, 2, 3, 6, 7, 8, 4, 5, 10, 11, 9, 12, 13, 14};
 constexpr int kSkuCheckText = 10;
 // The SKU editor's answer: fields 1, 2, 3, 6, 7, 8, 4, 5, the check flag (0 here), 10, 11, 9, 12, 13, 14.
 constexpr std::array<int, kEditorTexts + 1> kSkuAnswerFields = {1, 2, 3, 6, 7, 8, 4, 5, 0, 10, 11, 9, 12, 13, 14};
@@ -53,6 +50,22 @@ bool write_texts(BridgeText& buffer, const std::vector<std::string>& texts) {
 
 }  // namespace
 
+std::array<std::string, kEditorTexts> editor_texts_of(const std::array<std::string, kEditorTexts>& fields,
+                                                      const std::array<int, kEditorTexts>& field_of_text) {
+    std::array<std::string, kEditorTexts> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = fields[static_cast<std::size_t>(field_of_text[i] - 1)];
+    return texts;
+}
+
+std::array<std::string, kEditorTexts> editor_fields_of(const std::array<std::string, kEditorTexts>& texts,
+                                                       const std::array<int, kEditorTexts>& field_of_text) {
+    std::array<std::string, kEditorTexts> fields;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        fields[static_cast<std::size_t>(field_of_text[i] - 1)] = texts[i];
+    return fields;
+}
+
 std::string TrimTrailingBlanks(std::string_view text) {
     std::size_t end = text.size();
     while (end > 1 && text[end - 1] == ' ') --end;
@@ -63,10 +76,7 @@ int run_inventory_item_editor(BridgeText& buffer, DialogService& dialogs) {
     const auto bytes = buffer.bytes();
     if (bytes[0] != kMarker || bytes[1] != kEditorTexts) return 0;
     const auto texts = read_texts(buffer);
-    std::array<std::string, kEditorTexts> fields;
-    for (int i = 0; i < kEditorTexts; ++i) {
-        fields[static_cast<std::size_t>(kInventoryFieldOfText[static_cast<std::size_t>(i)] - 1)] = texts[static_cast<std::size_t>(i)];
-    }
+    std::array<std::string, kEditorTexts> fields = editor_fields_of(texts, kInventoryFieldOfText);
     if (!dialogs.run_inventory_item_dialog(fields)) return 0;
     std::vector<std::string> answer;
     for (int field : kInventoryFieldOfText) answer.push_back(fields[static_cast<std::size_t>(field - 1)]);
@@ -76,10 +86,7 @@ int run_inventory_item_editor(BridgeText& buffer, DialogService& dialogs) {
 int run_sku_editor(BridgeText& buffer, DialogService& dialogs) {
     if (buffer.bytes()[0] != kMarker) return 0;
     const auto texts = read_texts(buffer);
-    std::array<std::string, kEditorTexts> fields;
-    for (int i = 0; i < kEditorTexts; ++i) {
-        fields[static_cast<std::size_t>(kSkuFieldOfText[static_cast<std::size_t>(i)] - 1)] = texts[static_cast<std::size_t>(i)];
-    }
+    std::array<std::string, kEditorTexts> fields = editor_fields_of(texts, kSkuFieldOfText);
     bool check = texts[kSkuCheckText - 1] == kCheckedCode;
     if (!dialogs.run_sku_edit_dialog(fields, check)) return 0;
     std::vector<std::string> answer;

@@ -16,6 +16,18 @@ namespace pos::shell {
 
 inline constexpr int kEditorTexts = 14;
 
+// Field (1-based) of the dialog's declared order that buffer text i (1-based) fills.
+inline constexpr std::array<int, kEditorTexts> kInventoryFieldOfText = {4, 3, 11, 6, 7, 12, 8,
+                                                                        1, 5, 10, 9, 2, 13, 14};
+inline constexpr std::array<int, kEditorTexts> kSkuFieldOfText = {1, 2,  3,  6, 7,  8,  4,
+                                                                  5, 10, 11, 9, 12, 13, 14};
+
+// The fields in declared order as the texts' order, and back.
+std::array<std::string, kEditorTexts> editor_texts_of(const std::array<std::string, kEditorTexts>& fields,
+                                                      const std::array<int, kEditorTexts>& field_of_text);
+std::array<std::string, kEditorTexts> editor_fields_of(const std::array<std::string, kEditorTexts>& texts,
+                                                       const std::array<int, kEditorTexts>& field_of_text);
+
 // Cuts the blanks at the end of a text; the first character stays, so all blanks leave one.
 std::string TrimTrailingBlanks(std::string_view text);
 

@@ -98,7 +98,8 @@ class KeyViewService {
     virtual void stop_fuel_panel_if_present() = 0;
     // Order display header, values, indicator and item messages (513, 514, 518, 519).
     virtual int order_panel_message(RequestCode code, std::span<const std::uint8_t> message) = 0;
-    virtual int loyalty_show_account(std::string_view text) = 0;
+    // Shows the account reply that the buffer holds and puts the panel's summary record there.
+    virtual int loyalty_show_account(BridgeText& buffer) = 0;
     // -1 when the operator cancelled, else 1 and the entry text.
     virtual PanelAnswer swipe_panel_read() = 0;
     virtual void set_picture_banner_text(std::string_view text) = 0;
@@ -137,7 +138,8 @@ class DialogService {
     virtual int run_card_help_dialog() = 0;
     virtual int run_delivery_history_dialog(BridgeText& buffer, int count, int value) = 0;
     virtual void run_split_checks_dialog(int mode, std::string_view text) = 0;
-    virtual int run_fuel_select_dialog(int count) = 0;
+    // The buffer receives the touched sale's transaction number.
+    virtual int run_fuel_select_dialog(BridgeText& buffer, int count) = 0;
     virtual PanelAnswer run_swipe_card_dialog() = 0;
     virtual void run_age_verify_dialog() = 0;
     // Offered the first six entries; the answer text. `typed` holds the digits the operator typed

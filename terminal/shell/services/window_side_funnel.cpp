@@ -105,7 +105,13 @@ void WindowSideFunnel::stop_fuel_panel_if_present() { call("stop_fuel_panel_if_p
 int WindowSideFunnel::order_panel_message(RequestCode code, std::span<const std::uint8_t> message) {
     return answer("order_panel_message", {code, static_cast<long>(message.size())});
 }
-int WindowSideFunnel::loyalty_show_account(std::string_view text) { return answer("loyalty_show_account", {}, text); }
+int WindowSideFunnel::loyalty_show_account(BridgeText& buffer) {
+    const auto bytes = buffer.bytes();
+    SeamReply r = call("loyalty_show_account", {},
+                       std::string_view(reinterpret_cast<const char*>(bytes.data()), buffer.text_length()));
+    if (r.answered) fill(buffer, r);
+    return r.result;
+}
 PanelAnswer WindowSideFunnel::swipe_panel_read() {
     SeamReply r = call("swipe_panel_read");
     return {r.result, r.answered && r.text ? *r.text : std::string()};
@@ -160,7 +166,11 @@ int WindowSideFunnel::run_delivery_history_dialog(BridgeText& buffer, int count,
 void WindowSideFunnel::run_split_checks_dialog(int mode, std::string_view text) {
     call("run_split_checks_dialog", {mode}, text);
 }
-int WindowSideFunnel::run_fuel_select_dialog(int count) { return answer("run_fuel_select_dialog", {count}); }
+int WindowSideFunnel::run_fuel_select_dialog(BridgeText& buffer, int count) {
+    SeamReply r = call("run_fuel_select_dialog", {count});
+    if (r.answered) fill(buffer, r);
+    return r.result;
+}
 PanelAnswer WindowSideFunnel::run_swipe_card_dialog() {
     SeamReply r = call("run_swipe_card_dialog");
     return {r.result, r.answered && r.text ? *r.text : std::string()};

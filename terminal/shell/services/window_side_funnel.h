@@ -58,7 +58,7 @@ class WindowSideFunnel : public WindowSide {
     PanelAnswer fuel_panel_start(int count) override;
     void stop_fuel_panel_if_present() override;
     int order_panel_message(RequestCode code, std::span<const std::uint8_t> message) override;
-    int loyalty_show_account(std::string_view text) override;
+    int loyalty_show_account(BridgeText& buffer) override;
     PanelAnswer swipe_panel_read() override;
     void set_picture_banner_text(std::string_view text) override;
     void open_message_banner(std::string_view text) override;
@@ -79,7 +79,7 @@ class WindowSideFunnel : public WindowSide {
     int run_card_help_dialog() override;
     int run_delivery_history_dialog(BridgeText& buffer, int count, int value) override;
     void run_split_checks_dialog(int mode, std::string_view text) override;
-    int run_fuel_select_dialog(int count) override;
+    int run_fuel_select_dialog(BridgeText& buffer, int count) override;
     PanelAnswer run_swipe_card_dialog() override;
     void run_age_verify_dialog() override;
     std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) override;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/shell/document/manager_functions.h"
+#include "terminal/shell/document/record_editor.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/qt_window_side.h"
@@ -93,8 +94,30 @@ int QtWindowSide::run_open_orders_dialog(BridgeText& buffer, int count, int valu
     return 1;
 }
 
-int QtWindowSide::run_fuel_select_dialog(int count) {
-    return dialogs_->run_fuel_select(count) ? 1 : 0;
+int QtWindowSide::run_fuel_select_dialog(BridgeText& buffer, int count) {
+    return dialogs_->run_fuel_select(count, buffer) ? 1 : 0;
+}
+
+// The editors take the fields in the order of the engine's text; the key view keeps them in the
+// dialogs' declared order.
+bool QtWindowSide::run_inventory_item_dialog(std::array<std::string, 14>& fields) {
+    std::array<std::string, kEditorTexts> texts = editor_texts_of(fields, kInventoryFieldOfText);
+    std::optional<bool> ok = dialogs_->run_inventory_item(texts);
+    if (!ok) return UnavailableWindowSide::run_inventory_item_dialog(fields);
+    if (*ok) fields = editor_fields_of(texts, kInventoryFieldOfText);
+    return *ok;
+}
+
+bool QtWindowSide::run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) {
+    std::array<std::string, kEditorTexts> texts = editor_texts_of(fields, kSkuFieldOfText);
+    bool rental = check;
+    std::optional<bool> ok = dialogs_->run_sku_edit(texts, rental);
+    if (!ok) return UnavailableWindowSide::run_sku_edit_dialog(fields, check);
+    if (*ok) {
+        fields = editor_fields_of(texts, kSkuFieldOfText);
+        check = rental;
+    }
+    return *ok;
 }
 int QtWindowSide::run_card_help_dialog() {
     return dialogs_->run_card_help();

@@ -90,14 +90,33 @@ void QtWindowSide::set_main_window_title(std::string_view title) { frame_->SetTi
 
 // ---- the key screen's panels ----
 
-// The terminal dialogs' panels are built by their own work; until then each is a service that is
-// not available. The key view's answers around them are its own: it has the inventory item, fuel
+// The terminal dialogs make their own panels; a panel they do not have is a service that is not
+// available. The key view's answers around them are its own: it has the inventory item, fuel
 // pump and loyalty panels once it has made them (1), sets a card status line (1), and reads the
 // swipe panel as cancelled while there is none.
-int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
-    if (panel == Panel::kTableMap) {
-        if (std::optional<int> answer = dialogs_->table_map_panel(command)) return *answer;
+std::optional<int> QtWindowSide::dialog_panel(Panel panel, PanelCommand command) {
+    switch (panel) {
+        case Panel::kTableMap:
+            return dialogs_->table_map_panel(command);
+        case Panel::kSwipePanel:
+            return dialogs_->swipe_panel(command);
+        case Panel::kLoyaltyPanel:
+            return dialogs_->loyalty_panel(command);
+        case Panel::kOrderDisplay:
+            return dialogs_->count_sheet_panel(command);
+        case Panel::kFuelPump:
+            return dialogs_->fuel_panel(command);
+        case Panel::kSkuPanel:
+            return dialogs_->sku_panel(command);
+        case Panel::kInventoryPanel:
+            return dialogs_->inventory_panel(command);
+        default:
+            return std::nullopt;
     }
+}
+
+int QtWindowSide::panel_command(Panel panel, PanelCommand command) {
+    if (std::optional<int> answer = dialog_panel(panel, command)) return *answer;
     if (std::optional<int> answer = panels_->Command(panel, command)) return *answer;
     const bool made_on_create =
         panel == Panel::kInventoryPanel || panel == Panel::kFuelPump || panel == Panel::kLoyaltyPanel;
@@ -125,9 +144,29 @@ int QtWindowSide::card_status_text(int line_code, int selector, std::string_view
 
 PanelAnswer QtWindowSide::swipe_panel_read() {
     constexpr int kCancelled = -1;
+    if (std::optional<PanelAnswer> answer = dialogs_->swipe_panel_read()) return *answer;
     const SeamReply r = seam(SeamCall{"swipe_panel_read", {}, {}});
     if (!r.answered) return {kCancelled, {}};
     return {r.result, r.text.value_or(std::string())};
+}
+
+int QtWindowSide::loyalty_show_account(BridgeText& buffer) {
+    if (std::optional<int> answer = dialogs_->loyalty_show_account(buffer)) return *answer;
+    return UnavailableWindowSide::loyalty_show_account(buffer);
+}
+
+int QtWindowSide::order_panel_message(RequestCode code, std::span<const std::uint8_t> message) {
+    if (std::optional<int> answer = dialogs_->count_sheet_message(code, message)) return *answer;
+    return UnavailableWindowSide::order_panel_message(code, message);
+}
+
+PanelAnswer QtWindowSide::fuel_panel_start(int count) {
+    if (std::optional<PanelAnswer> answer = dialogs_->fuel_panel_start()) return *answer;
+    return UnavailableWindowSide::fuel_panel_start(count);
+}
+
+void QtWindowSide::stop_fuel_panel_if_present() {
+    if (!dialogs_->stop_fuel_panel()) UnavailableWindowSide::stop_fuel_panel_if_present();
 }
 
 void QtWindowSide::load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) {

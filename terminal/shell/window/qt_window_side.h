@@ -73,6 +73,10 @@ class QtWindowSide : public UnavailableWindowSide {
     void table_status_report(int report) override;
     int card_status_text(int line_code, int selector, std::string_view text) override;
     PanelAnswer swipe_panel_read() override;
+    int loyalty_show_account(BridgeText& buffer) override;
+    int order_panel_message(RequestCode code, std::span<const std::uint8_t> message) override;
+    PanelAnswer fuel_panel_start(int count) override;
+    void stop_fuel_panel_if_present() override;
     void load_panel_buttons(Panel panel, std::span<const std::uint8_t> records) override;
     void set_keypad_mode(std::uint16_t max_length, std::uint16_t value, std::string_view prompt) override;
     void set_picture_banner_text(std::string_view text) override;
@@ -124,7 +128,9 @@ class QtWindowSide : public UnavailableWindowSide {
     int run_card_help_dialog() override;
     int run_delivery_history_dialog(BridgeText& buffer, int count, int value) override;
     void run_split_checks_dialog(int mode, std::string_view text) override;
-    int run_fuel_select_dialog(int count) override;
+    int run_fuel_select_dialog(BridgeText& buffer, int count) override;
+    bool run_inventory_item_dialog(std::array<std::string, 14>& fields) override;
+    bool run_sku_edit_dialog(std::array<std::string, 14>& fields, bool& check) override;
     PanelAnswer run_swipe_card_dialog() override;
     void run_age_verify_dialog() override;
     std::string run_sign_on_dialog(std::span<const SignOnEntry> entries, std::string_view typed) override;
@@ -148,6 +154,8 @@ class QtWindowSide : public UnavailableWindowSide {
 
   private:
     void run_manager_editor(int choice, int level);
+    // The panels that the terminal dialogs make: their answer, none when they have no such panel.
+    std::optional<int> dialog_panel(Panel panel, PanelCommand command);
 
     class PopupFactory : public ProgressWindowFactory {
       public:

@@ -6,7 +6,9 @@
 // no reader) and traces it as not available.
 #pragma once
 
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -50,7 +52,9 @@ class TerminalDialogs {
     virtual void run_split_checks(int mode, std::string_view text) = 0;  // CSplitCheckDlg (421)
     // COpenOrdersDlg (form 366): the buffer receives the chosen order's number.
     virtual void run_open_orders(std::string_view text, int count, int value, BridgeText& buffer) = 0;
-    virtual bool run_fuel_select(int count) = 0;  // CFuelSelectDlg (form 448)
+    // CFuelSelectDlg (form 448) over the count of fuel sale lines in record table 6: true on OK;
+    // the buffer receives the touched sale's transaction number.
+    virtual bool run_fuel_select(int count, BridgeText& buffer) = 0;
     virtual int run_card_help() = 0;              // CCardHelpDlg (form 387): its answer
     // CDeliveryHistoryDlg (form 395): its answer; the buffer receives its text answer.
     virtual int run_delivery_history(std::string_view text, BridgeText& buffer, int count, int value) = 0;
@@ -69,6 +73,36 @@ class TerminalDialogs {
     virtual bool table_set_status(int, int) { return false; }
     virtual bool table_set_server(int, std::string_view) { return false; }
     virtual bool table_status_report(int) { return false; }
+
+    // The record editors, with their 14 fields in the order of the engine's text (the inventory
+    // item: long name, index, short name, PLU reference, QOH, PQI, QOS, CPQ, MOQ, ROQ, ROP,
+    // department, new purchase, new physical count; the SKU/UPC record: long and short
+    // description, price, prices 2-4, tax code, reference code, department, category, LINK,
+    // quantities 2-4) and the Rental flag: true on OK with the fields as the operator left them,
+    // false on Cancel; none when the dialogs have no such editor.
+    virtual std::optional<bool> run_inventory_item(std::array<std::string, 14>&) { return std::nullopt; }
+    virtual std::optional<bool> run_sku_edit(std::array<std::string, 14>&, bool&) { return std::nullopt; }
+
+    // The key view's panels that the dialogs make (none: the dialogs have no such panel, and the
+    // key view answers as it does without one): the panel's answer to a create, hide, show or
+    // close.
+    virtual std::optional<int> swipe_panel(PanelCommand) { return std::nullopt; }        // CSwipeCardDlg
+    virtual std::optional<int> loyalty_panel(PanelCommand) { return std::nullopt; }      // CLoyaltyCardDlg
+    virtual std::optional<int> count_sheet_panel(PanelCommand) { return std::nullopt; }  // CTotalsDlg
+    virtual std::optional<int> fuel_panel(PanelCommand) { return std::nullopt; }         // CFuelPumpDlg
+    virtual std::optional<int> sku_panel(PanelCommand) { return std::nullopt; }          // CSkuEditDlg
+    virtual std::optional<int> inventory_panel(PanelCommand) { return std::nullopt; }    // CInventoryItemDlg
+    // The swipe panel activated: -1 after Manual Entry, else 1 and the last entry's text.
+    virtual std::optional<PanelAnswer> swipe_panel_read() { return std::nullopt; }
+    // The loyalty panel shows the account reply in the buffer and puts its summary record there.
+    virtual std::optional<int> loyalty_show_account(BridgeText&) { return std::nullopt; }
+    // The count sheet's header, values, mark and item messages (requests 513, 514, 518, 519).
+    virtual std::optional<int> count_sheet_message(RequestCode, std::span<const std::uint8_t>) {
+        return std::nullopt;
+    }
+    // The fuel pump panel started (its last code and amount text) and stopped (false: none).
+    virtual std::optional<PanelAnswer> fuel_panel_start() { return std::nullopt; }
+    virtual bool stop_fuel_panel() { return false; }
 };
 
 class TerminalDialogsNotBuilt : public TerminalDialogs {
@@ -88,7 +122,7 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     void run_drive_up_orders(int, BridgeText&) override { not_built("CDriveUpOrdersDlg"); }
     void run_split_checks(int, std::string_view) override { not_built("CSplitCheckDlg"); }
     void run_open_orders(std::string_view, int, int, BridgeText&) override { not_built("COpenOrdersDlg"); }
-    bool run_fuel_select(int) override { return not_built("CFuelSelectDlg"); }
+    bool run_fuel_select(int, BridgeText&) override { return not_built("CFuelSelectDlg"); }
     int run_card_help() override { return not_built("CCardHelpDlg"); }
     int run_delivery_history(std::string_view, BridgeText&, int, int) override {
         return not_built("CDeliveryHistoryDlg");

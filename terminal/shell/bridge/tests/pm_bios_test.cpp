@@ -60,7 +60,7 @@ TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
         {408, 408, true, 10000},   {409, 409, true, kOperator}, {410, 411, false, 0},    {412, 412, true, 10000},
         {413, 414, true, 30000},   {415, 418, true, kOperator}, {419, 424, true, 10000}, {425, 426, true, kOperator},
         {427, 428, true, 10000},   {429, 429, false, 0},      {430, 439, true, kOperator}, {440, 499, false, 0},
-        {500, 506, true, kOperator}, {507, 507, true, 10000}, {508, 508, true, kOperator}, {509, 509, true, 10000},
+        {500, 506, true, kOperator}, {507, 507, true, 10000}, {508, 509, true, kOperator},
         {510, 510, true, kOperator}, {511, 512, true, 10000}, {513, 513, true, kOperator}, {514, 519, true, 10000},
         {520, 520, true, kOperator}, {521, 528, true, 10000}, {529, 529, false, 0},      {530, 530, true, kOperator},
         {531, 533, true, 10000},   {534, 534, false, 0},      {535, 536, true, kOperator}, {537, 537, true, 10000},

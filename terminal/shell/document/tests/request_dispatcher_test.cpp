@@ -177,6 +177,26 @@ TEST_F(DispatcherTest, KeysComeOffTheQueueOneAtATime) {
     EXPECT_EQ(run(REQ_GET_INPUT_BYTE).result, 0xFF);
 }
 
+// A panel writes its text for the engine and then pushes the byte that tells the engine to read
+// it: the writes reach the engine's buffer, in their order, with the next byte taken, not before
+// and not again.
+TEST_F(DispatcherTest, APanelsTextReachesTheEngineWithTheNextByteTaken) {
+    EXPECT_EQ(run(REQ_GET_INPUT_BYTE, 0, 0, "ENGINE").text.bytes()[0], 'E');
+    doc.PutBridgeText("P003A002000", 11);
+    doc.PutBridgeText("M", 1);
+    PostedRequest empty = run(REQ_GET_INPUT_BYTE, 0, 0, "ENGINE");
+    EXPECT_EQ(empty.result, 0xFF);
+    EXPECT_EQ(buffer_text(empty.text), "ENGINE");
+    doc.PushInput(1);
+    PostedRequest taken = run(REQ_GET_INPUT_BYTE, 0, 0, "ENGINE");
+    EXPECT_EQ(taken.result, 1);
+    // The second write ended at its terminator; the first's bytes after it stay.
+    EXPECT_EQ(buffer_text(taken.text), "M");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(taken.text.bytes().data()) + 2, 9), "03A002000");
+    doc.PushInput(2);
+    EXPECT_EQ(buffer_text(run(REQ_GET_INPUT_BYTE, 0, 0, "NEXT").text), "NEXT");
+}
+
 TEST_F(DispatcherTest, TopFieldsTakeCharactersAndTexts) {
     run(REQ_TOP_FIELD_CHAR_2, 'Q');
     run(REQ_TOP_FIELD_CHAR_3, 0);  // a 0 byte does nothing

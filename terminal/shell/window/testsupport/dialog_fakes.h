@@ -65,7 +65,9 @@ class ScriptedTerminalDialogs : public TerminalDialogs {
         calls.push_back("open_orders " + std::string(text) + " " + std::to_string(count) + " " +
                         std::to_string(value));
     }
-    bool run_fuel_select(int count) override { return note("fuel_select " + std::to_string(count), ok); }
+    bool run_fuel_select(int count, BridgeText&) override {
+        return note("fuel_select " + std::to_string(count), ok);
+    }
     int run_card_help() override {
         calls.push_back("card_help");
         return answer;
