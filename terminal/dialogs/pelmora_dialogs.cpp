@@ -13,6 +13,14 @@
 #include "terminal/dialogs/split_check_dlg.h"
 #include "terminal/dialogs/table_map_dlg.h"
 #include "terminal/dialogs/transfer_dlg.h"
+
+// the card swipe, the age check and the fuel sale recall
+
+// the loyalty account panel
+
+// the count sheet and the record editors
+
+// the fuel pump panel
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/keypad_dlg.h"
 

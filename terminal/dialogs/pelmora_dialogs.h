@@ -38,12 +38,28 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // The key view's table map panel, once an engine request made it.
     CTableMapDlg* table_map() const { return table_map_.get(); }
 
+    // ---- the card swipe, the age check and the fuel sale recall ----
+
+    // ---- the loyalty account panel ----
+
+    // ---- the count sheet and the record editors ----
+
+    // ---- the fuel pump panel ----
+
   private:
     TableMapHost table_map_host();
 
     QtWindowSide& window_;
     PresetEditor* preset_editor_ = nullptr;  // the preset editor while it runs
     std::unique_ptr<CTableMapDlg> table_map_;
+
+    // ---- the card swipe, the age check and the fuel sale recall ----
+
+    // ---- the loyalty account panel ----
+
+    // ---- the count sheet and the record editors ----
+
+    // ---- the fuel pump panel ----
 };
 
 }  // namespace pos::shell
