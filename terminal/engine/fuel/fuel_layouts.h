@@ -6,13 +6,17 @@
 
 namespace pos::engine::fuel {
 
-// The panel's pump command: a letter, the pump, a value and, for presets, the amount.
+// The panel's pump command: a letter, the pump (3 digits; a sale amount's: its row digit, 1 for A
+// and 0 for B, and the pump's 2 digits), "A" (or a sale amount's row "B") and, for a preset and a
+// sale amount, the amount: a preset's six digits of cents, a sale amount's caption ("%6.2lf", or
+// six digits of cents for 1000.00 and more).
 namespace command {
 inline constexpr std::size_t kSize = 20;
 inline constexpr std::size_t kLetter = 0;
-inline constexpr std::size_t kPump = 1;    // 3 digits
-inline constexpr std::size_t kValue = 4;   // 3 digits
-inline constexpr std::size_t kAmount = 7;  // the rest: digits and one point
+inline constexpr std::size_t kPump = 1;      // 3 digits
+inline constexpr std::size_t kSalePump = 2;  // a sale amount's pump, 2 digits
+inline constexpr std::size_t kAmount = 5;
+inline constexpr std::size_t kAmountSize = 6;
 }  // namespace command
 
 // The request: the mode word (the fuel state), then the 22-character key.

@@ -75,8 +75,7 @@ constexpr std::size_t kSaleMark = er::kText + 12;  // the text compared for a du
 struct Command {
     char letter = ' ';
     char pump[3] = {'0', '0', '0'};
-    char value[3] = {'0', '0', '0'};
-    char amount[cmd::kSize - cmd::kAmount] = {};  // the command's amount, NUL when shorter
+    char amount[cmd::kAmountSize] = {};  // the command's amount, NUL when shorter
     std::int16_t state = kAuthorize;
     char digit = kDigitOther;
     bool asks_amount = false;   // the prompt line asks for the amount
@@ -99,16 +98,16 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-// The command as the panel wrote it, up to its NUL: what is missing of the pump and the value
-// (or is not a digit) reads as 0.
+// The command as the panel wrote it, up to its NUL: what is missing of the pump (or is not a
+// digit) reads as 0. A sale amount names its pump in two digits after its row digit.
 Command read_command(const char* text) {
     char t[cmd::kSize] = {};
     std::memcpy(t, text, strnlen(text, cmd::kSize));
     Command c;
     c.letter = t[cmd::kLetter];
-    for (std::size_t i = 0; i < 3; ++i) {
-        if (is_digit(t[cmd::kPump + i])) c.pump[i] = t[cmd::kPump + i];
-        if (is_digit(t[cmd::kValue + i])) c.value[i] = t[cmd::kValue + i];
+    const std::size_t pump = c.letter == 'T' ? cmd::kSalePump : cmd::kPump;
+    for (std::size_t i = pump; i < cmd::kPump + 3; ++i) {
+        if (is_digit(t[i])) c.pump[i - cmd::kPump] = t[i];
     }
     std::memcpy(c.amount, t + cmd::kAmount, sizeof c.amount);
     switch (c.letter) {
@@ -122,6 +121,7 @@ Command read_command(const char* text) {
         case 'T':
             c.state = kTransaction;
             c.digit = kDigitTransaction;
+            c.takes_amount = true;
             break;
         case 'B':
             c.digit = kDigitPrepay;
@@ -253,12 +253,14 @@ bool send_request(Engine& e, const std::uint8_t* data) {
     return false;
 }
 
-bool matches(const Engine& e, const Command& c) {
+// A sale amount is the pump's completed sale of that amount.
+bool matches(const Engine& e, const Command& c, long cents) {
     const FuelState& f = e.state.fuel;
     if (c.state != kTransaction) return f.reply_status == kListChanged;
     const char* r = reinterpret_cast<const char*>(f.reply);
     return f.reply_status != 0 && std::memcmp(r + rk::kType, "20", 2) == 0 &&
-           std::memcmp(r + rk::kPump, c.pump, 3) == 0 && std::memcmp(r + se::kSequence, c.value, 3) == 0;
+           std::memcmp(r + rk::kPump, c.pump, 3) == 0 &&
+           field_digits(r + se::kCompletedAmount, static_cast<int>(se::kCompletedAmountSize)) == cents;
 }
 
 void put_amount(char* p, double v) {
@@ -352,15 +354,16 @@ std::int16_t run_panel(Session& s, double& amount) {
     Engine& e = s.e;
     FuelState& f = e.state.fuel;
     for (;;) {
-        // The panel hands back a command, and a key comes with it.
+        // The panel hands back a command, and a key comes with it: the command is read once the
+        // key has come.
         f.state = kAuthorize;
         char text[cmd::kSize + 1] = {};
         e.bridge.put_bridge_text("", 0);
         request(e, shell::REQ_FUEL_PANEL_START, kPanelCount);
         s.panel_running = true;
-        e.bridge.get_bridge_text(text, cmd::kSize);
         const std::uint8_t key = wait_for_key(e);
         if (key == kLinkLostKey || key == kClearKey) return kFuelCancelled;
+        e.bridge.get_bridge_text(text, cmd::kSize);
         if (text[cmd::kLetter] == '\0' || text[cmd::kLetter] == ' ') continue;
 
         // The command and its amount.
@@ -369,8 +372,8 @@ std::int16_t run_panel(Session& s, double& amount) {
         long cents = 0;
         if (c.stops_panel) stop_panel(s);
         if (c.takes_amount) {
-            // The panel's preset goes as it came (the limits are on what the operator types), but
-            // only as an amount the key's six digits can carry.
+            // The panel's preset or sale amount goes as it came (the limits are on what the
+            // operator types), but only as an amount the key's six digits can carry.
             cents = cents_as_typed(c.amount, sizeof c.amount);
             if (cents == -2) cents = 0;
             if (cents < 0 || cents > kKeyAmountMost) {
@@ -398,11 +401,11 @@ std::int16_t run_panel(Session& s, double& amount) {
         // Authorizations and the pump states go back to the panel; a reply that matches the
         // command is a sale line or a completed prepay; any other is refused.
         if (c.digit == kDigitAuthorize || c.state >= kClearPump) continue;
-        if (matches(e, c) && f.reply_status == kListChanged && c.digit >= kDigitPrepay) {
+        if (matches(e, c, cents) && f.reply_status == kListChanged && c.digit >= kDigitPrepay) {
             write_sale_line(e, c, dollars);
             return kFuelLineWritten;
         }
-        if (matches(e, c) && f.reply_status == kEntryReturned) {
+        if (matches(e, c, cents) && f.reply_status == kEntryReturned) {
             double done = 0;
             if (rebuild_completed_sale(e, done)) {
                 amount = done;

@@ -115,7 +115,7 @@ TEST_F(FuelPumpE2E, TypedAmountsWithinTheLimitsOpenThePumpsSaleEntry) {
 
 TEST_F(FuelPumpE2E, APrepayIsASaleLineAndItsCompletionComesBackOnceForItsPump) {
     // The prepay of pump 5: its key opens the pump's sale entry, and the sale line is written.
-    commands = {{"B005015", kPanelKey + "25.00\r"}};
+    commands = {{"B005A", kPanelKey + "25.00\r"}};
     ASSERT_EQ(fuel_key(), 4);
     EXPECT_EQ(current_entry(5).substr(0, 22), "2000520025001001010042");
     ASSERT_EQ(engine.state.check.line_count, 1);
@@ -142,14 +142,14 @@ TEST_F(FuelPumpE2E, APrepayIsASaleLineAndItsCompletionComesBackOnceForItsPump) {
 
     // A transaction query of a pump with no completed sale is not a sale: message 37.
     bridge.clear_calls();
-    commands = {{"T006015", kPanelKey}};
+    commands = {{"T006B 23.45", kPanelKey}};
     EXPECT_EQ(fuel_key(), 19);
     EXPECT_EQ(boxes().size(), 22u);  // one box of message 37
     EXPECT_EQ(engine.state.check.line_count, 1);
 
-    // The query of pump 5 with its sequence: the completed prepay, rebuilt in the entry.
+    // The sale amount of pump 5: the completed prepay, rebuilt in the entry.
     bridge.clear_calls();
-    commands = {{"T005015", kPanelKey}};
+    commands = {{"T005B 23.45", kPanelKey}};
     ASSERT_EQ(fuel_key(), 5);
     const std::string entry(engine.state.item.entry, 64);
     EXPECT_EQ(entry.substr(0, 19), "1 1e92101 PPayFuel ");
@@ -162,19 +162,19 @@ TEST_F(FuelPumpE2E, APrepayIsASaleLineAndItsCompletionComesBackOnceForItsPump) {
 
     // Asked again, the completed prepay is already on the check.
     bridge.clear_calls();
-    commands = {{"T005015", kPanelKey}};
+    commands = {{"T005B 23.45", kPanelKey}};
     EXPECT_EQ(fuel_key(), 19);
     EXPECT_EQ(boxes(), "[Duplicate FUEL item ]");
     EXPECT_EQ(engine.state.check.line_count, 2);
 }
 
 TEST_F(FuelPumpE2E, AnAuthorizedPumpIsOpenUntilItsSaleIsDone) {
-    commands = {{"A003000", kPanelKey}};
+    commands = {{"A003A", kPanelKey}};
     EXPECT_EQ(fuel_key(), 19);
     EXPECT_EQ(current_entry(3).substr(0, 22), "2000310000001001010042");
     // A second authorization of the open pump is refused by the pump list: message 37.
     bridge.clear_calls();
-    commands = {{"P003000 10.00", kPanelKey}};
+    commands = {{"P003A001000", kPanelKey}};
     EXPECT_EQ(fuel_key(), 19);
     EXPECT_EQ(boxes().size(), 22u);
     EXPECT_EQ(current_entry(3).substr(0, 22), "2000310000001001010042");
@@ -186,7 +186,7 @@ TEST_F(FuelPumpE2E, AnAuthorizedPumpIsOpenUntilItsSaleIsDone) {
 TEST_F(FuelPumpE2E, TheDemosFuelKeyRingsAPrepayOnTheOrderAndItIsSent) {
     engine.state.presets.half = 0;
     std::deque<std::string> steps = {kSignOn, kOrder12, kFuelKey, kSend};
-    commands = {{"B007000", kPanelKey + "20.00\r"}};
+    commands = {{"B007A", kPanelKey + "20.00\r"}};
     const auto panel = bridge.on_request;
     std::size_t next = 0;
     int idle_reads = 0;

@@ -157,7 +157,7 @@ TEST_F(FuelPumpTest, TypedAmountsAreCentsAsTypedWithinTheLimits) {
         pumps.replies = {{1, 1, ""}};
         bridge.clear_calls();
         if (c.yes_no) bridge.answer(shell::REQ_ASK_YES_NO, c.yes_no);
-        commands = {{"M004000", kPanelKey + c.typed}};
+        commands = {{"M004A", kPanelKey + c.typed}};
         EXPECT_EQ(run(), c.status);
         EXPECT_EQ(boxes(), c.box);
         EXPECT_EQ(bridge.count(shell::REQ_ASK_YES_NO), c.yes_no ? 1 : 0);
@@ -179,7 +179,7 @@ TEST_F(FuelPumpTest, APrepayGoesOutAsItsKeyAndComesBackAsASaleLine) {
     fuel.group = 77;
     add_item(TestItem("11001", "BURGER", 495));
     add_item(fuel);
-    commands = {{"B007042", kPanelKey + "25.00\r"}};
+    commands = {{"B007A", kPanelKey + "25.00\r"}};
     pumps.replies = {{1, 1, ""}};
     EXPECT_EQ(run(), 4);
     ASSERT_EQ(pumps.sent.size(), 1u);
@@ -203,7 +203,7 @@ TEST_F(FuelPumpTest, APrepayGoesOutAsItsKeyAndComesBackAsASaleLine) {
 
 TEST_F(FuelPumpTest, APresetTakesThePanelsAmountAsItComes) {
     // The limits are on typed amounts: the panel's preset goes out unchecked.
-    commands = {{"P012001 600.00", kPanelKey}};
+    commands = {{"P012A060000", kPanelKey}};
     pumps.replies = {{1, 2, ""}};
     EXPECT_EQ(run(), 19);
     ASSERT_EQ(pumps.sent.size(), 1u);
@@ -213,10 +213,10 @@ TEST_F(FuelPumpTest, APresetTakesThePanelsAmountAsItComes) {
     EXPECT_EQ(boxes(), "[Pump not answering  ]");
     EXPECT_EQ(line_count(), 0);
 
-    // An amount the key's six digits cannot carry does not go out cut short.
+    // An amount that is not one (the six places hold more than digits) does not go out.
     bridge.clear_calls();
     pumps.sent.clear();
-    commands = {{"P012001 12345.67", kPanelKey}};
+    commands = {{"P012A12x456", kPanelKey}};
     EXPECT_EQ(run(), 4);
     EXPECT_TRUE(pumps.sent.empty());
     EXPECT_EQ(boxes(), "[ Authorization limited is $500 per Trans]");
@@ -224,7 +224,7 @@ TEST_F(FuelPumpTest, APresetTakesThePanelsAmountAsItComes) {
 }
 
 TEST_F(FuelPumpTest, ASaleLineOfAFuelCodeNotInTheIndexCarriesGroupZeroAndThePresetDigit) {
-    commands = {{"P012001 40.00", kPanelKey}};
+    commands = {{"P012A004000", kPanelKey}};
     pumps.replies = {{1, 1, ""}};
     EXPECT_EQ(run(), 4);
     ASSERT_EQ(pumps.sent.size(), 1u);
@@ -241,10 +241,10 @@ TEST_F(FuelPumpTest, CommandsThatOnlyChangeThePumpGoBackToThePanel) {
         std::uint16_t mode;
         const char* key_start;  // "20" + pump + digit + amount
     } cases[] = {
-        {"A003000", 5, "200031000000"},
-        {"C003000", 7, "200030000000"},
-        {"S003000", 8, "200030000000"},
-        {"R003000", 9, "200030000000"},
+        {"A003A", 5, "200031000000"},
+        {"C003A", 7, "200030000000"},
+        {"S003A", 8, "200030000000"},
+        {"R003A", 9, "200030000000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
@@ -263,15 +263,22 @@ TEST_F(FuelPumpTest, CommandsThatOnlyChangeThePumpGoBackToThePanel) {
     }
 }
 
-TEST_F(FuelPumpTest, ATransactionReplyIsACompletedSaleOnlyForItsPumpAndSequence) {
+// The panel's sale amount names the pump after its row digit ("T103A" row A, "T003B" row B of
+// pump 3) and carries the amount touched.
+TEST_F(FuelPumpTest, ASaleAmountIsTheCompletedSaleOfItsPumpAndAmount) {
     struct Case {
         const char* name;
+        const char* command;
         std::string entry;
         std::int16_t status;
+        const char* key_start;
     } cases[] = {
-        {"another pump", completed_entry("004", "015", "001234", "0456"), 19},
-        {"another sequence", completed_entry("003", "016", "001234", "0456"), 19},
-        {"its own", completed_entry("003", "015", "001234", "0456"), 5},
+        {"another pump", "T003B 12.34", completed_entry("004", "015", "001234", "0456"), 19, "200036001234"},
+        {"another amount", "T003B 12.34", completed_entry("003", "015", "001235", "0456"), 19,
+         "200036001234"},
+        {"its own, row B", "T003B 12.34", completed_entry("003", "015", "001234", "0456"), 5, "200036001234"},
+        {"its own, row A", "T103A 12.34", completed_entry("003", "016", "001234", "0456"), 5, "200036001234"},
+        {"pump 12, row A", "T112A 12.34", completed_entry("012", "016", "001234", "0456"), 5, "200126001234"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,11 +286,11 @@ TEST_F(FuelPumpTest, ATransactionReplyIsACompletedSaleOnlyForItsPumpAndSequence)
         bridge.clear_calls();
         engine.state.fuel = FuelState{};
         pumps.replies = {{1, 3, c.entry}};
-        commands = {{"T003015", kPanelKey}};
+        commands = {{c.command, kPanelKey}};
         EXPECT_EQ(run(), c.status);
         ASSERT_EQ(pumps.sent.size(), 1u);
         EXPECT_EQ(pumps.sent[0].mode, 6);
-        EXPECT_EQ(pumps.sent[0].key.substr(0, 12), "200036000000");
+        EXPECT_EQ(pumps.sent[0].key.substr(0, 12), c.key_start);
         if (c.status == 19) {
             // Not a sale: message 37, and the panel asked again.
             EXPECT_EQ(boxes(), "[Pump not answering  ]");
@@ -292,7 +299,7 @@ TEST_F(FuelPumpTest, ATransactionReplyIsACompletedSaleOnlyForItsPumpAndSequence)
         }
         const std::string entry(engine.state.item.entry, 64);
         EXPECT_EQ(entry.substr(0, 19), "1 1e92101 PPayFuel ");
-        EXPECT_EQ(entry.substr(19, 3), "003");
+        EXPECT_EQ(entry.substr(19, 3), c.entry.substr(2, 3));
         EXPECT_EQ(entry.substr(23, 4), "0456");  // the reply's operator
         EXPECT_EQ(entry.substr(43, 8), "   12.34");
         EXPECT_EQ(entry.substr(56, 8), "   12.34");
@@ -304,7 +311,7 @@ TEST_F(FuelPumpTest, ATransactionReplyIsACompletedSaleOnlyForItsPumpAndSequence)
 TEST_F(FuelPumpTest, ACompletedPrepayAlreadyOnTheCheckIsADuplicate) {
     const std::string done = completed_entry("003", "015", "001234", "0456");
     pumps.replies = {{1, 3, done}};
-    commands = {{"T003015", kPanelKey}};
+    commands = {{"T003B 12.34", kPanelKey}};
     ASSERT_EQ(run(), 5);
     std::int16_t written = 1;
     add_check_line(engine, written);
@@ -313,7 +320,7 @@ TEST_F(FuelPumpTest, ACompletedPrepayAlreadyOnTheCheckIsADuplicate) {
 
     bridge.clear_calls();
     pumps.replies = {{1, 3, done}};
-    commands = {{"T003015", kPanelKey}};
+    commands = {{"T003B 12.34", kPanelKey}};
     EXPECT_EQ(run(), 19);
     EXPECT_EQ(boxes(), "[Duplicate FUEL item ]");
     // The next command was awaited.
@@ -326,14 +333,14 @@ TEST_F(FuelPumpTest, ACompletedPrepayAlreadyOnTheCheckIsADuplicate) {
     line[29] = 'V';
     engine.state.tables.write(Role::kCheckLines, 1, line);
     pumps.replies = {{1, 3, done}};
-    commands = {{"T003015", kPanelKey}};
+    commands = {{"T003B 12.34", kPanelKey}};
     EXPECT_EQ(run(), 5);
 }
 
 TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     // Three failed sends: message 37, and the panel goes on (not stopped).
     pumps.replies = {{0}, {0}, {0}};
-    commands = {{"M004000", kPanelKey + "20.00\r"}};
+    commands = {{"M004A", kPanelKey + "20.00\r"}};
     EXPECT_EQ(run(), 7);
     EXPECT_EQ(pumps.sent.size(), 3u);
     EXPECT_EQ(boxes(), "[Pump not answering  ]");
@@ -343,7 +350,7 @@ TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     bridge.clear_calls();
     pumps.sent.clear();
     pumps.replies = {{0}, {0}, {1, 2, ""}};
-    commands = {{"P004000 20.00", kPanelKey}};
+    commands = {{"P004A002000", kPanelKey}};
     EXPECT_EQ(run(), 19);
     EXPECT_EQ(pumps.sent.size(), 3u);
     EXPECT_EQ(boxes(), "[Pump not answering  ]");
@@ -351,11 +358,35 @@ TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     EXPECT_EQ(panel_stops(), 1);
 }
 
+// The panel writes its command when the cashier touches a pump, long after it was started: the
+// command is in the buffer when its key is read, not when the panel starts.
+TEST_F(FuelPumpTest, TheCommandIsReadWhenItsKeyComesNotWhenThePanelStarts) {
+    bool started = false;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_FUEL_PANEL_START) {
+            if (started) {
+                b.type(kClearTyped);
+                return;
+            }
+            started = true;
+            b.type(kPanelKey);
+        } else if (c.code == shell::REQ_GET_INPUT_BYTE && started && pumps.sent.empty()) {
+            const std::string text = "P003A002000";
+            b.put_bridge_text(text.c_str(), text.size() + 1);
+        }
+    };
+    pumps.replies = {{1, 1, ""}};
+    EXPECT_EQ(run(), 4);
+    ASSERT_EQ(pumps.sent.size(), 1u);
+    EXPECT_EQ(pumps.sent[0].key.substr(0, 12), "200033002000");
+    EXPECT_DOUBLE_EQ(amount_out, 20.0);
+}
+
 TEST_F(FuelPumpTest, TheLinkLostKeyOrClearEndsThePanelAndTheFuelStateComesBack) {
     for (const std::string& key : {kLinkLost, kClearTyped}) {
         bridge.clear_calls();
         engine.state.fuel.state = 9;
-        commands = {{"A001000", key}};
+        commands = {{"A001A", key}};
         EXPECT_EQ(run(), 19);
         EXPECT_TRUE(pumps.sent.empty());
         EXPECT_EQ(panel_stops(), 1);
@@ -374,7 +405,7 @@ TEST_F(FuelPumpTest, TheLinkLostKeyOrClearEndsThePanelAndTheFuelStateComesBack) 
 TEST_F(FuelPumpTest, TheFuelFunctionItemRunsThePanelAndItsSaleLineIsOnTheCheck) {
     TestItem key("11020", "*Fue", 0);
     add_item(key, 1);
-    commands = {{"B002000", kPanelKey + "30.00\r"}};
+    commands = {{"B002A", kPanelKey + "30.00\r"}};
     pumps.replies = {{1, 1, ""}};
     ring(preset(1));
     ASSERT_EQ(pumps.sent.size(), 1u);
@@ -389,7 +420,7 @@ TEST_F(FuelPumpTest, TheFuelFunctionItemRunsThePanelAndItsSaleLineIsOnTheCheck) 
 TEST_F(FuelPumpTest, ACompletedPrepayFromTheFuelFunctionItemIsWrittenAsTheChecksLine) {
     TestItem key("11020", "*Fue", 0);
     add_item(key, 1);
-    commands = {{"T003015", kPanelKey}};
+    commands = {{"T003B 12.34", kPanelKey}};
     pumps.replies = {{1, 3, completed_entry("003", "015", "001234", "0456")}};
     ring(preset(1));
     ASSERT_EQ(line_count(), 1);
