@@ -207,7 +207,9 @@ std::string status_file_name(std::string_view card) {
 // ---- CLoyaltyCardDlg ----
 
 CLoyaltyCardDlg::CLoyaltyCardDlg(QWidget* owner, LoyaltyHost host)
-    : FormDialog(owner, kFormId, "CLoyaltyCardDlg", loyalty::kCaption), host_(std::move(host)) {
+    : FormDialog(nullptr, kFormId, "CLoyaltyCardDlg", loyalty::kCaption),
+      host_(std::move(host)),
+      owner_(owner) {
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(false);
     build_form();
@@ -472,6 +474,11 @@ void CLoyaltyCardDlg::ShowAccount(BridgeText& buffer) {
 }
 
 void CLoyaltyCardDlg::ShowPanel() {
+    // Centred over the owner's window.
+    if (owner_) {
+        const QRect over = owner_->window()->geometry();
+        move(over.center() - rect().center());
+    }
     show();
     raise();
     activateWindow();

@@ -8,6 +8,7 @@
 // The key view keeps one panel for the whole program; it is hidden between accounts.
 #pragma once
 
+#include <QPointer>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -125,7 +126,8 @@ class CLoyaltyCardDlg : public FormDialog {
     static constexpr ColourRef kLabelFace = 0xC8FFFF;   // RGB 255,255,200
     static constexpr int kColumns = 6;
 
-    // The panel owned by the window (hidden until an account is shown).
+    // The panel over the owner window (hidden until an account is shown). It is a window of its
+    // own, not the owner's child: the key view's dialogs outlive its windows.
     CLoyaltyCardDlg(QWidget* owner, LoyaltyHost host);
     ~CLoyaltyCardDlg() override;
 
@@ -177,6 +179,7 @@ class CLoyaltyCardDlg : public FormDialog {
     std::tm now() const;
 
     LoyaltyHost host_;
+    QPointer<QWidget> owner_;
     CReportListCtrl* list_ = nullptr;
     std::array<int, kColumns> widths_{};
     std::string card_;
