@@ -317,6 +317,29 @@ TEST_F(LoyaltyPanelTest, ACustomerNotOnFileGetsPlaceholdersAndAcceptSendsTheNewC
     EXPECT_EQ(log, (std::vector<std::string>{"text", "byte 1"}));
 }
 
+TEST_F(LoyaltyPanelTest, OnlyANameFieldBeginningWithNoAndABlankIsACustomerNotOnFile) {
+    const struct {
+        const char* name;  // the 24-character name field from 31
+        bool not_on_file;
+    } cases[] = {{"No customer on file     ", true},
+                 {"No cust                 ", true},
+                 {"NOLAN          PAT      ", false},
+                 {"Nobody         ANN      ", false},
+                 {"no customer on file     ", false}};
+    QWidget owner;
+    CLoyaltyCardDlg panel(&owner, host);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        show(panel, put_at(kKnown, 31, c.name));
+        EXPECT_EQ(panel.text(1446), c.not_on_file ? "Customer Not On File" : "Funds Available 12345.67");
+        EXPECT_EQ(panel.button(1422)->isVisible(), c.not_on_file);
+        EXPECT_EQ(panel.new_customer(), c.not_on_file);
+        log.clear();
+        testing::click(panel.button(1398));
+        EXPECT_EQ(log.back(), c.not_on_file ? "byte 2" : "byte 1");
+    }
+}
+
 TEST_F(LoyaltyPanelTest, AddCustomerOnAKnownAccountAlsoSendsTheNewCustomerAndHandsTwo) {
     QWidget owner;
     CLoyaltyCardDlg panel(&owner, host);
