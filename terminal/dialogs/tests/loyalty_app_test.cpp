@@ -199,7 +199,7 @@ std::string put_at(std::string record, std::size_t at, const std::string& text) 
 TEST_F(LoyaltyInTheProgram, AnAccountIsShownFundsAddedANewCustomerEnteredAndTheCardsStatusPrinted) {
     std::atomic<bool> done{false};
     int created = 0;
-    Outcome first, second, third;
+    Outcome first, second, third, fourth;
     CPelmoraApp app(program([&](EngineBridge& b, RecordTable& t) {
         // The receipt printer, as the engine chooses it at program load.
         const std::uint8_t printer_word[2] = {3, 0};
@@ -226,6 +226,10 @@ TEST_F(LoyaltyInTheProgram, AnAccountIsShownFundsAddedANewCustomerEnteredAndTheC
         first = account(b, kKnown);
         second = account(b, kNotOnFile);
         third = account(b, kKnown);
+        // A card whose status file would not be a plain name of the server's folder.
+        std::string odd = kKnown;
+        odd.replace(21, 8, " \\..\\x12");
+        fourth = account(b, odd);
         done = true;
     }));
     wire(app);
@@ -276,6 +280,16 @@ TEST_F(LoyaltyInTheProgram, AnAccountIsShownFundsAddedANewCustomerEnteredAndTheC
     testing::click(panel->button(CLoyaltyCardDlg::kHistoryId));
     EXPECT_EQ(printer.drain(100), "");
     testing::click(panel->button(CLoyaltyCardDlg::kIgnoreId));
+
+    // "SD\..\x12.SLT" would lead to x12.SLT beside it: it is no plain name, nothing is printed or deleted.
+    panel = panel_showing(" \\..\\x12");
+    ASSERT_NE(panel, nullptr);
+    const std::filesystem::path beside = status_file.parent_path() / "x12.SLT";
+    std::ofstream(beside) << "NOT THIS ONE\r\n";
+    testing::click(panel->button(CLoyaltyCardDlg::kPrintStatusId));
+    EXPECT_EQ(printer.drain(200), "");
+    EXPECT_TRUE(std::filesystem::exists(beside));
+    testing::click(panel->button(CLoyaltyCardDlg::kIgnoreId));
     ASSERT_TRUE(process_until([&] { return done.load(); }));
 
     EXPECT_EQ(created, 1);
@@ -297,9 +311,10 @@ TEST_F(LoyaltyInTheProgram, AnAccountIsShownFundsAddedANewCustomerEnteredAndTheC
 
     EXPECT_EQ(third.byte, 3);
     const std::vector<std::string> texts = loyalty.texts();
-    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(texts.size(), 4u);
     EXPECT_EQ(texts[1], "26 1 001 10:15:00     12345  |            DOE    JANE               ");
     EXPECT_EQ(texts[2], "26 2 001 10:15:00     12345  |            DOE    JANE               ");
+    EXPECT_EQ(fourth.byte, 3);
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 
