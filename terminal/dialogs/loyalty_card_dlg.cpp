@@ -105,8 +105,8 @@ constexpr Field kFields[] = {
     {CLoyaltyCardDlg::kNamePresentationId, 1596, "Name Presentation", 24, 0, 1, 230},
     {CLoyaltyCardDlg::kFundsId, 1595, "Funds Available", 0, 1, 0, 110},
     {CLoyaltyCardDlg::kAddFundsEditId, 1592, "ADD Funds", 0, 1, 1, 110},
-    {CLoyaltyCardDlg::kLastNameId, 1593, "Last Name Entry", 15, 2, 0, 150},
-    {CLoyaltyCardDlg::kFirstNameId, 1594, "First Name Entry", 8, 2, 1, 110},
+    {CLoyaltyCardDlg::kLastNameId, CLoyaltyCardDlg::kLastNameLabelId, "Last Name Entry", 15, 2, 0, 150},
+    {CLoyaltyCardDlg::kFirstNameId, CLoyaltyCardDlg::kFirstNameLabelId, "First Name Entry", 8, 2, 1, 110},
 };
 
 struct Command {
@@ -355,7 +355,7 @@ void CLoyaltyCardDlg::show_keypad(bool on) {
 
 void CLoyaltyCardDlg::show_name_fields(bool on) {
     for (int id : {kLastNameId, kFirstNameId}) edit(id)->setVisible(on);
-    for (int id : {1593, 1594}) {
+    for (int id : {kLastNameLabelId, kFirstNameLabelId}) {
         if (auto* label = find_control<QLabel>(this, id)) label->setVisible(on);
     }
 }
@@ -536,14 +536,11 @@ void CLoyaltyCardDlg::SendAddCustomer() {
     if (host_.exchange) host_.exchange(request.substr(0, loyalty::kMaxRequest));
 }
 
-loyalty_panel::Accept CLoyaltyCardDlg::BuildAcceptRecord(bool& sound) {
+loyalty_panel::Accept CLoyaltyCardDlg::BuildAcceptRecord(double amount) {
     using namespace loyalty_panel;
     Accept record{};
-    const std::optional<double> amount = added_funds(system_text(edit(kAddFundsEditId)->text()));
-    sound = amount.has_value();
-    if (!sound) return record;
     char text[32];
-    std::snprintf(text, sizeof text, "%8.2f", *amount);
+    std::snprintf(text, sizeof text, "%8.2f", amount);
     edit(kAddFundsEditId)->setText(QString::fromLatin1(text));
     std::memcpy(record.data(), summary_.data(), kAddedFunds);
     std::memcpy(record.data() + kAddedFunds, text, 8);
@@ -561,14 +558,15 @@ void CLoyaltyCardDlg::OnAccept() {
     last_ = system_text(edit(kLastNameId)->text());
     first_ = system_text(edit(kFirstNameId)->text());
     // An amount that is none, or too large for the record, is not taken: the operator mends it.
-    if (!loyalty_panel::added_funds(system_text(edit(kAddFundsEditId)->text()))) {
+    const std::optional<double> amount =
+        loyalty_panel::added_funds(system_text(edit(kAddFundsEditId)->text()));
+    if (!amount) {
         QApplication::beep();
         focus_add_funds();
         return;
     }
     if (new_customer_) SendAddCustomer();
-    bool sound = false;
-    const loyalty_panel::Accept record = BuildAcceptRecord(sound);
+    const loyalty_panel::Accept record = BuildAcceptRecord(*amount);
     if (host_.put_bridge_text) host_.put_bridge_text(record.data(), record.size());
     if (host_.push_input)
         host_.push_input(new_customer_ ? loyalty_panel::kAcceptedNew : loyalty_panel::kAccepted);

@@ -109,6 +109,8 @@ class CLoyaltyCardDlg : public FormDialog {
     static constexpr int kAddFundsEditId = 1452;
     static constexpr int kLastNameId = 1448;
     static constexpr int kFirstNameId = 1450;
+    static constexpr int kLastNameLabelId = 1593;
+    static constexpr int kFirstNameLabelId = 1594;
     static constexpr int kListId = 1270;
     static constexpr int kStatusId = 1446;
     static constexpr int kFirstDigitId = 1598;  // "1" to "9": 1598-1606
@@ -174,7 +176,8 @@ class CLoyaltyCardDlg : public FormDialog {
     void show_name_fields(bool on);
     void focus_add_funds();
     void SendAddCustomer();
-    loyalty_panel::Accept BuildAcceptRecord(bool& sound);
+    // The accept record with the amount added (the add-funds field shows it back).
+    loyalty_panel::Accept BuildAcceptRecord(double amount);
     void close_panel();
     std::tm now() const;
 
