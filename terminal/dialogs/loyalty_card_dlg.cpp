@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QWindow>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -474,10 +475,12 @@ void CLoyaltyCardDlg::ShowAccount(BridgeText& buffer) {
 }
 
 void CLoyaltyCardDlg::ShowPanel() {
-    // Centred over the owner's window.
+    // Centred over the owner's window, and kept above it.
     if (owner_) {
-        const QRect over = owner_->window()->geometry();
-        move(over.center() - rect().center());
+        QWidget* over = owner_->window();
+        move(over->geometry().center() - rect().center());
+        winId();
+        if (windowHandle() && over->windowHandle()) windowHandle()->setTransientParent(over->windowHandle());
     }
     show();
     raise();
