@@ -17,6 +17,7 @@
 // the card swipe, the age check and the fuel sale recall
 
 // the loyalty account panel
+#include "terminal/dialogs/loyalty_card_dlg.h"
 
 // the count sheet and the record editors
 

@@ -41,6 +41,18 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // ---- the card swipe, the age check and the fuel sale recall ----
 
     // ---- the loyalty account panel ----
+    std::optional<int> loyalty_panel(PanelCommand command) override;
+    std::optional<int> loyalty_show_account(BridgeText& buffer) override;
+    // What the program's assembly knows for the loyalty panel: the bridge's printer, which its
+    // status printouts go to (none: the bridge's default), and the engine's discount definitions
+    // (record n from 1 into a 128-byte buffer; false: none), read while the engine waits on its
+    // request.
+    void set_loyalty_sources(std::function<int()> printer,
+                             std::function<bool(int, void*)> discount_definition);
+    // The key view's loyalty panel, once an engine request made it.
+    class CLoyaltyCardDlg* loyalty_card() const {
+        return loyalty_card_.get();
+    }
 
     // ---- the count sheet and the record editors ----
 
@@ -56,6 +68,10 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // ---- the card swipe, the age check and the fuel sale recall ----
 
     // ---- the loyalty account panel ----
+    class CLoyaltyCardDlg& loyalty_card_panel();
+    std::unique_ptr<class CLoyaltyCardDlg> loyalty_card_;
+    std::function<int()> loyalty_printer_;
+    std::function<bool(int, void*)> discount_definition_;
 
     // ---- the count sheet and the record editors ----
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/engine/core/working_tables.h"
 #include "terminal/program/close_on_signal.h"
 #include "terminal/program/engine_run.h"
 #include "terminal/shell/window/pelmora_app.h"
@@ -23,8 +24,9 @@ int main(int argc, char** argv) {
     pos::shell::AppParts parts;
     // The transaction engine: program load, then the main loop until the order-open screen says
     // stop; a close of the windows stops it at its next request.
-    parts.run_engine = [](pos::shell::EngineBridge& b, pos::shell::RecordTable& t) {
-        pos::shell::run_terminal_engine(b, t);
+    std::atomic<pos::engine::WorkingTables*> engine_tables{nullptr};
+    parts.run_engine = [&engine_tables](pos::shell::EngineBridge& b, pos::shell::RecordTable& t) {
+        pos::shell::run_terminal_engine(b, t, engine_tables);
     };
     // The terminal's dialogs over the program's windows; they outlive them.
     std::unique_ptr<pos::shell::PelmoraDialogs> dialogs;
@@ -33,6 +35,15 @@ int main(int argc, char** argv) {
         return dialogs.get();
     };
     pos::shell::CPelmoraApp pelmora(std::move(parts));
+    // The loyalty panel prints on the bridge's printer and reads the engine's discount
+    // definitions, which the engine loads before it shows any account.
+    dialogs->set_loyalty_sources([&pelmora] { return pelmora.shell().bridge_state().print_printer(); },
+                                 [&engine_tables](int n, void* record) {
+                                     pos::engine::WorkingTables* tables = engine_tables.load();
+                                     if (!tables) return false;
+                                     tables->read(pos::engine::Role::kDiscountDefinitions, n, record);
+                                     return true;
+                                 });
     // A stop from outside (the site's scripts, a shutdown) closes as the window's close does,
     // also one that comes while the program starts (it is taken up when the event loop runs).
     pos::shell::CloseOnSignal on_signal([&pelmora] { pelmora.Close(); });

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 
+#include "terminal/engine/core/working_tables.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
 
@@ -51,6 +53,36 @@ TEST(TerminalEngine, LoadsOnTheProgramsTablesThenRunsTheMainLoopUntilTheWindowSi
     char message[20] = {};
     access_record_table(tables, kTableRead, 79, kMessageTable, message);
     EXPECT_EQ(std::string(message, 18), "Trns Limit--Tender");
+}
+
+// The window side reads the engine's own stores (the loyalty panel its discount definitions) while
+// the engine waits on a request: the engine's tables are there from its start to its end only.
+TEST(TerminalEngine, PublishesItsWorkingTablesWhileItRuns) {
+    engine::testing::ScriptedBridge bridge;
+    RecordTable tables;
+    bridge.answer_always(REQ_GET_TERMINAL_NUMBER, 5);
+    bridge.answer_always(REQ_ASK_OK_CANCEL, 1);
+    std::atomic<engine::WorkingTables*> published{nullptr};
+    engine::WorkingTables* seen = nullptr;
+    std::string definition;
+    bridge.on_request = [&](engine::testing::ScriptedBridge& b, const engine::testing::BridgeCall& call) {
+        if (call.code != REQ_RELEASE_CONCURRENCY) return;
+        seen = published.load();
+        if (seen) {
+            char record[128];
+            std::memset(record, ' ', sizeof record);
+            std::memcpy(record + 3, "07", 2);
+            seen->write(engine::Role::kDiscountDefinitions, 99, record);
+            char back[128] = {};
+            seen->read(engine::Role::kDiscountDefinitions, 99, back);
+            definition.assign(back + 3, 2);
+        }
+        b.stop_after_empty_reads(5);
+    };
+    EXPECT_THROW(run_terminal_engine(bridge, tables, published), engine_abort);
+    EXPECT_NE(seen, nullptr);
+    EXPECT_EQ(definition, "07");
+    EXPECT_EQ(published.load(), nullptr);
 }
 
 // A terminal idles most of the day: its key polls leave nothing behind. The engine as the program
