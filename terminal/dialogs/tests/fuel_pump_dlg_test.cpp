@@ -372,6 +372,278 @@ TEST_F(FuelPumpTest, TheProgramsTimerIsArmedByAStartAndKilledByAStop) {
     EXPECT_FALSE(timer->isActive());
 }
 
+// ---- the case tables written from the panel's description ----
+
+// One entry's bytes as a case gives them (hex), put at entry k of an otherwise idle record.
+testing::FileServer::Record record_with(int k, const std::vector<std::uint8_t>& bytes) {
+    testing::FileServer::Record r = status_record({});
+    std::memcpy(r.data() + 22 + 10 * k, bytes.data(), bytes.size());
+    return r;
+}
+
+TEST_F(FuelPumpTest, CaseTableEntriesPaintTheirPumps) {
+    const struct {
+        int k;
+        std::vector<std::uint8_t> bytes;
+        int pump;             // 0: nothing painted
+        const char* caption;  // the pump button's
+        ColourRef face;       // its property 45
+        ColourRef text;
+        const char* a;  // amount A's caption, and whether it shows
+        bool a_shown;
+        const char* b;
+        bool b_shown;
+    } cases[] = {
+        {2,
+         {0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0x03},
+         3,
+         "3\nIdle",
+         rgb(0, 180, 0),
+         kWhite,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {4,
+         {0x35, 0xd2, 0x04, 0, 0, 0, 0, 0, 0, 0x05},
+         5,
+         "5\nFueling",
+         rgb(255, 252, 16),
+         kBlack,
+         " 12.34",
+         true,
+         "  0.00",
+         false},
+        {4,
+         {0x35, 0x40, 0xe2, 0x01, 0, 0, 0, 0, 0, 0x05},
+         5,
+         "5\nFueling",
+         rgb(255, 252, 16),
+         kBlack,
+         "1234.56",
+         true,
+         "  0.00",
+         false},
+        {0,
+         {0x38, 0xce, 0xff, 0xff, 0xff, 0, 0, 0, 0, 0},
+         1,
+         "1\nAmount Due",
+         rgb(0, 0, 255),
+         kWhite,
+         " -0.50",
+         true,
+         "  0.00",
+         false},
+        {6,
+         {0x34, 0, 0, 0, 0, 0x40, 0x0d, 0x03, 0, 0x07},
+         7,
+         "7\nApproved",
+         rgb(100, 0, 0),
+         kWhite,
+         "  0.00",
+         false,
+         "2000.00",
+         true},
+        {6,
+         {0x34, 0, 0, 0, 0, 0x41, 0x0d, 0x03, 0, 0x07},
+         7,
+         "7\nApproved",
+         rgb(100, 0, 0),
+         kWhite,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {1,
+         {0x36, 0xf0, 0xd8, 0xff, 0xff, 0, 0, 0, 0, 0x02},
+         2,
+         "2\nHalted",
+         rgb(253, 208, 23),
+         kWhite,
+         "-100.00",
+         true,
+         "  0.00",
+         false},
+        {1,
+         {0x36, 0xef, 0xd8, 0xff, 0xff, 0, 0, 0, 0, 0x02},
+         2,
+         "2\nHalted",
+         rgb(253, 208, 23),
+         kWhite,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {3,
+         {0x30, 0x9f, 0x86, 0x01, 0, 0xa0, 0x86, 0x01, 0, 0x04},
+         4,
+         "4\nIdle",
+         rgb(0, 180, 0),
+         kWhite,
+         "999.99",
+         true,
+         "1000.00",
+         true},
+        {5,
+         {0x58, 0, 0, 0, 0, 0, 0, 0, 0, 0x06},
+         6,
+         "6\nIdle",
+         rgb(0, 180, 0),
+         kWhite,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {0,
+         {0x31, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         1,
+         "1\nHandle Up",
+         rgb(173, 223, 255),
+         kBlack,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {0,
+         {0x39, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         1,
+         "1\nOffline",
+         rgb(255, 255, 255),
+         kBlack,
+         "  0.00",
+         false,
+         "  0.00",
+         false},
+        {0,
+         {0x35, 0xf4, 0x01, 0, 0, 0, 0, 0, 0, 0x12},
+         18,
+         "18\nFueling",
+         rgb(255, 252, 16),
+         kBlack,
+         "  5.00",
+         true,
+         "  0.00",
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.caption + std::string(" ") + c.a + "/" + c.b);
+        testing::FileServer::Record r = record_with(c.k, c.bytes);
+        // Entry 17 would paint pump 18 again after the case's entry: it names no pump here.
+        if (c.pump == 18) r[22 + 10 * 17 + 9] = 19;
+        server.server.put(r, 1);
+        auto d = open();
+        d->StartPanel();
+        CBtnEnh* b = pump(*d, c.pump);
+        EXPECT_EQ(b->GetCaption(), c.caption);
+        EXPECT_EQ(static_cast<ColourRef>(b->property45()), c.face);
+        EXPECT_EQ(b->text_colour(), c.text);
+        EXPECT_EQ(b->face_colour(), rgb(255, 252, 16));
+        EXPECT_EQ(b->isVisibleTo(d.get()), c.pump <= 8);
+        EXPECT_EQ(amount_a(*d, c.pump)->GetCaption(), c.a);
+        EXPECT_EQ(amount_a(*d, c.pump)->isVisibleTo(d.get()), c.a_shown);
+        EXPECT_EQ(amount_b(*d, c.pump)->GetCaption(), c.b);
+        EXPECT_EQ(amount_b(*d, c.pump)->isVisibleTo(d.get()), c.b_shown);
+        EXPECT_EQ(std::count(events.begin(), events.end(), "beep"),
+                  c.caption == std::string("1\nAmount Due") ? 1 : 0);
+        take_events();
+    }
+    // A pump byte of 19 paints nothing: pump 8 keeps the caption of its form.
+    server.server.put(record_with(7, {0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0x13}), 1);
+    auto d = open();
+    d->StartPanel();
+    EXPECT_EQ(pump(*d, 8)->GetCaption(), "Pump 8");
+}
+
+TEST_F(FuelPumpTest, CaseTableCommandTexts) {
+    const int kClear = 1361, kResume = 1356, kStop = 1359, kCredit = 1372, kCash = 1396, k20 = 1373,
+              k10 = 1371, k5 = 1374, k1 = 1375;
+    const struct {
+        std::vector<int> buttons;
+        int pump;
+        const char* text;
+    } cases[] = {
+        {{}, 3, "A003A"},
+        {{}, 1, "A001A"},
+        {{}, 8, "A008A"},
+        {{kClear}, 3, "C003A"},
+        {{kResume}, 3, "R003A"},
+        {{kStop}, 3, "S003A"},
+        {{kCredit}, 3, "B003A"},
+        {{kCash}, 3, "M003A"},
+        {{k20}, 3, "P003A002000"},
+        {{k10}, 3, "P003A001000"},
+        {{k5}, 3, "P003A000500"},
+        {{k1}, 3, "P003A000100"},
+        {{kStop, kCash}, 3, "M003A"},
+        {{kClear, kCash}, 3, "M003A"},
+        {{kResume, kCash}, 3, "M003A"},
+        {{kCredit, kCash}, 3, "M003A"},
+        {{kCash, kStop}, 3, "S003A"},
+        {{k10, kCash}, 3, "P003A001000"},
+        {{kCash, k5}, 3, "P003A000500"},
+        {{k20, k1}, 3, "P003A000100"},
+        {{kStop, kClear}, 3, "C003A"},
+        {{k20, kStop}, 3, "S003A"},
+        {{kStop}, 5, "S005A"},
+        {{kCash}, 5, "M005A"},
+    };
+    server.server.put(record_with(4, {0x35, 0xd2, 0x04, 0, 0, 0, 0, 0, 0, 0x05}), 1);
+    auto d = open();
+    d->StartPanel();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int id : c.buttons) touch(d->button(id));
+        take_events();
+        touch(pump(*d, c.pump));
+        EXPECT_EQ(take_events(), (std::vector<std::string>{std::string("text ") + c.text, "byte 1"}));
+    }
+    // A preset on a pump that is not idle gives nothing and stays armed; flags go off after a command.
+    for (char state = '1'; state <= '9'; ++state) {
+        SCOPED_TRACE(state);
+        server.server.put(record_with(2, {static_cast<std::uint8_t>(state), 0, 0, 0, 0, 0, 0, 0, 0, 0}), 1);
+        d->OnTimer();
+        touch(d->button(k20));
+        take_events();
+        touch(pump(*d, 3));
+        EXPECT_TRUE(take_events().empty());
+        touch(pump(*d, 4));
+        EXPECT_EQ(take_events(), (std::vector<std::string>{"text P004A002000", "byte 1"}));
+        touch(pump(*d, 4));
+        EXPECT_EQ(take_events(), (std::vector<std::string>{"text A004A", "byte 1"}));
+    }
+}
+
+TEST_F(FuelPumpTest, CaseTableSaleAmounts) {
+    const struct {
+        int pump;
+        bool row_b;
+        std::int32_t cents;
+        const char* caption;
+        const char* text;
+    } cases[] = {
+        {5, false, 1234, " 12.34", "T105A 12.34"},    {5, true, 750, "  7.50", "T005B  7.50"},
+        {1, false, 99999, "999.99", "T101A999.99"},   {9, false, 5, "  0.05", "T109A  0.05"},
+        {9, true, 5, "  0.05", "T009B  0.05"},        {12, false, 4500, " 45.00", "T112A 45.00"},
+        {12, true, 4500, " 45.00", "T012B 45.00"},    {10, false, 100, "  1.00", "T110A  1.00"},
+        {18, true, 100, "  1.00", "T018B  1.00"},     {5, false, 123456, "1234.56", "T105A123456"},
+        {12, true, 100000, "1000.00", "T012B100000"}, {5, false, 200000, "2000.00", "T105A200000"},
+        {3, false, -50, " -0.50", "T103A -0.50"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        Entry e{'6', c.row_b ? 0 : c.cents, c.row_b ? c.cents : 0, 0};
+        put_status({{c.pump - 1, e}});
+        auto d = open();
+        d->StartPanel();
+        CBtnEnh* b = c.row_b ? amount_b(*d, c.pump) : amount_a(*d, c.pump);
+        EXPECT_EQ(b->GetCaption(), c.caption);
+        ASSERT_TRUE(b->isVisibleTo(d.get()));
+        take_events();
+        touch(b);
+        EXPECT_EQ(take_events(), (std::vector<std::string>{std::string("text ") + c.text, "byte 1"}));
+    }
+}
+
 // ---- the key view's panel over the window's document ----
 
 struct SiteFirst {
