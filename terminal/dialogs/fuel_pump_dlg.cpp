@@ -138,8 +138,8 @@ int CFuelPumpDlg::amount_b_id(int pump) {
     return fuel_panel::kAmountBIds[pump - 1];
 }
 
-CFuelPumpDlg::CFuelPumpDlg(QWidget* parent, FuelPumpHost host)
-    : FormDialog(parent, kFormId, "CFuelPumpDlg", ""), host_(std::move(host)) {
+CFuelPumpDlg::CFuelPumpDlg(FuelPumpHost host)
+    : FormDialog(nullptr, kFormId, "CFuelPumpDlg", ""), host_(std::move(host)) {
     setWindowFlag(Qt::FramelessWindowHint);
     setModal(false);
     timer_ = new QTimer(this);
@@ -212,11 +212,10 @@ CBtnEnh* CFuelPumpDlg::button(int id) const {
     return find_control<CBtnEnh>(const_cast<CFuelPumpDlg*>(this), id);
 }
 
-int CFuelPumpDlg::CreatePanel() {
+int CFuelPumpDlg::CreatePanel(const QWidget* over) {
     OnInitDialog();
-    // Over the middle of the window it belongs to (the screen's without one).
     QRect area = screen() ? screen()->geometry() : QRect(0, 0, 800, 600);
-    if (parentWidget()) area = QRect(parentWidget()->mapToGlobal(QPoint(0, 0)), parentWidget()->size());
+    if (over) area = QRect(over->mapToGlobal(QPoint(0, 0)), over->size());
     move(area.center() - QPoint(width() / 2, height() / 2));
     hide();
     return 1;

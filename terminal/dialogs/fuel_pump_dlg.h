@@ -80,11 +80,13 @@ class CFuelPumpDlg : public FormDialog {
     static int amount_a_id(int pump);
     static int amount_b_id(int pump);
 
-    CFuelPumpDlg(QWidget* parent, FuelPumpHost host);
+    // The panel is a window of its own (its owner keeps it, not a parent window), made by
+    // CreatePanel over the window it belongs to.
+    explicit CFuelPumpDlg(FuelPumpHost host);
     ~CFuelPumpDlg() override;
 
-    // Makes the panel (hidden) over its parent; 1.
-    int CreatePanel();
+    // Makes the panel (hidden) over the middle of `over` (the screen's without one); 1.
+    int CreatePanel(const QWidget* over = nullptr);
     // Pump count, background, timer at two seconds, the main link. Runs once.
     void OnInitDialog();
     // Last code 0, timer at one second, one status read, every mode off, preset amount empty,

@@ -27,8 +27,8 @@ CFuelPumpDlg* PelmoraDialogs::fuel_pump() const {
 
 CFuelPumpDlg& PelmoraDialogs::make_fuel_pump() {
     if (!fuel_pump_) {
-        fuel_pump_ = std::make_unique<CFuelPumpDlg>(window_.dialog_owner(), fuel_pump_host());
-        fuel_pump_->CreatePanel();
+        fuel_pump_ = std::make_unique<CFuelPumpDlg>(fuel_pump_host());
+        fuel_pump_->CreatePanel(window_.dialog_owner());
     }
     return *fuel_pump_;
 }

@@ -78,7 +78,7 @@ class FuelPumpTest : public ::testing::Test, protected testing::QtApplicationFir
         host.set_timer = [this](int ms) { events.push_back("timer " + std::to_string(ms)); };
         host.kill_timer = [this] { events.push_back("kill"); };
         host.beep = [this] { events.push_back("beep"); };
-        auto d = std::make_unique<CFuelPumpDlg>(nullptr, host);
+        auto d = std::make_unique<CFuelPumpDlg>(host);
         d->CreatePanel();
         return d;
     }
@@ -359,7 +359,7 @@ TEST_F(FuelPumpTest, TheTimerReadsOneSecondAfterAStartThenEveryTwoAndNotAfterASt
 // stop.
 TEST_F(FuelPumpTest, TheProgramsTimerIsArmedByAStartAndKilledByAStop) {
     FuelPumpHost host;
-    CFuelPumpDlg d(nullptr, host);
+    CFuelPumpDlg d(host);
     d.CreatePanel();
     auto* timer = d.findChild<QTimer*>();
     ASSERT_NE(timer, nullptr);
