@@ -159,5 +159,36 @@ TEST_F(FuelPanelInTheProgram, TouchesReachTheEngineAsCommandsAndExitEndsTheKeyWh
     EXPECT_EQ(files.reads[0], "21088                 ");
 }
 
+TEST_F(FuelPanelInTheProgram, ALostMainLinkStopsThePanelAndTheEngineGetsTheCancelByte) {
+    files.put(fuel_app::pump_status(), 1);
+    std::atomic<int> last_byte{-1};
+    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+        b.bios_request(REQ_FUEL_PANEL_START, 1, 0);
+        for (;;) {
+            const int byte = b.bios_request(REQ_GET_INPUT_BYTE, 0, 0);
+            if (byte == 255) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                continue;
+            }
+            last_byte = byte;
+            if (byte == 96) break;
+        }
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
+    ASSERT_TRUE(serve_main_link());
+    CFuelPumpDlg* panel = nullptr;
+    ASSERT_TRUE(process_until([&] {
+        panel = dialogs ? dialogs->fuel_pump() : nullptr;
+        return panel && panel->isVisible() && panel->button(1366)->GetCaption() == "5\nFueling";
+    }));
+    server.reset();  // the file server's end of the link closes
+    ASSERT_TRUE(process_until([&] { return last_byte.load() == 96; }));
+    EXPECT_TRUE(panel->isHidden());
+    EXPECT_FALSE(panel->running());
+    // The link is made again: the file server answers once more.
+    serve_main_link();
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+}
+
 }  // namespace
 }  // namespace pos::shell
