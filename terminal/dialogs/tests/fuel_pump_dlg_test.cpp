@@ -19,6 +19,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
@@ -695,6 +696,25 @@ TEST_F(FuelPumpRunTest, TheEngineCreatesStartsAndStopsThePanelAndItsCommandsReac
     window.stop_fuel_panel_if_present();
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(panel->running());
+}
+
+TEST_F(FuelPumpRunTest, HelpShowsTheFuelingPageInTheHelpViewer) {
+    site.write("C/POSHelp/Fueling.rtf", "{\\rtf1 Pumps: touch a pump to authorize it.}");
+    run(REQ_FUEL_PANEL_START, 1);
+    CFuelPumpDlg* panel = dialogs.fuel_pump();
+    ASSERT_NE(panel, nullptr);
+    testing::DialogDriver driver;
+    std::string page, shown;
+    driver.when<CHelpFileDlg>("CHelpFileDlg", [&](CHelpFileDlg& d) {
+        page = d.file_name();
+        shown = d.shown_text();
+        d.reject();
+    });
+    testing::click(panel->button(1360));
+    EXPECT_EQ(driver.seen, std::vector<std::string>{"CHelpFileDlg"});
+    EXPECT_EQ(page, "C:\\POSHelp\\Fueling.rtf");
+    EXPECT_NE(shown.find("touch a pump to authorize it"), std::string::npos) << shown;
+    EXPECT_TRUE(queued().empty());
 }
 
 TEST_F(FuelPumpRunTest, AStartWithoutACreateMakesThePanel) {
