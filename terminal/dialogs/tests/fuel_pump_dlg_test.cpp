@@ -373,7 +373,7 @@ TEST_F(FuelPumpTest, TheProgramsTimerIsArmedByAStartAndKilledByAStop) {
     EXPECT_FALSE(timer->isActive());
 }
 
-// ---- the case tables written from the panel's description ----
+// ---- the cases of the record, the commands and the sale amounts, as tables ----
 
 // One entry's bytes as a case gives them (hex), put at entry k of an otherwise idle record.
 testing::FileServer::Record record_with(int k, const std::vector<std::uint8_t>& bytes) {
