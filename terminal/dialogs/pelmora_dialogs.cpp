@@ -22,6 +22,7 @@
 // the count sheet and the record editors
 
 // the fuel pump panel
+#include "terminal/dialogs/fuel_pump_dlg.h"
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/keypad_dlg.h"
 

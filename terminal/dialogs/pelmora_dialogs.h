@@ -57,6 +57,11 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // ---- the count sheet and the record editors ----
 
     // ---- the fuel pump panel ----
+    std::optional<int> fuel_panel(PanelCommand command) override;
+    std::optional<PanelAnswer> fuel_panel_start() override;
+    bool stop_fuel_panel() override;
+    // The key view's pump panel, once a create or a start made it.
+    class CFuelPumpDlg* fuel_pump() const;
 
   private:
     TableMapHost table_map_host();
@@ -76,6 +81,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // ---- the count sheet and the record editors ----
 
     // ---- the fuel pump panel ----
+    struct FuelPumpHost fuel_pump_host();
+    CFuelPumpDlg& make_fuel_pump();
+    std::unique_ptr<CFuelPumpDlg> fuel_pump_;
 };
 
 }  // namespace pos::shell

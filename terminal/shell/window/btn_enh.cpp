@@ -37,6 +37,12 @@ void CBtnEnh::SetEnabled(bool enabled) {
     update();
 }
 
+void CBtnEnh::SetProperty45(std::int32_t value) {
+    property45_ = value;
+    property45_set_ = true;
+    update();
+}
+
 void CBtnEnh::SetFaceColor(ColourRef colour) {
     face_ = colour;
     update();
@@ -53,7 +59,7 @@ void CBtnEnh::SetCaptionEx(std::string_view caption, ColourRef text, ColourRef f
 void CBtnEnh::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const QRect r = rect();
-    p.fillRect(r, qcolour(face_));
+    p.fillRect(r, qcolour(property45_set_ ? static_cast<ColourRef>(property45_) : face_));
     paint_bevel(p, r, kEdgeDepth, ButtonKind::kColorButton2);
     p.setPen(isEnabled() ? qcolour(text_) : QColor(Qt::gray));
     p.setFont(font());

@@ -27,7 +27,8 @@ class CBtnEnh : public QWidget {
     std::string GetCaption() const { return caption_; }
     void SetCaption(std::string_view caption);
     void SetEnabled(bool enabled);
-    void SetProperty45(std::int32_t value) { property45_ = value; }
+    // Property 45, once set, is the face the control paints (a colour value).
+    void SetProperty45(std::int32_t value);
     void SetFaceColor(ColourRef colour);
     // Shows the caption in the text colour on the face colour; the five options are kept as the
     // control's own and change nothing of what it shows.
@@ -53,6 +54,7 @@ class CBtnEnh : public QWidget {
     ColourRef face_ = 0xC0C0C0;
     ColourRef text_ = 0x000000;
     std::int32_t property45_ = 0;
+    bool property45_set_ = false;
     Qt::Alignment alignment_ = Qt::AlignCenter;
     bool word_wrap_ = false;
 };

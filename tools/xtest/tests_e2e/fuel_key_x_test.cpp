@@ -1,12 +1,16 @@
-// The fuel pump key touched on terminal 4 of the demo site, where the window side has no pump
-// panel yet: the key waits for the panel's key, CLEAR ends it, and the order goes on as it was
-// (the next item rings, Send posts the order without a fuel line). Pictures: pelmora_x_fuel_*.png.
+// The fuel pump key touched on terminal 4 of the demo site: the pump panel comes up over the key
+// screen with the pumps as the pump status simulator set them in the file server's record, shows
+// what the simulator changes while it runs, and Exit hands the engine its cancel byte, which ends
+// the key and stops the panel; the order goes on as it was (the next item rings, Send posts the
+// order without a fuel line). Pictures: pelmora_x_fuel_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "platform/testsupport/spawned_program.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -18,18 +22,54 @@ constexpr int kThirdProgramKey = 1020;   // the page key, " ---->>>  "
 constexpr std::size_t kItemCode = 30;    // order line: the item's code, 5 characters
 constexpr char kItemEntry[] = "xxxxx Item Entry";
 
+// The pump panel's controls: the buttons of pumps 3 and 5, pump 5's and pump 3's row A amounts,
+// "$20 PrePay" and Exit.
+constexpr int kPump3 = 1364;
+constexpr int kPump5 = 1366;
+constexpr int kAmount3 = 1384;
+constexpr int kAmount5 = 1386;
+constexpr int kPrepay20 = 1373;
+constexpr int kExit = 1156;
+
 const MapTarget* fuel_key(const TouchMap& m) {
     for (const MapTarget& t : m.targets)
         if (t.kind == "button" && t.enabled && t.caption.find("*Fue") != std::string::npos) return &t;
     return nullptr;
 }
 
-class FuelKeyOnX : public PelmoraOnDemoSite {};
+// The enabled button of the id with the caption (a pump's caption has a blank for its line break).
+const MapTarget* panel_button(const TouchMap& m, int id, const std::string& caption) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "button" && t.enabled && t.id == id && t.caption == caption) return &t;
+    return nullptr;
+}
 
-TEST_F(FuelKeyOnX, TheFuelKeyWithoutAPumpPanelEndsWithClearAndTheOrderGoesOn) {
+bool panel_shown(const TouchMap& m) {
+    return panel_button(m, kPrepay20, "$20 PrePay") != nullptr;
+}
+
+class FuelKeyOnX : public PelmoraOnDemoSite {
+  protected:
+    // The pump status simulator as a person runs it beside the site; its exit code.
+    int pumpsim(const std::vector<std::string>& pumps) {
+        testsupport::SpawnedProgram sim;
+        testsupport::SpawnOptions o;
+        o.args = pumps;
+        o.env_extra = {"POS_ROOT=" + site.path().string()};
+        o.output = site.path() / "pumpsim.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        o.append = true;
+        if (!sim.start(testsupport::built_path("tools/pumpsim/pumpsim"), o)) return -1;
+        return sim.wait_exit(kScreenLimitMs);
+    }
+};
+
+TEST_F(FuelKeyOnX, TheFuelKeyShowsThePumpsAsThePumpControllerSetsThemAndExitEndsIt) {
     const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    ASSERT_EQ(pumpsim({"3:idle", "5:fueling:12.34"}), 0)
+        << testsupport::read_file(site.path() / "pumpsim.out");
 
     const auto second =
         touch_program_key(kThirdProgramKey, [](const TouchMap& m) { return fuel_key(m) != nullptr; });
@@ -37,14 +77,30 @@ TEST_F(FuelKeyOnX, TheFuelKeyWithoutAPumpPanelEndsWithClearAndTheOrderGoesOn) {
     keep_screenshot("pelmora_x_fuel_key_on_the_page");
     ASSERT_TRUE(driver->touch(*fuel_key(*second))) << diagnostics();
 
-    // CLEAR ends the fuel key: item entry asks again.
-    const auto cleared = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
-    ASSERT_TRUE(cleared) << diagnostics();
-    ASSERT_TRUE(driver->touch(*cleared->key("CLEAR"))) << diagnostics();
+    // The panel comes up with the simulator's pumps: 3 Idle, 5 Fueling at 12.34.
+    const auto panel = driver->wait_for([](const TouchMap& m) {
+        return panel_shown(m) && panel_button(m, kPump3, "3 Idle") && panel_button(m, kPump5, "5 Fueling") &&
+               panel_button(m, kAmount5, " 12.34");
+    });
+    ASSERT_TRUE(panel) << diagnostics() << driver->describe_map();
+    keep_screenshot("pelmora_x_fuel_panel");
+
+    // What the simulator changes shows at the panel's next read.
+    ASSERT_EQ(pumpsim({"3 fueling 1234.56"}), 0) << testsupport::read_file(site.path() / "pumpsim.out");
+    const auto changed = driver->wait_for([](const TouchMap& m) {
+        return panel_button(m, kPump3, "3 Fueling") && panel_button(m, kAmount3, "1234.56");
+    });
+    ASSERT_TRUE(changed) << diagnostics() << driver->describe_map();
+    keep_screenshot("pelmora_x_fuel_panel_changed");
+
+    // Exit: the engine leaves the key and stops the panel; item entry asks again.
+    const MapTarget* exit = panel_button(*changed, kExit, "Exit");
+    ASSERT_NE(exit, nullptr);
+    ASSERT_TRUE(driver->touch(*exit)) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_caption(m, top_view::kPromptLine).rfind(kItemEntry, 0) == 0;
+        return !panel_shown(m) && field_caption(m, top_view::kPromptLine).rfind(kItemEntry, 0) == 0;
     })) << diagnostics();
-    keep_screenshot("pelmora_x_fuel_key_cleared");
+    keep_screenshot("pelmora_x_fuel_panel_exit");
 
     const auto first =
         touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CHEESE") != nullptr; });
