@@ -1,8 +1,9 @@
 // The fuel pump key touched on terminal 4 of the demo site: the pump panel comes up over the key
-// screen with the pumps as the pump status simulator set them in the file server's record, shows
-// what the simulator changes while it runs, and Exit hands the engine its cancel byte, which ends
-// the key and stops the panel; the order goes on as it was (the next item rings, Send posts the
-// order without a fuel line). Pictures: pelmora_x_fuel_*.png.
+// screen with the pumps as the pump status simulator set them in the file server's record; a $20
+// preset of an idle pump goes through the engine to the file server's pump list and rings the
+// prepay on the order; the panel shows what the simulator changes while it runs, and Exit hands
+// the engine its cancel byte, which ends the key and stops the panel; Send posts the order with its
+// fuel line. Pictures: pelmora_x_fuel_*.png.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -85,6 +86,25 @@ TEST_F(FuelKeyOnX, TheFuelKeyShowsThePumpsAsThePumpControllerSetsThemAndExitEnds
     ASSERT_TRUE(panel) << diagnostics() << driver->describe_map();
     keep_screenshot("pelmora_x_fuel_panel");
 
+    // "$20 PrePay", then pump 5, which is fueling: nothing; then pump 3, idle: the engine has the
+    // file server's pump list preset pump 3 for 20.00, and the prepay's line is on the order (had
+    // pump 5 taken the preset, pump 3 would have been authorized without an amount). The key then
+    // ends and stops the panel.
+    ASSERT_TRUE(driver->touch(*panel_button(*panel, kPrepay20, "$20 PrePay"))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*panel_button(*panel, kPump5, "5 Fueling"))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*panel_button(*panel, kPump3, "3 Idle"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return !panel_shown(m) && field_caption(m, top_view::kPromptLine).rfind(kItemEntry, 0) == 0;
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_fuel_prepay_rung");
+
+    // The key again: the panel shows the pumps again.
+    const auto again =
+        touch_program_key(kThirdProgramKey, [](const TouchMap& m) { return fuel_key(m) != nullptr; });
+    ASSERT_TRUE(again) << diagnostics();
+    ASSERT_TRUE(driver->touch(*fuel_key(*again))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return panel_shown(m); })) << diagnostics();
+
     // What the simulator changes shows at the panel's next read.
     ASSERT_EQ(pumpsim({"3 fueling 1234.56"}), 0) << testsupport::read_file(site.path() / "pumpsim.out");
     const auto changed = driver->wait_for([](const TouchMap& m) {
@@ -102,18 +122,22 @@ TEST_F(FuelKeyOnX, TheFuelKeyShowsThePumpsAsThePumpControllerSetsThemAndExitEnds
     })) << diagnostics();
     keep_screenshot("pelmora_x_fuel_panel_exit");
 
+    // The prepay pays the check (a further item is refused as "This check tendered"): Send posts
+    // the order with its two lines.
     const auto first =
-        touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CHEESE") != nullptr; });
+        touch_program_key(kSecondProgramKey, [](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
     ASSERT_TRUE(first) << diagnostics();
-    const SaleScript more{"1001", "12", {"CHEESE"}, "Send"};
-    ASSERT_TRUE(ring_items(*driver, more)) << diagnostics();
-    ASSERT_TRUE(send_order(*driver, more)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, s)) << diagnostics();
 
     const auto orders = orders_once_posted("TKV_FS: order 000012 posted from terminal 4, 2 lines\n");
     ASSERT_EQ(orders.size(), 1u) << console();
     ASSERT_EQ(orders[0].lines.size(), 2u);
     EXPECT_EQ(orders[0].lines[0].substr(kItemCode, 5), "11001");
-    EXPECT_EQ(orders[0].lines[1].substr(kItemCode, 5), "11002");
+    // The prepay: the fuel entry's text, pump 003 and 20.00.
+    const std::string& fuel = orders[0].lines[1];
+    EXPECT_NE(fuel.find("PPayFuel"), std::string::npos) << fuel;
+    EXPECT_EQ(fuel.substr(45, 3), "003") << fuel;
+    EXPECT_EQ(fuel.substr(82, 8), "   20.00") << fuel;
 }
 
 }  // namespace
