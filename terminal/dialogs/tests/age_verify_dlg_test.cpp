@@ -208,3 +208,91 @@ TEST_F(AgeVerifyRunTest, TheReadersEnterLeavesTheFormOpenAndSwipeLicenseShowsThe
 
 }  // namespace
 }  // namespace pos::shell
+
+namespace pos::shell {
+namespace {
+
+// Stripes of both layouts and of the edge positions, checked in one running form with the date
+// pinned at 15 June 2025; line 2 keeps what the check before left when a stripe gives none.
+class AgeVerifyCasesTest : public AgeVerifyRunTest {
+  protected:
+    AgeVerifyCasesTest() { today.set(platform::make_local_time(2025, 6, 15, 14, 0, 0)); }
+};
+
+TEST_F(AgeVerifyCasesTest, EachStripeShowsItsAgeAndExpiryLineOrItsErrorInTheRunningForm) {
+    const std::string az21 = ";6360261234567890=270820040615=1234567?";
+    struct Case {
+        const char* id;
+        std::string stripe;
+        const char* line1;
+        const char* line2;  // what line 2 shows after the check
+        bool error;
+    };
+    const Case cases[] = {
+        {"AZ21", az21, "Age   21", "8/15/2027 Arizona License", false},
+        {"AZ20", ";6360261234567890=270820040616=1234567?", "Age   20", "8/16/2027 Arizona License", false},
+        {"AZID", ";6360261234567890=000020040615=1234567?", "Age   21", "00/00/0000 Arizona ID Card", false},
+        {"CA21", ";6360141234567890=2708=200406159876543?", "Age   21", "8/15/27 California License", false},
+        {"CA20", ";6360141234567890=2708=200406169876543?", "Age   20", "8/16/27 California License", false},
+        {"CAID", ";6360141234567890=0000=200406159876543?", "Age   21", "00/00/0000 California ID Card",
+         false},
+        {"C021", ";6360141234567890=27062004011512345678?", "Age   21", "6/15/27 California License", false},
+        {"C020", ";6360141234567890=27062004011612345678?", "Age   20", "6/16/27 California License", false},
+        {"C0ID", ";6360141234567890=00002004011512345678?", "Age   21", "00/00/0000 California ID Card",
+         false},
+        {"R0", ";12345678==90620040015123456789?", "Age   21", "00/00/0000 California ID Card", false},
+        {"EQ11", ";1234567890=251219990101=0000000?", "Age   26", "12/1/2025 Arizona License", false},
+        {"EQ29", ";" + std::string(28, '1') + "=251219990101=0000000?", "Age   26",
+         "12/1/2025 Arizona License", false},
+        {"AZ21 again", az21, "Age   21", "8/15/2027 Arizona License", false},
+        {"EQ10", ";123456789=251219990101=0000000?", "Age   26", "8/15/2027 Arizona License", false},
+        {"EQ30", ";" + std::string(29, '1') + "=251219990101=0000000?", "Age   26",
+         "8/15/2027 Arizona License", false},
+        {"L80", az21 + std::string(41, '0'), "Age   21", "8/15/2027 Arizona License", false},
+        {"born 2004-06-14", ";6360261234567890=270820040614=1234567?", "Age   21",
+         "8/14/2027 Arizona License", false},
+        {"born 2004-05-31", ";6360261234567890=270820040531=1234567?", "Age   21",
+         "8/31/2027 Arizona License", false},
+        {"born 2004-07-01", ";6360261234567890=270820040701=1234567?", "Age   20", "8/1/2027 Arizona License",
+         false},
+        {"born 2005-06-15", ";6360261234567890=270820050615=1234567?", "Age   20",
+         "8/15/2027 Arizona License", false},
+        {"born 2003-12-31", ";6360261234567890=270820031231=1234567?", "Age   21",
+         "8/31/2027 Arizona License", false},
+        {"L14", ";1234567890=1?", "Incorrect Entry", "8/31/2027 Arizona License", true},
+        {"L15", ";1234567890=12?", "Incorrect Format", "8/31/2027 Arizona License", true},
+        {"Q13", ";123456789012?=270820040615=1234567", "Incorrect Format", "8/31/2027 Arizona License", true},
+        {"Q14", ";1234567890123?=270820040615=1234567", "Incorrect Format", "8/31/2027 Arizona License",
+         true},
+        {"Q15", ";12345678901234?=270820040615=1234567", "Age   21", "8/15/2027 Arizona License", false},
+        {"NOQ", ";6360261234567890=270820040615=1234567", "Incorrect Format", "8/15/2027 Arizona License",
+         true},
+        {"empty", "", "Incorrect Entry", "8/15/2027 Arizona License", true},
+        {"no '=' at all", ";63602612345678901234?", "Incorrect Format", "8/15/2027 Arizona License", true},
+        {"swiped again after an error", az21, "Age   21", "8/15/2027 Arizona License", false},
+    };
+    driver.when<CAgeVerifyDlg>("CAgeVerifyDlg", [&](CAgeVerifyDlg& d) {
+        for (const auto& c : cases) {
+            d.edit()->clear();
+            age_test::type(d.edit(), c.stripe);
+            testing::key(d.edit(), Qt::Key_Return);
+            testing::click(d.field(1284));
+            EXPECT_EQ(d.field(1288)->GetCaption(), c.line1) << c.id;
+            EXPECT_EQ(d.field(1288)->face_colour(), c.error ? 0xFF0000u : colour::kBlack) << c.id;
+            EXPECT_EQ(d.field(1402)->GetCaption(), c.line2) << c.id;
+            EXPECT_EQ(d.edit()->text().toStdString(), c.error ? c.stripe : "") << c.id;
+        }
+        // The entry takes 80 characters: an 81st typed is refused and the 80 are read.
+        d.edit()->clear();
+        age_test::type(d.edit(), az21 + std::string(42, '0'));
+        EXPECT_EQ(d.edit()->text().size(), 80);
+        testing::click(d.field(1288));
+        EXPECT_EQ(d.field(1288)->GetCaption(), "Age   21");
+        testing::click(find_control<QPushButton>(&d, 1));
+    });
+    run(REQ_AGE_VERIFY_DIALOG);
+    EXPECT_EQ(driver.seen, std::vector<std::string>{"CAgeVerifyDlg"});
+}
+
+}  // namespace
+}  // namespace pos::shell

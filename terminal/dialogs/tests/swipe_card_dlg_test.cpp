@@ -59,6 +59,27 @@ TEST_F(SwipeCardTest, TheSwipeRequestAnswersTheTrackOnEnterMinusOneOnManualEntry
          },
          1, swipe_test::kTrack},
         {"Enter on the empty entry", [](CSwipeCardDlg& d) { swipe_test::enter(d.edit()); }, 1, ""},
+        {"both tracks",
+         [](CSwipeCardDlg& d) {
+             swipe_test::type(d.edit(), "%B4111111111111111^DOE/JANE^2512101?;4111111111111111=2512101?");
+             swipe_test::enter(d.edit());
+         },
+         1, "%B4111111111111111^DOE/JANE^2512101?;4111111111111111=2512101?"},
+        {"300 characters",
+         [](CSwipeCardDlg& d) {
+             std::string text;
+             for (int i = 0; i < 30; ++i) text += "0123456789";
+             swipe_test::type(d.edit(), text);
+             swipe_test::enter(d.edit());
+         },
+         1,
+         [] {
+             std::string text;
+             for (int i = 0; i < 30; ++i) text += "0123456789";
+             return text;
+         }()},
+        {"Manual Entry on the empty entry", [](CSwipeCardDlg& d) { testing::click(d.button(1293)); }, 0xFFFF,
+         ""},
         {"Manual Entry with text in the entry",
          [](CSwipeCardDlg& d) {
              swipe_test::type(d.edit(), "%B41111");
@@ -155,6 +176,17 @@ TEST_F(SwipeCardTest, TheReadRequestActivatesThePanelAndAnswersTheLastEntryThenM
     EXPECT_EQ(panel->edit()->selectedText().size(), static_cast<int>(sizeof swipe_test::kTrack - 1));
     EXPECT_EQ(r.result, 1);
     EXPECT_EQ(text_of(r), swipe_test::kTrack);
+
+    // Read again with nothing typed: the last entry still.
+    r = run(REQ_SWIPE_PANEL_READ);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(text_of(r), swipe_test::kTrack);
+    // A new swipe replaces the selected text.
+    swipe_test::type(panel->edit(), "999");
+    swipe_test::enter(panel->edit());
+    r = run(REQ_SWIPE_PANEL_READ);
+    EXPECT_EQ(r.result, 1);
+    EXPECT_EQ(text_of(r), "999");
 
     testing::click(panel->button(1293));
     EXPECT_FALSE(panel->isVisible());
