@@ -15,6 +15,7 @@
 #include "terminal/dialogs/transfer_dlg.h"
 
 // the card swipe, the age check and the fuel sale recall
+#include "terminal/dialogs/swipe_card_dlg.h"
 
 // the loyalty account panel
 #include "terminal/dialogs/loyalty_card_dlg.h"

@@ -39,6 +39,14 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     CTableMapDlg* table_map() const { return table_map_.get(); }
 
     // ---- the card swipe, the age check and the fuel sale recall ----
+    SwipeCardAnswer run_swipe_card() override;
+    bool run_age_verify() override;
+    bool run_fuel_select(int count, BridgeText& buffer) override;
+    std::optional<int> swipe_panel(PanelCommand command) override;
+    std::optional<PanelAnswer> swipe_panel_read() override;
+    // The key view's swipe panel (CSwipeCardDlg), once an engine request made it; the key view
+    // owns it.
+    class CSwipeCardDlg* swipe_card_panel() const;
 
     // ---- the loyalty account panel ----
     std::optional<int> loyalty_panel(PanelCommand command) override;
@@ -71,6 +79,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     std::unique_ptr<CTableMapDlg> table_map_;
 
     // ---- the card swipe, the age check and the fuel sale recall ----
+    QPointer<CSwipeCardDlg> swipe_panel_;
 
     // ---- the loyalty account panel ----
     class CLoyaltyCardDlg& loyalty_card_panel();

@@ -87,10 +87,11 @@ DispatchOutcome split_checks(DispatchContext& c, PostedRequest& r) {
     return {};
 }
 
+// The dialog lists the sale lines the loader put into table 6: it is given their count.
 DispatchOutcome fuel_transaction_select(DispatchContext& c, PostedRequest& r) {
     const int loaded = c.doc.files().LoadFuelTransactions();
     r.result =
-        static_cast<std::uint16_t>(loaded <= 0 ? loaded : c.window.run_fuel_select_dialog(r.text, r.count));
+        static_cast<std::uint16_t>(loaded <= 0 ? loaded : c.window.run_fuel_select_dialog(r.text, loaded));
     return {};
 }
 

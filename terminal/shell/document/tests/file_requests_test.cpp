@@ -302,7 +302,8 @@ TEST_F(FileRequestsTest, TheFuelSelectDialogRunsWhenSalesWereLoaded) {
     site.write("C/Pos/OrderQ.Seq", journal);
     window.answer("run_fuel_select_dialog", 7);
     EXPECT_EQ(run(REQ_FUEL_TRANSACTION_SELECT, 2).result, 7);
-    EXPECT_EQ(window.last("run_fuel_select_dialog")->args, (std::vector<long>{2}));
+    // Given the count of sale lines loaded, not the request's count.
+    EXPECT_EQ(window.last("run_fuel_select_dialog")->args, (std::vector<long>{1}));
 }
 
 TEST_F(FileRequestsTest, TheSkuRefreshCopiesTheServersBackupWhenTheServerHasItsDataBase) {
