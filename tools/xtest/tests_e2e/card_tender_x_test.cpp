@@ -1,7 +1,7 @@
 // Card tenders on terminal 4 of the demo site, with the credit simulator installed as the site's
 // credit program (TKV_TS starts it with the site): the order rung by touch, TOTAL touched, the
 // Card medium touched on the tender screen and the card swiped on a keyboard reader (its track
-// arrives as typed keys at the "Enter ID#" prompt). The credit program approves it, and the card
+// arrives as typed keys in the swipe form's entry). The credit program approves it, and the card
 // number shows nowhere beyond its last four digits: not in the order line list, not in any
 // caption of the screen, not on the receipt. Pictures are kept as pelmora_x_card_*.png.
 #include <gtest/gtest.h>
@@ -41,6 +41,13 @@ std::vector<std::string> captions_with_card_digits(const TouchMap& m) {
     return found;
 }
 
+// The swipe form: its entry (1292) and Manual Entry.
+bool swipe_form_shown(const TouchMap& m) {
+    bool entry = false;
+    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1292 && t.enabled);
+    return entry && m.button("Manual Entry") != nullptr;
+}
+
 class CardTenderOnX : public PelmoraOnDemoSite {
   protected:
     CardTenderOnX() { credit_program = true; }
@@ -60,14 +67,14 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     })) << driver->describe_map();
 
     ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-    const auto asked = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter ID#"); });
+    const auto asked = driver->wait_for([](const TouchMap& m) { return swipe_form_shown(m); });
     keep_screenshot("pelmora_x_card_enter_id");
     ASSERT_TRUE(asked) << driver->describe_map();
 
     // The swipe as the keyboard reader types it. The line is authorized, shown by the last four
     // digits of its card, and, the balance paid, the order goes and the terminal signs off. No
     // screen on the way shows more of the card.
-    ASSERT_TRUE(driver->swipe(kSwipe));
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
     std::vector<std::string> leaked;
     const auto approved = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
@@ -128,12 +135,12 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
         return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
     })) << driver->describe_map();
     ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-    const auto asked = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter ID#"); });
+    const auto asked = driver->wait_for([](const TouchMap& m) { return swipe_form_shown(m); });
     keep_screenshot("pelmora_x_card_enter_id_2");
     ASSERT_TRUE(asked) << driver->describe_map();
 
     std::vector<std::string> leaked;
-    ASSERT_TRUE(driver->swipe(";4000000000000002=2512101?"));
+    ASSERT_TRUE(driver->swipe(";4000000000000002=2512101?") && driver->press_key("Return"));
     const auto declined = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return load_box_shown(m);
@@ -145,12 +152,12 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     ASSERT_TRUE(driver->touch(*declined->button("OK")));
     const auto again = driver->wait_for_change(declined->generation, [&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return field_shows(m, "Enter ID#");
+        return swipe_form_shown(m);
     });
     keep_screenshot("pelmora_x_card_asked_again");
     ASSERT_TRUE(again) << driver->describe_map();
 
-    ASSERT_TRUE(driver->swipe(kSwipe));
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
     const auto signed_off = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return waits_for_sign_on(m);
