@@ -19,6 +19,9 @@
 // the loyalty account panel
 
 // the count sheet and the record editors
+#include "terminal/dialogs/inventory_item_dlg.h"
+#include "terminal/dialogs/sku_edit_dlg.h"
+#include "terminal/dialogs/totals_dlg.h"
 
 // the fuel pump panel
 #include "terminal/shell/files/file_operations.h"

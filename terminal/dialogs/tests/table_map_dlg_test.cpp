@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTextBrowser>
 
 #include "platform/testsupport/temp_site.h"
