@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 #include "terminal/dialogs/form_widgets.h"
@@ -70,6 +71,20 @@ CInventoryItemDlg::CInventoryItemDlg(QWidget* parent) : FormDialog(parent, kForm
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         edits_[i] = form::line_edit(this, inventory::kFields[i].id, inventory::kFields[i].limit);
     }
+    // Each field with its label over it, the edit wide enough for its longest text.
+    const int char_width = fontMetrics().averageCharWidth();
+    auto labelled = [this, char_width](int field) {
+        auto* cell = new QVBoxLayout;
+        const auto& f = inventory::kFields[field];
+        QLineEdit* e = edits_[static_cast<std::size_t>(field)];
+        e->setMinimumWidth(char_width * (f.limit + 3));
+        auto* l = new QLabel(QString::fromLatin1(f.label), this);
+        l->setBuddy(e);
+        cell->setSpacing(1);
+        cell->addWidget(l);
+        cell->addWidget(e);
+        return cell;
+    };
     auto label = [this](int field) {
         auto* l = new QLabel(QString::fromLatin1(inventory::kFields[field].label), this);
         l->setBuddy(edits_[static_cast<std::size_t>(field)]);
@@ -77,12 +92,8 @@ CInventoryItemDlg::CInventoryItemDlg(QWidget* parent) : FormDialog(parent, kForm
     };
     auto* columns = new QGridLayout;
     for (int row = 0; row < 6; ++row) {
-        const int left = inventory::kLeftColumn[row];
-        const int right = inventory::kRightColumn[row];
-        columns->addWidget(label(left), row, 0);
-        columns->addWidget(edits_[static_cast<std::size_t>(left)], row, 1);
-        columns->addWidget(label(right), row, 2);
-        columns->addWidget(edits_[static_cast<std::size_t>(right)], row, 3);
+        columns->addLayout(labelled(inventory::kLeftColumn[row]), row, 0);
+        columns->addLayout(labelled(inventory::kRightColumn[row]), row, 1);
     }
     // The two entries, each with its keypad button between label and edit.
     auto* entries = new QGridLayout;
@@ -151,6 +162,22 @@ void CInventoryItemDlg::aim_keypad(int field) {
         keypad_->CreateFor(&texts_[at], edits_[at]);
     }
     keypad_->SetPrompt(inventory::kFields[at].label);
+    keep_keypad_clear();
+}
+
+// The keypad opens over the form's right half; it goes beside the form, or under it, instead
+// when the screen has the room, so that no field is hidden behind it.
+void CInventoryItemDlg::keep_keypad_clear() {
+    const QRect form = frameGeometry();
+    const QRect pad = keypad_->frameGeometry();
+    if (!pad.intersects(form)) return;
+    const QRect room = screen() ? screen()->availableGeometry() : QRect();
+    const QPoint places[] = {QPoint(form.right() + 1, pad.top()), QPoint(pad.left(), form.bottom() + 1)};
+    for (const QPoint& at : places) {
+        if (room.isValid() && !room.contains(QRect(at, pad.size()))) continue;
+        keypad_->move(at);
+        return;
+    }
 }
 
 bool CInventoryItemDlg::focusNextPrevChild(bool next) {

@@ -53,6 +53,7 @@ class CInventoryItemDlg : public FormDialog {
 
   private:
     void aim_keypad(int field);
+    void keep_keypad_clear();
 
     Fields texts_;
     std::array<QLineEdit*, kFields> edits_{};

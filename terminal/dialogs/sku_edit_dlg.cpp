@@ -47,9 +47,10 @@ constexpr Field kFields[CSkuEditDlg::kFields] = {
 // The form's rows, left to right, by field (from 0); -1 is the Rental box. The edits are made in
 // this order, which Tab (and Enter) follows.
 constexpr int kNone = -2;
+constexpr int kNarrowChars = 12;  // room enough for the price label and the fields after it
 constexpr int kRental = -1;
 constexpr int kRows[4][5] = {
-    {0, 1, kNone, kNone, kNone},
+    {0, kNone, 1, kNone, kNone},
     {2, 3, 4, 5, kNone},
     {6, 11, 12, 13, kNone},
     {7, 8, kRental, 9, 10},
@@ -99,10 +100,13 @@ CSkuEditDlg::CSkuEditDlg(QWidget* parent) : FormDialog(parent, kFormId, "CSkuEdi
             }
             const auto& f = sku::kFields[field];
             auto* edit = form::line_edit(this, f.id, f.limit);
+            // The descriptions take the room of two fields, so that they show whole.
+            const int span = field <= 1 ? 2 : 1;
+            if (span == 1) edit->setMaximumWidth(fontMetrics().averageCharWidth() * (sku::kNarrowChars + 3));
             auto* label = new QLabel(QString::fromLatin1(f.label), this);
             label->setBuddy(edit);
-            grid->addWidget(label, 2 * row, column);
-            grid->addWidget(edit, 2 * row + 1, column);
+            grid->addWidget(label, 2 * row, column, 1, span);
+            grid->addWidget(edit, 2 * row + 1, column, 1, span);
             edits_[static_cast<std::size_t>(field)] = edit;
         }
     }

@@ -1,6 +1,7 @@
 #include "terminal/dialogs/totals_dlg.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,7 +89,7 @@ QCheckBox* check_mark(QWidget* parent, int id, int top) {
     set_control_id(mark, id);
     mark->setChecked(true);
     mark->setFocusPolicy(Qt::NoFocus);
-    mark->setAttribute(Qt::WA_TransparentForMouseEvents);
+    mark->installEventFilter(parent);
     mark->setGeometry(kMarkLeft, top, kMarkWidth, kLineHeight);
     mark->hide();
     return mark;
@@ -184,6 +185,18 @@ CTotalsDlg::CTotalsDlg(QWidget* view)
 }
 
 CTotalsDlg::~CTotalsDlg() = default;
+
+// A touch on a check mark leaves it as the engine set it: the panel takes no input.
+bool CTotalsDlg::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            return QWidget::eventFilter(watched, event);
+    }
+}
 
 int CTotalsDlg::CreatePanel() {
     using namespace totals;

@@ -75,6 +75,9 @@ class CTotalsDlg : public QWidget {
     QLineEdit* edit(int id) const;
     QCheckBox* mark(int id) const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     void show_texts();
 

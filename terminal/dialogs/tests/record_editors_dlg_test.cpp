@@ -96,8 +96,10 @@ TEST_F(RecordEditorsTest, TheKeypadFillsNewPurchaseAndNewCountAndEnterIsOk) {
     bool keypad_hidden_by_tab = false;
     std::string purchase_shown;
     driver.when<CInventoryItemDlg>("CInventoryItemDlg", [&](CInventoryItemDlg& d) {
+        testing::save_screenshot(d, "inventory_item_dialog");
         testing::click(d.button(1102));
         ASSERT_NE(d.keypad(), nullptr);
+        EXPECT_FALSE(d.keypad()->frameGeometry().intersects(d.frameGeometry()));
         EXPECT_TRUE(d.keypad()->isVisible());
         editors_test::press(d.keypad(), "12");
         purchase_shown = d.edit(1052)->text().toStdString();
@@ -141,6 +143,7 @@ TEST_F(RecordEditorsTest, EnterInTheSkuEditorMovesOnAndOkReturnsTheFieldsAndRent
     std::string price2;
     bool still_open = false;
     driver.when<CSkuEditDlg>("CSkuEditDlg", [&](CSkuEditDlg& d) {
+        testing::save_screenshot(d, "sku_edit_dialog");
         d.edit(1256)->setFocus();
         for (int i = 0; i < 16; ++i) {
             visited.push_back(editors_test::focused_id(d));

@@ -168,6 +168,9 @@ TEST_F(TotalsDlgTest, TheMarksShowAndHideRowByRow) {
         shown += panel.mark(CTotalsDlg::mark_id(row))->isVisibleTo(&panel) ? 'v' : '-';
     EXPECT_EQ(shown, "-----------v");
     EXPECT_FALSE(panel.mark(1264)->isVisibleTo(&panel));
+    // A touch on a mark changes nothing.
+    testing::click(panel.mark(1263));
+    EXPECT_TRUE(panel.mark(1263)->isChecked());
 }
 
 // Right edge 372 pixels left of the key view's right edge, bottom edge 170 pixels below its top.
