@@ -151,6 +151,43 @@ TEST_F(RecordsAppTest, TheCountSheetPanelIsOneWhateverTheOpensAndTakesTheSheetsM
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 
+// The panels the engine's load makes: the SKU panel, made hidden and shown on request with its
+// fields empty, and the inventory item object, which has no window.
+TEST_F(RecordsAppTest, TheSkuPanelAndTheInventoryObjectAreMadeOnceAndTheSkuPanelShowsAndHides) {
+    std::atomic<bool> made{false}, looked{false}, shown{false}, done{false};
+    std::vector<int> answers;
+    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+        answers.push_back(b.bios_request(REQ_INVENTORY_PANEL_CREATE, 0, 0));
+        answers.push_back(b.bios_request(REQ_INVENTORY_PANEL_CREATE, 0, 0));
+        b.bios_request(REQ_SKU_PANEL_CREATE, 0, 0);
+        b.bios_request(REQ_SKU_PANEL_HIDE, 0, 0);
+        b.bios_request(REQ_SKU_PANEL_CREATE, 0, 0);
+        made = true;
+        wait_for(looked);
+        b.bios_request(REQ_SKU_PANEL_SHOW, 0, 0);
+        shown = true;
+        wait_for(done);
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
+    ASSERT_TRUE(process_until([&] { return made.load(); }));
+    EXPECT_EQ(answers, (std::vector<int>{1, 1}));
+    CInventoryItemDlg* inventory = dialogs->inventory_object();
+    ASSERT_NE(inventory, nullptr);
+    EXPECT_FALSE(inventory->isVisible());
+    CSkuEditDlg* panel = dialogs->sku_form();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    looked = true;
+    ASSERT_TRUE(process_until([&] { return shown.load(); }));
+    EXPECT_EQ(dialogs->sku_form(), panel);
+    EXPECT_EQ(dialogs->inventory_object(), inventory);
+    EXPECT_TRUE(panel->isVisible());
+    for (int id : CSkuEditDlg::edit_ids()) EXPECT_EQ(panel->edit(id)->text().toStdString(), "") << id;
+    EXPECT_EQ(panel->windowTitle().toStdString(), "EDIT   SKU / UPC Records");
+    done = true;
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+}
+
 // The engine's inventory text: 1, 14, the 14 fields in slots of 25 (the last one as long as the
 // block leaves it).
 TEST_F(RecordsAppTest, TheInventoryItemDialogRefusesAWrongCountAndAnswersItsFourteenFieldsOnOk) {
