@@ -21,6 +21,9 @@
 #include "terminal/dialogs/loyalty_card_dlg.h"
 
 // the count sheet and the record editors
+#include "terminal/dialogs/inventory_item_dlg.h"
+#include "terminal/dialogs/sku_edit_dlg.h"
+#include "terminal/dialogs/totals_dlg.h"
 
 // the fuel pump panel
 #include "terminal/dialogs/fuel_pump_dlg.h"

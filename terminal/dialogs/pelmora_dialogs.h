@@ -63,6 +63,17 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     }
 
     // ---- the count sheet and the record editors ----
+    std::optional<int> count_sheet_panel(PanelCommand command) override;
+    std::optional<int> count_sheet_message(RequestCode code, std::span<const std::uint8_t> message) override;
+    std::optional<bool> run_inventory_item(std::array<std::string, 14>& fields) override;
+    std::optional<bool> run_sku_edit(std::array<std::string, 14>& fields, bool& rental) override;
+    std::optional<int> inventory_panel(PanelCommand command) override;
+    std::optional<int> sku_panel(PanelCommand command) override;
+    // The key view's count sheet panel while the engine has one open, its inventory item object
+    // (which has no window) and its SKU panel, once the engine's requests made them.
+    class CTotalsDlg* count_sheet() const;
+    class CInventoryItemDlg* inventory_object() const;
+    class CSkuEditDlg* sku_form() const;
 
     // ---- the fuel pump panel ----
     std::optional<int> fuel_panel(PanelCommand command) override;
@@ -88,6 +99,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     std::function<bool(int, void*)> discount_definition_;
 
     // ---- the count sheet and the record editors ----
+    std::unique_ptr<class CTotalsDlg> count_sheet_;
+    std::unique_ptr<class CInventoryItemDlg> inventory_object_;
+    std::unique_ptr<class CSkuEditDlg> sku_form_;
 
     // ---- the fuel pump panel ----
     struct FuelPumpHost fuel_pump_host();

@@ -26,6 +26,11 @@ constexpr int kText = 20;
 constexpr int kCountField = 8;
 constexpr int kCountDigits = 5;
 constexpr std::uint8_t kClear = 20;
+// A panel message's first two bytes: the marker (or the mark's show and hide) and its row.
+constexpr char kPanelMarker = 1;
+constexpr std::uint8_t kShowMark = 1;
+constexpr std::uint8_t kHideMark = 2;
+constexpr int kPanelTexts = 2;
 
 struct Sheet {
     const char* family;    // "971" cash in, "973" cash out
@@ -106,11 +111,13 @@ class CountSheet {
             parse_real_field(e_, count, kCountField, c);
             value_[row] = c * multiplier_[row];
             char text[8];
+            char sum[8];
             amount_text(value_[row], text);
-            show_count_row_value(e_, static_cast<std::int16_t>(row), count, kCountField);
+            amount_text(total(), sum);
+            // The values last: the panel takes the total from them.
             show_count_row_item(e_, static_cast<std::int16_t>(row), text);
-            amount_text(total(), text);
-            show_count_row_item(e_, kCountTotalSelector, text);
+            show_count_row_item(e_, kCountTotalSelector, sum);
+            show_count_row_value(e_, static_cast<std::int16_t>(row), count, text, sum);
         }
         return true;
     }
@@ -125,8 +132,8 @@ class CountSheet {
         char blank[kCountField];
         std::memset(blank, ' ', sizeof blank);
         for (int r = 1; r <= kCountRows; ++r) {
-            show_count_row_value(e_, static_cast<std::int16_t>(r), blank, kCountField);
             show_count_row_item(e_, static_cast<std::int16_t>(r), blank);
+            show_count_row_value(e_, static_cast<std::int16_t>(r), blank, blank, blank);
         }
         show_count_row_item(e_, kCountTotalSelector, blank);
     }
@@ -179,23 +186,46 @@ void enter_count_sheet(Engine& e, const Sheet& s) {
 void show_count_sheet_header(Engine& e, const char texts[kCountRows + 1][20]) {
     char block[kCountHeaderBlock];
     std::memset(block, ' ', sizeof block);
-    for (int r = 0; r <= kCountRows; ++r) std::memcpy(block + r * kCountPanelLine, texts[r], kText);
+    block[0] = kPanelMarker;
+    block[1] = kCountRows + 2;
+    for (int r = 0; r <= kCountRows; ++r)
+        std::memcpy(block + kPanelTexts + r * kCountPanelLine, texts[r], kText);
     request_text(e, shell::REQ_ORDER_PANEL_HEADER, block, sizeof block, 1, kCountRows + 2);
 }
 
-void show_count_row_value(Engine& e, std::int16_t row, const char* text, int n) {
-    request_text(e, shell::REQ_ORDER_PANEL_VALUES, text, static_cast<std::size_t>(n), 1, static_cast<std::uint16_t>(row));
+void show_count_row_value(Engine& e, std::int16_t row, const char* count8, const char* value8,
+                          const char* total8) {
+    char message[kPanelTexts + 3 * kCountField];
+    message[0] = kPanelMarker;
+    message[1] = static_cast<char>(row);
+    std::memcpy(message + kPanelTexts, count8, kCountField);
+    std::memcpy(message + kPanelTexts + kCountField, value8, kCountField);
+    std::memcpy(message + kPanelTexts + 2 * kCountField, total8, kCountField);
+    request_text(e, shell::REQ_ORDER_PANEL_VALUES, message, sizeof message, 1,
+                 static_cast<std::uint16_t>(row));
 }
 
 void show_count_row_item(Engine& e, std::int16_t selector, const char* text8) {
-    request_text(e, shell::REQ_ORDER_PANEL_ITEM, text8, 8, 1, static_cast<std::uint16_t>(selector));
+    char message[kPanelTexts + kCountField];
+    message[0] = kPanelMarker;
+    message[1] = static_cast<char>(selector);
+    std::memcpy(message + kPanelTexts, text8, kCountField);
+    request_text(e, shell::REQ_ORDER_PANEL_ITEM, message, sizeof message, 1,
+                 static_cast<std::uint16_t>(selector));
 }
 
 // The row to highlight, then the row to release: the one before (12 before row 1).
 void move_count_row_cursor(Engine& e, std::int16_t row) {
-    request(e, shell::REQ_ORDER_PANEL_FLAGS, 1, static_cast<std::uint16_t>(row));
     const std::int16_t before = row == 1 ? kCountRows : static_cast<std::int16_t>(row - 1);
-    request(e, shell::REQ_ORDER_PANEL_FLAGS, 2, static_cast<std::uint16_t>(before));
+    const struct {
+        std::uint8_t mark;
+        std::int16_t row;
+    } marks[] = {{kShowMark, row}, {kHideMark, before}};
+    for (const auto& m : marks) {
+        const char message[kPanelTexts] = {static_cast<char>(m.mark), static_cast<char>(m.row)};
+        request_text(e, shell::REQ_ORDER_PANEL_FLAGS, message, sizeof message, m.mark,
+                     static_cast<std::uint16_t>(m.row));
+    }
 }
 
 namespace tender {

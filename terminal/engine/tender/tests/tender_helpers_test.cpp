@@ -322,6 +322,52 @@ TEST_F(TenderHelpersTest, CountSheetsTurnCountedRowsIntoNegativeLines) {
     EXPECT_EQ(bridge.count(shell::REQ_ORDER_PANEL_OPEN), 0);
 }
 
+// What the count sheet panel is sent, in the buffer: the header's marker, 14 and the lines in
+// slots of 25; per counted row the marks, the row's items and then its values with the total.
+TEST_F(TenderHelpersTest, CountSheetPanelMessagesCarryTheirLeadingBytesAndTheTotal) {
+    const std::string enter = "\r";
+    std::string keys = enter + enter + "3" + enter;
+    for (int r = 4; r <= 11; ++r) keys += enter;
+    keys += "250" + enter;
+    engine.state.order.employee_level = 9;
+    engine.state.check.line_count = 0;
+    bridge.clear_calls();
+    bridge.type(keys);
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    tender::enter_cot_sheet(engine);
+
+    const auto headers = bridge.calls_of(shell::REQ_ORDER_PANEL_HEADER);
+    ASSERT_EQ(headers.size(), 1u);
+    const std::string& header = headers[0].raw;
+    EXPECT_EQ(header.substr(0, 2), std::string("\x01\x0e"));
+    EXPECT_EQ(header.substr(2, 25), "ENTER Starting Cash      ");
+    EXPECT_EQ(header.substr(27, 25), "  100.00 $   (80211)     ");
+
+    const auto values = bridge.calls_of(shell::REQ_ORDER_PANEL_VALUES);
+    ASSERT_EQ(values.size(), 12u);
+    EXPECT_EQ(values[2].text, "\x01\x03       3   60.00   60.00");
+    EXPECT_EQ(values[11].text, "\x01\x0c     250    2.50   62.50");
+
+    const auto items = bridge.calls_of(shell::REQ_ORDER_PANEL_ITEM);
+    ASSERT_GE(items.size(), 6u);
+    EXPECT_EQ(items[4].text, "\x01\x03   60.00");
+    EXPECT_EQ(items[5].text, "\x01\x0d   60.00");
+    // The last message of a row is its values, so the total the panel shows is the sheet's.
+    std::vector<shell::RequestCode> last;
+    for (const auto& c : bridge.calls()) {
+        if (c.code >= shell::REQ_ORDER_PANEL_HEADER && c.code <= shell::REQ_ORDER_PANEL_ITEM)
+            last.push_back(c.code);
+    }
+    ASSERT_GE(last.size(), 2u);
+    EXPECT_EQ(last[last.size() - 2], shell::REQ_ORDER_PANEL_VALUES);
+
+    const auto marks = bridge.calls_of(shell::REQ_ORDER_PANEL_FLAGS);
+    ASSERT_GE(marks.size(), 4u);
+    EXPECT_EQ(marks[0].text, "\x01\x01");
+    EXPECT_EQ(marks[1].text, "\x02\x0c");
+    EXPECT_EQ(marks[3].text, "\x02\x01");
+}
+
 TEST_F(TenderHelpersTest, APrepayItemGetsItsPrepayLine) {
     PrepayState& p = engine.state.tender.prepay;
     p.open = 1;

@@ -1,0 +1,98 @@
+// The cash count sheet on terminal 4 of the demo site, on the real Pelmora under an X server of
+// its own: manager 9999 opens an order, *Cot on the burgers page's other half opens the count
+// sheet panel with the sheet's title and rows, three on the 20.00 row shows 60.00 there and as
+// the total, the other rows are passed with Enter, and OK to the sheet's question adds the line
+// 97113 for -60.00, which Send posts to the file server's ORDER.QUE. Pictures:
+// pelmora_x_count_sheet_*.png.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+namespace count_sheet_on_x {
+
+constexpr int kThirdProgramKey = 1020;  // the page key: the page's other half
+constexpr std::size_t kItemCode = 30;   // order line: the item's code, 5 characters
+constexpr std::size_t kAmount = 69;     // order line: the amount, 8 characters
+
+const MapTarget* function_key(const TouchMap& m, const std::string& caption) {
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "button" && t.enabled && t.caption.find(caption) != std::string::npos) return &t;
+    return nullptr;
+}
+
+}  // namespace count_sheet_on_x
+
+class CountSheetOnX : public PelmoraOnDemoSite {
+  protected:
+    // Enter typed at the keyboard once the panel marks row `row` (the counts are typed there as
+    // well; a touch of the key screen's Enter key so soon after the last would be a double click).
+    bool enter_on_row(int row) {
+        const int mark = row == 12 ? 1263 : 1251 + row;
+        return driver->wait_for([mark](const TouchMap& m) { return m.control(mark) != nullptr; }) &&
+               driver->press_key("Return");
+    }
+};
+
+TEST_F(CountSheetOnX, ThreeTwentiesShowSixtyAndTheTotalAndOkPostsTheLine) {
+    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};  // CLASSIC: the page is up, nothing rung
+    ASSERT_TRUE(start_order(manager)) << diagnostics();
+    const auto page = touch_program_key(count_sheet_on_x::kThirdProgramKey, [](const TouchMap& m) {
+        return count_sheet_on_x::function_key(m, "*Cot") != nullptr;
+    });
+    ASSERT_TRUE(page) << diagnostics();
+    ASSERT_TRUE(driver->touch(*count_sheet_on_x::function_key(*page, "*Cot"))) << diagnostics();
+
+    const auto sheet = driver->wait_for([](const TouchMap& m) {
+        return m.edit_shows(1199, "ENTER Starting Cash") && m.edit_shows(1222, "   20.00 $   (80213)") &&
+               m.edit_shows(1276, "OtherCash Bank  222)") && m.control(1252) != nullptr;
+    });
+    keep_screenshot("pelmora_x_count_sheet_open");
+    ASSERT_TRUE(sheet) << diagnostics();
+
+    ASSERT_TRUE(enter_on_row(1)) << diagnostics();
+    ASSERT_TRUE(enter_on_row(2)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.control(1254) != nullptr; }))
+        << diagnostics();
+    ASSERT_TRUE(driver->type("3")) << diagnostics();
+    ASSERT_TRUE(enter_on_row(3)) << diagnostics();
+    const auto sixty = driver->wait_for([](const TouchMap& m) {
+        return m.edit_shows(1239, "       3") && m.edit_shows(1250, "   60.00") &&
+               m.edit_shows(1241, "   60.00") && m.control(1255) != nullptr && m.control(1254) == nullptr;
+    });
+    keep_screenshot("pelmora_x_count_sheet_sixty");
+    ASSERT_TRUE(sixty) << diagnostics();
+    for (int row = 4; row <= 12; ++row) ASSERT_TRUE(enter_on_row(row)) << row << diagnostics();
+
+    // "OK To Accept Cash In": OK closes the panel and adds the line.
+    const auto question = driver->wait_for([](const TouchMap& m) { return m.button("OK") != nullptr; });
+    keep_screenshot("pelmora_x_count_sheet_question");
+    ASSERT_TRUE(question) << diagnostics();
+    ASSERT_TRUE(driver->touch(*question->button("OK"))) << diagnostics();
+    const auto line = driver->wait_for(
+        [](const TouchMap& m) { return m.edit_with_id(1199) == nullptr && m.key("Send") != nullptr; });
+    keep_screenshot("pelmora_x_count_sheet_line");
+    ASSERT_TRUE(line) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, manager)) << diagnostics();
+
+    const auto orders = orders_once_posted("TKV_FS: order 000012 posted from terminal 4, ");
+    ASSERT_EQ(orders.size(), 1u) << console();
+    std::vector<std::string> counted;
+    std::string all;
+    for (const std::string& l : orders[0].lines) {
+        all += l + "\n";
+        if (l.compare(count_sheet_on_x::kItemCode, 3, "971") == 0) counted.push_back(l);
+    }
+    ASSERT_EQ(counted.size(), 1u) << all;
+    EXPECT_EQ(counted[0].substr(count_sheet_on_x::kItemCode, 5), "97113");
+    EXPECT_EQ(counted[0].substr(count_sheet_on_x::kAmount, 8), "  -60.00");
+}
+
+}  // namespace
+}  // namespace pos::xtest
