@@ -5,28 +5,20 @@
 #include "terminal/dialogs/delivery_customer_dlg.h"
 #include "terminal/dialogs/drive_up_orders_dlg.h"
 #include "terminal/dialogs/employee_edit_dlg.h"
+#include "terminal/dialogs/fuel_pump_dlg.h"
 #include "terminal/dialogs/guest_entry_dlg.h"
+#include "terminal/dialogs/inventory_item_dlg.h"
+#include "terminal/dialogs/loyalty_card_dlg.h"
 #include "terminal/dialogs/open_orders_dlg.h"
 #include "terminal/dialogs/plu_maint_dlg.h"
 #include "terminal/dialogs/preset_mask_dlg.h"
 #include "terminal/dialogs/report_date_dlg.h"
-#include "terminal/dialogs/split_check_dlg.h"
-#include "terminal/dialogs/table_map_dlg.h"
-#include "terminal/dialogs/transfer_dlg.h"
-
-// the card swipe, the age check and the fuel sale recall
-#include "terminal/dialogs/swipe_card_dlg.h"
-
-// the loyalty account panel
-#include "terminal/dialogs/loyalty_card_dlg.h"
-
-// the count sheet and the record editors
-#include "terminal/dialogs/inventory_item_dlg.h"
 #include "terminal/dialogs/sku_edit_dlg.h"
+#include "terminal/dialogs/split_check_dlg.h"
+#include "terminal/dialogs/swipe_card_dlg.h"
+#include "terminal/dialogs/table_map_dlg.h"
 #include "terminal/dialogs/totals_dlg.h"
-
-// the fuel pump panel
-#include "terminal/dialogs/fuel_pump_dlg.h"
+#include "terminal/dialogs/transfer_dlg.h"
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/window/keypad_dlg.h"
 

@@ -2,6 +2,8 @@
 // windows, the rest answered as not built yet.
 #pragma once
 
+#include <QPointer>
+#include <functional>
 #include <memory>
 
 #include "terminal/shell/window/qt_window_side.h"
@@ -9,7 +11,14 @@
 
 namespace pos::shell {
 
+class CFuelPumpDlg;
+class CInventoryItemDlg;
+class CLoyaltyCardDlg;
+class CSkuEditDlg;
+class CSwipeCardDlg;
 class CTableMapDlg;
+class CTotalsDlg;
+struct FuelPumpHost;
 struct TableMapHost;
 
 class PelmoraDialogs : public TerminalDialogsNotBuilt {
@@ -38,7 +47,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // The key view's table map panel, once an engine request made it.
     CTableMapDlg* table_map() const { return table_map_.get(); }
 
-    // ---- the card swipe, the age check and the fuel sale recall ----
+    // The card swipe, the age check and the fuel sale recall.
     SwipeCardAnswer run_swipe_card() override;
     bool run_age_verify() override;
     bool run_fuel_select(int count, BridgeText& buffer) override;
@@ -46,9 +55,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     std::optional<PanelAnswer> swipe_panel_read() override;
     // The key view's swipe panel (CSwipeCardDlg), once an engine request made it; the key view
     // owns it.
-    class CSwipeCardDlg* swipe_card_panel() const;
+    CSwipeCardDlg* swipe_card_panel() const;
 
-    // ---- the loyalty account panel ----
+    // The loyalty account panel.
     std::optional<int> loyalty_panel(PanelCommand command) override;
     std::optional<int> loyalty_show_account(BridgeText& buffer) override;
     // What the program's assembly knows for the loyalty panel: the bridge's printer, which its
@@ -58,11 +67,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     void set_loyalty_sources(std::function<int()> printer,
                              std::function<bool(int, void*)> discount_definition);
     // The key view's loyalty panel, once an engine request made it.
-    class CLoyaltyCardDlg* loyalty_card() const {
-        return loyalty_card_.get();
-    }
+    CLoyaltyCardDlg* loyalty_card() const { return loyalty_card_.get(); }
 
-    // ---- the count sheet and the record editors ----
+    // The count sheet and the record editors.
     std::optional<int> count_sheet_panel(PanelCommand command) override;
     std::optional<int> count_sheet_message(RequestCode code, std::span<const std::uint8_t> message) override;
     std::optional<bool> run_inventory_item(std::array<std::string, 14>& fields) override;
@@ -71,16 +78,16 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     std::optional<int> sku_panel(PanelCommand command) override;
     // The key view's count sheet panel while the engine has one open, its inventory item object
     // (which has no window) and its SKU panel, once the engine's requests made them.
-    class CTotalsDlg* count_sheet() const;
-    class CInventoryItemDlg* inventory_object() const;
-    class CSkuEditDlg* sku_form() const;
+    CTotalsDlg* count_sheet() const;
+    CInventoryItemDlg* inventory_object() const;
+    CSkuEditDlg* sku_form() const;
 
-    // ---- the fuel pump panel ----
+    // The fuel pump panel.
     std::optional<int> fuel_panel(PanelCommand command) override;
     std::optional<PanelAnswer> fuel_panel_start() override;
     bool stop_fuel_panel() override;
     // The key view's pump panel, once a create or a start made it.
-    class CFuelPumpDlg* fuel_pump() const;
+    CFuelPumpDlg* fuel_pump() const;
 
   private:
     TableMapHost table_map_host();
@@ -89,22 +96,18 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     PresetEditor* preset_editor_ = nullptr;  // the preset editor while it runs
     std::unique_ptr<CTableMapDlg> table_map_;
 
-    // ---- the card swipe, the age check and the fuel sale recall ----
     QPointer<CSwipeCardDlg> swipe_panel_;
 
-    // ---- the loyalty account panel ----
-    class CLoyaltyCardDlg& loyalty_card_panel();
-    std::unique_ptr<class CLoyaltyCardDlg> loyalty_card_;
+    CLoyaltyCardDlg& loyalty_card_panel();
+    std::unique_ptr<CLoyaltyCardDlg> loyalty_card_;
     std::function<int()> loyalty_printer_;
     std::function<bool(int, void*)> discount_definition_;
 
-    // ---- the count sheet and the record editors ----
-    std::unique_ptr<class CTotalsDlg> count_sheet_;
-    std::unique_ptr<class CInventoryItemDlg> inventory_object_;
-    std::unique_ptr<class CSkuEditDlg> sku_form_;
+    std::unique_ptr<CTotalsDlg> count_sheet_;
+    std::unique_ptr<CInventoryItemDlg> inventory_object_;
+    std::unique_ptr<CSkuEditDlg> sku_form_;
 
-    // ---- the fuel pump panel ----
-    struct FuelPumpHost fuel_pump_host();
+    FuelPumpHost fuel_pump_host();
     CFuelPumpDlg& make_fuel_pump();
     std::unique_ptr<CFuelPumpDlg> fuel_pump_;
 };
