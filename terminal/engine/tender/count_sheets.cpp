@@ -177,7 +177,12 @@ void enter_count_sheet(Engine& e, const Sheet& s) {
     if (e.state.order.employee_level < kManagerLevel) show_message_box(e, kManagerOperation);
     std::int16_t opened = 0;
     open_cash_drawer(e, kOpenDrawer, opened);
+    // The sheet's lines are written through the item entry; the key's own entry, which item entry
+    // finishes after the sheet, is kept.
+    char key_entry[sizeof e.state.item.entry];
+    std::memcpy(key_entry, e.state.item.entry, sizeof key_entry);
     CountSheet(e, s).run();
+    std::memcpy(e.state.item.entry, key_entry, sizeof key_entry);
     show_preset_panel(e);
 }
 

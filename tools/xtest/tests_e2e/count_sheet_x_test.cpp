@@ -87,7 +87,12 @@ TEST_F(CountSheetOnX, ThreeTwentiesShowSixtyAndTheTotalAndOkPostsTheLine) {
     std::string all;
     for (const std::string& l : orders[0].lines) {
         all += l + "\n";
-        if (l.compare(count_sheet_on_x::kItemCode, 3, "971") == 0) counted.push_back(l);
+        if (l.compare(count_sheet_on_x::kItemCode, 3, "971") == 0) {
+            counted.push_back(l);
+        } else {
+            // The key's own line keeps its own text: nothing of the sheet's rows.
+            EXPECT_EQ(l.find("20.00"), std::string::npos) << l;
+        }
     }
     ASSERT_EQ(counted.size(), 1u) << all;
     EXPECT_EQ(counted[0].substr(count_sheet_on_x::kItemCode, 5), "97113");

@@ -297,7 +297,11 @@ TEST_F(TenderHelpersTest, CountSheetsTurnCountedRowsIntoNegativeLines) {
         bridge.clear_calls();
         bridge.type(c.keys);
         bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+        // The key's own entry, which item entry finishes after the sheet, stays as it was.
+        std::memset(engine.state.item.entry, ' ', sizeof engine.state.item.entry);
+        std::memcpy(engine.state.item.entry, "KEY ENTRY", 9);
         tender::enter_cot_sheet(engine);
+        EXPECT_EQ(std::string(engine.state.item.entry, 10), "KEY ENTRY ");
         EXPECT_EQ(bridge.count(shell::REQ_READ_SCALE), 0);
         ASSERT_EQ(line_count(), static_cast<int>(c.lines.size()));
         for (std::size_t i = 0; i < c.lines.size(); ++i) {
