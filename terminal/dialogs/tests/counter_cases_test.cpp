@@ -17,8 +17,8 @@
 #include "terminal/dialogs/inventory_item_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/sku_edit_dlg.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/totals_dlg.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 
@@ -55,11 +55,6 @@ std::vector<std::string> h1() {
     s.push_back("     .01 $   (80221)");
     s.push_back("OtherCash Bank  222)");
     return s;
-}
-
-void take_pending_quit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
 }
 
 Bytes with(Bytes b, std::size_t at, const std::string& bytes) {
@@ -184,19 +179,8 @@ TEST(CounterCases, ValuesItemsAndMarks) {
     EXPECT_FALSE(t.marks[11]);
 }
 
-class CounterCasesApp : public testing::AppOnLoopbackSite {
+class CounterCasesApp : public testing::DialogsInTheProgram {
   protected:
-    CounterCasesApp() { counter_cases::take_pending_quit(); }
-    ~CounterCasesApp() override { counter_cases::take_pending_quit(); }
-
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& window) {
-            dialogs = std::make_unique<PelmoraDialogs>(window);
-            return dialogs.get();
-        };
-        return p;
-    }
     // The engine sends `text` with the request and reads `back` bytes of the buffer after it.
     std::pair<int, counter_cases::Bytes> run(RequestCode code, const counter_cases::Bytes& text,
                                              std::size_t back) {
@@ -215,7 +199,6 @@ class CounterCasesApp : public testing::AppOnLoopbackSite {
         return {answer, read};
     }
 
-    std::unique_ptr<PelmoraDialogs> dialogs;
     testing::DialogDriver driver;
 };
 

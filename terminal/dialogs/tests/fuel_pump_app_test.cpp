@@ -14,8 +14,8 @@
 #include "platform/byte_order.h"
 #include "terminal/dialogs/fuel_pump_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/tests/file_server.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/window/btn_enh.h"
 
@@ -25,13 +25,6 @@ namespace {
 using testing::process_until;
 
 namespace fuel_app {
-
-// A program that closes asks Qt's event loop to end, and until a loop runs to take that, every
-// loop ends at once: each test takes it before and after its program.
-void take_pending_exit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // Record "21088" with pump 3 Idle and pump 5 Fueling at 12.34 (and 1234.56 on its row B).
 testing::FileServer::Record pump_status() {
@@ -54,22 +47,10 @@ struct Taken {
 
 }  // namespace fuel_app
 
-class FuelPanelInTheProgram : public testing::AppOnLoopbackSite {
+class FuelPanelInTheProgram : public testing::DialogsInTheProgram {
   protected:
-    FuelPanelInTheProgram() { fuel_app::take_pending_exit(); }
-    ~FuelPanelInTheProgram() override {
-        server.reset();
-        fuel_app::take_pending_exit();
-    }
+    ~FuelPanelInTheProgram() override { server.reset(); }
 
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& w) {
-            dialogs = std::make_unique<PelmoraDialogs>(w);
-            return dialogs.get();
-        };
-        return p;
-    }
     bool serve_main_link() {
         platform::TcpSocket conn;
         if (!process_until([&] { return host.accept(&conn); })) return false;
@@ -81,7 +62,6 @@ class FuelPanelInTheProgram : public testing::AppOnLoopbackSite {
 
     testing::FileServer files;
     std::unique_ptr<testing::ScriptedServer> server;
-    std::unique_ptr<PelmoraDialogs> dialogs;
 };
 
 TEST_F(FuelPanelInTheProgram, TouchesReachTheEngineAsCommandsAndExitEndsTheKeyWhichStopsThePanel) {

@@ -25,7 +25,7 @@
 #include "platform/testsupport/pty_pair.h"
 #include "terminal/dialogs/loyalty_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
@@ -40,11 +40,6 @@ const std::string kKnown =
     std::string("A0000001 10:15:00       12345  BARTHOLOMEWSSONJONATHAN      $12345.67") +
     "|100010501|100021202|100030710  e";
 const std::string kNotOnFile = "A0000001 10:15:00       77777  No customer on file          $    0.00";
-
-void take_pending_exit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // The loyalty host: takes each text a terminal sends and answers with a short acknowledgement.
 class LoopbackLoyaltyHost {
@@ -99,10 +94,9 @@ class LoopbackLoyaltyHost {
     std::vector<std::string> texts_;
 };
 
-class LoyaltyInTheProgram : public testing::AppOnLoopbackSite {
+class LoyaltyInTheProgram : public testing::DialogsInTheProgram {
   protected:
     LoyaltyInTheProgram() {
-        take_pending_exit();
         platform::set_clock(&clock);
         ::setenv("POS_LOYALTY_PORT", std::to_string(loyalty.port).c_str(), 1);
         // Terminal 4's receipt printer on COM3.
@@ -117,19 +111,8 @@ class LoyaltyInTheProgram : public testing::AppOnLoopbackSite {
     ~LoyaltyInTheProgram() override {
         ::unsetenv("POS_LOYALTY_PORT");
         platform::set_clock(nullptr);
-        take_pending_exit();
     }
 
-    // The program as main puts it together: the panel prints on the bridge's printer and reads
-    // the engine's discount definitions (here the test's).
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& w) {
-            dialogs = std::make_unique<PelmoraDialogs>(w);
-            return dialogs.get();
-        };
-        return p;
-    }
     void wire(CPelmoraApp& app) {
         dialogs->set_loyalty_sources(
             [&app] { return app.shell().bridge_state().print_printer(); },
@@ -188,7 +171,6 @@ class LoyaltyInTheProgram : public testing::AppOnLoopbackSite {
     LoopbackLoyaltyHost loyalty;
     testsupport::PtyPair printer;
     std::vector<std::string> definitions;
-    std::unique_ptr<PelmoraDialogs> dialogs;
 };
 
 std::string put_at(std::string record, std::size_t at, const std::string& text) {

@@ -22,8 +22,8 @@
 #include "terminal/dialogs/drive_up_orders_dlg.h"
 #include "terminal/dialogs/open_orders_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/tests/order_files_fixture.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/window/btn_enh.h"
@@ -42,33 +42,14 @@ std::string text_of(EngineBridge& b) {
     return text;
 }
 
-// A program that closes asks Qt's event loop to end, and until a loop runs to take that, every
-// loop (a modal dialog's too) ends at once: each test takes it before and after its program.
-void take_pending_exit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
-
-class OrderListsInTheProgram : public testing::AppOnLoopbackSite {
+class OrderListsInTheProgram : public testing::DialogsInTheProgram {
   protected:
-    OrderListsInTheProgram() {
-        take_pending_exit();
-        platform::set_clock(&clock);
-    }
+    OrderListsInTheProgram() { platform::set_clock(&clock); }
     ~OrderListsInTheProgram() override {
         server.reset();
         platform::set_clock(nullptr);
-        take_pending_exit();
     }
 
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& w) {
-            dialogs = std::make_unique<PelmoraDialogs>(w);
-            return dialogs.get();
-        };
-        return p;
-    }
     // The terminal's main link, answered by a file server that writes the asked report on its
     // disk (this test's C:\Pos, which the terminal reaches as F:\pos).
     bool serve_main_link() {
@@ -100,7 +81,6 @@ class OrderListsInTheProgram : public testing::AppOnLoopbackSite {
     }
 
     platform::FixedClock clock{platform::make_local_time(2026, 12, 15, 22, 0, 0)};
-    std::unique_ptr<PelmoraDialogs> dialogs;
     std::unique_ptr<testing::ScriptedServer> server;
     std::mutex mutex;
     std::map<int, std::string> reports;

@@ -19,8 +19,8 @@
 #include "terminal/dialogs/inventory_item_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/sku_edit_dlg.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/totals_dlg.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/window/control_ids.h"
 
 namespace pos::shell {
@@ -31,12 +31,6 @@ using testing::process_until;
 namespace records_app {
 
 using Bytes = std::vector<std::uint8_t>;
-
-// See sale_dialogs_app_test.cpp: the quit a closed program leaves behind is taken here.
-void take_pending_quit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // Texts one after another from byte 2, each blank padded to its width and NUL-ended.
 Bytes fields_text(std::uint8_t first, std::uint8_t second,
@@ -72,26 +66,13 @@ int totals_windows() {
 
 }  // namespace records_app
 
-class RecordsAppTest : public testing::AppOnLoopbackSite {
+class RecordsAppTest : public testing::DialogsInTheProgram {
   protected:
-    RecordsAppTest() { records_app::take_pending_quit(); }
-    ~RecordsAppTest() override { records_app::take_pending_quit(); }
-
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& window) {
-            dialogs = std::make_unique<PelmoraDialogs>(window);
-            return dialogs.get();
-        };
-        return p;
-    }
-
     // The engine waits here until the window side has looked.
     static void wait_for(const std::atomic<bool>& flag) {
         while (!flag) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
 
-    std::unique_ptr<PelmoraDialogs> dialogs;
     testing::DialogDriver driver;
 };
 

@@ -17,7 +17,7 @@
 #include "terminal/dialogs/guest_entry_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/split_check_dlg.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/report_list_ctrl.h"
@@ -31,14 +31,6 @@ namespace sale_app {
 
 using Bytes = std::vector<std::uint8_t>;
 using Record = std::array<char, 128>;
-
-// A program that closes asks Qt's event loop to end, and until the application's loop runs, every
-// loop (a modal dialog's too) ends at once: it runs here for a moment, before a test and after it,
-// so that neither these dialogs nor the next tests' are ended under them.
-void take_pending_quit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // A check line (columns from 1): 27 its check, 37-44 the item text, 72-77 the amount, 80 'm'
 // for a modifier.
@@ -82,22 +74,8 @@ Bytes delivery_customer() {
 
 }  // namespace sale_app
 
-class SaleDialogsAppTest : public testing::AppOnLoopbackSite {
+class SaleDialogsAppTest : public testing::DialogsInTheProgram {
   protected:
-    SaleDialogsAppTest() { sale_app::take_pending_quit(); }
-    ~SaleDialogsAppTest() override { sale_app::take_pending_quit(); }
-
-    // The program with the terminal's dialogs, as main puts it together.
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& window) {
-            dialogs = std::make_unique<PelmoraDialogs>(window);
-            return dialogs.get();
-        };
-        return p;
-    }
-
-    std::unique_ptr<PelmoraDialogs> dialogs;
     testing::DialogDriver driver;
 };
 

@@ -15,7 +15,7 @@
 
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/swipe_card_dlg.h"
-#include "terminal/program/tests/app_on_loopback_site.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/shell/window/touch_targets.h"
 
 namespace pos::shell {
@@ -26,11 +26,6 @@ using testing::process_until;
 namespace swipe_app {
 
 constexpr char kTrack[] = "%B4111111111111111^DOE/JOHN^28121010000000000000?;4111111111111111=2812101?";
-
-void take_pending_quit() {
-    QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
-    QCoreApplication::exec();
-}
 
 // As a keyboard-wedge reader types: a key press a character.
 void type(QLineEdit* edit, const std::string& text) {
@@ -71,21 +66,8 @@ bool swipe_on_screen_map() {
 
 }  // namespace swipe_app
 
-class SwipeCardAppTest : public testing::AppOnLoopbackSite {
+class SwipeCardAppTest : public testing::DialogsInTheProgram {
   protected:
-    SwipeCardAppTest() { swipe_app::take_pending_quit(); }
-    ~SwipeCardAppTest() override { swipe_app::take_pending_quit(); }
-
-    AppParts program(EngineEntry engine) {
-        AppParts p = parts(std::move(engine));
-        p.dialogs = [this](QtWindowSide& window) {
-            dialogs = std::make_unique<PelmoraDialogs>(window);
-            return dialogs.get();
-        };
-        return p;
-    }
-
-    std::unique_ptr<PelmoraDialogs> dialogs;
     testing::DialogDriver driver;
 };
 
