@@ -10,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "fileserver/service/document/fs_mailbox.h"
 #include "platform/byte_order.h"
 
 namespace pos::tools {
@@ -23,20 +24,16 @@ constexpr std::size_t kFirstEntry = 22;
 constexpr std::size_t kEntrySize = 10;
 constexpr std::size_t kNumber = 256;
 
-// The mailbox file: three request slots, each followed by its reply slot, of 2048 bytes; a slot
-// is a 4-byte flag (written last, 0 = empty), the address, the length and the frame's bytes.
-constexpr std::size_t kSlotBytes = 2048;
-constexpr std::size_t kFileBytes = 6 * kSlotBytes;
-constexpr std::size_t kAddress = 4;
-constexpr std::size_t kLength = 6;
-constexpr std::size_t kData = 8;
-constexpr std::size_t kMaxData = kSlotBytes - kData;
-constexpr int kSlots = 3;
-constexpr std::size_t request_offset(int slot) {
-    return static_cast<std::size_t>(slot) * 2 * kSlotBytes;
-}
-// Replies to every address but 1 and 63 come in the first reply slot.
-constexpr std::size_t kReplyOffset = kSlotBytes;
+// The mailbox file's layout is the file server's; replies to every address but 1 and 63 come in
+// the first reply slot.
+using fs::mailbox::kAddress;
+using fs::mailbox::kData;
+using fs::mailbox::kFileBytes;
+using fs::mailbox::kLength;
+using fs::mailbox::kMaxData;
+using fs::mailbox::kSlots;
+using fs::mailbox::request_offset;
+constexpr std::size_t kReplyOffset = fs::mailbox::reply_offset(0);
 constexpr auto kPoll = std::chrono::milliseconds(20);
 
 constexpr const char* kNames[10] = {"Idle",    "Handle Up", "Handle Up (Not App)", "Authorized", "Approved",
@@ -79,10 +76,11 @@ std::optional<int> state_of(std::string word) {
 }
 
 std::vector<std::uint8_t> type1(std::uint16_t function, const std::vector<std::uint8_t>& payload) {
-    std::vector<std::uint8_t> b = {':', ':', ':', ':', 0, 0, 0, 0};
+    std::vector<std::uint8_t> b(8 + payload.size());
+    std::memcpy(b.data(), "::::", 4);
     platform::put_u16(b.data() + 4, function);
-    platform::put_u16(b.data() + 6, static_cast<std::uint16_t>(8 + payload.size()));
-    b.insert(b.end(), payload.begin(), payload.end());
+    platform::put_u16(b.data() + 6, static_cast<std::uint16_t>(b.size()));
+    std::copy(payload.begin(), payload.end(), b.begin() + 8);
     return b;
 }
 
