@@ -1,9 +1,12 @@
 // What the terminal's record forms share: their colours painted on a widget, their line edits
-// with a control id and a length limit, and texts blank padded to a record field's width.
+// with a control id, a length limit and what a number field takes, and texts blank padded to a
+// record field's width.
 #pragma once
 
 #include <QLineEdit>
 #include <QPalette>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QWidget>
 #include <cstddef>
 #include <string>
@@ -30,6 +33,28 @@ inline QLineEdit* line_edit(QWidget* parent, int id, int limit) {
     set_control_id(e, id);
     if (limit > 0) e->setMaxLength(limit);
     return e;
+}
+
+// What a number field takes as typed: the blanks the engine's texts lead with, then a whole
+// number, or an amount of digits and one point; a letter, a comma or a second point is refused.
+enum class Typed { kText, kCount, kSignedCount, kAmount };
+
+inline void accept_typed(QLineEdit* e, Typed typed) {
+    const char* pattern = nullptr;
+    switch (typed) {
+        case Typed::kText:
+            return;
+        case Typed::kCount:
+            pattern = " *[0-9]*";
+            break;
+        case Typed::kSignedCount:
+            pattern = " *-?[0-9]*";
+            break;
+        case Typed::kAmount:
+            pattern = " *-?[0-9]*\\.?[0-9]*";
+            break;
+    }
+    e->setValidator(new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(pattern)), e));
 }
 
 inline std::string padded(std::string text, std::size_t width) {

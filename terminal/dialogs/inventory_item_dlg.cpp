@@ -22,6 +22,7 @@ struct Field {
     int id;
     const char* label;
     int limit;
+    form::Typed typed = form::Typed::kText;
 };
 
 // In the order of the engine's text.
@@ -30,16 +31,16 @@ constexpr Field kFields[CInventoryItemDlg::kFields] = {
     {1051, "Item Index", 20},
     {1040, "Item Short Name", 12},
     {1041, "PLU Reference Number", 5},
-    {1043, "QOH Quantity On Hand", 8},
-    {1044, "PQI Physical Quantity In Stock", 8},
-    {1045, "QOS Quantity Over/Short", 8},
-    {1049, "CPQ Current Purchase Quantity", 8},
-    {1046, "MOQ Minimum Order Quantity", 8},
-    {1047, "ROQ Reorder Quantity", 8},
-    {1048, "ROP Reorder Point", 8},
-    {1050, "Department #", 4},
-    {CInventoryItemDlg::kNewPurchaseId, "New Purchase", 8},
-    {CInventoryItemDlg::kNewCountId, "New Physical Count", 8},
+    {1043, "QOH Quantity On Hand", 8, form::Typed::kSignedCount},
+    {1044, "PQI Physical Quantity In Stock", 8, form::Typed::kSignedCount},
+    {1045, "QOS Quantity Over/Short", 8, form::Typed::kSignedCount},
+    {1049, "CPQ Current Purchase Quantity", 8, form::Typed::kSignedCount},
+    {1046, "MOQ Minimum Order Quantity", 8, form::Typed::kSignedCount},
+    {1047, "ROQ Reorder Quantity", 8, form::Typed::kSignedCount},
+    {1048, "ROP Reorder Point", 8, form::Typed::kSignedCount},
+    {1050, "Department #", 4, form::Typed::kCount},
+    {CInventoryItemDlg::kNewPurchaseId, "New Purchase", 8, form::Typed::kSignedCount},
+    {CInventoryItemDlg::kNewCountId, "New Physical Count", 8, form::Typed::kSignedCount},
 };
 
 // The two columns of the form, top down, by field (from 0).
@@ -70,6 +71,7 @@ const std::array<int, CInventoryItemDlg::kFields>& CInventoryItemDlg::edit_ids()
 CInventoryItemDlg::CInventoryItemDlg(QWidget* parent) : FormDialog(parent, kFormId, "CInventoryItemDlg", "") {
     for (std::size_t i = 0; i < edits_.size(); ++i) {
         edits_[i] = form::line_edit(this, inventory::kFields[i].id, inventory::kFields[i].limit);
+        form::accept_typed(edits_[i], inventory::kFields[i].typed);
     }
     // Each field with its label over it, the edit wide enough for its longest text.
     const int char_width = fontMetrics().averageCharWidth();

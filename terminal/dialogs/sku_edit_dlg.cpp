@@ -23,6 +23,7 @@ struct Field {
     int id;
     const char* label;
     int limit;
+    form::Typed typed = form::Typed::kText;
 };
 
 // In the order of the engine's text. The quantities of prices 2-4 take 4 characters, as the
@@ -30,18 +31,18 @@ struct Field {
 constexpr Field kFields[CSkuEditDlg::kFields] = {
     {1256, "Long Description", 24},
     {1257, "Short Description", 12},
-    {1258, "Price  ( 100=1.00 )", 6},
-    {1261, "Price 2", 6},
-    {1262, "Price 3", 5},
-    {1263, "Price 4", 5},
-    {1259, "Tax Code", 1},
+    {1258, "Price  ( 100=1.00 )", 6, form::Typed::kAmount},
+    {1261, "Price 2", 6, form::Typed::kAmount},
+    {1262, "Price 3", 5, form::Typed::kAmount},
+    {1263, "Price 4", 5, form::Typed::kAmount},
+    {1259, "Tax Code", 1, form::Typed::kCount},
     {1260, "Reference code", 5},
-    {1272, "Department #", 4},
-    {1274, "Category", 2},
-    {1271, "LINK", 1},
-    {1531, "Qty 2", 4},
-    {1532, "Qty 3", 4},
-    {1533, "Qty 4", 4},
+    {1272, "Department #", 4, form::Typed::kCount},
+    {1274, "Category", 2, form::Typed::kCount},
+    {1271, "LINK", 1, form::Typed::kCount},
+    {1531, "Qty 2", 4, form::Typed::kCount},
+    {1532, "Qty 3", 4, form::Typed::kCount},
+    {1533, "Qty 4", 4, form::Typed::kCount},
 };
 
 // The form's rows, left to right, by field (from 0); -1 is the Rental box. The edits are made in
@@ -100,6 +101,7 @@ CSkuEditDlg::CSkuEditDlg(QWidget* parent) : FormDialog(parent, kFormId, "CSkuEdi
             }
             const auto& f = sku::kFields[field];
             auto* edit = form::line_edit(this, f.id, f.limit);
+            form::accept_typed(edit, f.typed);
             // The descriptions take the room of two fields, so that they show whole.
             const int span = field <= 1 ? 2 : 1;
             if (span == 1) edit->setMaximumWidth(fontMetrics().averageCharWidth() * (sku::kNarrowChars + 3));

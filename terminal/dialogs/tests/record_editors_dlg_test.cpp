@@ -91,6 +91,41 @@ TEST_F(RecordEditorsTest, EachEditKeepsToItsLimit) {
     EXPECT_EQ(sku.windowTitle().toStdString(), "EDIT   SKU / UPC Records");
 }
 
+// A number field refuses what is no number as it is typed: a letter, a comma, a second point (a
+// quantity takes no point at all, a count no sign); the names and codes take any character.
+TEST_F(RecordEditorsTest, NumberFieldsRefuseLettersCommasAndASecondPoint) {
+    CInventoryItemDlg item;
+    CInventoryItemDlg::Fields blank;
+    blank.fill("");
+    item.OnInitDialog(blank);
+    CSkuEditDlg sku;
+    CSkuEditDlg::Fields none;
+    sku.OnInitDialog(none, false);
+    const struct {
+        QDialog* dialog;
+        int id;
+        const char* typed;
+        const char* shown;
+    } cases[] = {
+        {&item, 1052, "1a2,3.4", "1234"},     // New Purchase
+        {&item, 1053, "-7x", "-7"},           // New Physical Count
+        {&item, 1043, "4.0", "40"},           // QOH
+        {&item, 1050, "-12", "12"},           // Department #
+        {&item, 1039, "AB, 1.2", "AB, 1.2"},  // Item Long Name
+        {&sku, 1258, "1a2,3.4.5", "123.45"},  // Price
+        {&sku, 1261, "9.9.", "9.9"},          // Price 2
+        {&sku, 1531, "2.5", "25"},            // Qty 2
+        {&sku, 1260, "A1-B", "A1-B"},         // Reference code
+    };
+    for (const auto& c : cases) {
+        QLineEdit* e = c.dialog == &item ? item.edit(c.id) : sku.edit(c.id);
+        ASSERT_NE(e, nullptr) << c.id;
+        e->setFocus();
+        editors_test::type(e, c.typed);
+        EXPECT_EQ(e->text().toStdString(), c.shown) << c.id << " " << c.typed;
+    }
+}
+
 TEST_F(RecordEditorsTest, TheKeypadFillsNewPurchaseAndNewCountAndEnterIsOk) {
     CInventoryItemDlg::Fields answer;
     bool keypad_hidden_by_tab = false;
