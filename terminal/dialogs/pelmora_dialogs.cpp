@@ -1,6 +1,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 
 #include "platform/clock.h"
+#include "terminal/dialogs/card_status_dlg.h"
 #include "terminal/dialogs/closed_orders_dlg.h"
 #include "terminal/dialogs/delivery_customer_dlg.h"
 #include "terminal/dialogs/drive_up_orders_dlg.h"

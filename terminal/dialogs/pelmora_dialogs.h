@@ -11,6 +11,7 @@
 
 namespace pos::shell {
 
+class CCardStatusDlg;
 class CFuelPumpDlg;
 class CInventoryItemDlg;
 class CLoyaltyCardDlg;
@@ -89,6 +90,14 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // The key view's pump panel, once a create or a start made it.
     CFuelPumpDlg* fuel_pump() const;
 
+    // The card status panel and the card entry choice.
+    int run_card_help() override;
+    std::optional<int> card_status_panel(PanelCommand command) override;
+    bool card_status_show_type(int type) override;
+    std::optional<int> card_status_text(int operation, int line, std::string_view text) override;
+    // The key view's card status panel, once an engine request made it.
+    CCardStatusDlg* card_status() const;
+
   private:
     TableMapHost table_map_host();
 
@@ -110,6 +119,9 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     FuelPumpHost fuel_pump_host();
     CFuelPumpDlg& make_fuel_pump();
     std::unique_ptr<CFuelPumpDlg> fuel_pump_;
+
+    CCardStatusDlg& make_card_status();
+    std::unique_ptr<CCardStatusDlg> card_status_;
 };
 
 }  // namespace pos::shell

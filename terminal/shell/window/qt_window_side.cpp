@@ -110,6 +110,8 @@ std::optional<int> QtWindowSide::dialog_panel(Panel panel, PanelCommand command)
             return dialogs_->sku_panel(command);
         case Panel::kInventoryPanel:
             return dialogs_->inventory_panel(command);
+        case Panel::kCardStatus:
+            return dialogs_->card_status_panel(command);
         default:
             return std::nullopt;
     }
@@ -138,7 +140,12 @@ void QtWindowSide::table_status_report(int report) {
     if (!dialogs_->table_status_report(report)) UnavailableWindowSide::table_status_report(report);
 }
 
+void QtWindowSide::card_status_show_type(int type) {
+    if (!dialogs_->card_status_show_type(type)) UnavailableWindowSide::card_status_show_type(type);
+}
+
 int QtWindowSide::card_status_text(int line_code, int selector, std::string_view text) {
+    if (std::optional<int> answer = dialogs_->card_status_text(line_code, selector, text)) return *answer;
     return seam(SeamCall{"card_status_text", {line_code, selector}, std::string(text)}).answered ? 1 : 0;
 }
 

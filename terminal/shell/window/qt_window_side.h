@@ -71,6 +71,7 @@ class QtWindowSide : public UnavailableWindowSide {
     void table_set_status(int table, int status) override;
     void table_set_server(int table, std::string_view text) override;
     void table_status_report(int report) override;
+    void card_status_show_type(int type) override;
     int card_status_text(int line_code, int selector, std::string_view text) override;
     PanelAnswer swipe_panel_read() override;
     int loyalty_show_account(BridgeText& buffer) override;

@@ -92,6 +92,11 @@ class TerminalDialogs {
     virtual std::optional<int> fuel_panel(PanelCommand) { return std::nullopt; }         // CFuelPumpDlg
     virtual std::optional<int> sku_panel(PanelCommand) { return std::nullopt; }          // CSkuEditDlg
     virtual std::optional<int> inventory_panel(PanelCommand) { return std::nullopt; }    // CInventoryItemDlg
+    virtual std::optional<int> card_status_panel(PanelCommand) { return std::nullopt; }  // CCardStatusDlg
+    // The card status panel emptied and showing the lines of a transaction type (false: no such
+    // panel), and one of its lines set or emptied (operation 1 sets, 2-9 empty): the answer.
+    virtual bool card_status_show_type(int) { return false; }
+    virtual std::optional<int> card_status_text(int, int, std::string_view) { return std::nullopt; }
     // The swipe panel activated: -1 after Manual Entry, else 1 and the last entry's text.
     virtual std::optional<PanelAnswer> swipe_panel_read() { return std::nullopt; }
     // The loyalty panel shows the account reply in the buffer and puts its summary record there.
