@@ -100,6 +100,18 @@ std::string one_line(std::string s) {
     return s;
 }
 
+std::string last_four_digits(std::string s) {
+    int kept = 0;
+    for (auto it = s.rbegin(); it != s.rend(); ++it) {
+        if (*it < '0' || *it > '9') continue;
+        if (kept < 4)
+            ++kept;
+        else
+            *it = '*';
+    }
+    return s;
+}
+
 }  // namespace reach
 }  // namespace
 
@@ -131,6 +143,8 @@ bool describe_standard_widget(QWidget* w, TouchTarget* t) {
         // What the field shows: a code field's masks, never the code it holds.
         t->kind = "edit";
         t->caption = edit->displayText().toStdString();
+        // A field that holds a card's number as it is keyed: only its last four digits.
+        if (edit->property(kCardDataProperty).toBool()) t->caption = reach::last_four_digits(t->caption);
         return true;
     }
     if (auto* combo = qobject_cast<QComboBox*>(w)) {

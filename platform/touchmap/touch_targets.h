@@ -16,6 +16,10 @@ class QWidget;
 
 namespace pos::touchmap {
 
+// A line edit with this property set true holds a card's number: the map shows only its last
+// four digits, the other digits as '*'.
+inline constexpr char kCardDataProperty[] = "pos_card_data";
+
 struct TouchTarget {
     std::string window;  // the title of the top-level window it is on (UTF-8)
     // "button" (a button, check box or radio button), "edit" (a line edit, the text as it shows

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "terminal/dialogs/card_request_exchange.h"
 #include "terminal/shell/window/qt_window_side.h"
 #include "terminal/shell/window/terminal_dialogs.h"
 
@@ -98,6 +99,12 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // The key view's card status panel, once an engine request made it.
     CCardStatusDlg* card_status() const;
 
+    // The card tender forms (gift card, debit, credit card, check), authorized on line.
+    bool run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) override;
+    // The forms' waits between their polls (none: the real clock, the windows repainting
+    // meanwhile and taking no input).
+    void set_card_wait(std::function<void(int ms)> wait) { card_wait_ = std::move(wait); }
+
   private:
     TableMapHost table_map_host();
 
@@ -122,6 +129,14 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
 
     CCardStatusDlg& make_card_status();
     std::unique_ptr<CCardStatusDlg> card_status_;
+
+    // Each card form runs modally over the request's buffer and answers through it.
+    CardHost card_host(BridgeText& buffer);
+    void run_credit_card(std::string_view request, CardHost host);   // pelmora_dialogs_credit.cpp
+    void run_check_verify(std::string_view request, CardHost host);  // pelmora_dialogs_check.cpp
+    void run_debit_card(std::string_view request, CardHost host);    // pelmora_dialogs_debit.cpp
+    void run_gift_card(std::string_view request, CardHost host);     // pelmora_dialogs_gift.cpp
+    std::function<void(int)> card_wait_;
 };
 
 }  // namespace pos::shell

@@ -1,10 +1,73 @@
 // The key view's card status panel, made by the engine's request at program load and filled while
-// it takes a card, and the card entry choice that the engine asks for when a card is not swiped.
+// it takes a card, the card entry choice that the engine asks for when a card is not swiped, and
+// the card tender forms with what they need of the terminal: its number, its main link to the
+// file server, a wait that keeps the windows painted, and the request's buffer.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
 #include "terminal/dialogs/card_help_dlg.h"
 #include "terminal/dialogs/card_status_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/shell/core/request_codes.h"
+#include "terminal/shell/document/pelmora_doc.h"
 
 namespace pos::shell {
+
+namespace {
+namespace cards {
+
+constexpr int kWaitSliceMs = 20;
+
+// The real clock: the windows repaint while it runs, and no input reaches them.
+void wait_painting(int ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kWaitSliceMs, ms - timer.elapsed() + 1)));
+    }
+}
+
+}  // namespace cards
+}  // namespace
+
+CardHost PelmoraDialogs::card_host(BridgeText& buffer) {
+    CardHost host;
+    CPelmoraDoc* doc = window_.document();
+    host.terminal = doc ? doc->terminal_number() : 0;
+    host.request = [this](std::uint16_t function, const void* data, std::uint16_t length, void* reply,
+                          int limit) {
+        CPelmoraDoc* d = window_.document();
+        CTSock* link = d ? d->main_link() : nullptr;
+        if (!link) return -1;
+        std::uint8_t head[8] = {};
+        return link->FSRequest1(function, length, data, head, reply, limit);
+    };
+    host.wait = card_wait_ ? card_wait_ : std::function<void(int)>(cards::wait_painting);
+    host.put_bridge_text = [&buffer](const void* bytes, std::size_t n) { buffer.put(bytes, n); };
+    return host;
+}
+
+// The forms answer only through the buffer: the request's result stays 1 whatever the outcome.
+bool PelmoraDialogs::run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) {
+    switch (code) {
+        case REQ_GIFT_CARD_DIALOG:
+            run_gift_card(request, card_host(buffer));
+            return true;
+        case REQ_DEBIT_CARD_DIALOG:
+            run_debit_card(request, card_host(buffer));
+            return true;
+        case REQ_CREDIT_CARD_DIALOG:
+            run_credit_card(request, card_host(buffer));
+            return true;
+        case REQ_CHECK_VERIFY_DIALOG:
+            run_check_verify(request, card_host(buffer));
+            return true;
+        default:
+            return false;
+    }
+}
 
 int PelmoraDialogs::run_card_help() {
     CCardHelpDlg dialog(nullptr);

@@ -1,0 +1,201 @@
+#include "terminal/dialogs/card_form.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+
+#include "platform/touchmap/touch_targets.h"
+#include "terminal/dialogs/card_texts.h"
+#include "terminal/dialogs/form_widgets.h"
+#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/window/qt_text.h"
+
+namespace pos::shell {
+
+namespace {
+namespace cardform {
+
+constexpr char kNoResponse[] = "No Respones to Request";
+constexpr int kReaderLimit = 300;
+
+QRect qrect(const PixelRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+}  // namespace cardform
+}  // namespace
+
+void TrackField::set(std::string text) {
+    text_ = std::move(text);
+    if (edit_) edit_->setText(screen_text(card::shown_card_number(text_)));
+}
+
+CardForm::CardForm(QWidget* parent, int form_id, std::string_view name, std::string_view caption,
+                   CardHost host)
+    : FormDialog(parent, form_id, name, caption), host_(std::move(host)), exchange_(host_) {
+    form::paint(this, kBackground);
+}
+
+void CardForm::ShowMessage(std::string_view text) {
+    if (!message_) return;
+    message_->hide();
+    message_->SetCaptionEx(text, colour::kWhite, colour::kBlue);
+    message_->show();
+    message_->repaint();
+}
+
+std::string CardForm::message() const {
+    return message_ ? message_->GetCaption() : std::string();
+}
+
+CBtnEnh* CardForm::button(int id) const {
+    const auto it = buttons_.find(id);
+    return it == buttons_.end() ? nullptr : it->second;
+}
+
+QLineEdit* CardForm::edit(int id) const {
+    const auto it = edits_.find(id);
+    return it == edits_.end() ? nullptr : it->second;
+}
+
+QLabel* CardForm::label(int id) const {
+    const auto it = labels_.find(id);
+    return it == labels_.end() ? nullptr : it->second;
+}
+
+CBtnEnh* CardForm::add_button(int id, std::string_view caption, const PixelRect& rect,
+                              std::function<void()> on_click) {
+    CBtnEnh* b = CBtnEnh::Create(caption, rect, this, id);
+    b->on_click = std::move(on_click);
+    buttons_[id] = b;
+    return b;
+}
+
+CBtnEnh* CardForm::add_message_line(int id, const PixelRect& rect) {
+    message_ = add_button(id, "", rect, {});
+    message_->SetCaptionEx("", colour::kWhite, colour::kBlue);
+    return message_;
+}
+
+QLineEdit* CardForm::add_edit(int id, const PixelRect& rect, int limit) {
+    QLineEdit* e = form::line_edit(this, id, limit);
+    e->setGeometry(cardform::qrect(rect));
+    e->installEventFilter(this);
+    edits_[id] = e;
+    return e;
+}
+
+QLineEdit* CardForm::add_reader_entry(int id, const PixelRect& rect) {
+    QLineEdit* e = add_edit(id, rect, cardform::kReaderLimit);
+    // A card's or a check's track never shows, nor can it be copied out of the entry.
+    e->setEchoMode(QLineEdit::Password);
+    e->setProperty("pos_reader_entry", true);
+    return e;
+}
+
+QLineEdit* CardForm::add_card_number_edit(int id, const PixelRect& rect, int limit) {
+    QLineEdit* e = add_edit(id, rect, limit);
+    e->setProperty(touchmap::kCardDataProperty, true);
+    return e;
+}
+
+QLabel* CardForm::add_label(int id, std::string_view text, const PixelRect& rect) {
+    auto* l = new QLabel(screen_text(text), this);
+    set_control_id(l, id);
+    form::paint(l, kBackground);
+    l->setGeometry(cardform::qrect(rect));
+    labels_[id] = l;
+    return l;
+}
+
+QProgressBar* CardForm::add_progress(int id, const PixelRect& rect) {
+    progress_ = new QProgressBar(this);
+    set_control_id(progress_, id);
+    progress_->setGeometry(cardform::qrect(rect));
+    progress_->setRange(0, kPolls);
+    progress_->setTextVisible(false);
+    progress_->hide();
+    return progress_;
+}
+
+void CardForm::show_with_label(int id, int label_id, bool shown) {
+    if (QLineEdit* e = edit(id)) e->setVisible(shown);
+    if (CBtnEnh* b = button(id)) b->setVisible(shown);
+    if (QLabel* l = label(label_id)) l->setVisible(shown);
+}
+
+void CardForm::clear_bridge(std::size_t n) {
+    const std::string zeros(n, '\0');
+    put_bridge(zeros.data(), zeros.size());
+}
+
+void CardForm::put_bridge(const void* bytes, std::size_t n) {
+    if (host_.put_bridge_text) host_.put_bridge_text(bytes, n);
+}
+
+CardRequestExchange::Result CardForm::post_request(std::span<const std::uint8_t> data) {
+    const auto result = exchange_.post(data, [this](int attempt) {
+        if (!progress_) return;
+        if (attempt == 0) {
+            progress_->setRange(0, kPolls);
+            progress_->setValue(0);
+            progress_->show();
+        } else {
+            progress_->setValue(attempt);
+        }
+        progress_->repaint();
+    });
+    if (result == CardRequestExchange::Result::kNoResponse) {
+        ShowMessage(cardform::kNoResponse);
+        if (progress_) progress_->hide();
+    }
+    return result;
+}
+
+bool CardForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* e = qobject_cast<QLineEdit*>(watched);
+    if (!e) return FormDialog::eventFilter(watched, event);
+    const int id = control_id(e);
+    switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            // Enter moves on as Tab does: the reader's closing Enter ends its entry.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                focusNextChild();
+                return true;
+            }
+            break;
+        }
+        case QEvent::FocusIn:
+            QMetaObject::invokeMethod(
+                this, [this, id] { on_field_focus(id); }, Qt::QueuedConnection);
+            break;
+        case QEvent::FocusOut: {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            // Another window taking the keyboard does not end a swipe.
+            if (e->property("pos_reader_entry").toBool() && reason != Qt::ActiveWindowFocusReason &&
+                reason != Qt::PopupFocusReason)
+                QMetaObject::invokeMethod(
+                    this, [this, id] { on_reader_done(id); }, Qt::QueuedConnection);
+            break;
+        }
+        default:
+            break;
+    }
+    return FormDialog::eventFilter(watched, event);
+}
+
+void CardForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    FormDialog::keyPressEvent(event);
+}
+
+}  // namespace pos::shell

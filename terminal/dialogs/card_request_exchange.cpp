@@ -1,0 +1,156 @@
+#include "terminal/dialogs/card_request_exchange.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/byte_order.h"
+
+namespace pos::shell {
+
+namespace {
+namespace exchange {
+
+constexpr std::uint16_t kReadByKey = 2;
+constexpr std::uint16_t kWriteRecord = 9;
+constexpr std::uint16_t kReadMode = 1;
+constexpr int kWriteReplyLimit = 260;
+constexpr std::size_t kKeySize = 22;
+constexpr std::size_t kStatus = 22;
+constexpr std::size_t kKind = 24;
+constexpr std::size_t kData = 25;
+constexpr std::size_t kRecordNumber = 256;
+constexpr std::uint16_t kWaiting = 1;
+constexpr std::uint16_t kAnswered = 2;
+constexpr std::uint8_t kCardRequest = 3;
+constexpr std::uint8_t kAnswerAdds = 10;
+
+std::string text_at(const RequestRecord& r, std::size_t at, std::size_t width) {
+    const auto* p = reinterpret_cast<const char*>(r.data() + at);
+    const std::size_t n = std::min(width, static_cast<std::size_t>(std::find(p, p + width, '\0') - p));
+    return std::string(p, n);
+}
+
+}  // namespace exchange
+}  // namespace
+
+std::array<char, 22> CardRequestExchange::key_of(std::uint16_t terminal) {
+    std::array<char, 22> key;
+    key.fill(' ');
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "21%03u", static_cast<unsigned>(terminal % 1000));
+    std::memcpy(key.data(), digits, 5);
+    return key;
+}
+
+bool CardRequestExchange::read(RequestRecord& record) const {
+    std::uint8_t request[2 + exchange::kKeySize];
+    platform::put_u16(request, exchange::kReadMode);
+    const std::array<char, 22> key = key_of(host_.terminal);
+    std::memcpy(request + 2, key.data(), key.size());
+    RequestRecord reply{};
+    const int n = host_.request(exchange::kReadByKey, request, sizeof request, reply.data(),
+                                static_cast<int>(reply.size()));
+    if (n != static_cast<int>(kRequestRecordSize) || !std::equal(key.begin(), key.end(), reply.begin()))
+        return false;
+    record = reply;
+    return true;
+}
+
+bool CardRequestExchange::still_waiting(const RequestRecord& r) const {
+    return platform::get_u16(r.data() + exchange::kStatus) == exchange::kWaiting &&
+           r[exchange::kKind] == exchange::kCardRequest &&
+           std::equal(r.begin() + exchange::kData, r.begin() + exchange::kRecordNumber,
+                      written_.begin() + exchange::kData);
+}
+
+bool CardRequestExchange::answered(const RequestRecord& r) const {
+    return platform::get_u16(r.data() + exchange::kStatus) == exchange::kAnswered &&
+           r[exchange::kKind] == exchange::kCardRequest + exchange::kAnswerAdds;
+}
+
+CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8_t> data,
+                                                      const std::function<void(int)>& progress) {
+    RequestRecord record{};
+    if (!read(record)) return Result::kNoResponse;
+
+    RequestRecord request = record;
+    platform::put_u16(request.data() + exchange::kStatus, exchange::kWaiting);
+    request[exchange::kKind] = exchange::kCardRequest;
+    std::fill(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber, 0);
+    std::copy_n(data.begin(), std::min(data.size(), exchange::kRecordNumber - exchange::kData),
+                request.begin() + exchange::kData);
+
+    // The same request left waiting by the last post: it is polled again, not raised again.
+    const bool same =
+        waiting_ && std::equal(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber,
+                               written_.begin() + exchange::kData);
+    if (same && (still_waiting(record) || answered(record))) return poll(progress);
+
+    written_ = request;
+    waiting_ = false;
+    std::uint8_t reply[exchange::kWriteReplyLimit];
+    if (host_.request(exchange::kWriteRecord, request.data(), static_cast<std::uint16_t>(request.size()),
+                      reply, exchange::kWriteReplyLimit) < 0) {
+        // No acknowledgement: only a request found stored goes on to the polls.
+        RequestRecord now{};
+        if (!read(now) || !still_waiting(now)) return Result::kNoResponse;
+    }
+    waiting_ = true;
+    host_.wait(kFirstWaitMs);
+    return poll(progress);
+}
+
+CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(int)>& progress) {
+    progress(0);
+    for (int attempt = 1; attempt <= kPolls; ++attempt) {
+        progress(attempt);
+        RequestRecord now{};
+        // A reply that is not the whole record is read again at once.
+        if (!read(now)) continue;
+        if (answered(now)) {
+            answer_ = now;
+            clear_answer();
+            return Result::kAnswered;
+        }
+        host_.wait(kPollWaitMs);
+    }
+    return Result::kNoResponse;
+}
+
+void CardRequestExchange::clear_answer() {
+    waiting_ = false;
+    RequestRecord cleared = answer_;
+    platform::put_u16(cleared.data() + exchange::kStatus, 0);
+    std::fill(cleared.begin() + exchange::kData, cleared.begin() + exchange::kRecordNumber, ' ');
+    std::uint8_t reply[exchange::kWriteReplyLimit];
+    host_.request(exchange::kWriteRecord, cleared.data(), static_cast<std::uint16_t>(cleared.size()), reply,
+                  exchange::kWriteReplyLimit);
+    written_.fill(0);
+}
+
+namespace card_answer {
+
+bool approved(const RequestRecord& r) {
+    return r[exchange::kData] == 'A' || r[exchange::kData] == 'a';
+}
+
+std::string refusal_text(const RequestRecord& r) {
+    return exchange::text_at(r, 25, 25);
+}
+
+std::string message_text(const RequestRecord& r) {
+    return exchange::text_at(r, 25, 65);
+}
+
+std::string approval_code(const RequestRecord& r) {
+    return exchange::text_at(r, 57, 6);
+}
+
+std::string answer_text(const RequestRecord& r) {
+    return std::string(reinterpret_cast<const char*>(r.data() + 90), 100);
+}
+
+}  // namespace card_answer
+
+}  // namespace pos::shell

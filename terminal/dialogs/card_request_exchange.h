@@ -1,0 +1,94 @@
+// The card dialogs' exchange with the credit program through this terminal's request record on
+// the file server ("21" + the terminal number in three digits + 17 blanks, 258 bytes): read the
+// record, write the request into it, wait, poll it until the credit program has answered, take the
+// answer and clear the record. One exchange serves the credit card, check, debit and gift card
+// forms.
+//
+// What keeps a card from being charged twice or a request from going out half made:
+//   - the request is written only after a read returned this terminal's whole record, so its
+//     record number is known; otherwise nothing is written;
+//   - an answer counts only when it is read after the file server acknowledged the write (it
+//     acknowledges once the record is stored). A write without an acknowledgement is followed by
+//     one read: the request still waiting there, the polls go on; else the post failed;
+//   - a post that found no answer leaves its request waiting; the next post of the same request
+//     polls again instead of writing it once more (a second write would raise the request again);
+//   - the answer taken, approved or refused, is cleared: the record is written back once with
+//     status 0 and every byte from 25 blank, so no track, PIN block or check digits stay stored.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+
+namespace pos::shell {
+
+inline constexpr std::size_t kRequestRecordSize = 258;
+using RequestRecord = std::array<std::uint8_t, kRequestRecordSize>;
+
+// What a card dialog needs of the terminal.
+struct CardHost {
+    std::uint16_t terminal = 0;
+    // One type 1 exchange on the terminal's main link: function, request data; at most `limit`
+    // bytes of the reply's data into `reply`. The reply's data length, or -1 when no reply came.
+    std::function<int(std::uint16_t function, const void* data, std::uint16_t length, void* reply, int limit)>
+        request;
+    // Waits `ms` milliseconds while the dialog repaints and takes no input (tests: a clock of
+    // their own).
+    std::function<void(int ms)> wait;
+    // Writes the engine bridge's text buffer from its start: n bytes.
+    std::function<void(const void* bytes, std::size_t n)> put_bridge_text;
+};
+
+// Poll steps (the progress bar's range is 0 to kPolls).
+inline constexpr int kPolls = 25;
+inline constexpr int kFirstWaitMs = 2000;
+inline constexpr int kPollWaitMs = 1000;
+
+class CardRequestExchange {
+  public:
+    enum class Result { kAnswered, kNoResponse };
+
+    explicit CardRequestExchange(CardHost& host) : host_(host) {}
+
+    // Posts `data` (the request from record byte 25 on, at most 231 bytes) with status 1 and
+    // kind 3, waits and polls. `progress` is told 0 when the polls start (show the bar) and each
+    // attempt 1 to 25 before its read. kAnswered: answer() holds the answered record (already
+    // cleared on the server).
+    Result post(std::span<const std::uint8_t> data, const std::function<void(int attempt)>& progress);
+
+    const RequestRecord& answer() const { return answer_; }
+
+    // "21" + the terminal number in three digits + 17 blanks.
+    static std::array<char, 22> key_of(std::uint16_t terminal);
+
+  private:
+    bool read(RequestRecord& record) const;
+    bool still_waiting(const RequestRecord& record) const;
+    bool answered(const RequestRecord& record) const;
+    Result poll(const std::function<void(int)>& progress);
+    void clear_answer();
+
+    CardHost& host_;
+    RequestRecord written_{};  // the request as last written
+    bool waiting_ = false;     // it was written and no answer has been taken yet
+    RequestRecord answer_{};
+};
+
+// The answer's fields (record offsets).
+namespace card_answer {
+// Byte 25 'A' or 'a'.
+bool approved(const RequestRecord& r);
+// Bytes 25-49 up to a NUL: the text shown for a refusal.
+std::string refusal_text(const RequestRecord& r);
+// The text at byte 25 up to a NUL (at most to byte 89): shown after a gift card's approval.
+std::string message_text(const RequestRecord& r);
+// The first 6 characters of the text at byte 57 (up to a NUL).
+std::string approval_code(const RequestRecord& r);
+// The 100 characters at bytes 90-189 (NULs kept as they are).
+std::string answer_text(const RequestRecord& r);
+}  // namespace card_answer
+
+}  // namespace pos::shell
