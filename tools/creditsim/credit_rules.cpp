@@ -102,8 +102,9 @@ bool parse_tag(std::string_view word, AnswerTag& tag, std::string& error) {
         tag.value = number;
         if (comma != std::string_view::npos) {
             const auto fee = parse_cents(value.substr(comma + 1));
-            if (!fee || *fee > 99999999) {
-                error = "DB's fee is an amount such as 0.50";
+            // The fee's field is 8 characters wide ("%8.2f").
+            if (!fee || *fee > 9999999) {
+                error = "DB's fee is an amount such as 0.50 (at most 99999.99)";
                 return false;
             }
             tag.fee_cents = *fee;

@@ -187,6 +187,7 @@ TEST(CreditRules, AnApprovalsTagsComeAfterItsMessage) {
         "gift * * approve 1 OK SV=",            // no value
         "debit * * approve 1 OK DB=1234,x",     // a fee that is no amount
         "debit * * approve 1 OK DB=,0.50",      // no reference
+        "debit * * approve 1 OK DB=1,100000",   // a fee wider than its 8 characters
         "gift * * approve SV1234 OK SV=1",      // the code holds a tag's name
         "gift * * approve 1DB OK B1=1",
         "toy * * approve",  // no such request
