@@ -10,9 +10,11 @@
 # Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
 # Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
 # Usage: tools/run-site.sh [-TEST] [-CREDIT] [-LOYALTY]  (-TEST: the terminal server's test mode,
-#   with trace logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit
-#   and room-charge requests as the site's credit program, which the terminal server starts; its
-#   lines, card numbers masked, go to the console. A run without -CREDIT starts no credit program.
+#   with trace logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit,
+#   gift card and room-charge requests as the site's credit program, which the terminal server
+#   starts; its lines, card numbers masked, go to the console. A run without -CREDIT starts no
+#   credit program. A debit card needs the PIN pad of terminal 5 (PELMORA_TERMINAL=5): start
+#   build/tools/devicesim/devicesim --site site --reply COM4 --pad COM5 beside it (README).
 #   -LOYALTY: terminal 4 runs with the loyalty program on (its options word 234) and reports each
 #   paid check to the loyalty host simulator tools/loyaltysim, which this script starts on
 #   POS_LOYALTY_PORT with the customers of tools/loyaltysim/customers.txt and names to Pelmora as

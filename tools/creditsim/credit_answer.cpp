@@ -31,6 +31,8 @@ constexpr std::size_t kTime = 69;
 constexpr std::size_t kInputType = 73;
 constexpr std::size_t kCardType = 74;
 constexpr std::size_t kTrailer = 76;
+// An approval's tags: the answer text over 90-189.
+constexpr std::size_t kAnswerText = 90;
 // The room-charge request and answer.
 constexpr std::size_t kRoomText = 25;
 constexpr std::size_t kRoomTextWidth = 16;
@@ -61,10 +63,14 @@ void put_text(Image& r, std::size_t at, std::size_t width, const std::string& te
     std::memcpy(r.data() + at, text.data(), std::min(width, text.size()));
 }
 
-bool is_check(const Image& r) {
+// A check code "C0", "C1" or "C2" (either case) at the start of the track field.
+bool has_check_code(const Image& r) {
     const std::string track = field(r, kTrack, kTrackWidth);
-    return (track.size() >= 2 && track[0] == 'C' && track[1] >= '0' && track[1] <= '2') ||
-           r[kTenderKind] == 'C';
+    return track.size() >= 2 && (track[0] == 'C' || track[0] == 'c') && track[1] >= '0' && track[1] <= '2';
+}
+
+bool is_check(const Image& r) {
+    return has_check_code(r) || r[kTenderKind] == 'C';
 }
 
 long cents_of(const std::string& text) {
@@ -72,10 +78,19 @@ long cents_of(const std::string& text) {
     return cents ? *cents : 0;
 }
 
-// The card number of a swiped or keyed request (digits only).
+// An amount that may carry a '-' (a void or a return): its cents, 0 when it reads as none.
+long signed_cents_of(const std::string& text) {
+    const std::string t = trimmed(text);
+    if (!t.empty() && t[0] == '-') return -cents_of(t.substr(1));
+    return cents_of(t);
+}
+
+// The card number of a swiped or keyed request (digits only). A keyed gift card has its number
+// in the track field, its keyed number field empty.
 std::string card_number(const Image& r) {
     std::string raw = platform::get_u16(r.data() + kInput) == 1 ? field(r, kTrack, kTrackWidth)
                                                                 : field(r, kKeyedNumber, kKeyedNumberWidth);
+    if (raw.find_first_not_of(' ') == std::string::npos) raw = field(r, kTrack, kTrackWidth);
     std::string digits;
     for (char c : raw) {
         if (c == '=') break;
@@ -85,10 +100,7 @@ std::string card_number(const Image& r) {
 }
 
 std::string card_type(const Image& r, const std::string& number, const frames::CValidateCreditCard& types) {
-    if (is_check(r)) {
-        const std::string track = field(r, kTrack, kTrackWidth);
-        return track.size() >= 2 && track[0] == 'C' ? track.substr(0, 2) : "C0";
-    }
+    if (is_check(r)) return has_check_code(r) ? field(r, kTrack, kTrackWidth).substr(0, 2) : "C0";
     if (r[kKind] == 4 || r[kTenderKind] == 'D') return "DB";
     if (r[kTenderKind] == 'G') return "SV";
     std::string code = types.FindPrefixCode(number);
@@ -152,12 +164,17 @@ RequestFacts read_facts(const Image& record, std::string& number) {
     if (is_check(record)) {
         f.what = Want::kCheck;
         std::string data = field(record, kTrack, kTrackWidth);
-        data = trimmed(data.size() > 2 && data[0] == 'C' ? data.substr(2) : data);
+        data = trimmed(has_check_code(record) ? data.substr(2) : data);
         for (char c : data)
             if (c >= '0' && c <= '9') f.ending_of += c;
         return f;
     }
-    f.what = kind == 4 ? Want::kDebit : Want::kCard;
+    if (record[kTenderKind] == 'G')
+        f.what = Want::kGift;
+    else if (kind == 4 || record[kTenderKind] == 'D')
+        f.what = Want::kDebit;
+    else
+        f.what = Want::kCard;
     number = card_number(record);
     f.ending_of = number;
     return f;
@@ -182,6 +199,10 @@ Image card_answer(const Image& request, const Rule& rule, const frames::CValidat
     read_facts(request, number);
     std::memcpy(a.data() + kCardType, card_type(request, number, types).data(), 2);
     std::memcpy(a.data() + kTrailer, "000", 3);
+    if (approved) {
+        const std::string text = answer_text(rule, signed_cents_of(field(request, kAmount, kAmountWidth)));
+        if (!text.empty()) std::memcpy(a.data() + kAnswerText, text.data(), kAnswerTextWidth);
+    }
     return a;
 }
 
@@ -238,6 +259,9 @@ std::string request_line(int terminal, const Image& request, const Rule& rule) {
             break;
         case Want::kDebit:
             what = "debit card " + masked(number);
+            break;
+        case Want::kGift:
+            what = "gift card " + masked(number);
             break;
         default:
             what = "card " + masked(number);

@@ -5,10 +5,13 @@
 // Request (written by the terminal): status word at 22 (1 waiting), kind at 24 (3 card sale, 4
 // debit; 1 and 2 room charge), card input word at 25 (1 swiped), the keyed number at 30 (21,
 // NUL-terminated), the track at 56 (41: number, '=', expiry, the rest; a check's begins "C0",
-// "C1" or "C2"), the amount at 97 (9), the tender kind at 127 ('C' check, 'D' debit).
-// Card answer: over 22-78 only: status 2, kind + 10, "AP" or "ER" at 25, the message at 27 (30,
+// "C1" or "C2"; a keyed gift card's number), the amount at 97 (9), the tender kind at 127 ('C'
+// check, 'D' debit, 'G' gift card: the terminal's card forms post debit and gift cards as kind 3).
+// Card answer: over 22-78: status 2, kind + 10, "AP" or "ER" at 25, the message at 27 (30,
 // blank-padded), the approval at 57 (6), "MMDDYY" at 63, "HHMM" at 69, the input type byte at 73
-// (1 swiped, else 2), the card type at 74 (2), "000" at 76. Every byte from 79 is the request's.
+// (1 swiped, else 2), the card type at 74 (2: "C0"-"C2" a check, "DB" debit, "SV" gift card, else
+// by the card number), "000" at 76. An approval whose rule has tags also writes the answer text
+// over 90-189 (credit_rules.h); every other byte from 79 is the request's.
 // Room answer: status 2, kind + 10 and a 16-character result text at 25 ('?' and the guest names
 // of 16 characters from 41; "Posted OK"; '/' and why not; "OK/" and the guest name).
 #pragma once

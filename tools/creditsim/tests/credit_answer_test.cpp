@@ -153,6 +153,130 @@ TEST(CreditAnswer, TheFactsOfARequest) {
     EXPECT_FALSE(is_request(room));
 }
 
+// Terminal 4's record with a request of the terminal's card forms: kind 3, the data from 25
+// zero-filled where the form writes nothing, the tender kind at 127.
+Image form_request(char tender_kind, const std::string& track, const std::string& amount) {
+    Image r{};
+    put(r, 0, "21004                 ");
+    platform::put_u16(r.data() + 22, 1);
+    r[24] = 3;
+    platform::put_u16(r.data() + 25, 1);
+    put(r, 27, tender_kind == 'G' ? "73" : "21");
+    put(r, 51, "4912");
+    put(r, 56, track);
+    put(r, 97, amount);
+    put(r, 115, "001012");
+    r[127] = static_cast<std::uint8_t>(tender_kind);
+    if (tender_kind == 'G') r[128] = 'N';
+    put(r, 200, "KEPT");
+    platform::put_u16(r.data() + 256, 57);
+    return r;
+}
+
+TEST(CreditAnswer, TheTenderKindAndTheCheckCodeSayWhatIsAsked) {
+    struct Case {
+        char tender_kind;
+        const char* track;
+        Want what;
+        const char* card_type;
+        const char* ending_of;
+    } cases[] = {
+        {'D', "4111111111111111=2512101", Want::kDebit, "DB", "4111111111111111"},
+        {'G', "6012345678901234=4912101", Want::kGift, "SV", "6012345678901234"},
+        {'C', "T12345678T 1234U", Want::kCheck, "C0", "123456781234"},
+        {0, "C1T12345678T 1234U", Want::kCheck, "C1", "123456781234"},
+        {0, "c2T12345678T 1234U", Want::kCheck, "c2", "123456781234"},
+        {'D', "C0T12345678T 1234U", Want::kCheck, "C0", "123456781234"},  // the code wins
+        {0, "5500000000000004=2512101", Want::kCard, "MC", "5500000000000004"},
+    };
+    for (const Case& c : cases) {
+        const Image request = form_request(c.tender_kind, c.track, "   12.34");
+        std::string number;
+        const RequestFacts f = read_facts(request, number);
+        EXPECT_EQ(f.what, c.what) << c.track;
+        EXPECT_EQ(f.cents, 1234) << c.track;
+        EXPECT_EQ(f.ending_of, c.ending_of) << c.track;
+        const Image a = card_answer(request, rule_of("* * * approve"), types(), june_14_1830());
+        EXPECT_EQ(a[24], 13) << c.track;
+        EXPECT_EQ(text(a, 25, 2), "AP") << c.track;
+        EXPECT_EQ(text(a, 74, 2), c.card_type) << c.track;
+    }
+    // A keyed gift card: card input 0, the number in the track field, nothing at 30.
+    Image keyed = form_request('G', "6012345678900002", "   12.50");
+    platform::put_u16(keyed.data() + 25, 0);
+    std::string number;
+    EXPECT_EQ(read_facts(keyed, number).ending_of, "6012345678900002");
+    EXPECT_EQ(number, "6012345678900002");
+    const std::string line = request_line(4, keyed, rule_of("gift * * approve"));
+    EXPECT_NE(line.find("gift card xxxxxxxxxxxx0002 12.50"), std::string::npos) << line;
+}
+
+TEST(CreditAnswer, AnApprovalsTagsFillTheAnswerTextAtNinety) {
+    struct Case {
+        char tender_kind;
+        const char* amount;
+        const char* rule;
+        const char* text;  // record bytes 90-189, up to the blanks that end them
+    } cases[] = {
+        {'G', "   12.50", "gift * * approve 654321 APPROVED SV=4444 B1=10.00 B3=35.00 B4=*",
+         "    00654321SV 4444     B1     10.00 B3     35.00 B4     12.50"},
+        {'G', "  -20.00", "gift * * approve 654321 VOID B4=* B1=0", "    00654321B4    -20.00 B1      0.00"},
+        {'D', "   17.34", "debit * * approve 333333 APPROVED DB=00003333,0.50",
+         "    00333333DB 00003333       0.50"},
+        {'D', "   17.34", "debit * * approve 333333 APPROVED DB=77", "    00333333DB 77             0.00"},
+        {'C', "   30.00", "check * * approve 222222 CHECK OK CK=1001", "    00222222CK 1001"},
+        {0, "   12.34", "card * * approve 12 OK CK=12345678 SV=1 DB=2,9.99 B1=1 B3=2 B4=3",
+         "    00000012CK 12345678 SV 1        DB 2              9.99 B1      1.00 B3      2.00 B4      3.00"},
+    };
+    for (const Case& c : cases) {
+        const Image request = form_request(c.tender_kind, "6012345678901234=4912101", c.amount);
+        const Image a = card_answer(request, rule_of(c.rule), types(), june_14_1830());
+        std::string expected = c.text;
+        expected.resize(100, ' ');
+        EXPECT_EQ(text(a, 90, 100), expected) << c.rule;
+        EXPECT_EQ(text(a, 25, 2), "AP") << c.rule;
+        for (std::size_t at = 79; at < 90; ++at) EXPECT_EQ(a[at], request[at]) << c.rule << " " << at;
+        for (std::size_t at = 190; at < 258; ++at) EXPECT_EQ(a[at], request[at]) << c.rule << " " << at;
+    }
+    // Where the card forms look: the gift's B1 value in the 10 characters after its tag at 114,
+    // the SV value 3 after its tag at 102; the debit's value 3 after "DB" and its fee 14 after.
+    Image gift = card_answer(form_request('G', "6012345678901234=4912101", "   12.50"),
+                             rule_of("gift * * approve 654321 APPROVED SV=4444 B1=10.00 B3=35.00 B4=*"),
+                             types(), june_14_1830());
+    EXPECT_EQ(text(gift, 102, 2), "SV");
+    EXPECT_EQ(text(gift, 105, 8), "4444    ");
+    EXPECT_EQ(text(gift, 114, 2), "B1");
+    EXPECT_EQ(text(gift, 116, 10), "     10.00");
+    EXPECT_EQ(text(gift, 127, 2), "B3");
+    EXPECT_EQ(text(gift, 129, 10), "     35.00");
+    EXPECT_EQ(text(gift, 140, 2), "B4");
+    EXPECT_EQ(text(gift, 142, 10), "     12.50");
+    EXPECT_EQ(text(gift, 94, 8), "00654321");  // characters 4-11 of the answer text
+    Image debit =
+        card_answer(form_request('D', "4111111111111111=2512101", "   17.34"),
+                    rule_of("debit * * approve 333333 APPROVED DB=00003333,0.50"), types(), june_14_1830());
+    EXPECT_EQ(text(debit, 102, 2), "DB");
+    EXPECT_EQ(text(debit, 105, 8), "00003333");
+    EXPECT_EQ(text(debit, 116, 8), "    0.50");
+    Image check = card_answer(form_request('C', "C1T12345678T 1234U", "   30.00"),
+                              rule_of("check * * approve 222222 CHECK OK CK=1001"), types(), june_14_1830());
+    EXPECT_EQ(text(check, 102, 2), "CK");
+    EXPECT_EQ(text(check, 105, 8), "1001    ");
+}
+
+TEST(CreditAnswer, WithoutTagsOrWhenDeclinedTheRequestsBytesStayFromSeventyNine) {
+    for (const char* rule : {"gift * * approve 654321", "gift * * decline NO FUNDS B1=0.00",
+                             "debit * * decline DENIED", "check * * late 3 decline LATE"}) {
+        const Image request = form_request('G', "6012345678901234=4912101", "   12.50");
+        const Image a = card_answer(request, rule_of(rule), types(), june_14_1830());
+        for (std::size_t at = 79; at < 258; ++at) EXPECT_EQ(a[at], request[at]) << rule << " " << at;
+    }
+    const Image declined = card_answer(form_request('G', "6012345678901234=4912101", "   12.50"),
+                                       rule_of("gift * * decline NO FUNDS B1=0.00"), types(), june_14_1830());
+    EXPECT_EQ(text(declined, 25, 2), "ER");
+    EXPECT_EQ(text(declined, 27, 30), "NO FUNDS B1=0.00              ");
+}
+
 Image room_request(int kind) {
     Image r{};
     std::memset(r.data(), ' ', 256);
@@ -359,6 +483,39 @@ TEST_F(CreditPoll, ALateAnswerIsDroppedWhenTheTerminalClearedOrPostedAgain) {
     ASSERT_EQ(server.writes.size(), 1u);  // the clearing image of the new request only
     EXPECT_EQ(text(server.writes[0], 0, 8), "21000005");
     EXPECT_EQ(p.waiting(), 1u);
+}
+
+TEST_F(CreditPoll, TheDefaultTableAnswersTheCardFormsWithTheirTags) {
+    CreditPoller p = poller(kDefaultRuleTable);
+    server.post(4, form_request('G', "6012345678901234=4912101", "   25.00"));
+    server.post(5, form_request('D', "4111111111111111=2512101", "   17.34"));
+    server.post(6, form_request('C', "C1T12345678T 1234U", "   30.00"));
+    server.post(7, form_request('G', "6012345678900002=4912101", "   25.00"));
+    ASSERT_TRUE(p.poll(t0));
+    const Image& gift = server.records["21004"];
+    EXPECT_EQ(word(gift, 22), 2);
+    EXPECT_EQ(gift[24], 13);
+    EXPECT_EQ(text(gift, 57, 6), "444444");
+    EXPECT_EQ(text(gift, 74, 2), "SV");
+    EXPECT_EQ(text(gift, 90, 62), "    00444444SV 00004444 B1     10.00 B3     35.00 B4     25.00");
+    const Image& debit = server.records["21005"];
+    EXPECT_EQ(text(debit, 57, 6), "333333");
+    EXPECT_EQ(text(debit, 74, 2), "DB");
+    EXPECT_EQ(text(debit, 90, 34), "    00333333DB 00003333       0.50");
+    const Image& check = server.records["21006"];
+    EXPECT_EQ(text(check, 57, 6), "222222");
+    EXPECT_EQ(text(check, 74, 2), "C1");
+    EXPECT_EQ(text(check, 90, 23), "    00222222CK 1001    ");
+    const Image& refused = server.records["21007"];
+    EXPECT_EQ(text(refused, 25, 2), "ER");
+    EXPECT_EQ(text(refused, 27, 15), "CARD NOT ACTIVE");
+    ASSERT_EQ(printed.size(), 4u);
+    EXPECT_NE(printed[0].find("terminal 4 gift card xxxxxxxxxxxx1234 25.00: approved 444444"),
+              std::string::npos)
+        << printed[0];
+    EXPECT_NE(printed[1].find("terminal 5 debit card xxxxxxxxxxxx1111 17.34: approved 333333"),
+              std::string::npos)
+        << printed[1];
 }
 
 TEST_F(CreditPoll, AFailedReadOfTheTokensFailsThePollAndARecordNotReadIsTriedAgain) {

@@ -124,6 +124,10 @@ TEST(CreditRules, TheFirstMatchingRuleAnswers) {
         {Want::kDebit, 2895, "4000000000000002", Act::kApprove, "333333", 0},
         {Want::kRoom, 2895, "H/1234", Act::kGuests, "", 0},
         {Want::kRoom, 2895, "999", Act::kRefuse, "NO SUCH ROOM", 0},
+        {Want::kGift, 0, "6012345678901234", Act::kApprove, "444444", 0},
+        {Want::kGift, 2500, "6012345678901234", Act::kApprove, "444444", 0},
+        {Want::kGift, 1250, "6012345678900002", Act::kDecline, "CARD NOT ACTIVE", 0},
+        {Want::kGift, 100000, "6012345678901234", Act::kApprove, "444444", 0},
     };
     for (const Case& c : cases) {
         const Rule r = pick_rule(rules, RequestFacts{c.what, c.cents, c.ending_of});
@@ -135,6 +139,85 @@ TEST(CreditRules, TheFirstMatchingRuleAnswers) {
         }
         EXPECT_EQ(r.delay_seconds, c.delay) << c.ending_of;
     }
+}
+
+TEST(CreditRules, AnApprovalsTagsComeAfterItsMessage) {
+    std::string error;
+    auto gift = parse_rule("gift * * approve 654321 GOOD TO GO  SV=4444 B1=10.00 B3=35 B4=*", error);
+    ASSERT_TRUE(gift) << error;
+    EXPECT_EQ(gift->want, Want::kGift);
+    EXPECT_EQ(gift->code, "654321");
+    EXPECT_EQ(gift->text, "GOOD TO GO");
+    ASSERT_EQ(gift->tags.size(), 4u);
+    EXPECT_EQ(gift->tags[0].name, "SV");
+    EXPECT_EQ(gift->tags[0].value, "4444");
+    EXPECT_EQ(gift->tags[1].name, "B1");
+    EXPECT_EQ(gift->tags[1].cents, 1000);
+    EXPECT_EQ(gift->tags[2].cents, 3500);
+    EXPECT_FALSE(gift->tags[2].request_amount);
+    EXPECT_TRUE(gift->tags[3].request_amount);
+
+    // Tags without a message or a code: the default ones.
+    auto bare = parse_rule("debit * * approve DB=00003333,0.50", error);
+    ASSERT_TRUE(bare) << error;
+    EXPECT_EQ(bare->code, "123456");
+    EXPECT_EQ(bare->text, "APPROVED");
+    ASSERT_EQ(bare->tags.size(), 1u);
+    EXPECT_EQ(bare->tags[0].value, "00003333");
+    EXPECT_EQ(bare->tags[0].fee_cents, 50);
+
+    // A late approval keeps its tags; a decline's words are all its message.
+    auto late = parse_rule("check * * late 5 approve 222222 CK=1001", error);
+    ASSERT_TRUE(late) << error;
+    EXPECT_EQ(late->delay_seconds, 5);
+    ASSERT_EQ(late->tags.size(), 1u);
+    EXPECT_EQ(late->tags[0].name, "CK");
+    auto decline = parse_rule("gift * * decline NO FUNDS B1=0.00", error);
+    ASSERT_TRUE(decline) << error;
+    EXPECT_EQ(decline->text, "NO FUNDS B1=0.00");
+    EXPECT_TRUE(decline->tags.empty());
+
+    const char* bad[] = {
+        "gift * * approve 1 OK B1=10.00 MORE",  // a word after the tags
+        "gift * * approve 1 OK B1=1.2.3",       // not an amount
+        "gift * * approve 1 OK B1=",            // no amount
+        "gift * * approve 1 OK B1=5 B1=6",      // twice
+        "check * * approve 1 OK CK=123456789",  // nine digits
+        "check * * approve 1 OK CK=12A4",       // not digits
+        "gift * * approve 1 OK SV=",            // no value
+        "debit * * approve 1 OK DB=1234,x",     // a fee that is no amount
+        "debit * * approve 1 OK DB=,0.50",      // no reference
+        "debit * * approve 1 OK DB=1,100000",   // a fee wider than its 8 characters
+        "gift * * approve SV1234 OK SV=1",      // the code holds a tag's name
+        "gift * * approve 1DB OK B1=1",
+        "toy * * approve",  // no such request
+    };
+    for (const char* line : bad) {
+        EXPECT_FALSE(parse_rule(line, error)) << line;
+        EXPECT_FALSE(error.empty()) << line;
+    }
+}
+
+TEST(CreditRules, GiftAndDebitRulesAnswerTheirOwnRequests) {
+    std::vector<std::string> errors;
+    const auto rules = parse_rules(
+        "gift * * decline GIFT\ndebit * * decline DEBIT\ncheck * * decline CHECK\ncard * * decline CARD\n",
+        errors);
+    ASSERT_TRUE(errors.empty());
+    struct Case {
+        Want what;
+        const char* text;
+    } cases[] = {
+        {Want::kGift, "GIFT"}, {Want::kDebit, "DEBIT"}, {Want::kCheck, "CHECK"}, {Want::kCard, "CARD"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(pick_rule(rules, RequestFacts{c.what, 100, "1"}).text, c.text) << c.text;
+    // A card rule takes checks too, never gift or debit cards; * takes them all.
+    const auto card_only = parse_rules("card * * decline CARD\n", errors);
+    EXPECT_EQ(pick_rule(card_only, RequestFacts{Want::kCheck, 100, "1"}).act, Act::kDecline);
+    EXPECT_EQ(pick_rule(card_only, RequestFacts{Want::kGift, 100, "1"}).act, Act::kApprove);
+    EXPECT_EQ(pick_rule(card_only, RequestFacts{Want::kDebit, 100, "1"}).act, Act::kApprove);
+    const auto any = parse_rules("* * * decline ANY\n", errors);
+    EXPECT_EQ(pick_rule(any, RequestFacts{Want::kGift, 100, "1"}).text, "ANY");
 }
 
 TEST(CreditRules, AnyRuleLeavesRoomsToRoomRulesUnlessSilentAndNoMatchHasAnAnswer) {

@@ -177,6 +177,53 @@ TEST_F(CreditSimOnDemoSite, ASwipedCardIsApprovedADeclineCarriesItsTextAndNoNumb
     EXPECT_EQ(out.find("=2512"), std::string::npos) << out;
 }
 
+// The terminal's card forms post gift, debit and check requests as kind 3 with the tender kind
+// at 127 (a check by its code "C1" at 56): the demo's rules approve them with the answer text's
+// tags at 90-189, which the forms read.
+TEST_F(CreditSimOnDemoSite, GiftDebitAndCheckRequestsOfTheCardFormsGetTheirTags) {
+    struct Case {
+        char tender_kind;
+        const char* track;
+        const char* amount;
+        const char* approval;
+        const char* card_type;
+        const char* text;  // record bytes 90 on
+        const char* printed;
+    } cases[] = {
+        {'G', "6012345678901234=4912101", "   25.00", "444444", "SV",
+         "    00444444SV 00004444 B1     10.00 B3     35.00 B4     25.00  ",
+         "terminal 4 gift card xxxxxxxxxxxx1234 25.00: approved 444444"},
+        {'G', "6012345678901234=4912101", "    0.00", "444444", "SV", "    00444444B1     25.00  ",
+         "terminal 4 gift card xxxxxxxxxxxx1234 0.00: approved 444444"},
+        {'D', "4111111111111111=2512101", "   17.34", "333333", "DB", "    00333333DB 00003333       0.50  ",
+         "terminal 4 debit card xxxxxxxxxxxx1111 17.34: approved 333333"},
+        {0, "C1T12345678T 1234U", "   30.00", "222222", "C1", "    00222222CK 1001      ",
+         "terminal 4 check 30.00: approved 222222"},
+    };
+    for (const Case& c : cases) {
+        Record posted;
+        post(
+            3,
+            [&](Record& r) {
+                swiped(r, c.track, c.amount);
+                std::memset(r.data() + 106, 0, 150);
+                r[127] = c.tender_kind;
+            },
+            &posted);
+        const Record a = answer(13);
+        ASSERT_FALSE(a.empty()) << c.track << output();
+        EXPECT_EQ(a.substr(25, 2), "AP") << c.track;
+        EXPECT_EQ(a.substr(57, 6), c.approval) << c.track;
+        EXPECT_EQ(a.substr(74, 2), c.card_type) << c.track;
+        EXPECT_EQ(a.substr(90, std::strlen(c.text)), c.text) << c.track;
+        EXPECT_EQ(a.substr(190, 66), posted.substr(190, 66)) << c.track;
+        ASSERT_TRUE(
+            testsupport::poll_for([&] { return output().find(c.printed) != std::string::npos; }, 10000))
+            << output();
+    }
+    EXPECT_EQ(output().find("6012345678901234"), std::string::npos) << output();
+}
+
 TEST_F(CreditSimOnDemoSite, ARoomChargeGetsTheGuestListThenPostsForTheGuestChosen) {
     Record posted;
     auto room = [](Record& r) {

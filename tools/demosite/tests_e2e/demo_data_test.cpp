@@ -186,11 +186,9 @@ TEST_F(DemoData, TheCardMediaStandBesideCash) {
         const char* name;
         int kind;
         int group;
-    } media[] = {{"1891201", "Check   ", 6, 9},
-                 {"1891301", "Card    ", 6, 9},
-                 {"1891302", "LocalCrd", 6, 9999},
-                 {"1891401", "Debit   ", 4, 9},
-                 {"1891501", "Room    ", 5, 9}};
+    } media[] = {{"1891201", "Check   ", 6, 9},    {"1891301", "Card    ", 6, 9},
+                 {"1891302", "LocalCrd", 6, 9999}, {"1891401", "Debit   ", 4, 9},
+                 {"1891501", "Room    ", 5, 9},    {"1897391", "GiftCard", 0, 9}};
     for (const Media& m : media) {
         const std::string& r = record(m.key);
         EXPECT_EQ(text(r, 46, 8), m.name) << m.key;
@@ -212,6 +210,17 @@ TEST_F(DemoData, TheCardMediaStandBesideCash) {
         const auto* p = reinterpret_cast<const unsigned char*>(burgers.data() + at);
         EXPECT_EQ(static_cast<int>(p[0] | p[1] << 8 | p[2] << 16 | p[3] << 24), keys[i]) << at;
     }
+}
+
+// The card setting of the data base header (word 216), which the engine hands the card forms as
+// the PIN pad's port, names COM5: the port terminal 5 leaves free (its scanner reads COM4, the
+// option digit at 84 of its terminal record; its receipt printer is on COM3).
+TEST_F(DemoData, TheDebitFormsPinPadIsOnAPortTerminalFiveLeavesFree) {
+    EXPECT_EQ(word(record("001600"), 216), 5);
+    EXPECT_EQ(text(record("17005"), 84, 1), "4");
+    EXPECT_EQ(word(record("001602        05"), 174), 3);
+    EXPECT_EQ(word(record("001602        05"), 188), 0);  // no scale
+    EXPECT_EQ(word(record("001602        05"), 244), 0);  // no pole display
 }
 
 }  // namespace

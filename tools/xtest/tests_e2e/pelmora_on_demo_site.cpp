@@ -253,6 +253,17 @@ bool PelmoraOnDemoSite::start_device_simulator(const std::vector<std::string>& d
         [&] { return devices_output().find("devicesim: ready") != std::string::npos; }, kScreenLimitMs);
 }
 
+std::vector<std::string> PelmoraOnDemoSite::terminal_devices() const {
+    if (pelmora_terminal == "4") return {"--scale", "COM4", "--pole", "COM5"};
+    if (pelmora_terminal == "5") return {"--reply", "COM4", "--pad", "COM5"};
+    return {};
+}
+
+bool PelmoraOnDemoSite::start_terminal_devices() {
+    const std::vector<std::string> devices = terminal_devices();
+    return devices.empty() || start_device_simulator(devices);
+}
+
 bool PelmoraOnDemoSite::devices_command(const std::string& line) {
     const int fd = ::open((site.path() / "devicesim.in").c_str(), O_WRONLY | O_NONBLOCK);
     if (fd < 0) return false;

@@ -93,6 +93,13 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // true once it says it is ready.
     bool start_device_simulator(const std::vector<std::string>& devices);
     std::string devices_output() const;
+    // The device simulator with the devices of the demo's terminal `pelmora_terminal` on the ports
+    // its records name: terminal 4's scale on COM4 and pole display on COM5; terminal 5's
+    // scanner on COM4 and, on COM5, the PIN pad that the debit form opens (the data base
+    // header's card setting). A terminal without devices of its own starts none: true.
+    bool start_terminal_devices();
+    // The devicesim words of those devices ("--scale", "COM4", ...), none for another terminal.
+    std::vector<std::string> terminal_devices() const;
     // A line typed at devicesim's console (its standard input is a named pipe of the site's).
     bool devices_command(const std::string& line);
     testsupport::SpawnedProgram devicesim{5000};
@@ -104,8 +111,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
 
     // The X server's screen; a test fixture sets another before SetUp runs.
     QSize screen_size{XDisplay::kWidth, XDisplay::kHeight};
-    // Pelmora's terminal number, and more words of its command line (the feed's host) and of
-    // its environment; a test sets them before Pelmora starts.
+    // Pelmora's terminal number (4 unless a test sets another; start_terminal_devices gives it
+    // its devices), and more words of its command line (the feed's host) and of its environment;
+    // a test sets them before Pelmora starts.
     std::string pelmora_terminal = "4";
     std::vector<std::string> pelmora_more_args;
     std::vector<std::string> pelmora_more_env;
