@@ -74,7 +74,7 @@ struct CreditProgram {
         if (function == 2) {
             read_requests.push_back(bytes(static_cast<const std::uint8_t*>(data), length));
             std::memcpy(reply, record.data(), std::min<int>(limit, 258));
-            return 258;
+            return read_length;
         }
         if (function == 9) {
             EXPECT_EQ(length, 258);
@@ -101,6 +101,7 @@ struct CreditProgram {
     }
 
     RequestRecord record{};
+    int read_length = 258;  // what a read of the record answers
     std::optional<std::string> answer;
     std::vector<int> calls;
     std::vector<std::string> read_requests;
@@ -715,6 +716,740 @@ TEST_F(CreditCardDlgTest, EachHelpButtonShowsItsPage) {
             EXPECT_EQ(boxes.texts, std::vector<std::string>{"Information file not available"});
         }
     }
+}
+
+// The cases written from the dialog's description alone: the input line R0, the swipes S1 and S2,
+// what goes to the credit program and what comes back to the engine.
+namespace credit_cases {
+
+using Step = std::function<void(CCreditCardDlg&)>;
+
+const std::string kK = std::string("21004") + std::string(17, ' ');
+const std::string kS1 =
+    "%B4111111111111111^TESTER/PAT                "
+    "^25121010000000000000000?;4111111111111111=25121010000000000000?";
+const std::string kS2 = ";4111111111111111=25121010000000000000?";
+const std::string kT2 = "4111111111111111=25121010000000000000";
+const std::string kCard = "4111111111111111";
+
+std::string r0(const std::string& amount = "   12.34", bool reversal = false, const std::string& g = "00") {
+    std::string line(150, ' ');
+    auto put = [&line](std::size_t at, const std::string& text) { line.replace(at, text.size(), text); };
+    put(0, "1 1");
+    put(9, "12");
+    put(13, "26");
+    put(20, "000123");
+    put(61, "    2.00");
+    put(69, amount);
+    put(81, "0");
+    put(88, "11");
+    put(90, "0042");
+    put(98, reversal ? "9999" : "0000");
+    put(102, "0000");
+    put(107, "0");
+    put(128, "00" + g + "00000");
+    return line;
+}
+
+std::string zeros(std::size_t n) {
+    return std::string(n, '\0');
+}
+
+// The credit program's answer from record byte 25.
+std::string answer(const std::string& first_two, const std::string& text, const std::string& code) {
+    std::string a = first_two + text;
+    a.resize(32, ' ');
+    a += code + "121526" + "0930" + "\x01" + "VI" + "000";
+    return a;
+}
+const std::string kApproved = answer("AP", "APPROVED", "123456");
+
+// Steps.
+Step swipe_in(const std::string& s) {
+    return [s](CCreditCardDlg& d) {
+        QLineEdit* entry = d.edit(1623);
+        entry->setFocus();
+        QApplication::processEvents();
+        credit_test::type(entry, s);
+        testing::key(entry, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+}
+Step keys(const std::string& k) {
+    return [k](CCreditCardDlg& d) {
+        static const std::map<char, int> kIds = {{'7', 1000}, {'4', 1001}, {'1', 1002}, {'8', 1003},
+                                                 {'5', 1004}, {'2', 1005}, {'9', 1006}, {'6', 1007},
+                                                 {'3', 1008}, {'0', 1013}, {'B', 1157}, {'E', 1014}};
+        for (char c : k) {
+            testing::click(d.button(kIds.at(c)));
+            QApplication::processEvents();
+        }
+    };
+}
+Step click(int id) {
+    return [id](CCreditCardDlg& d) {
+        testing::click(d.button(id));
+        QApplication::processEvents();
+    };
+}
+// Typed by keyboard into a field, with the closing Enter when `enter`.
+Step typed(int id, const std::string& text, bool enter = false) {
+    return [id, text, enter](CCreditCardDlg& d) {
+        d.edit(id)->setFocus();
+        QApplication::processEvents();
+        credit_test::type(d.edit(id), text);
+        if (enter) testing::key(d.edit(id), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+}
+const Step kPost = click(1618);
+const Step kManual = click(1163);
+const Step kVoice = click(1164);
+const Step kExit = click(1156);
+
+using Bytes = std::vector<std::pair<std::size_t, std::string>>;
+
+struct Case {
+    std::string what;
+    std::string input;
+    std::vector<Step> steps;
+    std::optional<std::string> answer = std::nullopt;
+    int requests = 0;          // requests written
+    Bytes request = {};        // bytes of the first request written (record offsets)
+    std::size_t put = 0;       // the tender line's size (0: no tender, a first byte of 0)
+    Bytes out = {};            // bytes of the tender line
+    std::string message = {};  // the message line at the end ("": not looked at)
+    std::vector<std::string> boxes = {};
+    std::vector<std::pair<int, std::string>> fields = {};  // fields' texts at the end
+    int read_length = 258;
+    std::string key = "21004";
+};
+
+// The request's bytes of a swiped S1/S2 post of 12.34 (record offsets).
+Bytes swiped_request(const std::string& track = kT2, const std::string& amount = "   12.34") {
+    Bytes b = {{0, kK},
+               {22, std::string("\x01\x00\x03", 3)},
+               {25, std::string("\x01\x00", 2) + zeros(3)},
+               {30, zeros(21)},
+               {51, "1225" + zeros(1)},
+               {97, amount + zeros(1)},
+               {106, zeros(9)},
+               {115, "000123" + zeros(1)},
+               {122, "0042"},
+               {126, zeros(130)},
+               {256, std::string("\x07\x00", 2)}};
+    if (track.size() <= 40) {
+        b.push_back({56, track + zeros(41 - track.size())});
+    } else {
+        b.push_back({56, track.substr(0, 40) + zeros(1)});
+    }
+    return b;
+}
+
+Bytes approved_out(const std::string& card, const std::string& expiry, char entry, const std::string& holder,
+                   const std::string& amount61 = "    2.00") {
+    std::string h = holder;
+    h.resize(50, ' ');
+    return {{0, r0().substr(0, 45)},
+            {45, card},
+            {61, amount61},
+            {69, "   12.34"},
+            {81,
+             "1123456"
+             "02"},
+            {90, r0().substr(90, 12)},
+            {102, expiry},
+            {107, std::string(1, entry)},
+            {150, h}};
+}
+
+}  // namespace credit_cases
+
+TEST_F(CreditCardDlgTest, TheCasesWrittenFromTheDescription) {
+    using namespace credit_cases;
+    const std::string kVisa = "^TESTER/PAT   Visa   ";
+    std::vector<Case> cases = {
+        // 1. Swiped approval.
+        {"1 swiped S1 approved",
+         r0(),
+         {swipe_in(kS1)},
+         kApproved,
+         1,
+         swiped_request(),
+         200,
+         approved_out(kCard, "1225", '2', kVisa)},
+        {"1b swiped S2 approved",
+         r0(),
+         {swipe_in(kS2)},
+         kApproved,
+         1,
+         swiped_request(),
+         200,
+         approved_out(kCard, "1225", '2', "")},
+        // 1c. Amounts.
+        {"1c 1234____",
+         r0("1234    "),
+         {swipe_in(kS2)},
+         kApproved,
+         1,
+         {{97, "   12.34" + zeros(1)}},
+         200,
+         {},
+         "",
+         {},
+         {{1625, "   12.34"}}},
+        {"1c ____1234",
+         r0("    1234"),
+         {swipe_in(kS2)},
+         kApproved,
+         1,
+         {{97, "   12.34" + zeros(1)}},
+         200,
+         {},
+         "",
+         {},
+         {{1625, "   12.34"}}},
+        {"1c 12.34___",
+         r0("12.34   "),
+         {swipe_in(kS2)},
+         kApproved,
+         1,
+         {{97, "   12.34" + zeros(1)}},
+         200,
+         {},
+         "",
+         {},
+         {{1625, "   12.34"}}},
+        {"1c _______1", r0("       1"), {swipe_in(kS2)}, kApproved, 1, {{97, "    0.01"}}, 200},
+        {"1c ___12.3_", r0("   12.3 "), {swipe_in(kS2)}, kApproved, 1, {{97, "   12.30"}}, 200},
+        {"1c ____0.00", r0("    0.00"), {swipe_in(kS2)}, kApproved, 1, {{97, "    0.00"}}, 200},
+        {"1c 1234.5__", r0("1234.5  "), {swipe_in(kS2)}, kApproved, 1, {{97, " 1234.50"}}, 200},
+        {"1c blanks", r0("        "), {swipe_in(kS2)}, kApproved, 1, {{97, "    0.00"}}, 200},
+        // 1d. Refusals.
+        {"1d declined",
+         r0(),
+         {swipe_in(kS1), kExit},
+         answer("ER", "CARD DECLINED", "000000"),
+         1,
+         {},
+         0,
+         {},
+         "ERCARD DECLINED          "},
+        {"1d 'a' approves",
+         r0(),
+         {swipe_in(kS2)},
+         answer("aP", "APPROVED", "123456"),
+         1,
+         {},
+         200,
+         {{82, "123456"}}},
+        {"1d text up to its NUL",
+         r0(),
+         {swipe_in(kS2), kExit},
+         std::string("ERxxx\0yyyyyyyyyyyyyy", 20),
+         1,
+         {},
+         0,
+         {},
+         "ERxxx"},
+        {"1d second swipe only taken, Post writes again",
+         r0(),
+         {swipe_in(kS1), swipe_in(kS2), kPost, kExit},
+         answer("ER", "CARD DECLINED", "000000"),
+         2},
+        // 1e. No answer.
+        {"1e silent, Post again",
+         r0(),
+         {swipe_in(kS1), kPost, kExit},
+         std::nullopt,
+         1,
+         {},
+         0,
+         {},
+         "No Respones to Request"},
+        {"1e short first read",
+         r0(),
+         {swipe_in(kS1), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "No Respones to Request",
+         {},
+         {},
+         100},
+        {"1e another key",
+         r0(),
+         {swipe_in(kS1), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "No Respones to Request",
+         {},
+         {},
+         258,
+         "21005"},
+        // 1f. Short swipes.
+        {"1f 9 characters",
+         r0(),
+         {swipe_in("123456789"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Swipe Card",
+         {},
+         {{1623, ""}}},
+        {"1f empty", r0(), {swipe_in(""), kExit}, kApproved, 0, {}, 0, {}, "Swipe Credit Card "},
+        {"1f 10 characters",
+         r0(),
+         {swipe_in("4111111111"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Swipe Credit Card"},
+        // 1g. Widths.
+        {"1g 48-character track",
+         r0(),
+         {swipe_in(";4111111111111111=2512101000000000000000000000000?")},
+         kApproved,
+         1,
+         {{56, std::string("4111111111111111=2512101000000000000000000000000").substr(0, 40) + zeros(1)},
+          {97, "   12.34"}},
+         200},
+        {"1g 17-digit number swiped",
+         r0(),
+         {swipe_in(";41111111111111113=2512101?"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Card# VALIDATION Err"},
+        // 2. Keyed.
+        {"2 keyed with zip and CVD",
+         r0(),
+         {kManual, keys("4111111111111111E1226E12345E123"), kPost},
+         kApproved,
+         1,
+         {{22, std::string("\x01\x00\x03", 3)},
+          {25, zeros(5)},
+          {30, kCard + zeros(5)},
+          {51, "1226" + zeros(1)},
+          {56, "12345" + zeros(6)},
+          {67, "123" + zeros(27)},
+          {97, "   12.34" + zeros(1)},
+          {115, "000123"},
+          {122, "0042"},
+          {126, zeros(130)},
+          {256, std::string("\x07\x00", 2)}},
+         200,
+         approved_out(kCard, "1226", '1', "")},
+        {"2b limits",
+         r0(),
+         {kManual, keys("41111111111111113E12267"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "",
+         {},
+         {{1548, kCard}, {1635, "1226"}}},
+        {"2b 17th digit dropped, then Back",
+         r0(),
+         {kManual, keys("41111111111111113B"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "",
+         {},
+         {{1548, "411111111111111"}}},
+        {"2b hidden digit Back",
+         r0(),
+         {kManual, keys("E12267B"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "",
+         {},
+         {{1635, "1226"}}},
+        {"2b zip and CVD",
+         r0(),
+         {kManual, keys("EE1234567890E12345"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "",
+         {},
+         {{1634, "123456789"}, {1640, "1234"}}},
+        {"2b Back on an empty entry",
+         r0(),
+         {kManual, keys("41E"), typed(1635, "12"), keys("B"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "",
+         {},
+         {{1635, "12"}}},
+        {"2b 17 typed digits",
+         r0(),
+         {kManual, typed(1548, "41111111111111113"), typed(1635, "1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Card# VALIDATION Err"},
+        // 2c. Keyed checks.
+        {"2c 11-digit card",
+         r0(),
+         {kManual, typed(1548, "41111111111"), typed(1635, "1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Card Nbr",
+         {"Card Nbr REQUIRED"}},
+        {"2c 3-digit expiry",
+         r0(),
+         {kManual, typed(1548, kCard), typed(1635, "122"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Exp Date",
+         {"Expiration Dare REQUIRED"}},
+        {"2c no expiry",
+         r0(),
+         {kManual, typed(1548, kCard), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Exp Date",
+         {"Expiration Dare REQUIRED"}},
+        {"2c wrong check digit",
+         r0(),
+         {kManual, typed(1548, "4111111111111112"), typed(1635, "1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         " Card CheckDigit Incorrect"},
+        {"2c no zip",
+         r0(),
+         {kManual, typed(1548, "5500000000000004"), typed(1635, "1226"), kPost},
+         kApproved,
+         1,
+         {{56, zeros(1)}},
+         200},
+        {"2c 12 digits failing the check",
+         r0(),
+         {kManual, typed(1548, "123456789012"), typed(1635, "1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         " Card CheckDigit Incorrect"},
+        // 3. Voice.
+        {"3a voice",
+         r0(),
+         {kVoice, keys("654321E4111111111111111E1226"), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard},
+          {61, "    2.00"},
+          {81,
+           "1654321"
+           "02"},
+          {102, "1226"},
+          {107, "1"},
+          {150, zeros(50)}}},
+        {"3b voice, number at 130 set",
+         r0("   12.34", false, "01"),
+         {kVoice, keys("654321E4111111111111111E1226"), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard},
+          {61, "    0.00"},
+          {81,
+           "1654321"
+           "01"},
+          {102, "1226"},
+          {107, "1"}}},
+        {"3 voice 5-digit authorization",
+         r0(),
+         {kVoice, keys("65432E4111111111111111E1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Auth Nbr",
+         {"Authorization Nbr REQUIRED"}},
+        {"3 voice 3-digit expiry",
+         r0(),
+         {kVoice, keys("654321E4111111111111111E122"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Exp Date",
+         {"Expiration Date REQUIRED"}},
+        {"3 voice 11-digit card",
+         r0(),
+         {kVoice, keys("654321E41111111111E1226"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Card Nbr",
+         {"Card Nbr REQUIRED"}},
+        {"3 voice keypad limits",
+         r0(),
+         {kVoice, keys("6543217E41111111111111113E12267E"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Enter AuthNbr",
+         {},
+         {{1632, "654321"}, {1548, kCard}, {1635, "1226"}}},
+        {"3c voice, S2 in the card number field",
+         r0(),
+         {kVoice, keys("654321"), typed(1548, kS2, true), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard},
+          {81,
+           "1654321"
+           "02"},
+          {102, "1225"},
+          {107, "2"}}},
+        // 4. Refunds.
+        {"4 refund",
+         r0("   -5.00"),
+         {typed(1548, kCard), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard}, {61, "    0.00"}, {69, "   -5.00"}, {81, "1      06"}, {102, zeros(4)}, {107, "1"}}},
+        {"4b refund, wrong check digit",
+         r0("   -5.00"),
+         {typed(1548, "4111111111111112"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         " Card CheckDigit Incorrect"},
+        {"4c refund, no card number",
+         r0("   -5.00"),
+         {kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, std::string(16, ' ')}, {81, "1      06"}}},
+        {"4d refund, S2 in the card number field",
+         r0("   -5.00"),
+         {typed(1548, kS2, true), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard}, {81, "1      06"}, {102, "1225"}, {107, "1"}}},
+        {"4e refund of cents",
+         r0("    -500"),
+         {typed(1548, kCard), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{81, "1      06"}},
+         "",
+         {},
+         {{1625, "   -5.00"}}},
+        {"4f a leading '-' is no refund",
+         r0("-5.00   "),
+         {swipe_in(kS2)},
+         kApproved,
+         1,
+         {{97, "   -5.00"}},
+         200},
+        {"4 refund keypad shows nothing",
+         r0("   -5.00"),
+         {keys("123E4"), kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Enter Auth#, Card#, ExpDate",
+         {},
+         {{1548, ""}}},
+        // 5. Reversals.
+        {"5a reversal swiped",
+         r0("   12.34", true),
+         {swipe_in(kS1)},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard}, {61, "    2.00"}, {81, "1RRRRRR11"}, {102, "1225"}, {107, "2"}, {150, zeros(50)}}},
+        {"5a reversal swiped, number at 130 set",
+         r0("   12.34", true, "01"),
+         {swipe_in(kS1)},
+         kApproved,
+         0,
+         {},
+         150,
+         {{61, "    0.00"}, {81, "1RRRRRR11"}}},
+        {"5b reversal keyed",
+         r0("   12.34", true),
+         {kManual, keys("4111111111111111E0127E12345"), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard}, {81, "1RRRRRR11"}, {102, "1226"}, {107, "1"}}},
+        {"5b reversal keyed, 3-digit expiry",
+         r0("   12.34", true),
+         {kManual, keys("4111111111111111E012"), kPost, kExit},
+         kApproved,
+         0,
+         {},
+         0,
+         {},
+         "Re-Enter Exp Date",
+         {"Expiration Dare REQUIRED"}},
+        {"5c reversal over refund",
+         r0("   -5.00", true),
+         {typed(1548, kCard), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, std::string(16, ' ')}, {81, "1RRRRRR11"}, {102, "1226"}, {107, "1"}}},
+        {"5c reversal over refund, S2 in the card number field",
+         r0("   -5.00", true),
+         {typed(1548, kS2, true), kPost},
+         kApproved,
+         0,
+         {},
+         150,
+         {{45, kCard}, {81, "1RRRRRR11"}, {102, "1225"}}},
+    };
+    // 6. The card types, through an on-line approval.
+    const struct {
+        const char* card;
+        const char* type;
+    } types[] = {
+        {"3600000000000008", "DC     "}, {"3880000000000009", "Diners "}, {"3890000000000007", "CarteBl"},
+        {"4990000000000004", "Visa   "}, {"4000000000000002", "Visa   "}, {"5990000000000001", "MstCard"},
+        {"5100000000000008", "MstCard"}, {"5000000000000009", ""},        {"6020000000000003", ""},
+        {"6010000000000005", "Discovr"}, {"3400000000000000", "AmExprs"}, {"3520000000000005", "JCB    "},
+        {"3590000000000000", ""},        {"3060000000000001", ""},        {"3080000000000007", "JCB    "}};
+    for (const auto& t : types) {
+        const std::string card = t.card;
+        const std::string swipe =
+            "%B" + card + "^TESTER/PAT                ^2512101000?;" + card + "=25121010000000000000?";
+        cases.push_back({std::string("6 ") + card,
+                         r0(),
+                         {swipe_in(swipe)},
+                         kApproved,
+                         1,
+                         {},
+                         200,
+                         approved_out(card, "1225", '2', std::string("^TESTER/PAT   ") + t.type)});
+    }
+    cases.push_back({"6 first '^' at 7",
+                     r0(),
+                     {swipe_in("%B41111^X^2512101000000000?;4111111111111111=25121010000000000000?")},
+                     kApproved,
+                     1,
+                     {},
+                     200,
+                     {{150, std::string(50, ' ')}}});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        credit = {};
+        credit.answer = c.answer;
+        credit.read_length = c.read_length;
+        std::memcpy(credit.record.data(), c.key.data(), c.key.size());
+        platform::put_u16(credit.record.data() + 256, 7);
+        std::fill(bridge.begin(), bridge.end(), 'X');
+        put_sizes.clear();
+        boxes.texts.clear();
+        std::string message;
+        std::vector<std::pair<int, std::string>> fields;
+        run(c.input, [&](CCreditCardDlg& d) {
+            for (const Step& step : c.steps) step(d);
+            message = d.message();
+            for (const auto& f : c.fields) fields.push_back({f.first, shown(d, f.first)});
+        });
+        const auto requests = credit.requests();
+        EXPECT_EQ(static_cast<int>(requests.size()), c.requests);
+        if (!c.request.empty() && !requests.empty()) {
+            for (const auto& [at, expected] : c.request)
+                EXPECT_EQ(credit_test::bytes(requests[0].data() + at, expected.size()), expected)
+                    << "request " << at;
+        }
+        if (c.put == 0) {
+            EXPECT_EQ(bridge[0], 0);
+        } else {
+            ASSERT_FALSE(put_sizes.empty());
+            EXPECT_EQ(put_sizes.back(), c.put);
+            EXPECT_EQ(bridge[0], '1');
+        }
+        for (const auto& [at, expected] : c.out)
+            EXPECT_EQ(out(at, expected.size()), expected) << "tender " << at;
+        if (!c.message.empty()) EXPECT_EQ(message, c.message);
+        EXPECT_EQ(boxes.texts, c.boxes);
+        EXPECT_EQ(fields, c.fields);
+    }
+}
+
+TEST_F(CreditCardDlgTest, TheCheckDigitCasesWrittenFromTheDescription) {
+    const struct {
+        const char* number;
+        bool ok;
+    } cases[] = {{"4111111111111111", true}, {"4111111111111112", false},
+                 {"5500000000000004", true}, {"5500000000000005", false},
+                 {"79927398713", true},      {"79927398710", false},
+                 {"0000000000000000", true}, {"", true}};
+    for (const auto& c : cases) EXPECT_EQ(CCreditCardDlg::CheckDigitOk(c.number), c.ok) << c.number;
 }
 
 }  // namespace
