@@ -508,6 +508,7 @@ TEST_F(CreditCardDlgTest, AVoiceAuthorizationWritesTheTypedNumberWithoutTheCredi
             press(d, "E");
             prompts.push_back(d.message());
             EXPECT_TRUE(d.edit(1632)->hasFocus());
+            testing::save_screenshot(d, "credit_card_voice");
             testing::click(d.button(1618));
         });
         EXPECT_EQ(prompts, (std::vector<std::string>{"Enter Auth#, Card#, ExpDate", "Enter CardNbr",
@@ -582,6 +583,7 @@ TEST_F(CreditCardDlgTest, ANegativeSaleIsARefund) {
             testing::key(d.edit(1548), Qt::Key_Return);
             QApplication::processEvents();
             EXPECT_EQ(shown(d, 1548), c.card);
+            testing::save_screenshot(d, "credit_card_refund");
             testing::click(d.button(1618));
         });
         EXPECT_TRUE(credit.calls.empty());
