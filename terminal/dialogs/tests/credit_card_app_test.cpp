@@ -54,7 +54,9 @@ std::string tender_line() {
 // until a card request waits there, then writes the approval "123456" into it.
 class CreditProgram {
   public:
-    explicit CreditProgram(CTSock& link) : link_(link) {
+    // `refusal`: the text the credit program refuses the card with (empty: it approves "123456").
+    explicit CreditProgram(CTSock& link, std::string refusal = {})
+        : link_(link), refusal_(std::move(refusal)) {
         thread_ = std::thread([this] { run(); });
     }
     ~CreditProgram() {
@@ -78,8 +80,12 @@ class CreditProgram {
                 platform::put_u16(record + 22, 2);
                 record[24] = 13;
                 std::memset(record + 25, 0, 231);
-                std::memcpy(record + 25, "APPROVED", 8);
-                std::memcpy(record + 57, "123456", 6);
+                if (refusal_.empty()) {
+                    std::memcpy(record + 25, "APPROVED", 8);
+                    std::memcpy(record + 57, "123456", 6);
+                } else {
+                    std::memcpy(record + 25, refusal_.data(), refusal_.size());
+                }
                 std::uint8_t reply[260];
                 if (link_.FSRequest1(9, sizeof record, record, head, reply, sizeof reply) >= 0)
                     answered_ = true;
@@ -90,6 +96,7 @@ class CreditProgram {
     }
 
     CTSock& link_;
+    std::string refusal_;
     std::atomic<bool> stop_{false};
     std::atomic<bool> answered_{false};
     std::atomic<int> seen_{0};
@@ -112,6 +119,13 @@ class CreditCardInTheProgram : public testing::DialogsInTheProgram {
         return true;
     }
 
+    void put_empty_record() {
+        testing::FileServer::Record empty{};
+        std::memset(empty.data(), ' ', 22);
+        std::memcpy(empty.data(), "21004", 5);
+        files.server.put(empty, 31);
+    }
+
     testing::FileServerOnLink files;
     std::unique_ptr<testing::ScriptedServer> main_link_server;
     testing::DialogDriver driver;
@@ -119,12 +133,7 @@ class CreditCardInTheProgram : public testing::DialogsInTheProgram {
 };
 
 TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTheEngineGetsTheTenderLine) {
-    {
-        testing::FileServer::Record empty{};
-        std::memset(empty.data(), ' ', 22);
-        std::memcpy(empty.data(), "21004", 5);
-        files.server.put(empty, 31);
-    }
+    put_empty_record();
     std::mutex mutex;
     std::string tender;
     std::atomic<bool> done{false};
@@ -210,6 +219,60 @@ TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTh
     EXPECT_EQ(driver.seen, (std::vector<std::string>{"CCreditCardDlg"}));
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("41111111"), std::string::npos) << line;
+}
+
+TEST_F(CreditCardInTheProgram, ARefusedCardKeepsTheFormAndExitLeavesTheEngineNoTender) {
+    put_empty_record();
+    std::mutex mutex;
+    std::string tender;
+    std::atomic<bool> done{false};
+    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+        const std::string line = credit_app::tender_line();
+        b.put_bridge_text(line.c_str(), line.size() + 1);
+        b.bios_request(REQ_CREDIT_CARD_DIALOG, 0, 0);
+        std::string back(300, '\0');
+        b.get_bridge_text(back.data(), back.size());
+        {
+            std::lock_guard lock(mutex);
+            tender = back;
+        }
+        done = true;
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
+    ASSERT_TRUE(serve_main_link());
+    ASSERT_TRUE(process_until([&] { return dialogs != nullptr; }));
+    credit_app::CreditProgram credit(files.link, "DECLINED - CALL CENTER");
+    dialogs->set_card_wait([&](int) { process_until([&] { return credit.answered(); }); });
+    std::string message;
+    bool stayed = false;
+    driver.when<CCreditCardDlg>("CCreditCardDlg", [&](CCreditCardDlg& d) {
+        QLineEdit* entry = d.edit(1623);
+        entry->setFocus();
+        QApplication::processEvents();
+        for (char c : std::string(credit_app::kSwipe))
+            testing::key(entry, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c)));
+        testing::key(entry, Qt::Key_Return);
+        process_until([&] { return credit.answered() && d.message() != "Swipe Credit Card "; });
+        QApplication::processEvents();
+        message = d.message();
+        stayed = d.isVisible();
+        testing::save_screenshot(d, "program_credit_card_declined");
+        testing::click(d.button(1156));  // Exit
+    });
+    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    EXPECT_EQ(message, "DECLINED - CALL CENTER");
+    EXPECT_TRUE(stayed);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(tender[0], '\0');  // no tender
+    }
+    EXPECT_EQ(credit.requests_seen(), 1);
+    // The refusal taken is cleared from the record as an approval is.
+    const auto record = files.server.get(credit_app::kKey);
+    ASSERT_TRUE(record.has_value());
+    EXPECT_EQ(platform::get_u16(record->data() + 22), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data() + 25), 231), std::string(231, ' '));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 
 }  // namespace
