@@ -720,7 +720,7 @@ TEST_F(CreditCardDlgTest, EachHelpButtonShowsItsPage) {
     }
 }
 
-// The cases written from the dialog's description alone: the input line R0, the swipes S1 and S2,
+// A table of cases over one engine line R0 and two swipes S1 (both tracks) and S2 (track 2 only):
 // what goes to the credit program and what comes back to the engine.
 namespace credit_cases {
 
@@ -867,7 +867,7 @@ Bytes approved_out(const std::string& card, const std::string& expiry, char entr
 
 }  // namespace credit_cases
 
-TEST_F(CreditCardDlgTest, TheCasesWrittenFromTheDescription) {
+TEST_F(CreditCardDlgTest, ATableOfCases) {
     using namespace credit_cases;
     const std::string kVisa = "^TESTER/PAT   Visa   ";
     std::vector<Case> cases = {
@@ -1443,7 +1443,7 @@ TEST_F(CreditCardDlgTest, TheCasesWrittenFromTheDescription) {
     }
 }
 
-TEST_F(CreditCardDlgTest, TheCheckDigitCasesWrittenFromTheDescription) {
+TEST_F(CreditCardDlgTest, ATableOfCheckDigits) {
     const struct {
         const char* number;
         bool ok;
