@@ -609,5 +609,362 @@ TEST_F(CheckVerifyDlgTest, ClearReturnsToTheReaderLayoutAndHelpShowsTheCheckPage
     EXPECT_TRUE(credit.writes.empty());
 }
 
+namespace check_cases {
+
+// The cases' tender record: blanks but for the fields the form reads or overwrites.
+std::string input(const std::string& item, const std::string& amount, const std::string& due,
+                  const std::string& mark) {
+    std::string s(145, ' ');
+    auto at = [&s](std::size_t pos, const std::string& text) { s.replace(pos, text.size(), text); };
+    at(0, "1 1");
+    at(9, "12");
+    at(13, "26");
+    at(20, "000123");
+    at(36, item);
+    at(61, "    2.00");
+    at(69, amount);
+    at(81, "0");
+    at(88, "11");
+    at(90, "0042");
+    at(98, mark);
+    at(102, "0000");
+    at(107, "0");
+    at(128, "000000000");
+    at(137, due);
+    return s;
+}
+
+// Where an expected text stands: the request record as written, the record handed back, a field
+// or the message line.
+enum class In { kRequest, kRecord, kMessage, kField1601, kField1625, kField1626, kField1643, kField1644 };
+
+struct Expect {
+    In in;
+    std::size_t at;
+    std::string bytes;
+};
+
+std::string z(std::size_t n) {
+    return std::string(n, '\0');
+}
+
+void keyed(CCheckVerifyDlg& d, const std::string& routing, const std::string& account, bool post = true) {
+    check_test::press(d, 1163);
+    check_test::key_in(d, routing);
+    check_test::press(d, 1158);
+    check_test::key_in(d, account);
+    if (post) check_test::press(d, 1618);
+}
+
+constexpr char kM1[] = "T021000021T 123456789U1001?";
+constexpr char kL1[] = "T021000021T 123456789U1001";
+
+}  // namespace check_cases
+
+// The cases written from the form's description alone, each with the bytes it expects.
+TEST_F(CheckVerifyDlgTest, TheDescribedCasesGiveTheirBytes) {
+    using check_cases::Expect;
+    using check_cases::In;
+    using check_cases::z;
+    const std::string at_ck9 = std::string("XYZW12345CK 10012345") + std::string(80, ' ');
+    struct Case {
+        const char* what;
+        std::string item;
+        std::string amount;
+        std::string due;
+        std::string mark;
+        std::function<void(CCheckVerifyDlg&)> operate;
+        std::string answer_text;  // the credit program approves with this text ("": silent)
+        std::vector<Expect> expected;
+        int writes;  // the request and the answer cleared, or nothing
+    };
+    const auto read_m1 = [](CCheckVerifyDlg& d) { check_test::read(d, check_cases::kM1); };
+    const Case cases[] = {
+        {"1: a read check verified",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         at_ck9,
+         {{In::kRequest, 0, "21004                 "},
+          {In::kRequest, 22,
+           std::string("\x01\x00\x03\x01\x00"
+                       "10",
+                       7) +
+               z(22)},
+          {In::kRequest, 51,
+           "1249" + z(1) + "C0" + check_cases::kL1 + z(13) + "   50.00" + z(10) + "000123" + z(1) + "0042" +
+               z(3) + "   30.00" + z(119) + "\x07" + z(1)},
+          {In::kRecord, 0, check_cases::input("CkV", "   50.00", "   30.00", "0000").substr(0, 35)},
+          {In::kRecord, 35, "CCkV"},
+          {In::kRecord, 45,
+           "123456789       "
+           "    0.00"
+           "   50.00"},
+          {In::kRecord, 81,
+           "1654321"
+           "35"
+           "0042    0000"},
+          {In::kRecord, 102, "1249 2"},
+          {In::kRecord, 128, z(24) + "10012345" + z(4) + "12345CK " + z(28)},
+          {In::kField1626, 0, "   30.00"},
+          {In::kMessage, 0, "Enter Money BACK"}},
+         2},
+        {"2: CbV", "CbV", "   50.00", "   30.00", "0000", read_m1, at_ck9, {{In::kRequest, 56, "C1"}}, 2},
+        {"2: CpV", "CpV", "   50.00", "   30.00", "0000", read_m1, at_ck9, {{In::kRequest, 56, "C2"}}, 2},
+        {"2: XYZ", "XYZ", "   50.00", "   30.00", "0000", read_m1, at_ck9, {{In::kRequest, 56, "C0"}}, 2},
+        {"2: CK at 4",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         "XYZWCK 1001234567" + std::string(83, ' '),
+         {{In::kRecord, 152, "00" + z(6)}, {In::kRecord, 164, "CK 10012"}},
+         2},
+        {"2: CK at 5",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         "XYZW1CK 1001234567" + std::string(82, ' '),
+         {{In::kRecord, 152, "00" + z(6)}, {In::kRecord, 164, "1CK 1001"}},
+         2},
+        {"2: no CK",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         std::string(100, ' '),
+         {{In::kRecord, 152, "00" + z(6)}, {In::kRecord, 164, std::string(8, ' ')}},
+         2},
+        {"2: a shorter check number",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         "XYZW12345CK 1001",
+         {{In::kRecord, 152, "1001" + z(4)}},
+         2},
+        {"3: keyed",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_cases::keyed(d, "12345678", "1234"); },
+         at_ck9,
+         {{In::kField1601, 0, "T12345678T 1234U"},
+          {In::kRequest, 25,
+           std::string("\x00\x00"
+                       "10",
+                       4) +
+               z(22) + z(4) + z(1) + "C0" + "T12345678T 1234U" + z(23) + "   50.00"},
+          {In::kRequest, 129, "   30.00"},
+          {In::kRecord, 35, "C"},
+          {In::kRecord, 45, "1234" + std::string(12, ' ') + "    0.00"},
+          {In::kRecord, 81,
+           "1654321"
+           "35"},
+          {In::kRecord, 102, z(4) + " 1"}},
+         2},
+        {"3: a tenth routing digit",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_cases::keyed(d, "1234567890", "12345678901234567890", false); },
+         at_ck9,
+         {{In::kField1643, 0, "123456789"}, {In::kField1644, 0, "1234567890123456789"}},
+         0},
+        {"3: Back",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) {
+             check_test::press(d, 1163);
+             check_test::key_in(d, "123");
+             check_test::press(d, 1157);
+         },
+         at_ck9,
+         {{In::kField1643, 0, "12"}},
+         0},
+        {"3: the longest numbers",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_cases::keyed(d, "123456789", "1234567890123456789"); },
+         at_ck9,
+         {{In::kField1601, 0, "T123456789T 1234567890123456789U"},
+          {In::kRecord, 45,
+           "1234567890123456"
+           "    0.00"
+           "   50.00"}},
+         2},
+        {"4: 20.00 on 30.00",
+         "CkV",
+         "   20.00",
+         "   30.00",
+         "0000",
+         read_m1,
+         at_ck9,
+         {{In::kField1625, 0, "   20.00"},
+          {In::kField1626, 0, "   20.00"},
+          {In::kRequest, 97, "   20.00"},
+          {In::kRequest, 129, "   20.00"},
+          {In::kRecord, 69, "   20.00"}},
+         2},
+        {"4: nothing due",
+         "CkV",
+         "   50.00",
+         "    0.00",
+         "0000",
+         read_m1,
+         at_ck9,
+         {{In::kField1626, 0, "    0.01"}, {In::kRequest, 129, "    0.01"}, {In::kRecord, 69, "   50.00"}},
+         2},
+        {"4: 5000 in cents",
+         "CkV",
+         "    5000",
+         "   30.00",
+         "0000",
+         read_m1,
+         at_ck9,
+         {{In::kField1625, 0, "   50.00"},
+          {In::kField1626, 0, "   30.00"},
+          {In::kRequest, 97, "    5000"},
+          {In::kRecord, 69, "   50.00"}},
+         2},
+        {"5a: a read reversal",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "9999",
+         read_m1,
+         "",
+         {{In::kRecord, 0, check_cases::input("CkV", "   50.00", "   30.00", "9999").substr(0, 45)},
+          {In::kRecord, 45,
+           "123456789       "
+           "    0.00"
+           "   50.00"},
+          {In::kRecord, 81, "1RRRRRR35"},
+          {In::kRecord, 102, "1226 0"},
+          {In::kRecord, 128, z(72)}},
+         0},
+        {"5b: a keyed reversal",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "9999",
+         [](CCheckVerifyDlg& d) { check_cases::keyed(d, "12345678", "1234"); },
+         "",
+         {{In::kRecord, 35, " "},
+          {In::kRecord, 45, "1234"},
+          {In::kRecord, 82, "RRRRRR35"},
+          {In::kRecord, 102, "1226 1"}},
+         0},
+        {"6: 9 characters",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_test::read(d, "T1234567T"); },
+         at_ck9,
+         {{In::kMessage, 0, "Re-Read Check"}},
+         0},
+        {"6: a line of 9 characters",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_test::read(d, "T12345678X"); },
+         at_ck9,
+         {{In::kField1601, 0, ""}, {In::kRequest, 58, z(39)}, {In::kRecord, 45, std::string(16, ' ')}},
+         2},
+        {"6: a date after '='",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_test::read(d, "T021000021T 123456789U=2512X"); },
+         at_ck9,
+         {{In::kRequest, 51, "1225"}, {In::kRecord, 102, "1225"}},
+         2},
+        {"6: after ';'",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_test::read(d, ";T021000021T 123456789U1001?"); },
+         at_ck9,
+         {{In::kRequest, 58, std::string(check_cases::kL1) + z(13)}},
+         2},
+        {"6: a line of 50 characters",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) {
+             check_test::read(d, "T021000021T 123456789U1001ABCDEFGHIJKLMNOPQRSTUVWX?");
+         },
+         at_ck9,
+         {{In::kRequest, 58, "T021000021T 123456789U1001ABCDEFGHIJKLM   50.00"}},
+         2},
+        {"6: no U",
+         "CkV",
+         "   50.00",
+         "   30.00",
+         "0000",
+         [](CCheckVerifyDlg& d) { check_test::read(d, "T021000021T 123456789?"); },
+         at_ck9,
+         {{In::kRecord, 45, std::string(16, ' ')}},
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        credit = {};
+        if (!c.answer_text.empty()) credit.approve("654321", c.answer_text);
+        CCheckVerifyDlg& d = open(check_cases::input(c.item, c.amount, c.due, c.mark));
+        c.operate(d);
+        ASSERT_EQ(credit.writes.size(), static_cast<std::size_t>(c.writes));
+        for (const Expect& e : c.expected) {
+            std::string got;
+            switch (e.in) {
+                case In::kRequest:
+                    got.assign(credit.writes[0].begin() + e.at,
+                               credit.writes[0].begin() + e.at + e.bytes.size());
+                    break;
+                case In::kRecord:
+                    got.assign(credit.bridge.begin() + e.at, credit.bridge.begin() + e.at + e.bytes.size());
+                    break;
+                case In::kMessage:
+                    got = d.message();
+                    break;
+                case In::kField1601:
+                    got = check_test::shown(d, 1601);
+                    break;
+                case In::kField1625:
+                    got = check_test::shown(d, 1625);
+                    break;
+                case In::kField1626:
+                    got = check_test::shown(d, 1626);
+                    break;
+                case In::kField1643:
+                    got = check_test::shown(d, 1643);
+                    break;
+                case In::kField1644:
+                    got = check_test::shown(d, 1644);
+                    break;
+            }
+            EXPECT_EQ(got, e.bytes) << static_cast<int>(e.in) << " at " << e.at;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace pos::shell
