@@ -546,6 +546,7 @@ TEST_F(CheckVerifyDlgTest, ARefusalKeepsTheFormAndEveryLongReadPostsAgain) {
     EXPECT_EQ(credit.bridge_record(), Bytes(200, 0));
     // The next read goes into the reader's entry.
     EXPECT_EQ(d.focusWidget(), d.edit(1623));
+    testing::save_screenshot(d, "check_verify_refused");
 
     // Short reads ask for another; an empty one does nothing.
     check_test::read(d, "T0210T");
@@ -574,6 +575,7 @@ TEST_F(CheckVerifyDlgTest, ASilentCreditProgramLeavesTheFormOpenAndExitLeavesNoT
     check_test::read(d, check_test::kRead);
     EXPECT_EQ(d.message(), "No Respones to Request");
     EXPECT_TRUE(d.progress()->isHidden());
+    testing::save_screenshot(d, "check_verify_no_answer");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(credit.writes.size(), 1u);
     EXPECT_EQ(credit.reads.size(), 26u);  // the read before the write, then 25 polls
