@@ -20,6 +20,7 @@
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/shell/testsupport/shell_fakes.h"
 
 namespace pos::shell {
 namespace {
@@ -80,6 +81,7 @@ class CheckVerifyInTheProgram : public testing::DialogsInTheProgram {
     testing::FileServer files;
     std::unique_ptr<testing::ScriptedServer> server;
     testing::DialogDriver driver;
+    testing::RecordingTrace trace;
     int requests_seen = 0;
 };
 
@@ -96,7 +98,7 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     std::mutex mutex;
     std::string back;
     int result = -1;
-    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
         while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         b.put_bridge_text(in.c_str(), in.size() + 1);
         const int r = b.bios_request(REQ_CHECK_VERIFY_DIALOG, 0, 0);
@@ -108,7 +110,9 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
             back.assign(record, sizeof record);
         }
         done = true;
-    }));
+    });
+    parts.trace = &trace;
+    CPelmoraApp app(std::move(parts));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
     ASSERT_TRUE(serve_main_link());
     ASSERT_TRUE(process_until([&] { return dialogs != nullptr; }));
@@ -199,6 +203,9 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     at(152, "00001234");
     at(164, "CHK1 CK ");
     EXPECT_EQ(back, expected);
+    // The check's numbers are in no trace line.
+    for (const auto& line : trace.lines()) EXPECT_EQ(line.find("0123456789"), std::string::npos) << line;
+    EXPECT_FALSE(trace.lines().empty());
 }
 
 }  // namespace
