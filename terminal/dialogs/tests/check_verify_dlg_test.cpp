@@ -18,6 +18,7 @@
 
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
@@ -215,6 +216,12 @@ TEST_F(CheckVerifyDlgTest, TheFormShowsTheAmountsAndWaitsForARead) {
         ASSERT_NE(d.label(l.id + 1000), nullptr) << l.id;
         EXPECT_EQ(d.label(l.id + 1000)->text().toStdString(), l.label);
     }
+    // The reader's entry, the message line, the magnetic line and the progress bar by their ids.
+    EXPECT_EQ(find_control<QLineEdit>(&d, 1623), d.edit(1623));
+    ASSERT_NE(find_control<CBtnEnh>(&d, 1624), nullptr);
+    EXPECT_EQ(find_control<CBtnEnh>(&d, 1624)->GetCaption(), d.message());
+    EXPECT_NE(find_control<QLineEdit>(&d, 1601), nullptr);
+    EXPECT_EQ(find_control<QProgressBar>(&d, 1642), d.progress());
     EXPECT_EQ(check_test::shown(d, 1625), "   50.00");
     EXPECT_EQ(check_test::shown(d, 1626), "   30.00");
     EXPECT_FALSE(d.edit(1625)->isEnabled());
