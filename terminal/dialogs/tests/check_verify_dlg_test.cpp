@@ -451,7 +451,14 @@ TEST_F(CheckVerifyDlgTest, KeyedNumbersMakeTheMagneticLine) {
 TEST_F(CheckVerifyDlgTest, TheKeypadKeepsEachNumbersLengthAndBackDropsTheLastDigit) {
     CCheckVerifyDlg& d = open(check_test::input("CkV", "   50.00", "   30.00"));
     check_test::key_in(d, "123");  // the reader layout: the keypad keys nothing
+    // A read cut short by Manual is no read: the entry hides, nothing is asked again or posted.
+    QLineEdit* reader = d.edit(1623);
+    for (char c : std::string("T02"))
+        testing::key(reader, Qt::Key_A, Qt::NoModifier, QString(QChar::fromLatin1(c)));
     check_test::press(d, 1163);
+    QApplication::processEvents();
+    EXPECT_EQ(d.message(), "Enter Fed Routing#");
+    EXPECT_EQ(d.focusWidget(), d.edit(1643));
     EXPECT_EQ(check_test::shown(d, 1643), "");
     check_test::key_in(d, "1234567890");
     EXPECT_EQ(check_test::shown(d, 1643), "123456789");  // the tenth digit is dropped
