@@ -1,7 +1,8 @@
 // The check verification in the program, asked for by an engine of the test's own over the
 // bridge: the check read into the form's reader entry, the request written into the terminal's
 // record on the file server of the main link, the credit program's answer taken from there and
-// cleared, and the tender line the engine reads back.
+// cleared, and the tender line the engine reads back; then the same on the demo site with the
+// real terminal and file servers and the credit simulator as the site's credit program.
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -15,6 +16,10 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
 #include "terminal/dialogs/check_verify_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
@@ -206,6 +211,106 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     // The check's numbers are in no trace line.
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("0123456789"), std::string::npos) << line;
     EXPECT_FALSE(trace.lines().empty());
+}
+
+// The demo site's servers: TKV_TS (which starts TKV_FS and the credit simulator installed as the
+// site's credit program) on a port of its own, the program's main link to it.
+class CheckVerifyOnTheDemoSite : public testing::DialogsInTheProgram {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
+            << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
+            << testsupport::read_file(site.path() / "install-creditsim.out");
+        ts_port = testsupport::free_loopback_port();
+        testsupport::SpawnOptions o;
+        o.cwd = site.path() / "C" / "Pos";
+        // The servers' port replaces the fixture's own for them and for the program's main link.
+        ::setenv("POS_PORT", std::to_string(ts_port).c_str(), 1);
+        o.env_extra = {"POS_CONSOLE_STATUS=1"};
+        o.output = site.path() / "ts.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        ASSERT_TRUE(ts.start(o.cwd / "TKV_TS", o));
+        // The site is up once the file server has its data base open and the credit program polls.
+        ASSERT_TRUE(testsupport::poll_for(
+            [&] {
+                const std::string out = console();
+                return out.find("TKV_FS: site up") != std::string::npos &&
+                       out.find("creditsim: answering") != std::string::npos;
+            },
+            60000))
+            << console();
+    }
+
+    std::string console() const { return testsupport::read_file(site.path() / "ts.out"); }
+
+    std::uint16_t ts_port = 0;
+    testsupport::SpawnedProgram ts{5000};
+    testing::DialogDriver driver;
+};
+
+TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecordIsLeftClear) {
+    const std::string in = check_app::tender();
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::string back;
+    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+        b.put_bridge_text(in.c_str(), in.size() + 1);
+        b.bios_request(REQ_CHECK_VERIFY_DIALOG, 0, 0);
+        char record[200];
+        b.get_bridge_text(record, sizeof record);
+        {
+            std::lock_guard lock(mutex);
+            back.assign(record, sizeof record);
+        }
+        done = true;
+    }));
+    std::string shown;
+    driver.when<CCheckVerifyDlg>("CCheckVerifyDlg", [&](CCheckVerifyDlg& d) {
+        ASSERT_TRUE(process_until([&] { return d.isActiveWindow(); }));
+        QLineEdit* reader = d.edit(1623);
+        for (char c : std::string(";T021000021T 000123456789U1001?"))
+            testing::key(reader, Qt::Key_A, Qt::NoModifier, QString(QChar::fromLatin1(c)));
+        testing::key(reader, Qt::Key_Return);
+        // The real clock: 2 seconds after the write, then a poll a second.
+        EXPECT_TRUE(process_until([&] { return d.isHidden(); })) << d.message() << "\n" << console();
+        shown = d.message();
+    });
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
+    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    EXPECT_EQ(driver.seen, std::vector<std::string>{"CCheckVerifyDlg"});
+    EXPECT_EQ(shown, "Enter Money BACK");
+
+    // The simulator took it as a check of 50.00 and approved it once.
+    const std::string out = console();
+    const std::size_t line = out.find("terminal 4 check 50.00: approved 222222");
+    EXPECT_NE(line, std::string::npos) << out;
+    EXPECT_EQ(out.find("terminal 4 check", line + 1), std::string::npos) << out;
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(back.size(), 200u);
+        EXPECT_EQ(back[35], 'C');
+        EXPECT_EQ(back.substr(45, 12), "000123456789");
+        EXPECT_EQ(back.substr(61, 16), "    0.00   50.00");
+        EXPECT_EQ(back.substr(81, 9), "122222235");
+        EXPECT_EQ(back.substr(102, 6), "1249 2");
+        EXPECT_EQ(back.substr(144, 8), std::string(8, '\0'));
+        EXPECT_EQ(back.substr(152, 8), std::string("00").append(6, '\0'));  // no "CK" in this answer
+    }
+
+    // The terminal's record is left at status 0, blank from 25: no check data stays there.
+    shell::CTSock link;
+    link.set_address(4);
+    ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 30000));
+    std::uint8_t request[24];
+    platform::put_u16(request, 1);
+    std::memcpy(request + 2, check_app::kKey, 22);
+    std::uint8_t head[8] = {};
+    std::uint8_t record[258] = {};
+    ASSERT_EQ(link.FSRequest1(2, sizeof request, request, head, record, sizeof record), 258);
+    EXPECT_EQ(platform::get_u16(record + 22), 0);
+    EXPECT_EQ(std::string(record + 25, record + 256), std::string(231, ' '));
 }
 
 }  // namespace
