@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -20,12 +21,16 @@
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
+#include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/check_verify_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
+#include "terminal/shell/window/testsupport/dialog_fakes.h"
+#include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
 namespace {
