@@ -14,6 +14,7 @@
 #include "terminal/dialogs/card_entry_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
