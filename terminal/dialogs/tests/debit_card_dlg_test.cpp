@@ -577,6 +577,96 @@ TEST_F(DebitCardDlgTest, ThePinReadGoesOnLineAgainOnEotAndGivesUpAfter21FailedRe
     }
 }
 
+TEST_F(DebitCardDlgTest, ThePadsReplySplitsIntoTheKeyPartAndThePinBlock) {
+    const struct {
+        const char* what;
+        std::vector<std::string> replies;
+        std::string key_part;  // record 129-144
+        std::string block;     // record 146-161
+        int commands;          // debit requests the pad heard
+    } cases[] = {
+        {"27 characters after 71", {kPinReply}, "0000000005" + nuls(6), "0123456789ABCDEF", 1},
+        {"21 characters after 71",
+         {"71"
+          "1"
+          "0000"
+          "FEDCBA9876543210"},
+         "0000" + nuls(12),
+         "FEDCBA9876543210",
+         1},
+        {"20 characters are a failed read, the next reply is taken",
+         {"71"
+          "1"
+          "000"
+          "FEDCBA9876543210",
+          kPinReply},
+         "0000000005" + nuls(6),
+         "0123456789ABCDEF",
+         1},
+        {"a key part of 23 characters goes as its first 16",
+         {"71"
+          "1"
+          "ABCDEFGHIJKLMNOPQRSTUVW"
+          "0123456789ABCDEF"},
+         "ABCDEFGHIJKLMNOP",
+         "0123456789ABCDEF",
+         1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs.server.forget();
+        pad.replies(c.replies);
+        answer = [](testing::FileServer::Record r) { return approval(r, "123456", "ABCD5678"); };
+        const std::size_t frames_before = pad.frames().size();
+        run(tender("   12.34"), [&](CDebitCardDlg& d) {
+            swipe(d, kSwipe);
+            press(d, 1618);
+        });
+        const std::vector<std::uint8_t> r = request();
+        ASSERT_EQ(r.size(), 258u);
+        EXPECT_EQ(bytes_at(r, 129, 16), c.key_part);
+        EXPECT_EQ(bytes_at(r, 145, 1), nuls(1));
+        EXPECT_EQ(bytes_at(r, 146, 16), c.block);
+        EXPECT_EQ(output(81, 1), "1");
+        const std::vector<std::string> frames = pad.frames();
+        EXPECT_EQ(std::count_if(frames.begin() + static_cast<long>(frames_before), frames.end(),
+                                [](const std::string& f) { return f.compare(0, 2, "70") == 0; }),
+                  c.commands);
+    }
+    // The debit requests' frames on the line, check bytes and all.
+    const struct {
+        const char* sale;
+        const char* keys;
+        bool return_key;
+        std::string frame;
+    } frames[] = {
+        {"   12.34", "", false,
+         "\x02"
+         "704111111111111111\x1C"
+         "D   12.34\x03\x53"},
+        {"   12.34", "500", true,
+         "\x02"
+         "704111111111111111\x1C"
+         "D   17.34\x03\x56"},
+        {"   -5.00", "", false,
+         "\x02"
+         "704111111111111111\x1C"
+         "D   -5.00\x03\x4F"},
+    };
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.sale);
+        pad.replies({kPinReply});
+        const std::size_t bytes_before = pad.bytes().size();
+        run(tender(f.sale), [&](CDebitCardDlg& d) {
+            swipe(d, kSwipe);
+            keys(d, f.keys);
+            if (f.return_key) press(d, 1159);
+            press(d, 1618);
+        });
+        EXPECT_NE(pad.bytes().find(f.frame, bytes_before), std::string::npos);
+    }
+}
+
 TEST_F(DebitCardDlgTest, SwipeAndPostGuards) {
     // Swipes of 1 to 9 characters are asked again; an empty entry losing the focus does nothing.
     run(tender("   12.34"), [&](CDebitCardDlg& d) {
