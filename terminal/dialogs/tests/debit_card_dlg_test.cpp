@@ -709,6 +709,32 @@ TEST_F(DebitCardDlgTest, SwipeAndPostGuards) {
     EXPECT_EQ(output(102, 4), "1225");
 }
 
+// A swipe after a post with money back (or a return) is not taken apart: the track field keeps the
+// card posted, and the reader's text as it came, sentinels and all, is refused rather than sent.
+TEST_F(DebitCardDlgTest, ASwipeAfterAPostWithMoneyBackIsNotTakenApart) {
+    pad.replies({kPinReply});
+    answer = [](testing::FileServer::Record r) { return refusal(r, "ERDECLINED"); };
+    run(tender("   12.34"), [&](CDebitCardDlg& d) {
+        swipe(d, kSwipe);
+        keys(d, "500");
+        press(d, 1618);
+        EXPECT_EQ(d.transaction_code(), "22");
+        fs.server.forget();
+        swipe(d, ";5500000000000004=2612101?");
+        EXPECT_EQ(text_of(d, 1601), "************1111");
+        EXPECT_EQ(d.track2(), ";5500000000000004=2612101?");
+        EXPECT_EQ(d.message(), "ERDECLINED" + std::string(15, ' '));
+        press(d, 1618);
+        EXPECT_EQ(d.message(), "Card# VALIDATION Err");
+        press(d, 1156);
+    });
+    EXPECT_TRUE(fs.server.written().empty());
+    const std::vector<std::string> frames = pad.frames();
+    EXPECT_EQ(std::count_if(frames.begin(), frames.end(),
+                            [](const std::string& f) { return f.compare(0, 2, "70") == 0; }),
+              1);
+}
+
 TEST_F(DebitCardDlgTest, ARefusalAndASilentHostKeepTheFormOpen) {
     pad.replies({kPinReply, kPinReply, kPinReply});
     answer = [](testing::FileServer::Record r) { return refusal(r, "ERINSUFF FUNDS"); };
