@@ -341,12 +341,9 @@ void CDebitCardDlg::exit() {
     done(kIdCancel);
 }
 
+// The pad shows that it is off line as it goes (a port failing then is the driver's to swallow).
 void CDebitCardDlg::release_pin_pad() {
-    // The pad says it is off line as it goes; a port that fails now takes nothing more.
-    try {
-        pin_pad_.reset();
-    } catch (const serial::CSerialException&) {
-    }
+    pin_pad_.reset();
 }
 
 bool CDebitCardDlg::EnterPin(const std::string& command, std::string& reply) {
