@@ -122,6 +122,12 @@ void SimPinPad::send_reply(const std::string& text) {
 
 void SimPinPad::type_pin(const std::string& pin) {
     std::lock_guard lock(mu_);
+    if (debit_request_) {
+        // The answer to a debit request: "71", the key's serial number and the block.
+        debit_request_ = false;
+        send_reply(std::string("71") + "0" + kKeySerial + pin_block(pin));
+        return;
+    }
     send_reply("81." + pin_block(pin));
 }
 
@@ -163,6 +169,13 @@ void SimPinPad::on_bytes(const Notice& notice) {
         if (f.text.size() >= 3 && f.text.compare(0, 2, "Z2") == 0 && f.text[2] == 0x1A) {
             display_ = f.text.substr(3);
             if (notice) notice(port() + " PIN pad shows: [" + display_ + "]");
+        } else if (f.text.compare(0, 2, "70") == 0) {
+            // A debit request carries the card number: the notice shows its last four digits only.
+            debit_request_ = true;
+            const std::string number = f.text.substr(2, f.text.find('\x1C') - 2);
+            if (notice)
+                notice(port() + " PIN pad: 70 debit request, card ending " +
+                       number.substr(number.size() > 4 ? number.size() - 4 : 0));
         } else if (notice) {
             notice(port() + " PIN pad: " + f.text);
         }

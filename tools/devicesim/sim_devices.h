@@ -5,7 +5,8 @@
 //                gives its weights in turn (the last one stays); silence answers nothing.
 //   PIN pad:     frames STX text ETX check are checked and answered ACK (or NAK); a display
 //                command shows its text; a PIN typed on the console is sent as "81." and a block
-//                that is not the PIN; the next reply can be an EOT or carry a bad check byte.
+//                that is not the PIN (after a debit request "70": "71", the key's serial number
+//                and the block); the next reply can be an EOT or carry a bad check byte.
 //   pole display: clear (0x0C), home (0x0B), ESC '_' 0; shows its two 20-character lines.
 //   reply line:  sends a typed line and CR.
 //   card terminal: each STX ... ETX message is answered from a table by the message's second
@@ -70,7 +71,10 @@ class SimScale : public SimDevice {
 class SimPinPad : public SimDevice {
   public:
     explicit SimPinPad(std::string port) : SimDevice("PIN pad", std::move(port)) {}
-    // The PIN's reply frame ("81." and the block) goes out now.
+    // The key serial number a debit reply carries before the block.
+    static constexpr char kKeySerial[] = "FFFF012345";
+    // The PIN's reply frame goes out now: "81." and the block, or after a debit request ("70",
+    // the card number, 0x1C and the amount) "71", '0', the key serial number and the block.
     void type_pin(const std::string& pin);
     void next_reply_eot() { eot_next_ = true; }
     void next_reply_bad_check() { bad_check_next_ = true; }
@@ -89,6 +93,7 @@ class SimPinPad : public SimDevice {
     bool eot_next_ = false;
     bool bad_check_next_ = false;
     bool nak_next_ = false;
+    bool debit_request_ = false;  // a debit request waits for the PIN
 };
 
 class SimPoleDisplay : public SimDevice {

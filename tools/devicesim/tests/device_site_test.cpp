@@ -11,6 +11,7 @@
 #include "platform/registry.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/devices/document_devices.h"
+#include "terminal/shell/devices/pin_pad.h"
 
 namespace pos::tools {
 namespace {
@@ -113,6 +114,25 @@ TEST_F(DeviceSiteTest, ThePadShowsTheDisplayAndSendsAPinBlockThatIsNotThePin) {
         EXPECT_EQ(text_of(buffer), c.reply);
         EXPECT_EQ(text_of(buffer).find("4321"), std::string::npos);
     }
+}
+
+TEST_F(DeviceSiteTest, ADebitRequestIsAnsweredWithTheKeySerialAndTheBlockAndShownByTheCardsLastFour) {
+    shell::CPinPad pad(2);
+    ASSERT_EQ(pad.IsOnline(), 1);
+    EXPECT_EQ(pad.Send("704111111111111111\x1C"
+                       "D   12.34"),
+              1);
+    std::ostringstream out;
+    sim.command("pin 4321", out);
+    const std::string reply = pad.ReadReply();
+    EXPECT_EQ(reply, "0FFFF012345" + SimPinPad::pin_block("4321"));
+    EXPECT_EQ(reply.find("4321"), std::string::npos);
+    // The next PIN, without a debit request, is the PIN entry's again.
+    sim.command("pin 4321", out);
+    EXPECT_EQ(pad.ReadPinReply(), SimPinPad::pin_block("4321"));
+    sim.look(out);
+    EXPECT_NE(out.str().find("70 debit request, card ending 1111"), std::string::npos) << out.str();
+    EXPECT_EQ(out.str().find("4111111111111111"), std::string::npos) << out.str();
 }
 
 TEST_F(DeviceSiteTest, ThePoleShowsItsTwoLinesAndTheReplyLineSendsATypedLine) {

@@ -1,0 +1,215 @@
+// The debit card form in the program as terminal 5 of the demo site, asked for by an engine of the
+// test's own over the bridge, with the real servers (TKV_TS and the TKV_FS it starts), the credit
+// simulator as the site's credit program and the device simulator's PIN pad on the port the
+// tender names (COM4): the card swiped on the form, money back on its keypad, the PIN typed on the
+// pad, the credit program's approval, and the tender line handed back to the engine; the record is
+// left without card data and the full card number is in no server or simulator line.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/byte_order.h"
+#include "platform/testsupport/demo_site.h"
+#include "platform/testsupport/loopback_port.h"
+#include "platform/testsupport/poll.h"
+#include "platform/testsupport/spawned_program.h"
+#include "terminal/dialogs/debit_card_dlg.h"
+#include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/dialogs_in_program.h"
+#include "terminal/engine/tests_e2e/demo_site_servers.h"
+#include "terminal/shell/hostlink/ctsock.h"
+#include "terminal/shell/window/btn_enh.h"
+#include "tools/devicesim/device_site.h"
+
+namespace pos::shell {
+namespace {
+
+using testing::process_until;
+
+namespace debit_app {
+
+constexpr char kKey[] = "21005                 ";
+constexpr char kSwipe[] = ";4111111111111111=2512101?";
+
+// The engine's debit tender record: the check line with the sale of 12.34, no gratuity number,
+// the pad on COM4.
+std::string tender() {
+    std::string t(138, ' ');
+    t.replace(0, 3, "1 1");
+    t.replace(20, 6, "000123");
+    t.replace(61, 8, "    0.00");
+    t.replace(69, 8, "   12.34");
+    t.replace(90, 4, "0042");
+    t.replace(128, 10, "0000000004");
+    return t;
+}
+
+void type_swipe(QLineEdit* e, const std::string& text) {
+    e->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (char c : text) testing::key(e, Qt::Key_unknown, Qt::NoModifier, QString(QChar::fromLatin1(c)));
+    testing::key(e, Qt::Key_Return);
+    QApplication::processEvents();
+    QApplication::processEvents();
+}
+
+}  // namespace debit_app
+
+class DebitCardInTheProgram : public testing::DialogsInTheProgram {
+  protected:
+    void SetUp() override {
+        if (!std::filesystem::exists(testsupport::built_path("termserver/program/TKV_TS")))
+            GTEST_SKIP() << "TKV_TS is not built";
+        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
+            << testsupport::read_file(site.path() / "make.out");
+        ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
+            << testsupport::read_file(site.path() / "install-creditsim.out");
+        ts_port = testsupport::free_loopback_port();
+        ASSERT_NE(ts_port, 0);
+        ::setenv("POS_PORT", std::to_string(ts_port).c_str(), 1);
+        const auto pos_dir = site.path() / "C" / "Pos";
+        ASSERT_TRUE(engine::testing::start_terminal_server(ts, pos_dir, ts_port, site.path() / "ts.out",
+                                                           {"POS_CONSOLE_STATUS=1"}));
+        link.set_address(4);
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 30000));
+        ASSERT_TRUE(engine::testing::file_server_answers(link)) << ts_output();
+        // The credit program is up once it polls: its first line.
+        ASSERT_TRUE(
+            testsupport::poll_for([&] { return ts_output().find("creditsim") != std::string::npos; }, 30000))
+            << ts_output();
+    }
+
+    std::string ts_output() const { return testsupport::read_file(site.path() / "ts.out"); }
+
+    // The terminal's request record as the file server holds it.
+    std::string request_record() {
+        std::uint8_t request[24];
+        std::memset(request, ' ', sizeof request);
+        platform::put_u16(request, 1);
+        std::memcpy(request + 2, debit_app::kKey, 22);
+        std::uint8_t head[5] = {};
+        std::uint8_t reply[300] = {};
+        const int n = link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply);
+        return n > 0 ? std::string(reinterpret_cast<const char*>(reply), static_cast<std::size_t>(n))
+                     : std::string();
+    }
+
+    std::uint16_t ts_port = 0;
+    testsupport::SpawnedProgram ts{25000};
+    CTSock link;
+    testing::DialogDriver driver;
+};
+
+TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTenderLineGoesBackToTheEngine) {
+    tools::DeviceSite sim(tools::DeviceWiring{"", "COM4", "", "", ""});
+    std::ostringstream sim_out;
+    ASSERT_TRUE(sim.start(sim_out)) << sim.error();
+
+    // The customer types the PIN once the pad shows the debit request.
+    std::atomic<bool> stop{false};
+    std::thread customer([&] {
+        while (!stop.load()) {
+            if (sim.pad()->received().find(std::string("704111111111111111\x1C") + "D   17.34") !=
+                std::string::npos) {
+                std::ostringstream out;
+                sim.command("pin 2468", out);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+
+    std::string shown_track;
+    std::string shown_money_back;
+    std::string busy_message;
+    driver.when<CDebitCardDlg>("CDebitCardDlg", [&](CDebitCardDlg& d) {
+        QApplication::processEvents();
+        debit_app::type_swipe(d.edit(CDebitCardDlg::kSwipeId), debit_app::kSwipe);
+        for (int id : {CDebitCardDlg::digit_id(5), CDebitCardDlg::digit_id(0), CDebitCardDlg::digit_id(0)}) {
+            testing::click(d.button(id));
+            QApplication::processEvents();
+        }
+        shown_track = d.edit(CDebitCardDlg::kTrackId)->text().toStdString();
+        shown_money_back = d.edit(CDebitCardDlg::kMoneyBackId)->text().toStdString();
+        testing::save_screenshot(d, "program_debit_card");
+        // The form while the customer is asked for the PIN (its waits keep it painted).
+        QTimer busy;
+        QObject::connect(&busy, &QTimer::timeout, [&] {
+            if (d.message() != "Customer ENTER PIN") return;
+            busy_message = d.message();
+            testing::save_screenshot(d, "program_debit_card_pin");
+            busy.stop();
+        });
+        busy.start(20);
+        testing::click(d.button(CDebitCardDlg::kPostId));
+    });
+
+    std::mutex mutex;
+    int result = -1;
+    std::string line;
+    std::atomic<bool> done{false};
+    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
+        const std::string record = debit_app::tender();
+        b.put_bridge_text(record.data(), record.size());
+        const int r = b.bios_request(REQ_DEBIT_CARD_DIALOG, 0, 0);
+        std::string out(200, '\0');
+        b.get_bridge_text(out.data(), out.size());
+        {
+            std::lock_guard lock(mutex);
+            result = r;
+            line = out;
+        }
+        done = true;
+    }));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 5"));
+    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    stop = true;
+    customer.join();
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+
+    EXPECT_EQ(shown_track, "************1111");
+    EXPECT_EQ(shown_money_back, "5.00");
+    EXPECT_EQ(busy_message, "Customer ENTER PIN");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(result, 0);  // the outcome travels in the buffer alone
+    ASSERT_EQ(line.size(), 200u);
+    EXPECT_EQ(line.substr(0, 45), debit_app::tender().substr(0, 45));
+    EXPECT_EQ(line.substr(45, 16), "4111111111111111");
+    EXPECT_EQ(line.substr(61, 8), "    0.00");
+    EXPECT_EQ(line.substr(69, 8), "   17.34");  // no fee without "DB" in the answer
+    EXPECT_EQ(line.substr(81, 7), "1123456");
+    EXPECT_EQ(line.substr(88, 2), "22");
+    EXPECT_EQ(line.substr(102, 4), "1225");
+    EXPECT_EQ(line.substr(107, 1), "2");
+    EXPECT_EQ(line.substr(128, 8), "    0.00");
+    EXPECT_EQ(line.substr(144, 8), "    5.00");
+    EXPECT_EQ(line.substr(152, 8), std::string("00") + std::string(6, '\0'));
+    EXPECT_EQ(line.substr(168), std::string(32, '\0'));
+    EXPECT_TRUE(boxes.texts.empty());
+
+    // The answer taken, the record holds no card data; the pad heard the request and went off line.
+    // (A notice the servers left on the test's link may come first: the read is made again.)
+    std::string stored;
+    testsupport::poll_for([&] { return (stored = request_record()).size() >= 258; }, 10000);
+    ASSERT_GE(stored.size(), 258u);
+    EXPECT_EQ(stored.substr(0, 22), debit_app::kKey);
+    EXPECT_EQ(platform::get_u16(reinterpret_cast<const std::uint8_t*>(stored.data()) + 22), 0);
+    EXPECT_EQ(stored.substr(25, 231), std::string(231, ' '));
+    EXPECT_EQ(sim.pad()->display(), "----OFF LINE----");
+    sim.look(sim_out);
+    for (const std::string& trace : {ts_output(), sim_out.str()})
+        EXPECT_EQ(trace.find("4111111111111111"), std::string::npos) << trace;
+}
+
+}  // namespace
+}  // namespace pos::shell
