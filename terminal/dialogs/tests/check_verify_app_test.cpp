@@ -301,7 +301,8 @@ TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecor
         EXPECT_EQ(back.substr(81, 9), "122222235");
         EXPECT_EQ(back.substr(102, 6), "1249 2");
         EXPECT_EQ(back.substr(144, 8), std::string(8, '\0'));
-        EXPECT_EQ(back.substr(152, 8), std::string("00").append(6, '\0'));  // no "CK" in this answer
+        // The demo's rule answers the check number 1001 after "CK".
+        EXPECT_EQ(back.substr(152, 8), "1001    ");
     }
 
     // The terminal's record is left at status 0, blank from 25: no check data stays there.

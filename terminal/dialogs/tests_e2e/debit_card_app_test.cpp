@@ -1,7 +1,7 @@
 // The debit card form in the program as terminal 5 of the demo site, asked for by an engine of the
 // test's own over the bridge, with the real servers (TKV_TS and the TKV_FS it starts), the credit
 // simulator as the site's credit program and the device simulator's PIN pad on the port the
-// tender names (COM4): the card swiped on the form, money back on its keypad, the PIN typed on the
+// tender names (COM5): the card swiped on the form, money back on its keypad, the PIN typed on the
 // pad, the credit program's approval, and the tender line handed back to the engine; the record is
 // left without card data and the full card number is in no server or simulator line.
 #include <gtest/gtest.h>
@@ -42,7 +42,7 @@ constexpr char kKey[] = "21005                 ";
 constexpr char kSwipe[] = ";4111111111111111=2512101?";
 
 // The engine's debit tender record: the check line with the sale of 12.34, no gratuity number,
-// the pad on COM4.
+// the pad on COM5.
 std::string tender() {
     std::string t(138, ' ');
     t.replace(0, 3, "1 1");
@@ -50,7 +50,7 @@ std::string tender() {
     t.replace(61, 8, "    0.00");
     t.replace(69, 8, "   12.34");
     t.replace(90, 4, "0042");
-    t.replace(128, 10, "0000000004");
+    t.replace(128, 10, "0000000005");
     return t;
 }
 
@@ -111,7 +111,7 @@ class DebitCardInTheProgram : public testing::DialogsInTheProgram {
 };
 
 TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTenderLineGoesBackToTheEngine) {
-    tools::DeviceSite sim(tools::DeviceWiring{"", "COM4", "", "", ""});
+    tools::DeviceSite sim(tools::DeviceWiring{"", "COM5", "", "", ""});
     std::ostringstream sim_out;
     ASSERT_TRUE(sim.start(sim_out)) << sim.error();
 
@@ -186,14 +186,16 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
     EXPECT_EQ(line.substr(0, 45), debit_app::tender().substr(0, 45));
     EXPECT_EQ(line.substr(45, 16), "4111111111111111");
     EXPECT_EQ(line.substr(61, 8), "    0.00");
-    EXPECT_EQ(line.substr(69, 8), "   17.34");  // no fee without "DB" in the answer
-    EXPECT_EQ(line.substr(81, 7), "1123456");
+    // The demo's debit rule approves 333333 with "DB" 00003333 and a fee of 0.50: the total is
+    // 12.34 + 5.00 money back + 0.50.
+    EXPECT_EQ(line.substr(69, 8), "   17.84");
+    EXPECT_EQ(line.substr(81, 7), "1333333");
     EXPECT_EQ(line.substr(88, 2), "22");
     EXPECT_EQ(line.substr(102, 4), "1225");
     EXPECT_EQ(line.substr(107, 1), "2");
-    EXPECT_EQ(line.substr(128, 8), "    0.00");
+    EXPECT_EQ(line.substr(128, 8), "    0.50");
     EXPECT_EQ(line.substr(144, 8), "    5.00");
-    EXPECT_EQ(line.substr(152, 8), std::string("00") + std::string(6, '\0'));
+    EXPECT_EQ(line.substr(152, 8), "00003333");
     EXPECT_EQ(line.substr(168), std::string(32, '\0'));
     EXPECT_TRUE(boxes.texts.empty());
 
