@@ -13,6 +13,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -529,6 +530,472 @@ TEST_F(GiftCardDlgTest, ManualEntryAsksForAFunctionFirst) {
     EXPECT_TRUE(d->edit(1548)->hasFocus());
     EXPECT_EQ(d->message(), "Enter Card#");
     EXPECT_FALSE(d->edit(1344)->isEnabled());
+}
+
+}  // namespace
+}  // namespace pos::shell
+
+namespace pos::shell {
+namespace {
+namespace gift_cases {
+
+using gift_test::Record;
+
+// The engine's request of the cases: order 000123, operator 0042, 12.50 for a redemption.
+std::string request_of(char kind) {
+    std::string r(50, ' ');
+    r.replace(3, 6, "000123");
+    r.replace(10, 4, "0042");
+    r.replace(15, 8, "   12.50");
+    r[24] = kind;
+    return r;
+}
+
+const std::string kSG = ";6035710000000001=4912000000000?";
+const std::string kTG = "6035710000000001=4912000000000";
+const std::string kATX = "0000ABCD  B1     10.00B3     35.00B4     12.00SV 55554444";
+const std::string kATB = "0000ABCD  B1     25.00SV 55554444";
+
+// The credit program of the cases: approval 246810, "AP" at 25, the answer text at 90 (blank
+// padded to 100), or a refusal "ER" with its 30-character message at 27.
+std::function<void(Record&)> answering(const std::string& text, char first = 'A') {
+    return [text, first](Record& r) {
+        std::memset(r.data() + 25, 0, 231);
+        r[25] = static_cast<std::uint8_t>(first);
+        r[26] = 'P';
+        std::memcpy(r.data() + 57, "246810", 6);
+        std::memset(r.data() + 90, ' ', 100);
+        std::memcpy(r.data() + 90, text.data(), text.size());
+    };
+}
+std::function<void(Record&)> refusing(const std::string& message) {
+    return [message](Record& r) {
+        std::memset(r.data() + 25, 0, 231);
+        std::memcpy(r.data() + 25, "ER", 2);
+        std::string padded = message;
+        padded.resize(30, ' ');
+        std::memcpy(r.data() + 27, padded.data(), padded.size());
+    };
+}
+
+using Fields = std::vector<std::pair<std::size_t, std::string>>;
+
+// The record image written for the request: the key, status 1, kind 3, the fields at their
+// record offsets, zero elsewhere, record number 7.
+std::string request_image(const Fields& fields) {
+    std::string image(258, '\0');
+    image.replace(0, 22, "21004                 ");
+    image[22] = 1;
+    image[24] = 3;
+    for (const auto& [at, text] : fields) image.replace(at, text.size(), text);
+    image[256] = 7;
+    return image;
+}
+
+std::string answer_of(const Fields& fields) {
+    std::string out(200, '\0');
+    for (const auto& [at, text] : fields) out.replace(at, text.size(), text);
+    return out;
+}
+
+const std::string kSwiped("\x01\x00", 2);
+const std::string kKeyed("\x00\x00", 2);
+
+}  // namespace gift_cases
+
+// The cases written from the form's description alone (without the code): each a run of the
+// operator's steps, the request record written and the record the engine gets.
+//   Steps: "F1164" a function button, "S" the swipe SG (or "S:text"), "M" Manual Entry, "K2500"
+//   keypad digits, "B" Back, "E" Enter, "T:text" typed on the keyboard, "P" Post Amount.
+TEST_F(GiftCardDlgTest, TheCasesOfTheFormsDescription) {
+    using namespace gift_cases;
+    const struct Case {
+        const char* name;
+        char kind;
+        std::vector<std::string> steps;
+        std::function<void(Record&)> host;
+        std::optional<std::string> request;  // the image written; nullopt: nothing written
+        std::string answer;                  // the 200 bytes of the buffer
+        std::string message;                 // empty: not checked
+        bool open;
+    } cases[] = {
+        {"1 partial redemption",
+         '1',
+         {"S"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "73"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   12.50"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1397191gGiftCard6035710000000001=49246810   12.000000155554444"},
+                    {64, "   10.00   12.00   12.00ABCD  B1"},
+                    {98, "73246810"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"1b cash out",
+         '2',
+         {"S"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "73"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   12.50"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GY"}}),
+         answer_of({{0, "1 1397191gGiftCard6035710000000001=49246810   12.000000155554444"},
+                    {64, "   10.00   12.00   12.00ABCD  B1"},
+                    {98, "73246810"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"2 new issue swiped",
+         '0',
+         {"F1164", "S", "K2500", "P"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard6035710000000001=49246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"3 new issue keyed",
+         '0',
+         {"F1164", "M", "K2500", "E", "K6035710000000000", "P"},
+         answering(kATX),
+         request_image({{25, kKeyed},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, "6035710000000000"},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard6035710000000000   246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "1"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"3b short keyed card",
+         '0',
+         {"F1164", "M", "K2500", "E", "K79927398713", "P"},
+         answering(kATX),
+         request_image({{25, kKeyed},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, "79927398713"},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard 79927398713       246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "1"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"3c keyed card failing its check digit",
+         '0',
+         {"F1164", "M", "K2500", "E", "K6035710000000001", "P"},
+         answering(kATX),
+         std::nullopt,
+         std::string(200, '\0'),
+         " Card CheckDigit Incorrect",
+         true},
+        {"4 balance inquiry swiped",
+         '0',
+         {"F1165", "S"},
+         answering(kATB),
+         request_image({{25, kSwiped},
+                        {27, "79"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "    0.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1997191bGiftCard6035710000000001=49246810    0.000000155554444"},
+                    {64, "   25.00"},
+                    {80, "0.00"},
+                    {88, "ABCD  B1"},
+                    {98, "79246810"},
+                    {112, "1249"}}),
+         "     25.00 Funds Available",
+         true},
+        {"4b balance without B1",
+         '0',
+         {"F1165", "S"},
+         answering("0000ABCD  SV 55554444"),
+         request_image({{25, kSwiped},
+                        {27, "79"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "    0.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         std::string(200, '\0'),
+         "Waiting Authorization",
+         true},
+        {"4c SV at position 3",
+         '0',
+         {"F1165", "S"},
+         answering("000SV 12345678 B1     25.00"),
+         request_image({{25, kSwiped},
+                        {27, "79"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "    0.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1997191bGiftCard6035710000000001=49246810    0.0000001      00"},
+                    {64, "   25.00"},
+                    {80, "0.00"},
+                    {88, "V 123456"},
+                    {98, "79246810"},
+                    {112, "1249"}}),
+         "     25.00 Funds Available",
+         true},
+        {"4d balance inquiry keyed",
+         '0',
+         {"F1165", "M", "K6035710000000000", "P"},
+         answering(kATB),
+         request_image({{25, kKeyed},
+                        {27, "79"},
+                        {51, "4912"},
+                        {56, "6035710000000000"},
+                        {97, "    0.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1997191bGiftCard6035710000000000   246810    0.000000155554444"},
+                    {64, "   25.00"},
+                    {80, "0.00"},
+                    {88, "ABCD  B1"},
+                    {98, "79246810"},
+                    {112, "1249"}}),
+         "     25.00 Funds Available",
+         true},
+        {"5 void swiped",
+         '0',
+         {"F1166", "S", "K2000", "E", "T:123456", "P"},
+         answering(kATX),
+         request_image({{25, kKeyed},
+                        {27, "78"},
+                        {51, "4912"},
+                        {76, "123456"},
+                        {97, "   20.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1897191gGiftCard                   246810  -20.000000155554444"},
+                    {64, "   10.00   35.00  -20.00ABCD  B1"},
+                    {98, "78246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"5b void keyed",
+         '0',
+         {"F1166", "M", "K2000", "E", "E", "K6035710000000000", "P"},
+         answering(kATX),
+         request_image({{25, kKeyed},
+                        {27, "78"},
+                        {51, "4912"},
+                        {56, "6035710000000000"},
+                        {97, "   20.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1897191gGiftCard   6035710000000000246810  -20.000000155554444"},
+                    {64, "   10.00   35.00  -20.00ABCD  B1"},
+                    {98, "78246810"},
+                    {110, "1"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"6 prior issue swiped",
+         '0',
+         {"F1167", "S", "K2500", "E", "T:654321", "P"},
+         answering("0000ABCD  B1     10.00B3     35.00B4     12.00"),
+         request_image({{25, kSwiped},
+                        {27, "74"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"},
+                        {130, "654321"}}),
+         answer_of({{0, "1 1497191gGiftCard6035710000000001=49246810   25.0000001      00"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "74246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"6b prior redemption swiped",
+         '0',
+         {"F1168", "S", "K750", "E", "T:654321", "P"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "77"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "    7.50"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"},
+                        {130, "654321"}}),
+         answer_of({{0, "1 1797191gGiftCard6035710000000001=49246810    7.500000155554444"},
+                    {64, "   10.00   12.00    7.50ABCD  B1"},
+                    {98, "77246810"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"8 new issue posted without a swipe",
+         '0',
+         {"F1164", "P"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {97, "    0.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard                   246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"8 a track without '='",
+         '0',
+         {"F1164", "S:;60357100000000014912000?", "K2500", "P"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, "60357100000000014912000"},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard                   246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"8 a track of 48 characters",
+         '0',
+         {"F1164", "S:;6035710000000001=4912000000000000000000000000000?", "K2500", "P"},
+         answering(kATX),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, "6035710000000001=49120000000000000000000"},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard6035710000000001=49246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+        {"8 a refusal",
+         '0',
+         {"F1164", "S", "K2500", "P"},
+         refusing("CARD INACTIVE"),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         std::string(200, '\0'),
+         "ERCARD INACTIVE          ",
+         true},
+        {"8 an answer of 'a'",
+         '0',
+         {"F1164", "S", "K2500", "P"},
+         answering(kATX, 'a'),
+         request_image({{25, kSwiped},
+                        {27, "70"},
+                        {51, "4912"},
+                        {56, kTG},
+                        {97, "   25.00"},
+                        {115, "000123"},
+                        {122, "0042"},
+                        {127, "GN"}}),
+         answer_of({{0, "1 1097191gGiftCard6035710000000001=49246810   25.000000155554444"},
+                    {64, "   10.00   35.00   25.00ABCD  B1"},
+                    {98, "70246810"},
+                    {110, "2"},
+                    {112, "1249"}}),
+         "",
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        credit = CreditOnRecord();
+        platform::put_u16(credit.record.data() + 256, 7);
+        credit.credit = c.host;
+        auto d = open(request_of(c.kind));
+        for (const std::string& step : c.steps) {
+            SCOPED_TRACE(step);
+            if (step == "S") {
+                swipe(*d, kSG);
+            } else if (step.rfind("S:", 0) == 0) {
+                swipe(*d, step.substr(2));
+            } else if (step.rfind("T:", 0) == 0) {
+                type(step.substr(2), false);
+            } else if (step[0] == 'F') {
+                press(*d, std::stoi(step.substr(1)));
+            } else if (step[0] == 'K') {
+                keypad(*d, step.substr(1));
+            } else {
+                press(*d, step == "M" ? 1163 : step == "B" ? 1157 : step == "E" ? 1158 : 1618);
+            }
+        }
+        const auto requests = credit.writes;
+        if (c.request) {
+            ASSERT_FALSE(requests.empty());
+            EXPECT_EQ(bytes(requests[0].data(), 258), *c.request);
+        } else {
+            EXPECT_TRUE(requests.empty());
+        }
+        EXPECT_EQ(credit.bridge, c.answer);
+        if (!c.message.empty()) EXPECT_EQ(d->message(), c.message);
+        EXPECT_EQ(d->isVisible(), c.open);
+    }
 }
 
 }  // namespace
