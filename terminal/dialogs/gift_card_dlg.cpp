@@ -534,6 +534,9 @@ void CGiftCardDlg::on_field_focus(int id) {
             track2_ = text(kSwipeId);
             code_ = "79";
             if (track2_.size() < gift::kShortTrack) {
+                // The card is keyed now, as after a short swipe: the number keyed is the one
+                // posted.
+                keyed_ = true;
                 edit(kSwipeId)->setEnabled(false);
                 show_card_number(true);
                 edit(kCardNumberId)->setEnabled(true);

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "platform/byte_order.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
@@ -513,6 +515,73 @@ TEST_F(GiftCardDlgTest, RefusalsAndMissingAnswersKeepTheForm) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{" Enter a Card # to continue"});
     EXPECT_TRUE(credit.writes.empty());
     EXPECT_TRUE(f->edit(1599)->hasFocus());
+}
+
+// The opening clears the line the engine would read; Cancel after a balance inquiry leaves its
+// 'b' record for the engine.
+TEST_F(GiftCardDlgTest, CancelHandsBackWhatTheBufferHolds) {
+    auto d = open(engine_request('0'));
+    EXPECT_EQ(credit.bridge, std::string(64, '\0') + std::string(136, 'x'));
+    press(*d, 1156);
+    EXPECT_EQ(d->result(), 2);
+    EXPECT_TRUE(credit.writes.empty());
+
+    credit = CreditOnRecord();
+    credit.credit = approves("0000BALN0003 B1     25.00");
+    auto e = open(engine_request('0'));
+    press(*e, 1165);
+    swipe(*e, kSwipe);
+    ASSERT_EQ(credit.bridge.substr(0, 10), "1 1997191b");
+    press(*e, 1156);
+    EXPECT_EQ(e->result(), 2);
+    EXPECT_EQ(credit.bridge.substr(0, 10), "1 1997191b");
+}
+
+// In a balance inquiry the reader's Enter on an empty entry turns to the keyed card number, which
+// is then posted with the keypad's digits.
+TEST_F(GiftCardDlgTest, ABalanceInquiryWithoutASwipeTakesTheKeyedCardNumber) {
+    credit.credit = approves("0000BALN0003 B1     25.00");
+    auto d = open(engine_request('0'));
+    press(*d, 1165);
+    swipe(*d, "");
+    EXPECT_TRUE(d->edit(1548)->isVisible());
+    EXPECT_TRUE(d->edit(1548)->hasFocus());
+    EXPECT_FALSE(d->edit(1599)->isEnabled());
+    EXPECT_EQ(d->message(), "Enter Card#");
+    EXPECT_TRUE(credit.writes.empty());
+    keypad(*d, "6035710000000000");
+    press(*d, 1618);
+    ASSERT_EQ(credit.requests().size(), 1u);
+    EXPECT_EQ(credit.requests()[0].substr(0, 5), std::string("\x00\x00"
+                                                             "79\0",
+                                                             5));
+    EXPECT_EQ(credit.requests()[0].substr(31, 17), std::string("6035710000000000\0", 17));
+    EXPECT_EQ(d->message(), "     25.00 Funds Available");
+    EXPECT_TRUE(d->isVisible());
+    EXPECT_TRUE(boxes.texts.empty());
+}
+
+// Help shows the form's page in the help viewer; a page that is not there is said in a box.
+TEST_F(GiftCardDlgTest, HelpShowsTheFormsPage) {
+    testsupport::TempSiteRoot site;
+    site.write("C/POSHelp/GiftCardPMT.rtf", "{\\rtf1\\ansi Swipe the gift card, then key the amount.\\par}");
+    std::string shown;
+    {
+        testing::DialogDriver driver;
+        driver.when<CHelpFileDlg>("CHelpFileDlg", [&](CHelpFileDlg& h) { shown = h.shown_text(); });
+        auto d = open(engine_request('0'));
+        press(*d, 1406);
+        EXPECT_EQ(driver.seen, std::vector<std::string>{"CHelpFileDlg"});
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_EQ(shown.find("Swipe the gift card, then key the amount."), 0u) << shown;
+
+    std::filesystem::remove(site.path() / "C" / "POSHelp" / "GiftCardPMT.rtf");
+    testing::DialogDriver driver;
+    auto d = open(engine_request('0'));
+    press(*d, 1406);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Information file not available"});
+    EXPECT_TRUE(driver.seen.empty());
 }
 
 // Manual Entry before a function is chosen asks for one; after it, the card number is keyed.
