@@ -149,5 +149,57 @@ TEST_F(GiftCardOnX, AVoidIsSwipedKeyedOnThePadAndApprovedByTheCreditProgram) {
     EXPECT_EQ(pelmora_output().find("6035710000000000"), std::string::npos) << pelmora_output();
 }
 
+// A new issue of 25.00 on a swiped card: the track goes to the credit program, which names the
+// card by its last four digits only; nothing else shows more of it, on the screen or in what the
+// servers and Pelmora print.
+TEST_F(GiftCardOnX, ANewIssueSendsTheSwipedTrackAndTheCardShowsOnlyByItsLastFourDigits) {
+    using namespace gift_on_x;
+    const SaleScript s{"1001", "15", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    const auto other = touch_program_key(
+        kThirdProgramKey, [](const TouchMap& m) { return function_key(m, "*Gif") != nullptr; });
+    ASSERT_TRUE(other) << diagnostics();
+    ASSERT_TRUE(driver->touch(*function_key(*other, "*Gif"))) << diagnostics();
+    const auto opened = driver->wait_for([](const TouchMap& m) { return on_form(m, 1164) != nullptr; });
+    ASSERT_TRUE(opened) << driver->describe_map();
+    const auto chosen = touch_on_form(*opened, 1164, [](const TouchMap& m) {
+        return form_says(m, 1602, "NewIssue-AddFunds") && form_says(m, 1600, "Swipe Gift Card");
+    });
+    ASSERT_TRUE(chosen) << driver->describe_map();
+
+    std::vector<std::string> leaked;
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    auto now = driver->wait_for([&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return form_says(m, 1600, "Enter Amount") && m.edit_shows(1601, "************0000");
+    });
+    ASSERT_TRUE(now) << driver->describe_map();
+    for (int id : {1611, 1614, 1617, 1617}) {  // 2 5 0 0
+        const auto next = touch_on_form(*now, id, [](const TouchMap&) { return true; });
+        ASSERT_TRUE(next) << driver->describe_map();
+        now = next;
+    }
+    const auto ready = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1344, "25.00"); });
+    keep_screenshot("pelmora_x_gift_new_issue_ready");
+    ASSERT_TRUE(ready) << driver->describe_map();
+    const MapTarget* post = on_form(*ready, 1618);
+    ASSERT_TRUE(post && driver->touch(*post));
+    const auto closed = driver->wait_for_change(ready->generation, [&](const TouchMap& m) {
+        for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
+        return form_window(m).empty();
+    });
+    keep_screenshot("pelmora_x_gift_new_issue_done");
+    ASSERT_TRUE(closed) << diagnostics();
+    EXPECT_EQ(leaked, std::vector<std::string>{});
+    EXPECT_NE(console().find("creditsim: terminal 4 card xxxxxxxxxxxx0000 25.00: approved 123456"),
+              std::string::npos)
+        << console();
+    const std::string record = stored_record(kRequestKey);
+    ASSERT_EQ(record.size(), 256u) << diagnostics();
+    EXPECT_EQ(record.substr(25), std::string(231, ' '));
+    EXPECT_EQ(console().find("6035710000000000"), std::string::npos) << console();
+    EXPECT_EQ(pelmora_output().find("6035710000000000"), std::string::npos) << pelmora_output();
+}
+
 }  // namespace
 }  // namespace pos::xtest
