@@ -499,11 +499,11 @@ void CGiftCardDlg::TakeTrack2() {
 }
 
 void CGiftCardDlg::on_field_focus(int id) {
-    if (busy_) return;
     if (id == landed_) {
         landed_ = 0;
         return;
     }
+    if (busy_) return;
     QLineEdit* e = edit(id);
     // A notification the focus has already moved on from.
     if (!e || !e->hasFocus()) return;
