@@ -163,5 +163,71 @@ TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("603571000000"), std::string::npos) << line;
 }
 
+// A balance inquiry posts once on the swipe (the waits keep the window painting meanwhile), shows
+// the funds and stays open; Cancel then hands the engine the balance record.
+TEST_F(GiftCardInTheProgram, ABalanceInquiryStaysOpenAndCancelHandsTheEngineItsRecord) {
+    files.put(gift_app::empty_request_record(), 31);
+    std::atomic<bool> ready{false};
+    std::atomic<bool> done{false};
+    std::mutex mutex;
+    std::string taken;
+    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
+        while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::string request = "02 000123 0007          0";
+        request.resize(50, ' ');
+        b.put_bridge_text(request.data(), request.size());
+        b.bios_request(REQ_GIFT_CARD_DIALOG, 0, 0);
+        std::string reply(200, '\xff');
+        b.get_bridge_text(reply.data(), reply.size());
+        {
+            std::lock_guard lock(mutex);
+            taken = reply;
+        }
+        done = true;
+    });
+    parts.trace = &trace;
+    CPelmoraApp app(std::move(parts));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
+    ASSERT_TRUE(serve_main_link());
+    dialogs->set_card_wait([](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+
+    std::string funds;
+    bool open_after = false;
+    driver.when<CGiftCardDlg>("CGiftCardDlg", [&](CGiftCardDlg& d) {
+        ASSERT_TRUE(process_until([&] { return d.isActiveWindow(); }));
+        testing::click(d.button(1165));  // Balance Inquiry?
+        ASSERT_TRUE(process_until([&] { return d.edit(1599)->hasFocus(); }));
+        gift_app::type_into(d.edit(1599), ";6035710000000000=4912101?");
+        testing::key(d.edit(1599), Qt::Key_Return);
+        ASSERT_TRUE(process_until([&] { return d.message().find("Funds Available") != std::string::npos; }));
+        // What else the swipe queued has run by now.
+        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        funds = d.message();
+        open_after = d.isVisible();
+        testing::save_screenshot(d, "program_gift_card_balance");
+        testing::click(d.button(1156));  // Cancel
+    });
+    ready = true;
+    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    EXPECT_EQ(funds, "     55.00 Funds Available");
+    EXPECT_TRUE(open_after);
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(taken.substr(0, 64), "1 1997191bGiftCard6035710000000000=49777001    0.0000001      00");
+        EXPECT_EQ(taken.substr(64, 8), "   55.00");
+        EXPECT_EQ(taken.substr(80, 8), std::string("0.00\0\0\0\0", 8));
+        EXPECT_EQ(taken.substr(98, 2), "79");
+    }
+    // One request, then the record cleared: the swipe posted once.
+    const auto writes = files.written();
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writes[0].image.data() + 27), 3),
+              std::string("79\0", 3));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(writes[0].image.data() + 56), 25),
+              std::string("6035710000000000=4912101\0", 25));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    for (const auto& line : trace.lines()) EXPECT_EQ(line.find("603571000000"), std::string::npos) << line;
+}
+
 }  // namespace
 }  // namespace pos::shell
