@@ -101,7 +101,8 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
 
     // The card tender forms (gift card, debit, credit card, check), authorized on line.
     bool run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) override;
-    bool has_card_dialogs() const override { return true; }
+    // The four card forms (gift card, debit, credit card, check).
+    bool has_card_dialog(RequestCode code) const override;
     // The forms' waits between their polls (none: the real clock, the windows repainting
     // meanwhile and taking no input).
     void set_card_wait(std::function<void(int ms)> wait) { card_wait_ = std::move(wait); }

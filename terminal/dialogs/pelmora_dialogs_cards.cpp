@@ -49,6 +49,10 @@ CardHost PelmoraDialogs::card_host(BridgeText& buffer) {
     return host;
 }
 
+bool PelmoraDialogs::has_card_dialog(RequestCode code) const {
+    return code >= REQ_GIFT_CARD_DIALOG && code <= REQ_CHECK_VERIFY_DIALOG;
+}
+
 // The forms answer only through the buffer: the request's result stays 1 whatever the outcome.
 bool PelmoraDialogs::run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) {
     switch (code) {

@@ -6,6 +6,7 @@
 
 #include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/cards/card_request.h"
+#include "terminal/engine/cards/over_tender.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
@@ -253,7 +254,16 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     exchange_record(e, debit ? shell::REQ_DEBIT_CARD_DIALOG : shell::REQ_CREDIT_CARD_DIALOG, call_kind, false,
                     cr::kSize, result);
     // Without the card dialogs the card entry takes the card and authorizes the line.
-    if (result == kCardDialogMissing) authorize_card_line_without_dialog(e, n, result);
+    if (result == kCardDialogMissing) {
+        authorize_card_line_without_dialog(e, n, result);
+        return;
+    }
+    // A card the dialog authorized: its amount and tip follow the approval, as they do after the
+    // card entry's own.
+    if (result == 0) {
+        std::int16_t over = 1;
+        authorize_over_tender(e, over);
+    }
 }
 
 void exchange_check_verify_record(Engine& e, std::int16_t call_kind, std::int16_t& result) {

@@ -61,7 +61,7 @@ void QtWindowSide::run_age_verify_dialog() {
 int QtWindowSide::run_card_dialog(RequestCode code, BridgeText& buffer) {
     const std::string request(text_of(buffer));
     // A terminal without the card dialogs says so: the engine's card entry takes the card.
-    if (!dialogs_->has_card_dialogs()) {
+    if (!dialogs_->has_card_dialog(code)) {
         buffer.bytes()[0] = 0;
         return kNoCardDialogs;
     }

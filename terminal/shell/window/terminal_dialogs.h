@@ -43,8 +43,9 @@ class TerminalDialogs {
     // CGiftCardDlg, CDebitCardDlg, CCreditCardDlg, CCheckVerifyDlg (forms 454, 456, 459, 460) for
     // requests 544 to 547, with the buffer's text as their request; the buffer for their record.
     virtual bool run_card_dialog(RequestCode code, std::string_view request, BridgeText& buffer) = 0;
-    // Whether the card dialogs are there at all (the request then answers kNoCardDialogs).
-    virtual bool has_card_dialogs() const { return true; }
+    // Whether the card dialog of the request is there at all (else the request answers
+    // kNoCardDialogs).
+    virtual bool has_card_dialog(RequestCode) const { return true; }
     virtual void run_table_map() = 0;                                    // CTableMapDlg (form 242), modal
     virtual void run_closed_orders(BridgeText& buffer) = 0;              // CClosedOrdersDlg (form 359)
     // CDriveUpOrdersDlg (form 364): the buffer receives the touched order's table number.
@@ -121,7 +122,7 @@ class TerminalDialogsNotBuilt : public TerminalDialogs {
     bool run_card_dialog(RequestCode, std::string_view, BridgeText&) override {
         return not_built("card dialog");
     }
-    bool has_card_dialogs() const override { return false; }
+    bool has_card_dialog(RequestCode) const override { return false; }
     void run_table_map() override { not_built("CTableMapDlg"); }
     void run_closed_orders(BridgeText&) override { not_built("CClosedOrdersDlg"); }
     void run_drive_up_orders(int, BridgeText&) override { not_built("CDriveUpOrdersDlg"); }

@@ -1,7 +1,8 @@
 // Card tenders on terminal 4 of the demo site, with the credit simulator installed as the site's
 // credit program (TKV_TS starts it with the site): the order rung by touch, TOTAL touched, the
 // Card medium touched on the tender screen and the card swiped on a keyboard reader (its track
-// arrives as typed keys in the swipe form's entry). The credit program approves it, and the card
+// arrives as typed keys in the credit card form's swipe entry, which posts it at once through the
+// terminal's request record). The credit program approves it, and the card
 // number shows nowhere beyond its last four digits: not in the order line list, not in any
 // caption of the screen, not on the receipt. Pictures are kept as pelmora_x_card_*.png.
 #include <gtest/gtest.h>
@@ -41,11 +42,18 @@ std::vector<std::string> captions_with_card_digits(const TouchMap& m) {
     return found;
 }
 
-// The swipe form: its entry (1292) and Manual Entry.
+// The credit card form: its swipe entry (1623) and Voice Authorization.
 bool swipe_form_shown(const TouchMap& m) {
     bool entry = false;
-    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1292 && t.enabled);
-    return entry && m.button("Manual Entry") != nullptr;
+    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1623 && t.enabled);
+    return entry && m.button("Voice Authorization") != nullptr;
+}
+
+// The form's message line says `text`.
+bool form_says(const TouchMap& m, const std::string& text) {
+    for (const MapTarget& t : m.targets)
+        if (t.id == 1624 && t.caption.find(text) != std::string::npos) return true;
+    return false;
 }
 
 class CardTenderOnX : public PelmoraOnDemoSite {
@@ -79,8 +87,10 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     const auto approved = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         const auto l = order_list_lines(m);
-        return l.size() == 4 && l[3].find("xxxxxxxxxxxx1111") != std::string::npos &&
-               l[3].find("31.34") != std::string::npos;
+        // The balance paid, the order may go at once: the sign-on comes next.
+        return (l.size() == 4 && l[3].find("xxxxxxxxxxxx1111") != std::string::npos &&
+                l[3].find("31.34") != std::string::npos) ||
+               waits_for_sign_on(m);
     });
     keep_screenshot("pelmora_x_card_approved");
     ASSERT_TRUE(approved) << diagnostics();
@@ -104,6 +114,8 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     EXPECT_EQ(card.substr(61, 8), "    0.00") << card;  // the tip, none
     EXPECT_EQ(card.substr(69, 8), "   31.34") << card;
     EXPECT_EQ(card.substr(82, 6), "123456") << card;
+    EXPECT_EQ(card.substr(102, 4), "1225") << card;  // the track's 2512 as MMYY
+    EXPECT_EQ(card.substr(107, 1), "2") << card;
     // CHARGE.QUE keeps a copy of the card line for the deposit.
     const std::string charges = testsupport::read_file(find_without_case(pos_dir, "CHARGE.QUE"));
     bool copied = false;
@@ -123,9 +135,9 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     EXPECT_EQ(pelmora_output().find("4111111111111111"), std::string::npos) << pelmora_output();
 }
 
-// The credit program declines 4000000000000002 ("DENIED [755]"): the cashier reads the decline in
-// a box, the terminal asks for a card again, and the next card swiped pays CLASSIC's 9.69 (8.95
-// and its tax of .74). Neither card shows beyond its last four digits.
+// The credit program declines 4000000000000002 ("DENIED [755]"): the cashier reads the decline on
+// the form's message line, the form stays for another card, and after Clear the next card swiped
+// pays CLASSIC's 9.69 (8.95 and its tax of .74). Neither card shows beyond its last four digits.
 TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     const SaleScript s{"1001", "13", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
@@ -143,21 +155,27 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     ASSERT_TRUE(driver->swipe(";4000000000000002=2512101?") && driver->press_key("Return"));
     const auto declined = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return load_box_shown(m);
+        return form_says(m, "DENIED") && m.button("Post") != nullptr;
     });
     keep_screenshot("pelmora_x_card_declined");
     ASSERT_TRUE(declined) << diagnostics();
     EXPECT_NE(console().find("creditsim: terminal 4 card xxxxxxxxxxxx0002 9.69: declined"), std::string::npos)
         << console();
-    ASSERT_TRUE(driver->touch(*declined->button("OK")));
+    // Clear brings the swipe layout back; the next card swiped posts at once.
+    ASSERT_TRUE(driver->touch(*declined->button("Clear")));
     const auto again = driver->wait_for_change(declined->generation, [&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return swipe_form_shown(m);
+        return swipe_form_shown(m) && m.button("Post") == nullptr && form_says(m, "Swipe Credit Card");
     });
     keep_screenshot("pelmora_x_card_asked_again");
     ASSERT_TRUE(again) << driver->describe_map();
 
+    // After a post a swipe only takes the card: the cashier posts it.
     ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    const auto taken = driver->wait_for([&](const TouchMap& m) { return m.button("Post") != nullptr; });
+    keep_screenshot("pelmora_x_card_second_swipe");
+    ASSERT_TRUE(taken) << driver->describe_map();
+    ASSERT_TRUE(driver->touch(*taken->button("Post")));
     const auto signed_off = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return waits_for_sign_on(m);
