@@ -201,6 +201,17 @@ void CGiftCardDlg::clear_function_flags() {
     balance_ = new_issue_ = void_ = prior_issue_ = prior_redemption_ = engine_redemption_ = cash_out_ = false;
 }
 
+// A function chosen: its flag alone set, swipes taken again, its code and caption, Post Amount
+// in place of the function buttons.
+void CGiftCardDlg::choose_function(bool& flag, const char* code, const char* caption) {
+    clear_function_flags();
+    swipe_ignored_ = false;
+    flag = true;
+    code_ = code;
+    ShowFunction(caption);
+    ShowFunctionButtons(false);
+}
+
 bool CGiftCardDlg::function_chosen() const {
     return balance_ || new_issue_ || void_ || prior_issue_ || prior_redemption_ || engine_redemption_;
 }
@@ -250,12 +261,7 @@ void CGiftCardDlg::show_reference(bool shown) {
 // The functions. Each clears the others' flags and swipes ignored since CLEAR, shows its caption
 // and Post Amount in place of the function buttons.
 void CGiftCardDlg::OnBalanceInquiry() {
-    clear_function_flags();
-    swipe_ignored_ = false;
-    balance_ = true;
-    code_ = "79";
-    ShowFunction("Balance Inquiry");
-    ShowFunctionButtons(false);
+    choose_function(balance_, "79", "Balance Inquiry");
     set_text(kSwipeId, "");
     track_field_.set("");
     set_text(kAmountId, "");
@@ -275,12 +281,7 @@ void CGiftCardDlg::OnBalanceInquiry() {
 }
 
 void CGiftCardDlg::OnNewIssue() {
-    clear_function_flags();
-    swipe_ignored_ = false;
-    new_issue_ = true;
-    code_ = "70";
-    ShowFunction("NewIssue-AddFunds");
-    ShowFunctionButtons(false);
+    choose_function(new_issue_, "70", "NewIssue-AddFunds");
     set_text(kSwipeId, "");
     track_field_.set("");
     set_text(kAmountId, "");
@@ -303,12 +304,7 @@ void CGiftCardDlg::OnNewIssue() {
 }
 
 void CGiftCardDlg::OnVoid() {
-    clear_function_flags();
-    swipe_ignored_ = false;
-    void_ = true;
-    code_ = "78";
-    ShowFunction("Void Transaction");
-    ShowFunctionButtons(false);
+    choose_function(void_, "78", "Void Transaction");
     keyed_ = false;
     set_text(kAmountId, "");
     set_text(kReferenceId, "");
@@ -323,12 +319,7 @@ void CGiftCardDlg::OnVoid() {
 }
 
 void CGiftCardDlg::OnPriorIssue() {
-    clear_function_flags();
-    swipe_ignored_ = false;
-    prior_issue_ = true;
-    code_ = "74";
-    ShowFunction("Prior Issue/Add");
-    ShowFunctionButtons(false);
+    choose_function(prior_issue_, "74", "Prior Issue/Add");
     entry_.clear();
     edit(kAmountId)->show();
     label(kAmountLabelId)->show();
@@ -340,12 +331,7 @@ void CGiftCardDlg::OnPriorIssue() {
 }
 
 void CGiftCardDlg::OnPriorRedemption() {
-    clear_function_flags();
-    swipe_ignored_ = false;
-    prior_redemption_ = true;
-    code_ = "77";
-    ShowFunction("Prior Redemption");
-    ShowFunctionButtons(false);
+    choose_function(prior_redemption_, "77", "Prior Redemption");
     entry_.clear();
     edit(kAmountId)->show();
     label(kAmountLabelId)->show();

@@ -95,6 +95,7 @@ class CGiftCardDlg : public CardForm {
     enum class Target { kNone, kAmount, kCardNumber, kReference };
 
     void clear_function_flags();
+    void choose_function(bool& flag, const char* code, const char* caption);
     bool function_chosen() const;
     void set_text(int id, std::string_view text);
     void focus_and_select(int id);

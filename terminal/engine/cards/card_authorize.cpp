@@ -470,6 +470,10 @@ void authorize_card_lines(Engine& e, std::int16_t& result) {
     }
 }
 
+bool is_check_tender_line(const Engine& e, const char* line) {
+    return check_line(e, line);
+}
+
 void authorize_card_line_without_dialog(Engine& e, std::int16_t n, std::int16_t& result) {
     WipeAtEnd wipe{e};
     result = cards::kNothingDone;

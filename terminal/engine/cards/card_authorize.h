@@ -24,6 +24,8 @@ void authorize_card_key_run(Engine& e, std::int16_t call_kind, std::int16_t& res
 // through the credit record as the card key's line authorization does, then the card amount and
 // tip are verified. result 0 approved, 1 not.
 void authorize_card_line_without_dialog(Engine& e, std::int16_t n, std::int16_t& result);
+// Whether a check line is a check tender (its item "912..." and one of the site's check captions).
+bool is_check_tender_line(const Engine& e, const char* line);
 // The card entry dialogue. outcome 0 card ready (on line), 1 nothing, 2 restart, 3 approval
 // keyed (local), 4 cancelled.
 void enter_card_data(Engine& e, std::uint8_t& key, std::int16_t& length, std::int16_t& outcome);

@@ -251,8 +251,14 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     const std::int16_t n = exchanged_line(e);
     if (n > 0) e.state.tables.read(Role::kCheckLines, n, line);
     const bool debit = n > 0 && line[cl::kLineType] == '4';
-    exchange_record(e, debit ? shell::REQ_DEBIT_CARD_DIALOG : shell::REQ_CREDIT_CARD_DIALOG, call_kind, false,
-                    cr::kSize, result);
+    // A check goes to the check verification, a debit card to the debit dialog, any other card
+    // to the credit card dialog.
+    const bool check = n > 0 && is_check_tender_line(e, line);
+    if (check)
+        exchange_check_verify_record(e, call_kind, result);
+    else
+        exchange_record(e, debit ? shell::REQ_DEBIT_CARD_DIALOG : shell::REQ_CREDIT_CARD_DIALOG, call_kind,
+                        false, cr::kSize, result);
     // Without the card dialogs the card entry takes the card and authorizes the line.
     if (result == kCardDialogMissing) {
         authorize_card_line_without_dialog(e, n, result);
@@ -260,7 +266,7 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     }
     // A card the dialog authorized: its amount and tip follow the approval, as they do after the
     // card entry's own.
-    if (result == 0) {
+    if (result == 0 && !check) {
         std::int16_t over = 1;
         authorize_over_tender(e, over);
     }
