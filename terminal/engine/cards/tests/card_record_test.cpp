@@ -142,6 +142,37 @@ TEST_F(CardRecordTest, TheDialogsAnswerReplacesTheLineAndADebitFeeAddsItsOwnLine
     }
 }
 
+// A check tender ("912", captioned Check) goes to the check verification, never to the credit card
+// dialog, and stays as verified; a card the credit card dialog approved goes on to its amount and
+// tip, as after the card entry's own approval.
+TEST_F(CardRecordTest, ACheckGoesToTheCheckVerificationAndAnApprovedCardOnToItsAmountAndTip) {
+    put_line(1, "11001", "   30.00", '1');
+    std::string check = card_line('6');
+    check.replace(30, 5, "91201");
+    check.replace(36, 8, "Check   ");
+    engine.state.tables.write(Role::kCheckLines, 2, check.data());
+    engine.state.check.line_count = 2;
+    dialog_answers(shell::REQ_CHECK_VERIFY_DIALOG, "    0.00");
+    std::int16_t result = -1;
+    exchange_card_tender_record_run(engine, 2, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_CHECK_VERIFY_DIALOG).size(), 1u);
+    EXPECT_TRUE(bridge.calls_of(shell::REQ_CREDIT_CARD_DIALOG).empty());
+    EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 0);
+    EXPECT_EQ(columns(2, 83, 88), "123456");
+
+    engine.state.check.line_count = 1;
+    const std::string card = card_line('6');
+    engine.state.tables.write(Role::kCheckLines, 2, card.data());
+    engine.state.check.line_count = 2;
+    dialog_answers(shell::REQ_CREDIT_CARD_DIALOG, "    0.00");
+    result = -1;
+    exchange_card_tender_record_run(engine, 2, result);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(bridge.calls_of(shell::REQ_CREDIT_CARD_DIALOG).size(), 1u);
+    EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 1);
+}
+
 // Each debit of the check keeps its five amounts under its own count.
 TEST_F(CardRecordTest, ASecondDebitOfTheCheckKeepsItsAmountsApart) {
     put_line(1, "11001", "   60.00", '1');
