@@ -23,9 +23,12 @@ constexpr int kWaitSliceMs = 20;
 void wait_painting(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    for (;;) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kWaitSliceMs, ms - timer.elapsed() + 1)));
+        // The time left is taken once: painting may have run past the end already.
+        const qint64 left = ms - timer.elapsed();
+        if (left <= 0) return;
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(kWaitSliceMs, left)));
     }
 }
 
