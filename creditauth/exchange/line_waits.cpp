@@ -1,0 +1,90 @@
+#include "creditauth/exchange/line_waits.h"
+
+#include "creditauth/exchange/lrc.h"
+
+namespace pos::cr {
+
+namespace {
+
+// Whole seconds past `since` beyond `limit`: the hosts' time-outs are counted in whole seconds
+// and end only once exceeded.
+bool Exceeded(LinkLine& line, std::int64_t since, int limit) {
+    return line.NowSeconds() - since > limit;
+}
+
+bool IsResponseByte(std::uint8_t b, bool accept_rs) {
+    return (b >= 0x20 && b <= 0x7E) || b == kEtx || b == kFs || (accept_rs && b == kRs);
+}
+
+}  // namespace
+
+bool WaitEnq(LinkLine& line, std::uint8_t& last, EnqWait kind) {
+    last = 0;
+    const std::int64_t start = line.NowSeconds();
+    while (!Exceeded(line, start, kEnqWaitSeconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, kEnqWaitSeconds, true)) return false;
+        last = b;
+        if (b == kEnq || (kind == EnqWait::kEnqOrNak && b == kNak)) return true;
+        if (b == kEot) return false;
+    }
+    return false;
+}
+
+bool WaitAuthRspMsg(LinkLine& line, std::string& response, std::uint8_t& last, bool accept_rs) {
+    last = 0;
+    const std::int64_t start = line.NowSeconds();
+    std::size_t appended = 0;
+    while (!Exceeded(line, start, kResponseWaitSeconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, kResponseWaitSeconds, true)) return false;
+        last = b;
+        if (!IsResponseByte(b, accept_rs)) return false;
+        response.push_back(static_cast<char>(b));
+        if (++appended > kMaxResponseBytes) return false;
+        if (b == kEtx) return true;
+    }
+    return false;
+}
+
+bool ReadCheckByte(LinkLine& line, std::uint8_t& byte) {
+    byte = 0;
+    return line.ReceiveChar(byte, kCheckByteSeconds, true);
+}
+
+bool WaitEot(LinkLine& line) {
+    const std::int64_t start = line.NowSeconds();
+    while (!Exceeded(line, start, kEotWaitSeconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, kEotWaitSeconds, true)) return false;
+        if (b == kEot) return true;
+    }
+    return false;
+}
+
+bool WaitReqAcknowledgement(LinkLine& line, std::uint8_t& byte) {
+    byte = 0;
+    std::int64_t start = line.NowSeconds();
+    while (!Exceeded(line, start, kAcknowledgementSeconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, kAcknowledgementSeconds, true)) return false;
+        byte = b;
+        switch (b) {
+            case kEnq:
+            case kAck:
+            case kStx:
+            case kNak:
+            case kEot:
+                return true;
+            case kDc2:
+            case kSyn:
+                start = line.NowSeconds();
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
+}  // namespace pos::cr

@@ -1,0 +1,152 @@
+#include "creditauth/processors/ces_message.h"
+
+#include <cctype>
+
+#include "creditauth/exchange/answer_fields.h"
+#include "creditauth/exchange/credit_record.h"
+#include "creditauth/exchange/lrc.h"
+#include "creditauth/processors/request_text.h"
+#include "creditauth/settings/credit_auth_config.h"
+
+namespace pos::cr {
+
+namespace {
+
+constexpr std::size_t kMerchantWidth = 12;
+constexpr std::size_t kTerminalWidth = 6;
+constexpr std::int64_t kMinimumCents = 100;
+constexpr std::size_t kAddressSentWidth = 9;
+constexpr std::size_t kAddressTrailingBlanks = 20;
+constexpr std::size_t kAddressMinimum = 5;
+// The card blocks of the two card brands whose host wants one, 50 characters each.
+const std::string kVisaBlock = "A014Y" + std::string(21, ' ') + std::string(24, '0');
+const std::string kMasterCardBlock = "A014Y" + std::string(45, ' ');
+constexpr std::size_t kAnswerSkip = 3;  // STX and two characters before the fields
+constexpr std::size_t kFieldBUnclosed = 4;
+
+bool AllDigits(std::string_view s) {
+    for (char c : s) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CesAmountCents(std::string_view amount_text, std::int64_t& cents) {
+    std::string digits_whole, digits_fraction;
+    std::string_view t = TrimBlanks(amount_text);
+    const std::size_t point = t.find('.');
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '-' || i == point) continue;
+        (point != std::string_view::npos && i > point ? digits_fraction : digits_whole).push_back(t[i]);
+    }
+    if (digits_whole.empty() && digits_fraction.empty()) return false;
+    if (!AllDigits(digits_whole) || !AllDigits(digits_fraction)) return false;
+    // Cents are the first two digits after the point: the terminals write two, and "12.5" is
+    // twelve fifty, not a dollar twenty-five.
+    digits_fraction.resize(2, '0');
+    std::int64_t value = 0;
+    for (char c : digits_whole + digits_fraction) value = value * 10 + (c - '0');
+    cents = value < kMinimumCents ? kMinimumCents : value;
+    return true;
+}
+
+int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::string_view card_type,
+                     std::string& framed, std::string& message) {
+    const char fs = static_cast<char>(kFs);
+    std::int64_t cents = 0;
+    if (!CesAmountCents(field_text(record, rec::kAmount, rec::kAmountWidth), cents)) {
+        message = "Invalid Amount";
+        return 0;
+    }
+    const bool swiped = is_swiped(record);
+    const bool visa = card_type == "VI";
+    const bool brand_block = visa || card_type == "MC";
+
+    std::string t = ces.multi_trans ? "T." : "E.";
+    t += LastCharsZeroPadded(ces.merchant_nbr, kMerchantWidth);
+    t += LastCharsZeroPadded(ces.terminal_nbr, kTerminalWidth);
+    t += fs;
+    if (swiped) {
+        t += brand_block ? "p@HN" : "p@@N";
+    } else {
+        t += brand_block ? "l@HO@H@@" : "l@@O@H@@";
+    }
+    t += fs;
+    t += "11";
+    t += fs;
+    t += std::to_string(cents);
+    t += fs;
+    if (swiped) {
+        t += TrimmedField(record, rec::kTrack, rec::kTrackWidth);
+    } else {
+        t += TrimmedField(record, rec::kAccount, rec::kAccountWidth);
+        t += fs;
+        t += TrimmedField(record, rec::kExpiry, rec::kExpiryWidth);
+    }
+    if (visa) {
+        t += fs;
+        t += kVisaBlock;
+    } else if (card_type == "MC") {
+        t += fs;
+        t += kMasterCardBlock;
+    }
+    t += fs;
+    t += swiped ? "90" : "01";
+    t += fs;
+    t += '2';
+    t += fs;
+    t += !swiped && visa ? "71" : "00";
+    if (!swiped) {
+        std::string address = TrimmedField(record, rec::kAddressText, rec::kAddressTextWidth);
+        if (address.size() >= kAddressMinimum) {
+            if (address.size() < kAddressSentWidth) address.resize(kAddressSentWidth, ' ');
+            t += fs;
+            t += address;
+            t += std::string(kAddressTrailingBlanks, ' ');
+        }
+    }
+    framed = FrameMessage(t);
+    return 1;
+}
+
+CesAnswer ParseCesAnswer(std::string_view response) {
+    const char fs = static_cast<char>(kFs);
+    std::string_view rest = response.size() > kAnswerSkip ? response.substr(kAnswerSkip) : std::string_view();
+    rest = rest.substr(0, rest.find(static_cast<char>(kEtx)));
+    rest.remove_prefix(std::min(rest.find_first_not_of(fs), rest.size()));
+
+    CesAnswer a;
+    const std::size_t end_a = rest.find(fs);
+    a.field_a = std::string(rest.substr(0, end_a));
+    if (end_a == std::string_view::npos) return a;
+    std::string_view after = rest.substr(end_a + 1);
+    after.remove_prefix(std::min(after.find_first_not_of(fs), after.size()));
+    // A field B that no FS closes is read as the date alone.
+    const std::size_t end_b = after.find(fs);
+    a.field_b = std::string(end_b == std::string_view::npos ? after.substr(0, kFieldBUnclosed)
+                                                            : after.substr(0, end_b));
+    return a;
+}
+
+void StoreCesAnswer(const std::uint8_t* request, std::uint8_t* answer, std::string_view response,
+                    std::string_view card_type, const std::tm& now) {
+    const CesAnswer a = ParseCesAnswer(response);
+    const bool approved = a.field_a.size() >= 2 &&
+                          std::toupper(static_cast<unsigned char>(a.field_a[0])) == 'A' &&
+                          std::toupper(static_cast<unsigned char>(a.field_a[1])) == 'P';
+    // The host gives the day as MMDD; the year is ours.
+    const std::string date = (a.field_b + AnswerDate(now).substr(4)).substr(0, 6);
+    const std::string time = AnswerTime(now);
+    const std::string approval = approved ? a.field_a.substr(2, 6) : std::string();
+    StoreAnswer(request, answer,
+                {.code = approved ? "AP" : "ER",
+                 .message = approved ? std::string_view("APPROVED") : std::string_view(a.field_a),
+                 .approval = approval,
+                 .date = date,
+                 .time = time,
+                 .card_type = card_type});
+}
+
+}  // namespace pos::cr

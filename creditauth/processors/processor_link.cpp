@@ -1,0 +1,12 @@
+#include "creditauth/processors/processor_link.h"
+
+namespace pos::cr {
+
+// Only the Paymentech links have a road through the payment exchange files; the worker never
+// sends another link's request that way, so reaching here is a failed exchange.
+int ProcessorLink::IntAuthorize(CAuthRequest& /*request*/, std::string& message) {
+    message = "Authorization Error";
+    return -1;
+}
+
+}  // namespace pos::cr
