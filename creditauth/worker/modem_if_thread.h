@@ -12,6 +12,7 @@
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_owner.h"
+#include "creditauth/processors/processor_link.h"
 #include "fileserver/service/shared/worker_thread.h"
 
 namespace pos::cr {
@@ -19,7 +20,6 @@ namespace pos::cr {
 class AuthQueues;
 class CCreditAuthConfig;
 class Connection;
-class ProcessorLink;
 struct CAuthRequest;
 
 // How long the worker sleeps without work before it looks at the queue again, and how often it
@@ -42,10 +42,7 @@ class CModemIfThread : public shared::CWorkerThread, public CModemIf, private Mo
     int IsCardExpired(const std::uint8_t* record, const std::string& card_type) const;
 
   protected:
-    int Run() override;
-
-  private:
-    // One object per processor; the order is that of the dispatch's host families.
+    // The processor links, one object each.
     enum LinkIndex {
         kAmxLink,
         kCesLink,
@@ -59,6 +56,13 @@ class CModemIfThread : public shared::CWorkerThread, public CModemIf, private Mo
         kLinkCount
     };
 
+    int Run() override;
+    // Puts another object in a processor link's place: a test's link that fails in ways a host
+    // cannot be made to (an answer stored, then its acknowledgement not sent).
+    void ReplaceLink(LinkIndex index, std::unique_ptr<ProcessorLink> link);
+    LinkContext link_context();
+
+  private:
     // ModemOwner.
     const CCreditAuthConfig& modem_config() const override;
     void modem_status_line(const void* request, const std::string& text) override;
