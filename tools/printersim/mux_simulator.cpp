@@ -2,19 +2,17 @@
 
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 #include "fileserver/service/serial/serial_line_bridge.h"
 #include "platform/clock.h"
 #include "platform/serial_backend.h"
 #include "platform/serial_settings.h"
 #include "platform/serial_simulated.h"
+#include "tools/printersim/line_socket_server.h"
 #include "tools/printersim/receipt_decoder.h"
 
 namespace pos::tools {
@@ -22,61 +20,6 @@ namespace pos::tools {
 using platform::kMsCts;
 using platform::kMsDsr;
 using platform::kMsRlsd;
-
-// Serves one port's line socket: one client at a time, each request answered with the inputs.
-class LineSocketServer {
-  public:
-    LineSocketServer(SimulatedPort& port, int listen_fd) : port_(port), listen_fd_(listen_fd) {
-        stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-        thread_ = std::thread([this] { run(); });
-    }
-    ~LineSocketServer() {
-        std::uint64_t one = 1;
-        [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
-        thread_.join();
-        ::close(listen_fd_);
-        ::close(stop_fd_);
-    }
-
-  private:
-    // Waits for `fd` or the stop; false on the stop.
-    bool wait(int fd) {
-        pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        while (::poll(p, 2, -1) < 0 && errno == EINTR) {
-        }
-        return !p[1].revents;
-    }
-    void run() {
-        while (wait(listen_fd_)) {
-            int conn = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-            if (conn < 0) continue;
-            serve(conn);
-            ::close(conn);
-        }
-    }
-    void serve(int conn) {
-        std::uint8_t req[2];
-        std::size_t have = 0;
-        while (wait(conn)) {
-            ssize_t r = ::recv(conn, req + have, sizeof req - have, 0);
-            if (r <= 0) return;
-            have += static_cast<std::size_t>(r);
-            if (have < sizeof req) continue;
-            have = 0;
-            std::uint8_t answer;
-            {
-                std::lock_guard lock(port_.mu_);
-                answer = static_cast<std::uint8_t>(port_.request_locked(req[0], req[1]));
-            }
-            if (::send(conn, &answer, 1, MSG_NOSIGNAL) != 1) return;
-        }
-    }
-
-    SimulatedPort& port_;
-    int listen_fd_;
-    int stop_fd_;
-    std::thread thread_;
-};
 
 SimulatedPort::SimulatedPort(std::string name, int channels)
     : name_(std::move(name)), channels_(std::clamp(channels, 0, 15)), position_(channels_ ? 1 : 0) {}
@@ -116,21 +59,12 @@ void SimulatedPort::keep_lines_here() {
 }
 
 bool SimulatedPort::serve_lines(const std::string& socket_path) {
-    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un a{};
-    if (fd < 0 || socket_path.size() >= sizeof a.sun_path) {
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    a.sun_family = AF_UNIX;
-    std::memcpy(a.sun_path, socket_path.c_str(), socket_path.size() + 1);
-    ::unlink(socket_path.c_str());
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 2) != 0) {
-        ::close(fd);
-        return false;
-    }
+    server_ = LineSocketServer::listen(socket_path, [this](std::uint8_t op, std::uint8_t value) {
+        std::lock_guard lock(mu_);
+        return static_cast<std::uint8_t>(request_locked(op, value));
+    });
+    if (!server_) return false;
     socket_path_ = socket_path;
-    server_ = std::make_unique<LineSocketServer>(*this, fd);
     return true;
 }
 

@@ -1,0 +1,230 @@
+#include "tools/modemsim/modem_console.h"
+
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/serial_names.h"
+
+namespace pos::modemsim {
+
+const char kConsoleHelp[] =
+    "Commands (one a line; a first word COMn applies it to that port only, else to every port):\n"
+    "  scenario WHAT     the host's conduct on every call that finds none queued\n"
+    "  next WHAT         the host's conduct on the next call only (queued in order)\n"
+    "    WHAT: approve [CODE]        \"AP\" and the six-digit approval (123456)\n"
+    "          decline TEXT...       field A is the refusal text\n"
+    "          nak N                 the request is refused with NAK N times, then taken\n"
+    "          badlrc N              N answers with a wrong check byte, then a good one\n"
+    "          dc2 EVERY FOR         DC2 every EVERY seconds for FOR seconds, then the answer\n"
+    "          noenq                 silence: no ENQ after CONNECT\n"
+    "          noanswer              the request is acknowledged and never answered\n"
+    "          eot                   EOT instead of ENQ\n"
+    "          drop [enq|request|ack]  the carrier drops after that step (request by default)\n"
+    "          slow SECONDS          the answer comes SECONDS after the ACK\n"
+    "          close                 EOT right after the terminal's ACK, also on a \"T.\" call\n"
+    "  number NUMBER|* OUTCOME       what a dial of NUMBER (* every other) gives:\n"
+    "    OUTCOME: answer [SPEED] (CONNECT, CONNECT 1200, CONNECT 2400: SPEED 0, 1200, 2400),\n"
+    "             busy, nocarrier, noanswer, nodialtone, error, silent\n"
+    "  busy NUMBER       short for \"number NUMBER busy\"\n"
+    "  silent            every dial gets no result (\"number * silent\")\n"
+    "  off / on          no modem at all (not even \"AT\" is answered) / the modem back\n"
+    "  fail PREFIX       command lines beginning with PREFIX are answered ERROR\n"
+    "  drop              the carrier drops now\n"
+    "  show              every call kept (card numbers show their last four digits only)\n"
+    "  clear             forget the calls and commands kept\n"
+    "  quit\n";
+
+namespace {
+
+std::vector<std::string> split(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string s; in >> s;) w.push_back(s);
+    return w;
+}
+
+int seconds_ms(const std::string& s) {
+    return static_cast<int>(std::atof(s.c_str()) * 1000);
+}
+
+std::string rest(const std::vector<std::string>& w, std::size_t from) {
+    std::string r;
+    for (std::size_t i = from; i < w.size(); ++i) r += (r.empty() ? "" : " ") + w[i];
+    return r;
+}
+
+}  // namespace
+
+bool parse_scenario(const std::vector<std::string>& w, HostScenario* s, std::string* error) {
+    const std::string what = w.empty() ? "" : w[0];
+    const std::string arg = w.size() > 1 ? w[1] : "";
+    if (what == "approve") {
+        *s = HostScenario::approve(arg.empty() ? "123456" : arg);
+    } else if (what == "decline" && !arg.empty()) {
+        *s = HostScenario::decline(rest(w, 1));
+    } else if (what == "nak" && !arg.empty()) {
+        *s = HostScenario::nak(std::atoi(arg.c_str()));
+    } else if (what == "badlrc" && !arg.empty()) {
+        *s = HostScenario::bad_lrc(std::atoi(arg.c_str()));
+    } else if (what == "dc2" && w.size() > 2) {
+        *s = HostScenario::keep_alive(seconds_ms(arg), seconds_ms(w[2]));
+    } else if (what == "noenq") {
+        *s = HostScenario::no_enq();
+    } else if (what == "noanswer") {
+        *s = HostScenario::no_answer();
+    } else if (what == "eot") {
+        *s = HostScenario::eot_instead_of_enq();
+    } else if (what == "drop") {
+        const CarrierDrop where = arg == "enq"   ? CarrierDrop::kAfterEnq
+                                  : arg == "ack" ? CarrierDrop::kAfterAck
+                                                 : CarrierDrop::kAfterRequest;
+        if (!arg.empty() && arg != "enq" && arg != "ack" && arg != "request") {
+            *error = "drop after enq, request or ack";
+            return false;
+        }
+        *s = HostScenario::carrier_drop(where);
+    } else if (what == "slow" && !arg.empty()) {
+        *s = HostScenario::slow(seconds_ms(arg));
+    } else if (what == "close") {
+        *s = HostScenario::closes_after_answer();
+    } else {
+        *error = "no such scenario: " + rest(w, 0);
+        return false;
+    }
+    return true;
+}
+
+bool parse_outcome(const std::vector<std::string>& w, NumberBehaviour* b) {
+    const std::string what = w.empty() ? "" : w[0];
+    static const std::map<std::string, DialOutcome> kOutcomes = {
+        {"answer", DialOutcome::kAnswer},         {"busy", DialOutcome::kBusy},
+        {"nocarrier", DialOutcome::kNoCarrier},   {"noanswer", DialOutcome::kNoAnswer},
+        {"nodialtone", DialOutcome::kNoDialtone}, {"error", DialOutcome::kError},
+        {"silent", DialOutcome::kSilent}};
+    auto it = kOutcomes.find(what);
+    if (it == kOutcomes.end()) return false;
+    b->outcome = it->second;
+    if (w.size() > 1) b->connect_speed = std::atoi(w[1].c_str());
+    return true;
+}
+
+bool ModemConsole::command(const std::string& line, std::ostream& out) {
+    std::vector<std::string> words = split(line);
+    if (words.empty()) return true;
+    if (words[0] == "quit") return false;
+    std::vector<ModemSim*> which = modems_;
+    const std::string first = platform::serial_port_name(words[0]);
+    if (first.size() > 3 && first.compare(0, 3, "COM") == 0) {
+        which.clear();
+        for (ModemSim* m : modems_)
+            if (m->port() == first) which.push_back(m);
+        if (which.empty()) {
+            out << "no modem on " << first << "\n";
+            return true;
+        }
+        words.erase(words.begin());
+    }
+    for (ModemSim* m : which)
+        if (!run(*m, words, out)) break;
+    out.flush();
+    return true;
+}
+
+// False when the command is wrong (it is told once, not for each port).
+bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostream& out) {
+    const std::string verb = w.empty() ? "" : w[0];
+    const std::vector<std::string> args(w.begin() + (w.empty() ? 0 : 1), w.end());
+    std::string error;
+    if (verb == "scenario" || verb == "next") {
+        HostScenario s;
+        if (!parse_scenario(args, &s, &error)) {
+            out << error << "\n";
+            return false;
+        }
+        verb == "scenario" ? m.set_scenario(s) : m.queue_scenario(s);
+        out << m.port() << ": " << (verb == "next" ? "next call " : "every call ") << rest(args, 0) << "\n";
+    } else if (verb == "number" || verb == "busy" || verb == "silent") {
+        std::vector<std::string> o = args;
+        if (verb == "busy") o.insert(o.begin() + (o.empty() ? 0 : 1), "busy");
+        if (verb == "silent") o = {"*", "silent"};
+        NumberBehaviour b;
+        if (o.size() < 2 || !parse_outcome({o.begin() + 1, o.end()}, &b)) {
+            out << "number NUMBER|* answer [SPEED]|busy|nocarrier|noanswer|nodialtone|error|silent\n";
+            return false;
+        }
+        o[0] == "*" ? m.set_default_number(b) : m.set_number(o[0], b);
+        out << m.port() << ": dialling " << o[0] << " gives " << rest(o, 1) << "\n";
+    } else if (verb == "off" || verb == "on") {
+        m.set_present(verb == "on");
+        out << m.port() << (verb == "on" ? ": modem on\n" : ": no modem\n");
+    } else if (verb == "fail" && !args.empty()) {
+        m.fail_command(rest(args, 0));
+        out << m.port() << ": ERROR to " << rest(args, 0) << "...\n";
+    } else if (verb == "drop") {
+        m.drop_carrier();
+        out << m.port() << ": carrier dropped\n";
+    } else if (verb == "show") {
+        show(m, out);
+    } else if (verb == "clear") {
+        m.clear();
+        shown_.erase(m.port());
+        out << m.port() << ": cleared\n";
+    } else {
+        out << kConsoleHelp;
+        return false;
+    }
+    return true;
+}
+
+void ModemConsole::show(ModemSim& m, std::ostream& out) {
+    int n = 0;
+    for (const CallRecord& c : m.calls()) {
+        out << m.port() << " call " << ++n << ": " << c.dial_command << " -> "
+            << (c.result.empty() ? "(no result)" : c.result) << ", " << c.requests.size() << " requests, "
+            << c.answers_acknowledged << " answers acknowledged"
+            << (c.ended ? ", ended by " + c.ended_by : ", line up") << "\n"
+            << "  host received: " << shown_bytes(c.received) << "\n"
+            << "  host sent:     " << shown_bytes(c.sent) << "\n";
+    }
+    if (n == 0) out << m.port() << ": no calls\n";
+}
+
+void ModemConsole::look(std::ostream& out) {
+    for (ModemSim* m : modems_) {
+        Shown& s = shown_[m->port()];
+        const std::vector<std::string> commands = m->commands();
+        for (; s.commands < commands.size(); ++s.commands)
+            out << m->port() << " < " << commands[s.commands] << "\n";
+        const std::vector<CallRecord> calls = m->calls();
+        if (s.calls > calls.size()) s = Shown{};  // cleared meanwhile
+        // Each call from its result to its end, one after the other.
+        while (s.calls < calls.size() || (s.calls > 0 && s.calls == calls.size())) {
+            if (s.calls == 0) {
+                s.calls = 1;
+                continue;
+            }
+            const CallRecord& c = calls[s.calls - 1];
+            if (!s.result_shown && (!c.result.empty() || c.ended)) {
+                out << m->port() << " dialled " << c.number << ": "
+                    << (c.result.empty() ? "no result" : c.result) << "\n";
+                s.result_shown = true;
+            }
+            if (c.received.size() > s.call_bytes_in)
+                out << m->port() << " host < " << shown_bytes(c.received.substr(s.call_bytes_in)) << "\n";
+            if (c.sent.size() > s.call_bytes_out)
+                out << m->port() << " host > " << shown_bytes(c.sent.substr(s.call_bytes_out)) << "\n";
+            s.call_bytes_in = c.received.size();
+            s.call_bytes_out = c.sent.size();
+            if (c.ended && !s.call_end_shown && c.connected)
+                out << m->port() << " call ended (" << c.ended_by << ")\n";
+            s.call_end_shown = c.ended;
+            if (s.calls == calls.size()) break;
+            ++s.calls;
+            s.call_bytes_in = s.call_bytes_out = 0;
+            s.call_end_shown = s.result_shown = false;
+        }
+    }
+    out.flush();
+}
+
+}  // namespace pos::modemsim

@@ -1,0 +1,311 @@
+#include "tools/modemsim/modem_sim.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "fileserver/service/serial/serial_line_bridge.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "platform/serial_backend.h"
+#include "platform/serial_settings.h"
+#include "platform/serial_simulated.h"
+#include "platform/single_instance.h"
+#include "tools/modemsim/hayes_modem.h"
+#include "tools/printersim/line_socket_server.h"
+#include "tools/printersim/port_naming.h"
+#include "tools/printersim/sim_pty.h"
+
+namespace pos::modemsim {
+
+namespace {
+// What the terminal has not read yet is kept up to this much; a port nobody reads loses the rest.
+constexpr std::size_t kMostPendingOutput = 64 * 1024;
+constexpr int kLoopWaitMs = 5;
+}  // namespace
+
+std::string sim_device_name(const std::string& port) {
+    return "run/modemsim-" + port + ".tty";
+}
+
+std::string sim_lines_name(const std::string& port) {
+    return "run/modemsim-" + port + ".lines";
+}
+
+class ModemSim::Impl {
+  public:
+    explicit Impl(const std::string& port) : port_(port) {}
+    ~Impl() { stop(); }
+
+    bool start(bool in_process, std::string& error);
+    void stop();
+
+    tools::SimPty pty;
+    std::mutex mu;
+    HayesModem modem;  // under mu
+
+    // Takes in what the port wrote, lets time pass, and hands the port the modem's answer.
+    void service_locked();
+    // A change of DTR from the port: what it wrote before the change counts first.
+    std::uint8_t line_request_locked(std::uint8_t op, std::uint8_t value);
+    std::uint32_t inputs_locked() const;
+
+  private:
+    void loop();
+    void flush_locked();
+    bool name_port(bool in_process, std::string& error);
+
+    std::string port_;
+    std::string pending_out_;
+    std::shared_ptr<platform::SimulatedLines> lines_;
+    std::unique_ptr<tools::LineSocketServer> server_;
+    std::string socket_path_;
+    tools::PortNaming naming_;
+    platform::SingleInstance instance_;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    int wake_fd_ = -1;
+    bool started_ = false;
+};
+
+bool ModemSim::Impl::start(bool in_process, std::string& error) {
+    if (!pty.ok()) {
+        error = "cannot make a pseudo-terminal: " + pty.error();
+        return false;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(platform::site_root() / "run", ec);
+    if (!instance_.acquire("OnlyOnemodemsim-" + port_)) {
+        error = instance_.error().empty() ? "a modem simulator already runs on " + port_ + " for the site"
+                                          : instance_.error();
+        return false;
+    }
+    started_ = true;
+    if (in_process) {
+        lines_ = std::make_shared<platform::SimulatedLines>();
+        platform::attach_simulated_lines(pty.slave_path(), lines_);
+        // Runs on the port's thread right after it changed a line, with no lock of the lines held.
+        lines_->on_output_change([this] {
+            std::lock_guard lock(mu);
+            line_request_locked(serial::kLineDtr, lines_->dtr() ? 1 : 0);
+        });
+        std::lock_guard lock(mu);
+        lines_->set_inputs(inputs_locked());
+    } else {
+        socket_path_ = (platform::site_root() / sim_lines_name(port_)).string();
+        server_ = tools::LineSocketServer::listen(socket_path_, [this](std::uint8_t op, std::uint8_t value) {
+            std::lock_guard lock(mu);
+            return line_request_locked(op, value);
+        });
+        if (!server_) {
+            error = "cannot serve the line socket " + socket_path_;
+            return false;
+        }
+    }
+    if (!name_port(in_process, error)) return false;
+    wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    thread_ = std::thread([this] { loop(); });
+    return true;
+}
+
+// The line socket is named before the device: a program that finds the device finds its lines.
+bool ModemSim::Impl::name_port(bool in_process, std::string& error) {
+    const std::filesystem::path root = platform::site_root();
+    const std::string device = sim_device_name(port_);
+    const std::string lines_value = port_ + serial::kLinesValueSuffix;
+    bool named = true;
+    if (in_process)
+        naming_.set_aside(lines_value);  // the port here keeps its lines itself
+    else
+        named = naming_.set(lines_value, sim_lines_name(port_));
+    if (!naming_.link(pty.slave_path(), root / device, error)) return false;
+    if (!named || !naming_.set(port_, device)) {
+        error = "cannot write the registry of " + root.string();
+        return false;
+    }
+    return true;
+}
+
+void ModemSim::Impl::stop() {
+    if (thread_.joinable()) {
+        stop_ = true;
+        std::uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(wake_fd_, &one, sizeof one);
+        thread_.join();
+    }
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+    wake_fd_ = -1;
+    server_.reset();
+    if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
+    socket_path_.clear();
+    if (lines_) {
+        lines_->on_output_change(nullptr);
+        platform::detach_simulated_lines(pty.slave_path());
+        lines_.reset();
+    }
+    if (started_) {
+        naming_.give_back();
+        instance_.release();
+        started_ = false;
+    }
+}
+
+std::uint32_t ModemSim::Impl::inputs_locked() const {
+    // A modem that is switched on holds DSR and CTS; carrier detect follows the call.
+    return platform::kMsCts | platform::kMsDsr | (modem.carrier() ? platform::kMsRlsd : 0);
+}
+
+void ModemSim::Impl::flush_locked() {
+    // Carrier first: a terminal that reads CONNECT finds the carrier up, and one that reads
+    // NO CARRIER finds it down.
+    if (lines_) lines_->set_inputs(inputs_locked());
+    pending_out_ += modem.take_output();
+    if (pending_out_.size() > kMostPendingOutput)
+        pending_out_.erase(0, pending_out_.size() - kMostPendingOutput);
+    while (!pending_out_.empty() && pty.master_fd() >= 0) {
+        const ssize_t n = ::write(pty.master_fd(), pending_out_.data(), pending_out_.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;  // the terminal reads it later
+        pending_out_.erase(0, static_cast<std::size_t>(n));
+    }
+}
+
+void ModemSim::Impl::service_locked() {
+    std::string in;
+    pty.take(&in);
+    const std::int64_t now = platform::monotonic_ms();
+    if (!in.empty()) modem.input(in, now);
+    modem.tick(now);
+    flush_locked();
+}
+
+std::uint8_t ModemSim::Impl::line_request_locked(std::uint8_t op, std::uint8_t value) {
+    service_locked();
+    if (op == serial::kLineDtr) {
+        modem.dtr_changed(value != 0, platform::monotonic_ms());
+        flush_locked();
+    }
+    return static_cast<std::uint8_t>(inputs_locked());
+}
+
+void ModemSim::Impl::loop() {
+    while (!stop_) {
+        pollfd p[2] = {{pty.master_fd(), POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        // Timers (a dial's result, the host's ENQ and keep-alives) need a look without input too.
+        if (::poll(p, 2, kLoopWaitMs) < 0 && errno != EINTR) break;
+        std::lock_guard lock(mu);
+        service_locked();
+    }
+}
+
+// ---- ModemSim ----
+
+ModemSim::ModemSim(std::string port) : port_(std::move(port)), impl_(std::make_unique<Impl>(port_)) {}
+
+ModemSim::~ModemSim() {
+    stop();
+}
+
+bool ModemSim::start_in_process() {
+    if (impl_->start(true, error_)) return true;
+    impl_->stop();
+    return false;
+}
+
+bool ModemSim::start_for_site() {
+    if (impl_->start(false, error_)) return true;
+    impl_->stop();
+    return false;
+}
+
+void ModemSim::stop() {
+    impl_->stop();
+}
+
+const std::string& ModemSim::device_path() const {
+    return impl_->pty.slave_path();
+}
+
+void ModemSim::set_present(bool present) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_present(present);
+}
+
+void ModemSim::set_number(const std::string& number, const NumberBehaviour& b) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_number(number, b);
+}
+
+void ModemSim::set_default_number(const NumberBehaviour& b) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_default_number(b);
+}
+
+void ModemSim::fail_command(const std::string& prefix) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.fail_command(prefix);
+}
+
+void ModemSim::set_scenario(const HostScenario& s) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_scenario(s);
+}
+
+void ModemSim::queue_scenario(const HostScenario& s) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.queue_scenario(s);
+}
+
+void ModemSim::drop_carrier() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    impl_->modem.lose_carrier();
+    impl_->service_locked();
+}
+
+void ModemSim::clear() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    impl_->modem.clear();
+}
+
+std::vector<std::string> ModemSim::commands() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    return impl_->modem.commands();
+}
+
+std::vector<CallRecord> ModemSim::calls() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    const auto& c = impl_->modem.calls();
+    return {c.begin(), c.end()};
+}
+
+bool ModemSim::carrier() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    return impl_->modem.carrier();
+}
+
+bool ModemSim::dtr() {
+    std::lock_guard lock(impl_->mu);
+    return impl_->modem.dtr();
+}
+
+bool ModemSim::wait_until(const std::function<bool()>& done, int timeout_ms) {
+    const std::int64_t deadline = platform::monotonic_ms() + timeout_ms;
+    for (;;) {
+        if (done()) return true;
+        if (platform::monotonic_ms() >= deadline) return done();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+}
+
+}  // namespace pos::modemsim

@@ -1,0 +1,102 @@
+// modemsim: the site's dial-up modems on pseudo-terminals, with a card processor's host behind
+// each call, for the credit program to dial. See kUsage.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/paths.h"
+#include "platform/serial_names.h"
+#include "tools/modemsim/modem_console.h"
+#include "tools/modemsim/modem_sim.h"
+#include "tools/printersim/console_loop.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: modemsim [--site ROOT] [-c COMMAND]... [PORT...]\n"
+    "  PORT   the modem's port, COMn (default COM6); several ports, several modems\n"
+    "  --site the site whose registry names the ports (default: $POS_ROOT, else ./site)\n"
+    "  -c     a console command run at the start, e.g. -c \"number 5551234 busy\" -c \"next nak 4\"\n"
+    "Each modem is the pseudo-terminal that ROOT/run/modemsim-COMn.tty links to, its lines kept\n"
+    "through the socket ROOT/run/modemsim-COMn.lines; the registry key \"Ports\" of the site names\n"
+    "them (\"COMn\" and \"COMn Lines\") while it runs and gets its own values back when it quits.\n"
+    "One simulator runs for a port of a site at a time.\n"
+    "\n"
+    "The modem takes Hayes commands (AT, AT&F, E0/E1 echo, V0/V1 numeric or verbal results, Q,\n"
+    "&C, &D, &M, &U, &N, ATDT<number>, ATH, ATO, the \"+++\" escape); a DTR drop hangs up. Carrier\n"
+    "detect rises at CONNECT and falls at the hang-up or NO CARRIER. Every number answers\n"
+    "\"CONNECT 2400\" unless told otherwise. Behind CONNECT a CES host: ENQ, the request (STX ..\n"
+    "ETX and its check byte) acknowledged with ACK, the answer STX, the request's first two\n"
+    "characters, \"AP\" and the approval, FS, the date MMDD, ETX and its check byte; after the\n"
+    "terminal's ACK, EOT (an \"E.\" request) or the next ENQ (\"T.\": several requests a call).\n"
+    "Every command line and every call's bytes are shown as they come (card numbers: the last\n"
+    "four digits only).\n"
+    "\n";
+
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) {
+    g_stop = 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string site;
+    std::vector<std::string> ports, commands;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            std::fputs(pos::modemsim::kConsoleHelp, stdout);
+            return 0;
+        }
+        if ((a == "--site" || a == "-c") && i + 1 < argc) {
+            (a == "--site" ? site : commands.emplace_back()) = argv[++i];
+            continue;
+        }
+        const std::string port = pos::platform::serial_port_name(a);
+        if (port.size() <= 3 || port.compare(0, 3, "COM") != 0 ||
+            port.find_first_not_of("0123456789", 3) != std::string::npos) {
+            std::fprintf(stderr, "modemsim: not a port: %s\n%s", a.c_str(), kUsage);
+            return 2;
+        }
+        ports.push_back(port);
+    }
+    if (ports.empty()) ports.push_back("COM6");
+    if (!site.empty())
+        setenv("POS_ROOT", std::filesystem::absolute(site).c_str(), 1);
+    else if (!std::getenv("POS_ROOT"))
+        setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
+    struct sigaction sa {};
+    sa.sa_handler = on_signal;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::vector<std::unique_ptr<pos::modemsim::ModemSim>> modems;
+    std::vector<pos::modemsim::ModemSim*> raw;
+    for (const std::string& port : ports) {
+        auto m = std::make_unique<pos::modemsim::ModemSim>(port);
+        if (!m->start_for_site()) {
+            std::cerr << "modemsim: " << port << ": " << m->error() << std::endl;
+            return 1;
+        }
+        std::cout << port << ": modem, device " << m->device_path() << "\n";
+        raw.push_back(m.get());
+        modems.push_back(std::move(m));
+    }
+    pos::modemsim::ModemConsole console(raw);
+    for (const std::string& c : commands) console.command(c, std::cout);
+    std::cout << "modemsim: ready (site " << pos::platform::site_root().string() << ")" << std::endl;
+    pos::tools::run_console(
+        g_stop, [&](const std::string& line) { return console.command(line, std::cout); },
+        [&] { console.look(std::cout); }, 100);
+    console.look(std::cout);
+    for (auto& m : modems) m->stop();
+    return 0;
+}

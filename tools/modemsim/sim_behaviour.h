@@ -1,0 +1,91 @@
+// What the simulated modem does when a number is dialled, what the card processor's host behind
+// it does on each call, and what the simulator keeps of every call for tests to compare.
+//
+// All waits of the simulator are in milliseconds, so that a test asks for a keep-alive every
+// 50 ms where a site's host sends one every 5 s.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pos::modemsim {
+
+// The modem's result to a dial.
+enum class DialOutcome {
+    kAnswer,      // "CONNECT" (or with the speed), carrier on, the host takes the call
+    kBusy,        // "BUSY"
+    kNoCarrier,   // "NO CARRIER"
+    kNoAnswer,    // "NO ANSWER"
+    kNoDialtone,  // "NO DIALTONE"
+    kError,       // "ERROR"
+    kSilent,      // no result at all
+};
+
+struct NumberBehaviour {
+    DialOutcome outcome = DialOutcome::kAnswer;
+    int connect_speed = 2400;  // 0: "CONNECT"; 1200: "CONNECT 1200"; 2400: "CONNECT 2400"; else "CONNECT n"
+    int result_delay_ms = 20;  // from the dial command to its result
+};
+
+// Where the host lets the carrier go in the middle of a call.
+enum class CarrierDrop {
+    kNever,
+    kAfterEnq,      // right after its ENQ
+    kAfterRequest,  // when the request has come (before any ACK)
+    kAfterAck,      // after it acknowledged the request, before the answer
+};
+
+// The host's conduct on one call. A multi-transaction call ("T.") answers each of its requests
+// the same way, with its counters (NAKs, bad check bytes) fresh for each request.
+struct HostScenario {
+    int enq_delay_ms = 50;  // from CONNECT to the first ENQ
+    bool send_enq = true;   // false: silence, the host never sends ENQ
+    bool eot_for_enq = false;
+    int naks = 0;              // the request is refused with NAK this many times, then taken
+    bool answer = true;        // false: the request is acknowledged and never answered
+    int answer_delay_ms = 20;  // from the ACK to the answer (a slow answer: long)
+    // Keep-alives while the answer is prepared: DC2 every `keepalive_every_ms` for
+    // `keepalive_for_ms`, then the answer.
+    int keepalive_every_ms = 0;
+    int keepalive_for_ms = 0;
+    int bad_lrcs = 0;  // answers sent with a wrong check byte before the good one
+    CarrierDrop drop = CarrierDrop::kNever;
+    // After the terminal's ACK of an answer to a "T." request, EOT instead of the next ENQ.
+    bool close_after_answer = false;
+    // Field A of the answer: "AP" + the approval when `decline_text` is empty, else that text.
+    std::string approval = "123456";
+    std::string decline_text;
+    std::string answer_date;  // field B "MMDD"; empty: today's date by the platform clock
+
+    static HostScenario approve(const std::string& approval = "123456");
+    static HostScenario decline(const std::string& text);
+    static HostScenario nak(int times);
+    static HostScenario bad_lrc(int times);
+    static HostScenario keep_alive(int every_ms, int for_ms);
+    static HostScenario no_enq();
+    static HostScenario no_answer();
+    static HostScenario eot_instead_of_enq();
+    static HostScenario carrier_drop(CarrierDrop where = CarrierDrop::kAfterRequest);
+    static HostScenario slow(int answer_delay_ms);
+    static HostScenario closes_after_answer();
+};
+
+// One dial, from the dial command to the hang-up.
+struct CallRecord {
+    std::string dial_command;  // as received, without its CR: "ATDT5551234"
+    std::string number;        // the dialled digits: "5551234"
+    std::string result;        // the verbal result given ("CONNECT 2400", "BUSY"); empty: none
+    bool connected = false;
+    // Every byte the host received on this call, and every byte it sent, in order.
+    std::string received;
+    std::string sent;
+    // Each request frame received whole (STX through ETX and its check byte).
+    std::vector<std::string> requests;
+    int answers_acknowledged = 0;  // answers the terminal acknowledged with ACK
+    bool terminal_sent_eot = false;
+    bool ended = false;
+    std::string ended_by;  // "DTR", "ATH", "host", "carrier drop"
+};
+
+}  // namespace pos::modemsim

@@ -1,0 +1,39 @@
+// Serves one simulated port's line socket (serial_line_bridge.h) for a port opened by another
+// program: one client at a time, each two-byte request (operation, value) answered with one
+// byte, the input lines as the simulator has them after the request.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace pos::tools {
+
+class LineSocketServer {
+  public:
+    // Runs on the server's thread for each request; returns the input lines.
+    using Answer = std::function<std::uint8_t(std::uint8_t op, std::uint8_t value)>;
+
+    // Listens at `socket_path` (a file left there is replaced); null when the socket cannot be
+    // made. The socket file stays when the server ends: its owner removes it.
+    static std::unique_ptr<LineSocketServer> listen(const std::string& socket_path, Answer answer);
+    ~LineSocketServer();
+    LineSocketServer(const LineSocketServer&) = delete;
+    LineSocketServer& operator=(const LineSocketServer&) = delete;
+
+  private:
+    LineSocketServer(int listen_fd, Answer answer);
+    // Waits for `fd` or the stop; false on the stop.
+    bool wait(int fd);
+    void run();
+    void serve(int conn);
+
+    Answer answer_;
+    int listen_fd_;
+    int stop_fd_;
+    std::thread thread_;
+};
+
+}  // namespace pos::tools
