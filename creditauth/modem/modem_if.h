@@ -7,6 +7,10 @@
 // "TKV_RELEASE_MODEM". Traces go to the program's trace log, card data masked before control
 // bytes are escaped.
 //
+// A stop of the worker (its stop event) ends the pauses, the result waits and the hang-up's DTR
+// cycling early, so that a stopping program does not sit out a 30 s dial or a 60 s hang-up; the
+// DTR drops themselves keep their length, or a modem would not see them.
+//
 // One thread uses a modem at a time.
 #pragma once
 

@@ -1,0 +1,170 @@
+// Dialling the authorization number and bringing the line down again.
+#include "creditauth/modem/modem_if.h"
+#include "creditauth/modem/modem_owner.h"
+#include "creditauth/modem/modem_text.h"
+#include "creditauth/settings/credit_auth_config.h"
+#include "platform/clock.h"
+
+namespace pos::cr {
+namespace {
+
+constexpr int kInitSeconds = 30;
+constexpr int kDialResultSeconds = 30;
+constexpr int kHangUpAttempts = 5;
+constexpr int kHangUpCommandSeconds = 1;
+constexpr int kDtrCyclingSeconds = 60;
+
+}  // namespace
+
+int CModemIf::Dial(const void* request, std::string& text, const std::string& card_type) {
+    text.clear();
+    if (!IsOpen()) {
+        text = "Port Open Error";
+        return 0;
+    }
+    const bool american_express = owner_->modem_config().amex_split_dial && EqualsNoCase(card_type, "AX");
+    first_number_ = true;
+    DialStep step = DialStep::kPrepare;
+    for (;;) {
+        switch (step) {
+            case DialStep::kPrepare:
+                step = DialPrepare(text);
+                break;
+            case DialStep::kDialNumber:
+                step = DialNumber(request, american_express, text);
+                break;
+            case DialStep::kWait:
+                step = DialWait(request, text);
+                break;
+            case DialStep::kFailed:
+                step = DialFailed(american_express);
+                if (step == DialStep::kFailed) return 0;
+                break;
+            case DialStep::kConnected:
+                return 1;
+            case DialStep::kNoNumber:
+                return 0;
+        }
+    }
+}
+
+CModemIf::DialStep CModemIf::DialPrepare(std::string& text) {
+    if (IsCarrierDetected()) return DialStep::kConnected;
+    port_.SetRts();
+    port_.SetDtr();
+    Pause(100);
+    for (int i = 0; i < 5; ++i) Pause(10);
+    const CModemSettings& s = open_settings();
+    for (const std::string* init : {&s.init1, &s.init2}) {
+        if (init->empty()) continue;
+        std::string response;
+        const int result = SendModemCommand(*init + "\r", response, kInitSeconds);
+        if (result == kModemError) {
+            text = "Modem Err: " + *init + "/" + response;
+            return DialStep::kFailed;
+        }
+        if (result == kModemFailure) {
+            text = "Modem FAILURE";
+            return DialStep::kFailed;
+        }
+    }
+    return DialStep::kDialNumber;
+}
+
+CModemIf::DialStep CModemIf::DialNumber(const void* request, bool american_express, std::string& text) {
+    std::string dial;
+    if (!GetDialString(dial, first_number_, american_express)) {
+        first_number_ = false;
+        text = "No Phone Nbr";
+        return DialStep::kNoNumber;
+    }
+    const std::string which =
+        std::string(american_express ? "Amex Nbr" : "Nbr") + (first_number_ ? "1" : "2");
+    StatusLine(request, "Dial: " + dial + " (" + which + "), Modem: " + (backup_open_ ? "2" : "1"));
+    std::string response;
+    SendModemCommand(dial + "\r", response, 0);
+    return DialStep::kWait;
+}
+
+CModemIf::DialStep CModemIf::DialWait(const void* request, std::string& text) {
+    for (;;) {
+        const int result = WaitModemResponse(text, kDialResultSeconds);
+        if (result == kModemTimeout) text = "No Answer";
+        StatusLine(request, "Modem Response: |" + text + "|");
+        switch (result) {
+            case kModemOk:
+            case kModemRing:
+            case kModemRinging:
+                continue;
+            case kModemConnect:
+            case kModemConnect1200:
+            case kModemConnect2400:
+                return DialStep::kConnected;
+            case kModemNoCarrier:
+                text = "No Carrier";
+                break;
+            case kModemBusy:
+                text = "Auth Nbr Busy";
+                break;
+            case kModemNoAnswer:
+                text = "No Answer";
+                break;
+            case kModemError:
+                text = "Modem Reported ERROR";
+                break;
+            case kModemFailure:
+                text = "Modem FAILURE";
+                break;
+            case kModemNoDialTone:
+                text = "No Dial Tone";
+                break;
+            default:
+                if (text.empty()) text = "Connect Timed Out";
+                break;
+        }
+        return DialStep::kFailed;
+    }
+}
+
+CModemIf::DialStep CModemIf::DialFailed(bool american_express) {
+    std::string second;
+    const bool retry = first_number_ && GetDialString(second, false, american_express);
+    HangUp();
+    if (!retry) return DialStep::kFailed;
+    first_number_ = false;
+    return DialStep::kPrepare;
+}
+
+int CModemIf::GetDialString(std::string& out, bool first, bool american_express) {
+    out.clear();
+    if (!owner_) return 0;
+    const CCreditAuthConfig& config = owner_->modem_config();
+    const std::string& number1 = american_express ? config.amex_phone1 : config.phone1;
+    const std::string& number2 = american_express ? config.amex_phone2 : config.phone2;
+    // A number #2 that repeats #1 is no second number: the site gave only one.
+    if (!first && number2 == number1) return 0;
+    out = DialCommandOf(first ? number1 : number2);
+    return out.empty() ? 0 : 1;
+}
+
+int CModemIf::HangUp() {
+    if (!IsOpen() || !IsCarrierDetected()) return 1;
+    Pause(250);
+    port_.ClearDtr();
+    Pause(400, true);
+    port_.SetDtr();
+    std::string response;
+    for (int i = 0; i < kHangUpAttempts && IsCarrierDetected(); ++i)
+        if (GetModemAttention()) SendModemCommand("ATH\r", response, kHangUpCommandSeconds);
+    // A stop ends the cycling: the program is ending, and closing the port drops DTR for good.
+    const std::int64_t start = platform::monotonic_ms();
+    while (IsCarrierDetected() && ElapsedMs(start) < timing_.seconds(kDtrCyclingSeconds) && !StopAsked()) {
+        port_.ClearDtr();
+        Pause(200, true);
+        port_.SetDtr();
+        Pause(50);
+    }
+    return IsCarrierDetected() ? 0 : 1;
+}
+
+}  // namespace pos::cr

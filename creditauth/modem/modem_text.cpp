@@ -1,0 +1,105 @@
+#include "creditauth/modem/modem_text.h"
+
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+#include "creditauth/modem/modem_if.h"
+#include "fileserver/service/shared/card_mask.h"
+
+namespace pos::cr {
+namespace {
+
+// Tried in this order: the longer CONNECT texts before "CONNECT", "RINGING" before "RING".
+constexpr std::pair<std::string_view, int> kVerbalResults[] = {
+    {"OK", kModemOk},
+    {"CONNECT 1200", kModemConnect1200},
+    {"CONNECT 2400", kModemConnect2400},
+    {"CONNECT", kModemConnect},
+    {"RINGING", kModemRinging},
+    {"RING", kModemRing},
+    {"NO CARRIER", kModemNoCarrier},
+    {"ERROR", kModemError},
+    {"NO DIALTONE", kModemNoDialTone},
+    {"NO DIAL TONE", kModemNoDialTone},
+    {"BUSY", kModemBusy},
+    {"NO ANSWER", kModemNoAnswer},
+};
+
+constexpr int kNumericResults[] = {kModemOk,       kModemConnect,     kModemRing,       kModemNoCarrier,
+                                   kModemError,    kModemConnect1200, kModemNoDialTone, kModemBusy,
+                                   kModemNoAnswer, kModemConnect2400, kModemRinging};
+
+constexpr std::size_t kShortestNumber = 7;
+
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+int NumericResult(std::string_view digits) {
+    // A blank line reads as 0, as the number of no digits.
+    if (digits.size() > 3) return kModemUnknown;
+    int n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    for (int code : kNumericResults)
+        if (code == n) return n;
+    return kModemUnknown;
+}
+
+}  // namespace
+
+std::string Trimmed(std::string_view text) {
+    while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsSpace(text.back())) text.remove_suffix(1);
+    return std::string(text);
+}
+
+int ModemResultOfLine(std::string_view raw) {
+    std::string line;
+    for (char c : raw)
+        if (c != '\r' && c != '\n') line.push_back(c);
+    line = Trimmed(line);
+    if (StartsWithNoCase(line, "AT")) return kModemEcho;
+    bool digits = true;
+    for (char c : line) digits = digits && std::isdigit(static_cast<unsigned char>(c));
+    if (digits) return NumericResult(line);
+    for (const auto& [text, code] : kVerbalResults)
+        if (StartsWithNoCase(line, text)) return code;
+    return kModemUnknown;
+}
+
+std::string DialCommandOf(std::string_view number) {
+    std::string n = Trimmed(number);
+    if (n.size() < kShortestNumber) return {};
+    if (!StartsWithNoCase(n, "AT")) return "ATDT" + n;
+    if (!StartsWithNoCase(n, "ATDT")) n.insert(2, "DT");
+    return n;
+}
+
+std::string SendTraceLine(const std::uint8_t* data, std::size_t n) {
+    std::string raw(reinterpret_cast<const char*>(data), n);
+    shared::mask_card_numbers(raw);
+    std::string line = "SND: |";
+    for (unsigned char c : raw) {
+        if (c < 32 || c >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02x>", c);
+            line += hex;
+        } else {
+            line.push_back(static_cast<char>(c));
+        }
+    }
+    line += "|";
+    return line;
+}
+
+std::string ReceiveTraceLine(std::uint8_t byte) {
+    char line[24];
+    if (byte >= 32 && byte <= 126)
+        std::snprintf(line, sizeof line, "RCV: |%c|", byte);
+    else
+        std::snprintf(line, sizeof line, "RCV: |<%02x>|", byte);
+    return line;
+}
+
+}  // namespace pos::cr
