@@ -1,0 +1,110 @@
+#include "creditauth/program/tests_e2e/credit_answer_checks.h"
+
+#include <algorithm>
+
+#include "platform/clock.h"
+#include "platform/testsupport/poll.h"
+
+namespace pos::cr::e2e {
+
+namespace {
+
+std::string shown(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c >= 0x20 && c < 0x7F) {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02x>", c);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// HHMM no earlier than the pinned 10:30 and no later than `elapsed_ms` allows.
+bool time_after_pin(const std::string& hhmm, std::int64_t elapsed_ms) {
+    if (hhmm.size() != 4 || hhmm.find_first_not_of("0123456789") != std::string::npos) return false;
+    const int minutes = std::stoi(hhmm.substr(0, 2)) * 60 + std::stoi(hhmm.substr(2)) - (10 * 60 + 30);
+    return minutes >= 0 && minutes <= elapsed_ms / 60000 + 1;
+}
+
+}  // namespace
+
+ExpectedAnswer approval_of(const std::string& card_type, int input_type) {
+    return {"AP", "APPROVED", "123456", input_type, card_type};
+}
+
+ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type, int input_type) {
+    return {"ER", text, "000000", input_type, card_type};
+}
+
+::testing::AssertionResult answered_as(const Record& answer, const Record& posted, const ExpectedAnswer& want,
+                                       std::int64_t elapsed_ms) {
+    if (answer.size() != 258) return ::testing::AssertionFailure() << "no answer was read back";
+    std::string wrong;
+    auto compare = [&](const char* what, std::size_t at, const std::string& expected) {
+        const std::string got = answer.substr(at, expected.size());
+        if (got != expected) wrong += std::string("\n  ") + what + ": \"" + shown(got) + "\", not \"" + shown(expected) + "\"";
+    };
+    if (word_at(answer, 22) != 2) wrong += "\n  status " + std::to_string(word_at(answer, 22));
+    if (static_cast<unsigned char>(answer[24]) != 13) wrong += "\n  type " + std::to_string(answer[24]);
+    compare("code", 25, want.code);
+    compare("message", 27, padded(want.text, 30));
+    compare("approval", 57, want.approval);
+    compare("date", 63, "031424");
+    if (!time_after_pin(answer.substr(69, 4), elapsed_ms)) wrong += "\n  time \"" + shown(answer.substr(69, 4)) + "\"";
+    if (answer[73] != static_cast<char>(want.input_type)) wrong += "\n  input type " + std::to_string(answer[73]);
+    compare("card type", 74, want.card_type.empty() ? "  " : want.card_type);
+    compare("after the card type", 76, "000");
+    compare("rest of the track field", 79, std::string(18, ' '));
+    if (posted.size() == 258) compare("the request from 97", 97, posted.substr(97, 159));
+    if (!wrong.empty()) return ::testing::AssertionFailure() << "answer \"" << shown(answer.substr(22, 57)) << "\":" << wrong;
+    return ::testing::AssertionSuccess();
+}
+
+std::int64_t ms_since(std::int64_t since_ms) {
+    return platform::monotonic_ms() - since_ms;
+}
+
+std::vector<std::string> dialled_numbers(const std::vector<modemsim::CallRecord>& calls) {
+    std::vector<std::string> out;
+    for (const auto& c : calls) out.push_back(c.number);
+    return out;
+}
+
+std::vector<std::string> request_frames(const std::vector<modemsim::CallRecord>& calls) {
+    std::vector<std::string> out;
+    for (const auto& c : calls) out.insert(out.end(), c.requests.begin(), c.requests.end());
+    return out;
+}
+
+bool asks_for_cents(const std::string& frame, const std::string& cents) {
+    return frame.find("\x1c" "11" "\x1c" + cents + "\x1c") != std::string::npos;
+}
+
+std::size_t count_of(const std::string& bytes, char c) {
+    return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), c));
+}
+
+bool take_modem_ownership(platform::NamedEvent& owner, const std::string& port, int limit_ms) {
+    const std::string name = "TKV_ACQUIRE_MODEM_" + port;
+    return testsupport::poll_for(
+        [&] {
+            bool existed = true;
+            if (!owner.create(name, true, false, &existed)) return false;
+            if (!existed) return true;
+            owner.close();
+            return false;
+        },
+        limit_ms);
+}
+
+bool modem_owned_elsewhere(const std::string& port) {
+    platform::NamedEvent probe;
+    bool existed = false;
+    return probe.create("TKV_ACQUIRE_MODEM_" + port, true, false, &existed) && existed;
+}
+
+}  // namespace pos::cr::e2e
