@@ -87,5 +87,9 @@ pid_t end_with_parent(int signal);
 // Whether `parent` is no longer this process's parent: it has ended and this process was handed
 // on (to init or a subreaper).
 bool parent_has_ended(pid_t parent);
+// The stop request of a program run from a console or by its parent: `handler` for SIGTERM and
+// SIGINT (an interrupted wait returns, so that the program's loop sees the request at once), and
+// SIGPIPE ignored, so that a peer gone away is a failed write, not the end of the program.
+void on_stop_signals(void (*handler)(int));
 
 }  // namespace pos::platform

@@ -25,15 +25,6 @@ void on_stop_signal(int) {
     if (g_view) g_view->request_stop();
 }
 
-void install_stop_signals() {
-    struct sigaction sa {};
-    sa.sa_handler = on_stop_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -63,7 +54,7 @@ int main(int argc, char** argv) {
     log.set_document_exists(true);
 
     g_view = &view;
-    install_stop_signals();
+    platform::on_stop_signals(on_stop_signal);
     platform::end_with_parent(SIGTERM);
     view.watch_parent(parent);
     if (platform::parent_has_ended(parent)) view.request_stop();

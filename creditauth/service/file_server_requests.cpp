@@ -36,12 +36,12 @@ int WriteRecord(Connection& link, const std::uint8_t* image) {
 }
 
 StatusBlock MakeStatusBlock(std::string_view text) {
-    namespace sb = status_block;
+    namespace dr = frames::display_record;
     StatusBlock block{};
-    put16(block.data() + sb::kLength, sb::kSize);
-    put16(block.data() + sb::kKind, sb::kKindMessageLine);
-    const std::size_t n = std::min(text.size(), sb::kTextWidth - 1);
-    std::memcpy(block.data() + sb::kText, text.data(), n);
+    put16(block.data() + dr::kTextLength, status_block::kSize);
+    put16(block.data() + dr::kKind, frames::kDisplayMessageLine);
+    const std::size_t n = std::min(text.size(), dr::kSentTextMax);
+    std::memcpy(block.data() + dr::kText, text.data(), n);
     return block;
 }
 
@@ -55,12 +55,13 @@ int SendStatusBlock(Connection& link, std::string_view text) {
 
 JournalHead MakeJournalHead(std::uint16_t own_address) {
     namespace jh = journal_head;
+    namespace t2 = frames::type2;
     JournalHead head{};
-    head[jh::kDest] = jh::kDestFileServer;
-    head[jh::kSource] = static_cast<std::uint8_t>(own_address & 0xFF);
-    head[jh::kFun] = jh::kFunJournal;
-    head[jh::kSubfun] = jh::kSubfunOrderAndCharge;
-    head[jh::kMsgLength] = static_cast<std::uint8_t>(kJournalBodySize);
+    head[t2::kDest] = jh::kDestFileServer;
+    head[t2::kSource] = static_cast<std::uint8_t>(own_address & 0xFF);
+    head[t2::kFun] = jh::kFunJournal;
+    head[t2::kSubfun] = jh::kSubfunOrderAndCharge;
+    head[t2::kMsgLength] = static_cast<std::uint8_t>(kJournalBodySize);
     return head;
 }
 

@@ -11,6 +11,8 @@
 
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/credit_record.h"
+#include "termserver/frames/display_record.h"
+#include "termserver/frames/message_bodies.h"
 
 namespace pos::cr {
 
@@ -29,34 +31,25 @@ inline constexpr std::size_t kSize = 24;
 inline constexpr std::uint16_t kModeByKey = 1;
 }  // namespace read_request
 
-// The status block of a status line (little-endian words).
+// The status block of a status line: the status-display record's layout
+// (termserver/frames/display_record.h), except that its first word holds the block's own length
+// and the text always has its 81 bytes (at most 80 characters and NULs).
 namespace status_block {
-inline constexpr std::size_t kLength = 0;  // the block's own length
-inline constexpr std::size_t kKind = 2;
-inline constexpr std::size_t kTerminal = 4;
-inline constexpr std::size_t kLine = 6;
-inline constexpr std::size_t kColumn = 8;
-inline constexpr std::size_t kText = 10;
-inline constexpr std::size_t kTextWidth = 81;  // at most 80 characters and their NUL
-inline constexpr std::size_t kSize = 91;
-inline constexpr std::uint16_t kKindMessageLine = 4;
-static_assert(kText + kTextWidth == kSize);
+inline constexpr std::size_t kTextWidth = 81;
+inline constexpr std::size_t kSize = frames::display_record::kText + kTextWidth;  // 91
 }  // namespace status_block
 using StatusBlock = std::array<std::uint8_t, status_block::kSize>;
 
-// The journal record's Type 2 head: the file server's queue writer, function 25, sub-function 20
-// (appended to ORDER.QUE and CHARGE.QUE).
+// The journal record's Type 2 head (frames::type2 layout): the file server's queue writer,
+// function 25, sub-function 20 (appended to ORDER.QUE and CHARGE.QUE).
 namespace journal_head {
-inline constexpr std::size_t kDest = 0, kSource = 1, kFun = 2, kSubfun = 3, kFlag = 4, kRecNo = 5,
-                             kMsgLength = 7;
-inline constexpr std::size_t kSize = 8;
 inline constexpr std::uint8_t kDestFileServer = 0;
 inline constexpr std::uint8_t kFunJournal = 25;
 inline constexpr std::uint8_t kSubfunOrderAndCharge = 20;
 // The sender's address, two digits, in the journal body (queue-record offsets 16-17).
 inline constexpr std::size_t kBodyAddress = 20, kBodyAddressWidth = 2;
 }  // namespace journal_head
-using JournalHead = std::array<std::uint8_t, journal_head::kSize>;
+using JournalHead = std::array<std::uint8_t, frames::type2::kHeaderSize>;
 
 using Reply = std::array<std::uint8_t, kReplySize>;
 

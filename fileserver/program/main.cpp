@@ -28,15 +28,6 @@ void on_stop_signal(int) {
     if (g_loop) g_loop->request_stop();
 }
 
-void install_stop_signals() {
-    struct sigaction sa {};
-    sa.sa_handler = on_stop_signal;
-    sigemptyset(&sa.sa_mask);
-    sigaction(SIGTERM, &sa, nullptr);
-    sigaction(SIGINT, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -90,7 +81,7 @@ int main(int argc, char** argv) {
          nullptr, [&doc](std::string_view line) { doc.console_status(line); }});
     fs::FsServerLoop loop(doc);
     g_loop = &loop;
-    install_stop_signals();
+    platform::on_stop_signals(on_stop_signal);
     // Only now that SIGTERM closes the data base properly may the parent's end send it.
     platform::end_with_parent(SIGTERM);
     loop.watch_parent(parent);

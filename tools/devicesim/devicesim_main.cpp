@@ -10,8 +10,9 @@
 #include <vector>
 
 #include "platform/paths.h"
-#include "tools/printersim/console_loop.h"
+#include "platform/process.h"
 #include "tools/devicesim/device_site.h"
+#include "tools/printersim/console_loop.h"
 
 namespace {
 
@@ -102,11 +103,7 @@ int main(int argc, char** argv) {
         setenv("POS_ROOT", std::filesystem::absolute(site).c_str(), 1);
     else if (!std::getenv("POS_ROOT"))
         setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    pos::platform::on_stop_signals(on_signal);
 
     pos::tools::DeviceSite devices(w);
     if (pos_devices) devices.serve_libraries(*pos_devices);

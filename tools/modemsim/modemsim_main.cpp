@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/serial_names.h"
 #include "tools/modemsim/modem_console.h"
 #include "tools/modemsim/modem_sim.h"
@@ -72,11 +73,7 @@ int main(int argc, char** argv) {
         setenv("POS_ROOT", std::filesystem::absolute(site).c_str(), 1);
     else if (!std::getenv("POS_ROOT"))
         setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    pos::platform::on_stop_signals(on_signal);
 
     std::vector<std::unique_ptr<pos::modemsim::ModemSim>> modems;
     std::vector<pos::modemsim::ModemSim*> raw;

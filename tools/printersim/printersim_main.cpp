@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/paths.h"
+#include "platform/process.h"
 #include "platform/serial_names.h"
 #include "tools/printersim/console_loop.h"
 #include "tools/printersim/printer_site.h"
@@ -106,11 +107,7 @@ int main(int argc, char** argv) {
         setenv("POS_ROOT", std::filesystem::absolute(o.site).c_str(), 1);
     else if (!std::getenv("POS_ROOT"))
         setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
-    struct sigaction sa {};
-    sa.sa_handler = on_signal;
-    sigaction(SIGINT, &sa, nullptr);
-    sigaction(SIGTERM, &sa, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    pos::platform::on_stop_signals(on_signal);
 
     std::vector<pos::tools::PortWiring> wiring;
     for (auto& [name, channels] : o.ports) wiring.push_back({name, channels, o.types[name]});
