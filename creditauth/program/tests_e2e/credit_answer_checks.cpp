@@ -46,7 +46,8 @@ ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type,
     std::string wrong;
     auto compare = [&](const char* what, std::size_t at, const std::string& expected) {
         const std::string got = answer.substr(at, expected.size());
-        if (got != expected) wrong += std::string("\n  ") + what + ": \"" + shown(got) + "\", not \"" + shown(expected) + "\"";
+        if (got != expected)
+            wrong += std::string("\n  ") + what + ": \"" + shown(got) + "\", not \"" + shown(expected) + "\"";
     };
     if (word_at(answer, 22) != 2) wrong += "\n  status " + std::to_string(word_at(answer, 22));
     if (static_cast<unsigned char>(answer[24]) != 13) wrong += "\n  type " + std::to_string(answer[24]);
@@ -54,13 +55,16 @@ ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type,
     compare("message", 27, padded(want.text, 30));
     compare("approval", 57, want.approval);
     compare("date", 63, "031424");
-    if (!time_after_pin(answer.substr(69, 4), elapsed_ms)) wrong += "\n  time \"" + shown(answer.substr(69, 4)) + "\"";
-    if (answer[73] != static_cast<char>(want.input_type)) wrong += "\n  input type " + std::to_string(answer[73]);
+    if (!time_after_pin(answer.substr(69, 4), elapsed_ms))
+        wrong += "\n  time \"" + shown(answer.substr(69, 4)) + "\"";
+    if (answer[73] != static_cast<char>(want.input_type))
+        wrong += "\n  input type " + std::to_string(answer[73]);
     compare("card type", 74, want.card_type.empty() ? "  " : want.card_type);
     compare("after the card type", 76, "000");
     compare("rest of the track field", 79, std::string(18, ' '));
     if (posted.size() == 258) compare("the request from 97", 97, posted.substr(97, 159));
-    if (!wrong.empty()) return ::testing::AssertionFailure() << "answer \"" << shown(answer.substr(22, 57)) << "\":" << wrong;
+    if (!wrong.empty())
+        return ::testing::AssertionFailure() << "answer \"" << shown(answer.substr(22, 57)) << "\":" << wrong;
     return ::testing::AssertionSuccess();
 }
 
@@ -81,7 +85,11 @@ std::vector<std::string> request_frames(const std::vector<modemsim::CallRecord>&
 }
 
 bool asks_for_cents(const std::string& frame, const std::string& cents) {
-    return frame.find("\x1c" "11" "\x1c" + cents + "\x1c") != std::string::npos;
+    return frame.find(
+               "\x1c"
+               "11"
+               "\x1c" +
+               cents + "\x1c") != std::string::npos;
 }
 
 std::size_t count_of(const std::string& bytes, char c) {
