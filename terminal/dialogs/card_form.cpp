@@ -68,6 +68,22 @@ QLabel* CardForm::label(int id) const {
     return it == labels_.end() ? nullptr : it->second;
 }
 
+std::string CardForm::text(int id) const {
+    QLineEdit* e = edit(id);
+    return e ? system_text(e->text()) : std::string();
+}
+
+void CardForm::set_text(int id, std::string_view text) {
+    if (QLineEdit* e = edit(id)) e->setText(screen_text(text));
+}
+
+void CardForm::focus_and_select(int id) {
+    if (QLineEdit* e = edit(id)) {
+        e->setFocus(Qt::OtherFocusReason);
+        e->selectAll();
+    }
+}
+
 CBtnEnh* CardForm::add_button(int id, std::string_view caption, const PixelRect& rect,
                               std::function<void()> on_click) {
     CBtnEnh* b = CBtnEnh::Create(caption, rect, this, id);

@@ -52,6 +52,9 @@ class CardForm : public FormDialog {
     CBtnEnh* button(int id) const;
     QLineEdit* edit(int id) const;
     QLabel* label(int id) const;
+    // An edit's text as the system's single-byte text ("" for a control the form lacks). Virtual
+    // for a form whose field holds more than the edit shows.
+    virtual std::string text(int id) const;
     QProgressBar* progress() const { return progress_; }
     CardHost& host() { return host_; }
 
@@ -68,6 +71,10 @@ class CardForm : public FormDialog {
     QLineEdit* add_card_number_edit(int id, const PixelRect& rect, int limit);
     QLabel* add_label(int id, std::string_view text, const PixelRect& rect);
     QProgressBar* add_progress(int id, const PixelRect& rect);
+    void set_text(int id, std::string_view text);
+    // The whole text selected, so that the next key typed replaces it. Virtual for a form that
+    // keeps track of where the focus lands.
+    virtual void focus_and_select(int id);
     // Shows or hides an edit (or any control of the form) with the label named for it.
     void show_with_label(int id, int label_id, bool shown);
 

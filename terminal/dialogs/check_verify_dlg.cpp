@@ -9,7 +9,6 @@
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 
@@ -215,8 +214,8 @@ void CCheckVerifyDlg::OnInitDialog() {
     clear_bridge(100);
     const std::string check_amount = text_of(line_.substr(kCheckAmountAt, kAmountWidth));
     const double sale = std::min(card::amount_of(total_due_), card::amount_of(check_amount));
-    edit(kSaleAmountId)->setText(screen_text(card::amount_text(sale)));
-    edit(kCheckAmountId)->setText(screen_text(check_amount));
+    set_text(kSaleAmountId, card::amount_text(sale));
+    set_text(kCheckAmountId, check_amount);
     edit(kSaleAmountId)->setEnabled(false);
     edit(kCheckAmountId)->setEnabled(false);
 
@@ -228,12 +227,7 @@ void CCheckVerifyDlg::OnInitDialog() {
     active_ = Field::kNone;
     back_ = false;
     edit(kReaderId)->clear();
-    select(edit(kReaderId));
-}
-
-void CCheckVerifyDlg::select(QLineEdit* e) {
-    e->setFocus();
-    e->selectAll();
+    focus_and_select(kReaderId);
 }
 
 void CCheckVerifyDlg::show_keyed_fields(bool shown) {
@@ -251,17 +245,17 @@ void CCheckVerifyDlg::OnReadDone() {
     QLineEdit* reader = edit(kReaderId);
     // The entry was hidden under a read (Manual): that is no read.
     if (reader->isHidden()) return;
-    const std::string text = system_text(reader->text());
-    if (text.empty()) return;
-    if (text.size() < kShortestRead) {
+    const std::string read = text(kReaderId);
+    if (read.empty()) return;
+    if (read.size() < kShortestRead) {
         reader->clear();
         ShowMessage(kReRead);
-        select(reader);
+        focus_and_select(kReaderId);
         return;
     }
-    const std::string line = card::track2_of(text);
+    const std::string line = card::track2_of(read);
     if (line.size() > 10) {
-        edit(kMagneticLineId)->setText(screen_text(line));
+        set_text(kMagneticLineId, line);
         reader->clear();
         date_ = read_date(line);
     }
@@ -286,7 +280,7 @@ void CCheckVerifyDlg::focus_field(Field field) {
     using namespace checkverify;
     active_ = field;
     keypad_.clear();
-    select(edit(field == Field::kAccount ? kAccountId : kRoutingId));
+    focus_and_select(field == Field::kAccount ? kAccountId : kRoutingId);
     ShowMessage(field == Field::kAccount ? kAccountPrompt : kRoutingPrompt);
 }
 
@@ -315,7 +309,7 @@ void CCheckVerifyDlg::show_keypad_entry() {
         back_ = false;
         if (!keypad_.empty()) keypad_.pop_back();
     }
-    edit(active_ == Field::kAccount ? kAccountId : kRoutingId)->setText(screen_text(keypad_));
+    set_text(active_ == Field::kAccount ? kAccountId : kRoutingId, keypad_);
 }
 
 void CCheckVerifyDlg::OnClear() {
@@ -326,7 +320,7 @@ void CCheckVerifyDlg::OnClear() {
     show_keyed_fields(false);
     edit(kReaderId)->clear();
     ShowMessage(kClearPrompt);
-    select(edit(kReaderId));
+    focus_and_select(kReaderId);
 }
 
 void CCheckVerifyDlg::OnHelp() {
@@ -344,7 +338,7 @@ std::array<std::uint8_t, CCheckVerifyDlg::kRecordSize> CCheckVerifyDlg::tender_r
     // after it.
     put(r, kAccountAt, account_, kAccountWidth);
     put(r, kZeroAmountAt, kZeroAmount, kAmountWidth);
-    put(r, kCheckAmountAt, system_text(edit(kCheckAmountId)->text()), kAmountWidth);
+    put(r, kCheckAmountAt, text(kCheckAmountId), kAmountWidth);
     r[kEntryMarkAt] = '1';
     put(r, kCodeAt, kTenderCode, 2);
     if (manual_) r[kEntryAt] = '1';
@@ -359,8 +353,8 @@ void CCheckVerifyDlg::put_record(const std::array<std::uint8_t, kRecordSize>& re
 void CCheckVerifyDlg::PostCheck() {
     using namespace checkverify;
     if (manual_) {
-        const std::string routing = system_text(edit(kRoutingId)->text());
-        const std::string account = system_text(edit(kAccountId)->text());
+        const std::string routing = text(kRoutingId);
+        const std::string account = text(kAccountId);
         if (routing.size() < kRoutingLeast) {
             show_message_box(this, kRoutingShort, MessageBoxStyle::kOk);
             edit(kRoutingId)->setFocus();
@@ -370,19 +364,19 @@ void CCheckVerifyDlg::PostCheck() {
             show_message_box(this, kAccountShort, MessageBoxStyle::kOk);
             return;
         }
-        edit(kMagneticLineId)->setText(screen_text("T" + routing + "T " + account + "U"));
+        set_text(kMagneticLineId, "T" + routing + "T " + account + "U");
     }
-    const std::string magnetic = system_text(edit(kMagneticLineId)->text());
+    const std::string magnetic = text(kMagneticLineId);
     account_ = account_of(magnetic);
     clear_bridge(kRecordSize);
 
-    std::string check_text = system_text(edit(kCheckAmountId)->text()).substr(0, kAmountWidth);
+    std::string check_text = text(kCheckAmountId).substr(0, kAmountWidth);
     if (check_text.empty()) check_text = kLeastAmount;
-    edit(kCheckAmountId)->setText(screen_text(card::amount_text(card::amount_of(check_text))));
-    double sale = card::amount_of(system_text(edit(kSaleAmountId)->text()).substr(0, kAmountWidth));
+    set_text(kCheckAmountId, card::amount_text(card::amount_of(check_text)));
+    double sale = card::amount_of(text(kSaleAmountId).substr(0, kAmountWidth));
     if (sale <= 0.01) sale = 0.01;
     const std::string sale_text = card::amount_text(sale);
-    edit(kSaleAmountId)->setText(screen_text(sale_text));
+    set_text(kSaleAmountId, sale_text);
 
     if (reversal_) {
         auto r = tender_record();
@@ -421,7 +415,7 @@ void CCheckVerifyDlg::PostCheck() {
         ShowMessage(card_answer::refusal_text(answer));
     }
     // Refused or unanswered: the next read goes into the reader's entry again.
-    if (!edit(kReaderId)->isHidden()) select(edit(kReaderId));
+    if (!edit(kReaderId)->isHidden()) focus_and_select(kReaderId);
 }
 
 }  // namespace pos::shell

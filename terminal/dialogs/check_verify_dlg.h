@@ -74,7 +74,6 @@ class CCheckVerifyDlg : public CardForm {
     void on_reader_done(int id) override;
 
   private:
-    void select(QLineEdit* e);
     void show_keyed_fields(bool shown);
     void show_keypad_entry();
     void focus_field(Field field);

@@ -229,22 +229,6 @@ void CCreditCardDlg::make_controls() {
     }
 }
 
-void CCreditCardDlg::set_text(int id, std::string_view text) {
-    if (QLineEdit* e = edit(id)) e->setText(screen_text(text));
-}
-
-std::string CCreditCardDlg::text(int id) const {
-    QLineEdit* e = edit(id);
-    return e ? system_text(e->text()) : std::string();
-}
-
-void CCreditCardDlg::focus_and_select(int id) {
-    if (QLineEdit* e = edit(id)) {
-        e->setFocus();
-        e->selectAll();
-    }
-}
-
 void CCreditCardDlg::OnInitDialog() {
     using namespace credit;
     const std::size_t n = std::min(input_.size(), kRecordSize);

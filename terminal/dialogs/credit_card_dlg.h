@@ -96,9 +96,6 @@ class CCreditCardDlg : public CardForm {
 
   private:
     void make_controls();
-    void set_text(int id, std::string_view text);
-    std::string text(int id) const;
-    void focus_and_select(int id);
     // A failed check: the box (when there is one), the prompt, the field focused and selected.
     bool refuse(int id, const char* box, const char* prompt);
     QLineEdit* field_edit(Field f) const;

@@ -13,7 +13,6 @@
 #include "terminal/shell/devices/pin_pad.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 
@@ -194,9 +193,9 @@ void CDebitCardDlg::OnInitDialog() {
     sale_text_ = input_.substr(debit::kSaleAmount, 8);
     sale_text_.resize(sale_text_.find('\0') == std::string::npos ? sale_text_.size() : sale_text_.find('\0'));
 
-    edit(kSaleAmountId)->setText(screen_text(sale_text_));
+    set_text(kSaleAmountId, sale_text_);
     edit(kSaleAmountId)->setEnabled(false);
-    edit(kMoneyBackId)->setText(QString::fromLatin1(debit::kNoAmount));
+    set_text(kMoneyBackId, debit::kNoAmount);
     const std::size_t minus = sale_text_.find('-');
     return_mode_ = minus != std::string::npos && minus > 0;
 
@@ -207,10 +206,8 @@ void CDebitCardDlg::OnInitDialog() {
     progress()->hide();
     target_ = Target::kNone;
     transaction_code_ = debit::kSale;
-    QLineEdit* swipe = edit(kSwipeId);
-    swipe->clear();
-    swipe->setFocus();
-    swipe->selectAll();
+    edit(kSwipeId)->clear();
+    focus_and_select(kSwipeId);
 
     // A pad that cannot be opened stays off line: nothing goes to it, and its reads fail.
     try {
@@ -225,16 +222,14 @@ void CDebitCardDlg::on_reader_done(int id) {
 }
 
 void CDebitCardDlg::OnSwipeKillFocus() {
-    QLineEdit* swipe = edit(kSwipeId);
     // An empty entry (the field merely passed through) keeps the card that was swiped.
-    const std::string swiped = system_text(swipe->text());
+    const std::string swiped = text(kSwipeId);
     if (swiped.empty()) return;
     track2_ = swiped;
     if (track2_.size() < debit::kShortestSwipe) {
-        swipe->clear();
+        edit(kSwipeId)->clear();
         ShowMessage(debit::kReSwipe);
-        swipe->setFocus();
-        swipe->selectAll();
+        focus_and_select(kSwipeId);
         return;
     }
     if (transaction_code_ != debit::kSale) return;
@@ -255,26 +250,24 @@ void CDebitCardDlg::AskMoneyBack() {
     ShowMessage(debit::kMoneyBackPrompt);
     keypad_.clear();
     target_ = Target::kMoneyBack;
-    QLineEdit* money_back = edit(kMoneyBackId);
-    money_back->setFocus();
-    money_back->selectAll();
+    focus_and_select(kMoneyBackId);
 }
 
-QLineEdit* CDebitCardDlg::field_of(Target target) const {
+int CDebitCardDlg::field_of(Target target) {
     switch (target) {
         case Target::kMoneyBack:
-            return edit(kMoneyBackId);
+            return kMoneyBackId;
         case Target::kGratuity:
-            return edit(kGratuityId);
+            return kGratuityId;
         case Target::kNone:
             break;
     }
-    return nullptr;
+    return 0;
 }
 
 void CDebitCardDlg::ShowKeypadEntry() {
     if (keypad_.size() > debit::kKeypadDigits) keypad_.resize(debit::kKeypadDigits);
-    QLineEdit* field = field_of(target_);
+    const int field = field_of(target_);
     if (!field) return;
     std::string shown;
     if (keypad_.size() == 1)
@@ -283,7 +276,7 @@ void CDebitCardDlg::ShowKeypadEntry() {
         shown = "0." + keypad_;
     else if (keypad_.size() > 2)
         shown = keypad_.substr(0, keypad_.size() - 2) + "." + keypad_.substr(keypad_.size() - 2);
-    field->setText(QString::fromLatin1(shown.c_str()));
+    set_text(field, shown);
 }
 
 void CDebitCardDlg::digit(char c) {
@@ -312,28 +305,22 @@ void CDebitCardDlg::on_field_focus(int id) {
 
 void CDebitCardDlg::enter() {
     if (target_ == Target::kMoneyBack) {
-        QLineEdit* gratuity = edit(kGratuityId);
-        gratuity->setFocus();
-        gratuity->selectAll();
+        focus_and_select(kGratuityId);
         target_ = Target::kGratuity;
     } else if (target_ == Target::kGratuity) {
-        QLineEdit* money_back = edit(kMoneyBackId);
         // The focus this gives the field comes to it after this handler: it takes no target.
-        focus_without_target_ = !money_back->hasFocus();
-        money_back->setFocus();
-        money_back->selectAll();
+        focus_without_target_ = !edit(kMoneyBackId)->hasFocus();
+        focus_and_select(kMoneyBackId);
         target_ = Target::kNone;
     }
 }
 
 void CDebitCardDlg::clear() {
-    QLineEdit* swipe = edit(kSwipeId);
-    swipe->clear();
+    edit(kSwipeId)->clear();
     ShowMessage(debit::kSwipeAgain);
     edit(kMoneyBackId)->clear();
     return_mode_ = false;
-    swipe->setFocus();
-    swipe->selectAll();
+    focus_and_select(kSwipeId);
 }
 
 void CDebitCardDlg::exit() {
@@ -400,14 +387,11 @@ void CDebitCardDlg::PostDebit() {
     }
     clear_bridge(kOutputSize);
 
-    QLineEdit* sale_edit = edit(kSaleAmountId);
-    QLineEdit* money_back_edit = edit(kMoneyBackId);
-    const double sale = card::amount_of(card::eight(system_text(sale_edit->text())));
-    sale_edit->setText(QString::fromLatin1(card::amount_text(sale).c_str()));
-    const double money_back = card::amount_of(card::eight(system_text(money_back_edit->text())));
-    money_back_edit->setText(QString::fromLatin1(card::amount_text(money_back).c_str()));
-    const double gratuity =
-        gratuity_suppressed() ? 0 : card::amount_of(system_text(edit(kGratuityId)->text()));
+    const double sale = card::amount_of(card::eight(text(kSaleAmountId)));
+    set_text(kSaleAmountId, card::amount_text(sale));
+    const double money_back = card::amount_of(card::eight(text(kMoneyBackId)));
+    set_text(kMoneyBackId, card::amount_text(money_back));
+    const double gratuity = gratuity_suppressed() ? 0 : card::amount_of(text(kGratuityId));
 
     transaction_code_ = debit::kSale;
     if (money_back > 0) transaction_code_ = debit::kSaleWithMoneyBack;

@@ -98,7 +98,8 @@ class CDebitCardDlg : public CardForm {
     // or nothing when the entry failed (the operator was told).
     bool EnterPin(const std::string& command, std::string& reply);
     void release_pin_pad();
-    QLineEdit* field_of(Target target) const;
+    // The edit the keypad's digits go to (0: none).
+    static int field_of(Target target);
 
     std::string input_;       // the tender record, NUL padded to its known width
     std::string check_line_;  // its first 128 characters

@@ -13,7 +13,6 @@
 #include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 
@@ -233,21 +232,13 @@ void CGiftCardDlg::ShowFunctionButtons(bool shown) {
 
 std::string CGiftCardDlg::text(int id) const {
     if (id == kTrackId) return track_field_.text();
-    QLineEdit* e = edit(id);
-    return e ? system_text(e->text()) : std::string();
-}
-
-void CGiftCardDlg::set_text(int id, std::string_view text) {
-    if (QLineEdit* e = edit(id)) e->setText(screen_text(text));
+    return CardForm::text(id);
 }
 
 void CGiftCardDlg::focus_and_select(int id) {
-    QLineEdit* e = edit(id);
-    if (!e) return;
     // The handler takes the field it lands on itself: its notification is not left over.
-    if (id == landed_) landed_ = 0;
-    e->setFocus(Qt::OtherFocusReason);
-    e->selectAll();
+    if (id == landed_ && edit(id)) landed_ = 0;
+    CardForm::focus_and_select(id);
 }
 
 void CGiftCardDlg::show_card_number(bool shown) {

@@ -84,7 +84,8 @@ class CGiftCardDlg : public CardForm {
     std::string function_caption() const;
     const std::string& track2() const { return track2_; }
     const std::string& track_field() const { return track_field_.text(); }
-    std::string text(int id) const;
+    // The track field answers with the number it holds, not the last four digits it shows.
+    std::string text(int id) const override;
     bool keyed() const { return keyed_; }
 
   protected:
@@ -97,8 +98,7 @@ class CGiftCardDlg : public CardForm {
     void clear_function_flags();
     void choose_function(bool& flag, const char* code, const char* caption);
     bool function_chosen() const;
-    void set_text(int id, std::string_view text);
-    void focus_and_select(int id);
+    void focus_and_select(int id) override;
     void show_card_number(bool shown);
     void show_reference(bool shown);
     void ShowAmountEntry();

@@ -7,27 +7,14 @@
 
 #include <QLineEdit>
 #include <QProgressBar>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/byte_order.h"
-#include "platform/testsupport/demo_site.h"
-#include "platform/testsupport/loopback_port.h"
-#include "platform/testsupport/poll.h"
-#include "platform/testsupport/spawned_program.h"
-#include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/check_verify_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/dialogs/tests/file_server.h"
-#include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
@@ -57,21 +44,15 @@ std::string tender() {
     return s;
 }
 
+// The engine's request for the form with the tender record (its NUL included).
+testing::EngineAsks::Ask check_request(bool held) {
+    return {.request = REQ_CHECK_VERIFY_DIALOG, .input = tender() + '\0', .held = held};
+}
+
 }  // namespace check_app
 
-class CheckVerifyInTheProgram : public testing::DialogsInTheProgram {
+class CheckVerifyInTheProgram : public testing::FileServerInTheProgram {
   protected:
-    ~CheckVerifyInTheProgram() override { server.reset(); }
-
-    bool serve_main_link() {
-        platform::TcpSocket conn;
-        if (!process_until([&] { return host.accept(&conn); })) return false;
-        conn.set_blocking(true);
-        server = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return files.answer(m); });
-        return true;
-    }
-
     // The credit program: a request waiting in the terminal's record (status 1, kind 3) is
     // answered there with an approval (status 2, kind 13).
     void credit_program_answers() {
@@ -88,8 +69,6 @@ class CheckVerifyInTheProgram : public testing::DialogsInTheProgram {
         files.put(*r, platform::get_u16(r->data() + 256));
     }
 
-    testing::FileServer files;
-    std::unique_ptr<testing::ScriptedServer> server;
     testing::DialogDriver driver;
     testing::RecordingTrace trace;
     int requests_seen = 0;
@@ -102,25 +81,8 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     platform::put_u16(empty.data() + 22, 0);
     files.put(empty, 61);
 
-    const std::string in = check_app::tender();
-    std::atomic<bool> go{false};
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    std::string back;
-    int result = -1;
-    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
-        while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        b.put_bridge_text(in.c_str(), in.size() + 1);
-        const int r = b.bios_request(REQ_CHECK_VERIFY_DIALOG, 0, 0);
-        char record[200];
-        b.get_bridge_text(record, sizeof record);
-        {
-            std::lock_guard lock(mutex);
-            result = r;
-            back.assign(record, sizeof record);
-        }
-        done = true;
-    });
+    testing::EngineAsks engine(check_app::check_request(true));
+    AppParts parts = program(engine.entry());
     parts.trace = &trace;
     CPelmoraApp app(std::move(parts));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
@@ -161,8 +123,8 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
         // The form posts and ends with the verified check.
         EXPECT_TRUE(process_until([&] { return d.isHidden(); }));
     });
-    go = true;
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    engine.go();
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     EXPECT_EQ(driver.seen, std::vector<std::string>{"CCheckVerifyDlg"});
     EXPECT_TRUE(shot);
@@ -194,10 +156,9 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     EXPECT_EQ(std::string(stored->begin() + 25, stored->begin() + 256), std::string(231, ' '));
 
     // The tender line the engine reads back.
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(result, 0);
+    EXPECT_EQ(engine.result(), 0);
     std::string expected(200, '\0');
-    expected.replace(0, 128, in.substr(0, 128));
+    expected.replace(0, 128, check_app::tender().substr(0, 128));
     auto at = [&expected](std::size_t pos, const std::string& text) {
         expected.replace(pos, text.size(), text);
     };
@@ -212,64 +173,20 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     at(107, "2");
     at(152, "00001234");
     at(164, "CHK1 CK ");
-    EXPECT_EQ(back, expected);
+    EXPECT_EQ(engine.answer(), expected);
     // The check's numbers are in no trace line.
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("0123456789"), std::string::npos) << line;
     EXPECT_FALSE(trace.lines().empty());
 }
 
-// The demo site's servers: TKV_TS (which starts TKV_FS and the credit simulator installed as the
-// site's credit program) on a port of its own, the program's main link to it.
-class CheckVerifyOnTheDemoSite : public testing::DialogsInTheProgram {
+class CheckVerifyOnTheDemoSite : public testing::CreditSiteInTheProgram {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
-            << testsupport::read_file(site.path() / "make.out");
-        ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
-            << testsupport::read_file(site.path() / "install-creditsim.out");
-        ts_port = testsupport::free_loopback_port();
-        testsupport::SpawnOptions o;
-        o.cwd = site.path() / "C" / "Pos";
-        // The servers' port replaces the fixture's own for them and for the program's main link.
-        ::setenv("POS_PORT", std::to_string(ts_port).c_str(), 1);
-        o.env_extra = {"POS_CONSOLE_STATUS=1"};
-        o.output = site.path() / "ts.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        ASSERT_TRUE(ts.start(o.cwd / "TKV_TS", o));
-        // The site is up once the file server has its data base open and the credit program polls.
-        ASSERT_TRUE(testsupport::poll_for(
-            [&] {
-                const std::string out = console();
-                return out.find("TKV_FS: site up") != std::string::npos &&
-                       out.find("creditsim: answering") != std::string::npos;
-            },
-            60000))
-            << console();
-    }
-
-    std::string console() const { return testsupport::read_file(site.path() / "ts.out"); }
-
-    std::uint16_t ts_port = 0;
-    testsupport::SpawnedProgram ts{5000};
     testing::DialogDriver driver;
 };
 
 TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecordIsLeftClear) {
-    const std::string in = check_app::tender();
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    std::string back;
-    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
-        b.put_bridge_text(in.c_str(), in.size() + 1);
-        b.bios_request(REQ_CHECK_VERIFY_DIALOG, 0, 0);
-        char record[200];
-        b.get_bridge_text(record, sizeof record);
-        {
-            std::lock_guard lock(mutex);
-            back.assign(record, sizeof record);
-        }
-        done = true;
-    }));
+    testing::EngineAsks engine(check_app::check_request(false));
+    CPelmoraApp app(program(engine.entry()));
     std::string shown;
     driver.when<CCheckVerifyDlg>("CCheckVerifyDlg", [&](CCheckVerifyDlg& d) {
         ASSERT_TRUE(process_until([&] { return d.isActiveWindow(); }));
@@ -282,7 +199,7 @@ TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecor
         shown = d.message();
     });
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
     EXPECT_EQ(driver.seen, std::vector<std::string>{"CCheckVerifyDlg"});
     EXPECT_EQ(shown, "Enter Money BACK");
@@ -293,7 +210,7 @@ TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecor
     EXPECT_NE(line, std::string::npos) << out;
     EXPECT_EQ(out.find("terminal 4 check", line + 1), std::string::npos) << out;
     {
-        std::lock_guard lock(mutex);
+        const std::string back = engine.answer();
         ASSERT_EQ(back.size(), 200u);
         EXPECT_EQ(back[35], 'C');
         EXPECT_EQ(back.substr(45, 12), "000123456789");
@@ -306,17 +223,11 @@ TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecor
     }
 
     // The terminal's record is left at status 0, blank from 25: no check data stays there.
-    shell::CTSock link;
-    link.set_address(4);
-    ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 30000));
-    std::uint8_t request[24];
-    platform::put_u16(request, 1);
-    std::memcpy(request + 2, check_app::kKey, 22);
-    std::uint8_t head[8] = {};
-    std::uint8_t record[258] = {};
-    ASSERT_EQ(link.FSRequest1(2, sizeof request, request, head, record, sizeof record), 258);
-    EXPECT_EQ(platform::get_u16(record + 22), 0);
-    EXPECT_EQ(std::string(record + 25, record + 256), std::string(231, ' '));
+    ASSERT_TRUE(connect_link(4)) << console();
+    const std::string stored = stored_record(check_app::kKey);
+    ASSERT_GE(stored.size(), 258u);
+    EXPECT_EQ(platform::get_u16(reinterpret_cast<const std::uint8_t*>(stored.data()) + 22), 0);
+    EXPECT_EQ(stored.substr(25, 231), std::string(231, ' '));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,9 +17,7 @@
 #include "platform/byte_order.h"
 #include "terminal/dialogs/credit_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/dialogs/tests/file_server.h"
-#include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/touch_targets.h"
@@ -48,6 +45,19 @@ std::string tender_line() {
     put(98, "0000");
     put(128, "0100000000");
     return line;
+}
+
+// The engine's request for the form with the tender line (its NUL included).
+testing::EngineAsks::Ask credit_request() {
+    return {.request = REQ_CREDIT_CARD_DIALOG, .input = tender_line() + '\0', .answer_size = 300};
+}
+
+// The reader types the tracks into the form's focused entry (its closing Enter not yet).
+void type_tracks(QLineEdit* entry) {
+    entry->setFocus();
+    QApplication::processEvents();
+    for (char c : std::string(kSwipe))
+        testing::key(entry, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c)));
 }
 
 // The credit program: on a link of its own to the file server it reads the terminal's record
@@ -105,56 +115,31 @@ class CreditProgram {
 
 }  // namespace credit_app
 
-class CreditCardInTheProgram : public testing::DialogsInTheProgram {
+class CreditCardInTheProgram : public testing::FileServerInTheProgram {
   protected:
-    ~CreditCardInTheProgram() override { main_link_server.reset(); }
-
-    // The program's main link ends at the same file server as the credit program's.
-    bool serve_main_link() {
-        platform::TcpSocket conn;
-        if (!process_until([&] { return host.accept(&conn); })) return false;
-        conn.set_blocking(true);
-        main_link_server = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return files.server.answer(m); });
-        return true;
-    }
-
     void put_empty_record() {
         testing::FileServer::Record empty{};
         std::memset(empty.data(), ' ', 22);
         std::memcpy(empty.data(), "21004", 5);
-        files.server.put(empty, 31);
+        files.put(empty, 31);
     }
 
-    testing::FileServerOnLink files;
-    std::unique_ptr<testing::ScriptedServer> main_link_server;
+    // The credit program's link ends at the same file server as the program's main link.
+    testing::ServedLink credit_link{files};
     testing::DialogDriver driver;
     testing::RecordingTrace trace;
 };
 
 TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTheEngineGetsTheTenderLine) {
     put_empty_record();
-    std::mutex mutex;
-    std::string tender;
-    std::atomic<bool> done{false};
-    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
-        const std::string line = credit_app::tender_line();
-        b.put_bridge_text(line.c_str(), line.size() + 1);
-        b.bios_request(REQ_CREDIT_CARD_DIALOG, 0, 0);
-        std::string back(300, '\0');
-        b.get_bridge_text(back.data(), back.size());
-        {
-            std::lock_guard lock(mutex);
-            tender = back;
-        }
-        done = true;
-    });
+    testing::EngineAsks engine(credit_app::credit_request());
+    AppParts parts = program(engine.entry());
     parts.trace = &trace;
     CPelmoraApp app(std::move(parts));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
     ASSERT_TRUE(serve_main_link());
     ASSERT_TRUE(process_until([&] { return dialogs != nullptr; }));
-    credit_app::CreditProgram credit(files.link);
+    credit_app::CreditProgram credit(credit_link.link);
 
     // While the form waits on the credit program: what the screen and its touch targets show.
     std::vector<std::string> targets;
@@ -178,20 +163,16 @@ TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTh
     std::string typed_shown;
     driver.when<CCreditCardDlg>("CCreditCardDlg", [&](CCreditCardDlg& d) {
         QLineEdit* entry = d.edit(1623);
-        entry->setFocus();
-        QApplication::processEvents();
-        // The reader types the tracks and its closing Enter.
-        for (char c : std::string(credit_app::kSwipe))
-            testing::key(entry, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c)));
+        credit_app::type_tracks(entry);
         typed_shown = entry->displayText().toStdString();
         for (const auto& t : visible_touch_targets()) targets.push_back(t.caption);
         testing::key(entry, Qt::Key_Return);
         process_until([&] { return !d.isVisible(); });
     });
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
 
     {
-        std::lock_guard lock(mutex);
+        const std::string tender = engine.answer();
         EXPECT_EQ(tender.substr(45, 16), "4111111111111111");
         EXPECT_EQ(tender.substr(81, 1), "1");
         EXPECT_EQ(tender.substr(82, 6), "123456");
@@ -202,7 +183,7 @@ TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTh
     }
     EXPECT_EQ(credit.requests_seen(), 1);
     // The answer taken, the record is back at status 0 and blank from 25.
-    const auto record = files.server.get(credit_app::kKey);
+    const auto record = files.get(credit_app::kKey);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(platform::get_u16(record->data() + 22), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data() + 25), 231), std::string(231, ' '));
@@ -223,34 +204,18 @@ TEST_F(CreditCardInTheProgram, ASwipedCardIsApprovedThroughTheRequestRecordAndTh
 
 TEST_F(CreditCardInTheProgram, ARefusedCardKeepsTheFormAndExitLeavesTheEngineNoTender) {
     put_empty_record();
-    std::mutex mutex;
-    std::string tender;
-    std::atomic<bool> done{false};
-    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
-        const std::string line = credit_app::tender_line();
-        b.put_bridge_text(line.c_str(), line.size() + 1);
-        b.bios_request(REQ_CREDIT_CARD_DIALOG, 0, 0);
-        std::string back(300, '\0');
-        b.get_bridge_text(back.data(), back.size());
-        {
-            std::lock_guard lock(mutex);
-            tender = back;
-        }
-        done = true;
-    }));
+    testing::EngineAsks engine(credit_app::credit_request());
+    CPelmoraApp app(program(engine.entry()));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
     ASSERT_TRUE(serve_main_link());
     ASSERT_TRUE(process_until([&] { return dialogs != nullptr; }));
-    credit_app::CreditProgram credit(files.link, "DECLINED - CALL CENTER");
+    credit_app::CreditProgram credit(credit_link.link, "DECLINED - CALL CENTER");
     dialogs->set_card_wait([&](int) { process_until([&] { return credit.answered(); }); });
     std::string message;
     bool stayed = false;
     driver.when<CCreditCardDlg>("CCreditCardDlg", [&](CCreditCardDlg& d) {
         QLineEdit* entry = d.edit(1623);
-        entry->setFocus();
-        QApplication::processEvents();
-        for (char c : std::string(credit_app::kSwipe))
-            testing::key(entry, QChar(c).toUpper().unicode(), Qt::NoModifier, QString(QChar(c)));
+        credit_app::type_tracks(entry);
         testing::key(entry, Qt::Key_Return);
         process_until([&] { return credit.answered() && d.message() != "Swipe Credit Card "; });
         QApplication::processEvents();
@@ -259,16 +224,13 @@ TEST_F(CreditCardInTheProgram, ARefusedCardKeepsTheFormAndExitLeavesTheEngineNoT
         testing::save_screenshot(d, "program_credit_card_declined");
         testing::click(d.button(1156));  // Exit
     });
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     EXPECT_EQ(message, "DECLINED - CALL CENTER");
     EXPECT_TRUE(stayed);
-    {
-        std::lock_guard lock(mutex);
-        EXPECT_EQ(tender[0], '\0');  // no tender
-    }
+    EXPECT_EQ(engine.answer()[0], '\0');  // no tender
     EXPECT_EQ(credit.requests_seen(), 1);
     // The refusal taken is cleared from the record as an approval is.
-    const auto record = files.server.get(credit_app::kKey);
+    const auto record = files.get(credit_app::kKey);
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(platform::get_u16(record->data() + 22), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data() + 25), 231), std::string(231, ' '));

@@ -2,7 +2,8 @@
 // (function 2) and written (function 9: record number 0 stores by key and numbers the record,
 // a negated number deletes it), the service requests (function 12) that write a report file,
 // and a silent mode in which nothing is answered (or only a key's read, or the writes, go
-// unanswered). FileServerOnLink puts it at the far end of a real main link.
+// unanswered). FileServerOnLink puts it at the far end of a real main link; ServedLink gives
+// another link to the same server (or to a server of a test's own).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -131,25 +132,31 @@ struct FileServer {
     bool writes_unanswered = false;
 };
 
-// The file server at the far end of the terminal's main link (terminal address 4, replies
-// awaited 300 ms).
-struct FileServerOnLink {
-    FileServerOnLink() {
+// A terminal link of the test's own whose far end `script` answers, or a file server (terminal
+// address 4, replies awaited 300 ms).
+struct ServedLink {
+    explicit ServedLink(ScriptedServer::Script script) {
         EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
         EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
         link.set_address(4);
         link.set_reply_wait_ms(300);
         platform::TcpSocket conn;
         EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
+        peer = std::make_unique<ScriptedServer>(std::move(conn), std::move(script));
     }
-    ~FileServerOnLink() { peer.reset(); }
+    explicit ServedLink(FileServer& server)
+        : ServedLink([&server](const frames::CTermMsg& m) { return server.answer(m); }) {}
 
-    FileServer server;
     platform::TcpSocket listener;
     CTSock link;
     std::unique_ptr<ScriptedServer> peer;
+};
+
+// The file server at the far end of the terminal's main link.
+struct FileServerOnLink {
+    FileServer server;
+    ServedLink far_end{server};
+    CTSock& link = far_end.link;
 };
 
 }  // namespace pos::shell::testing

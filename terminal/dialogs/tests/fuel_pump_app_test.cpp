@@ -14,9 +14,7 @@
 #include "platform/byte_order.h"
 #include "terminal/dialogs/fuel_pump_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/dialogs/tests/file_server.h"
-#include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/window/btn_enh.h"
 
 namespace pos::shell {
@@ -47,22 +45,7 @@ struct Taken {
 
 }  // namespace fuel_app
 
-class FuelPanelInTheProgram : public testing::DialogsInTheProgram {
-  protected:
-    ~FuelPanelInTheProgram() override { server.reset(); }
-
-    bool serve_main_link() {
-        platform::TcpSocket conn;
-        if (!process_until([&] { return host.accept(&conn); })) return false;
-        conn.set_blocking(true);
-        server = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return files.answer(m); });
-        return true;
-    }
-
-    testing::FileServer files;
-    std::unique_ptr<testing::ScriptedServer> server;
-};
+class FuelPanelInTheProgram : public testing::FileServerInTheProgram {};
 
 TEST_F(FuelPanelInTheProgram, TouchesReachTheEngineAsCommandsAndExitEndsTheKeyWhichStopsThePanel) {
     files.put(fuel_app::pump_status(), 1);
@@ -161,7 +144,7 @@ TEST_F(FuelPanelInTheProgram, ALostMainLinkStopsThePanelAndTheEngineGetsTheCance
         panel = dialogs ? dialogs->fuel_pump() : nullptr;
         return panel && panel->isVisible() && panel->button(1366)->GetCaption() == "5\nFueling";
     }));
-    server.reset();  // the file server's end of the link closes
+    main_link_server.reset();  // the file server's end of the link closes
     ASSERT_TRUE(process_until([&] { return last_byte.load() == 96; }));
     EXPECT_TRUE(panel->isHidden());
     EXPECT_FALSE(panel->running());

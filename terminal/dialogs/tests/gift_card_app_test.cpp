@@ -6,18 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
-#include <atomic>
 #include <cstring>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 
 #include "platform/byte_order.h"
 #include "terminal/dialogs/gift_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/dialogs/tests/file_server.h"
-#include "terminal/shell/document/tests/scripted_server.h"
+#include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "terminal/shell/window/touch_targets.h"
@@ -56,60 +52,51 @@ void answer_stored_request(testing::FileServer& files) {
     files.put(answered, platform::get_u16(r->data() + 256));
 }
 
+// The engine's request for the form, made once the test says go.
+testing::EngineAsks::Ask gift_request() {
+    std::string request = "02 000123 0007          0";
+    request.resize(50, ' ');
+    return {
+        .request = REQ_GIFT_CARD_DIALOG, .input = request, .answer_size = 200, .fill = '\xff', .held = true};
+}
+
 void type_into(QWidget* w, const std::string& text) {
     for (char c : text) testing::key(w, c, Qt::NoModifier, QString(QChar(c)));
 }
 
 }  // namespace gift_app
 
-class GiftCardInTheProgram : public testing::DialogsInTheProgram {
+class GiftCardInTheProgram : public testing::FileServerInTheProgram {
   protected:
-    ~GiftCardInTheProgram() override { server.reset(); }
-
+    // The credit program answers a request as soon as the file server has stored it.
     bool serve_main_link() {
-        platform::TcpSocket conn;
-        if (!process_until([&] { return host.accept(&conn); })) return false;
-        conn.set_blocking(true);
-        server =
-            std::make_unique<testing::ScriptedServer>(std::move(conn), [this](const frames::CTermMsg& m) {
-                auto reply = files.answer(m);
-                gift_app::answer_stored_request(files);
-                return reply;
-            });
-        return true;
+        return FileServerInTheProgram::serve_main_link([this](const frames::CTermMsg& m) {
+            auto reply = files.answer(m);
+            gift_app::answer_stored_request(files);
+            return reply;
+        });
     }
 
-    testing::FileServer files;
-    std::unique_ptr<testing::ScriptedServer> server;
+    // The program as terminal 4 with the engine's request, its main link served and the
+    // terminal's record empty; the card form's waits keep the window painting.
+    std::unique_ptr<CPelmoraApp> start(testing::EngineAsks& engine) {
+        files.put(gift_app::empty_request_record(), 31);
+        AppParts parts = program(engine.entry());
+        parts.trace = &trace;
+        auto app = std::make_unique<CPelmoraApp>(std::move(parts));
+        if (!app->InitInstance("127.0.0.1 4 127.0.0.1") || !serve_main_link()) return nullptr;
+        dialogs->set_card_wait([](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+        return app;
+    }
+
     testing::DialogDriver driver;
     testing::RecordingTrace trace;
 };
 
 TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
-    files.put(gift_app::empty_request_record(), 31);
-    std::atomic<bool> ready{false};
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    std::string taken;
-    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
-        while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string request = "02 000123 0007          0";
-        request.resize(50, ' ');
-        b.put_bridge_text(request.data(), request.size());
-        b.bios_request(REQ_GIFT_CARD_DIALOG, 0, 0);
-        std::string reply(200, '\xff');
-        b.get_bridge_text(reply.data(), reply.size());
-        {
-            std::lock_guard lock(mutex);
-            taken = reply;
-        }
-        done = true;
-    });
-    parts.trace = &trace;
-    CPelmoraApp app(std::move(parts));
-    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
-    ASSERT_TRUE(serve_main_link());
-    dialogs->set_card_wait([](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    testing::EngineAsks engine(gift_app::gift_request());
+    const auto app = start(engine);
+    ASSERT_TRUE(app);
 
     std::vector<std::string> seen_on_screen;
     std::string message_after_swipe;
@@ -129,12 +116,12 @@ TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
         for (const auto& t : visible_touch_targets()) seen_on_screen.push_back(t.caption);
         testing::click(d.button(1618));  // Post Amount
     });
-    ready = true;
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    engine.go();
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     EXPECT_EQ(driver.seen, std::vector<std::string>{"CGiftCardDlg"});
     EXPECT_EQ(message_after_swipe, "Enter Amount");
     {
-        std::lock_guard lock(mutex);
+        const std::string taken = engine.answer();
         EXPECT_EQ(taken.substr(0, 64), "1 1897191gGiftCard                   777001  -20.0000001      00");
         EXPECT_EQ(taken.substr(64, 24), "   55.00   35.00  -20.00");
         EXPECT_EQ(taken.substr(98, 8), "78777001");
@@ -157,7 +144,7 @@ TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
     EXPECT_EQ(platform::get_u16(cleared->data() + 22), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(cleared->data() + 25), 231), std::string(231, ' '));
 
-    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    ASSERT_TRUE(process_until([&] { return app->closed(); }));
     for (const auto& caption : seen_on_screen)
         EXPECT_EQ(caption.find("603571000000"), std::string::npos) << caption;
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("603571000000"), std::string::npos) << line;
@@ -166,30 +153,9 @@ TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
 // A balance inquiry posts once on the swipe (the waits keep the window painting meanwhile), shows
 // the funds and stays open; Cancel then hands the engine the balance record.
 TEST_F(GiftCardInTheProgram, ABalanceInquiryStaysOpenAndCancelHandsTheEngineItsRecord) {
-    files.put(gift_app::empty_request_record(), 31);
-    std::atomic<bool> ready{false};
-    std::atomic<bool> done{false};
-    std::mutex mutex;
-    std::string taken;
-    AppParts parts = program([&](EngineBridge& b, RecordTable&) {
-        while (!ready) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        std::string request = "02 000123 0007          0";
-        request.resize(50, ' ');
-        b.put_bridge_text(request.data(), request.size());
-        b.bios_request(REQ_GIFT_CARD_DIALOG, 0, 0);
-        std::string reply(200, '\xff');
-        b.get_bridge_text(reply.data(), reply.size());
-        {
-            std::lock_guard lock(mutex);
-            taken = reply;
-        }
-        done = true;
-    });
-    parts.trace = &trace;
-    CPelmoraApp app(std::move(parts));
-    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
-    ASSERT_TRUE(serve_main_link());
-    dialogs->set_card_wait([](int) { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    testing::EngineAsks engine(gift_app::gift_request());
+    const auto app = start(engine);
+    ASSERT_TRUE(app);
 
     std::string funds;
     bool open_after = false;
@@ -207,12 +173,12 @@ TEST_F(GiftCardInTheProgram, ABalanceInquiryStaysOpenAndCancelHandsTheEngineItsR
         testing::save_screenshot(d, "program_gift_card_balance");
         testing::click(d.button(1156));  // Cancel
     });
-    ready = true;
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    engine.go();
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     EXPECT_EQ(funds, "     55.00 Funds Available");
     EXPECT_TRUE(open_after);
     {
-        std::lock_guard lock(mutex);
+        const std::string taken = engine.answer();
         EXPECT_EQ(taken.substr(0, 64), "1 1997191bGiftCard6035710000000000=49777001    0.0000001      00");
         EXPECT_EQ(taken.substr(64, 8), "   55.00");
         EXPECT_EQ(taken.substr(80, 8), std::string("0.00\0\0\0\0", 8));
@@ -225,7 +191,7 @@ TEST_F(GiftCardInTheProgram, ABalanceInquiryStaysOpenAndCancelHandsTheEngineItsR
               std::string("79\0", 3));
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(writes[0].image.data() + 56), 25),
               std::string("6035710000000000=4912101\0", 25));
-    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+    ASSERT_TRUE(process_until([&] { return app->closed(); }));
     for (const auto& line : trace.lines()) EXPECT_EQ(line.find("603571000000"), std::string::npos) << line;
 }
 

@@ -15,8 +15,8 @@
 
 #include "platform/byte_order.h"
 #include "platform/clock.h"
-#include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
+#include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
@@ -33,17 +33,10 @@ class OrderListsTest : protected OrderListsSite, public ::testing::Test, protect
         platform::set_clock(&clock);
         site.mkdir("C/POS");
         site.mkdir("C/report");
-        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
-        link.set_address(4);
-        link.set_reply_wait_ms(300);
-        platform::TcpSocket conn;
-        EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<ScriptedServer>(std::move(conn),
-                                                [this](const frames::CTermMsg& m) { return answer(m); });
     }
     ~OrderListsTest() override {
-        peer.reset();
+        // The link's server answers with members declared after it: it stops first.
+        main_link.peer.reset();
         platform::set_clock(nullptr);
     }
 
@@ -77,9 +70,8 @@ class OrderListsTest : protected OrderListsSite, public ::testing::Test, protect
     std::vector<std::vector<std::uint8_t>> requests;
     bool server_file_there_at_request = false;
     platform::FixedClock clock{platform::make_local_time(2026, 12, 15, 22, 0, 0)};
-    platform::TcpSocket listener;
-    CTSock link;
-    std::unique_ptr<ScriptedServer> peer;
+    ServedLink main_link{[this](const frames::CTermMsg& m) { return answer(m); }};
+    CTSock& link = main_link.link;
 
   private:
     std::optional<std::vector<std::uint8_t>> answer(const frames::CTermMsg& m) {

@@ -16,9 +16,9 @@
 #include <mutex>
 
 #include "platform/clock.h"
-#include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
+#include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "terminal/shell/hostlink/ctsock.h"
 #include "terminal/shell/window/btn_enh.h"
@@ -442,22 +442,9 @@ struct ReportServer {
 
 class TableReportTest : public TableMapTest {
   protected:
-    TableReportTest() {
-        EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
-        EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
-        link.set_address(4);
-        link.set_reply_wait_ms(300);
-        platform::TcpSocket conn;
-        EXPECT_TRUE(listener.accept(&conn));
-        peer = std::make_unique<testing::ScriptedServer>(
-            std::move(conn), [this](const frames::CTermMsg& m) { return server.answer(m); });
-    }
-    ~TableReportTest() override { peer.reset(); }
-
     ReportServer server;
-    platform::TcpSocket listener;
-    CTSock link;
-    std::unique_ptr<testing::ScriptedServer> peer;
+    testing::ServedLink main_link{[this](const frames::CTermMsg& m) { return server.answer(m); }};
+    CTSock& link = main_link.link;
 };
 
 TEST_F(TableReportTest, TheMapFetchesReport64IntoTheReportFolderAndListsIt) {

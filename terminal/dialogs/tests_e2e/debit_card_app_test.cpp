@@ -10,24 +10,15 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <atomic>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
 
 #include "platform/byte_order.h"
-#include "platform/testsupport/demo_site.h"
-#include "platform/testsupport/loopback_port.h"
-#include "platform/testsupport/poll.h"
-#include "platform/testsupport/spawned_program.h"
 #include "terminal/dialogs/debit_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/engine/tests_e2e/demo_site_servers.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/window/btn_enh.h"
 #include "tools/devicesim/device_site.h"
 
@@ -65,52 +56,13 @@ void type_swipe(QLineEdit* e, const std::string& text) {
 
 }  // namespace debit_app
 
-class DebitCardInTheProgram : public testing::DialogsInTheProgram {
+class DebitCardInTheProgram : public testing::CreditSiteInTheProgram {
   protected:
-    void SetUp() override {
-        if (!std::filesystem::exists(testsupport::built_path("termserver/program/TKV_TS")))
-            GTEST_SKIP() << "TKV_TS is not built";
-        ASSERT_TRUE(testsupport::make_demo_site(site.path()))
-            << testsupport::read_file(site.path() / "make.out");
-        ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
-            << testsupport::read_file(site.path() / "install-creditsim.out");
-        ts_port = testsupport::free_loopback_port();
-        ASSERT_NE(ts_port, 0);
-        ::setenv("POS_PORT", std::to_string(ts_port).c_str(), 1);
-        const auto pos_dir = site.path() / "C" / "Pos";
-        ASSERT_TRUE(engine::testing::start_terminal_server(ts, pos_dir, ts_port, site.path() / "ts.out",
-                                                           {"POS_CONSOLE_STATUS=1"}));
-        link.set_address(4);
-        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 30000));
-        ASSERT_TRUE(engine::testing::file_server_answers(link)) << ts_output();
-        // The credit program is up once it polls: its first line.
-        ASSERT_TRUE(
-            testsupport::poll_for([&] { return ts_output().find("creditsim") != std::string::npos; }, 30000))
-            << ts_output();
-    }
-
-    std::string ts_output() const { return testsupport::read_file(site.path() / "ts.out"); }
-
-    // The terminal's request record as the file server holds it.
-    std::string request_record() {
-        std::uint8_t request[24];
-        std::memset(request, ' ', sizeof request);
-        platform::put_u16(request, 1);
-        std::memcpy(request + 2, debit_app::kKey, 22);
-        std::uint8_t head[5] = {};
-        std::uint8_t reply[300] = {};
-        const int n = link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply);
-        return n > 0 ? std::string(reinterpret_cast<const char*>(reply), static_cast<std::size_t>(n))
-                     : std::string();
-    }
-
-    std::uint16_t ts_port = 0;
-    testsupport::SpawnedProgram ts{25000};
-    CTSock link;
     testing::DialogDriver driver;
 };
 
 TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTenderLineGoesBackToTheEngine) {
+    ASSERT_TRUE(connect_link(4)) << console();
     tools::DeviceSite sim(tools::DeviceWiring{"", "COM5", "", "", ""});
     std::ostringstream sim_out;
     ASSERT_TRUE(sim.start(sim_out)) << sim.error();
@@ -154,25 +106,10 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
         testing::click(d.button(CDebitCardDlg::kPostId));
     });
 
-    std::mutex mutex;
-    int result = -1;
-    std::string line;
-    std::atomic<bool> done{false};
-    CPelmoraApp app(program([&](EngineBridge& b, RecordTable&) {
-        const std::string record = debit_app::tender();
-        b.put_bridge_text(record.data(), record.size());
-        const int r = b.bios_request(REQ_DEBIT_CARD_DIALOG, 0, 0);
-        std::string out(200, '\0');
-        b.get_bridge_text(out.data(), out.size());
-        {
-            std::lock_guard lock(mutex);
-            result = r;
-            line = out;
-        }
-        done = true;
-    }));
+    testing::EngineAsks engine({.request = REQ_DEBIT_CARD_DIALOG, .input = debit_app::tender()});
+    CPelmoraApp app(program(engine.entry()));
     ASSERT_TRUE(app.InitInstance("127.0.0.1 5"));
-    ASSERT_TRUE(process_until([&] { return done.load(); }));
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
     stop = true;
     customer.join();
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
@@ -180,8 +117,8 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
     EXPECT_EQ(shown_track, "************1111");
     EXPECT_EQ(shown_money_back, "5.00");
     EXPECT_EQ(busy_message, "Customer ENTER PIN");
-    std::lock_guard lock(mutex);
-    EXPECT_EQ(result, 0);  // the outcome travels in the buffer alone
+    EXPECT_EQ(engine.result(), 0);  // the outcome travels in the buffer alone
+    const std::string line = engine.answer();
     ASSERT_EQ(line.size(), 200u);
     EXPECT_EQ(line.substr(0, 45), debit_app::tender().substr(0, 45));
     EXPECT_EQ(line.substr(45, 16), "4111111111111111");
@@ -200,16 +137,14 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
     EXPECT_TRUE(boxes.texts.empty());
 
     // The answer taken, the record holds no card data; the pad heard the request and went off line.
-    // (A notice the servers left on the test's link may come first: the read is made again.)
-    std::string stored;
-    testsupport::poll_for([&] { return (stored = request_record()).size() >= 258; }, 10000);
+    const std::string stored = stored_record(debit_app::kKey);
     ASSERT_GE(stored.size(), 258u);
     EXPECT_EQ(stored.substr(0, 22), debit_app::kKey);
     EXPECT_EQ(platform::get_u16(reinterpret_cast<const std::uint8_t*>(stored.data()) + 22), 0);
     EXPECT_EQ(stored.substr(25, 231), std::string(231, ' '));
     EXPECT_EQ(sim.pad()->display(), "----OFF LINE----");
     sim.look(sim_out);
-    for (const std::string& trace : {ts_output(), sim_out.str()})
+    for (const std::string& trace : {console(), sim_out.str()})
         EXPECT_EQ(trace.find("4111111111111111"), std::string::npos) << trace;
 }
 
