@@ -12,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/registry.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/poll.h"
@@ -27,6 +28,10 @@ using testsupport::SpawnOptions;
 namespace {
 
 constexpr int kSiteUpLimitMs = 90000;  // TKV_FS links 5 s after its start, and the run is parallel
+
+constexpr char kCreditKey[] = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+constexpr char kCesKey[] = "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\CES";
+constexpr char kCreditModemPort[] = "COM6";
 
 fsys::path screenshot_dir() {
     const fsys::path dir = built_path("test-artifacts") / "screenshots";
@@ -94,9 +99,13 @@ void PelmoraOnDemoSite::SetUp() {
 
     ASSERT_TRUE(testsupport::make_demo_site(site.path())) << read_file(site.path() / "make.out");
     pos_dir = site.path() / "C" / "Pos";
+    ASSERT_FALSE(credit_program && real_credit_program) << "one credit program answers a site";
     if (credit_program) {
         ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
             << read_file(site.path() / "install-creditsim.out");
+    }
+    if (real_credit_program) {
+        ASSERT_TRUE(prepare_real_credit_program());
     }
     touch_map = site.path() / "touch.map";
     ASSERT_TRUE(start_receipt_printer()) << "terminal 4's receipt printer could not be made";
@@ -123,6 +132,49 @@ void PelmoraOnDemoSite::SetUp() {
         kSiteUpLimitMs))
         << diagnostics();
     run_->started = true;
+}
+
+::testing::AssertionResult PelmoraOnDemoSite::prepare_real_credit_program() {
+    const fsys::path built = built_path("creditauth/program/TKV_CR");
+    if (!fsys::exists(built)) return ::testing::AssertionFailure() << built << " is not built";
+    // Whatever the site holds as its credit program (an older link, the simulator) gives way.
+    std::error_code ec;
+    fsys::remove(find_without_case(pos_dir, "TKV_CR"), ec);
+    fsys::create_symlink(built, pos_dir / "TKV_CR", ec);
+    if (ec) return ::testing::AssertionFailure() << "cannot link " << built << ": " << ec.message();
+
+    platform::Registry& r = platform::Registry::machine();
+    const std::pair<const char*, const char*> credit[] = {
+        {"Service", "CES"},
+        {"Credit Authorized Local", "No"},
+        {"Auth Device", kCreditModemPort},
+        {"Auth Phone Nbr #1", "5550142"},
+        {"Auth Phone Nbr #2", "5550143"},
+        {"Visa Accepted", "Yes"},
+        {"Master Card Accepted", "Yes"},
+        {"American Express Accepted", "Yes"},
+        {"Discover Accepted", "Yes"},
+        {"Log Transactions", "YES"},
+    };
+    for (const auto& [name, value] : credit) {
+        if (!r.write_string(kCreditKey, name, value))
+            return ::testing::AssertionFailure() << "registry: " << name;
+    }
+    r.delete_value(kCreditKey, "Auth Device Backup");
+    const std::pair<const char*, const char*> ces[] = {
+        {"Merchant Nbr", "000012345678"},
+        {"Terminal Nbr", "000042"},
+        {"Multi-Trans Capable", "NO"},
+    };
+    for (const auto& [name, value] : ces) {
+        if (!r.write_string(kCesKey, name, value))
+            return ::testing::AssertionFailure() << "registry: " << name;
+    }
+
+    run_->modem = std::make_unique<modemsim::ModemSim>(kCreditModemPort);
+    if (!run_->modem->start_for_site())
+        return ::testing::AssertionFailure() << "modem " << kCreditModemPort << ": " << run_->modem->error();
+    return ::testing::AssertionSuccess();
 }
 
 bool PelmoraOnDemoSite::reusable_after_case() {

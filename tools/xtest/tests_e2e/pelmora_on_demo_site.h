@@ -24,6 +24,7 @@
 
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
+#include "tools/modemsim/modem_sim.h"
 #include "tools/printersim/mux_simulator.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 #include "tools/xtest/tests_e2e/touch_driver.h"
@@ -38,6 +39,8 @@ struct DemoSiteRun {
     std::filesystem::path pos_dir;
     std::filesystem::path touch_map;
     std::uint16_t port = 0;
+    // Declared before the servers: it stops after TKV_TS (and the credit program with it) ended.
+    std::unique_ptr<modemsim::ModemSim> modem;
     XDisplay x;
     std::unique_ptr<TouchDriver> driver;
     testsupport::SpawnedProgram ts{25000};
@@ -150,6 +153,17 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // true (a fixture sets it before SetUp runs): the credit simulator is installed as the site's
     // credit program, which TKV_TS starts with the site; its lines go to the console.
     bool credit_program = false;
+    // true (a fixture sets it before SetUp runs): the site's own credit program TKV_CR answers the
+    // card requests (TKV_TS starts it with the site) through the CES host behind the modem
+    // simulator that this process runs on COM6 for the site, from before TKV_TS starts to after
+    // it ended. The site's credit settings are those of a CES site on that modem: "Service"
+    // "CES", "Credit Authorized Local" "No", "Auth Device" "COM6" and no backup, "Auth Phone Nbr
+    // #1" 5550142 and "#2" 5550143, Visa, Master Card, American Express and Discover accepted,
+    // "Log Transactions" "YES" (its trace log C:\Pos\TKV_CR.Log); CES "Merchant Nbr"
+    // 000012345678, "Terminal Nbr" 000042, "Multi-Trans Capable" "NO".
+    bool real_credit_program = false;
+    // That modem simulator: its host's scenarios and what it received.
+    modemsim::ModemSim& credit_modem() { return *run_->modem; }
     tools::MuxSimulator& receipt_sim;
     tools::SimulatedPort*& receipt_printer;
 
@@ -161,6 +175,8 @@ class PelmoraOnDemoSite : public ::testing::Test {
 
   private:
     static std::shared_ptr<DemoSiteRun> next_run();
+    // The real TKV_CR linked into C:\Pos, the settings above written and the modem started.
+    ::testing::AssertionResult prepare_real_credit_program();
     bool reusable_after_case();
     bool took_over_ = false;  // the site of the case before, Pelmora at its sign-on dialog
     std::size_t console_from_ = 0;
