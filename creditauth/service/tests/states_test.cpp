@@ -57,10 +57,10 @@ TEST_F(StatesTest, WithTwoServersOneDownTheOtherIsServedAndTheDownOneTriedEveryF
     ASSERT_TRUE(down.IsConnected());
     second.forget();
     view.OnTimer();
-    ASSERT_EQ(second.bodies().size(), 1u);
-    EXPECT_EQ(CreditFileServer::describe(second.bodies()[0]), "S");
-    EXPECT_NE(std::string(second.bodies()[0].begin() + 18, second.bodies()[0].end())
-                  .find("Credit Auth Initialized"),
+    const auto bodies = second.bodies();
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(CreditFileServer::describe(bodies[0]), "S");
+    EXPECT_NE(std::string(bodies[0].begin() + 18, bodies[0].end()).find("Credit Auth Initialized"),
               std::string::npos);
 }
 
