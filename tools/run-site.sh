@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Builds the suite, lays out the demo restaurant under ./site (POS_ROOT) and runs it: the kitchen
-# printer simulator, the terminal server, which starts the file server, and Pelmora as terminal 4.
+# printer simulator, the modem simulator with the card processor's host behind it (COM6), the
+# terminal server, which starts the file server and the credit program, and Pelmora as terminal 4.
 # With a display (DISPLAY set) Pelmora opens on the desktop; without one it runs on a virtual X
 # server of its own (Xvfb) and one line tells how to look at it and touch it. The servers print a
 # line when the site is up, a terminal connects, an order is posted and kitchen printers go off or
 # come back; the simulator prints each kitchen ticket as it is cut and keeps each printer's paper
 # in POS_ROOT/printers. All of it also goes to POS_ROOT/console.log, appended run after run and
 # rotated as the servers' trace logs are (console.log.1 to .3 hold the older lines).
-# Lines typed here are the simulator's commands ("off COM1 1", "on COM1 1", "show").
-# Ctrl-C stops Pelmora, then the servers, then the simulator and Xvfb.
+# Lines typed here are the printer simulator's commands ("off COM1 1", "on COM1 1", "show"); a
+# line that begins with "modem" is the modem simulator's ("modem next decline DENIED", "modem
+# help"). The credit program TKV_CR dials the modem simulator for each card request; the modem's
+# commands and each call's bytes (card numbers masked) go to the console.
+# Ctrl-C stops Pelmora, then the servers, then the simulators and Xvfb.
 # Usage: tools/run-site.sh [-TEST] [-CREDIT] [-LOYALTY]  (-TEST: the terminal server's test mode,
 #   with trace logs; -CREDIT: the credit simulator tools/creditsim answers the card, check, debit,
-#   gift card and room-charge requests as the site's credit program, which the terminal server
-#   starts; its lines, card numbers masked, go to the console. A run without -CREDIT starts no
-#   credit program. A debit card needs the PIN pad of terminal 5 (PELMORA_TERMINAL=5): start
+#   gift card and room-charge requests as the site's credit program in place of TKV_CR, with no
+#   modem; its lines, card numbers masked, go to the console. A debit card needs the PIN pad of
+#   terminal 5 (PELMORA_TERMINAL=5): start
 #   build/tools/devicesim/devicesim --site site --reply COM4 --pad COM5 beside it (README).
 #   -LOYALTY: terminal 4 runs with the loyalty program on (its options word 234) and reports each
 #   paid check to the loyalty host simulator tools/loyaltysim, which this script starts on
@@ -48,8 +52,8 @@ build=${BUILD_DIR:-build}
 type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
-cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS posdb posreg printersim devicesim ordersim Pelmora xshot logtee \
-    sim_posdevice_library sim_usbdrawer_library creditsim loyaltysim pumpsim
+cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
+    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -83,19 +87,17 @@ if holds_lock TKV_TS; then
     exit 1
 fi
 BUILD_DIR=$build DEMO_LOYALTY=$loyalty_sim bash tools/demosite/make-demo-site.sh "$POS_ROOT"
-# The credit simulator as the credit program with -CREDIT; without it, a simulator that an
-# earlier run installed is no longer started.
+# The credit simulator as the credit program with -CREDIT; without it the site's layout has just
+# linked the real TKV_CR again.
 if [ "$credit_sim" = 1 ]; then
     BUILD_DIR=$build bash tools/creditsim/install-creditsim.sh "$POS_ROOT"
-elif [ "$(readlink "$POS_ROOT/C/Pos/TKV_CR" 2>/dev/null || true)" = "$build/tools/creditsim/creditsim" ]; then
-    BUILD_DIR=$build bash tools/creditsim/install-creditsim.sh "$POS_ROOT" --off
 fi
 
 # Every program runs in a process group of its own, so that Ctrl-C reaches this script alone and
-# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS), then the printer
-# simulator (once nothing prints any more) and Xvfb.
+# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS and TKV_CR), then
+# the printer and modem simulators (once nothing prints or dials any more) and Xvfb.
 set -m
-ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid='' loyalty_pid=''
+ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid='' modem_pid='' loyalty_pid=''
 stop_one() {
     [ -n "$1" ] || return 0
     kill -TERM "$1" 2>/dev/null || true
@@ -106,6 +108,7 @@ stop_all() {
     stop_one "$pelmora_pid"
     stop_one "$ts_pid"
     stop_one "$sim_pid"
+    stop_one "$modem_pid"
     stop_one "$loyalty_pid"
     stop_one "$xvfb_pid"
 }
@@ -126,8 +129,9 @@ this_run() {
         awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
 }
 echo "$run_marker" | to_log
-echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS; Ctrl-C stops everything."
-echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log"
+echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS and the credit program; Ctrl-C stops everything."
+echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log;" \
+     "the credit program's: $POS_ROOT/C/Pos/TKV_CR.Log (with \"Log Transactions\" \"Yes\", README)"
 
 # The kitchen printers of the demo's description, on the simulator. Its commands come through a
 # pipe that this script writes what is typed into (a program in the background may not read the
@@ -150,8 +154,40 @@ else
     sim_pid=$!
 fi
 
+# The modem and the card processor's host that the credit program dials, on the port its
+# settings name (the demo's COM6). Its commands come through a pipe of their own, which the
+# lines typed here that begin with "modem" go to. It names its port in the site's registry, so it
+# runs before the terminal server starts the credit program.
+modem_commands="$POS_ROOT/run/modemsim.commands"
+modem_port=$("$build/tools/regtool/posreg" --root "$POS_ROOT" get \
+    'Software\Tolvan Kestrane Corporation\Credit Authorization' "Auth Device" 2>/dev/null || true)
+modem_port=$(printf '%s' "${modem_port:-COM6}" | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
+modem_port=${modem_port#\\\\.\\}
+if [ "$credit_sim" = 1 ]; then
+    echo "The credit simulator answers the card requests: no modem simulator."
+elif ! [[ "$modem_port" =~ ^COM[0-9]+$ ]]; then
+    echo "The site's \"Auth Device\" names no COM port ($modem_port): no modem simulator."
+elif holds_lock "modemsim-$modem_port"; then
+    echo "A modem simulator already runs on $modem_port for the site: the credit program dials it there."
+else
+    rm -f "$modem_commands"
+    mkfifo "$modem_commands"
+    exec 7<>"$modem_commands"
+    echo "Card processor: modemsim on $modem_port (a CES host that approves every card; \"modem help\" tells its commands)"
+    "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
+    modem_pid=$!
+    for _ in $(seq 100); do
+        this_run | grep -q "modemsim: ready" && break
+        kill -0 "$modem_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    if ! this_run | grep -q "modemsim: ready"; then
+        echo "The modem simulator did not start (see $console_log): card requests find no modem." >&2
+    fi
+fi
+
 # The status lines go to the console and to the log, which the start of Pelmora waits on.
-(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(to_log) 2>&1 8>&-) &
+(cd "$POS_ROOT/C/Pos" && POS_CONSOLE_STATUS=1 exec ./TKV_TS "$@" > >(to_log) 2>&1 7>&- 8>&-) &
 ts_pid=$!
 
 # Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a
@@ -175,7 +211,7 @@ pelmora_env=()
 if [ -z "${DISPLAY:-}" ]; then
     # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
     number_file=$(mktemp)
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 8>&- &
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 7>&- 8>&- &
     xvfb_pid=$!
     for _ in $(seq 300); do
         [ -s "$number_file" ] && break
@@ -200,7 +236,7 @@ pelmora_words=(127.0.0.1 "$terminal" 127.0.0.1)
 if [ "$loyalty_sim" = 1 ]; then
     export POS_LOYALTY_PORT=${POS_LOYALTY_PORT:-9435}
     "$build/tools/loyaltysim/loyaltysim" --port "$POS_LOYALTY_PORT" --table tools/loyaltysim/customers.txt \
-        </dev/null > >(to_log) 2>&1 8>&- &
+        </dev/null > >(to_log) 2>&1 7>&- 8>&- &
     loyalty_pid=$!
     for _ in $(seq 100); do
         this_run | grep -q "loyaltysim: listening" && break
@@ -212,16 +248,22 @@ if [ "$loyalty_sim" = 1 ]; then
 fi
 echo "Pelmora: terminal $terminal of 127.0.0.1 (its output: $POS_ROOT/pelmora.log); its order host's" \
      "feed: port $POS_FEED_PORT of this machine"
-env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" "${pelmora_words[@]}" >"$POS_ROOT/pelmora.log" 2>&1 8>&- &
+env "${pelmora_env[@]}" "$build/terminal/program/Pelmora" "${pelmora_words[@]}" >"$POS_ROOT/pelmora.log" 2>&1 7>&- 8>&- &
 pelmora_pid=$!
 
 # Until Ctrl-C, or until the terminal server ends by itself. What is typed meanwhile (or comes
-# on the standard input) goes to the printer simulator; without a console the commands may be
-# written into its pipe. A run in the background of a console does not read it (it would stop).
+# on the standard input) goes to the printer simulator, a line that begins with "modem" to the
+# modem simulator; without a console the commands may be written into their pipes. A run in the
+# background of a console does not read it (it would stop).
 rc=0
-if [ -n "$sim_pid" ]; then
-    echo "Printer simulator commands (off COM1 1, on COM1 1, close COM3, show): type them here," \
-         "or write them to its pipe: echo 'close COM3' > $commands"
+if [ -n "$sim_pid" ] || [ -n "$modem_pid" ]; then
+    [ -z "$sim_pid" ] ||
+        echo "Printer simulator commands (off COM1 1, on COM1 1, close COM3, show): type them here," \
+             "or write them to its pipe: echo 'close COM3' > $commands"
+    [ -z "$modem_pid" ] ||
+        echo "Modem simulator commands (modem next decline DENIED, modem busy 5550142, modem show," \
+             "modem help): type them here, or write them without \"modem\" to its pipe:" \
+             "echo 'next decline DENIED' > $modem_commands"
     read_console=1
     if [ -t 0 ]; then
         # In the background of a console (started with &): leave the console to its shell.
@@ -229,7 +271,20 @@ if [ -n "$sim_pid" ]; then
     fi
     while [ -n "$read_console" ] && kill -0 "$ts_pid" 2>/dev/null; do
         if read -r -t 1 line; then
-            printf '%s\n' "$line" >&8
+            if [[ "$line" =~ ^[[:space:]]*modem([[:space:]]+(.*))?$ ]]; then
+                words=${BASH_REMATCH[2]}
+                if [ -z "$modem_pid" ]; then
+                    echo "No modem simulator runs in this run of the site."
+                elif [ -z "$words" ] || [ "$words" = help ]; then
+                    "$build/tools/modemsim/modemsim" --help | sed -n '/^Commands/,$p'
+                else
+                    printf '%s\n' "$words" >&7
+                fi
+            elif [ -n "$sim_pid" ]; then
+                printf '%s\n' "$line" >&8
+            else
+                echo "No printer simulator runs in this run of the site (modem commands begin with \"modem\")."
+            fi
         elif [ $? -le 128 ]; then
             break  # the end of the input; a time-out is above 128
         fi

@@ -2,9 +2,11 @@
 # Lays out the demo restaurant site under ROOT: the server's C: drive with its Pos folder, the
 # keyed data base POS-R built from restaurant.txt (kept when it exists, unless --fresh or the
 # description has changed since it was built), the built server programs linked into the Pos
-# folder, where the terminal server starts them, and the serial ports COM1 to COM4 mapped to the
-# printer simulator's names under ROOT/run, so that the kitchen printers never reach a real
-# device (/dev/ttyS*): while no simulator runs, the ports are simply not there.
+# folder, where the terminal server starts them (the credit program TKV_CR too, with its settings:
+# the CES host behind the modem on COM6), and the serial ports mapped to the simulators' names
+# under ROOT/run (COM1 to COM4 the printer simulator's, COM5 the device simulator's, COM6 the modem
+# simulator's), so that the kitchen printers and the card requests never reach a real device
+# (/dev/ttyS*): while no simulator runs, the ports are simply not there.
 # Usage: tools/demosite/make-demo-site.sh ROOT [--fresh]   (BUILD_DIR: the build folder, ./build;
 #   DEMO_LOYALTY=1: terminal 4 reports its checks to a loyalty host, its options word 234 on)
 set -euo pipefail
@@ -125,16 +127,56 @@ control=$("$posreg" --root "$root" get "Software\\Tolvan Kestrane Corporation\\T
 if [ -z "$control" ]; then
     "$posreg" --root "$root" set "Software\\Tolvan Kestrane Corporation\\Terminal Server" "Control Terminals" 4
 fi
-# Card verification: the site has a card service ("Service"; NOVA, the processor the credit
-# program would dial) and accepts Visa and Master Card. The terminal server starts the credit
-# program only when "Credit Authorized Local" is not "Yes": the demo keeps it "Yes" until
-# tools/creditsim/install-creditsim.sh installs the credit simulator as the credit program (the
-# run command's -CREDIT). Values that somebody set for the site are kept.
+# The site's credit program: TKV_CR answers the terminals' card requests through the CES host
+# that the modem simulator tools/modemsim plays on COM6 (tools/run-site.sh starts it). A port that
+# names no device, or a pseudo-terminal of a simulator run that ended, is the simulator's, so that
+# no card request ever dials a real modem.
+device=$("$posreg" --root "$root" get Ports "COM6" 2>/dev/null || true)
+case "$device" in
+    "" | /dev/pts/*)
+        "$posreg" --root "$root" set Ports "COM6" "run/modemsim-COM6.tty"
+        "$posreg" --root "$root" set Ports "COM6 Lines" "run/modemsim-COM6.lines"
+        ;;
+esac
 credit='Software\Tolvan Kestrane Corporation\Credit Authorization'
-for setting in "Service:NOVA" "Visa Accepted:Yes" "Master Card Accepted:Yes" "Credit Authorized Local:Yes"; do
-    IFS=: read -r name value <<<"$setting"
-    if [ -z "$("$posreg" --root "$root" get "$credit" "$name" 2>/dev/null || true)" ]; then
-        "$posreg" --root "$root" set "$credit" "$name" "$value"
+# Writes a credit setting that the site does not have yet (values somebody set are kept).
+set_unset() {
+    if [ -z "$("$posreg" --root "$root" get "$1" "$2" 2>/dev/null || true)" ]; then
+        "$posreg" --root "$root" set "$1" "$2" "$3"
     fi
-done
+}
+credit_value() { "$posreg" --root "$root" get "$credit" "$1" 2>/dev/null || true; }
+# The terminal server starts "C:\Pos\TKV_CR.EXE" only while "Credit Authorized Local" is not
+# "Yes"; with no credit program built it must not try, or its start fails.
+tkv_cr=$build/creditauth/program/TKV_CR
+if [ -x "$tkv_cr" ]; then
+    # A site laid out while there was no credit program to start (no "Auth Device"; earlier
+    # scripts wrote the NOVA service and "Credit Authorized Local" "Yes" for want of one) moves to
+    # the demo's CES host.
+    if [ -z "$(credit_value "Auth Device")" ]; then
+        service=$(credit_value Service | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
+        if [ "$service" = NOVA ] || [ "$service" = CES ]; then
+            "$posreg" --root "$root" set "$credit" Service CES
+            local_flag=$(credit_value "Credit Authorized Local" | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
+            [ "$local_flag" != YES ] || "$posreg" --root "$root" set "$credit" "Credit Authorized Local" No
+        fi
+    fi
+    ln -sfn "$tkv_cr" "$pos/TKV_CR"
+    for setting in "Service=CES" "Credit Authorized Local=No" "Auth Device=COM6" \
+        "Auth Phone Nbr #1=5550142" "Auth Phone Nbr #2=5550143" "Visa Accepted=Yes" \
+        "Master Card Accepted=Yes" "American Express Accepted=Yes" "Discover Accepted=Yes"; do
+        set_unset "$credit" "${setting%%=*}" "${setting#*=}"
+    done
+    for setting in "Merchant Nbr=000012345678" "Terminal Nbr=000042" "Multi-Trans Capable=NO"; do
+        set_unset "$credit\\CES" "${setting%%=*}" "${setting#*=}"
+    done
+else
+    echo "make-demo-site: $tkv_cr is not built: the terminal server starts no credit program" >&2
+    # A link to a program no longer there would fail the terminal server's start; a credit
+    # simulator installed as TKV_CR (tools/creditsim/install-creditsim.sh) stays.
+    if [ -L "$pos/TKV_CR" ] && [ ! -e "$pos/TKV_CR" ]; then rm -f "$pos/TKV_CR"; fi
+    for setting in "Service=CES" "Visa Accepted=Yes" "Master Card Accepted=Yes" "Credit Authorized Local=Yes"; do
+        set_unset "$credit" "${setting%%=*}" "${setting#*=}"
+    done
+fi
 echo "make-demo-site: site ready under $root"

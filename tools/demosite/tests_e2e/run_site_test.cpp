@@ -3,7 +3,8 @@
 // printer simulator with the site, and a kitchen ticket of an order sent by a terminal shows on
 // the console and in the printer's file while the site runs. A second run while the first still
 // runs says that TKV_TS is already running and touches nothing; the console log keeps every run.
-// Without a console, the simulator's commands go into its pipe.
+// Without a console, the simulator's commands go into its pipe. Without -CREDIT the real credit
+// program answers card requests through the modem simulator, which the run starts too.
 // Everything is stopped through the script, which stops what it started.
 #include <gtest/gtest.h>
 
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/single_instance.h"
@@ -245,9 +247,9 @@ std::string credit_authorized_local(const fsys::path& root) {
 }
 
 // -CREDIT installs the credit simulator as the site's credit program: the terminal server starts
-// it, it says so on the console, and it ends with the site. The next run without -CREDIT sets the
-// site back to no credit program.
-TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStartsNone) {
+// it, it says so on the console, and it ends with the site. The next run without -CREDIT links
+// the real credit program again, which the terminal server starts.
+TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItTheRealOne) {
     testsupport::SpawnedProgram run(kStopGraceMs);
     ASSERT_TRUE(start_up(run, "credit", {"-CREDIT"})) << out("credit");
     const std::string answering = "creditsim: answering credit records through 127.0.0.1 port " +
@@ -264,10 +266,69 @@ TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItStar
 
     testsupport::SpawnedProgram plain(kStopGraceMs);
     ASSERT_TRUE(start_up(plain, "plain")) << out("plain");
-    EXPECT_EQ(credit_authorized_local(site.path()), "Yes");
+    EXPECT_EQ(credit_authorized_local(site.path()), "No");
+    std::error_code ec;
+    EXPECT_TRUE(fsys::equivalent(site.path() / "C" / "Pos" / "TKV_CR",
+                                 testsupport::built_path("creditauth/program/TKV_CR"), ec));
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return platform::SingleInstance::is_held("OnlyOneTKV_CR"); }, 60000))
+        << out("plain");
     plain.signal(SIGTERM);
     EXPECT_EQ(plain.wait_exit(kStopGraceMs), 0) << out("plain");
     EXPECT_EQ(out("plain").find("creditsim: answering"), std::string::npos) << out("plain");
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_CR"));
+}
+
+// A card sale posted as terminal 5 with the card tender's stand-in (creditpost), and what it
+// printed (its exit code first).
+std::pair<int, std::string> post_card(const fsys::path& root, std::uint16_t port, const std::string& name) {
+    testsupport::SpawnedProgram post;
+    testsupport::SpawnOptions o;
+    o.args = {"-t",    "5",      "--card", "4111111111111111", "--expiry", "1249", "--amount",
+              "25.00", "--wait", "60",     "--poll-ms",        "100"};
+    o.env_extra = {"POS_PORT=" + std::to_string(port)};
+    o.output = root / (name + ".out");
+    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+    if (!post.start(testsupport::built_path("tools/creditpost/creditpost"), o)) return {-1, ""};
+    const int code = post.wait_exit(90000);
+    return {code, read_file(root / (name + ".out"))};
+}
+
+// Without -CREDIT the credit program TKV_CR answers a card through the modem simulator, which the
+// run starts before the site: its CES host approves at first, and declines once told so through
+// the simulator's pipe; the modem's lines reach the console with the card number masked. The
+// simulator gives the port back and ends with the site.
+TEST_F(RunSite, TheRealCreditProgramAnswersThroughTheModemSimulatorWhichTakesItsCommandsThroughItsPipe) {
+    testsupport::SpawnedProgram run(kStopGraceMs);
+    ASSERT_TRUE(start_up(run, "modem")) << out("modem");
+    EXPECT_NE(out("modem").find("modemsim: ready"), std::string::npos) << out("modem");
+
+    const auto approved = post_card(site.path(), port, "approved");
+    EXPECT_EQ(approved.first, 0) << approved.second << out("modem");
+    EXPECT_NE(approved.second.find("code AP\n"), std::string::npos) << approved.second;
+    EXPECT_NE(approved.second.find("approval 123456\n"), std::string::npos) << approved.second;
+    EXPECT_NE(approved.second.find("card type VI\n"), std::string::npos) << approved.second;
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return out("modem").find("ATDT5550142") != std::string::npos; }, 30000))
+        << out("modem");
+
+    const fsys::path pipe = site.path() / "run" / "modemsim.commands";
+    EXPECT_NE(out("modem").find("echo 'next decline DENIED' > " + pipe.string()), std::string::npos)
+        << out("modem");
+    {
+        std::ofstream commands(pipe);
+        commands << "next decline DENIED\n";
+    }
+    const auto declined = post_card(site.path(), port, "declined");
+    EXPECT_EQ(declined.first, 0) << declined.second << out("modem");
+    EXPECT_NE(declined.second.find("code ER\n"), std::string::npos) << declined.second;
+    EXPECT_NE(declined.second.find("message DENIED"), std::string::npos) << declined.second;
+    EXPECT_EQ(out("modem").find("4111111111111111"), std::string::npos) << out("modem");
+
+    run.signal(SIGTERM);
+    EXPECT_EQ(run.wait_exit(kStopGraceMs), 0) << out("modem");
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOnemodemsim-COM6"));
+    EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_CR"));
 }
 
 // -LOYALTY starts the loyalty host simulator with the demo's customers before Pelmora, which

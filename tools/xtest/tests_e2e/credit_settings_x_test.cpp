@@ -230,15 +230,19 @@ TEST_F(CreditSettingsOnX, TheEditorSetsUpVisaNetAndTheRestartedServerAcceptsVisa
     EXPECT_EQ(exit_from_menu(), 0) << ts_diagnostics();
 }
 
-// Outside test mode the dialog is a viewer over the demo's settings, whose service ("NOVA") and
-// authorization port ("COM12") are in none of its lists: choosing "VISA Net" is refused with its
-// message and the list shows what it showed; the cards and the hosts cannot be changed; ticking
-// Log Transactions and OK writes that value alone (and the restart message says so). Opening
-// writes only the defaults of values that were missing.
+// Outside test mode the dialog is a viewer over a site's settings whose service ("NOVA") and
+// authorization port ("COM12") are in none of its lists, with no dial numbers: choosing "VISA Net"
+// is refused with its message and the list shows what it showed; the cards and the hosts cannot be
+// changed; ticking Log Transactions and OK writes that value alone (and the restart message says
+// so). Opening writes only the defaults of values that were missing.
 TEST_F(CreditSettingsOnX, TheViewerChangesOnlyLogTransactions) {
     ASSERT_NO_FATAL_FAILURE(lay_out_demo_site());
     platform::Registry& r = platform::Registry::machine();
-    ASSERT_TRUE(r.write_string(kCreditKey, "Auth Device", "COM12"));
+    ASSERT_TRUE(r.replace_values(kCreditKey, {{"Service", "NOVA"},
+                                              {"Visa Accepted", "Yes"},
+                                              {"Master Card Accepted", "Yes"},
+                                              {"Credit Authorized Local", "Yes"},
+                                              {"Auth Device", "COM12"}}));
     ASSERT_NO_FATAL_FAILURE(start_window());
     ASSERT_TRUE(testsupport::poll_for([&] { return servers_up(); }, 90000)) << ts_diagnostics();
     const std::map<std::string, std::string> before = credit_store();
