@@ -28,12 +28,18 @@ bool all_digits(const std::string& s) {
                                      [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// The amount's value, or a negative one when the text is no amount.
+// The amount's value, or a negative one when the text is no amount: digits with at most one point
+// and two decimals after it, as a cashier writes money.
 double amount_value(const std::string& text) {
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || !(v > 0) || v >= 99999.995) return -1;
-    return v;
+    const std::size_t point = text.find('.');
+    const std::string whole = text.substr(0, point);
+    const std::string cents = point == std::string::npos ? "" : text.substr(point + 1);
+    const bool digits =
+        std::all_of(whole.begin(), whole.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+        std::all_of(cents.begin(), cents.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || (whole.empty() && cents.empty()) || cents.size() > 2 || whole.size() > 5) return -1;
+    const double v = std::strtod(text.c_str(), nullptr);
+    return v > 0 ? v : -1;
 }
 
 // A swiped card's track 2 made from its number and expiry: number, '=', YYMM, a service code.

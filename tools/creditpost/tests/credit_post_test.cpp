@@ -86,6 +86,11 @@ TEST(CreditPostRequest, WrongOptionsAreRefusedBeforeAnythingIsSent) {
         {"month 13", [](CardRequest& r) { r.expiry = "1326"; }},
         {"amount 0", [](CardRequest& r) { r.amount = "0.00"; }},
         {"amount text", [](CardRequest& r) { r.amount = "25,00"; }},
+        {"amount with two points", [](CardRequest& r) { r.amount = "25.0.0"; }},
+        {"amount with three decimals", [](CardRequest& r) { r.amount = "25.005"; }},
+        {"amount as an exponent", [](CardRequest& r) { r.amount = "1e3"; }},
+        {"amount with letters", [](CardRequest& r) { r.amount = "abc"; }},
+        {"amount of 100000", [](CardRequest& r) { r.amount = "100000"; }},
         {"order of 8 digits", [](CardRequest& r) { r.order = "12345678"; }},
         {"track without '='", [](CardRequest& r) { r.track = "4111111111111111"; }},
     };
