@@ -71,17 +71,7 @@ HostScenario dated(HostScenario s) {
     return s;
 }
 
-class CesDialogue : public ::testing::TestWithParam<std::tuple<Lines, DialogueCase>> {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::get<0>(GetParam()) == Lines::kInProcess ? sim.start_in_process()
-                                                                 : sim.start_for_site());
-        ASSERT_TRUE(term.open(std::get<0>(GetParam())));
-    }
-    testsupport::TempSiteRoot site;
-    ModemSim sim{"COM6"};
-    ModemTerminal term;
-};
+class CesDialogue : public ModemCaseFixture<DialogueCase> {};
 
 TEST_P(CesDialogue, TheHostAnswersByteForByteAndKeepsWhatItReceived) {
     const DialogueCase& c = std::get<1>(GetParam());

@@ -48,17 +48,7 @@ struct DialCase {
     bool carrier;
 };
 
-class DialResults : public ::testing::TestWithParam<std::tuple<Lines, DialCase>> {
-  protected:
-    void SetUp() override {
-        ASSERT_TRUE(std::get<0>(GetParam()) == Lines::kInProcess ? sim.start_in_process()
-                                                                 : sim.start_for_site());
-        ASSERT_TRUE(term.open(std::get<0>(GetParam())));
-    }
-    testsupport::TempSiteRoot site;
-    ModemSim sim{"COM6"};
-    ModemTerminal term;
-};
+class DialResults : public ModemCaseFixture<DialCase> {};
 
 TEST_P(DialResults, EachNumberGivesItsResultAndCarrierOnlyOnConnect) {
     const DialCase& c = std::get<1>(GetParam());

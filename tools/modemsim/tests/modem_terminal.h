@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
 
 #include "fileserver/service/serial/serial_line_bridge.h"
 #include "platform/clock.h"
@@ -109,6 +110,22 @@ class ModemFixture : public ::testing::TestWithParam<Lines> {
     bool connect(const std::string& number = "5551234") {
         return term.exchange("ATE0V0\r", "ATE0V0\r0\r") == "ATE0V0\r0\r" &&
                term.exchange("ATDT" + number + "\r", "10\r") == "10\r";
+    }
+
+    testsupport::TempSiteRoot site;
+    ModemSim sim{"COM6"};
+    ModemTerminal term;
+};
+
+// The same for a table of cases, each run on both kinds of lines.
+template <typename Case>
+class ModemCaseFixture : public ::testing::TestWithParam<std::tuple<Lines, Case>> {
+  protected:
+    void SetUp() override {
+        const Lines lines = std::get<0>(this->GetParam());
+        ASSERT_TRUE(lines == Lines::kInProcess ? sim.start_in_process() : sim.start_for_site())
+            << sim.error();
+        ASSERT_TRUE(term.open(lines));
     }
 
     testsupport::TempSiteRoot site;

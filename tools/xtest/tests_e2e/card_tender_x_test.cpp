@@ -21,17 +21,6 @@ namespace {
 // The card a keyboard reader reads: its track 2 as the reader types it, then its Enter.
 constexpr char kSwipe[] = ";4111111111111111=2512101?";
 
-bool touch_key(TouchDriver& d, const std::string& caption) {
-    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-    return screen && d.touch(*screen->key(caption));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "[" + l + "]\n";
-    return out;
-}
-
 // Every caption of the map that holds more of the card than its last four digits.
 std::vector<std::string> captions_with_card_digits(const TouchMap& m) {
     std::vector<std::string> found;
@@ -40,20 +29,6 @@ std::vector<std::string> captions_with_card_digits(const TouchMap& m) {
             found.push_back(t.window + "/" + t.caption);
     }
     return found;
-}
-
-// The credit card form: its swipe entry (1623) and Voice Authorization.
-bool swipe_form_shown(const TouchMap& m) {
-    bool entry = false;
-    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1623 && t.enabled);
-    return entry && m.button("Voice Authorization") != nullptr;
-}
-
-// The form's message line says `text`.
-bool form_says(const TouchMap& m, const std::string& text) {
-    for (const MapTarget& t : m.targets)
-        if (t.id == 1624 && t.caption.find(text) != std::string::npos) return true;
-    return false;
 }
 
 class CardTenderOnX : public PelmoraOnDemoSite {
@@ -75,7 +50,7 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     })) << driver->describe_map();
 
     ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-    const auto asked = driver->wait_for([](const TouchMap& m) { return swipe_form_shown(m); });
+    const auto asked = driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); });
     keep_screenshot("pelmora_x_card_enter_id");
     ASSERT_TRUE(asked) << driver->describe_map();
 
@@ -147,7 +122,7 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
         return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
     })) << driver->describe_map();
     ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-    const auto asked = driver->wait_for([](const TouchMap& m) { return swipe_form_shown(m); });
+    const auto asked = driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); });
     keep_screenshot("pelmora_x_card_enter_id_2");
     ASSERT_TRUE(asked) << driver->describe_map();
 
@@ -155,7 +130,7 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     ASSERT_TRUE(driver->swipe(";4000000000000002=2512101?") && driver->press_key("Return"));
     const auto declined = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return form_says(m, "DENIED") && m.button("Post") != nullptr;
+        return credit_form_says(m, "DENIED") && m.button("Post") != nullptr;
     });
     keep_screenshot("pelmora_x_card_declined");
     ASSERT_TRUE(declined) << diagnostics();
@@ -165,7 +140,8 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     ASSERT_TRUE(driver->touch(*declined->button("Clear")));
     const auto again = driver->wait_for_change(declined->generation, [&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return swipe_form_shown(m) && m.button("Post") == nullptr && form_says(m, "Swipe Credit Card");
+        return credit_form_asks_swipe(m) && m.button("Post") == nullptr &&
+               credit_form_says(m, "Swipe Credit Card");
     });
     keep_screenshot("pelmora_x_card_asked_again");
     ASSERT_TRUE(again) << driver->describe_map();

@@ -20,11 +20,6 @@ constexpr std::size_t kSales = 45;      // order header: the amounts of the clos
 constexpr std::size_t kTax = 53;
 constexpr std::size_t kChange = 69;
 
-bool touch_key(TouchDriver& d, const std::string& caption) {
-    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-    return screen && d.touch(*screen->key(caption));
-}
-
 TEST_F(PelmoraOnDemoSite, ASalePaidInCashShowsTheBalanceAndPostsTheOrderClosed) {
     const SaleScript s{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();

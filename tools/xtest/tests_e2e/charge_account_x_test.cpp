@@ -20,11 +20,6 @@ constexpr std::size_t kAmount = 69;
 constexpr std::size_t kClosed = 39;
 constexpr std::size_t kChargeFlag = 43;
 
-bool touch_key(TouchDriver& d, const std::string& caption) {
-    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-    return screen && d.touch(*screen->key(caption));
-}
-
 // The amount typed (the demo takes amounts in cents), shown on the prompt line, then the house
 // charge key.
 bool charge_amount(TouchDriver& d, const std::string& cents) {
@@ -40,12 +35,6 @@ bool listed(const TouchMap& m, const std::string& text) {
     for (const std::string& l : order_list_lines(m))
         if (l.find(text) != std::string::npos) return true;
     return false;
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "[" + l + "]\n";
-    return out;
 }
 
 // CLASSIC 8.95 and its tax of .74 leave 9.69 due.

@@ -24,17 +24,6 @@ namespace {
 constexpr char kSwipe[] = ";4111111111111111=4911101?";
 constexpr char kDeclinedSwipe[] = ";4000000000000002=4911101?";
 
-bool touch_key(TouchDriver& d, const std::string& caption) {
-    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-    return screen && d.touch(*screen->key(caption));
-}
-
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "[" + l + "]\n";
-    return out;
-}
-
 // Every caption of the map that holds more of a card than its last four digits.
 std::vector<std::string> captions_with_card_digits(const TouchMap& m) {
     std::vector<std::string> found;
@@ -54,20 +43,6 @@ std::string line_of_item(const std::vector<std::string>& lines, const std::strin
     for (const std::string& l : lines)
         if (l.compare(30, 5, item) == 0) return l;
     return {};
-}
-
-// The credit card form: its swipe entry (1623) and Voice Authorization.
-bool swipe_form_shown(const TouchMap& m) {
-    bool entry = false;
-    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1623 && t.enabled);
-    return entry && m.button("Voice Authorization") != nullptr;
-}
-
-// The form's message line (1624) says `text`.
-bool form_says(const TouchMap& m, const std::string& text) {
-    for (const MapTarget& t : m.targets)
-        if (t.id == 1624 && t.caption.find(text) != std::string::npos) return true;
-    return false;
 }
 
 // The credit program's journal of its processor exchanges in a queue file: its 128-byte records
@@ -126,7 +101,7 @@ class CreditProgramOnX : public PelmoraOnDemoSite {
                 return false;
         }
         if (!touch_key(*driver, "Card")) return false;
-        const auto asked = driver->wait_for([](const TouchMap& m) { return swipe_form_shown(m); });
+        const auto asked = driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); });
         keep_screenshot(shot);
         return asked.has_value();
     }
@@ -254,7 +229,7 @@ TEST_F(CreditProgramOnX, TheHostsRefusalIsShownAndTheNextCardIsApproved) {
     ASSERT_TRUE(driver->swipe(kDeclinedSwipe) && driver->press_key("Return"));
     const auto declined = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return form_says(m, "DO NOT HONOR") && m.button("Post") != nullptr;
+        return credit_form_says(m, "DO NOT HONOR") && m.button("Post") != nullptr;
     });
     keep_screenshot("pelmora_x_credit_declined");
     ASSERT_TRUE(declined) << credit_diagnostics();
@@ -267,7 +242,8 @@ TEST_F(CreditProgramOnX, TheHostsRefusalIsShownAndTheNextCardIsApproved) {
     ASSERT_TRUE(driver->touch(*declined->button("Clear")));
     const auto again = driver->wait_for_change(declined->generation, [&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        return swipe_form_shown(m) && m.button("Post") == nullptr && form_says(m, "Swipe Credit Card");
+        return credit_form_asks_swipe(m) && m.button("Post") == nullptr &&
+               credit_form_says(m, "Swipe Credit Card");
     });
     keep_screenshot("pelmora_x_credit_asked_again");
     ASSERT_TRUE(again) << driver->describe_map();

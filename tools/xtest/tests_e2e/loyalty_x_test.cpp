@@ -39,11 +39,6 @@ std::vector<std::string> messages_of(const std::string& output, int* all = nullp
     return out;
 }
 
-bool touch_key(TouchDriver& d, const std::string& caption) {
-    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-    return screen && d.touch(*screen->key(caption));
-}
-
 class LoyaltyOnX : public PelmoraOnDemoSite {
   protected:
     // The site is laid out with terminal 4's loyalty program on or off (its options word 234);

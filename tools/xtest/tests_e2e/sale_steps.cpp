@@ -251,4 +251,27 @@ std::string today_mmddyy() {
     return today;
 }
 
+bool touch_key(TouchDriver& d, const std::string& caption) {
+    const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+    return screen && d.touch(*screen->key(caption));
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += "[" + l + "]\n";
+    return out;
+}
+
+bool credit_form_asks_swipe(const TouchMap& m) {
+    bool entry = false;
+    for (const MapTarget& t : m.targets) entry = entry || (t.kind == "edit" && t.id == 1623 && t.enabled);
+    return entry && m.button("Voice Authorization") != nullptr;
+}
+
+bool credit_form_says(const TouchMap& m, const std::string& text) {
+    for (const MapTarget& t : m.targets)
+        if (t.id == 1624 && t.caption.find(text) != std::string::npos) return true;
+    return false;
+}
+
 }  // namespace pos::xtest

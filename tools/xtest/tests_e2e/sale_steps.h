@@ -84,6 +84,15 @@ bool ring_items(TouchDriver& d, const SaleScript& s);
 // The send key; true once the item keys are gone and the terminal waits at its sign-on again.
 bool send_order(TouchDriver& d, const SaleScript& s);
 
+// Waits for the key screen's key `caption` and touches it.
+bool touch_key(TouchDriver& d, const std::string& caption);
+// Lines one a row, each in brackets, for a failure's message.
+std::string joined(const std::vector<std::string>& lines);
+// The credit card form asks for the swipe: its swipe entry (1623) enabled and Voice Authorization.
+bool credit_form_asks_swipe(const TouchMap& m);
+// The credit card form's message line (1624) says `text`.
+bool credit_form_says(const TouchMap& m, const std::string& text);
+
 // The lines the order line list shows, as its map target tells them.
 std::vector<std::string> order_list_lines(const TouchMap& map);
 // A touch well inside row n (from 1) of the order line list, whose rows are 29 pixels high.

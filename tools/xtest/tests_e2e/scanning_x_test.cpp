@@ -45,12 +45,6 @@ bool list_has(const TouchMap& m, const std::string& text, std::size_t lines) {
     return false;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "[" + l + "]\n";
-    return out;
-}
-
 class ScanningOnX : public PelmoraOnDemoSite {
   protected:
     // The digits touched on the numeric keypad, one key each, then its Enter.

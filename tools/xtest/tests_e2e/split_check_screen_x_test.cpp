@@ -29,12 +29,6 @@ bool row_starts(const TouchMap& m, std::size_t i, const std::string& text) {
     return rows.size() > i && rows[i].rfind(text, 0) == 0;
 }
 
-std::string joined(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += "[" + l + "]\n";
-    return out;
-}
-
 class SplitCheckScreenOnX : public PelmoraOnDemoSite {
   protected:
     // Function, "3 Display", then the split-check choice typed.
