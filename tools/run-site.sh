@@ -173,8 +173,29 @@ else
     rm -f "$modem_commands"
     mkfifo "$modem_commands"
     exec 7<>"$modem_commands"
-    echo "Card processor: modemsim on $modem_port (a CES host that approves every card; \"modem help\" tells its commands)"
-    "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
+    # The host that answers a call is chosen by the number dialled: the site's authorization
+    # numbers reach the host of its "Service", its American Express numbers the American Express
+    # host (split dialling). Both are read at each start, as TKV_CR reads them.
+    credit_key='Software\Tolvan Kestrane Corporation\Credit Authorization'
+    credit_get() { "$build/tools/regtool/posreg" --root "$POS_ROOT" get "$credit_key" "$1" 2>/dev/null || true; }
+    service=$(credit_get Service | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
+    case "$service" in
+        NDC) host=ndc host_name=NDC ;;
+        NOVA) host=nova host_name=NOVA ;;
+        VISANET) host=visanet host_name=VisaNet ;;
+        *) host=ces host_name=CES ;;
+    esac
+    host_args=(-c "host * $host")
+    for name in "Auth Phone Nbr #1" "Auth Phone Nbr #2"; do
+        number=$(credit_get "$name" | tr -cd '0-9*#')
+        [ -z "$number" ] || host_args+=(-c "host $number $host")
+    done
+    for name in "Amex Auth Phone Nbr #1" "Amex Auth Phone Nbr #2"; do
+        number=$(credit_get "$name" | tr -cd '0-9*#')
+        [ -z "$number" ] || host_args+=(-c "host $number amex")
+    done
+    echo "Card processor: modemsim on $modem_port (a $host_name host that approves every card, the American Express host on the Amex numbers; \"modem help\" tells its commands)"
+    "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "${host_args[@]}" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
     modem_pid=$!
     for _ in $(seq 100); do
         this_run | grep -q "modemsim: ready" && break

@@ -31,6 +31,31 @@ bool WaitEnq(LinkLine& line, std::uint8_t& last, EnqWait kind) {
     return false;
 }
 
+bool WaitStx(LinkLine& line, std::uint8_t& last, int seconds) {
+    last = 0;
+    std::int64_t start = line.NowSeconds();
+    while (!Exceeded(line, start, seconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, seconds, true)) return false;
+        last = b;
+        switch (b) {
+            case kStx:
+                return true;
+            case kEot:
+            case kNak:
+                return false;
+            case kDc2:
+            case kSyn:
+                // The host is still working on the answer.
+                start = line.NowSeconds();
+                break;
+            default:
+                break;
+        }
+    }
+    return false;
+}
+
 bool WaitAuthRspMsg(LinkLine& line, std::string& response, std::uint8_t& last, bool accept_rs) {
     last = 0;
     const std::int64_t start = line.NowSeconds();

@@ -17,6 +17,7 @@ inline constexpr int kResponseWaitSeconds = 5;
 inline constexpr int kCheckByteSeconds = 5;
 inline constexpr int kEotWaitSeconds = 15;
 inline constexpr int kAcknowledgementSeconds = 15;
+inline constexpr int kStxWaitSeconds = 15;             // NOVA's host takes up to 32 s
 inline constexpr std::size_t kMaxResponseBytes = 150;  // after STX, ETX included
 
 enum class EnqWait {
@@ -26,6 +27,10 @@ enum class EnqWait {
 
 // Until ENQ (or NAK, for CES): 10 s per byte and 10 s in all; EOT ends it without success.
 bool WaitEnq(LinkLine& line, std::uint8_t& last, EnqWait kind = EnqWait::kEnqOnly);
+
+// Until STX, `seconds` per byte and in all, DC2 and SYN restarting the clock, other bytes skipped;
+// EOT or NAK end the wait without success (`last` tells which).
+bool WaitStx(LinkLine& line, std::uint8_t& last, int seconds = kStxWaitSeconds);
 
 // Appends to `response` (which already holds STX) until ETX has been appended: 5 s per byte and
 // 5 s in all, printable bytes, FS (and RS when `accept_rs`) only, at most 150 bytes.

@@ -19,6 +19,9 @@ class LinkLine {
     virtual bool StopRequested() = 0;
     // Seconds of a clock that only goes forward.
     virtual std::int64_t NowSeconds() = 0;
+    // Whether the call runs on the first authorization number (false when the dial fell back to
+    // the second): a host that wants to know which number reached it is told.
+    virtual bool DialledFirstNumber() { return true; }
 };
 
 }  // namespace pos::cr

@@ -13,12 +13,10 @@ std::vector<SeamCall> SeamLink::calls() const {
     return calls_;
 }
 
-int SeamLink::Refuse(SeamCall::Road road, CAuthRequest& request, std::string& message,
-                     std::string approval_code) {
+int SeamLink::Refuse(SeamCall::Road road, CAuthRequest& request, std::string& message) {
     SeamCall call;
     call.road = road;
     call.serial = request.serial;
-    call.approval_code = std::move(approval_code);
     ctx_.queues.GetCardType(request.record(), call.card_type);
     {
         std::lock_guard<std::mutex> lock(lock_);
@@ -30,13 +28,6 @@ int SeamLink::Refuse(SeamCall::Road road, CAuthRequest& request, std::string& me
 
 int SeamPaymentExchangeLink::IntAuthorize(CAuthRequest& request, std::string& message) {
     return Refuse(SeamCall::Road::kPaymentExchange, request, message);
-}
-
-int CNdcGlobalPaymentsAuthorization::ForcedCheckApproval(CAuthRequest& request,
-                                                         const std::string& approval_code) {
-    std::string ignored;
-    Refuse(SeamCall::Road::kForcedCheck, request, ignored, approval_code);
-    return 0;
 }
 
 }  // namespace pos::cr

@@ -1,6 +1,6 @@
-// The processor links whose hosts this site does not reach yet. Each stands in its place in the
-// worker and answers every exchange with a failure that names it, so a request routed to it is
-// refused with that text instead of hanging; each keeps the calls it got.
+// The processor links of the Paymentech family, whose hosts this site does not reach yet. Each
+// stands in its place in the worker and answers every exchange with a failure that names it, so a
+// request routed to it is refused with that text instead of hanging; each keeps the calls it got.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,10 @@
 namespace pos::cr {
 
 struct SeamCall {
-    enum class Road { kDialUp, kPaymentExchange, kForcedCheck };
+    enum class Road { kDialUp, kPaymentExchange };
     Road road = Road::kDialUp;
     std::uint64_t serial = 0;
-    std::string card_type;      // as looked up on the request
-    std::string approval_code;  // forced check approvals only
+    std::string card_type;  // as looked up on the request
 };
 
 class SeamLink : public ProcessorLink {
@@ -29,8 +28,7 @@ class SeamLink : public ProcessorLink {
     std::vector<SeamCall> calls() const;
 
   protected:
-    int Refuse(SeamCall::Road road, CAuthRequest& request, std::string& message,
-               std::string approval_code = {});
+    int Refuse(SeamCall::Road road, CAuthRequest& request, std::string& message);
 
   private:
     const std::string unavailable_;  // at most 30 characters: it becomes the refusal's text
@@ -43,30 +41,6 @@ class SeamPaymentExchangeLink : public SeamLink {
   public:
     using SeamLink::SeamLink;
     int IntAuthorize(CAuthRequest& request, std::string& message) override;
-};
-
-class CAmxAuthorization : public SeamLink {
-  public:
-    explicit CAmxAuthorization(LinkContext context) : SeamLink(context, "AMX Link Not Available") {}
-};
-
-class CNdcGlobalPaymentsAuthorization : public SeamLink {
-  public:
-    explicit CNdcGlobalPaymentsAuthorization(LinkContext context)
-        : SeamLink(context, "NDC Link Not Available") {}
-    // The approval the worker writes for a check below the threshold. Until it is built it
-    // writes nothing and answers 0; the worker then refuses the request.
-    int ForcedCheckApproval(CAuthRequest& request, const std::string& approval_code);
-};
-
-class CNovaAuthorization : public SeamLink {
-  public:
-    explicit CNovaAuthorization(LinkContext context) : SeamLink(context, "NOVA Link Not Available") {}
-};
-
-class CVisaNetAuthorization : public SeamLink {
-  public:
-    explicit CVisaNetAuthorization(LinkContext context) : SeamLink(context, "VisaNet Link Not Available") {}
 };
 
 class CPaymentechAuthorization : public SeamPaymentExchangeLink {

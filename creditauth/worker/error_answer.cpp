@@ -2,7 +2,7 @@
 // forced-check threshold.
 #include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/processors/seam_links.h"
+#include "creditauth/processors/ndc_authorization.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "creditauth/worker/modem_if_thread.h"
 

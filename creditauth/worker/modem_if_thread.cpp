@@ -5,8 +5,12 @@
 #include <system_error>
 
 #include "creditauth/exchange/auth_queues.h"
+#include "creditauth/processors/amx_authorization.h"
 #include "creditauth/processors/ces_authorization.h"
+#include "creditauth/processors/ndc_authorization.h"
+#include "creditauth/processors/nova_authorization.h"
 #include "creditauth/processors/seam_links.h"
+#include "creditauth/processors/visanet_authorization.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
@@ -131,6 +135,10 @@ bool CModemIfThread::IsCarrierDetected() {
 
 bool CModemIfThread::StopRequested() {
     return GetStopEvent().is_set();
+}
+
+bool CModemIfThread::DialledFirstNumber() {
+    return first_number();
 }
 
 std::int64_t CModemIfThread::NowSeconds() {

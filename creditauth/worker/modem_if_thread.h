@@ -73,6 +73,7 @@ class CModemIfThread : public shared::CWorkerThread, public CModemIf, private Mo
     bool IsCarrierDetected() override;
     bool StopRequested() override;
     std::int64_t NowSeconds() override;
+    bool DialledFirstNumber() override;
 
     bool IsServiceDefined() const;
     bool UsesPaymentExchangeFiles() const;

@@ -164,9 +164,11 @@ if [ -x "$tkv_cr" ]; then
     ln -sfn "$tkv_cr" "$pos/TKV_CR"
     for setting in "Service=CES" "Credit Authorized Local=No" "Auth Device=COM6" \
         "Auth Phone Nbr #1=5550142" "Auth Phone Nbr #2=5550143" "Visa Accepted=Yes" \
-        "Master Card Accepted=Yes" "American Express Accepted=Yes" "Discover Accepted=Yes"; do
+        "Master Card Accepted=Yes" "American Express Accepted=Yes" "Discover Accepted=Yes" \
+        "Amex Auth Phone Nbr #1=5550150" "Amex Auth Phone Nbr #2=5550151"; do
         set_unset "$credit" "${setting%%=*}" "${setting#*=}"
     done
+    set_unset "$credit\\AMX" "Merchant Nbr" "0001234567"
     for setting in "Merchant Nbr=000012345678" "Terminal Nbr=000042" "Multi-Trans Capable=NO"; do
         set_unset "$credit\\CES" "${setting%%=*}" "${setting#*=}"
     done

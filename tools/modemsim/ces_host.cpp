@@ -9,17 +9,6 @@ namespace pos::modemsim {
 
 using namespace ctl;
 
-std::uint8_t frame_lrc(std::string_view frame) {
-    const std::size_t stx = frame.find(kStx);
-    if (stx == std::string_view::npos) return 0;
-    std::uint8_t lrc = 0;
-    for (std::size_t i = stx + 1; i < frame.size(); ++i) {
-        lrc ^= static_cast<std::uint8_t>(frame[i]) & 0x7F;
-        if (frame[i] == kEtx) break;
-    }
-    return lrc;
-}
-
 HostScenario HostScenario::approve(const std::string& approval) {
     HostScenario s;
     s.approval = approval;
@@ -87,6 +76,12 @@ HostScenario HostScenario::closes_after_answer() {
     return s;
 }
 
+HostScenario HostScenario::raw(const std::string& text) {
+    HostScenario s;
+    s.raw_answer = text;
+    return s;
+}
+
 void CesHost::connected(std::int64_t now_ms) {
     state_ = State::kGreeting;
     enq_at_ = now_ms + s_.enq_delay_ms;
@@ -96,17 +91,6 @@ void CesHost::connected(std::int64_t now_ms) {
 void CesHost::fresh_counters() {
     naks_left_ = s_.naks;
     bad_lrcs_left_ = s_.bad_lrcs;
-}
-
-void CesHost::send(std::string bytes) {
-    record_.sent += bytes;
-    out_ += bytes;
-}
-
-std::string CesHost::take_output() {
-    std::string out;
-    out.swap(out_);
-    return out;
 }
 
 void CesHost::tick(std::int64_t now_ms) {
@@ -123,12 +107,8 @@ void CesHost::tick(std::int64_t now_ms) {
         }
     }
     if (state_ != State::kPreparing) return;
-    // Keep-alives are due at fixed steps from the ACK, however late the tick comes.
-    while (next_dc2_ && next_dc2_ <= now_ms && next_dc2_ <= keepalive_until_) {
-        send(std::string(1, kDc2));
-        next_dc2_ += s_.keepalive_every_ms;
-    }
-    if (now_ms >= answer_at_) {
+    if (const std::string k = keepalives_.due(now_ms); !k.empty()) send(k);
+    if (now_ms >= keepalives_.answer_at()) {
         send_answer();
         state_ = State::kAwaitAnswerAck;
     }
@@ -138,7 +118,7 @@ void CesHost::input(std::string_view bytes, std::int64_t now_ms) {
     record_.received.append(bytes);
     for (char c : bytes) {
         if (state_ == State::kClosed || drop_) return;
-        if (c == kEot && frame_.empty() && !awaiting_lrc_) {
+        if (c == kEot && frame_.idle()) {
             // The terminal closes the call (its answer to a final ENQ, or giving up).
             record_.terminal_sent_eot = true;
             state_ = State::kClosed;
@@ -146,14 +126,7 @@ void CesHost::input(std::string_view bytes, std::int64_t now_ms) {
         }
         switch (state_) {
             case State::kAwaitRequest:
-                if (awaiting_lrc_) {
-                    frame_.push_back(c);
-                    awaiting_lrc_ = false;
-                    request_complete(now_ms);
-                } else if (!frame_.empty() || c == kStx) {
-                    frame_.push_back(c);
-                    awaiting_lrc_ = c == kEtx;
-                }
+                if (frame_.feed(c)) request_complete(now_ms);
                 break;
             case State::kAwaitAnswerAck:
                 if (c == kAck)
@@ -168,11 +141,9 @@ void CesHost::input(std::string_view bytes, std::int64_t now_ms) {
 }
 
 void CesHost::request_complete(std::int64_t now_ms) {
-    std::string frame;
-    frame.swap(frame_);
+    const std::string frame = frame_.take();
     record_.requests.push_back(frame);
-    const std::string_view body(frame.data(), frame.size() - 1);
-    if (static_cast<std::uint8_t>(frame.back()) != frame_lrc(body)) {
+    if (!check_byte_good(frame)) {
         send(std::string(1, kNak));  // a garbled request is asked for again, as any host does
         return;
     }
@@ -183,6 +154,11 @@ void CesHost::request_complete(std::int64_t now_ms) {
     }
     if (s_.drop == CarrierDrop::kAfterRequest) {
         drop_ = true;
+        return;
+    }
+    if (s_.eot_for_request) {
+        send(kEot);
+        state_ = State::kClosed;
         return;
     }
     header_ = frame.substr(1, 2);
@@ -197,12 +173,11 @@ void CesHost::request_complete(std::int64_t now_ms) {
         return;
     }
     state_ = State::kPreparing;
-    next_dc2_ = s_.keepalive_every_ms > 0 ? now_ms + s_.keepalive_every_ms : 0;
-    keepalive_until_ = now_ms + s_.keepalive_for_ms;
-    answer_at_ = now_ms + (s_.keepalive_every_ms > 0 ? s_.keepalive_for_ms : 0) + s_.answer_delay_ms;
+    keepalives_.start(s_, now_ms);
 }
 
 std::string CesHost::answer_text() const {
+    if (!s_.raw_answer.empty()) return kStx + s_.raw_answer + kEtx;
     std::string date = s_.answer_date;
     if (date.empty()) {
         const std::tm t = platform::local_now();

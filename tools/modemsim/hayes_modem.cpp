@@ -193,6 +193,8 @@ void HayesModem::dial(const std::string& line, const std::string& number, std::i
     CallRecord call;
     call.dial_command = line;
     call.number = number;
+    const auto host = hosts_.find(number);
+    call.host = host == hosts_.end() ? default_host_ : host->second;
     calls_.push_back(call);
     auto it = numbers_.find(number);
     dialling_ = it == numbers_.end() ? default_number_ : it->second;
@@ -220,7 +222,7 @@ void HayesModem::dial_result(std::int64_t now_ms) {
                 s = queued_.front();
                 queued_.pop_front();
             }
-            host_ = std::make_unique<CesHost>(s, call);
+            host_ = make_host(call.host, s, call);
             host_->connected(now_ms);
             return;
         }

@@ -1,11 +1,12 @@
-// The Hayes command set as the credit and deposit programs use it, with the CES host behind a
-// connected call. In command state the modem reads command lines ("AT..." up to CR), echoes what
-// it reads while echo is on (E1) and answers each line with a result: verbal (V1) as CR LF, the
-// text, CR LF; numeric (V0) as the code and CR; none while quiet (Q1). A dial ("ATDT<number>")
-// gives the number's result after its delay; CONNECT raises carrier and hands the line to the
-// host. Online, "+++" returns to command state with the call kept (ATH then hangs up, ATO goes
-// back online). A DTR drop hangs up at once; a host that lets the call go drops carrier and the
-// modem says NO CARRIER.
+// The Hayes command set as the credit and deposit programs use it, with a card processor's host
+// behind a connected call (the host the dialled number names, CES unless told otherwise). In
+// command state the modem reads command lines ("AT..." up to CR), echoes what it reads while echo
+// is on (E1) and answers each line with a result: verbal (V1) as CR LF, the text, CR LF; numeric
+// (V0) as the code and CR; none while quiet (Q1). A dial ("ATDT<number>") gives the number's
+// result after its delay; CONNECT raises carrier and hands the line to the host. Online, "+++"
+// returns to command state with the call kept (ATH then hangs up, ATO goes back online). A DTR
+// drop hangs up at once; a host that lets the call go drops carrier and the modem says
+// NO CARRIER.
 //
 // Result codes (V0): OK 0, CONNECT 1 (also a speed other than 1200 or 2400), RING 2,
 // NO CARRIER 3, ERROR 4, CONNECT 1200 5, NO DIALTONE 6, BUSY 7, NO ANSWER 8, CONNECT 2400 10.
@@ -22,8 +23,8 @@
 #include <string_view>
 #include <vector>
 
-#include "tools/modemsim/ces_host.h"
 #include "tools/modemsim/sim_behaviour.h"
+#include "tools/modemsim/sim_host.h"
 
 namespace pos::modemsim {
 
@@ -51,6 +52,8 @@ class HayesModem {
         numbers_[dialled_digits(number)] = b;
     }
     void set_default_number(const NumberBehaviour& b) { default_number_ = b; }
+    void set_host(const std::string& number, HostKind kind) { hosts_[dialled_digits(number)] = kind; }
+    void set_default_host(HostKind kind) { default_host_ = kind; }
     void fail_command(const std::string& prefix);
     void set_scenario(const HostScenario& s) { scenario_ = s; }
     void queue_scenario(const HostScenario& s) { queued_.push_back(s); }
@@ -85,12 +88,14 @@ class HayesModem {
     NumberBehaviour dialling_;
     std::map<std::string, NumberBehaviour> numbers_;
     NumberBehaviour default_number_;
+    std::map<std::string, HostKind> hosts_;
+    HostKind default_host_ = HostKind::kCes;
     std::vector<std::string> failing_;
     HostScenario scenario_;
     std::deque<HostScenario> queued_;
     std::vector<std::string> commands_;
     std::deque<CallRecord> calls_;  // a deque: the host writes into the last one while more come
-    std::unique_ptr<CesHost> host_;
+    std::unique_ptr<SimHost> host_;
 };
 
 }  // namespace pos::modemsim

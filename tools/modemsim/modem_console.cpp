@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/serial_names.h"
+#include "tools/modemsim/sim_host.h"
 
 namespace pos::modemsim {
 
@@ -11,20 +12,31 @@ const char kConsoleHelp[] =
     "Commands (one a line; a first word COMn applies it to that port only, else to every port):\n"
     "  scenario WHAT     the host's conduct on every call that finds none queued\n"
     "  next WHAT         the host's conduct on the next call only (queued in order)\n"
-    "    WHAT: approve [CODE]        \"AP\" and the six-digit approval (123456)\n"
-    "          decline TEXT...       field A is the refusal text\n"
+    "    WHAT: approve [CODE]        approved with the six-digit approval CODE (123456)\n"
+    "          decline TEXT...       refused with TEXT as the host's message\n"
     "          nak N                 the request is refused with NAK N times, then taken\n"
     "          badlrc N              N answers with a wrong check byte, then a good one\n"
     "          dc2 EVERY FOR         DC2 every EVERY seconds for FOR seconds, then the answer\n"
     "          noenq                 silence: no ENQ after CONNECT\n"
-    "          noanswer              the request is acknowledged and never answered\n"
+    "          noanswer              the request is never answered (CES and VisaNet acknowledge it)\n"
     "          eot                   EOT instead of ENQ\n"
-    "          drop [enq|request|ack]  the carrier drops after that step (request by default)\n"
-    "          slow SECONDS          the answer comes SECONDS after the ACK\n"
+    "          drop [enq|request|ack]  the carrier drops after that step (request by default;\n"
+    "                                ack: CES and VisaNet after they acknowledged the request,\n"
+    "                                the others once the terminal acknowledged the answer)\n"
+    "          slow SECONDS          the answer comes SECONDS after the request was taken\n"
     "          close                 EOT right after the terminal's ACK, also on a \"T.\" call\n"
+    "          text TEXT...          TEXT is the answer between STX and ETX (\"|\" stands for FS,\n"
+    "                                \"~\" for RS)\n"
+    "          syn EVERY FOR         as dc2, with SYN as the keep-alive\n"
+    "          eotreq                EOT instead of any answer once the request has come\n"
+    "          second [TEXT]         NOVA: a second message after the terminal's ACK (TEXT, or an\n"
+    "                                approval 654321), EOT once that one is acknowledged\n"
+    "          quiet                 nothing at all after the terminal's ACK\n"
     "  number NUMBER|* OUTCOME       what a dial of NUMBER (* every other) gives:\n"
     "    OUTCOME: answer [SPEED] (CONNECT, CONNECT 1200, CONNECT 2400: SPEED 0, 1200, 2400),\n"
     "             busy, nocarrier, noanswer, nodialtone, error, silent\n"
+    "  host NUMBER|* KIND            the host that answers a call to NUMBER (* every other):\n"
+    "    KIND: ces, amex, ndc, nova, visanet (ces at first)\n"
     "  busy NUMBER       short for \"number NUMBER busy\"\n"
     "  silent            every dial gets no result (\"number * silent\")\n"
     "  off / on          no modem at all (not even \"AT\" is answered) / the modem back\n"
@@ -52,6 +64,18 @@ std::string rest(const std::vector<std::string>& w, std::size_t from) {
     for (std::size_t i = from; i < w.size(); ++i) r += (r.empty() ? "" : " ") + w[i];
     return r;
 }
+
+// A person cannot type FS or RS: "|" and "~" stand for them.
+std::string typed_text(std::string text) {
+    for (char& c : text) {
+        if (c == '|') c = ctl::kFs;
+        if (c == '~') c = ctl::kRs;
+    }
+    return text;
+}
+
+constexpr HostKind kHostKinds[] = {HostKind::kCes, HostKind::kAmex, HostKind::kNdc, HostKind::kNova,
+                                   HostKind::kVisaNet};
 
 }  // namespace
 
@@ -87,11 +111,36 @@ bool parse_scenario(const std::vector<std::string>& w, HostScenario* s, std::str
         *s = HostScenario::slow(seconds_ms(arg));
     } else if (what == "close") {
         *s = HostScenario::closes_after_answer();
+    } else if (what == "text" && !arg.empty()) {
+        *s = HostScenario::raw(typed_text(rest(w, 1)));
+    } else if (what == "syn" && w.size() > 2) {
+        *s = HostScenario::keep_alive(seconds_ms(arg), seconds_ms(w[2]));
+        s->keepalive_syn = true;
+    } else if (what == "eotreq") {
+        *s = HostScenario{};
+        s->eot_for_request = true;
+    } else if (what == "second") {
+        *s = HostScenario{};
+        s->second_message = true;
+        s->second_answer = typed_text(rest(w, 1));
+    } else if (what == "quiet") {
+        *s = HostScenario{};
+        s->silent_after_ack = true;
     } else {
         *error = "no such scenario: " + rest(w, 0);
         return false;
     }
     return true;
+}
+
+bool parse_host_kind(const std::string& word, HostKind* kind) {
+    for (HostKind k : kHostKinds) {
+        if (word == host_kind_name(k)) {
+            *kind = k;
+            return true;
+        }
+    }
+    return false;
 }
 
 bool parse_outcome(const std::vector<std::string>& w, NumberBehaviour* b) {
@@ -154,6 +203,14 @@ bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostr
         }
         o[0] == "*" ? m.set_default_number(b) : m.set_number(o[0], b);
         out << m.port() << ": dialling " << o[0] << " gives " << rest(o, 1) << "\n";
+    } else if (verb == "host") {
+        HostKind kind{};
+        if (args.size() != 2 || !parse_host_kind(args[1], &kind)) {
+            out << "host NUMBER|* ces|amex|ndc|nova|visanet\n";
+            return false;
+        }
+        args[0] == "*" ? m.set_default_host(kind) : m.set_host(args[0], kind);
+        out << m.port() << ": dialling " << args[0] << " reaches the " << host_kind_name(kind) << " host\n";
     } else if (verb == "off" || verb == "on") {
         m.set_present(verb == "on");
         out << m.port() << (verb == "on" ? ": modem on\n" : ": no modem\n");
@@ -179,9 +236,9 @@ bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostr
 void ModemConsole::show(ModemSim& m, std::ostream& out) {
     int n = 0;
     for (const CallRecord& c : m.calls()) {
-        out << m.port() << " call " << ++n << ": " << c.dial_command << " -> "
-            << (c.result.empty() ? "(no result)" : c.result) << ", " << c.requests.size() << " requests, "
-            << c.answers_acknowledged << " answers acknowledged"
+        out << m.port() << " call " << ++n << " (" << host_kind_name(c.host) << " host): " << c.dial_command
+            << " -> " << (c.result.empty() ? "(no result)" : c.result) << ", " << c.requests.size()
+            << " requests, " << c.answers_acknowledged << " answers acknowledged"
             << (c.ended ? ", ended by " + c.ended_by : ", line up") << "\n"
             << "  host received: " << shown_bytes(c.received) << "\n"
             << "  host sent:     " << shown_bytes(c.sent) << "\n";

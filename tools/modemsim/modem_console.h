@@ -16,6 +16,8 @@ extern const char kConsoleHelp[];
 
 // "approve [CODE]", "decline TEXT", "nak N", ...: false with `error` set when not a scenario.
 bool parse_scenario(const std::vector<std::string>& words, HostScenario* s, std::string* error);
+// "ces", "amex", "ndc", "nova", "visanet": false when none of them.
+bool parse_host_kind(const std::string& word, HostKind* kind);
 // "answer [SPEED]", "busy", ...: false when not an outcome.
 bool parse_outcome(const std::vector<std::string>& words, NumberBehaviour* b);
 

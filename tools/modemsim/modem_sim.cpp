@@ -247,6 +247,16 @@ void ModemSim::set_default_number(const NumberBehaviour& b) {
     impl_->modem.set_default_number(b);
 }
 
+void ModemSim::set_host(const std::string& number, HostKind kind) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_host(number, kind);
+}
+
+void ModemSim::set_default_host(HostKind kind) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.set_default_host(kind);
+}
+
 void ModemSim::fail_command(const std::string& prefix) {
     std::lock_guard lock(impl_->mu);
     impl_->modem.fail_command(prefix);

@@ -56,6 +56,10 @@ class ModemSim {
     void set_number(const std::string& number, const NumberBehaviour& b);
     // What a dial of any number not set gives (answer with "CONNECT 2400" at first).
     void set_default_number(const NumberBehaviour& b);
+    // Which host answers a call to `number` (digits compared), and to any number not set (CES at
+    // first).
+    void set_host(const std::string& number, HostKind kind);
+    void set_default_host(HostKind kind);
     // Command lines beginning with `prefix` (without regard to case) are answered ERROR.
     void fail_command(const std::string& prefix);
     // The host's conduct on calls that find no queued scenario (approve at first).

@@ -28,12 +28,25 @@ struct NumberBehaviour {
     int result_delay_ms = 20;  // from the dial command to its result
 };
 
+// Which processor's host answers a call: chosen by the number dialled (ModemSim::set_host).
+enum class HostKind {
+    kCes,      // acknowledges the request, then answers; "T." keeps the call, the terminal closes it
+    kAmex,     // the plain exchange: ENQ, request, answer, ACK, EOT
+    kNdc,      // the plain exchange, answers by FS fields; "1" in the request keeps the call
+    kNova,     // the plain exchange, slow, RS inside answers, may send a second message after the ACK
+    kVisaNet,  // ACK before the answer; "K2." keeps the call; a failing terminal closes with DLE EOT
+};
+const char* host_kind_name(HostKind kind);  // "ces", "amex", "ndc", "nova", "visanet"
+
 // Where the host lets the carrier go in the middle of a call.
 enum class CarrierDrop {
     kNever,
     kAfterEnq,      // right after its ENQ
     kAfterRequest,  // when the request has come (before any ACK)
-    kAfterAck,      // after it acknowledged the request, before the answer
+    // CES and VisaNet: after the host acknowledged the request, before the answer; the hosts
+    // that never acknowledge a request (American Express, NDC, NOVA): once the terminal
+    // acknowledged the answer.
+    kAfterAck,
 };
 
 // The host's conduct on one call. A multi-transaction call ("T.") answers each of its requests
@@ -42,9 +55,13 @@ struct HostScenario {
     int enq_delay_ms = 50;  // from CONNECT to the first ENQ
     bool send_enq = true;   // false: silence, the host never sends ENQ
     bool eot_for_enq = false;
-    int naks = 0;              // the request is refused with NAK this many times, then taken
-    bool answer = true;        // false: the request is acknowledged and never answered
-    int answer_delay_ms = 20;  // from the ACK to the answer (a slow answer: long)
+    int naks = 0;  // the request is refused with NAK this many times, then taken
+    // false: the request is never answered (CES and VisaNet acknowledge it first); every host
+    // but CES goes on taking the terminal's resends.
+    bool answer = true;
+    // From the request taken (CES, VisaNet: its ACK) to the answer (a slow answer: long); NOVA:
+    // also from the terminal's ACK to a second message.
+    int answer_delay_ms = 20;
     // Keep-alives while the answer is prepared: DC2 every `keepalive_every_ms` for
     // `keepalive_for_ms`, then the answer.
     int keepalive_every_ms = 0;
@@ -53,10 +70,23 @@ struct HostScenario {
     CarrierDrop drop = CarrierDrop::kNever;
     // After the terminal's ACK of an answer to a "T." request, EOT instead of the next ENQ.
     bool close_after_answer = false;
-    // Field A of the answer: "AP" + the approval when `decline_text` is empty, else that text.
+    // CES field A of the answer: "AP" + the approval when `decline_text` is empty, else that
+    // text. The other hosts approve or refuse by the same two (host_answers.h).
     std::string approval = "123456";
     std::string decline_text;
-    std::string answer_date;  // field B "MMDD"; empty: today's date by the platform clock
+    // CES field B "MMDD"; empty: today's date by the platform clock (the other hosts always date
+    // their answers by the platform clock, see host_answers.h).
+    std::string answer_date;
+    // The text between STX and ETX sent as the answer instead of the host's own (control bytes
+    // as they are: "\x1c" for FS); empty: the host's own approval or refusal.
+    std::string raw_answer;
+    bool keepalive_syn = false;    // the keep-alives are SYN instead of DC2
+    bool eot_for_request = false;  // EOT instead of any answer once the request has come
+    // NOVA: after the terminal's ACK a second message (`second_answer`, or the host's own answer
+    // with approval "654321" when empty), then EOT once that is acknowledged.
+    bool second_message = false;
+    std::string second_answer;
+    bool silent_after_ack = false;  // nothing after the terminal's ACK: neither EOT nor a message
 
     static HostScenario approve(const std::string& approval = "123456");
     static HostScenario decline(const std::string& text);
@@ -69,10 +99,12 @@ struct HostScenario {
     static HostScenario carrier_drop(CarrierDrop where = CarrierDrop::kAfterRequest);
     static HostScenario slow(int answer_delay_ms);
     static HostScenario closes_after_answer();
+    static HostScenario raw(const std::string& text);
 };
 
 // One dial, from the dial command to the hang-up.
 struct CallRecord {
+    HostKind host = HostKind::kCes;
     std::string dial_command;  // as received, without its CR: "ATDT5551234"
     std::string number;        // the dialled digits: "5551234"
     std::string result;        // the verbal result given ("CONNECT 2400", "BUSY"); empty: none
@@ -84,6 +116,7 @@ struct CallRecord {
     std::vector<std::string> requests;
     int answers_acknowledged = 0;  // answers the terminal acknowledged with ACK
     bool terminal_sent_eot = false;
+    bool terminal_sent_dle_eot = false;  // DLE EOT: a VisaNet terminal gave up
     bool ended = false;
     std::string ended_by;  // "DTR", "ATH", "host", "carrier drop"
 };

@@ -65,6 +65,73 @@ TEST(WaitEnq, EndsWhenTheCarrierDrops) {
     EXPECT_FALSE(line.IsCarrierDetected());
 }
 
+TEST(WaitStx, EndsAtStxAndFailsAtEotOrNak) {
+    struct Case {
+        const char* name;
+        std::string host;
+        bool ok;
+        std::uint8_t last;
+    };
+    const Case cases[] = {
+        {"STX after noise", "ab\x06\x02"s, true, STX},
+        {"EOT", "\x04\x02"s, false, EOT},
+        {"NAK", "x\x15\x02"s, false, NAK},
+        {"ENQ is noise", "\x05\x02"s, true, STX},
+    };
+    for (const auto& c : cases) {
+        ScriptedLine line;
+        line.Send(c.host);
+        std::uint8_t last = 0xFF;
+        EXPECT_EQ(WaitStx(line, last), c.ok) << c.name;
+        EXPECT_EQ(last, c.last) << c.name;
+    }
+}
+
+TEST(WaitStx, KeepAlivesRestartTheClock) {
+    for (std::uint8_t keep_alive : {DC2, SYN}) {
+        ScriptedLine line;
+        const std::string k(1, static_cast<char>(keep_alive));
+        line.Send(k, 10).Send(k, 10).Send(k, 10).Send("\x02", 14);
+        std::uint8_t last = 0;
+        EXPECT_TRUE(WaitStx(line, last)) << int(keep_alive);
+    }
+    // Other bytes do not: 20 s have passed when the STX would come.
+    ScriptedLine noise;
+    noise.Send("a", 10).Send("b", 10).Send("\x02", 1);
+    std::uint8_t last = 0;
+    EXPECT_FALSE(WaitStx(noise, last));
+    EXPECT_EQ(last, 'b');
+}
+
+TEST(WaitStx, FifteenSecondsOrTheHostsOwn) {
+    ScriptedLine silent;
+    auto start = silent.now();
+    std::uint8_t last = 0xFF;
+    EXPECT_FALSE(WaitStx(silent, last));
+    EXPECT_EQ(last, 0);
+    EXPECT_EQ(silent.now() - start, 15);
+
+    ScriptedLine slow_host;
+    start = slow_host.now();
+    EXPECT_FALSE(WaitStx(slow_host, last, 32));
+    EXPECT_EQ(slow_host.now() - start, 32);
+
+    ScriptedLine late;
+    late.Send("\x02", 20);
+    EXPECT_FALSE(WaitStx(late, last));
+    ScriptedLine in_time_for_32;
+    in_time_for_32.Send("\x02", 30);
+    EXPECT_TRUE(WaitStx(in_time_for_32, last, 32));
+}
+
+TEST(WaitStx, EndsWhenTheCarrierDrops) {
+    ScriptedLine line;
+    line.DropCarrier(3).Send("\x02");
+    std::uint8_t last = 0;
+    EXPECT_FALSE(WaitStx(line, last));
+    EXPECT_FALSE(line.IsCarrierDetected());
+}
+
 TEST(WaitAuthRspMsg, CollectsTheTextThroughEtx) {
     ScriptedLine line;
     line.Send(

@@ -48,17 +48,12 @@ TEST_F(SeamLinks, RefuseEveryExchangeByNameAndRecordIt) {
     struct Case {
         std::unique_ptr<SeamLink> link;
         const char* message;
-        bool payment_exchange;
     };
     Case cases[] = {
-        {std::make_unique<CAmxAuthorization>(ctx), "AMX Link Not Available", false},
-        {std::make_unique<CNdcGlobalPaymentsAuthorization>(ctx), "NDC Link Not Available", false},
-        {std::make_unique<CNovaAuthorization>(ctx), "NOVA Link Not Available", false},
-        {std::make_unique<CVisaNetAuthorization>(ctx), "VisaNet Link Not Available", false},
-        {std::make_unique<CPaymentechAuthorization>(ctx), "Paymentech Link Not Available", true},
-        {std::make_unique<CPMTCheckVerify>(ctx), "PMT Check Link Not Available", true},
-        {std::make_unique<CPMTDebit>(ctx), "PMT Debit Link Not Available", true},
-        {std::make_unique<CPMTStoredValue>(ctx), "PMT Gift Link Not Available", true},
+        {std::make_unique<CPaymentechAuthorization>(ctx), "Paymentech Link Not Available"},
+        {std::make_unique<CPMTCheckVerify>(ctx), "PMT Check Link Not Available"},
+        {std::make_unique<CPMTDebit>(ctx), "PMT Debit Link Not Available"},
+        {std::make_unique<CPMTStoredValue>(ctx), "PMT Gift Link Not Available"},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -72,35 +67,19 @@ TEST_F(SeamLinks, RefuseEveryExchangeByNameAndRecordIt) {
         EXPECT_EQ(message, c.message);
         message = "stale";
         EXPECT_EQ(c.link->IntAuthorize(*amex, message), -1);
-        EXPECT_EQ(message, c.payment_exchange ? c.message : "Authorization Error");
+        EXPECT_EQ(message, c.message);
 
         const auto calls = c.link->calls();
-        ASSERT_EQ(calls.size(), c.payment_exchange ? 2u : 1u);
+        ASSERT_EQ(calls.size(), 2u);
         EXPECT_EQ(calls[0].road, SeamCall::Road::kDialUp);
         EXPECT_EQ(calls[0].serial, visa_serial);
         EXPECT_EQ(calls[0].card_type, "VI");
-        if (c.payment_exchange) {
-            EXPECT_EQ(calls[1].road, SeamCall::Road::kPaymentExchange);
-            EXPECT_EQ(calls[1].serial, amex_serial);
-            EXPECT_EQ(calls[1].card_type, "AX");
-        }
+        EXPECT_EQ(calls[1].road, SeamCall::Road::kPaymentExchange);
+        EXPECT_EQ(calls[1].serial, amex_serial);
+        EXPECT_EQ(calls[1].card_type, "AX");
         EXPECT_TRUE(line.writes().empty()) << "nothing goes to the line";
         EXPECT_EQ(queues.GetAuthRequestCount(), 2u) << "the requests stay the worker's";
     }
-}
-
-TEST_F(SeamLinks, ForcedCheckApprovalIsRecordedAndWritesNothing) {
-    CNdcGlobalPaymentsAuthorization ndc(ctx);
-    CAuthRequest* request = QueueCard("4111111111111111");
-    const auto before = request->working;
-    EXPECT_EQ(ndc.ForcedCheckApproval(*request, "123456"), 0);
-    const auto calls = ndc.calls();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].road, SeamCall::Road::kForcedCheck);
-    EXPECT_EQ(calls[0].serial, request->serial);
-    EXPECT_EQ(calls[0].approval_code, "123456");
-    EXPECT_EQ(request->working, before);
-    EXPECT_EQ(queues.GetCompletedCount(), 0u);
 }
 
 TEST_F(SeamLinks, CesHasNoPaymentExchangeRoad) {

@@ -56,16 +56,6 @@ const RefusalCase kRefusals[] = {
          c.paymentech.terminal_nbr = "002";
      },
      keyed("4111111111111111", "0524"), "Paymentech Link Not Available", "VI"},
-    // A check below the forced-check threshold is the NDC link's to approve; until that link is
-    // built it approves nothing, and the check is refused rather than left waiting.
-    {"ForcedCheckBelowThreshold",
-     [](CCreditAuthConfig& c) {
-         c.service = "NDC";
-         c.ndc.threshold_enabled = true;
-         c.ndc.check_threshold = "50";
-         c.ndc.forced_check_code = "FC1234";
-     },
-     swiped("C0123456789 0001234567"), "Authorization Error", "C0"},
     {"NoModemPortAtAll",
      [](CCreditAuthConfig& c) {
          c.main_device = "NONE";

@@ -144,20 +144,23 @@ TEST_F(SimCalls, SecondTryTurnsToTheBackupWhenTheMainLineFails) {
 TEST_F(SimCalls, SplitDialSendsAmericanExpressToItsOwnNumberAndLink) {
     config_.amex_split_dial = true;
     config_.amex_phone1 = "5550001";
+    main_.set_host("5550001", modemsim::HostKind::kAmex);
     Request amex;
     amex.account = "378282246310005";
     start_worker(kFastSecond);
     post(amex);
     ASSERT_TRUE(wait_completed(1));
-    // The American Express link is not built on this site: two tries, then its text.
-    EXPECT_EQ(text(take_answer(), 25, 24), "ERAMX Link Not Available");
+    // "APPROVAL 123456": fifteen characters beginning "AP", the approval from the tenth.
+    EXPECT_EQ(text(take_answer(), 25, 38), "APAPPROVAL 123456               123456");
     const auto calls = main_.calls();
-    ASSERT_EQ(calls.size(), 2u);
-    for (const auto& call : calls) {
-        EXPECT_EQ(call.dial_command, "ATDT5550001");
-        EXPECT_TRUE(call.requests.empty()) << "no CES request on the American Express line";
-    }
-    EXPECT_EQ(count(status_lines(), "Authorization Error"), 2u);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].dial_command, "ATDT5550001");
+    EXPECT_EQ(calls[0].host, modemsim::HostKind::kAmex);
+    ASSERT_EQ(calls[0].requests.size(), 1u);
+    EXPECT_EQ(calls[0].requests[0].substr(0, 3),
+              "\x02"
+              "15")
+        << "the American Express request";
 
     // A Visa card of the same site still goes to CES on the main number.
     post(visa(5));

@@ -3,6 +3,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/modemsim/modem_console.h"
@@ -36,6 +37,50 @@ TEST(ConsoleWords, ScenariosTakeTheirArgumentsInSecondsAndWords) {
     EXPECT_EQ(s.bad_lrcs, 4);
     for (const char* wrong : {"nak", "decline", "dc2 5", "drop sideways", "approveX", ""})
         EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
+}
+
+TEST(ConsoleWords, AnswerTextsAndTheLaterHostsScenarios) {
+    HostScenario s;
+    std::string error;
+    ASSERT_TRUE(parse_scenario(words("text 02|ID PLEASE||||121524143000008"), &s, &error));
+    EXPECT_EQ(s.raw_answer,
+              "02\x1cID PLEASE\x1c\x1c\x1c\x1c"
+              "121524143000008");
+    ASSERT_TRUE(parse_scenario(words("text AA000123456121524143045|NV|OK|~"), &s, &error));
+    EXPECT_EQ(s.raw_answer, "AA000123456121524143045\x1cNV\x1cOK\x1c\x1e");
+    ASSERT_TRUE(parse_scenario(words("syn 5 20"), &s, &error));
+    EXPECT_TRUE(s.keepalive_syn);
+    EXPECT_EQ(s.keepalive_every_ms, 5000);
+    EXPECT_EQ(s.keepalive_for_ms, 20000);
+    ASSERT_TRUE(parse_scenario(words("eotreq"), &s, &error));
+    EXPECT_TRUE(s.eot_for_request);
+    ASSERT_TRUE(parse_scenario(words("second"), &s, &error));
+    EXPECT_TRUE(s.second_message);
+    EXPECT_EQ(s.second_answer, "");
+    ASSERT_TRUE(parse_scenario(words("second ND000 |NV|LATER|~"), &s, &error));
+    EXPECT_EQ(s.second_answer, "ND000 \x1cNV\x1cLATER\x1c\x1e");
+    ASSERT_TRUE(parse_scenario(words("quiet"), &s, &error));
+    EXPECT_TRUE(s.silent_after_ack);
+    EXPECT_FALSE(s.second_message);
+    for (const char* wrong : {"text", "syn 5"})
+        EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
+}
+
+TEST(ConsoleWords, HostKindsByName) {
+    const std::pair<const char*, HostKind> kinds[] = {{"ces", HostKind::kCes},
+                                                      {"amex", HostKind::kAmex},
+                                                      {"ndc", HostKind::kNdc},
+                                                      {"nova", HostKind::kNova},
+                                                      {"visanet", HostKind::kVisaNet}};
+    for (const auto& [name, kind] : kinds) {
+        HostKind k = HostKind::kCes;
+        EXPECT_TRUE(parse_host_kind(name, &k)) << name;
+        EXPECT_EQ(k, kind) << name;
+        EXPECT_STREQ(host_kind_name(kind), name);
+    }
+    HostKind k = HostKind::kCes;
+    EXPECT_FALSE(parse_host_kind("AMEX", &k));
+    EXPECT_FALSE(parse_host_kind("paymentech", &k));
 }
 
 TEST(ConsoleWords, NumbersGetTheirOutcomeAndSpeed) {

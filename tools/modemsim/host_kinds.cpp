@@ -1,0 +1,38 @@
+#include "tools/modemsim/ces_host.h"
+#include "tools/modemsim/common_host.h"
+#include "tools/modemsim/sim_host.h"
+#include "tools/modemsim/visanet_host.h"
+
+namespace pos::modemsim {
+
+const char* host_kind_name(HostKind kind) {
+    switch (kind) {
+        case HostKind::kCes:
+            return "ces";
+        case HostKind::kAmex:
+            return "amex";
+        case HostKind::kNdc:
+            return "ndc";
+        case HostKind::kNova:
+            return "nova";
+        case HostKind::kVisaNet:
+            return "visanet";
+    }
+    return "?";
+}
+
+std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, CallRecord& record) {
+    switch (kind) {
+        case HostKind::kCes:
+            return std::make_unique<CesHost>(scenario, record);
+        case HostKind::kVisaNet:
+            return std::make_unique<VisaNetHost>(scenario, record);
+        case HostKind::kAmex:
+        case HostKind::kNdc:
+        case HostKind::kNova:
+            break;
+    }
+    return std::make_unique<CommonHost>(kind, scenario, record);
+}
+
+}  // namespace pos::modemsim
