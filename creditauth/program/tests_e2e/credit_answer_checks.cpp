@@ -54,9 +54,12 @@ ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type,
     compare("code", 25, want.code);
     compare("message", 27, padded(want.text, 30));
     compare("approval", 57, want.approval);
-    compare("date", 63, "031424");
-    if (!time_after_pin(answer.substr(69, 4), elapsed_ms))
+    compare("date", 63, want.date.empty() ? "031424" : want.date);
+    if (!want.time.empty()) {
+        compare("time", 69, want.time);
+    } else if (!time_after_pin(answer.substr(69, 4), elapsed_ms)) {
         wrong += "\n  time \"" + shown(answer.substr(69, 4)) + "\"";
+    }
     if (answer[73] != static_cast<char>(want.input_type))
         wrong += "\n  input type " + std::to_string(answer[73]);
     compare("card type", 74, want.card_type.empty() ? "  " : want.card_type);
@@ -94,6 +97,60 @@ bool asks_for_cents(const std::string& frame, const std::string& cents) {
 
 std::size_t count_of(const std::string& bytes, char c) {
     return static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), c));
+}
+
+std::string framed(const std::string& text) {
+    unsigned char check = 0x03;
+    for (unsigned char c : text) check ^= static_cast<unsigned char>(c & 0x7F);
+    return "\x02" + text + "\x03" + std::string(1, static_cast<char>(check));
+}
+
+void PrintTo(const JournalMessage& m, std::ostream* os) {
+    *os << m.direction << ":\"" << shown(m.text) << "\"";
+}
+
+std::vector<JournalMessage> journal_messages(const std::vector<QueueRecord>& records) {
+    std::vector<JournalMessage> out;
+    for (const QueueRecord& r : records) {
+        if (r.size() != 128) continue;
+        // Piece "0" begins a message; later pieces continue the one before.
+        if (r[19] == '0' || out.empty() || out.back().direction != r[18]) out.push_back({r[18], ""});
+        out.back().text += r.substr(21, 105);
+    }
+    for (JournalMessage& m : out) m.text.erase(m.text.find_last_not_of(' ') + 1);
+    return out;
+}
+
+std::vector<QueueRecord> journal_records_once(const CreditSite& site, std::size_t count, int limit_ms) {
+    std::vector<QueueRecord> records;
+    testsupport::poll_for(
+        [&] {
+            records = site.order_que_journal();
+            return records.size() >= count;
+        },
+        limit_ms);
+    return records;
+}
+
+std::vector<modemsim::CallRecord> calls_since(modemsim::ModemSim& modem, std::size_t from, int limit_ms) {
+    std::vector<modemsim::CallRecord> calls;
+    modem.wait_until(
+        [&] {
+            calls = modem.calls();
+            return calls.size() <= from || calls.back().ended;
+        },
+        limit_ms);
+    if (calls.size() <= from) return {};
+    return std::vector<modemsim::CallRecord>(calls.begin() + static_cast<std::ptrdiff_t>(from), calls.end());
+}
+
+std::string terminal_controls(const modemsim::CallRecord& call) {
+    std::string rest = call.received;
+    for (const std::string& frame : call.requests) {
+        const std::size_t at = rest.find(frame);
+        if (at != std::string::npos) rest.erase(at, frame.size());
+    }
+    return rest;
 }
 
 bool take_modem_ownership(platform::NamedEvent& owner, const std::string& port, int limit_ms) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,13 +23,18 @@ struct ExpectedAnswer {
     std::string approval;  // "000000" in the credit program's own refusals
     int input_type = 2;    // 1 for a swiped card, 2 for a keyed one
     std::string card_type;
+    // The host's date "MMDDYY" and time "HHMM" where the answer takes them from the host; empty:
+    // the pinned day and a time from 10:30 on.
+    std::string date = {};
+    std::string time = {};
 };
 
 ExpectedAnswer approval_of(const std::string& card_type = "VI", int input_type = 2);
 ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type = "VI", int input_type = 2);
 
 // The answered record against `want`: status 2, type 13, the code, the text blank-padded to 30,
-// the approval, the pinned day 03/14/24, a time from 10:30 on at most `elapsed_ms` later, the
+// the approval, the pinned day 03/14/24 and a time from 10:30 on at most `elapsed_ms` later (or
+// the host's date and time that `want` gives), the
 // input type byte, the card type, "000", blanks over the rest of the track field (79-96) and the
 // request's own bytes from 97 on as `posted` holds them.
 ::testing::AssertionResult answered_as(const Record& answer, const Record& posted, const ExpectedAnswer& want,
@@ -45,6 +51,29 @@ std::vector<std::string> request_frames(const std::vector<modemsim::CallRecord>&
 // between the "11" field and the card.
 bool asks_for_cents(const std::string& frame, const std::string& cents);
 std::size_t count_of(const std::string& bytes, char c);
+
+// STX, `text`, ETX and the check byte: the XOR of the low seven bits of the text's bytes and ETX.
+std::string framed(const std::string& text);
+
+// One message of the exchange journal, its pieces joined: direction '1' sent to the host, '2'
+// received; trailing blanks of its last piece dropped.
+struct JournalMessage {
+    char direction = 0;
+    std::string text;
+    bool operator==(const JournalMessage&) const = default;
+};
+void PrintTo(const JournalMessage& m, std::ostream* os);
+std::vector<JournalMessage> journal_messages(const std::vector<QueueRecord>& records);
+// Polls until ORDER.QUE holds at least `count` journal records; they, as many as there are.
+std::vector<QueueRecord> journal_records_once(const CreditSite& site, std::size_t count,
+                                              int limit_ms = 30000);
+
+// The calls that came after the first `from`, once the last of them has ended (the worker hangs
+// up after the answer is written back), or as they stand after `limit_ms`.
+std::vector<modemsim::CallRecord> calls_since(modemsim::ModemSim& modem, std::size_t from,
+                                              int limit_ms = 30000);
+// What the terminal sent on a call besides its request frames: NAKs, ACKs, EOT, DLE EOT.
+std::string terminal_controls(const modemsim::CallRecord& call);
 
 // Creates "TKV_ACQUIRE_MODEM_<port>" as another program would; true once it was new, so that
 // `owner` then owns the modem. A handle to an event that someone else holds is let go again.

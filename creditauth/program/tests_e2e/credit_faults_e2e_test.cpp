@@ -68,16 +68,6 @@ NumberBehaviour busy() {
     return b;
 }
 
-// What the terminal sent on a call besides its request frames: NAKs, ACKs, EOT.
-std::string terminal_controls(const modemsim::CallRecord& call) {
-    std::string rest = call.received;
-    for (const std::string& frame : call.requests) {
-        const std::size_t at = rest.find(frame);
-        if (at != std::string::npos) rest.erase(at, frame.size());
-    }
-    return rest;
-}
-
 const std::string kNbr1 = kPhone1;
 const std::string kNbr2 = kPhone2;
 // The second init string a site without modem settings sends.

@@ -173,6 +173,78 @@ void CreditSite::set_ces(const std::string& name, const std::string& value) {
     set_value(kCesKey, name, value);
 }
 
+void CreditSite::set_amx(const std::string& name, const std::string& value) {
+    set_value(kAmxKey, name, value);
+}
+
+void CreditSite::set_ndc(const std::string& name, const std::string& value) {
+    set_value(kNdcKey, name, value);
+}
+
+void CreditSite::set_nova(const std::string& name, const std::string& value) {
+    set_value(kNovaKey, name, value);
+}
+
+void CreditSite::set_visanet(const std::string& name, const std::string& value) {
+    set_value(kVisaNetKey, name, value);
+}
+
+void CreditSite::use_amex_split_dial() {
+    set_credit("Amex Split Dial", "YES");
+    set_credit("Amex Auth Phone Nbr #1", kAmexPhone1);
+    set_credit("Amex Auth Phone Nbr #2", kAmexPhone2);
+    set_amx("Merchant Nbr", kAmxMerchantNbr);
+    for (const char* number : {kAmexPhone1, kAmexPhone2})
+        main_modem_->set_host(number, modemsim::HostKind::kAmex);
+}
+
+// The values differ from each other where two of them share a request, so that one sent in the
+// place of the other shows.
+void CreditSite::use_ndc() {
+    set_credit("Service", "NDC");
+    set_credit("Check Verification Accepted", "YES");
+    const std::pair<const char*, const char*> values[] = {
+        {"Merchant Nbr", "4445556667"},
+        {"Bank ID Nbr", "095000"},
+        {"Terminal Type", "SN2"},
+        {"Industry Code", "Restaurant"},
+        {"Allow Duplicate Authorizations For Same Amount", "YES"},
+        {"Check Auth Merchant Nbr", "4113"},
+        {"Check Auth Bank ID Nbr", "095111"},
+        {"Check Auth Terminal Type", "CT3"},
+        {"Check Authorization Service", "NONE"},
+        {"Enable Check Authorization Threshold", "NO"},
+    };
+    for (const auto& [name, value] : values) set_ndc(name, value);
+    for (const char* number : {kPhone1, kPhone2}) main_modem_->set_host(number, modemsim::HostKind::kNdc);
+}
+
+void CreditSite::use_nova() {
+    set_credit("Service", "NOVA");
+    const std::pair<const char*, const char*> values[] = {
+        {"Bank ID Nbr", "401205"},
+        {"Terminal Nbr", "99977776"},
+        {"Vendor ID", "K7"},
+        {"Market Segment", "R - Food/Restaurant"},
+    };
+    for (const auto& [name, value] : values) set_nova(name, value);
+    for (const char* number : {kPhone1, kPhone2}) main_modem_->set_host(number, modemsim::HostKind::kNova);
+}
+
+void CreditSite::use_visanet() {
+    set_credit("Service", "VISA Net");
+    const std::pair<const char*, const char*> values[] = {
+        {"Acquirer BIN", "123456"}, {"Merchant Nbr", "987654321098"},
+        {"Store Nbr", "0001"},      {"Terminal Nbr", "0042"},
+        {"Device Code", "Q"},       {"Industry Code", "Restaurant"},
+        {"Currency Code", "840"},   {"Country Code", "124"},
+        {"Merchant ZIP", "44113"},  {"Time Zone Differential", "705"},
+        {"Category Code", "5812"},  {"Requested ACI", "Y"},
+    };
+    for (const auto& [name, value] : values) set_visanet(name, value);
+    for (const char* number : {kPhone1, kPhone2}) main_modem_->set_host(number, modemsim::HostKind::kVisaNet);
+}
+
 void CreditSite::set_value(const std::string& key, const std::string& name, const std::string& value) {
     EXPECT_TRUE(platform::Registry::machine().write_string(key, name, value)) << key << " " << name;
 }

@@ -37,6 +37,11 @@ inline constexpr const char* kMainModemKey =
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\Auth Modem Settings";
 inline constexpr const char* kBackupModemKey =
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\Auth Backup Modem Settings";
+inline constexpr const char* kAmxKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\AMX";
+inline constexpr const char* kNdcKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NDC";
+inline constexpr const char* kNovaKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NOVA";
+inline constexpr const char* kVisaNetKey =
+    "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\VisaNet";
 
 // The fixture's settings (see CreditSite::prepare).
 inline constexpr const char* kMainPort = "COM6";
@@ -44,6 +49,10 @@ inline constexpr const char* kPhone1 = "5551234";
 inline constexpr const char* kPhone2 = "5559876";
 inline constexpr const char* kMerchantNbr = "123456789012";
 inline constexpr const char* kTerminalNbr = "000001";
+// Split dialling (use_amex_split_dial).
+inline constexpr const char* kAmexPhone1 = "5557001";
+inline constexpr const char* kAmexPhone2 = "5557002";
+inline constexpr const char* kAmxMerchantNbr = "0001234567";
 
 // What a terminal writes into its credit record; the rest of the record is zero bytes, as the
 // terminal's own record is before its first request.
@@ -82,6 +91,21 @@ class CreditSite {
     // Settings, before start().
     void set_credit(const std::string& name, const std::string& value);  // the main key
     void set_ces(const std::string& name, const std::string& value);
+    void set_amx(const std::string& name, const std::string& value);
+    void set_ndc(const std::string& name, const std::string& value);
+    void set_nova(const std::string& name, const std::string& value);
+    void set_visanet(const std::string& name, const std::string& value);
+
+    // The processors, before start(): each writes the Service (or the split dialling) with the
+    // fixture's settings of that host, so that a test knows every byte its requests carry, and
+    // lets the simulator answer the numbers dialled for it with that host. The settings are
+    // listed in credit_site.cpp; a test may change one afterwards.
+    // "Amex Split Dial" "YES", numbers kAmexPhone1 and kAmexPhone2, AMX "Merchant Nbr"
+    // kAmxMerchantNbr; the Service stays "CES" (its numbers reach the CES host).
+    void use_amex_split_dial();
+    void use_ndc();
+    void use_nova();
+    void use_visanet();
     void set_value(const std::string& key, const std::string& name, const std::string& value);
     void delete_value(const std::string& key, const std::string& name);
     void delete_key(const std::string& key);
