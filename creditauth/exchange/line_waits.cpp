@@ -16,6 +16,23 @@ bool IsResponseByte(std::uint8_t b, bool accept_rs) {
     return (b >= 0x20 && b <= 0x7E) || b == kEtx || b == kFs || (accept_rs && b == kRs);
 }
 
+// Reads until a byte that `ends` the wait, `seconds` per byte and in all; DC2 and SYN (the host
+// is still at work on the answer) restart the clock, other bytes are skipped. `last` is the last
+// byte read (0 when none came); false when the wait ran out.
+template <typename Ends>
+bool ReadPastKeepAlives(LinkLine& line, int seconds, std::uint8_t& last, Ends ends) {
+    last = 0;
+    std::int64_t start = line.NowSeconds();
+    while (!Exceeded(line, start, seconds)) {
+        std::uint8_t b = 0;
+        if (!line.ReceiveChar(b, seconds, true)) return false;
+        last = b;
+        if (ends(b)) return true;
+        if (b == kDc2 || b == kSyn) start = line.NowSeconds();
+    }
+    return false;
+}
+
 }  // namespace
 
 bool WaitEnq(LinkLine& line, std::uint8_t& last, EnqWait kind) {
@@ -32,28 +49,9 @@ bool WaitEnq(LinkLine& line, std::uint8_t& last, EnqWait kind) {
 }
 
 bool WaitStx(LinkLine& line, std::uint8_t& last, int seconds) {
-    last = 0;
-    std::int64_t start = line.NowSeconds();
-    while (!Exceeded(line, start, seconds)) {
-        std::uint8_t b = 0;
-        if (!line.ReceiveChar(b, seconds, true)) return false;
-        last = b;
-        switch (b) {
-            case kStx:
-                return true;
-            case kEot:
-            case kNak:
-                return false;
-            case kDc2:
-            case kSyn:
-                // The host is still working on the answer.
-                start = line.NowSeconds();
-                break;
-            default:
-                break;
-        }
-    }
-    return false;
+    return ReadPastKeepAlives(line, seconds, last,
+                              [](std::uint8_t b) { return b == kStx || b == kEot || b == kNak; }) &&
+           last == kStx;
 }
 
 bool WaitAuthRspMsg(LinkLine& line, std::string& response, std::uint8_t& last, bool accept_rs) {
@@ -88,28 +86,9 @@ bool WaitEot(LinkLine& line) {
 }
 
 bool WaitReqAcknowledgement(LinkLine& line, std::uint8_t& byte) {
-    byte = 0;
-    std::int64_t start = line.NowSeconds();
-    while (!Exceeded(line, start, kAcknowledgementSeconds)) {
-        std::uint8_t b = 0;
-        if (!line.ReceiveChar(b, kAcknowledgementSeconds, true)) return false;
-        byte = b;
-        switch (b) {
-            case kEnq:
-            case kAck:
-            case kStx:
-            case kNak:
-            case kEot:
-                return true;
-            case kDc2:
-            case kSyn:
-                start = line.NowSeconds();
-                break;
-            default:
-                break;
-        }
-    }
-    return false;
+    return ReadPastKeepAlives(line, kAcknowledgementSeconds, byte, [](std::uint8_t b) {
+        return b == kEnq || b == kAck || b == kStx || b == kNak || b == kEot;
+    });
 }
 
 }  // namespace pos::cr

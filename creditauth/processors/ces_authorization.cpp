@@ -6,6 +6,7 @@
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/exchange/lrc.h"
 #include "creditauth/processors/ces_message.h"
+#include "creditauth/processors/exchange_steps.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/clock.h"
 
@@ -28,36 +29,23 @@ enum class Step {
     kFinalEnq
 };
 
-// One exchange. Once the answer is stored the request belongs to the main thread: from then on
-// only the locals taken at the start (connection, card type) are used.
-class CesExchange {
+// One exchange of the CES host.
+class CesExchange : public ExchangeSteps<Step> {
   public:
     CesExchange(LinkContext& ctx, CAuthRequest& request, std::string& message)
-        : ctx_(ctx), line_(ctx.line), request_(&request), connection_(request.connection), message_(message) {
-        ctx_.queues.GetCardType(request.record(), card_type_);
-    }
+        : ExchangeSteps(ctx, request, message, Step::kWaitEnq) {}
 
-    int Run() {
-        for (;;) {
-            if (line_.StopRequested()) {
-                message_ = "Credit Auth Exiting";
-                Post(message_);
-                return -1;
-            }
-            if (int result = 0; Do(result)) return result;
-        }
-    }
+    int Run() { return RunSteps(); }
 
   private:
-    // One step; true with the exchange's result when it ended.
-    bool Do(int& result) {
+    bool Do(int& result) override {
         switch (step_) {
             case Step::kWaitEnq:
                 return WaitFirstEnq(result);
             case Step::kBuild:
                 return Build(result);
             case Step::kSend:
-                return Send(result);
+                return SendRequest(result, Step::kAwaitReply);
             case Step::kAwaitReply:
                 return AwaitReply(result);
             case Step::kReadResponse:
@@ -90,14 +78,6 @@ class CesExchange {
         }
         Post("Snd Auth Request");
         return Next(Step::kSend);
-    }
-
-    bool Send(int& result) {
-        if (!line_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(framed_.data()), framed_.size())) {
-            return line_.StopRequested() ? false : Fail(result, "Send Error");
-        }
-        Post("Rcv Auth Response");
-        return Next(Step::kAwaitReply);
     }
 
     bool AwaitReply(int& result) {
@@ -148,20 +128,19 @@ class CesExchange {
         }
         JournalExchange(ctx_.queues, connection_, framed_, response_);
         StoreCesAnswer(request_->record(), request_->answer(), response_, card_type_, platform::local_now());
-        ctx_.queues.MoveToCompleted(request_);
-        request_ = nullptr;
+        Complete();
         return Next(Step::kSendAck);
     }
 
     bool SendNak(int& result) {
-        if (!Write(kNak)) return line_.StopRequested() ? false : Fail(result, "Send Error");
+        if (!Write({kNak})) return line_.StopRequested() ? false : Fail(result, "Send Error");
         Post("Re-Rcv Auth Response");
         acknowledged_ = true;
         return Next(Step::kAwaitReply);
     }
 
     bool SendAck(int& result) {
-        if (!Write(kAck)) return Fail(result, "ACK Send Error");
+        if (!Write({kAck})) return Fail(result, "ACK Send Error");
         Post(std::string(status_));
         if (!ctx_.config.ces.multi_trans) {
             WaitEot(line_);
@@ -186,41 +165,20 @@ class CesExchange {
         return Close(result, "");
     }
 
-    bool Next(Step s) {
-        step_ = s;
-        return false;
-    }
-    bool End(int& result, int value) {
-        result = value;
-        return true;
-    }
-    bool Fail(int& result, std::string text) {
-        message_ = std::move(text);
-        return End(result, -1);
-    }
     // Ends the call from our side with EOT: -1 when `failure` says why, else 0.
     bool Close(int& result, std::string failure) {
         message_ = std::move(failure);
-        if (Write(kEot)) Post("Sending EOT");
+        if (Write({kEot})) Post("Sending EOT");
         return End(result, message_.empty() ? 0 : -1);
     }
 
-    bool Write(std::uint8_t byte) { return line_.WriteBuffer(&byte, 1); }
-    void Post(const std::string& text) {
+    // The status line last posted is posted again once the answer is acknowledged.
+    void Post(const std::string& text) override {
         status_ = text;
-        ctx_.queues.AddDisplayMsg(connection_, text);
+        ExchangeSteps::Post(text);
     }
 
-    LinkContext& ctx_;
-    LinkLine& line_;
-    CAuthRequest* request_;  // null once it was moved to the completed queue
-    Connection* const connection_;
-    std::string& message_;
-    std::string card_type_;
-    Step step_ = Step::kWaitEnq;
-    std::string framed_;         // the request as sent
-    std::string response_;       // STX through ETX
-    std::string status_;         // the status line last posted
+    std::string status_;
     bool acknowledged_ = false;  // an ACK came, or the answer is being asked for again: STX is awaited
     int acknowledgements_ = 0;
     int bad_checks_ = 0;

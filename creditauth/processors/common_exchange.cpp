@@ -5,6 +5,7 @@
 #include "creditauth/exchange/line_waits.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/exchange/lrc.h"
+#include "creditauth/processors/exchange_steps.h"
 
 namespace pos::cr {
 
@@ -31,50 +32,34 @@ bool WaitEotOrStx(LinkLine& line, bool& eot) {
 
 }  // namespace
 
-// Once the request is in the completed queue it belongs to the main thread, which may write it
-// back and free it at once: from then on only the locals taken at the start are used.
-class CommonExchangeLink::Exchange {
-    enum class Step { kWaitEnq, kBuild, kSend, kWaitStx, kReadResponse, kCheckByte, kSendNak, kSendAck };
+// Named outside the anonymous namespace: the link's nested exchange derives from a frame of it.
+enum class CommonStep { kWaitEnq, kBuild, kSend, kWaitStx, kReadResponse, kCheckByte, kSendNak, kSendAck };
 
+class CommonExchangeLink::Exchange : public ExchangeSteps<CommonStep> {
   public:
     Exchange(CommonExchangeLink& link, CAuthRequest& request, std::string& message)
-        : link_(link),
-          ctx_(link.ctx_),
-          line_(link.ctx_.line),
-          rules_(link.rules_),
-          request_(&request),
-          connection_(request.connection),
-          message_(message) {
-        ctx_.queues.GetCardType(request.record(), card_type_);
-    }
+        : ExchangeSteps(link.ctx_, request, message, CommonStep::kWaitEnq),
+          link_(link),
+          rules_(link.rules_) {}
 
     int Run() {
-        int result = -1;
-        for (;;) {
-            if (line_.StopRequested()) {
-                message_ = "Credit Auth Exiting";
-                Post(message_);
-                result = -1;
-                break;
-            }
-            if (Do(result)) break;
-        }
+        const int result = RunSteps();
         // A host that may send a further answer leaves the request with us until here.
         if (answered_) Complete();
-        if (result == -1 && message_.empty()) message_ = "Authorization Error";
-        return result;
+        return WithReason(result);
     }
 
   private:
-    // One step; true with the exchange's result when it ended.
-    bool Do(int& result) {
+    using Step = CommonStep;
+
+    bool Do(int& result) override {
         switch (step_) {
             case Step::kWaitEnq:
                 return WaitForEnq(result);
             case Step::kBuild:
                 return Build(result);
             case Step::kSend:
-                return Send(result);
+                return SendRequest(result, Step::kWaitStx);
             case Step::kWaitStx:
                 return WaitForStx(result);
             case Step::kReadResponse:
@@ -105,14 +90,6 @@ class CommonExchangeLink::Exchange {
         }
         Post(rules_.send_status);
         return Next(Step::kSend);
-    }
-
-    bool Send(int& result) {
-        if (!line_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(framed_.data()), framed_.size())) {
-            return line_.StopRequested() ? false : Fail(result, "Send Error");
-        }
-        Post("Rcv Auth Response");
-        return Next(Step::kWaitStx);
     }
 
     bool WaitForStx(int& result) {
@@ -163,18 +140,21 @@ class CommonExchangeLink::Exchange {
         answered_ = true;
         // Most hosts are done with the request once it is acknowledged: it goes back to its
         // terminal at once.
-        if (!rules_.may_send_second_message) Complete();
+        if (!rules_.may_send_second_message) {
+            Complete();
+            answered_ = false;
+        }
     }
 
     bool SendNak(int& result) {
-        if (!Write(kNak)) return line_.StopRequested() ? false : Fail(result, "Send Error");
+        if (!Write({kNak})) return line_.StopRequested() ? false : Fail(result, "Send Error");
         Post("Re-Rcv Auth Response");
         return Next(Step::kWaitStx);
     }
 
     bool SendAck(int& result) {
         // The answer stands though the host never hears that it arrived.
-        if (!Write(kAck)) return End(result, 0);
+        if (!Write({kAck})) return End(result, 0);
         if (link_.keep_line_) return End(result, 1);
         Post("Waiting EOT");
         if (rules_.may_send_second_message) return AfterAckMessage(result);
@@ -194,39 +174,8 @@ class CommonExchangeLink::Exchange {
         return eot ? End(result, 0) : Fail(result, "COMM Error");
     }
 
-    void Complete() {
-        ctx_.queues.MoveToCompleted(request_);
-        request_ = nullptr;
-        answered_ = false;
-    }
-
-    bool Next(Step s) {
-        step_ = s;
-        return false;
-    }
-    bool End(int& result, int value) {
-        result = value;
-        return true;
-    }
-    bool Fail(int& result, std::string text) {
-        message_ = std::move(text);
-        return End(result, -1);
-    }
-
-    bool Write(std::uint8_t byte) { return line_.WriteBuffer(&byte, 1); }
-    void Post(const std::string& text) { ctx_.queues.AddDisplayMsg(connection_, text); }
-
     CommonExchangeLink& link_;
-    LinkContext& ctx_;
-    LinkLine& line_;
     const CommonExchangeRules& rules_;
-    CAuthRequest* request_;  // null once it was moved to the completed queue
-    Connection* const connection_;
-    std::string& message_;
-    std::string card_type_;
-    Step step_ = Step::kWaitEnq;
-    std::string framed_;     // the request as sent
-    std::string response_;   // STX through ETX
     bool answered_ = false;  // an answer is stored and the request not yet moved
     int sends_ = 0;          // failed waits for the answer, each followed by a resend
     int receives_ = 0;       // responses unreadable or with a bad check byte

@@ -1,12 +1,11 @@
 #include "creditauth/processors/visanet_authorization.h"
 
-#include <initializer_list>
-
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/exchange_journal.h"
 #include "creditauth/exchange/line_waits.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/exchange/lrc.h"
+#include "creditauth/processors/exchange_steps.h"
 #include "creditauth/processors/visanet_enq_wait.h"
 #include "creditauth/processors/visanet_message.h"
 #include "platform/clock.h"
@@ -21,46 +20,24 @@ constexpr int kMaxReceives = 3;  // answers read or checked in vain before we gi
 
 enum class Step { kWaitEnq, kBuild, kSend, kAwaitReply, kReadResponse, kCheckByte, kSendNak, kSendAck };
 
-// One exchange. Once the answer is stored the request belongs to the main thread: from then on
-// only the locals taken at the start (connection, card type) are used.
-class VisaNetExchange {
+// One exchange of the VisaNet host.
+class VisaNetExchange : public ExchangeSteps<Step> {
   public:
     VisaNetExchange(LinkContext& ctx, CVisaNetAuthorization& link, CAuthRequest& request,
                     std::string& message)
-        : ctx_(ctx),
-          link_(link),
-          line_(ctx.line),
-          request_(&request),
-          connection_(request.connection),
-          message_(message) {
-        ctx_.queues.GetCardType(request.record(), card_type_);
-    }
+        : ExchangeSteps(ctx, request, message, Step::kWaitEnq), link_(link) {}
 
-    int Run() {
-        int result = -1;
-        for (;;) {
-            if (line_.StopRequested()) {
-                message_ = "Credit Auth Exiting";
-                Post(message_);
-                result = -1;
-                break;
-            }
-            if (Do(result)) break;
-        }
-        if (result == -1 && message_.empty()) message_ = "Authorization Error";
-        return result;
-    }
+    int Run() { return WithReason(RunSteps()); }
 
   private:
-    // One step; true with the exchange's result when it ended.
-    bool Do(int& result) {
+    bool Do(int& result) override {
         switch (step_) {
             case Step::kWaitEnq:
                 return WaitFirstEnq(result);
             case Step::kBuild:
                 return Build(result);
             case Step::kSend:
-                return Send(result);
+                return SendRequest(result, Step::kAwaitReply);
             case Step::kAwaitReply:
                 return AwaitReply(result);
             case Step::kReadResponse:
@@ -93,14 +70,6 @@ class VisaNetExchange {
         }
         Post("Snd Auth Request");
         return Next(Step::kSend);
-    }
-
-    bool Send(int& result) {
-        if (!line_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(framed_.data()), framed_.size())) {
-            return line_.StopRequested() ? false : Fail(result, "Send Error");
-        }
-        Post("Rcv Auth Response");
-        return Next(Step::kAwaitReply);
     }
 
     bool AwaitReply(int& result) {
@@ -152,8 +121,7 @@ class VisaNetExchange {
         if (!good) return ReceiveAgain(result, "Bad LRC");
         Journal();
         StoreVisaNetAnswer(request_->record(), request_->answer(), response_, card_type_);
-        ctx_.queues.MoveToCompleted(request_);
-        request_ = nullptr;
+        Complete();
         return Next(Step::kSendAck);
     }
 
@@ -187,18 +155,6 @@ class VisaNetExchange {
         }
     }
 
-    bool Next(Step s) {
-        step_ = s;
-        return false;
-    }
-    bool End(int& result, int value) {
-        result = value;
-        return true;
-    }
-    bool Fail(int& result, std::string text) {
-        message_ = std::move(text);
-        return End(result, -1);
-    }
     // Ends the call from our side with DLE EOT.
     bool Close(int& result, std::string failure) {
         message_ = std::move(failure);
@@ -206,21 +162,7 @@ class VisaNetExchange {
         return End(result, message_.empty() ? 0 : -1);
     }
 
-    bool Write(std::initializer_list<std::uint8_t> bytes) {
-        return line_.WriteBuffer(bytes.begin(), bytes.size());
-    }
-    void Post(const std::string& text) { ctx_.queues.AddDisplayMsg(connection_, text); }
-
-    LinkContext& ctx_;
     CVisaNetAuthorization& link_;
-    LinkLine& line_;
-    CAuthRequest* request_;  // null once it was moved to the completed queue
-    Connection* const connection_;
-    std::string& message_;
-    std::string card_type_;
-    Step step_ = Step::kWaitEnq;
-    std::string framed_;    // the request as sent
-    std::string response_;  // STX through ETX, then the check byte
     bool keep_line_ = false;
     int resends_ = 0;
     int receives_ = 0;

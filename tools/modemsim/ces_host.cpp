@@ -142,24 +142,14 @@ void CesHost::input(std::string_view bytes, std::int64_t now_ms) {
 
 void CesHost::request_complete(std::int64_t now_ms) {
     const std::string frame = frame_.take();
-    record_.requests.push_back(frame);
-    if (!check_byte_good(frame)) {
-        send(std::string(1, kNak));  // a garbled request is asked for again, as any host does
-        return;
-    }
-    if (naks_left_ > 0) {
-        --naks_left_;
-        send(std::string(1, kNak));
-        return;
-    }
-    if (s_.drop == CarrierDrop::kAfterRequest) {
-        drop_ = true;
-        return;
-    }
-    if (s_.eot_for_request) {
-        send(kEot);
-        state_ = State::kClosed;
-        return;
+    switch (take_request(frame)) {
+        case RequestTurn::kGoOn:
+            break;
+        case RequestTurn::kClosed:
+            state_ = State::kClosed;
+            return;
+        default:
+            return;
     }
     header_ = frame.substr(1, 2);
     multi_ = header_ == "T.";

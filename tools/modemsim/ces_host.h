@@ -37,7 +37,6 @@ class CesHost : public SimHost {
     FrameReader frame_;
     bool multi_ = false;  // the request asked for more transactions on this call ("T.")
     std::string header_;  // the request's first two characters, echoed in the answer
-    int naks_left_ = 0;
     int bad_lrcs_left_ = 0;
     std::int64_t enq_at_ = 0;
     KeepAlives keepalives_;

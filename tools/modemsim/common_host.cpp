@@ -83,24 +83,14 @@ void CommonHost::input(std::string_view bytes, std::int64_t now_ms) {
 
 void CommonHost::request_complete(std::int64_t now_ms) {
     const std::string frame = frame_.take();
-    record_.requests.push_back(frame);
-    if (!check_byte_good(frame)) {
-        send(kNak);
-        return;
-    }
-    if (naks_left_ > 0) {
-        --naks_left_;
-        send(kNak);
-        return;
-    }
-    if (s_.eot_for_request) {
-        send(kEot);
-        state_ = State::kClosed;
-        return;
-    }
-    if (s_.drop == CarrierDrop::kAfterRequest) {
-        drop_ = true;
-        return;
+    switch (take_request(frame)) {
+        case RequestTurn::kGoOn:
+            break;
+        case RequestTurn::kClosed:
+            state_ = State::kClosed;
+            return;
+        default:
+            return;
     }
     // Unanswered, the terminal sends the request again after its wait; each one is kept.
     if (!s_.answer) return;

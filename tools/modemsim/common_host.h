@@ -52,7 +52,6 @@ class CommonHost : public SimHost {
     std::string request_;  // the text of the request being answered
     std::string answer_;   // the answer's text, kept for a resend
     bool keep_line_ = false;
-    int naks_left_ = 0;
     int bad_lrcs_left_ = 0;
     std::int64_t enq_at_ = 0;
     std::int64_t second_at_ = 0;

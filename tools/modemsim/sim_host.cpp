@@ -26,6 +26,28 @@ void SimHost::send(std::string bytes) {
     out_ += bytes;
 }
 
+SimHost::RequestTurn SimHost::take_request(const std::string& frame) {
+    record_.requests.push_back(frame);
+    if (!check_byte_good(frame)) {
+        send(ctl::kNak);  // a garbled request is asked for again, as any host does
+        return RequestTurn::kRefused;
+    }
+    if (naks_left_ > 0) {
+        --naks_left_;
+        send(ctl::kNak);
+        return RequestTurn::kRefused;
+    }
+    if (s_.eot_for_request) {
+        send(ctl::kEot);
+        return RequestTurn::kClosed;
+    }
+    if (s_.drop == CarrierDrop::kAfterRequest) {
+        drop_ = true;
+        return RequestTurn::kDropped;
+    }
+    return RequestTurn::kGoOn;
+}
+
 bool FrameReader::feed(char c) {
     if (awaiting_lrc_) {
         frame_.push_back(c);

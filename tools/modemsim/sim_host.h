@@ -44,9 +44,15 @@ class SimHost {
     void send(std::string bytes);
     void send(char c) { send(std::string(1, c)); }
 
+    // A request frame as it came, kept in the call's record: refused with NAK when garbled or
+    // while the scenario's NAKs last, met with EOT or a carrier drop when the scenario says so.
+    enum class RequestTurn { kGoOn, kRefused, kClosed, kDropped };
+    RequestTurn take_request(const std::string& frame);
+
     HostScenario s_;
     CallRecord& record_;
     bool drop_ = false;
+    int naks_left_ = 0;  // NAKs the scenario still asks for
 
   private:
     std::string out_;

@@ -40,7 +40,6 @@ class VisaNetHost : public SimHost {
     std::string answer_;
     bool keep_line_ = false;
     bool after_dle_ = false;
-    int naks_left_ = 0;
     int bad_lrcs_left_ = 0;
     std::int64_t enq_at_ = 0;
     KeepAlives keepalives_;

@@ -7,6 +7,7 @@
 #include "creditauth/exchange/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/ces_authorization.h"
+#include "creditauth/processors/tests/common_exchange_fixture.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
@@ -56,47 +57,15 @@ TestRequest KeyedVisa(std::string amount = "25.00", int terminal = 4) {
     return t;
 }
 
-class CesExchange : public ::testing::Test {
+class CesExchange : public testing::LinkFixture {
   protected:
     CesExchange() {
         config.ces.merchant_nbr = "123456789012";
         config.ces.terminal_nbr = "000001";
     }
 
-    CAuthRequest* Queue(const TestRequest& t) {
-        const auto reply = testing::MakeReply(t);
-        queues.AddAuthRequest(connection, reply.data());
-        return queues.GetNextAuthRequest();
-    }
-
-    std::vector<std::string> StatusLines() {
-        std::vector<std::string> lines;
-        while (auto m = queues.GetNextDisplayMsg()) {
-            EXPECT_EQ(m->connection, connection);
-            lines.push_back(m->text);
-            queues.RemoveDisplayMsg();
-        }
-        return lines;
-    }
-
-    // The answer bytes 22-96 of the request answered first (and takes it off the queue).
-    std::string TakeAnswer() {
-        CAuthRequest* done = queues.GetNextCompleted();
-        if (!done) return "(none)";
-        std::string a = Bytes(done->working.data() + 5 + 22, 75);
-        queues.RemoveCompleted(done);
-        return a;
-    }
-
-    testsupport::TempSiteRoot site;
-    testsupport::PinnedClock clock{2025, 3, 7, 9, 5, 0};
-    frames::CValidateCreditCard table{frames::CardTableMode::kCreditProgram};
-    AuthQueues queues{table};
-    CCreditAuthConfig config;
     ScriptedLine line;
     CCesAuthorization link{LinkContext{queues, config, line}};
-    int connection_tag = 0;
-    Connection* connection = reinterpret_cast<Connection*>(&connection_tag);
 };
 
 TEST_F(CesExchange, ApprovesAndMovesTheRequestBeforeItAcknowledges) {

@@ -6,6 +6,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
+#include "creditauth/processors/tests/common_exchange_fixture.h"
 #include "creditauth/processors/visanet_authorization.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
@@ -67,7 +68,7 @@ TestRequest KeyedVisa(std::string amount = "25.00", int terminal = 4) {
     return t;
 }
 
-class VisaNetExchange : public ::testing::Test {
+class VisaNetExchange : public testing::LinkFixture {
   protected:
     VisaNetExchange() {
         CVisaNetSettings& v = config.visanet;
@@ -86,31 +87,6 @@ class VisaNetExchange : public ::testing::Test {
         config.transaction_counter = 998;  // the next request is number 999
     }
 
-    CAuthRequest* Queue(const TestRequest& t) {
-        const auto reply = testing::MakeReply(t);
-        queues.AddAuthRequest(connection, reply.data());
-        return queues.GetNextAuthRequest();
-    }
-
-    std::vector<std::string> StatusLines() {
-        std::vector<std::string> lines;
-        while (auto m = queues.GetNextDisplayMsg()) {
-            EXPECT_EQ(m->connection, connection);
-            lines.push_back(m->text);
-            queues.RemoveDisplayMsg();
-        }
-        return lines;
-    }
-
-    // The answer bytes 22-96 of the request answered first (and takes it off the queue).
-    std::string TakeAnswer() {
-        CAuthRequest* done = queues.GetNextCompleted();
-        if (!done) return "(none)";
-        std::string a = Bytes(done->working.data() + 5 + 22, 75);
-        queues.RemoveCompleted(done);
-        return a;
-    }
-
     std::vector<std::string> JournalBodies() {
         std::vector<std::string> bodies;
         while (auto r = queues.GetNextOrderQueueRecord()) {
@@ -121,15 +97,8 @@ class VisaNetExchange : public ::testing::Test {
         return bodies;
     }
 
-    testsupport::TempSiteRoot site;
-    testsupport::PinnedClock clock{2025, 3, 7, 9, 5, 0};
-    frames::CValidateCreditCard table{frames::CardTableMode::kCreditProgram};
-    AuthQueues queues{table};
-    CCreditAuthConfig config;
     ScriptedLine line;
     CVisaNetAuthorization link{LinkContext{queues, config, line}};
-    int connection_tag = 0;
-    Connection* connection = reinterpret_cast<Connection*>(&connection_tag);
 };
 
 TEST_F(VisaNetExchange, ApprovesAndMovesTheRequestBeforeItAcknowledges) {
