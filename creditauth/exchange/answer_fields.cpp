@@ -18,7 +18,8 @@ constexpr std::string_view kErrorApproval = "000000";
 
 void PutText(std::uint8_t* record, std::size_t offset, std::size_t width, std::string_view text) {
     std::memset(record + offset, ' ', width);
-    std::memcpy(record + offset, text.data(), std::min(width, text.size()));
+    // An empty view may hold no buffer at all.
+    if (!text.empty()) std::memcpy(record + offset, text.data(), std::min(width, text.size()));
 }
 
 // The last two decimal digits (years since 1900 give the two-digit year).

@@ -16,7 +16,7 @@ namespace {
 
 template <std::size_t N>
 void PutText(char (&field)[N], std::string_view text) {
-    std::memcpy(field, text.data(), std::min(N, text.size()));
+    if (!text.empty()) std::memcpy(field, text.data(), std::min(N, text.size()));
 }
 
 void Journal(AuthQueues& queues, Connection* connection, std::string_view text, char direction,
