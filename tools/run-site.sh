@@ -53,7 +53,7 @@ type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
-    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim
+    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
@@ -183,6 +183,7 @@ else
         NDC) host=ndc host_name=NDC ;;
         NOVA) host=nova host_name=NOVA ;;
         VISANET) host=visanet host_name=VisaNet ;;
+        PAYMENTECH) host=paymentech host_name=Paymentech ;;
         *) host=ces host_name=CES ;;
     esac
     host_args=(-c "host * $host")

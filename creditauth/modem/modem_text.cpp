@@ -1,5 +1,6 @@
 #include "creditauth/modem/modem_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <utility>
@@ -32,6 +33,11 @@ constexpr int kNumericResults[] = {kModemOk,       kModemConnect,     kModemRing
 
 constexpr std::size_t kShortestNumber = 7;
 
+// A Paymentech request's card-verification block: the marker, one character giving the value's
+// length ('0' + n), the value. "CVPI2" says only that no value was given.
+constexpr std::string_view kVerificationMarker = "CVPI1VF";
+constexpr std::size_t kLongestVerificationValue = 30;  // the width of its record field
+
 bool IsSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0;
 }
@@ -44,6 +50,40 @@ int NumericResult(std::string_view digits) {
     for (int code : kNumericResults)
         if (code == n) return n;
     return kModemUnknown;
+}
+
+// The card-verification value goes only to the processor: every character of it becomes '*'.
+void MaskVerificationValues(std::string& raw) {
+    for (std::size_t at = raw.find(kVerificationMarker); at != std::string::npos;
+         at = raw.find(kVerificationMarker, at + 1)) {
+        const std::size_t length_at = at + kVerificationMarker.size();
+        if (length_at >= raw.size()) break;
+        const int n = static_cast<unsigned char>(raw[length_at]) - '0';
+        if (n < 1 || n > static_cast<int>(kLongestVerificationValue)) continue;
+        const std::size_t from = length_at + 1;
+        const std::size_t count = std::min<std::size_t>(n, raw.size() - from);
+        raw.replace(from, count, count, '*');
+    }
+}
+
+// A keyed number written right after a code without a separator (the Paymentech requests' entry
+// code "02" and the account) makes a digit run longer than any card number, which the card mask
+// leaves as it is: a run that ends at a field separator ends in a card number when its last 13
+// to 19 digits pass the check digit (the longest such), and those are masked as one.
+void MaskNumbersAtRunEnds(std::string& raw) {
+    const char fs = '\x1c';
+    for (std::size_t end = raw.find(fs); end != std::string::npos; end = raw.find(fs, end + 1)) {
+        std::size_t begin = end;
+        while (begin > 0 && std::isdigit(static_cast<unsigned char>(raw[begin - 1]))) --begin;
+        if (end - begin <= shared::kMaskMaxRun) continue;
+        for (std::size_t n = shared::kMaskMaxRun; n >= shared::kMaskMinRun; --n) {
+            const std::size_t from = end - n;
+            if (!shared::luhn_valid(std::string_view(raw).substr(from, n))) continue;
+            const std::size_t hidden = n - shared::kMaskKeepFirst - shared::kMaskKeepLast;
+            raw.replace(from + shared::kMaskKeepFirst, hidden, hidden, '*');
+            break;
+        }
+    }
 }
 
 }  // namespace
@@ -78,6 +118,8 @@ std::string DialCommandOf(std::string_view number) {
 
 std::string SendTraceLine(const std::uint8_t* data, std::size_t n) {
     std::string raw(reinterpret_cast<const char*>(data), n);
+    MaskVerificationValues(raw);
+    MaskNumbersAtRunEnds(raw);
     shared::mask_card_numbers(raw);
     std::string line = "SND: |";
     for (unsigned char c : raw) {

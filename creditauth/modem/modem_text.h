@@ -20,7 +20,8 @@ int ModemResultOfLine(std::string_view line);
 // too short to be a number (six characters or fewer).
 std::string DialCommandOf(std::string_view number);
 
-// "SND: |...|" with card numbers masked first and control bytes then shown as "<%02.2x>" (two hex digits), so
+// "SND: |...|" with card numbers and the value of a card-verification block ("CVPI1VF", its
+// length, the value) masked first and control bytes then shown as "<%02.2x>" (two hex digits), so
 // that a number cut by an escaped byte is still masked whole.
 std::string SendTraceLine(const std::uint8_t* data, std::size_t n);
 // "RCV: |c|", or "RCV: |<%02.2x>|" for a byte outside 32 to 126.

@@ -135,7 +135,10 @@ class CommonExchangeLink::Exchange : public ExchangeSteps<CommonStep> {
     }
 
     void TakeAnswer() {
-        JournalExchange(ctx_.queues, connection_, framed_, response_, {.rs_as_tilde = rules_.accept_rs});
+        std::string journaled_request = framed_, journaled_response = response_;
+        link_.JournaledTexts(journaled_request, journaled_response);
+        JournalExchange(ctx_.queues, connection_, journaled_request, journaled_response,
+                        {.rs_as_tilde = rules_.accept_rs});
         link_.StoreHostAnswer(request_->record(), request_->answer(), response_, card_type_);
         answered_ = true;
         // Most hosts are done with the request once it is acknowledged: it goes back to its

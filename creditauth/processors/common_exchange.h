@@ -48,6 +48,10 @@ class CommonExchangeLink : public ProcessorLink {
     // `record`. `card_type` is the record's looked-up code (empty when none).
     virtual void StoreHostAnswer(const std::uint8_t* record, std::uint8_t* answer, std::string_view response,
                                  const std::string& card_type) = 0;
+    // What the journal keeps of an answered exchange: `request` and `response` come as framed on
+    // the line and are journaled as they are left. A link whose request holds what must go only
+    // to the processor, or whose journal wants more, changes them here.
+    virtual void JournaledTexts(std::string& /*request*/, std::string& /*response*/) const {}
 
     int keep_line_ = 0;
 

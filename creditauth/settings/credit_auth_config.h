@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "creditauth/settings/credit_setting_names.h"
+
 namespace pos::platform {
 class Registry;
 }
@@ -73,6 +75,9 @@ struct CPaymentechSettings {
     std::string merchant_nbr;   // "%12.12s"
     std::string terminal_nbr;   // "%3.3s"
     std::string industry_code;  // first three characters
+    // "Txlink Wait Seconds": a payment library that never answers must not hold every terminal's
+    // request (and the program's stop) behind it.
+    int txlink_wait_seconds = names::kDefaultTxlinkWaitSeconds;
 };
 
 struct CVisaNetSettings {

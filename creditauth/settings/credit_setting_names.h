@@ -126,6 +126,10 @@ inline constexpr FixedSetting kPaymentechMerchantNbr{"Merchant Nbr", "0000000000
 inline constexpr FixedSetting kPaymentechTerminalNbr{"Terminal Nbr", "000", 3};
 // Missing or shorter than its width: the default; else its first three characters.
 inline constexpr FixedSetting kPaymentechIndustryCode{"Industry Code", "000", 3};
+// Our own value: how long the credit program waits for Txlink before it ends it. Missing, empty
+// or not a positive number: the default.
+inline constexpr const char* kPaymentechTxlinkWaitSeconds = "Txlink Wait Seconds";
+inline constexpr int kDefaultTxlinkWaitSeconds = 45;
 
 // "VisaNet".
 inline constexpr FixedSetting kVisaNetAcquirerBin{"Acquirer BIN", "000000", 6};

@@ -73,6 +73,8 @@ void CCreditAuthConfig::ReadPaymentechSettings(const SettingsKey& key) {
     std::string code = key.Text(industry.name, industry.fallback);
     if (code.size() < static_cast<size_t>(industry.width)) code = industry.fallback;
     paymentech.industry_code = FirstChars(code, industry.width);
+    const int wait = LeadingNumber(key.Text(names::kPaymentechTxlinkWaitSeconds, ""));
+    paymentech.txlink_wait_seconds = wait > 0 ? wait : names::kDefaultTxlinkWaitSeconds;
 }
 
 void CCreditAuthConfig::ReadVisaNetSettings(const SettingsKey& key) {

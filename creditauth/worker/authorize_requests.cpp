@@ -122,8 +122,9 @@ int CModemIfThread::AuthorizeThroughExchangeFiles(CAuthRequest& request) {
     queues_.GetCardType(request.record(), card_type_);
     std::string message;
     const int result = ChooseExchangeFileLink(card_type_)->IntAuthorize(request, message);
-    // 1: answered; 0: no answer came, and the request waits to be tried again. A failure leaves
-    // the request unanswered too, but trying it again at once would only fail again, endlessly.
+    // 1: answered. Below 0: the link gave up (no answer after its runs, or a request it cannot
+    // build) and its text answers the terminal, which would otherwise wait behind a request tried
+    // again for ever. 0: the worker is stopping; the request stays queued and unanswered.
     if (result < 0 && queues_.IsQueued(serial_in_hand_)) {
         PostCreditAuthErrorMsg(request, message.empty() ? "Authorization Error" : message);
         return 0;

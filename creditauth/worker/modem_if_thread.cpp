@@ -9,7 +9,7 @@
 #include "creditauth/processors/ces_authorization.h"
 #include "creditauth/processors/ndc_authorization.h"
 #include "creditauth/processors/nova_authorization.h"
-#include "creditauth/processors/seam_links.h"
+#include "creditauth/processors/paymentech_link.h"
 #include "creditauth/processors/visanet_authorization.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/clock.h"

@@ -74,6 +74,17 @@ for library in aiplib32.dll:aiplib32.so:sim_posdevice_library MSPOS_USB.dll:MSPO
         "$posreg" --root "$root" set Libraries "$value" "C/Pos/$file"
     fi
 done
+# The stand-in for the processor's payment library that Txlink loads on a Paymentech site whose
+# "Terminal Nbr" is "002" (README): it hands each request to the Paymentech host of the modem
+# simulator (tools/ptcoresim). Named by "Libraries" "ptCoreSDK.dll" when built; a library that
+# somebody set for the site is kept.
+if [ -e "$build/tools/ptcoresim/ptcoresim.so" ]; then
+    named=$("$posreg" --root "$root" get Libraries ptCoreSDK.dll 2>/dev/null || true)
+    if [ -z "$named" ] || [ "$named" = "C/Pos/ptCoreSDK.so" ]; then
+        ln -sfn "$build/tools/ptcoresim/ptcoresim.so" "$pos/ptCoreSDK.so"
+        "$posreg" --root "$root" set Libraries ptCoreSDK.dll "C/Pos/ptCoreSDK.so"
+    fi
+fi
 # The site's closing program, which the file server starts after its end-of-day closing: the
 # demo's stand-in notes each closing in closing.log and ends (a site's own is kept).
 if [ ! -e "$pos/YY.Bat" ]; then
@@ -184,6 +195,11 @@ if [ -x "$tkv_cr" ]; then
     for setting in "Merchant Nbr=000012345678" "Terminal Nbr=000042" "Multi-Trans Capable=NO"; do
         set_unset "$credit\\CES" "${setting%%=*}" "${setting#*=}"
     done
+    # Paymentech: "Terminal Nbr" "001" dials the modem; "002" goes through Txlink and the payment
+    # library instead (README).
+    for setting in "Client Nbr=0702" "Merchant Nbr=700000123456" "Terminal Nbr=001" "Industry Code=001"; do
+        set_unset "$credit\\Paymentech" "${setting%%=*}" "${setting#*=}"
+    done
 else
     echo "make-demo-site: $tkv_cr is not built: the terminal server starts no credit program" >&2
     # A link to a program no longer there would fail the terminal server's start; a credit
@@ -192,5 +208,13 @@ else
     for setting in "Service=CES" "Visa Accepted=Yes" "Master Card Accepted=Yes" "Credit Authorized Local=Yes"; do
         set_unset "$credit" "${setting%%=*}" "${setting#*=}"
     done
+fi
+# The payment transmission tool beside the credit program, which starts it as "C:\Pos\TXLINK.exe"
+# on the Paymentech payment-file road; a link to a program no longer built is dropped.
+txlink=$build/consoletools/txlink/Txlink
+if [ -x "$txlink" ]; then
+    ln -sfn "$txlink" "$pos/Txlink"
+elif [ -L "$pos/Txlink" ] && [ ! -e "$pos/Txlink" ]; then
+    rm -f "$pos/Txlink"
 fi
 echo "make-demo-site: site ready under $root"

@@ -100,13 +100,15 @@ void CommonHost::request_complete(std::int64_t now_ms) {
     keepalives_.start(s_, now_ms);
 }
 
-std::string CommonHost::own_answer() const {
+std::string CommonHost::own_answer() {
     const std::tm now = platform::local_now();
     switch (kind_) {
         case HostKind::kNdc:
             return ndc_answer(request_, s_, now);
         case HostKind::kNova:
             return nova_answer(s_, s_.approval, now);
+        case HostKind::kPaymentech:
+            return paymentech_answer(request_, s_, now, references_.next());
         default:
             return amx_answer(s_);
     }

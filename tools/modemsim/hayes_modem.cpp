@@ -55,6 +55,13 @@ void HayesModem::clear() {
     while (calls_.size() > (host_ ? 1u : 0u)) calls_.pop_front();
 }
 
+HostScenario HayesModem::take_scenario() {
+    if (queued_.empty()) return scenario_;
+    HostScenario s = queued_.front();
+    queued_.pop_front();
+    return s;
+}
+
 std::string HayesModem::take_output() {
     std::string out;
     out.swap(out_);
@@ -217,12 +224,7 @@ void HayesModem::dial_result(std::int64_t now_ms) {
             call.connected = true;
             state_ = State::kOnline;
             pluses_ = 0;
-            HostScenario s = scenario_;
-            if (!queued_.empty()) {
-                s = queued_.front();
-                queued_.pop_front();
-            }
-            host_ = make_host(call.host, s, call);
+            host_ = make_host(call.host, take_scenario(), call, references_);
             host_->connected(now_ms);
             return;
         }

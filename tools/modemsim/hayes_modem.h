@@ -23,6 +23,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tools/modemsim/paymentech_answer.h"
 #include "tools/modemsim/sim_behaviour.h"
 #include "tools/modemsim/sim_host.h"
 
@@ -57,6 +58,12 @@ class HayesModem {
     void fail_command(const std::string& prefix);
     void set_scenario(const HostScenario& s) { scenario_ = s; }
     void queue_scenario(const HostScenario& s) { queued_.push_back(s); }
+    // The conduct of the next exchange (a call, or a send of the payment library): the first
+    // queued, else the standing one. take_scenario() uses a queued one up.
+    const HostScenario& next_scenario() const { return queued_.empty() ? scenario_ : queued_.front(); }
+    HostScenario take_scenario();
+    // Shared by the calls and the payment library, so that no two answers carry one reference.
+    AnswerReferences& references() { return references_; }
     void clear();
 
     const std::vector<std::string>& commands() const { return commands_; }
@@ -96,6 +103,7 @@ class HayesModem {
     std::vector<std::string> commands_;
     std::deque<CallRecord> calls_;  // a deque: the host writes into the last one while more come
     std::unique_ptr<SimHost> host_;
+    AnswerReferences references_;
 };
 
 }  // namespace pos::modemsim

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "tools/modemsim/paymentech_answer.h"
 #include "tools/modemsim/sim_host.h"
 
 namespace pos::modemsim {
@@ -105,6 +106,8 @@ bool keeps_line(HostKind kind, const std::string& request) {
             return !request.empty() && request[0] == '#';
         case HostKind::kVisaNet:
             return request.rfind(kVisaNetKeepLine, 0) == 0;
+        case HostKind::kPaymentech:
+            return paymentech_keeps_line(request);
         case HostKind::kCes:
         case HostKind::kAmex:
             break;

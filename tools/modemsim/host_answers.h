@@ -14,6 +14,7 @@
 //                     refusal "ND", six blanks for the approval, the text as message
 //   VisaNet           the request's first 17 characters, result "00" (approval) or "05",
 //                     approval(6; blanks on a refusal), MMDDYY, HHMMSS, message(16)
+//   Paymentech        paymentech_answer.h
 // Fixed-width fields are cut or blank-padded on the right to their width.
 #pragma once
 

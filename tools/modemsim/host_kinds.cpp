@@ -17,11 +17,14 @@ const char* host_kind_name(HostKind kind) {
             return "nova";
         case HostKind::kVisaNet:
             return "visanet";
+        case HostKind::kPaymentech:
+            return "paymentech";
     }
     return "?";
 }
 
-std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, CallRecord& record) {
+std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, CallRecord& record,
+                                   AnswerReferences& references) {
     switch (kind) {
         case HostKind::kCes:
             return std::make_unique<CesHost>(scenario, record);
@@ -30,9 +33,10 @@ std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, 
         case HostKind::kAmex:
         case HostKind::kNdc:
         case HostKind::kNova:
+        case HostKind::kPaymentech:
             break;
     }
-    return std::make_unique<CommonHost>(kind, scenario, record);
+    return std::make_unique<CommonHost>(kind, scenario, record, references);
 }
 
 }  // namespace pos::modemsim

@@ -10,8 +10,8 @@ namespace pos::modemsim {
 
 const char kConsoleHelp[] =
     "Commands (one a line; a first word COMn applies it to that port only, else to every port):\n"
-    "  scenario WHAT     the host's conduct on every call that finds none queued\n"
-    "  next WHAT         the host's conduct on the next call only (queued in order)\n"
+    "  scenario WHAT     the host's conduct on every call (and payment send) that finds none queued\n"
+    "  next WHAT         the host's conduct on the next call or payment send only (queued in order)\n"
     "    WHAT: approve [CODE]        approved with the six-digit approval CODE (123456)\n"
     "          decline TEXT...       refused with TEXT as the host's message\n"
     "          nak N                 the request is refused with NAK N times, then taken\n"
@@ -32,11 +32,17 @@ const char kConsoleHelp[] =
     "          second [TEXT]         NOVA: a second message after the terminal's ACK (TEXT, or an\n"
     "                                approval 654321), EOT once that one is acknowledged\n"
     "          quiet                 nothing at all after the terminal's ACK\n"
+    "        for the payment library's sends (approve, decline and text also serve there):\n"
+    "          sendfail CODE [TEXT...]  the send fails with the error CODE and TEXT\n"
+    "          hold                  the send is never answered: the library waits until it is\n"
+    "                                ended (or the simulator stops)\n"
+    "          empty                 the send is answered with 0 bytes\n"
+    "          noprocessor           the library cannot create its processor\n"
     "  number NUMBER|* OUTCOME       what a dial of NUMBER (* every other) gives:\n"
     "    OUTCOME: answer [SPEED] (CONNECT, CONNECT 1200, CONNECT 2400: SPEED 0, 1200, 2400),\n"
     "             busy, nocarrier, noanswer, nodialtone, error, silent\n"
     "  host NUMBER|* KIND            the host that answers a call to NUMBER (* every other):\n"
-    "    KIND: ces, amex, ndc, nova, visanet (ces at first)\n"
+    "    KIND: ces, amex, ndc, nova, visanet, paymentech (ces at first)\n"
     "  busy NUMBER       short for \"number NUMBER busy\"\n"
     "  silent            every dial gets no result (\"number * silent\")\n"
     "  off / on          no modem at all (not even \"AT\" is answered) / the modem back\n"
@@ -74,8 +80,8 @@ std::string typed_text(std::string text) {
     return text;
 }
 
-constexpr HostKind kHostKinds[] = {HostKind::kCes, HostKind::kAmex, HostKind::kNdc, HostKind::kNova,
-                                   HostKind::kVisaNet};
+constexpr HostKind kHostKinds[] = {HostKind::kCes,  HostKind::kAmex,    HostKind::kNdc,
+                                   HostKind::kNova, HostKind::kVisaNet, HostKind::kPaymentech};
 
 }  // namespace
 
@@ -126,6 +132,19 @@ bool parse_scenario(const std::vector<std::string>& w, HostScenario* s, std::str
     } else if (what == "quiet") {
         *s = HostScenario{};
         s->silent_after_ack = true;
+    } else if (what == "sendfail" && std::atoi(arg.c_str()) != 0) {
+        *s = HostScenario{};
+        s->send_error_code = std::atoi(arg.c_str());
+        s->send_error_text = rest(w, 2);
+    } else if (what == "hold") {
+        *s = HostScenario{};
+        s->hold_send = true;
+    } else if (what == "empty") {
+        *s = HostScenario{};
+        s->empty_response = true;
+    } else if (what == "noprocessor") {
+        *s = HostScenario{};
+        s->no_processor = true;
     } else {
         *error = "no such scenario: " + rest(w, 0);
         return false;
@@ -206,7 +225,7 @@ bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostr
     } else if (verb == "host") {
         HostKind kind{};
         if (args.size() != 2 || !parse_host_kind(args[1], &kind)) {
-            out << "host NUMBER|* ces|amex|ndc|nova|visanet\n";
+            out << "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech\n";
             return false;
         }
         args[0] == "*" ? m.set_default_host(kind) : m.set_host(args[0], kind);
@@ -233,6 +252,18 @@ bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostr
     return true;
 }
 
+void ModemConsole::show_payment(const std::string& port, std::size_t n, const PaymentRecord& p,
+                                std::ostream& out) {
+    out << port << " payment send " << n << ": merchant [" << p.merchant << "] terminal [" << p.terminal
+        << "] method " << p.method << " < " << shown_bytes(p.request) << "\n  ";
+    if (p.held)
+        out << "held, no answer" << (p.library_gave_up ? " (the library gave up)" : "") << "\n";
+    else if (p.error_code != 0)
+        out << "failed: " << p.error_code << " " << p.error_text << "\n";
+    else
+        out << "answered " << p.answer.size() << " bytes > " << shown_bytes(p.answer) << "\n";
+}
+
 void ModemConsole::show(ModemSim& m, std::ostream& out) {
     int n = 0;
     for (const CallRecord& c : m.calls()) {
@@ -244,6 +275,10 @@ void ModemConsole::show(ModemSim& m, std::ostream& out) {
             << "  host sent:     " << shown_bytes(c.sent) << "\n";
     }
     if (n == 0) out << m.port() << ": no calls\n";
+    const std::vector<PaymentRecord> payments = m.payment_requests();
+    for (std::size_t i = 0; i < payments.size(); ++i) show_payment(m.port(), i + 1, payments[i], out);
+    if (const int refused = m.processors_refused())
+        out << m.port() << ": " << refused << " payment processors refused\n";
 }
 
 void ModemConsole::look(std::ostream& out) {
@@ -252,8 +287,12 @@ void ModemConsole::look(std::ostream& out) {
         const std::vector<std::string> commands = m->commands();
         for (; s.commands < commands.size(); ++s.commands)
             out << m->port() << " < " << commands[s.commands] << "\n";
+        const std::vector<PaymentRecord> payments = m->payment_requests();
+        if (s.payments > payments.size()) s.payments = 0;  // cleared meanwhile
+        for (; s.payments < payments.size(); ++s.payments)
+            show_payment(m->port(), s.payments + 1, payments[s.payments], out);
         const std::vector<CallRecord> calls = m->calls();
-        if (s.calls > calls.size()) s = Shown{};  // cleared meanwhile
+        if (s.calls > calls.size()) s = Shown{.payments = s.payments};  // cleared meanwhile
         // Each call from its result to its end, one after the other.
         while (s.calls < calls.size() || (s.calls > 0 && s.calls == calls.size())) {
             if (s.calls == 0) {

@@ -16,7 +16,7 @@ extern const char kConsoleHelp[];
 
 // "approve [CODE]", "decline TEXT", "nak N", ...: false with `error` set when not a scenario.
 bool parse_scenario(const std::vector<std::string>& words, HostScenario* s, std::string* error);
-// "ces", "amex", "ndc", "nova", "visanet": false when none of them.
+// "ces", "amex", "ndc", "nova", "visanet", "paymentech": false when none of them.
 bool parse_host_kind(const std::string& word, HostKind* kind);
 // "answer [SPEED]", "busy", ...: false when not an outcome.
 bool parse_outcome(const std::vector<std::string>& words, NumberBehaviour* b);
@@ -38,9 +38,12 @@ class ModemConsole {
         std::size_t call_bytes_out = 0;
         bool call_end_shown = false;
         bool result_shown = false;
+        std::size_t payments = 0;  // payment library sends shown
     };
     bool run(ModemSim& m, const std::vector<std::string>& words, std::ostream& out);
     void show(ModemSim& m, std::ostream& out);
+    static void show_payment(const std::string& port, std::size_t n, const PaymentRecord& p,
+                             std::ostream& out);
 
     std::vector<ModemSim*> modems_;
     std::map<std::string, Shown> shown_;

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <deque>
 #include <filesystem>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,7 @@
 #include "platform/serial_simulated.h"
 #include "platform/single_instance.h"
 #include "tools/modemsim/hayes_modem.h"
+#include "tools/modemsim/payment_server.h"
 #include "tools/printersim/line_socket_server.h"
 #include "tools/printersim/port_naming.h"
 #include "tools/printersim/sim_pty.h"
@@ -56,7 +58,18 @@ class ModemSim::Impl {
     std::uint8_t line_request_locked(std::uint8_t op, std::uint8_t value);
     std::uint32_t inputs_locked() const;
 
+    // The payment library's road, under mu.
+    std::deque<PaymentRecord> payments;
+    std::uint64_t first_payment = 0;  // the ticket of payments.front()
+    int processors_refused = 0;
+    bool serves_payments = false;
+
   private:
+    bool serve_payments(std::string& error);
+    bool create_processor();
+    PaymentServer::SendOutcome payment_send(const payment::Message& m);
+    void payment_given_up(std::uint64_t ticket);
+
     void loop();
     void flush_locked();
     bool name_port(bool in_process, std::string& error);
@@ -66,6 +79,9 @@ class ModemSim::Impl {
     std::shared_ptr<platform::SimulatedLines> lines_;
     std::unique_ptr<tools::LineSocketServer> server_;
     std::string socket_path_;
+    std::unique_ptr<PaymentServer> payment_server_;
+    std::string payment_socket_path_;
+    platform::SingleInstance payment_instance_;
     tools::PortNaming naming_;
     platform::SingleInstance instance_;
     std::thread thread_;
@@ -107,6 +123,7 @@ bool ModemSim::Impl::start(bool in_process, std::string& error) {
             error = "cannot serve the line socket " + socket_path_;
             return false;
         }
+        if (!serve_payments(error)) return false;
     }
     if (!name_port(in_process, error)) return false;
     wake_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
@@ -132,6 +149,59 @@ bool ModemSim::Impl::name_port(bool in_process, std::string& error) {
     return true;
 }
 
+// Another simulator of the site (another port) may serve the library already: then this one
+// does not.
+bool ModemSim::Impl::serve_payments(std::string& error) {
+    if (!payment_instance_.acquire("OnlyOnemodemsim-payment")) return true;
+    payment_socket_path_ = (platform::site_root() / payment::kSocketName).string();
+    PaymentServer::Handlers h;
+    h.create = [this] { return create_processor(); };
+    h.send = [this](const payment::Message& m) { return payment_send(m); };
+    h.gave_up = [this](std::uint64_t ticket) { payment_given_up(ticket); };
+    payment_server_ = PaymentServer::listen(payment_socket_path_, std::move(h), &error);
+    if (!payment_server_) {
+        payment_socket_path_.clear();
+        payment_instance_.release();
+        return false;
+    }
+    std::lock_guard lock(mu);
+    serves_payments = true;
+    return true;
+}
+
+bool ModemSim::Impl::create_processor() {
+    std::lock_guard lock(mu);
+    if (!modem.next_scenario().no_processor) return true;
+    modem.take_scenario();  // a queued refusal serves one library run
+    ++processors_refused;
+    return false;
+}
+
+PaymentServer::SendOutcome ModemSim::Impl::payment_send(const payment::Message& m) {
+    std::lock_guard lock(mu);
+    const PaymentTurn turn =
+        payment_turn(m.request, modem.take_scenario(), platform::local_now(), modem.references());
+    PaymentRecord r;
+    r.merchant = m.merchant;
+    r.terminal = m.terminal;
+    r.method = m.method;
+    r.request = m.request;
+    r.held = turn.hold;
+    if (!turn.hold && turn.answer.code == 0) r.answer = turn.answer.bytes;
+    if (!turn.hold && turn.answer.code != 0) {
+        r.error_code = turn.answer.code;
+        r.error_text = turn.answer.bytes;
+    }
+    payments.push_back(std::move(r));
+    return {turn.hold, turn.answer, first_payment + payments.size() - 1};
+}
+
+void ModemSim::Impl::payment_given_up(std::uint64_t ticket) {
+    std::lock_guard lock(mu);
+    if (ticket >= first_payment && ticket - first_payment < payments.size())
+        payments[ticket - first_payment].library_gave_up = true;
+}
+
 void ModemSim::Impl::stop() {
     if (thread_.joinable()) {
         stop_ = true;
@@ -144,6 +214,16 @@ void ModemSim::Impl::stop() {
     server_.reset();
     if (!socket_path_.empty()) ::unlink(socket_path_.c_str());
     socket_path_.clear();
+    payment_server_.reset();
+    if (!payment_socket_path_.empty()) {
+        ::unlink(payment_socket_path_.c_str());
+        payment_instance_.release();
+    }
+    payment_socket_path_.clear();
+    {
+        std::lock_guard lock(mu);
+        serves_payments = false;
+    }
     if (lines_) {
         lines_->on_output_change(nullptr);
         platform::detach_simulated_lines(pty.slave_path());
@@ -283,6 +363,9 @@ void ModemSim::clear() {
     std::lock_guard lock(impl_->mu);
     impl_->service_locked();
     impl_->modem.clear();
+    impl_->first_payment += impl_->payments.size();
+    impl_->payments.clear();
+    impl_->processors_refused = 0;
 }
 
 std::vector<std::string> ModemSim::commands() {
@@ -296,6 +379,21 @@ std::vector<CallRecord> ModemSim::calls() {
     impl_->service_locked();
     const auto& c = impl_->modem.calls();
     return {c.begin(), c.end()};
+}
+
+std::vector<PaymentRecord> ModemSim::payment_requests() {
+    std::lock_guard lock(impl_->mu);
+    return {impl_->payments.begin(), impl_->payments.end()};
+}
+
+int ModemSim::processors_refused() {
+    std::lock_guard lock(impl_->mu);
+    return impl_->processors_refused;
+}
+
+bool ModemSim::serves_payment_library() {
+    std::lock_guard lock(impl_->mu);
+    return impl_->serves_payments;
 }
 
 bool ModemSim::carrier() {

@@ -10,6 +10,12 @@
 // "Ports" ("COM6" → $POS_ROOT/run/modemsim-COM6.tty, "COM6 Lines" → the line socket) while it
 // runs and gives the site's values back when it stops.
 //
+// Run for a site, the simulator also plays the Paymentech host for the stand-in payment library
+// (tools/ptcoresim): it serves the socket ROOT/run/modemsim-payment.sock (payment_wire.h), where
+// each send gets the host's answer under the same scenarios as the calls (set_scenario,
+// queue_scenario: a queued one serves one call or one send). One simulator of a site serves it:
+// with several ports, the first one started.
+//
 // Every method is safe to call from any thread while the simulator runs.
 #pragma once
 
@@ -19,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/modemsim/payment_road.h"
 #include "tools/modemsim/sim_behaviour.h"
 
 namespace pos::modemsim {
@@ -26,6 +33,9 @@ namespace pos::modemsim {
 // The site's names of a simulated modem port, relative to the site root.
 std::string sim_device_name(const std::string& port);  // "run/modemsim-COM6.tty"
 std::string sim_lines_name(const std::string& port);   // "run/modemsim-COM6.lines"
+inline std::string payment_socket_name() {             // "run/modemsim-payment.sock"
+    return payment::kSocketName;
+}
 
 class ModemSim {
   public:
@@ -39,7 +49,8 @@ class ModemSim {
     // opened in this process finds its lines by the device). False with error() set.
     bool start_in_process();
     // Serves the lines on the socket and names both in "Ports", for a port opened by another
-    // program (the credit program under the terminal server). False with error() set.
+    // program (the credit program under the terminal server), and serves the payment library's
+    // socket unless another simulator of the site does. False with error() set.
     bool start_for_site();
     // Hangs up, takes the site's names away and gives "Ports" back. Also done by the destructor.
     void stop();
@@ -62,19 +73,27 @@ class ModemSim {
     void set_default_host(HostKind kind);
     // Command lines beginning with `prefix` (without regard to case) are answered ERROR.
     void fail_command(const std::string& prefix);
-    // The host's conduct on calls that find no queued scenario (approve at first).
+    // The host's conduct on calls and payment library sends that find no queued scenario
+    // (approve at first).
     void set_scenario(const HostScenario& s);
-    // The host's conduct on the next call to connect; queued ones are taken in order.
+    // The host's conduct on the next call to connect or the payment library's next send (or
+    // processor: one refused uses up a queued no_processor); queued ones are taken in order.
     void queue_scenario(const HostScenario& s);
     // The carrier drops now (the line is lost); the modem says NO CARRIER.
     void drop_carrier();
-    // Forgets the command lines and the calls kept so far.
+    // Forgets the command lines, the calls and the payment library's sends kept so far.
     void clear();
 
     // ---- what happened ----
     // Every command line received, without its CR ("AT&F", "ATE0Q0V0&C1&D2&M0&U2&N", "ATDT5551234").
     std::vector<std::string> commands();
     std::vector<CallRecord> calls();
+    // Each send of the payment library, in order.
+    std::vector<PaymentRecord> payment_requests();
+    // Processors refused to the payment library (no_processor).
+    int processors_refused();
+    // Whether this simulator serves the payment library's socket.
+    bool serves_payment_library();
     bool carrier();
     bool dtr();
     // Polls `done` (every 5 ms) until it holds or `timeout_ms` has passed; its last answer.

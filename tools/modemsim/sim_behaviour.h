@@ -30,13 +30,14 @@ struct NumberBehaviour {
 
 // Which processor's host answers a call: chosen by the number dialled (ModemSim::set_host).
 enum class HostKind {
-    kCes,      // acknowledges the request, then answers; "T." keeps the call, the terminal closes it
-    kAmex,     // the plain exchange: ENQ, request, answer, ACK, EOT
-    kNdc,      // the plain exchange, answers by FS fields; "1" in the request keeps the call
-    kNova,     // the plain exchange, slow, RS inside answers, may send a second message after the ACK
-    kVisaNet,  // ACK before the answer; "K2." keeps the call; a failing terminal closes with DLE EOT
+    kCes,         // acknowledges the request, then answers; "T." keeps the call, the terminal closes it
+    kAmex,        // the plain exchange: ENQ, request, answer, ACK, EOT
+    kNdc,         // the plain exchange, answers by FS fields; "1" in the request keeps the call
+    kNova,        // the plain exchange, slow, RS inside answers, may send a second message after the ACK
+    kVisaNet,     // ACK before the answer; "K2." keeps the call; a failing terminal closes with DLE EOT
+    kPaymentech,  // the plain exchange; "2" after the head keeps the call; credit, check, debit, gift
 };
-const char* host_kind_name(HostKind kind);  // "ces", "amex", "ndc", "nova", "visanet"
+const char* host_kind_name(HostKind kind);  // "ces", "amex", "ndc", "nova", "visanet", "paymentech"
 
 // Where the host lets the carrier go in the middle of a call.
 enum class CarrierDrop {
@@ -87,6 +88,14 @@ struct HostScenario {
     bool second_message = false;
     std::string second_answer;
     bool silent_after_ack = false;  // nothing after the terminal's ACK: neither EOT nor a message
+    // The payment library's road (the Paymentech host without a modem): the send fails with this
+    // code and text (code 0: it does not fail), is held without an answer, or is answered with 0
+    // bytes; the processor cannot be created.
+    int send_error_code = 0;
+    std::string send_error_text;
+    bool hold_send = false;
+    bool empty_response = false;
+    bool no_processor = false;
 
     static HostScenario approve(const std::string& approval = "123456");
     static HostScenario decline(const std::string& text);

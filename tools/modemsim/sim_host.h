@@ -58,8 +58,12 @@ class SimHost {
     std::string out_;
 };
 
-// The host of `kind` for one call.
-std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, CallRecord& record);
+class AnswerReferences;
+
+// The host of `kind` for one call; the hosts that give answer references take them from
+// `references`, which outlives the host.
+std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, CallRecord& record,
+                                   AnswerReferences& references);
 
 // A request as the terminal sends it: STX, text, ETX, check byte. Bytes before the STX are passed
 // over.

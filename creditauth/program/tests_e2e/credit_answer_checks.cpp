@@ -64,8 +64,13 @@ ExpectedAnswer refusal_of(const std::string& text, const std::string& card_type,
         wrong += "\n  input type " + std::to_string(answer[73]);
     compare("card type", 74, want.card_type.empty() ? "  " : want.card_type);
     compare("after the card type", 76, "000");
-    compare("rest of the track field", 79, std::string(18, ' '));
-    if (posted.size() == 258) compare("the request from 97", 97, posted.substr(97, 159));
+    if (want.from_79.empty()) {
+        compare("rest of the track field", 79, std::string(18, ' '));
+        if (posted.size() == 258) compare("the request from 97", 97, posted.substr(97, 159));
+    } else {
+        compare("the host's answer at 79", 79, want.from_79);
+        if (posted.size() == 258) compare("the request from 199", 199, posted.substr(199, 57));
+    }
     if (!wrong.empty())
         return ::testing::AssertionFailure() << "answer \"" << shown(answer.substr(22, 57)) << "\":" << wrong;
     return ::testing::AssertionSuccess();
@@ -119,6 +124,12 @@ std::vector<JournalMessage> journal_messages(const std::vector<QueueRecord>& rec
     }
     for (JournalMessage& m : out) m.text.erase(m.text.find_last_not_of(' ') + 1);
     return out;
+}
+
+std::size_t journal_record_count(const std::vector<JournalMessage>& messages) {
+    std::size_t n = 0;
+    for (const JournalMessage& m : messages) n += std::max<std::size_t>(1, (m.text.size() + 104) / 105);
+    return n;
 }
 
 std::vector<QueueRecord> journal_records_once(const CreditSite& site, std::size_t count, int limit_ms) {

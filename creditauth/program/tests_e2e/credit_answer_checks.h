@@ -27,6 +27,9 @@ struct ExpectedAnswer {
     // the pinned day and a time from 10:30 on.
     std::string date = {};
     std::string time = {};
+    // The 120 bytes the Paymentech check, debit and gift answers lay over 79-198 (the host's
+    // answer from its STX, blank-padded); empty: blanks over 79-96, the request's bytes after.
+    std::string from_79 = {};
 };
 
 ExpectedAnswer approval_of(const std::string& card_type = "VI", int input_type = 2);
@@ -64,6 +67,8 @@ struct JournalMessage {
 };
 void PrintTo(const JournalMessage& m, std::ostream* os);
 std::vector<JournalMessage> journal_messages(const std::vector<QueueRecord>& records);
+// The journal records that hold `messages` (105 characters of text each).
+std::size_t journal_record_count(const std::vector<JournalMessage>& messages);
 // Polls until ORDER.QUE holds at least `count` journal records; they, as many as there are.
 std::vector<QueueRecord> journal_records_once(const CreditSite& site, std::size_t count,
                                               int limit_ms = 30000);

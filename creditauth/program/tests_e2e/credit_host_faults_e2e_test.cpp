@@ -14,8 +14,6 @@
 #include "creditauth/program/tests_e2e/credit_site.h"
 #include "creditauth/program/tests_e2e/host_rows.h"
 #include "platform/clock.h"
-#include "platform/named_event.h"
-#include "platform/testsupport/poll.h"
 
 namespace pos::cr::e2e::host_fault_tests {
 namespace {
@@ -170,18 +168,9 @@ TEST(CommonMachineStop, CreditAuthEventDuringTheWaitForTheAnswer) {
         site.modem().wait_until([&] { return request_frames(site.modem().calls()).size() == 1; }, 60000))
         << site.diagnostics();
 
-    platform::NamedEvent event;
-    ASSERT_TRUE(event.open("CreditAuthEvent")) << event.error();
-    ASSERT_TRUE(event.set());
-    std::optional<int> code;
-    EXPECT_TRUE(testsupport::poll_for(
-        [&] {
-            code = zombie_exit_code(credit);
-            return code.has_value() || !std::filesystem::exists("/proc/" + std::to_string(credit));
-        },
-        60000))
-        << "TKV_CR still runs\n"
-        << site.diagnostics();
+    std::string failure;
+    const std::optional<int> code = end_credit_program_by_event(credit, &failure);
+    EXPECT_TRUE(failure.empty()) << failure << "\n" << site.diagnostics();
     EXPECT_EQ(code, std::optional<int>(0)) << site.diagnostics();
     // The link's "Credit Auth Exiting" is a status line the view no longer relays once it has seen
     // the event; what shows is the end itself: the request stays unanswered (a terminal gets no

@@ -15,6 +15,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/clock.h"
+#include "platform/named_event.h"
 #include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/testsupport/demo_site.h"
@@ -34,6 +35,8 @@ constexpr int kTokenReader = 4;
 constexpr std::int64_t kAnswerReadMs = 100;
 // TKV_TS's log grows by every frame it relays: read a few times a second.
 constexpr std::int64_t kLogReadMs = 200;
+// The stand-in payment library, below the build folder.
+constexpr const char* kPaymentLibrary = "tools/ptcoresim/ptcoresim.so";
 
 // poll_for, looking at most once every `period_ms`.
 bool poll_every(const std::function<bool()>& done, int limit_ms, std::int64_t period_ms) {
@@ -245,6 +248,38 @@ void CreditSite::use_visanet() {
     for (const char* number : {kPhone1, kPhone2}) main_modem_->set_host(number, modemsim::HostKind::kVisaNet);
 }
 
+::testing::AssertionResult CreditSite::use_paymentech(const std::string& terminal_nbr) {
+    set_credit("Service", "Paymentech");
+    set_credit("Check Verification Accepted", "YES");
+    set_credit("Debit Accepted", "YES");
+    set_paymentech("Client Nbr", kPmtClientNbr);
+    set_paymentech("Merchant Nbr", kPmtMerchantNbr);
+    set_paymentech("Terminal Nbr", terminal_nbr);
+    for (const char* number : {kPhone1, kPhone2})
+        main_modem_->set_host(number, modemsim::HostKind::kPaymentech);
+
+    const std::filesystem::path txlink = testsupport::built_path("consoletools/txlink/Txlink");
+    if (!std::filesystem::exists(txlink)) return ::testing::AssertionFailure() << txlink << " is not built";
+    if (pos_file("Txlink").empty()) std::filesystem::create_symlink(txlink, pos_dir() / "Txlink");
+    const std::filesystem::path library = testsupport::built_path(site_detail::kPaymentLibrary);
+    if (!std::filesystem::exists(library)) return ::testing::AssertionFailure() << library << " is not built";
+    if (value_of("Libraries", "ptCoreSDK.dll").empty()) {
+        std::error_code ec;
+        std::filesystem::remove(pos_dir() / "ptCoreSDK.so", ec);
+        std::filesystem::create_symlink(library, pos_dir() / "ptCoreSDK.so");
+        set_value("Libraries", "ptCoreSDK.dll", "C/Pos/ptCoreSDK.so");
+    }
+    return ::testing::AssertionSuccess();
+}
+
+void CreditSite::set_paymentech(const std::string& name, const std::string& value) {
+    set_value(kPaymentechKey, name, value);
+}
+
+std::string CreditSite::value_of(const std::string& key, const std::string& name) const {
+    return platform::Registry::machine().read_string(key, name).value_or("");
+}
+
 void CreditSite::set_value(const std::string& key, const std::string& name, const std::string& value) {
     EXPECT_TRUE(platform::Registry::machine().write_string(key, name, value)) << key << " " << name;
 }
@@ -357,13 +392,12 @@ Record CreditSite::post(int terminal, const CardRequest& r) {
         std::memcpy(image.data() + at, text.data(), std::min(text.size(), width));
     };
     put(27, r.transaction_code, 3);
-    if (r.swiped) {
-        put(56, r.track, 40);
-    } else {
+    put(56, r.track, 40);
+    if (!r.swiped) {
         put(30, r.account, 20);
         put(51, r.expiry, 4);
-        put(56, r.address, 10);
-        put(67, r.cvv, 29);
+        if (!r.address.empty()) put(56, r.address, 10);
+        if (!r.cvv.empty()) put(67, r.cvv, 29);
     }
     put(97, r.amount, 9);
     put(106, r.tail, 150);
@@ -430,6 +464,11 @@ pid_t CreditSite::credit_pid() const {
     return ts_.pid() > 0 ? find_child(ts_.pid(), "TKV_CR") : -1;
 }
 
+pid_t CreditSite::txlink_pid() const {
+    const pid_t credit = credit_pid();
+    return credit > 0 ? find_child(credit, "Txlink") : -1;
+}
+
 std::string CreditSite::diagnostics() const {
     std::string credit = "--- TKV_CR: ";
     const pid_t pid = credit_pid();
@@ -475,6 +514,23 @@ pid_t find_child(pid_t parent, const std::string& name) {
         if (fields.size() > 1 && comm == name && std::atol(fields[1].c_str()) == parent) return pid;
     }
     return -1;
+}
+
+std::optional<int> end_credit_program_by_event(pid_t credit, std::string* failure) {
+    platform::NamedEvent event;
+    if (!event.open("CreditAuthEvent") || !event.set()) {
+        *failure = "CreditAuthEvent: " + event.error();
+        return std::nullopt;
+    }
+    std::optional<int> code;
+    const bool ended = testsupport::poll_for(
+        [&] {
+            code = zombie_exit_code(credit);
+            return code.has_value() || !std::filesystem::exists("/proc/" + std::to_string(credit));
+        },
+        60000);
+    if (!ended) *failure = "TKV_CR still runs";
+    return code;
 }
 
 std::optional<int> zombie_exit_code(pid_t pid) {

@@ -42,6 +42,8 @@ inline constexpr const char* kNdcKey = "Software\\Tolvan Kestrane Corporation\\C
 inline constexpr const char* kNovaKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\NOVA";
 inline constexpr const char* kVisaNetKey =
     "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\VisaNet";
+inline constexpr const char* kPaymentechKey =
+    "Software\\Tolvan Kestrane Corporation\\Credit Authorization\\Paymentech";
 
 // The fixture's settings (see CreditSite::prepare).
 inline constexpr const char* kMainPort = "COM6";
@@ -53,6 +55,9 @@ inline constexpr const char* kTerminalNbr = "000001";
 inline constexpr const char* kAmexPhone1 = "5557001";
 inline constexpr const char* kAmexPhone2 = "5557002";
 inline constexpr const char* kAmxMerchantNbr = "0001234567";
+// Paymentech (use_paymentech): client and merchant numbers held at their widths.
+inline constexpr const char* kPmtClientNbr = "0702";
+inline constexpr const char* kPmtMerchantNbr = "700000123456";
 
 // What a terminal writes into its credit record; the rest of the record is zero bytes, as the
 // terminal's own record is before its first request.
@@ -62,7 +67,9 @@ struct CardRequest {
     std::string transaction_code = "01 ";
     std::string account;  // keyed card
     std::string expiry;   // keyed card, "MMYY"
-    std::string track;    // swiped card: track 2 data
+    // Track 2 data of a swiped card; for a check, or a keyed gift card, whatever the terminal
+    // writes into the track field (56-96), NUL bytes included.
+    std::string track;
     std::string address;  // keyed card: the address-verification text
     std::string cvv;      // keyed card: the card-verification text
     std::string amount;   // the 9-character amount text, e.g. "    25.00"
@@ -106,9 +113,17 @@ class CreditSite {
     void use_ndc();
     void use_nova();
     void use_visanet();
+    // "Service" "Paymentech" with client kPmtClientNbr, merchant kPmtMerchantNbr and the given
+    // "Terminal Nbr" ("002": every request through Txlink and the payment library), checks and
+    // debit cards accepted; the simulator's Paymentech host answers the site's numbers. Txlink
+    // and the stand-in payment library are installed as the demo site installs them (a site
+    // laid out without them gets them here); fails when they are not built.
+    ::testing::AssertionResult use_paymentech(const std::string& terminal_nbr);
+    void set_paymentech(const std::string& name, const std::string& value);
     void set_value(const std::string& key, const std::string& name, const std::string& value);
     void delete_value(const std::string& key, const std::string& name);
     void delete_key(const std::string& key);
+    std::string value_of(const std::string& key, const std::string& name) const;
 
     // The modem on COM6, and a second one on `port` named as "Auth Device Backup". Behaviour may
     // be set on them before and after start().
@@ -158,6 +173,8 @@ class CreditSite {
     testsupport::SpawnedProgram& terminal_server() { return ts_; }
     // The TKV_CR that TKV_TS started (its child named TKV_CR); -1 when there is none.
     pid_t credit_pid() const;
+    // The Txlink that TKV_CR runs now; -1 when there is none.
+    pid_t txlink_pid() const;
     // Everything that helps when a check fails: TKV_TS's output and the two trace logs' tails.
     std::string diagnostics() const;
 
@@ -186,6 +203,9 @@ pid_t find_child(pid_t parent, const std::string& name);
 // How a process that has ended but is not yet reaped ended (exit code, 128 + signal); nullopt
 // while it runs or once it is gone.
 std::optional<int> zombie_exit_code(pid_t pid);
+// Sets "CreditAuthEvent" and waits (up to a minute) for the credit program `credit` to end: its
+// exit code, or nullopt when it still runs or its end could not be seen. `failure` says why.
+std::optional<int> end_credit_program_by_event(pid_t credit, std::string* failure);
 // The exit code of a child of this process (an adopted orphan too) once it ends within
 // `limit_ms`; nullopt otherwise.
 std::optional<int> wait_child(pid_t pid, int limit_ms);

@@ -226,6 +226,31 @@ TEST(CreditSettingsProcessors, Paymentech) {
     });
 }
 
+std::string TxlinkWait(const CCreditAuthConfig& c) {
+    return std::to_string(c.paymentech.txlink_wait_seconds);
+}
+
+// A wait that is no positive number would fail every request on the payment exchange files:
+// anything but one takes the 45 s.
+TEST(CreditSettingsProcessors, TxlinkWaitSeconds) {
+    RunCases({
+        {"missing", "Paymentech", "Paymentech", {}, TxlinkWait, "45"},
+        {"one second", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", "1"}}, TxlinkWait, "1"},
+        {"blanks around", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", " 90 "}}, TxlinkWait, "90"},
+        {"digits then text", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", "12 s"}}, TxlinkWait, "12"},
+        {"empty", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", ""}}, TxlinkWait, "45"},
+        {"zero", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", "0"}}, TxlinkWait, "45"},
+        {"negative", "Paymentech", "Paymentech", {{"Txlink Wait Seconds", "-5"}}, TxlinkWait, "45"},
+        {"no number", "Paymentech", "Paymentech", {{"txlink wait seconds", "long"}}, TxlinkWait, "45"},
+        {"name without regard to case",
+         "Paymentech",
+         "Paymentech",
+         {{"TXLINK WAIT SECONDS", "7"}},
+         TxlinkWait,
+         "7"},
+    });
+}
+
 std::string VisaNet(const CCreditAuthConfig& c) {
     const CVisaNetSettings& v = c.visanet;
     std::string out;

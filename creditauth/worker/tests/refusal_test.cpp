@@ -42,20 +42,6 @@ const RefusalCase kRefusals[] = {
     {"SwipedExpiredLastMonth", nullptr, swiped("4111111111111111=24051010000000000000"), "Card Expired",
      "VI"},
     {"TwoDigitYear99Is1999", nullptr, keyed("4111111111111111", "1299"), "Card Expired", "VI"},
-    // The payment exchange files' links are not built on this site; their refusal names them,
-    // and no card check comes first (a "C1" check goes to the check link).
-    {"PaymentExchangeCheck",
-     [](CCreditAuthConfig& c) {
-         c.service = "Paymentech";
-         c.paymentech.terminal_nbr = "002";
-     },
-     swiped("C1123456789 0001234567"), "PMT Check Link Not Available", "C1"},
-    {"PaymentExchangeExpiredCard",
-     [](CCreditAuthConfig& c) {
-         c.service = "Paymentech";
-         c.paymentech.terminal_nbr = "002";
-     },
-     keyed("4111111111111111", "0524"), "Paymentech Link Not Available", "VI"},
     {"NoModemPortAtAll",
      [](CCreditAuthConfig& c) {
          c.main_device = "NONE";

@@ -1,14 +1,15 @@
-// Where the terminal's outside device libraries are: the site names each in the registry key
-// "Libraries" (value name = the library's name, value = its file, absolute or below the site root),
-// as "Ports" names the ports. A library the site does not name is missing.
+// The terminal's outside device libraries, found as every run-time library is: by the name the
+// site gives them in "Libraries" (platform/library_file.h).
 #pragma once
 
 #include <filesystem>
 #include <string>
 
+#include "platform/library_file.h"
+
 namespace pos::shell {
 
-inline constexpr char kLibrariesKey[] = "Libraries";
+using platform::kLibrariesKey;
 inline constexpr char kPosDeviceLibraryName[] = "aiplib32.dll";
 inline constexpr char kUsbDrawerLibraryName[] = "MSPOS_USB.dll";
 

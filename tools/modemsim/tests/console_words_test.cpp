@@ -67,11 +67,9 @@ TEST(ConsoleWords, AnswerTextsAndTheLaterHostsScenarios) {
 }
 
 TEST(ConsoleWords, HostKindsByName) {
-    const std::pair<const char*, HostKind> kinds[] = {{"ces", HostKind::kCes},
-                                                      {"amex", HostKind::kAmex},
-                                                      {"ndc", HostKind::kNdc},
-                                                      {"nova", HostKind::kNova},
-                                                      {"visanet", HostKind::kVisaNet}};
+    const std::pair<const char*, HostKind> kinds[] = {
+        {"ces", HostKind::kCes},   {"amex", HostKind::kAmex},       {"ndc", HostKind::kNdc},
+        {"nova", HostKind::kNova}, {"visanet", HostKind::kVisaNet}, {"paymentech", HostKind::kPaymentech}};
     for (const auto& [name, kind] : kinds) {
         HostKind k = HostKind::kCes;
         EXPECT_TRUE(parse_host_kind(name, &k)) << name;
@@ -80,7 +78,30 @@ TEST(ConsoleWords, HostKindsByName) {
     }
     HostKind k = HostKind::kCes;
     EXPECT_FALSE(parse_host_kind("AMEX", &k));
-    EXPECT_FALSE(parse_host_kind("paymentech", &k));
+    EXPECT_FALSE(parse_host_kind("Paymentech", &k));
+}
+
+TEST(ConsoleWords, ThePaymentLibrarysScenarios) {
+    HostScenario s;
+    std::string error;
+    ASSERT_TRUE(parse_scenario(words("sendfail 3012 HOST DOWN"), &s, &error));
+    EXPECT_EQ(s.send_error_code, 3012);
+    EXPECT_EQ(s.send_error_text, "HOST DOWN");
+    ASSERT_TRUE(parse_scenario(words("sendfail -5"), &s, &error));
+    EXPECT_EQ(s.send_error_code, -5);
+    EXPECT_EQ(s.send_error_text, "");
+    ASSERT_TRUE(parse_scenario(words("hold"), &s, &error));
+    EXPECT_TRUE(s.hold_send);
+    EXPECT_EQ(s.send_error_code, 0);
+    ASSERT_TRUE(parse_scenario(words("empty"), &s, &error));
+    EXPECT_TRUE(s.empty_response);
+    EXPECT_FALSE(s.hold_send);
+    ASSERT_TRUE(parse_scenario(words("noprocessor"), &s, &error));
+    EXPECT_TRUE(s.no_processor);
+    EXPECT_FALSE(s.empty_response);
+    // Code 0 is a send that does not fail: not a failure to ask for.
+    for (const char* wrong : {"sendfail", "sendfail 0 TEXT", "sendfail X"})
+        EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
 }
 
 TEST(ConsoleWords, NumbersGetTheirOutcomeAndSpeed) {

@@ -48,8 +48,8 @@ TEST_P(HostChoice, TheDialledNumberPicksTheHostAndShowNamesIt) {
 TEST_P(HostChoice, CesUnlessToldOtherwiseAndAWrongKindIsRefused) {
     ModemConsole console({&sim});
     std::ostringstream said;
-    console.command("host 5552000 paymentech", said);
-    EXPECT_EQ(said.str(), "host NUMBER|* ces|amex|ndc|nova|visanet\n");
+    console.command("host 5552000 chase", said);
+    EXPECT_EQ(said.str(), "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech\n");
     ASSERT_TRUE(connect("5552000"));
     EXPECT_EQ(term.read(1), "\x05");
     const std::vector<CallRecord> calls = sim.calls();
