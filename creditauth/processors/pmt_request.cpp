@@ -105,7 +105,9 @@ int PmtCreditBody(const std::uint8_t* record, PmtBody& body, std::string& messag
     // verification text after it.
     if (!swiped) t += field_text(record, rec::kAddressText, rec::kAddressTextWidth);
     t += std::string(2, fs);
-    const std::string secret = swiped ? std::string() : field_text(record, rec::kCvvText, rec::kCvvTextWidth);
+    // Blanks are no verification value: a terminal that has none may leave its field blank.
+    const std::string secret =
+        swiped ? std::string() : TrimmedField(record, rec::kCvvText, rec::kCvvTextWidth);
     if (!secret.empty()) {
         const std::string indicator = secret.substr(0, kPmtIndicatorWidth);
         if (std::atoi(indicator.c_str()) == kPmtNoValueIndicator) {

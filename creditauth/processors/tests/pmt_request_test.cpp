@@ -135,6 +135,12 @@ TEST_F(PmtJournal, WhatTheJournalKeeps) {
         JournaledAfter<CPaymentechAuthorization>(testing::MakeRequestRecord(keyed), STX + "A" + ETX);
     EXPECT_EQ(request, "K.A0200001237000000012340011000002F" + keyed_card + FS + FS + "CVPI2" + FS);
 
+    // A verification field left blank holds no value: no block at all.
+    keyed.cvv = std::string(30, ' ');
+    std::tie(request, response) =
+        JournaledAfter<CPaymentechAuthorization>(testing::MakeRequestRecord(keyed), STX + "A" + ETX);
+    EXPECT_EQ(request, "K.A0200001237000000012340011000003F" + keyed_card + FS + FS);
+
     // A check journals its cash back "0.00" after both texts.
     testing::TestRequest check;
     check.card_input = 1;
@@ -144,7 +150,7 @@ TEST_F(PmtJournal, WhatTheJournalKeeps) {
     std::memcpy(record.data() + 129, "40.00", 6);
     std::tie(request, response) = JournaledAfter<CPMTCheckVerify>(record, STX + "A0123" + ETX);
     EXPECT_EQ(request,
-              "M.A0200001237000000012340011000003F"
+              "M.A0200001237000000012340011000004F"
               "3505CK1234567890\x1d"
               "021000021" +
                   FS + FS + FS + "000" + FS + "0000" + FS + "40.00" + FS + "25.00" + FS + "00000000" +
