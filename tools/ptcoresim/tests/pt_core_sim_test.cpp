@@ -222,7 +222,7 @@ TEST_F(PaymentLibrary, ALibraryThatGivesUpOnAHeldSendIsNoted) {
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
     // 'S', method 99, merchant "M", terminal "T", request "R" (lengths little-endian).
-    const std::string send("S\x63\0\0\0\x01\0\0\0M\x01\0\0\0T\x01\0\0\0R", 22);
+    const std::string send("S\x63\0\0\0\x01\0\0\0M\x01\0\0\0T\x01\0\0\0R", 20);
     ASSERT_EQ(::write(fd, send.data(), send.size()), static_cast<ssize_t>(send.size()));
     ASSERT_TRUE(sim.wait_until([&] { return !sim.payment_requests().empty(); }));
     ::close(fd);
