@@ -6,7 +6,6 @@
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/lrc.h"
 #include "creditauth/exchange/split_amount.h"
-#include "creditauth/processors/common_exchange_text.h"
 #include "creditauth/processors/request_text.h"
 #include "creditauth/settings/credit_auth_config.h"
 

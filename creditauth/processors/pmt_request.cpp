@@ -7,6 +7,7 @@
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/lrc.h"
 #include "creditauth/exchange/split_amount.h"
+#include "creditauth/processors/common_exchange_text.h"
 #include "creditauth/processors/request_text.h"
 #include "creditauth/settings/credit_auth_config.h"
 
@@ -70,13 +71,12 @@ bool PmtAmount(std::string_view field, std::string& amount) {
 
 int PmtCreditBody(const std::uint8_t* record, PmtBody& body, std::string& message) {
     const char fs = static_cast<char>(kFs);
-    std::string unsigned_amount = field_text(record, rec::kAmount, rec::kAmountWidth);
-    std::erase(unsigned_amount, '-');
-    std::string amount;
-    if (!PmtAmount(unsigned_amount, amount)) {
+    std::string whole, cents;
+    if (!HostAmount(record, whole, cents)) {
         message = "Invalid Amount";
         return 0;
     }
+    const std::string amount = whole + "." + cents;
     const bool swiped = PmtSwiped(record);
 
     body = PmtBody{};
