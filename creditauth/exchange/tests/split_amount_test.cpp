@@ -34,6 +34,26 @@ TEST(SplitAmount, NoPointNoAmount) {
     }
 }
 
+// Money is digits and one point: a comma, a letter or a second point is no amount, so that no
+// host is asked for one. A return's sign and blanks after the cents are not in the way.
+TEST(SplitAmount, LettersCommasAndASecondPointAreNoAmount) {
+    for (const char* amount : {"1,5.00", "x.50", "12.5x", "1.2.3", "12.a0", "1 2.00", "12..50", "--3.00"}) {
+        std::string whole, cents;
+        EXPECT_EQ(SplitAmount(amount, whole, cents), 0) << amount;
+    }
+    struct Case {
+        const char* amount;
+        const char* whole;
+        const char* cents;
+    };
+    for (const Case& c : {Case{"-8.00", "-8", "00"}, Case{"25.5   ", "25", "50"}, Case{"7.25 ", "7", "25"}}) {
+        std::string whole, cents;
+        EXPECT_EQ(SplitAmount(c.amount, whole, cents), 1) << c.amount;
+        EXPECT_EQ(whole, c.whole) << c.amount;
+        EXPECT_EQ(cents, c.cents) << c.amount;
+    }
+}
+
 TEST(SplitAmount, HandWorkedCases) {
     for (const auto& c : oracle::kSplitAmountCases) {
         SCOPED_TRACE(c.name);
