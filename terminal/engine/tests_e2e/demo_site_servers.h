@@ -43,19 +43,23 @@ inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::fi
 }
 
 // True once the file server answers a record read (the data base's header record) through the
-// connected `link`, within `limit_ms`; the link's reply wait is the usual one afterwards.
+// connected `link`, within `limit_ms`. Each try waits the link's usual time for its reply: until
+// the file server is up the terminal server answers at once that there is none, and a try given
+// up early would leave its late reply on the link, where the next request finds it and fails
+// (on a loaded machine that was the program load's terminal record, read only once).
 inline bool file_server_answers(shell::CTSock& link, int limit_ms = 30000) {
-    link.set_reply_wait_ms(500);
-    const bool ready = testsupport::poll_for([&] {
-        std::uint8_t request[24];
-        std::memset(request, ' ', sizeof request);
-        platform::put_u16(request, 1);
-        std::memcpy(request + 2, "001600", 6);
-        std::uint8_t head[5] = {};
-        std::uint8_t reply[2000];
-        return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
-    }, limit_ms);
     link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
+    const bool ready = testsupport::poll_for(
+        [&] {
+            std::uint8_t request[24];
+            std::memset(request, ' ', sizeof request);
+            platform::put_u16(request, 1);
+            std::memcpy(request + 2, "001600", 6);
+            std::uint8_t head[5] = {};
+            std::uint8_t reply[2000];
+            return link.FSRequest1(2, sizeof request, request, head, reply, sizeof reply) > 250;
+        },
+        limit_ms);
     return ready;
 }
 

@@ -44,11 +44,9 @@ class CreditSimOnDemoSite : public ::testing::Test {
         ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
         link.set_address(4);
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
-        link.set_reply_wait_ms(500);
+        // Each try waits the usual time for its reply: one given up early would leave its late
+        // reply on the link, and the next request would meet it and fail.
         ASSERT_TRUE(testsupport::poll_for([&] { return read("21004").size() == 258; }, 30000)) << output();
-        // A reply that came after the short wait is drained here, so no later request meets it.
-        link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
-        ASSERT_EQ(read("21004").size(), 258u);
     }
 
     void TearDown() override {
