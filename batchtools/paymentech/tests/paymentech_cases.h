@@ -12,35 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/deposit/tests/charge_fields.h"
+
 namespace pos::batch::oracle {
-
-#ifndef POS_BATCH_ORACLE_COMMON
-#define POS_BATCH_ORACLE_COMMON
-// One 128-byte charge-file record: every byte blank (0x20) except the fields listed, bytes
-// 126-127 CR LF. Fields are written in list order, so a later field overwrites an earlier one.
-struct Field {
-    int at;
-    const char* text;
-};
-using Record = std::vector<Field>;
-
-inline Record Join(std::initializer_list<Record> parts) {
-    Record out;
-    for (const Record& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// A registry value of the credit settings: key "" is the main key
-// "Software\Tolvan Kestrane Corporation\Credit Authorization", otherwise the name of its subkey.
-struct Setting {
-    const char* key;
-    const char* name;
-    const char* value;
-};
-
-// The queue's header record (file record 1); no writer takes it for a charge.
-inline const Record kQueueHeader = {{0, "0001"}};
-#endif
 
 // ---------------------------------------------------------------------------------------------
 // Settings

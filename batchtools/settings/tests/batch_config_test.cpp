@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "batchtools/settings/tests/service_values.h"
 #include "platform/registry.h"
 #include "platform/testsupport/temp_site.h"
 
@@ -21,31 +22,13 @@ std::string Sub(const std::string& name) {
 
 using Values = std::map<std::string, std::string>;
 
-const Values kVisaNet = {
-    {"Acquirer BIN", "411111"},
-    {"Agent Nbr", "000111"},
-    {"Chain Nbr", "000222"},
-    {"Merchant Nbr", "4321"},
-    {"Store Nbr", "0001"},
-    {"Terminal Nbr", "0002"},
-    {"Device Code", "D"},
-    {"Industry Code", "R"},
-    {"Currency Code", "840"},
-    {"Time Zone Differential", "705"},
-    {"Country Code", "840"},
-    {"Merchant ZIP", "60601"},
-    {"Category Code", "5812"},
-    {"Merchant Name", "CORNER DINER"},
-    {"Merchant City", "CHICAGO"},
-    {"Merchant State", "IL"},
-    {"Merchant Location Nbr", "00001"},
-    {"Terminal ID Nbr", "00000001"},
-    {"Requested ACI", "Y"},
-};
-const Values kPaymentech = {{"Client Nbr", "0012"},
-                            {"Merchant Nbr", "700000001234"},
-                            {"Terminal Nbr", "001"},
-                            {"Industry Code", "002"}};
+// A short merchant number, to show the reader's width.
+const Values kVisaNet = [] {
+    Values v(service_values::kVisaNet.begin(), service_values::kVisaNet.end());
+    v["Merchant Nbr"] = "4321";
+    return v;
+}();
+const Values kPaymentech(service_values::kPaymentech.begin(), service_values::kPaymentech.end());
 const Values kCes = {
     {"Merchant Nbr", "123456789012"}, {"Terminal Nbr", "000042"}, {"Industry Code", "Retail"}};
 const Values kNdc = {{"Merchant Nbr", "2929"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/settings/tests/service_values.h"
 #include "platform/registry.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
@@ -24,33 +25,10 @@ const std::string kOldDeposit = "K1.ZH older batch\r\n";
 // Well beyond the program's 2 s pause and a loaded machine's start.
 constexpr int kExitLimitMs = 60000;
 
-using Values = std::vector<std::pair<std::string, std::string>>;
+using Values = service_values::Pairs;
 
-const Values kVisaNet = {
-    {"Acquirer BIN", "411111"},
-    {"Agent Nbr", "000111"},
-    {"Chain Nbr", "000222"},
-    {"Merchant Nbr", "700000001234"},
-    {"Store Nbr", "0001"},
-    {"Terminal Nbr", "0002"},
-    {"Device Code", "D"},
-    {"Industry Code", "R"},
-    {"Currency Code", "840"},
-    {"Time Zone Differential", "705"},
-    {"Country Code", "840"},
-    {"Merchant ZIP", "60601"},
-    {"Category Code", "5812"},
-    {"Merchant Name", "CORNER DINER"},
-    {"Merchant City", "CHICAGO"},
-    {"Merchant State", "IL"},
-    {"Merchant Location Nbr", "00001"},
-    {"Terminal ID Nbr", "00000001"},
-    {"Requested ACI", "Y"},
-};
-const Values kPaymentech = {{"Client Nbr", "0012"},
-                            {"Merchant Nbr", "700000001234"},
-                            {"Terminal Nbr", "001"},
-                            {"Industry Code", "002"}};
+const Values& kVisaNet = service_values::kVisaNet;
+const Values& kPaymentech = service_values::kPaymentech;
 
 Values Without(Values values, const std::string& name) {
     std::erase_if(values, [&](const auto& v) { return v.first == name; });
