@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -109,7 +110,11 @@ int BqfixRun::run(const std::tm& started) {
 }
 
 bool BqfixRun::open_files() {
-    input_ = env_.fs->open(in_path_, platform::OpenMode::kRead);
+    // A folder opens for reading here but holds no records: it is no charge file, and copying
+    // nothing out of it would report an empty queue as cleaned.
+    std::error_code folder_error;
+    if (!std::filesystem::is_directory(in_path_, folder_error))
+        input_ = env_.fs->open(in_path_, platform::OpenMode::kRead);
     if (!input_) {
         std::fprintf(out_, "\nCannot open %s", in_path_.c_str());
         return false;

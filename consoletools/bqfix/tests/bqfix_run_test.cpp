@@ -317,6 +317,14 @@ TEST_F(BqfixRunTest, ArgumentAndFileErrors) {
     }
 }
 
+// A folder named as the input opens for reading on this system; it is still no charge file.
+TEST_F(BqfixRunTest, AFolderNamedAsTheInputCannotBeOpened) {
+    fs::create_directory(site_.path() / "folder.in");
+    EXPECT_EQ(run({"folder.in", "charge.out", "edit.rpt"}), kExitFailed);
+    EXPECT_EQ(console_, "\nCannot open folder.in");
+    expect_files({"folder.in"});
+}
+
 TEST_F(BqfixRunTest, AShortLastPieceIsNotCopiedAndIsNoted) {
     ChargeRecord sale = card("0001", "4111111111111111", "111111", "00025.00", "00000.00");
     std::string tail =
