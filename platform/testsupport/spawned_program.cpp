@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "platform/testsupport/poll.h"
 
@@ -45,8 +46,19 @@ void add_output(posix_spawn_file_actions_t* fa, const SpawnOptions& o) {
 bool SpawnedProgram::start(const fsys::path& program, const SpawnOptions& options) {
     std::vector<std::string> argv_s{program.string()};
     argv_s.insert(argv_s.end(), options.args.begin(), options.args.end());
+    // A name the caller gives wins over the same name inherited from this process: getenv in the
+    // child returns the first entry of a name, which would otherwise be the inherited one.
+    auto given = [&](std::string_view entry) {
+        const std::string_view name = entry.substr(0, entry.find('='));
+        for (const std::string& extra : options.env_extra)
+            if (extra.size() > name.size() && extra.compare(0, name.size(), name) == 0 &&
+                extra[name.size()] == '=')
+                return true;
+        return false;
+    };
     std::vector<std::string> env_s;
-    for (char** e = environ; *e; ++e) env_s.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (!given(*e)) env_s.emplace_back(*e);
     env_s.insert(env_s.end(), options.env_extra.begin(), options.env_extra.end());
     std::vector<char*> argv = pointers(argv_s);
     std::vector<char*> envp = pointers(env_s);

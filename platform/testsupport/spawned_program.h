@@ -16,7 +16,7 @@ std::filesystem::path built_path(const std::string& relative);
 
 struct SpawnOptions {
     std::vector<std::string> args;       // after the program's path (argv[0])
-    std::vector<std::string> env_extra;  // "NAME=value", added to this process's environment
+    std::vector<std::string> env_extra;  // "NAME=value", over this process's environment
     std::filesystem::path cwd;           // empty: this process's
     std::filesystem::path output;        // empty: the streams are inherited
     enum class Capture { kStderr, kStdoutAndStderr } capture = Capture::kStderr;

@@ -1,13 +1,10 @@
 #include "termserver/backoffice/batch_number.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "platform/clock.h"
+#include "platform/locked_append.h"
 #include "platform/paths.h"
 #include "termserver/backoffice/report_options.h"
 #include "termserver/server/credit_settings.h"
@@ -55,31 +52,9 @@ int append_to_deposit_log(std::string_view line, bool* writing, std::string_view
     *writing = false;
     const std::filesystem::path path = platform::resolve_path(windows_path);
     if (path.empty()) return ENOENT;
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0) return errno;
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int e = errno;
-        ::close(fd);
-        return e == EWOULDBLOCK ? kSharingViolation : e;
-    }
-    *writing = true;
-    int error = 0;
-    if (::lseek(fd, 0, SEEK_END) < 0) {
-        error = errno;
-    } else {
-        std::size_t done = 0;
-        while (done < line.size()) {
-            const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
-                error = n < 0 ? errno : EIO;
-                break;
-            }
-            done += static_cast<std::size_t>(n);
-        }
-    }
-    ::close(fd);  // a failure to close is ignored; the lock goes with it
-    return error;
+    // The deposit program appends its result lines under the same lock and gives way as long.
+    const int error = platform::append_locked_error(path, line, platform::kSharedLogLockWaitMs, writing);
+    return error == EWOULDBLOCK ? kSharingViolation : error;
 }
 
 void set_new_batch_number(BatchNumberUi& ui, platform::Registry& registry) {
