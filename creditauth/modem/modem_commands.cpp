@@ -4,7 +4,6 @@
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_text.h"
 #include "fileserver/service/shared/trace_log.h"
-#include "platform/clock.h"
 #include "platform/serial_error.h"
 
 namespace pos::cr {
@@ -33,13 +32,14 @@ bool CModemIf::ReadPendingByte(std::uint8_t& byte) {
 }
 
 int CModemIf::SendModemCommand(const std::string& command, std::string& response, int seconds) {
+    if (ForDeposit()) return SendDepositCommand(command, response, seconds);
     response.clear();
     if (!port_.IsOpen()) return kModemFailure;
     if (command.empty()) return kModemOk;
 
     // What the modem said before this command is no answer to it.
     std::uint8_t stale = 0;
-    const std::int64_t start = platform::monotonic_ms();
+    const std::int64_t start = NowMs();
     if (seconds <= 0) {
         ReadPendingByte(stale);
     } else {
@@ -62,7 +62,7 @@ int CModemIf::WaitModemResponse(std::string& response, int seconds) {
     response.clear();
     if (!port_.IsOpen()) return kModemFailure;
     std::string line;
-    const std::int64_t start = platform::monotonic_ms();
+    const std::int64_t start = NowMs();
     // A stop ends the wait as a time-out: the program is ending and no link will use the line.
     while (ElapsedMs(start) < timing_.seconds(seconds) && !StopAsked()) {
         std::uint8_t c = 0;
@@ -94,6 +94,7 @@ int CModemIf::IsModemThere() {
 }
 
 int CModemIf::GetModemAttention() {
+    if (ForDeposit()) return GetDepositAttention();
     port_.ClearDtr();
     Pause(200, true);
     port_.SetDtr();
@@ -108,7 +109,7 @@ int CModemIf::GetModemAttention() {
 
 int CModemIf::ReceiveChar(std::uint8_t& byte, int seconds, bool stop_on_carrier_loss) {
     if (!port_.IsOpen()) return 0;
-    const std::int64_t start = platform::monotonic_ms();
+    const std::int64_t start = NowMs();
     for (;;) {
         std::uint8_t c = 0;
         if (port_.Read(&c, 1) == 1) {
@@ -126,10 +127,32 @@ int CModemIf::WriteBuffer(const std::uint8_t* data, std::size_t n) {
     if (!port_.IsOpen()) return 0;
     if (n == 0) return 1;
     shared::write_log_line(SendTraceLine(data, n));
+    return WriteBytes(data, n);
+}
+
+int CModemIf::ReadByte(std::uint8_t& byte, int seconds, bool check_carrier) {
+    if (!IsOpen()) return 0;
+    const std::int64_t start = NowMs();
+    for (;;) {
+        // A lost carrier fails every read that checks it, at once.
+        if (check_carrier && !IsCarrierDetected()) return 0;
+        std::uint8_t c = 0;
+        if (port_.Read(&c, 1) == 1) {
+            byte = c;
+            return 1;
+        }
+        if (port_.last_error() != platform::kErrorSuccess) Pause(kFailedReadPauseMs, true);
+        if (ElapsedMs(start) >= timing_.seconds(seconds)) return 0;
+    }
+}
+
+int CModemIf::WriteBytes(const std::uint8_t* data, std::size_t count) {
+    if (count == 0) return 1;
+    if (!IsOpen()) return 0;
     // The port sends at most kNamedPortWriteMax bytes a write; a block that did not all go is a
     // failed write, never a sent one.
-    for (std::size_t sent = 0; sent < n;) {
-        const std::size_t chunk = std::min(n - sent, kNamedPortWriteMax);
+    for (std::size_t sent = 0; sent < count;) {
+        const std::size_t chunk = std::min(count - sent, kNamedPortWriteMax);
         if (port_.Write(data + sent, chunk) != chunk) return 0;
         sent += chunk;
     }

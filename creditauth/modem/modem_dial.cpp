@@ -3,7 +3,6 @@
 #include "creditauth/modem/modem_owner.h"
 #include "creditauth/modem/modem_text.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "platform/clock.h"
 
 namespace pos::cr {
 namespace {
@@ -17,6 +16,7 @@ constexpr int kDtrCyclingSeconds = 60;
 }  // namespace
 
 int CModemIf::Dial(const void* request, std::string& text, const std::string& card_type) {
+    if (ForDeposit()) return DialForDeposit(text);
     text.clear();
     if (!IsOpen()) {
         text = "Port Open Error";
@@ -138,16 +138,19 @@ CModemIf::DialStep CModemIf::DialFailed(bool american_express) {
 int CModemIf::GetDialString(std::string& out, bool first, bool american_express) {
     out.clear();
     if (!owner_) return 0;
-    const CCreditAuthConfig& config = owner_->modem_config();
+    const ModemLines& config = owner_->modem_config();
     const std::string& number1 = american_express ? config.amex_phone1 : config.phone1;
     const std::string& number2 = american_express ? config.amex_phone2 : config.phone2;
-    // A number #2 that repeats #1 is no second number: the site gave only one.
-    if (!first && number2 == number1) return 0;
-    out = DialCommandOf(first ? number1 : number2);
+    // Authorization: a number #2 that repeats #1 is no second number, the site gave only one.
+    // The deposit program dials its numbers as they stand.
+    const bool deposit = ForDeposit();
+    if (!deposit && !first && number2 == number1) return 0;
+    out = DialCommandOf(first ? number1 : number2, !deposit);
     return out.empty() ? 0 : 1;
 }
 
 int CModemIf::HangUp() {
+    if (ForDeposit()) return HangUpForDeposit();
     if (!IsOpen() || !IsCarrierDetected()) return 1;
     Pause(250);
     port_.ClearDtr();
@@ -156,15 +159,19 @@ int CModemIf::HangUp() {
     std::string response;
     for (int i = 0; i < kHangUpAttempts && IsCarrierDetected(); ++i)
         if (GetModemAttention()) SendModemCommand("ATH\r", response, kHangUpCommandSeconds);
+    return CycleDtrUntilLineDown() ? 1 : 0;
+}
+
+bool CModemIf::CycleDtrUntilLineDown() {
     // A stop ends the cycling: the program is ending, and closing the port drops DTR for good.
-    const std::int64_t start = platform::monotonic_ms();
+    const std::int64_t start = NowMs();
     while (IsCarrierDetected() && ElapsedMs(start) < timing_.seconds(kDtrCyclingSeconds) && !StopAsked()) {
         port_.ClearDtr();
         Pause(200, true);
         port_.SetDtr();
         Pause(50);
     }
-    return IsCarrierDetected() ? 0 : 1;
+    return !IsCarrierDetected();
 }
 
 }  // namespace pos::cr

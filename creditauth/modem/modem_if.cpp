@@ -21,6 +21,10 @@ constexpr std::uint32_t kDefaultSpeed = 1200;
 constexpr char kReleaseEventName[] = "TKV_RELEASE_MODEM";
 constexpr char kOwnerEventPrefix[] = "TKV_ACQUIRE_MODEM_";
 
+// How long the deposit program asks the credit program to give its modem up.
+constexpr std::int64_t kReleaseRetryMs = 100;
+constexpr int kReleaseWaitSeconds = 60;
+
 // The exchange time-outs, in milliseconds.
 constexpr std::int64_t kReadIntervalMs = 500;
 constexpr std::int64_t kPerByteMs = 100;
@@ -74,7 +78,7 @@ int CModemIf::Initialize(ModemOwner* owner, shared::ManualResetEvent* stop_event
 }
 
 const CModemSettings& CModemIf::open_settings() const {
-    const CCreditAuthConfig& config = owner_->modem_config();
+    const ModemLines& config = owner_->modem_config();
     return backup_open_ ? config.backup_modem : config.main_modem;
 }
 
@@ -84,7 +88,7 @@ int CModemIf::OpenModemPort(bool backup, std::string& text) {
         text = "Not Initialized";
         return 0;
     }
-    const CCreditAuthConfig& config = owner_->modem_config();
+    const ModemLines& config = owner_->modem_config();
     const std::string device = backup ? config.backup_device : config.main_device;
     if (NoPort(device)) {
         text = backup ? "No Backup Port" : "No Main Port";
@@ -157,11 +161,44 @@ int CModemIf::AcquireModem(const std::string& port_name, std::string& text) {
     }
     if (existed) {
         token.close();
-        text = "Posting Using Modem: " + port_name;
-        return 0;
+        if (!ForDeposit()) {
+            text = "Posting Using Modem: " + port_name;
+            return 0;
+        }
+        if (!WaitForReleasedModem(port_name, token, text)) return 0;
     }
     ownership_->token = std::move(token);
     return 1;
+}
+
+int CModemIf::WaitForReleasedModem(const std::string& port_name, platform::NamedEvent& token,
+                                   std::string& text) {
+    // The credit program watches the release request and closes its port when it is set; the
+    // request is withdrawn afterwards, whatever came of it, so that the credit program takes its
+    // modem back.
+    ownership_->release.set();
+    const std::int64_t start = NowMs();
+    int result = 0;
+    for (;;) {
+        Pause(kReleaseRetryMs);
+        bool existed = false;
+        if (!token.create(kOwnerEventPrefix + port_name, true, false, &existed)) {
+            text = "Int Err Creating Modem: " + port_name + " Owner Event";
+            break;
+        }
+        if (!existed) {
+            result = 1;
+            break;
+        }
+        token.close();
+        // A stopping program does not sit out the minute.
+        if (ElapsedMs(start) >= timing_.seconds(kReleaseWaitSeconds) || StopAsked()) {
+            text = "Credit Auth would not release Modem: " + port_name;
+            break;
+        }
+    }
+    ownership_->release.reset();
+    return result;
 }
 
 void CModemIf::ReleaseModem() {
@@ -186,8 +223,21 @@ bool CModemIf::StopAsked() const {
     return stop_event_ && stop_event_->is_set();
 }
 
+std::int64_t CModemIf::NowMs() const {
+    return platform::monotonic_ms();
+}
+
 std::int64_t CModemIf::ElapsedMs(std::int64_t since) const {
-    return platform::monotonic_ms() - since;
+    return NowMs() - since;
+}
+
+bool CModemIf::ForDeposit() const {
+    return owner_ && owner_->modem_use() == ModemUse::kDepositPosting;
+}
+
+bool CModemIf::HasDistinctBackup() const {
+    const ModemLines& config = owner_->modem_config();
+    return !NoPort(config.backup_device) && config.backup_device != config.main_device;
 }
 
 void CModemIf::StatusLine(const void* request, const std::string& text) {

@@ -11,6 +11,10 @@
 // cycling early, so that a stopping program does not sit out a 30 s dial or a 60 s hang-up; the
 // DTR drops themselves keep their length, or a modem would not see them.
 //
+// The deposit program's modem (its owner's modem_use() is ModemUse::kDepositPosting) borrows a
+// port the credit program holds, dials and hangs up by its own rules and traces its own command
+// exchange (modem_deposit_dial.cpp, modem_deposit_commands.cpp).
+//
 // One thread uses a modem at a time.
 #pragma once
 
@@ -96,6 +100,20 @@ class CModemIf {
     void SetExchangeTimeouts();
     bool first_number() const { return first_number_; }
 
+    // The byte services of the deposit exchange. ReadByte: 1 when a byte came within `seconds`
+    // (whole seconds from the call, each underlying read about 200 ms at most); 0 when no port is
+    // open, the time passed, or (with `check_carrier`) carrier was lost. WriteBytes: 1 when all
+    // `count` bytes went (at once for 0); 0 without an open port or when the write failed.
+    int ReadByte(std::uint8_t& byte, int seconds, bool check_carrier);
+    int WriteBytes(const std::uint8_t* data, std::size_t count);
+    int IsAnyPortOpen() const { return IsOpen(); }
+    int IsBackupPortOpen() const { return backup_open_ ? 1 : 0; }
+    // The deposit program's reading of a result line: every byte traced, echo and unknown lines
+    // skipped; 996 without a port, 997 when `seconds` passed.
+    int ReadModemResponse(std::string& line, int seconds);
+    // The modem's clock: milliseconds of the monotonic clock, which ModemTiming's second divides.
+    std::int64_t NowMs() const;
+
     // Tests shorten the modem's second (modem_timing.h); the programs keep the real one.
     void set_timing(const ModemTiming& timing) { timing_ = timing; }
     const ModemTiming& timing() const { return timing_; }
@@ -105,6 +123,9 @@ class CModemIf {
     // Where a dial goes after each step.
     enum class DialStep { kPrepare, kDialNumber, kWait, kFailed, kConnected, kNoNumber };
 
+    bool ForDeposit() const;
+    // The backup device is a modem of its own: named, not "NONE", and not the main device.
+    bool HasDistinctBackup() const;
     const CModemSettings& open_settings() const;
     // A pause of `ms` (modem time). The stop event ends it early unless `hold` says the pause is
     // what a line change needs to be seen (a DTR drop).
@@ -118,6 +139,17 @@ class CModemIf {
     DialStep DialNumber(const void* request, bool american_express, std::string& text);
     DialStep DialWait(const void* request, std::string& text);
     DialStep DialFailed(bool american_express);
+    // DTR dropped and raised until the carrier goes, for at most 60 s; true when it went.
+    bool CycleDtrUntilLineDown();
+
+    // The deposit program's forms (modem_deposit_*.cpp).
+    // Whether the other program's modem came free after asking it to let go.
+    int WaitForReleasedModem(const std::string& port_name, platform::NamedEvent& token, std::string& text);
+    int DialForDeposit(std::string& text);
+    int WaitDepositDialResult(bool on_number_one, std::string& text, bool& try_number_two);
+    int HangUpForDeposit();
+    int SendDepositCommand(const std::string& command, std::string& response, int seconds);
+    int GetDepositAttention();
 
     bool first_number_ = true;
     CNamedSerialPort port_;

@@ -86,6 +86,32 @@ void MaskNumbersAtRunEnds(std::string& raw) {
     }
 }
 
+// Masked before escaping, so that a number cut by an escaped byte is still masked whole.
+std::string Masked(std::string raw) {
+    MaskVerificationValues(raw);
+    MaskNumbersAtRunEnds(raw);
+    shared::mask_card_numbers(raw);
+    return raw;
+}
+
+std::string Escaped(std::string_view raw, bool name_line_ends) {
+    std::string out;
+    for (unsigned char c : raw) {
+        if (name_line_ends && c == '\r') {
+            out += "<CR>";
+        } else if (name_line_ends && c == '\n') {
+            out += "<LF>";
+        } else if (c < 32 || c >= 127) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02x>", c);
+            out += hex;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Trimmed(std::string_view text) {
@@ -108,8 +134,8 @@ int ModemResultOfLine(std::string_view raw) {
     return kModemUnknown;
 }
 
-std::string DialCommandOf(std::string_view number) {
-    std::string n = Trimmed(number);
+std::string DialCommandOf(std::string_view number, bool trim) {
+    std::string n = trim ? Trimmed(number) : std::string(number);
     if (n.size() < kShortestNumber) return {};
     if (!StartsWithNoCase(n, "AT")) return "ATDT" + n;
     if (!StartsWithNoCase(n, "ATDT")) n.insert(2, "DT");
@@ -117,22 +143,15 @@ std::string DialCommandOf(std::string_view number) {
 }
 
 std::string SendTraceLine(const std::uint8_t* data, std::size_t n) {
-    std::string raw(reinterpret_cast<const char*>(data), n);
-    MaskVerificationValues(raw);
-    MaskNumbersAtRunEnds(raw);
-    shared::mask_card_numbers(raw);
-    std::string line = "SND: |";
-    for (unsigned char c : raw) {
-        if (c < 32 || c >= 127) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "<%02x>", c);
-            line += hex;
-        } else {
-            line.push_back(static_cast<char>(c));
-        }
-    }
-    line += "|";
-    return line;
+    return "SND: |" + Escaped(Masked(std::string(reinterpret_cast<const char*>(data), n)), false) + "|";
+}
+
+std::string CommandTraceLine(std::string_view command) {
+    return "SND: |" + Escaped(Masked(std::string(command)), true) + "|";
+}
+
+std::string ResultLineTraceLine(std::string_view line, char ending) {
+    return "RCV: |" + Escaped(Masked(std::string(line) + ending), true) + "|";
 }
 
 std::string ReceiveTraceLine(std::uint8_t byte) {

@@ -86,7 +86,22 @@ struct CVisaNetSettings {
         merchant_name, merchant_city, merchant_state, merchant_location_nbr, terminal_id_nbr, requested_aci;
 };
 
-class CCreditAuthConfig {
+// What a modem dials with: its ports, numbers and both modems' settings. The credit program fills
+// it from "Auth Device", "Auth Phone Nbr #1" and the like, the deposit program from "Deposit
+// Device", "Deposit Phone Nbr #1" and the like.
+struct ModemLines {
+    std::string main_device;     // "Auth Device"
+    std::string backup_device;   // "Auth Device Backup"
+    std::string phone1, phone2;  // "Auth Phone Nbr #1", "#2"
+    std::string amex_phone1, amex_phone2;
+    // Credit: "Amex Split Dial" (the American Express numbers for cards of type "AX"). Deposit:
+    // the command line's American Express switch (the American Express numbers for the call).
+    bool amex_split_dial = false;
+    CModemSettings main_modem;
+    CModemSettings backup_modem;
+};
+
+class CCreditAuthConfig : public ModemLines {
   public:
     // Fills the object from the machine's registry (or `reg`). 1 when the main key and the
     // configured processor's subkey could be opened, else 0; the credit program does not act on it.
@@ -109,16 +124,11 @@ class CCreditAuthConfig {
 
     std::vector<std::string> host_list;  // "File Server Connections", in enumeration order
     std::string service = "NONE";
-    std::string batch_nbr;       // "%03.3d"
-    std::string main_device;     // "Auth Device"
-    std::string backup_device;   // "Auth Device Backup"
-    std::string phone1, phone2;  // "Auth Phone Nbr #1", "#2"
-    std::string amex_phone1, amex_phone2;
+    std::string batch_nbr;  // "%03.3d"
     bool log_transactions = false;
     bool visa_accepted = false, master_card_accepted = false, jbc_accepted = false, discover_accepted = false,
          debit_accepted = false, diners_club_accepted = false, carte_blanche_accepted = false,
          check_verification_accepted = false, american_express_accepted = false;
-    bool amex_split_dial = false;
     // "Test Card Never Expires": only while it is "YES" is the processors' test card taken as
     // never expiring.
     bool test_card_never_expires = false;
@@ -128,8 +138,6 @@ class CCreditAuthConfig {
     CPaymentechSettings paymentech;
     CVisaNetSettings visanet;
     CNovaSettings nova;
-    CModemSettings main_modem;
-    CModemSettings backup_modem;
     int transaction_counter = 1;
 
   private:

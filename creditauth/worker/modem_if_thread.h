@@ -13,12 +13,12 @@
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_owner.h"
 #include "creditauth/processors/processor_link.h"
+#include "creditauth/settings/credit_auth_config.h"
 #include "fileserver/service/shared/worker_thread.h"
 
 namespace pos::cr {
 
 class AuthQueues;
-class CCreditAuthConfig;
 class Connection;
 struct CAuthRequest;
 

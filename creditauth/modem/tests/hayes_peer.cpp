@@ -69,6 +69,18 @@ void HayesPeer::set_reply(const std::string& command, const std::string& bytes) 
     std::lock_guard lock(mu_);
     replies_[command] = bytes;
 }
+void HayesPeer::queue_reply(const std::string& command, const std::string& bytes) {
+    std::lock_guard lock(mu_);
+    queued_replies_[command].push_back(bytes);
+}
+void HayesPeer::clear_dial_results() {
+    std::lock_guard lock(mu_);
+    dial_results_.clear();
+}
+void HayesPeer::set_answers_escape(bool on) {
+    std::lock_guard lock(mu_);
+    answers_escape_ = on;
+}
 void HayesPeer::send(const std::string& bytes) {
     pty_.write(bytes);
 }
@@ -108,7 +120,17 @@ void HayesPeer::Run() {
         for (ssize_t i = 0; i < n; ++i) {
             if (buf[i] == '\n') continue;
             if (buf[i] != '\r') {
+                after_escape_ = false;
                 partial_.push_back(buf[i]);
+                if (partial_ == "+++") {
+                    partial_.clear();
+                    after_escape_ = true;
+                    Answer("+++");
+                }
+                continue;
+            }
+            if (after_escape_ && partial_.empty()) {
+                after_escape_ = false;
                 continue;
             }
             std::string command;
@@ -126,22 +148,37 @@ void HayesPeer::Answer(const std::string& command) {
         std::lock_guard lock(mu_);
         commands_.push_back(command);
         if (silent_) return;
-        if (echo_) out += command + "\r";
         const std::string ok = verbal_ ? Verbal("OK") : Numeric(0);
-        if (command.rfind("ATD", 0) == 0) {
-            if (dial_results_.empty()) return;
-            out += dial_results_.front().first;
-            carrier_up = dial_results_.front().second;
-            dial_results_.pop_front();
-        } else if (auto it = replies_.find(command); it != replies_.end()) {
-            out += it->second;
-        } else if (command == "+++") {
-            return;  // the escape is answered by the next "AT"
-        } else if (command.rfind("ATH", 0) == 0) {
-            carrier_down = drops_on_hang_up_;
-            out += ok;
-        } else if (command.rfind("AT", 0) == 0) {
-            out += ok;
+        auto queued = queued_replies_.find(command);
+        const bool once = queued != queued_replies_.end() && !queued->second.empty();
+        if (command == "+++") {
+            // No echo: the escape is no command line. Unanswered, the next "AT" answers it.
+            if (once) {
+                out += queued->second.front();
+                queued->second.pop_front();
+            } else if (answers_escape_) {
+                out += ok;
+            } else {
+                return;
+            }
+        } else {
+            if (echo_) out += command + "\r";
+            if (once) {
+                out += queued->second.front();
+                queued->second.pop_front();
+            } else if (command.rfind("ATD", 0) == 0) {
+                if (dial_results_.empty()) return;
+                out += dial_results_.front().first;
+                carrier_up = dial_results_.front().second;
+                dial_results_.pop_front();
+            } else if (auto it = replies_.find(command); it != replies_.end()) {
+                out += it->second;
+            } else if (command.rfind("ATH", 0) == 0) {
+                carrier_down = drops_on_hang_up_;
+                out += ok;
+            } else if (command.rfind("AT", 0) == 0) {
+                out += ok;
+            }
         }
     }
     // The carrier changes before the result that tells of it, as a modem's DCD does.

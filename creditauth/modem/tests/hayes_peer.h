@@ -42,8 +42,15 @@ class HayesPeer {
     // The answer to the next "ATD...": bytes sent, and whether the carrier comes up with them.
     // With none queued the dial goes unanswered.
     void queue_dial_result(const std::string& bytes, bool carrier);
+    void clear_dial_results();
     // The bytes sent for `command` (without its CR) instead of the usual OK.
     void set_reply(const std::string& command, const std::string& bytes);
+    // The bytes sent for the next `command` only, before any set_reply().
+    void queue_reply(const std::string& command, const std::string& bytes);
+    // Whether the escape "+++" is answered OK itself (as the deposit program expects), or only
+    // leads to the next "AT" being answered. Either way a bare "+++" is taken as a command at
+    // once, without waiting for a CR.
+    void set_answers_escape(bool on);
     // Sends bytes of its own, now.
     void send(const std::string& bytes);
     // Sends bytes without end while on: a line that will not go quiet.
@@ -73,6 +80,9 @@ class HayesPeer {
     bool drops_on_hang_up_ = true;
     std::deque<std::pair<std::string, bool>> dial_results_;
     std::map<std::string, std::string> replies_;
+    std::map<std::string, std::deque<std::string>> queued_replies_;
+    bool answers_escape_ = false;
+    bool after_escape_ = false;  // a CR right after "+++" ends no command
     std::vector<std::string> commands_;
     std::string partial_;
     std::string received_;

@@ -24,12 +24,14 @@ namespace pos::cr::test {
 class RecordingModemOwner : public ModemOwner {
   public:
     const CCreditAuthConfig& modem_config() const override { return config; }
+    ModemUse modem_use() const override { return use; }
     void modem_status_line(const void* request, const std::string& text) override {
         requests.push_back(request);
         lines.push_back(text);
     }
 
     CCreditAuthConfig config;
+    ModemUse use = ModemUse::kCreditAuthorization;
     std::vector<const void*> requests;
     std::vector<std::string> lines;
 };
