@@ -175,7 +175,7 @@ else
     exec 7<>"$modem_commands"
     # The host that answers a call is chosen by the number dialled: the site's authorization
     # numbers reach the host of its "Service", its American Express numbers the American Express
-    # host (split dialling). Both are read at each start, as TKV_CR reads them.
+    # host (split dialling). All are read at each start, as TKV_CR reads them.
     credit_key='Software\Tolvan Kestrane Corporation\Credit Authorization'
     credit_get() { "$build/tools/regtool/posreg" --root "$POS_ROOT" get "$credit_key" "$1" 2>/dev/null || true; }
     service=$(credit_get Service | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
@@ -195,7 +195,18 @@ else
         number=$(credit_get "$name" | tr -cd '0-9*#')
         [ -z "$number" ] || host_args+=(-c "host $number amex")
     done
-    echo "Card processor: modemsim on $modem_port (a $host_name host that approves every card, the American Express host on the Amex numbers; \"modem help\" tells its commands)"
+    # The deposit numbers reach the deposit host of a processor whose deposits Dovrin posts.
+    deposit_note=""
+    case "$host" in
+        visanet | paymentech)
+            for name in "Deposit Phone Nbr #1" "Deposit Phone Nbr #2"; do
+                number=$(credit_get "$name" | tr -cd '0-9*#')
+                [ -z "$number" ] || host_args+=(-c "host $number $host-deposit")
+            done
+            deposit_note=", its deposit host on the deposit numbers"
+            ;;
+    esac
+    echo "Card processor: modemsim on $modem_port (a $host_name host that approves every card, the American Express host on the Amex numbers$deposit_note; \"modem help\" tells its commands)"
     "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "${host_args[@]}" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
     modem_pid=$!
     for _ in $(seq 100); do

@@ -1,19 +1,27 @@
-// A day's card sales on the demo site, settled as a site does it: the real TKV_TS starts TKV_FS and
-// TKV_CR; TKV_CR authorizes a Visa sale through the VisaNet host of the modem simulator and logs
-// its request and answer into ORDER.QUE and CHARGE.QUE; terminal 5 then sends an order whose card
-// tender lines are that sale, a sale of 25.00 with its void and nothing else. Once the servers
-// have stopped, Bqfix cleans a copy of CHARGE.QUE (the pair goes) and Zelkant builds the VisaNet
-// deposit from Bqfix's output. Every byte of Credit.Dat expected is written out here by hand.
+// A day's card sales on the demo site, settled as a site does it while its servers run: the real
+// TKV_TS starts TKV_FS and TKV_CR; TKV_CR authorizes a Visa sale through the VisaNet host of the
+// modem simulator, logs its request and answer into ORDER.QUE and CHARGE.QUE and keeps COM6;
+// terminal 5 then sends an order whose card tender lines are that sale, a sale of 25.00 with its
+// void and nothing else. Bqfix cleans a copy of CHARGE.QUE (the pair goes), Zelkant builds the
+// VisaNet deposit from Bqfix's output and Dovrin posts it to the simulator's deposit host,
+// borrowing COM6 from TKV_CR; TKV_CR then authorizes again. Every byte of Credit.Dat, of the
+// frames the deposit host receives and of the result line is written out here by hand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "creditauth/program/tests_e2e/credit_site.h"
+#include "platform/named_event.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
@@ -21,7 +29,8 @@
 #include "termserver/frames/testsupport/frame_peer.h"
 #include "tools/modemsim/sim_behaviour.h"
 
-namespace pos::batch {
+// Named apart from the other tests of this program, which compile into the same unit.
+namespace pos::batch::deposit_chain {
 namespace {
 
 namespace fsys = std::filesystem;
@@ -35,6 +44,9 @@ constexpr const char* kKeptCard = "4005550000000019";
 constexpr const char* kVoidedCard = "4012888888881881";
 constexpr const char* kApproval = "654321";
 constexpr int kProgramLimitMs = 60000;
+// The deposit numbers, which the simulator answers with its VisaNet deposit host.
+constexpr const char* kDepositNumber1 = "5550160";
+constexpr const char* kDepositNumber2 = "5550161";
 
 // The VisaNet host's approval as the credit program reads it: header, result "00", approval code,
 // date, time and a 16-character message.
@@ -134,10 +146,80 @@ std::vector<std::string> records_of(const std::string& bytes) {
     return out;
 }
 
+std::string padded_number(std::size_t n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%05zu", n);
+    return text;
+}
+
+// Whether the queue holds the card line of `card` and its header's count (bytes 5-9, the number
+// of the last record written) has caught up with that line: the servers go on running, and the
+// count is written after the line.
 bool holds_card_line(const std::string& queue, const std::string& card) {
-    for (const std::string& r : records_of(queue))
-        if (r[8] == '1' && r.compare(45, 16, card) == 0) return true;
+    const std::vector<std::string> records = records_of(queue);
+    for (std::size_t n = records.size(); n-- > 1;) {
+        const std::string& r = records[n];
+        if (r[8] == '1' && r.compare(45, 16, card) == 0)
+            return records[0].substr(5, 5) == padded_number(n + 1);
+    }
     return false;
+}
+
+// A deposit line as the host receives it: STX, the line, the end byte, and the check byte as a
+// cashier's calculator gives it (the low seven bits of every byte after STX through the end byte,
+// XORed).
+std::string framed(const std::string& line, char end) {
+    std::uint8_t check = 0;
+    for (char c : line + end) check ^= static_cast<std::uint8_t>(c) & 0x7F;
+    return "\x02" + line + end + static_cast<char>(check);
+}
+
+// Whether some program holds COM6 through the modem's ownership event; opening never creates it.
+bool modem_held() {
+    platform::NamedEvent owner;
+    return owner.open("TKV_ACQUIRE_MODEM_COM6");
+}
+
+// Cmn.Log's lines, each without its CR LF.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(from, end - from);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The site pins this process's clock for the programs it starts; the tests run after this one in
+// the same process start programs with clocks of their own, which an inherited pin would override.
+class FakeTimeRestored {
+  public:
+    FakeTimeRestored() {
+        if (const char* value = std::getenv(kFakeTime)) saved_ = value;
+    }
+    ~FakeTimeRestored() {
+        if (saved_)
+            ::setenv(kFakeTime, saved_->c_str(), 1);
+        else
+            ::unsetenv(kFakeTime);
+    }
+    FakeTimeRestored(const FakeTimeRestored&) = delete;
+    FakeTimeRestored& operator=(const FakeTimeRestored&) = delete;
+
+  private:
+    static constexpr const char* kFakeTime = "POS_FAKE_TIME";
+    std::optional<std::string> saved_;
+};
+
+bool write_bytes(const fsys::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 int run_program(const std::string& program, const std::vector<std::string>& args, const fsys::path& cwd,
@@ -152,7 +234,8 @@ int run_program(const std::string& program, const std::vector<std::string>& args
     return p.wait_exit(kProgramLimitMs);
 }
 
-TEST(DepositChain, AuthorizedSaleKeptVoidedPairCleanedAndTheVisaNetDepositWritten) {
+TEST(DepositChain, DaySettledAndPostedWhileTheServersRunAndTheCreditProgramAuthorizesAgain) {
+    const FakeTimeRestored clock_pin;
     CreditSite site;
     ASSERT_TRUE(site.prepare());
     site.use_visanet();
@@ -169,6 +252,23 @@ TEST(DepositChain, AuthorizedSaleKeptVoidedPairCleanedAndTheVisaNetDepositWritte
     };
     for (const auto& [name, value] : visanet) site.set_visanet(name, value);
     site.set_credit("Next Batch Nbr", "7");
+    // The deposit side of the demo site: the modem on COM6 that TKV_CR authorizes through.
+    site.set_credit("Deposit Device", "COM6");
+    site.set_credit("Deposit Phone Nbr #1", kDepositNumber1);
+    site.set_credit("Deposit Phone Nbr #2", kDepositNumber2);
+    const std::pair<const char*, const char*> deposit_modem[] = {
+        {"Modem Type", "NONE"},
+        {"Port Speed", "1200"},
+        {"Data Length", "7"},
+        {"Parity", "EVEN"},
+        {"Stop Bits", "1"},
+        {"Modem Init 1", "AT&F"},
+        {"Modem Init 2", "ATE0Q0V0&C1&D2&M0&U2&N2"},
+    };
+    for (const auto& [name, value] : deposit_modem)
+        site.set_value(std::string(cr::e2e::kCreditKey) + "\\Deposit Modem Settings", name, value);
+    for (const char* number : {kDepositNumber1, kDepositNumber2})
+        site.modem().set_host(number, modemsim::HostKind::kVisaNetDeposit);
     site.modem().set_scenario(modemsim::HostScenario::raw(kHostAnswer));
     ASSERT_TRUE(site.start()) << site.diagnostics();
 
@@ -186,15 +286,21 @@ TEST(DepositChain, AuthorizedSaleKeptVoidedPairCleanedAndTheVisaNetDepositWritte
     ASSERT_TRUE(testsupport::poll_for([&] { return terminal.connect(site.port()); }, 30000));
     ASSERT_EQ(terminal.send_order(day_lines).size(), 6u) << site.diagnostics();
     const fsys::path queue = site.pos_file("CHARGE.QUE");
-    ASSERT_TRUE(testsupport::poll_for([&] { return holds_card_line(read_file(queue), kKeptCard); }, 30000))
+    std::string queue_bytes;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            queue_bytes = read_file(queue);
+            return holds_card_line(queue_bytes, kKeptCard);
+        },
+        30000))
         << site.diagnostics();
     terminal.close();
-    ASSERT_EQ(site.stop_terminal_server(), 0) << site.diagnostics();
 
     // What TKV_FS wrote after its header record: the journal's request (a long one goes on in a
     // record of its own) and the host's answer, then the three card lines in the order sent, and
-    // the fill of the records never written.
-    const std::vector<std::string> written = records_of(read_file(queue));
+    // the fill of the records never written. Bqfix cleans a copy of the bytes read, taken while
+    // the servers run.
+    const std::vector<std::string> written = records_of(queue_bytes);
     std::vector<std::string> requests, answers, card_lines;
     std::size_t data_end = 1;
     while (data_end < written.size() && static_cast<unsigned char>(written[data_end][0]) != 0x1A) {
@@ -214,7 +320,7 @@ TEST(DepositChain, AuthorizedSaleKeptVoidedPairCleanedAndTheVisaNetDepositWritte
 
     const fsys::path work = site.root() / "settle";
     fsys::create_directories(work);
-    fsys::copy_file(queue, work / "charge.que");
+    ASSERT_TRUE(write_bytes(work / "charge.que", queue_bytes));
     ASSERT_EQ(run_program("consoletools/bqfix/Bqfix", {"charge.que", "clean.que", "edit.rpt"}, work,
                           work / "bqfix.out"),
               0)
@@ -255,9 +361,61 @@ TEST(DepositChain, AuthorizedSaleKeptVoidedPairCleanedAndTheVisaNetDepositWritte
     ASSERT_EQ(parameter.size(), 78u);
     ASSERT_EQ(detail.size(), 108u);
     ASSERT_EQ(trailer.size(), 73u);
-    EXPECT_EQ(read_file(work / "Credit.Dat"),
-              header + "\r\n" + parameter + "\r\n" + detail + "\r\n" + trailer + "\r\n");
+    const std::string deposit = header + "\r\n" + parameter + "\r\n" + detail + "\r\n" + trailer + "\r\n";
+    ASSERT_EQ(read_file(work / "Credit.Dat"), deposit);
+
+    // Dovrin posts the deposit on COM6, which TKV_CR has kept since its authorization: it asks
+    // TKV_CR for the modem, dials the first deposit number and sends the file; the host accepts
+    // the batch ("GB", its own scenario for this call only).
+    ASSERT_TRUE(modem_held()) << "TKV_CR gave COM6 up after its authorization\n" << site.diagnostics();
+    site.modem().queue_scenario(modemsim::HostScenario{});
+    const auto dovrin_log = [&] { return read_file(site.pos_dir() / "Dovrin.Log"); };
+    ASSERT_EQ(run_program("batchtools/dovrin/Dovrin", {"Credit.Dat"}, work, work / "dovrin.out"), 0)
+        << read_file(work / "dovrin.out") << "\nDovrin.Log:\n"
+        << dovrin_log() << site.diagnostics();
+
+    // The result line after its stamp (the pinned date, then the time): kind, batch 0007, four
+    // records, 40.00, the answer's code right-aligned in twelve columns and its text.
+    const std::vector<std::string> results = lines_of(read_file(site.pos_dir() / "Cmn.Log"));
+    ASSERT_EQ(results.size(), 1u) << read_file(site.pos_dir() / "Cmn.Log");
+    EXPECT_EQ(results[0].substr(0, 9), "03-14-24 ") << results[0];
+    EXPECT_EQ(results[0].substr(17), " DEPOSIT OK     0007     4      40.00           GB GOOD BATCH");
+    // The host got the four lines as they stand in the file, the trailer ended by ETX.
+    const std::vector<modemsim::CallRecord> calls = site.modem().calls();
+    ASSERT_EQ(calls.size(), 2u) << site.diagnostics();
+    EXPECT_EQ(calls[0].host, modemsim::HostKind::kVisaNet);
+    EXPECT_EQ(calls[1].host, modemsim::HostKind::kVisaNetDeposit);
+    EXPECT_EQ(calls[1].number, kDepositNumber1);
+    EXPECT_EQ(calls[1].requests, (std::vector<std::string>{framed(header, 0x17), framed(parameter, 0x17),
+                                                           framed(detail, 0x17), framed(trailer, 0x03)}));
+    const fsys::path archive = site.pos_dir() / "Deposits" / "C240314.001";
+    EXPECT_EQ(read_file(archive), deposit);
+    struct stat st {};
+    ASSERT_EQ(::stat(archive.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(site.value_of(cr::e2e::kCreditKey, "Next Batch Nbr"), "8");
+    {
+        platform::NamedEvent release;
+        ASSERT_TRUE(release.create("TKV_RELEASE_MODEM", true, false));
+        EXPECT_FALSE(release.is_set()) << "the release request outlived the posting";
+    }
+
+    // TKV_CR takes COM6 back for the next sale and keeps it again.
+    ASSERT_FALSE(site.post(kCreditTerminal, CardRequest::keyed(kKeptCard, "1227", "    12.50")).empty())
+        << site.diagnostics();
+    const cr::e2e::Record again = site.answer(kCreditTerminal);
+    ASSERT_FALSE(again.empty()) << site.diagnostics() << "\nDovrin.Log:\n" << dovrin_log();
+    EXPECT_EQ(again.substr(25, 2), "AP");
+    EXPECT_EQ(again.substr(57, 6), kApproval);
+    const std::vector<modemsim::CallRecord> after = site.modem().calls();
+    ASSERT_EQ(after.size(), 3u) << site.diagnostics();
+    EXPECT_EQ(after[2].host, modemsim::HostKind::kVisaNet);
+    EXPECT_EQ(after[2].number, cr::e2e::kPhone1);
+    EXPECT_EQ(after[2].requests.size(), 1u);
+    EXPECT_TRUE(modem_held());
+
+    ASSERT_EQ(site.stop_terminal_server(), 0) << site.diagnostics();
 }
 
 }  // namespace
-}  // namespace pos::batch
+}  // namespace pos::batch::deposit_chain

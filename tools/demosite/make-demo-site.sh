@@ -217,4 +217,32 @@ if [ -x "$txlink" ]; then
 elif [ -L "$pos/Txlink" ] && [ ! -e "$pos/Txlink" ]; then
     rm -f "$pos/Txlink"
 fi
+# The deposit programs, run by hand or by a script at the day's end (README): Bqfix cleans the
+# charge queue, Zelkant writes the deposit file, Dovrin posts it through the modem on COM6, whose
+# simulator plays the deposit host on the deposit numbers. Only the values a site does not have
+# are written, so a site switched to another processor keeps its own. A link to a program no
+# longer built is dropped.
+for program in consoletools/bqfix/Bqfix batchtools/zelkant/Zelkant batchtools/dovrin/Dovrin; do
+    name=$(basename "$program")
+    if [ -x "$build/$program" ]; then
+        ln -sfn "$build/$program" "$pos/$name"
+    elif [ -L "$pos/$name" ] && [ ! -e "$pos/$name" ]; then
+        rm -f "$pos/$name"
+    fi
+done
+for setting in "Deposit Device=COM6" "Deposit Phone Nbr #1=5550160" "Deposit Phone Nbr #2=5550161"; do
+    set_unset "$credit" "${setting%%=*}" "${setting#*=}"
+done
+# The modem as the credit program sets it up (the simulator takes any speed and framing).
+for setting in "Modem Type=NONE" "Port Speed=1200" "Data Length=7" "Parity=EVEN" "Stop Bits=1" \
+    "Modem Init 1=AT&F" "Modem Init 2=ATE0Q0V0&C1&D2&M0&U2&N2"; do
+    set_unset "$credit\\Deposit Modem Settings" "${setting%%=*}" "${setting#*=}"
+done
+# The VisaNet deposit's merchant values beyond those its authorization needs.
+for setting in "Agent Nbr=000111" "Chain Nbr=000222" "Device Code=Q" "Industry Code=Restaurant" \
+    "Currency Code=840" "Time Zone Differential=705" "Country Code=840" "Category Code=5812" \
+    "Merchant Name=DEMO DINER" "Merchant City=CLEVELAND" "Merchant State=OH" "Merchant Location Nbr=00007" \
+    "Terminal ID Nbr=00000042" "Requested ACI=Y"; do
+    set_unset "$credit\\VisaNet" "${setting%%=*}" "${setting#*=}"
+done
 echo "make-demo-site: site ready under $root"

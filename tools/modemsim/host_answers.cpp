@@ -110,6 +110,8 @@ bool keeps_line(HostKind kind, const std::string& request) {
             return paymentech_keeps_line(request);
         case HostKind::kCes:
         case HostKind::kAmex:
+        case HostKind::kVisaNetDeposit:
+        case HostKind::kPaymentechDeposit:
             break;
     }
     return false;

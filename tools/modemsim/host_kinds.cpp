@@ -1,5 +1,6 @@
 #include "tools/modemsim/ces_host.h"
 #include "tools/modemsim/common_host.h"
+#include "tools/modemsim/deposit_host.h"
 #include "tools/modemsim/sim_host.h"
 #include "tools/modemsim/visanet_host.h"
 
@@ -19,6 +20,10 @@ const char* host_kind_name(HostKind kind) {
             return "visanet";
         case HostKind::kPaymentech:
             return "paymentech";
+        case HostKind::kVisaNetDeposit:
+            return "visanet-deposit";
+        case HostKind::kPaymentechDeposit:
+            return "paymentech-deposit";
     }
     return "?";
 }
@@ -30,6 +35,9 @@ std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, 
             return std::make_unique<CesHost>(scenario, record);
         case HostKind::kVisaNet:
             return std::make_unique<VisaNetHost>(scenario, record);
+        case HostKind::kVisaNetDeposit:
+        case HostKind::kPaymentechDeposit:
+            return std::make_unique<DepositHost>(kind, scenario, record);
         case HostKind::kAmex:
         case HostKind::kNdc:
         case HostKind::kNova:

@@ -32,6 +32,17 @@ const char kConsoleHelp[] =
     "          second [TEXT]         NOVA: a second message after the terminal's ACK (TEXT, or an\n"
     "                                approval 654321), EOT once that one is acknowledged\n"
     "          quiet                 nothing at all after the terminal's ACK\n"
+    "        for the deposit hosts (visanet-deposit, paymentech-deposit):\n"
+    "          code CODE [short]     VisaNet: the trailer's answer carries CODE (GB at first: GB, GL,\n"
+    "                                QD, RB, RX or any other); short: 68 bytes instead of 69\n"
+    "          ackfirst              VisaNet: the trailer acknowledged before its answer comes\n"
+    "          ackack [N]            VisaNet: block N (2) gets the acknowledgement the block before\n"
+    "                                got (ACK after ACK)\n"
+    "          header KC|none        Paymentech: the header's answer, kind and code (A901 at first,\n"
+    "                                E905...); none: the header only acknowledged, then EOT\n"
+    "          trailer KC            Paymentech: the trailer's answer (A100 at first, E903...)\n"
+    "        any WHAT may end with \"at N\": its NAKs, keep-alives, EOT or carrier drop fall on\n"
+    "        the batch's message N (1 at first)\n"
     "        for the payment library's sends (approve, decline and text also serve there):\n"
     "          sendfail CODE [TEXT...]  the send fails with the error CODE and TEXT\n"
     "          hold                  the send is never answered: the library waits until it is\n"
@@ -42,7 +53,8 @@ const char kConsoleHelp[] =
     "    OUTCOME: answer [SPEED] (CONNECT, CONNECT 1200, CONNECT 2400: SPEED 0, 1200, 2400),\n"
     "             busy, nocarrier, noanswer, nodialtone, error, silent\n"
     "  host NUMBER|* KIND            the host that answers a call to NUMBER (* every other):\n"
-    "    KIND: ces, amex, ndc, nova, visanet, paymentech (ces at first)\n"
+    "    KIND: ces, amex, ndc, nova, visanet, paymentech, visanet-deposit, paymentech-deposit\n"
+    "          (ces at first)\n"
     "  busy NUMBER       short for \"number NUMBER busy\"\n"
     "  silent            every dial gets no result (\"number * silent\")\n"
     "  off / on          no modem at all (not even \"AT\" is answered) / the modem back\n"
@@ -80,12 +92,45 @@ std::string typed_text(std::string text) {
     return text;
 }
 
-constexpr HostKind kHostKinds[] = {HostKind::kCes,  HostKind::kAmex,    HostKind::kNdc,
-                                   HostKind::kNova, HostKind::kVisaNet, HostKind::kPaymentech};
+constexpr HostKind kHostKinds[] = {HostKind::kCes,
+                                   HostKind::kAmex,
+                                   HostKind::kNdc,
+                                   HostKind::kNova,
+                                   HostKind::kVisaNet,
+                                   HostKind::kPaymentech,
+                                   HostKind::kVisaNetDeposit,
+                                   HostKind::kPaymentechDeposit};
+
+// "A901", "E903": a kind letter and a three-digit code.
+bool kind_code(const std::string& word) {
+    return word.size() == 4 && (word[0] == 'A' || word[0] == 'E') &&
+           word.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+bool parse_scenario_words(const std::vector<std::string>& w, HostScenario* s, std::string* error);
 
 }  // namespace
 
-bool parse_scenario(const std::vector<std::string>& w, HostScenario* s, std::string* error) {
+bool parse_scenario(const std::vector<std::string>& words, HostScenario* s, std::string* error) {
+    // "... at N": the deposit message the fault falls on.
+    std::vector<std::string> w = words;
+    int fault_message = 1;
+    if (w.size() >= 3 && w[w.size() - 2] == "at") {
+        fault_message = std::atoi(w.back().c_str());
+        if (fault_message < 1) {
+            *error = "at N: a message of the batch, 1 or more";
+            return false;
+        }
+        w.resize(w.size() - 2);
+    }
+    if (!parse_scenario_words(w, s, error)) return false;
+    if (fault_message != 1 || s->fault_message == 1) s->fault_message = fault_message;
+    return true;
+}
+
+namespace {
+
+bool parse_scenario_words(const std::vector<std::string>& w, HostScenario* s, std::string* error) {
     const std::string what = w.empty() ? "" : w[0];
     const std::string arg = w.size() > 1 ? w[1] : "";
     if (what == "approve") {
@@ -145,12 +190,31 @@ bool parse_scenario(const std::vector<std::string>& w, HostScenario* s, std::str
     } else if (what == "noprocessor") {
         *s = HostScenario{};
         s->no_processor = true;
+    } else if (what == "code" && !arg.empty() && (w.size() == 2 || (w.size() == 3 && w[2] == "short"))) {
+        *s = HostScenario{};
+        s->deposit_code = arg;
+        s->short_deposit_answer = w.size() == 3;
+    } else if (what == "ackfirst") {
+        *s = HostScenario{};
+        s->ack_trailer_first = true;
+    } else if (what == "ackack") {
+        *s = HostScenario{};
+        s->repeat_ack = true;
+        s->fault_message = arg.empty() ? 2 : std::atoi(arg.c_str());
+    } else if (what == "header" && (arg == "none" || kind_code(arg))) {
+        *s = HostScenario{};
+        s->header_answer = arg == "none" ? "" : arg;
+    } else if (what == "trailer" && kind_code(arg)) {
+        *s = HostScenario{};
+        s->trailer_answer = arg;
     } else {
         *error = "no such scenario: " + rest(w, 0);
         return false;
     }
     return true;
 }
+
+}  // namespace
 
 bool parse_host_kind(const std::string& word, HostKind* kind) {
     for (HostKind k : kHostKinds) {

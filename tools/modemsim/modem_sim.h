@@ -1,4 +1,5 @@
-// A Hayes modem on a pseudo-terminal, with a card processor's host (CES) behind CONNECT. The
+// A Hayes modem on a pseudo-terminal, with a card processor's host behind CONNECT (an
+// authorization host, or a deposit host for the deposit program: the number dialled chooses). The
 // credit program opens the pseudo-terminal as its modem port; the simulator answers its commands,
 // raises carrier detect on CONNECT, drops it on a hang-up (ATH, a DTR drop) or when the host lets
 // the call go, and keeps every command line and every byte of every call.

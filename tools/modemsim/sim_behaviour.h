@@ -36,8 +36,12 @@ enum class HostKind {
     kNova,        // the plain exchange, slow, RS inside answers, may send a second message after the ACK
     kVisaNet,     // ACK before the answer; "K2." keeps the call; a failing terminal closes with DLE EOT
     kPaymentech,  // the plain exchange; "2" after the head keeps the call; credit, check, debit, gift
+    // The deposit hosts (deposit_host.h): a batch of blocks, each asked for with ENQ.
+    kVisaNetDeposit,     // blocks acknowledged with ACK and BEL in turn; the trailer answered
+    kPaymentechDeposit,  // records acknowledged with ACK; the header and the trailer answered
 };
-const char* host_kind_name(HostKind kind);  // "ces", "amex", "ndc", "nova", "visanet", "paymentech"
+// "ces", "amex", "ndc", "nova", "visanet", "paymentech", "visanet-deposit", "paymentech-deposit"
+const char* host_kind_name(HostKind kind);
 
 // Where the host lets the carrier go in the middle of a call.
 enum class CarrierDrop {
@@ -96,6 +100,23 @@ struct HostScenario {
     bool hold_send = false;
     bool empty_response = false;
     bool no_processor = false;
+    // The deposit hosts. The NAKs, the keep-alives, a repeated acknowledgement, an EOT for the
+    // request and a carrier drop fall on the batch's message `fault_message` (1: the first) only;
+    // wrong check bytes on every answer.
+    int fault_message = 1;
+    // VisaNet: the acknowledgement of `fault_message` is the one the message before got (ACK
+    // after ACK: the terminal's sync error), or an ACK when it is the first.
+    bool repeat_ack = false;
+    // VisaNet: the code at 35-36 of the answer to the trailer, and that answer cut to 68 bytes
+    // (ETX at 66) instead of 69; the trailer acknowledged (next in turn) before its answer comes.
+    std::string deposit_code = "GB";
+    bool short_deposit_answer = false;
+    bool ack_trailer_first = false;
+    // Paymentech: the answers' kind and code ("A901": accepted, "E903": refused, duplicate
+    // amount). An empty header answer: the header is only acknowledged, and EOT comes instead of
+    // the next ENQ.
+    std::string header_answer = "A901";
+    std::string trailer_answer = "A100";
 
     static HostScenario approve(const std::string& approval = "123456");
     static HostScenario decline(const std::string& text);

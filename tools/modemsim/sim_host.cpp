@@ -106,4 +106,18 @@ std::string KeepAlives::due(std::int64_t now_ms) {
     return out;
 }
 
+bool SimHost::call_ended_by(char c, bool in_frame) {
+    if (in_frame) return false;
+    if (after_dle_ && c == ctl::kEot) {
+        record_.terminal_sent_dle_eot = true;
+        return true;
+    }
+    after_dle_ = c == ctl::kDle;
+    if (c == ctl::kEot) {
+        record_.terminal_sent_eot = true;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace pos::modemsim

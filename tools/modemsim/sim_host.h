@@ -49,6 +49,11 @@ class SimHost {
     enum class RequestTurn { kGoOn, kRefused, kClosed, kDropped };
     RequestTurn take_request(const std::string& frame);
 
+    // DLE EOT (the terminal's end of the call) or a bare EOT end the call whatever the host was
+    // doing; inside a frame (`in_frame`) a DLE is only a check byte. What the terminal sent is
+    // noted in the call's record.
+    bool call_ended_by(char c, bool in_frame);
+
     HostScenario s_;
     CallRecord& record_;
     bool drop_ = false;
@@ -56,6 +61,7 @@ class SimHost {
 
   private:
     std::string out_;
+    bool after_dle_ = false;
 };
 
 class AnswerReferences;

@@ -36,29 +36,14 @@ void VisaNetHost::tick(std::int64_t now_ms) {
     }
 }
 
-// DLE EOT (the terminal gave up) or a bare EOT end the call whatever the host was doing; a DLE
-// inside a frame is only a check byte.
-bool VisaNetHost::closing_byte(char c) {
-    if (!frame_.idle()) return false;
-    if (after_dle_ && c == kEot) {
-        record_.terminal_sent_dle_eot = true;
-        state_ = State::kClosed;
-        return true;
-    }
-    after_dle_ = c == kDle;
-    if (c == kEot) {
-        record_.terminal_sent_eot = true;
-        state_ = State::kClosed;
-        return true;
-    }
-    return false;
-}
-
 void VisaNetHost::input(std::string_view bytes, std::int64_t now_ms) {
     record_.received.append(bytes);
     for (char c : bytes) {
         if (state_ == State::kClosed || drop_) return;
-        if (closing_byte(c)) return;
+        if (call_ended_by(c, !frame_.idle())) {
+            state_ = State::kClosed;
+            return;
+        }
         switch (state_) {
             case State::kAwaitRequest:
                 if (frame_.feed(c)) request_complete(now_ms);

@@ -28,8 +28,6 @@ class VisaNetHost : public SimHost {
   private:
     enum class State { kGreeting, kAwaitRequest, kPreparing, kAwaitAnswerAck, kSilent, kClosed };
 
-    // False when the byte ended the call.
-    bool closing_byte(char c);
     void request_complete(std::int64_t now_ms);
     void send_answer();
     void answer_acknowledged();
@@ -39,7 +37,6 @@ class VisaNetHost : public SimHost {
     std::string request_;
     std::string answer_;
     bool keep_line_ = false;
-    bool after_dle_ = false;
     int bad_lrcs_left_ = 0;
     std::int64_t enq_at_ = 0;
     KeepAlives keepalives_;

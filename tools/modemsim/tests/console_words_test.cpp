@@ -39,6 +39,38 @@ TEST(ConsoleWords, ScenariosTakeTheirArgumentsInSecondsAndWords) {
         EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
 }
 
+TEST(ConsoleWords, DepositHostsScenariosAndTheMessageTheyFallOn) {
+    HostScenario s;
+    std::string error;
+    ASSERT_TRUE(parse_scenario(words("code QD"), &s, &error));
+    EXPECT_EQ(s.deposit_code, "QD");
+    EXPECT_FALSE(s.short_deposit_answer);
+    ASSERT_TRUE(parse_scenario(words("code GB short"), &s, &error));
+    EXPECT_TRUE(s.short_deposit_answer);
+    ASSERT_TRUE(parse_scenario(words("ackack"), &s, &error));
+    EXPECT_TRUE(s.repeat_ack);
+    EXPECT_EQ(s.fault_message, 2);
+    ASSERT_TRUE(parse_scenario(words("ackack 4"), &s, &error));
+    EXPECT_EQ(s.fault_message, 4);
+    ASSERT_TRUE(parse_scenario(words("header none"), &s, &error));
+    EXPECT_EQ(s.header_answer, "");
+    ASSERT_TRUE(parse_scenario(words("header E905"), &s, &error));
+    EXPECT_EQ(s.header_answer, "E905");
+    EXPECT_EQ(s.trailer_answer, "A100");
+    ASSERT_TRUE(parse_scenario(words("trailer E903"), &s, &error));
+    EXPECT_EQ(s.trailer_answer, "E903");
+    EXPECT_EQ(s.header_answer, "A901");
+    ASSERT_TRUE(parse_scenario(words("nak 2 at 3"), &s, &error));
+    EXPECT_EQ(s.naks, 2);
+    EXPECT_EQ(s.fault_message, 3);
+    ASSERT_TRUE(parse_scenario(words("drop request at 5"), &s, &error));
+    EXPECT_EQ(s.drop, CarrierDrop::kAfterRequest);
+    EXPECT_EQ(s.fault_message, 5);
+    for (const char* wrong :
+         {"code", "code GB long", "header A9", "header X901", "trailer none", "nak 2 at 0"})
+        EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
+}
+
 TEST(ConsoleWords, AnswerTextsAndTheLaterHostsScenarios) {
     HostScenario s;
     std::string error;

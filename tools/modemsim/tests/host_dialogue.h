@@ -49,6 +49,8 @@ struct HostCase {
     int answers;   // answers the terminal acknowledged
     bool carrier;  // at the end
     bool dle_eot = false;
+    // When given: every frame the host kept, in order, byte for byte.
+    std::vector<std::string> kept = {};
 };
 
 // Stands the process clock still while the simulator runs.
@@ -98,6 +100,9 @@ class HostDialogue : public ModemCaseFixture<HostCase> {
         EXPECT_EQ(call.requests.size(), static_cast<std::size_t>(c.requests));
         EXPECT_EQ(call.answers_acknowledged, c.answers);
         EXPECT_EQ(call.terminal_sent_dle_eot, c.dle_eot);
+        if (!c.kept.empty()) {
+            EXPECT_EQ(call.requests, c.kept);
+        }
     }
 
   private:

@@ -156,6 +156,9 @@ TEST_F(CreditSettingsOnX, TheEditorSetsUpVisaNetAndTheRestartedServerAcceptsVisa
     platform::Registry& r = platform::Registry::machine();
     ASSERT_TRUE(r.write_string(kCreditKey, "Service", "NONE"));
     ASSERT_TRUE(r.write_string(kCreditKey, "Visa Accepted", "NO"));
+    // A VisaNet value the site never set (the demo site sets its deposit values): the dialog
+    // shows its default and writes it.
+    ASSERT_TRUE(r.delete_value(kVisaNetKey, "Merchant Name"));
     ASSERT_FALSE(r.key_exists(kHostsKey));
     ASSERT_NO_FATAL_FAILURE(start_window({"-TEST"}));
     ASSERT_TRUE(acknowledge_test_mode()) << ts_diagnostics();
@@ -176,7 +179,7 @@ TEST_F(CreditSettingsOnX, TheEditorSetsUpVisaNetAndTheRestartedServerAcceptsVisa
     ASSERT_TRUE(choose_entry(*window, kService, "VI")) << ts_diagnostics();
     ASSERT_TRUE(list_shows(*window, kService, "VISA Net")) << ts_diagnostics();
 
-    // The processor's dialog on its defaults, left with Cancel.
+    // The processor's dialog with the default of the value missing, left with Cancel.
     ASSERT_TRUE(window->wait_for([](const TouchMap& m) {
         return credit_dialog_shown(m) && m.control(kSetTestParams) && m.control(kSetTestParams)->enabled;
     })) << ts_diagnostics();

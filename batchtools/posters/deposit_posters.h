@@ -1,0 +1,109 @@
+// The processor posters of the deposit program: each checks a deposit file of its processor's
+// format before the modem is dialled, posts it over the dialled line, judges the host's answer,
+// writes one line to the result log for every outcome and, after an accepted deposit, stores the
+// next batch number. Results: 0 accepted, 1 deposit-file error, 2 communication error or an
+// answer that cannot be judged, 3 batch number already posted, 4 duplicate deposit, 5 refused.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "batchtools/posters/posting_env.h"
+
+namespace pos::cr {
+class LinkLine;
+}
+
+namespace pos::batch {
+
+// Paymentech ("Paymentech"): the header and the trailer are answered; amounts carry a point.
+class CPostPmtBatch {
+  public:
+    explicit CPostPmtBatch(PostingEnv& env);
+    int ValidateBatch();                // 0, 1 or 4
+    int PostBatch(cr::LinkLine& line);  // 0 to 5
+    // Also reachable on their own for tests of the answers.
+    int JudgeAnswer(const std::string& answer, bool header);  // 3, 4 or 5, the FAILED line written
+    void StoreNextBatchNumber();
+
+    const std::string& batch_number() const { return batch_number_; }
+    const std::string& transaction_count() const { return transaction_count_; }
+    const std::string& amount() const { return amount_; }
+    int record_count() const { return record_count_; }
+
+  private:
+    // One line of the result log with the batch's fields as read so far.
+    void Log(int kind, const std::string& message) const;
+    int JudgePosting(const std::string& header_answer, const std::string& trailer_answer, int sent);
+
+    PostingEnv& env_;
+    int record_count_ = 0;
+    bool validated_ = false;
+    std::string batch_number_, identifier_, amount_, transaction_count_;
+};
+
+// VisaNet ("VISA Net"): blocks acknowledged with alternating ACK and BEL; the trailer answered.
+class CPostVsnBatch {
+  public:
+    explicit CPostVsnBatch(PostingEnv& env);
+    int ValidateBatch();                // 0, 1 or 4
+    int PostBatch(cr::LinkLine& line);  // 0, 1, 2, 3 or 5
+    void StoreNextBatchNumber();
+
+    const std::string& batch_number() const { return batch_number_; }
+    const std::string& transaction_count() const { return transaction_count_; }
+    const std::string& amount() const { return amount_; }
+    int record_count() const { return record_count_; }
+
+  private:
+    // One line of the result log with the batch's fields as read so far.
+    void Log(int kind, const std::string& message) const;
+    int JudgeAnswer(int outcome, const std::string& answer, int sent);
+
+    PostingEnv& env_;
+    int record_count_ = 0;
+    bool validated_ = false;
+    std::string batch_number_, identifier_, amount_, transaction_count_;
+};
+
+// Posters that later work builds (CES, NDC, NOVA): each records its calls in posting_seams() and
+// gives 1, so a run on such a site ends before any dialling.
+struct PostingSeams {
+    std::vector<std::string> calls;  // "CPostCesBatch::ValidateBatch" and the like
+};
+PostingSeams& posting_seams();
+
+class CPostCesBatch {
+  public:
+    explicit CPostCesBatch(PostingEnv& env) : env_(env) {}
+    int ValidateBatch();
+    int PostBatch(cr::LinkLine& line);
+
+  private:
+    PostingEnv& env_;
+};
+
+class CPostNdcBatch {
+  public:
+    explicit CPostNdcBatch(PostingEnv& env) : env_(env) {}
+    int ValidateBatch();
+    int PostBatch(cr::LinkLine& line);
+
+  private:
+    PostingEnv& env_;
+};
+
+class CPostNovaBatch {
+  public:
+    explicit CPostNovaBatch(PostingEnv& env) : env_(env) {}
+    int ValidateBatch();
+    // The modem's dial indicator (1 when number #1 answered) before posting.
+    void set_dial_indicator(bool first_number) { first_number_ = first_number; }
+    int PostBatch(cr::LinkLine& line);
+
+  private:
+    PostingEnv& env_;
+    bool first_number_ = true;
+};
+
+}  // namespace pos::batch

@@ -1,0 +1,157 @@
+// The VisaNet poster: every line but the trailer goes out as an ETB block that the host takes
+// with ACK or BEL in turn; the trailer goes with ETX and its answer's two-letter code decides.
+
+#include <string>
+#include <vector>
+
+#include "batchtools/depositlog/deposit_result.h"
+#include "batchtools/posters/deposit_posters.h"
+#include "batchtools/posters/next_batch_number.h"
+#include "batchtools/posters/poster_file.h"
+#include "batchtools/posters/poster_texts.h"
+#include "batchtools/posters/vsn_deposit_records.h"
+#include "batchtools/posting/deposit_exchange.h"
+#include "creditauth/exchange/lrc.h"
+
+namespace pos::batch {
+
+namespace {
+
+// The answer codes the host defines besides "GB" (accepted): what each means and gives.
+struct VsnAnswer {
+    const char* code;
+    int kind;
+    const char* meaning;
+    int result;
+};
+constexpr VsnAnswer kAnswers[] = {
+    {"QD", kDepositFailed, "Duplicate Batch Nbr", 3},
+    {"RB", kDepositFailed, "Rejected Batch", 5},
+    {"RX", kDepositFailed, "Retransmit Batch", 2},
+    {"GL", kDepositOk, "GOOD BATCH, CALL.", 0},
+};
+constexpr const char* kAccepted = "GB";
+constexpr const char* kUnknownAnswer = "Unknown Response Msg";
+
+}  // namespace
+
+CPostVsnBatch::CPostVsnBatch(PostingEnv& env) : env_(env) {}
+
+void CPostVsnBatch::Log(int kind, const std::string& message) const {
+    write_deposit_result(env_.log, kind, batch_number_, transaction_count_, amount_, true, identifier_,
+                         message);
+}
+
+int CPostVsnBatch::ValidateBatch() {
+    record_count_ = 0;
+    validated_ = false;
+    batch_number_.clear();
+    identifier_.clear();
+    amount_.clear();
+    transaction_count_.clear();
+
+    const PosterLog log = [this](int kind, const std::string& message) { Log(kind, message); };
+    std::vector<std::string> lines;
+    if (!ReadLinesToCheck(env_, log, lines)) return 1;
+
+    bool header = false, trailer = false;
+    for (const std::string& line : lines) {
+        if (!header && vsn::IsBatchHeader(line)) header = true;
+        if (!trailer && vsn::IsBatchTrailer(line)) {
+            trailer = true;
+            vsn::TrailerFields t = vsn::ParseBatchTrailer(line);
+            batch_number_ = std::move(t.batch_number);
+            transaction_count_ = std::move(t.transaction_count);
+            amount_ = std::move(t.amount);
+        }
+        ++record_count_;
+    }
+
+    if (!header) {
+        Log(kDepositFailed, "Missing Batch Header Record");
+        return 1;
+    }
+    if (!trailer) {
+        Log(kDepositFailed, poster_text::kMissingTrailer);
+        return 1;
+    }
+    // The trailer counts every record of the file, its own three included.
+    if (record_count_ != LeadingNumber(transaction_count_)) {
+        Log(kDepositFailed, poster_text::kBadCount);
+        return 1;
+    }
+    if (record_count_ <= 3) {
+        Log(kDepositOk, poster_text::kEmptyFile);
+        return 1;
+    }
+    if (CheckArchiveForDuplicate(env_, log, {transaction_count_, amount_}, vsn::TrailerSummary) != 0)
+        return 4;
+    validated_ = true;
+    return 0;
+}
+
+int CPostVsnBatch::PostBatch(cr::LinkLine& line) {
+    if (!validated_ && ValidateBatch() != 0) {
+        Log(kDepositFailed, poster_text::kUnvalidated);
+        return 1;
+    }
+    std::vector<std::string> lines;
+    if (!ReadLinesToPost(
+            env_, [this](int kind, const std::string& message) { Log(kind, message); }, lines))
+        return 1;
+
+    DepositExchange exchange(line, DepositHost::kVisaNet);
+    std::string answer, error;
+    int outcome = 0, sent = 0;
+    for (const std::string& text : lines) {
+        const std::uint8_t end = vsn::IsBatchTrailer(text) ? cr::kEtx : kEtb;
+        answer.clear();
+        outcome = exchange.Send(FrameDepositLine(text, end), answer, error);
+        if (outcome == DepositExchange::kMessageDone) {
+            ++sent;
+            continue;
+        }
+        if (outcome == DepositExchange::kFinished) ++sent;
+        break;
+    }
+    // Every block was taken and the file has ended: the answer is still to come.
+    if (outcome == DepositExchange::kMessageDone) {
+        answer.clear();
+        outcome = exchange.Send({}, answer, error);
+    }
+    return JudgeAnswer(outcome, answer, sent);
+}
+
+int CPostVsnBatch::JudgeAnswer(int outcome, const std::string& answer, int sent) {
+    if (outcome != DepositExchange::kFinished || answer.size() < vsn::kAnswerMinLength) {
+        Log(kDepositFailed, poster_text::RecordsSent(sent, record_count_));
+        return 2;
+    }
+    if (static_cast<std::uint8_t>(answer[0]) != cr::kStx ||
+        static_cast<std::uint8_t>(answer[vsn::kAnswerEtx]) != cr::kEtx) {
+        Log(kDepositFailed, "Bad Batch Rsp Msg Received");
+        return 2;
+    }
+    const std::string code = TrimmedField(AnswerField(answer, vsn::kAnswerCode));
+    const std::string text = TrimmedField(AnswerField(answer, vsn::kAnswerText));
+    identifier_ = code;
+    if (code == kAccepted) {
+        Log(kDepositOk, text);
+        StoreNextBatchNumber();
+        return 0;
+    }
+    for (const VsnAnswer& a : kAnswers) {
+        if (code == a.code) {
+            Log(a.kind, text + " " + a.meaning);
+            return a.result;
+        }
+    }
+    Log(kDepositFailed, text + " " + kUnknownAnswer);
+    return 2;
+}
+
+void CPostVsnBatch::StoreNextBatchNumber() {
+    batch::StoreNextBatchNumber(env_, batch_number_);
+}
+
+}  // namespace pos::batch

@@ -1,0 +1,75 @@
+// Putting a deposit file on the line: every non-empty line of the file goes out as one framed
+// message (STX, the line, ETX or ETB, the check byte) in a line-by-line exchange with the
+// processor's deposit host, over the modem the posting thread has dialled. The host asks for each
+// message with ENQ, acknowledges it (or answers it with a framed response that is acknowledged in
+// turn) and ends the call with EOT. The exchange state survives from one message to the next for
+// the whole run and starts at the wait for ENQ; the processors differ in a few rules (the
+// DepositHost the exchange is made for).
+//
+// Time is the line's whole seconds (cr::LinkLine::NowSeconds), so that a test's line lets 20 s
+// of silence pass at once.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace pos::cr {
+class LinkLine;
+}
+
+namespace pos::batch {
+
+inline constexpr std::uint8_t kBel = 0x07;  // the host's second acknowledgement (alternates with ACK)
+inline constexpr std::uint8_t kDle = 0x10;  // before the EOT that ends the call
+inline constexpr std::uint8_t kEtb = 0x17;  // ends a block that is not the batch's last
+
+// STX, the line, `end` (ETX or ETB) and the check byte over the bytes after STX through `end`.
+std::string FrameDepositLine(std::string_view line, std::uint8_t end);
+
+enum class DepositHost { kCes, kNdc, kVisaNet, kPaymentech };
+
+class DepositExchange {
+  public:
+    // Outcomes of Send for CES, NDC and VisaNet.
+    static constexpr int kMessageDone = 2;  // ready for the next message
+    static constexpr int kFinished = 12;    // the exchange is over and the line released
+    static constexpr int kError = 13;       // `error` says why
+    // Outcomes of Send for Paymentech.
+    static constexpr int kPmtAcknowledged = 2;    // the record was acknowledged, nothing follows
+    static constexpr int kPmtHeaderAnswer = 3;    // an answer that is not the trailer's (the first one
+                                                  // is the header's), stored and acknowledged
+    static constexpr int kPmtHostEnded = 4;       // EOT in place of ENQ after the first message
+    static constexpr int kPmtTrailerAnswer = 14;  // the trailer's answer; EOT awaited, DLE EOT sent
+    static constexpr int kPmtError = 15;          // EOT before any message, or any error
+
+    DepositExchange(cr::LinkLine& line, DepositHost host);
+
+    // Whether the message just answered closes the batch: after acknowledging its answer the
+    // exchange waits for EOT and sends DLE EOT (the CES trailer test, the NDC final-record test,
+    // the Paymentech trailer test). Unset: no message does. VisaNet needs none: the one answer it
+    // gets always ends the exchange.
+    void set_final_message_test(std::function<bool(std::string_view framed_message)> test);
+
+    // Sends one framed message, or with an empty one waits for a response. `response` receives a
+    // response taken with a good check byte (STX through the check byte; empty after an error
+    // outcome); `error` the reason of an error outcome.
+    int Send(std::string_view framed_message, std::string& response, std::string& error);
+
+  private:
+    struct Machine;
+    int Outcome() const;
+
+    cr::LinkLine& line_;
+    DepositHost host_;
+    std::function<bool(std::string_view)> final_message_;
+    int state_ = 0;               // the exchange's state, kept between messages
+    std::uint8_t last_ack_ = 0;   // ACK or BEL last received (VisaNet), 0 at start
+    int messages_sent_ = 0;       // messages written so far (Paymentech's EOT rules)
+    bool answered_once_ = false;  // a response was received already (Paymentech's header answer)
+    std::string last_message_;    // the message the awaited response answers
+    int pmt_outcome_ = 0;         // Paymentech: what the state the call ended in stands for
+};
+
+}  // namespace pos::batch
