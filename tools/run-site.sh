@@ -53,7 +53,8 @@ type_arg=()
 [ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
-    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim
+    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim \
+    Bqfix Zelkant Dovrin
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
