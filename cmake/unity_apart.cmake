@@ -271,4 +271,5 @@ set(pos_unity_apart
   terminal/engine/cards/over_tender.cpp
   terminal/engine/cards/tests/card_record_test.cpp
   terminal/engine/cards/tests/over_tender_test.cpp
+  tools/modemsim/tests/visanet_deposit_dialogue_test.cpp
 )

@@ -199,7 +199,7 @@ else
     # The deposit numbers reach the deposit host of a processor whose deposits Dovrin posts.
     deposit_note=""
     case "$host" in
-        visanet | paymentech)
+        ces | ndc | nova | visanet | paymentech)
             for name in "Deposit Phone Nbr #1" "Deposit Phone Nbr #2"; do
                 number=$(credit_get "$name" | tr -cd '0-9*#')
                 [ -z "$number" ] || host_args+=(-c "host $number $host-deposit")

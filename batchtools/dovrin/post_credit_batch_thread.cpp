@@ -114,7 +114,7 @@ int CPostCreditBatchThread::PostWithService() {
     if (config.IsServiceCES()) return ces_->PostBatch(*this);
     if (config.IsServiceNDC()) return ndc_->PostBatch(*this);
     if (config.IsServiceNOVA()) {
-        nova_->set_dial_indicator(modem_.first_number());
+        nova_->SetDialIndicator(modem_.first_number() ? 1 : 0);
         return nova_->PostBatch(*this);
     }
     if (config.IsServiceVisaNet()) return vsn_->PostBatch(*this);

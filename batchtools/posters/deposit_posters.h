@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/posters/ces_poster.h"
+#include "batchtools/posters/ndc_poster.h"
+#include "batchtools/posters/nova_poster.h"
 #include "batchtools/posters/posting_env.h"
 
 namespace pos::cr {
@@ -64,46 +67,6 @@ class CPostVsnBatch {
     int record_count_ = 0;
     bool validated_ = false;
     std::string batch_number_, identifier_, amount_, transaction_count_;
-};
-
-// Posters that later work builds (CES, NDC, NOVA): each records its calls in posting_seams() and
-// gives 1, so a run on such a site ends before any dialling.
-struct PostingSeams {
-    std::vector<std::string> calls;  // "CPostCesBatch::ValidateBatch" and the like
-};
-PostingSeams& posting_seams();
-
-class CPostCesBatch {
-  public:
-    explicit CPostCesBatch(PostingEnv& env) : env_(env) {}
-    int ValidateBatch();
-    int PostBatch(cr::LinkLine& line);
-
-  private:
-    PostingEnv& env_;
-};
-
-class CPostNdcBatch {
-  public:
-    explicit CPostNdcBatch(PostingEnv& env) : env_(env) {}
-    int ValidateBatch();
-    int PostBatch(cr::LinkLine& line);
-
-  private:
-    PostingEnv& env_;
-};
-
-class CPostNovaBatch {
-  public:
-    explicit CPostNovaBatch(PostingEnv& env) : env_(env) {}
-    int ValidateBatch();
-    // The modem's dial indicator (1 when number #1 answered) before posting.
-    void set_dial_indicator(bool first_number) { first_number_ = first_number; }
-    int PostBatch(cr::LinkLine& line);
-
-  private:
-    PostingEnv& env_;
-    bool first_number_ = true;
 };
 
 }  // namespace pos::batch

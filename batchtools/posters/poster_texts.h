@@ -9,6 +9,7 @@ inline constexpr const char* kUnvalidated = "Internal Error, Un-Validated Batch"
 inline constexpr const char* kMissingTrailer = "Missing Batch Trailer Record";
 inline constexpr const char* kBadCount = "Bad Trailer Tran Count";
 inline constexpr const char* kEmptyFile = "Empty Deposit File";
+inline constexpr const char* kCommunicationsError = "Communications Error";
 
 inline std::string ErrorOpening(const std::string& file) {
     return "Error Opening: " + file + " ";

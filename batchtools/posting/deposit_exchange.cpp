@@ -31,8 +31,8 @@ constexpr int kResponseByteSeconds = 5;
 constexpr int kEnqWaitsPerMessage = 3;
 constexpr int kResendsAllowed = 2;           // CES: ENQ or NAK in place of the ACK
 constexpr int kBadLrcsAllowed = 3;           // CES: counted with the resends
-constexpr int kResponseFailuresAllowed = 4;  // NDC, VisaNet: NAKs for a response that went wrong
-constexpr int kAckTimeoutsAllowed = 2;       // NDC, VisaNet: ENQ sent after each
+constexpr int kResponseFailuresAllowed = 4;  // NDC, NOVA, VisaNet: NAKs for a response that went wrong
+constexpr int kAckTimeoutsAllowed = 2;       // NDC, VisaNet: ENQ sent after each; NOVA: the block again
 
 void Trace(const std::string& text) {
     shared::write_log_line(text);
@@ -50,6 +50,12 @@ struct DepositHostRules {
     bool ack_ends_message = false;   // ACK accepts a record and nothing follows
     bool always_final = false;       // the one response ends the call
     const char* final_ack_trace = "";
+    // NOVA's own: the carrier is looked at before anything is sent; a silent host gets the block
+    // again; the host hangs up itself after its EOT; and a sync error is traced as well.
+    bool carrier_checked_first = false;
+    bool resend_after_ack_timeout = false;
+    bool sends_dle_eot = true;
+    bool traces_sync_error = false;
 };
 
 static const DepositHostRules& RulesOf(DepositHost host) {
@@ -70,7 +76,19 @@ static const DepositHostRules& RulesOf(DepositHost host) {
     static const DepositHostRules kPaymentech{.lrc_seconds = 15,
                                               .ack_ends_message = true,
                                               .final_ack_trace = "Trailer Response ACK Sent, waiting EOT"};
+    static const DepositHostRules kNova{.resend_without_limit = true,
+                                        .counts_response_failures = true,
+                                        .lrc_seconds = 5,
+                                        .ack_bel_alternate = true,
+                                        .always_final = true,
+                                        .final_ack_trace = "ACK Sent",
+                                        .carrier_checked_first = true,
+                                        .resend_after_ack_timeout = true,
+                                        .sends_dle_eot = false,
+                                        .traces_sync_error = true};
     switch (host) {
+        case DepositHost::kNova:
+            return kNova;
         case DepositHost::kNdc:
             return kNdc;
         case DepositHost::kVisaNet:
@@ -94,6 +112,7 @@ struct DepositExchange::Machine {
     int enq_waits = 0;
     int ack_timeouts = 0;
     int response_failures = 0;
+    bool answer_taken = false;  // the response's check byte was good
 
     void Fail(const char* text) {
         error = text;
@@ -187,7 +206,7 @@ void DepositExchange::Machine::Step() {
             return;
         case kWaitForEot:
             WaitEot(x.line_);  // the call ends whether or not the host says goodbye
-            x.state_ = kSendDleEot;
+            x.state_ = rules.sends_dle_eot ? kSendDleEot : kFinished;
             return;
         case kSendDleEot: {
             const std::uint8_t bye[] = {kDle, cr::kEot};
@@ -251,6 +270,9 @@ void DepositExchange::Machine::OnAckWait() {
             if (rules.enq_after_ack_timeout && ack_timeouts < kAckTimeoutsAllowed) {
                 ++ack_timeouts;
                 x.state_ = kSendEnq;
+            } else if (rules.resend_after_ack_timeout && ack_timeouts < kAckTimeoutsAllowed) {
+                ++ack_timeouts;
+                x.state_ = kSendMessage;
             } else {
                 Fail("ACK Timeout");
             }
@@ -264,7 +286,10 @@ void DepositExchange::Machine::OnAckWait() {
 void DepositExchange::Machine::OnAcknowledgement(std::uint8_t b) {
     if (rules.ack_bel_alternate) {
         if (b == x.last_ack_) {
-            Fail(b == cr::kAck ? "Sync error,expected BEL rcvd ACK" : "Sync error, expected ACK rcvd BEL");
+            const char* text =
+                b == cr::kAck ? "Sync error,expected BEL rcvd ACK" : "Sync error, expected ACK rcvd BEL";
+            if (rules.traces_sync_error) Trace(text);
+            Fail(text);
             return;
         }
         x.last_ack_ = b;
@@ -306,6 +331,7 @@ void DepositExchange::Machine::OnLrc() {
     Trace("RCV MSG: |" + TraceBytes(response) + "|");
     if (b == cr::ComputeLrc(response)) {
         Trace("Good LRC");
+        answer_taken = true;
         x.state_ = kSendAck;
         return;
     }
@@ -345,6 +371,16 @@ void DepositExchange::set_final_message_test(std::function<bool(std::string_view
 }
 
 int DepositExchange::Outcome() const {
+    if (host_ == DepositHost::kNova) {
+        switch (state_) {
+            case kMessageDone:
+                return kNovaAcknowledged;
+            case kFinished:
+                return kNovaAnswered;
+            default:
+                return kNovaError;
+        }
+    }
     if (host_ != DepositHost::kPaymentech) return state_;
     switch (state_) {
         case kMessageDone:
@@ -359,19 +395,25 @@ int DepositExchange::Send(std::string_view framed_message, std::string& response
     response.clear();
     error.clear();
     if (state_ == kFinished || state_ == kFailed) return Outcome();
+    const DepositHostRules& rules = RulesOf(host_);
+    if (rules.carrier_checked_first && !line_.IsCarrierDetected()) {
+        error = "Line Disconnected";
+        state_ = kFailed;
+        return Outcome();
+    }
     if (framed_message.empty()) {
         state_ = kWaitForStx;
     } else {
         last_message_.assign(framed_message);
         state_ = kWaitForEnq;
     }
-    Machine m{*this, RulesOf(host_), framed_message, response, error};
+    Machine m{*this, rules, framed_message, response, error};
     do {
         m.Step();
     } while (state_ != kMessageDone && state_ != kFinished && state_ != kFailed);
     // Only an answer taken with a good check byte leaves here: a poster must never judge a
-    // damaged or half-read one.
-    if (state_ == kFailed) response.clear();
+    // damaged or half-read one. NOVA's poster tells a taken answer whose ACK failed from none.
+    if (state_ == kFailed && !(host_ == DepositHost::kNova && m.answer_taken)) response.clear();
     return Outcome();
 }
 

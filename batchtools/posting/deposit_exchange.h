@@ -28,7 +28,7 @@ inline constexpr std::uint8_t kEtb = 0x17;  // ends a block that is not the batc
 // STX, the line, `end` (ETX or ETB) and the check byte over the bytes after STX through `end`.
 std::string FrameDepositLine(std::string_view line, std::uint8_t end);
 
-enum class DepositHost { kCes, kNdc, kVisaNet, kPaymentech };
+enum class DepositHost { kCes, kNdc, kVisaNet, kPaymentech, kNova };
 
 class DepositExchange {
   public:
@@ -43,6 +43,10 @@ class DepositExchange {
     static constexpr int kPmtHostEnded = 4;       // EOT in place of ENQ after the first message
     static constexpr int kPmtTrailerAnswer = 14;  // the trailer's answer; EOT awaited, DLE EOT sent
     static constexpr int kPmtError = 15;          // EOT before any message, or any error
+    // Outcomes of Send for NOVA.
+    static constexpr int kNovaAcknowledged = 2;  // the block was taken with ACK or BEL
+    static constexpr int kNovaAnswered = 10;     // the answer taken and acknowledged, EOT awaited
+    static constexpr int kNovaError = 11;        // `error` says why; an answer already taken stays
 
     DepositExchange(cr::LinkLine& line, DepositHost host);
 
@@ -54,7 +58,8 @@ class DepositExchange {
 
     // Sends one framed message, or with an empty one waits for a response. `response` receives a
     // response taken with a good check byte (STX through the check byte; empty after an error
-    // outcome); `error` the reason of an error outcome.
+    // outcome, except a NOVA answer whose ACK could not be written); `error` the reason of an
+    // error outcome.
     int Send(std::string_view framed_message, std::string& response, std::string& error);
 
   private:
@@ -65,7 +70,7 @@ class DepositExchange {
     DepositHost host_;
     std::function<bool(std::string_view)> final_message_;
     int state_ = 0;               // the exchange's state, kept between messages
-    std::uint8_t last_ack_ = 0;   // ACK or BEL last received (VisaNet), 0 at start
+    std::uint8_t last_ack_ = 0;   // ACK or BEL last received (NOVA, VisaNet), 0 at start
     int messages_sent_ = 0;       // messages written so far (Paymentech's EOT rules)
     bool answered_once_ = false;  // a response was received already (Paymentech's header answer)
     std::string last_message_;    // the message the awaited response answers

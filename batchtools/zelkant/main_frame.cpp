@@ -1,5 +1,8 @@
 #include "batchtools/zelkant/main_frame.h"
 
+#include "batchtools/ces/ces_batch.h"
+#include "batchtools/ndc/ndc_batch.h"
+#include "batchtools/nova/nova_batch.h"
 #include "batchtools/paymentech/paymentech_batch.h"
 #include "batchtools/visanet/visanet_batch.h"
 #include "creditauth/settings/setting_text.h"
@@ -19,17 +22,16 @@ constexpr int kExitNoTransaction = 2;
 
 }  // namespace
 
-SettlementSeams::Writer SettlementSeams::Recorder(const char* name) {
-    return [name](BatchRun& run, const WriterEnv&) {
-        settlement_seams().calls.push_back(name);
-        run.transaction_count = -1;
-        return run.transaction_count;
-    };
-}
+DepositWriters::DepositWriters()
+    : ces(batch::CreateCesBatch),
+      ndc(batch::CreateNdcBatch),
+      nova(batch::CreateNovaBatch),
+      paymentech(batch::CreatePaymentechBatch),
+      visanet(batch::CreateVisaNetBatch) {}
 
-SettlementSeams& settlement_seams() {
-    static SettlementSeams seams;
-    return seams;
+DepositWriters& deposit_writers() {
+    static DepositWriters writers;
+    return writers;
 }
 
 int CMainFrame::RunJob(const std::string& command_line, platform::Registry& reg, const WriterEnv& env) {
@@ -68,27 +70,27 @@ void CMainFrame::BuildBatch(const WriterEnv& env) {
 }
 
 int CMainFrame::CreateCesBatch(const WriterEnv& env) {
-    run_.transaction_count = settlement_seams().create_ces_batch(run_, env);
+    run_.transaction_count = deposit_writers().ces(run_, env);
     return run_.transaction_count;
 }
 
 int CMainFrame::CreateNovaBatch(const WriterEnv& env) {
-    run_.transaction_count = settlement_seams().create_nova_batch(run_, env);
+    run_.transaction_count = deposit_writers().nova(run_, env);
     return run_.transaction_count;
 }
 
 int CMainFrame::CreateNdcBatch(const WriterEnv& env) {
-    run_.transaction_count = settlement_seams().create_ndc_batch(run_, env);
+    run_.transaction_count = deposit_writers().ndc(run_, env);
     return run_.transaction_count;
 }
 
 int CMainFrame::CreatePaymentechBatch(const WriterEnv& env) {
-    run_.transaction_count = batch::CreatePaymentechBatch(run_, env);
+    run_.transaction_count = deposit_writers().paymentech(run_, env);
     return run_.transaction_count;
 }
 
 int CMainFrame::CreateVisaNetBatch(const WriterEnv& env) {
-    run_.transaction_count = batch::CreateVisaNetBatch(run_, env);
+    run_.transaction_count = deposit_writers().visanet(run_, env);
     return run_.transaction_count;
 }
 

@@ -14,18 +14,14 @@ class Registry;
 
 namespace pos::batch {
 
-// Writers that later work builds; each records its call (its name in `calls`) and leaves the
-// transaction count at -1. A default-made object has these recording writers again.
-struct SettlementSeams {
+// The deposit writers the job calls, one per service: the processors' own by default; a test puts
+// its own in place to see what the job hands them and what it makes of their count.
+struct DepositWriters {
     using Writer = std::function<int(BatchRun&, const WriterEnv&)>;
-    Writer create_ces_batch = Recorder("CreateCesBatch");
-    Writer create_ndc_batch = Recorder("CreateNdcBatch");
-    Writer create_nova_batch = Recorder("CreateNovaBatch");
-    std::vector<std::string> calls;
-
-    static Writer Recorder(const char* name);
+    Writer ces, ndc, nova, paymentech, visanet;
+    DepositWriters();
 };
-SettlementSeams& settlement_seams();
+DepositWriters& deposit_writers();
 
 class CMainFrame {
   public:

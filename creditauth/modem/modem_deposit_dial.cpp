@@ -30,7 +30,9 @@ int CModemIf::DialForDeposit(std::string& text) {
         text = "No Phone Nbr";
         return 0;
     }
-    // The first-number switch is left as it stands until #2 is dialled: the NOVA poster reads it.
+    // As in the credit program's dial, the first-number switch tells the number this call went
+    // out on: the NOVA poster marks it in every line of the deposit.
+    first_number_ = true;
     for (;;) {
         if (!on_number_one) first_number_ = false;
         const DialStep prepared = DialPrepare(text);

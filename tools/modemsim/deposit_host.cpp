@@ -1,6 +1,7 @@
 #include "tools/modemsim/deposit_host.h"
 
 #include "platform/clock.h"
+#include "tools/modemsim/ces_ndc_nova_deposit_answers.h"
 #include "tools/modemsim/deposit_answers.h"
 
 namespace pos::modemsim {
@@ -15,6 +16,7 @@ constexpr std::size_t kPmtTrailerLength = 17;
 constexpr std::size_t kPmtTrailerTypeAt = 15;  // in the text
 constexpr char kPmtTrailerType[] = "55";
 constexpr char kPmtHeaderAccepted[] = "A901";
+constexpr char kVsnAccepted[] = "GB";
 }  // namespace
 
 std::uint8_t deposit_frame_lrc(std::string_view frame) {
@@ -106,12 +108,23 @@ void DepositHost::message_complete(std::int64_t now_ms) {
     const std::string text = frame.substr(1, frame.size() - 3);
     if (message_ == 1) header_ = text;
     Reply r = Reply::kAcknowledge;
-    if (visanet_) {
-        final_ = frame[frame.size() - 2] == kEtx;
-        if (final_ && !s_.ack_trailer_first) r = Reply::kAnswer;
-    } else {
-        final_ = text.size() == kPmtTrailerLength && text.compare(kPmtTrailerTypeAt, 2, kPmtTrailerType) == 0;
-        if (final_ || (message_ == 1 && !s_.header_answer.empty())) r = Reply::kAnswer;
+    switch (kind_) {
+        case HostKind::kCesDeposit:
+            final_ = ces_is_trailer(text);
+            break;  // acknowledged, the answer after that
+        case HostKind::kNdcDeposit:
+            final_ = ndc_is_final_block(text);
+            r = Reply::kAnswer;
+            break;
+        case HostKind::kPaymentechDeposit:
+            final_ =
+                text.size() == kPmtTrailerLength && text.compare(kPmtTrailerTypeAt, 2, kPmtTrailerType) == 0;
+            if (final_ || (message_ == 1 && !s_.header_answer.empty())) r = Reply::kAnswer;
+            break;
+        default:  // VisaNet, NOVA
+            final_ = frame[frame.size() - 2] == kEtx;
+            if (final_ && !(kind_ == HostKind::kVisaNetDeposit && s_.ack_trailer_first)) r = Reply::kAnswer;
+            break;
     }
     if (final_ && !s_.answer) {
         state_ = State::kSilent;  // the trailer never answered
@@ -131,18 +144,8 @@ void DepositHost::message_complete(std::int64_t now_ms) {
 
 void DepositHost::reply(Reply r) {
     if (r == Reply::kAnswer) {
-        const std::tm now = platform::local_now();
-        if (visanet_) {
-            answer_ =
-                visanet_deposit_answer(record_.requests.empty() ? "" : frame_text(record_.requests.back()),
-                                       s_.deposit_code, s_.short_deposit_answer, now);
-        } else {
-            const bool for_header = !final_;
-            const std::string& kind_code = for_header ? s_.header_answer : s_.trailer_answer;
-            header_accepted_ = for_header && kind_code == kPmtHeaderAccepted;
-            answer_ = paymentech_deposit_answer(header_, kind_code, for_header, now);
-        }
-        if (!s_.raw_answer.empty()) answer_ = s_.raw_answer;
+        refused_ = refusing();
+        answer_ = s_.raw_answer.empty() ? prepared_answer() : s_.raw_answer;
         bad_lrcs_left_ = s_.bad_lrcs;
         send_answer();
         state_ = State::kAwaitAnswerAck;
@@ -151,9 +154,33 @@ void DepositHost::reply(Reply r) {
     acknowledge();
 }
 
+std::string DepositHost::prepared_answer() {
+    const std::tm now = platform::local_now();
+    const std::string text = record_.requests.empty() ? "" : frame_text(record_.requests.back());
+    switch (kind_) {
+        case HostKind::kVisaNetDeposit:
+            return visanet_deposit_answer(text, s_.deposit_code.empty() ? kVsnAccepted : s_.deposit_code,
+                                          s_.short_deposit_answer, now);
+        case HostKind::kNovaDeposit:
+            return nova_trailer_answer(s_.deposit_code, s_.deposit_batch);
+        case HostKind::kCesDeposit:
+            return ces_deposit_answer(refused_ ? s_.refuse_code : "", final_, s_.short_trailer_text);
+        case HostKind::kNdcDeposit:
+            if (ndc_is_header(text))
+                return ndc_header_answer(refused_ ? s_.refuse_code : "000", s_.deposit_batch);
+            return ndc_line_answer(refused_ ? s_.refuse_code : "000", message_ - 1, final_);
+        default: {  // Paymentech
+            const bool for_header = !final_;
+            const std::string& kind_code = for_header ? s_.header_answer : s_.trailer_answer;
+            header_accepted_ = for_header && kind_code == kPmtHeaderAccepted;
+            return paymentech_deposit_answer(header_, kind_code, for_header, now);
+        }
+    }
+}
+
 void DepositHost::acknowledge() {
     char ack = kAck;
-    if (visanet_) {
+    if (alternates()) {
         if (at_fault() && s_.repeat_ack)
             ack = last_ack_ ? last_ack_ : kAck;
         else
@@ -165,8 +192,9 @@ void DepositHost::acknowledge() {
         drop_ = true;
         return;
     }
-    if (final_) {
-        // VisaNet's trailer, acknowledged first: its answer follows after the answer's delay.
+    if (final_ || kind_ == HostKind::kCesDeposit) {
+        // CES's messages and VisaNet's trailer (acknowledged first): the answer follows after
+        // the answer's delay.
         pending_ = Reply::kAnswer;
         state_ = State::kPreparing;
         HostScenario waits = s_;
@@ -174,7 +202,7 @@ void DepositHost::acknowledge() {
         keepalives_.start(waits, platform::monotonic_ms());
         return;
     }
-    if (!visanet_ && message_ == 1 && s_.header_answer.empty()) {
+    if (kind_ == HostKind::kPaymentechDeposit && message_ == 1 && s_.header_answer.empty()) {
         send(kEot);  // the header went unanswered: the host ends the call
         state_ = State::kClosed;
         return;
@@ -203,11 +231,12 @@ void DepositHost::send_answer() {
 
 void DepositHost::answer_acknowledged() {
     ++record_.answers_acknowledged;
-    if (!final_ && header_accepted_) {
+    const bool every_message_answered = kind_ == HostKind::kCesDeposit || kind_ == HostKind::kNdcDeposit;
+    if (!final_ && (header_accepted_ || (every_message_answered && !refused_))) {
         ask_for_next();
         return;
     }
-    // The trailer's answer (or a refused header's) ends the batch: the terminal closes with DLE EOT.
+    // The trailer's answer (or a refusal) ends the batch: the terminal closes with DLE EOT.
     send(kEot);
     state_ = State::kSilent;
 }

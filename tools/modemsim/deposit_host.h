@@ -1,21 +1,27 @@
-// The deposit hosts of VisaNet and Paymentech on the far side of one call. The host asks for each
-// message of the batch with ENQ and takes it framed STX, the line, ETB or ETX, and the check byte
-// over the bytes after STX through ETB or ETX (a wrong one is NAKed, and the message comes again).
+// The deposit hosts on the far side of one call. The host asks for each message of the batch
+// with ENQ and takes it framed STX, the line, ETB or ETX, and the check byte over the bytes after
+// STX through ETB or ETX (a wrong one is NAKed, and the message comes again).
 //
-//   VisaNet     every block (ETB) is acknowledged with ACK and BEL in turn, the first with ACK;
-//               the trailer (ETX) gets the answer (deposit_answers.h) in place of its
-//               acknowledgement, or after it when the scenario says so.
+//   VisaNet, NOVA  every block (ETB) is acknowledged with ACK and BEL in turn, the first with
+//               ACK; the trailer (ETX) gets the answer in place of its acknowledgement (VisaNet:
+//               or after it when the scenario says so).
 //   Paymentech  every record is acknowledged with ACK but the header (the first message) and
 //               the trailer (17 characters, type "55" at 16-17), which get an answer in place of
 //               the ACK. An accepted header's answer, once acknowledged, is followed by the next
 //               ENQ; a refused one by EOT. With no header answer the header is acknowledged like a
 //               record and EOT comes instead of the next ENQ.
+//   CES         every message is acknowledged with ACK and then answered; the next ENQ follows
+//               the terminal's ACK of an accepting answer.
+//   NDC         every line is answered (no ACK); the next ENQ follows the terminal's ACK of an
+//               accepting answer.
+// The answers: deposit_answers.h, ces_ndc_nova_deposit_answers.h.
 //
-// Once the terminal acknowledged the answer to the trailer the host sends EOT, and the terminal
-// ends the call with DLE EOT (or hangs up). The terminal's NAK brings an answer again.
+// Once the terminal acknowledged the answer that ends the batch (the trailer's; NDC: the final
+// block's) or refuses one of its messages, the host sends EOT, and the terminal ends the call with
+// DLE EOT (or hangs up). The terminal's NAK brings an answer again.
 //
 // The scenario's NAKs, keep-alives (DC2 or SYN before the acknowledgement or the answer), an
-// EOT for the request, a repeated acknowledgement and a carrier drop fall on message
+// EOT for the request, a repeated acknowledgement, a refusal and a carrier drop fall on message
 // `fault_message` only; its wrong check bytes on every answer. Every frame received is kept in
 // the call's record, refused ones too.
 #pragma once
@@ -31,7 +37,7 @@ namespace pos::modemsim {
 class DepositHost : public SimHost {
   public:
     DepositHost(HostKind kind, const HostScenario& scenario, CallRecord& record)
-        : SimHost(scenario, record), visanet_(kind == HostKind::kVisaNetDeposit) {}
+        : SimHost(scenario, record), kind_(kind) {}
 
     void connected(std::int64_t now_ms) override;
     void input(std::string_view bytes, std::int64_t now_ms) override;
@@ -48,9 +54,14 @@ class DepositHost : public SimHost {
     void ask_for_next();
     void send_answer();
     void answer_acknowledged();
+    std::string prepared_answer();
     bool at_fault() const { return message_ == s_.fault_message; }
+    // VisaNet and NOVA: blocks acknowledged with ACK and BEL in turn.
+    bool alternates() const { return kind_ == HostKind::kVisaNetDeposit || kind_ == HostKind::kNovaDeposit; }
+    // The scenario's refusal falls on this message.
+    bool refusing() const { return at_fault() && !s_.refuse_code.empty(); }
 
-    bool visanet_;
+    HostKind kind_;
     State state_ = State::kGreeting;
     std::string frame_;  // the message being received, from its STX
     bool awaiting_lrc_ = false;
@@ -59,6 +70,7 @@ class DepositHost : public SimHost {
     std::string header_;  // the first message's text (Paymentech: header 1)
     bool final_ = false;  // the answer awaiting its ACK ends the batch
     bool header_accepted_ = false;
+    bool refused_ = false;  // the answer awaiting its ACK refuses the message (CES, NDC)
     std::string answer_;
     int bad_lrcs_left_ = 0;
     std::int64_t enq_at_ = 0;

@@ -112,6 +112,9 @@ bool keeps_line(HostKind kind, const std::string& request) {
         case HostKind::kAmex:
         case HostKind::kVisaNetDeposit:
         case HostKind::kPaymentechDeposit:
+        case HostKind::kCesDeposit:
+        case HostKind::kNdcDeposit:
+        case HostKind::kNovaDeposit:
             break;
     }
     return false;

@@ -24,6 +24,12 @@ const char* host_kind_name(HostKind kind) {
             return "visanet-deposit";
         case HostKind::kPaymentechDeposit:
             return "paymentech-deposit";
+        case HostKind::kCesDeposit:
+            return "ces-deposit";
+        case HostKind::kNdcDeposit:
+            return "ndc-deposit";
+        case HostKind::kNovaDeposit:
+            return "nova-deposit";
     }
     return "?";
 }
@@ -37,6 +43,9 @@ std::unique_ptr<SimHost> make_host(HostKind kind, const HostScenario& scenario, 
             return std::make_unique<VisaNetHost>(scenario, record);
         case HostKind::kVisaNetDeposit:
         case HostKind::kPaymentechDeposit:
+        case HostKind::kCesDeposit:
+        case HostKind::kNdcDeposit:
+        case HostKind::kNovaDeposit:
             return std::make_unique<DepositHost>(kind, scenario, record);
         case HostKind::kAmex:
         case HostKind::kNdc:

@@ -32,17 +32,25 @@ const char kConsoleHelp[] =
     "          second [TEXT]         NOVA: a second message after the terminal's ACK (TEXT, or an\n"
     "                                approval 654321), EOT once that one is acknowledged\n"
     "          quiet                 nothing at all after the terminal's ACK\n"
-    "        for the deposit hosts (visanet-deposit, paymentech-deposit):\n"
+    "        for the deposit hosts (visanet-deposit, paymentech-deposit, ces-deposit, ndc-deposit,\n"
+    "        nova-deposit):\n"
     "          code CODE [short]     VisaNet: the trailer's answer carries CODE (GB at first: GB, GL,\n"
-    "                                QD, RB, RX or any other); short: 68 bytes instead of 69\n"
+    "                                QD, RB, RX or any other); short: 68 bytes instead of 69;\n"
+    "                                NOVA: its code in field 14 (GBOK at first, QDUP or any other)\n"
     "          ackfirst              VisaNet: the trailer acknowledged before its answer comes\n"
-    "          ackack [N]            VisaNet: block N (2) gets the acknowledgement the block before\n"
-    "                                got (ACK after ACK)\n"
+    "          ackack [N]            VisaNet, NOVA: block N (2) gets the acknowledgement the block\n"
+    "                                before got (ACK after ACK)\n"
+    "          refuse CODE           CES: the message's answer carries the status CODE (NG...) in\n"
+    "                                place of OK; NDC: the code CODE (051...) in place of 000; the\n"
+    "                                host ends the call once that answer is acknowledged\n"
+    "          shorttext             CES: the trailer accepted with a text of 12 characters\n"
+    "          batch NUMBER          NDC: the batch number of the header's answer (0001 at first);\n"
+    "                                NOVA: field 1 of the trailer's answer (001 at first)\n"
     "          header KC|none        Paymentech: the header's answer, kind and code (A901 at first,\n"
     "                                E905...); none: the header only acknowledged, then EOT\n"
     "          trailer KC            Paymentech: the trailer's answer (A100 at first, E903...)\n"
-    "        any WHAT may end with \"at N\": its NAKs, keep-alives, EOT or carrier drop fall on\n"
-    "        the batch's message N (1 at first)\n"
+    "        any WHAT may end with \"at N\": its NAKs, keep-alives, refusal, EOT or carrier drop\n"
+    "        fall on the batch's message N (1 at first)\n"
     "        for the payment library's sends (approve, decline and text also serve there):\n"
     "          sendfail CODE [TEXT...]  the send fails with the error CODE and TEXT\n"
     "          hold                  the send is never answered: the library waits until it is\n"
@@ -53,7 +61,8 @@ const char kConsoleHelp[] =
     "    OUTCOME: answer [SPEED] (CONNECT, CONNECT 1200, CONNECT 2400: SPEED 0, 1200, 2400),\n"
     "             busy, nocarrier, noanswer, nodialtone, error, silent\n"
     "  host NUMBER|* KIND            the host that answers a call to NUMBER (* every other):\n"
-    "    KIND: ces, amex, ndc, nova, visanet, paymentech, visanet-deposit, paymentech-deposit\n"
+    "    KIND: ces, amex, ndc, nova, visanet, paymentech, visanet-deposit, paymentech-deposit,\n"
+    "          ces-deposit, ndc-deposit, nova-deposit\n"
     "          (ces at first)\n"
     "  busy NUMBER       short for \"number NUMBER busy\"\n"
     "  silent            every dial gets no result (\"number * silent\")\n"
@@ -99,7 +108,10 @@ constexpr HostKind kHostKinds[] = {HostKind::kCes,
                                    HostKind::kVisaNet,
                                    HostKind::kPaymentech,
                                    HostKind::kVisaNetDeposit,
-                                   HostKind::kPaymentechDeposit};
+                                   HostKind::kPaymentechDeposit,
+                                   HostKind::kCesDeposit,
+                                   HostKind::kNdcDeposit,
+                                   HostKind::kNovaDeposit};
 
 // "A901", "E903": a kind letter and a three-digit code.
 bool kind_code(const std::string& word) {
@@ -207,6 +219,15 @@ bool parse_scenario_words(const std::vector<std::string>& w, HostScenario* s, st
     } else if (what == "trailer" && kind_code(arg)) {
         *s = HostScenario{};
         s->trailer_answer = arg;
+    } else if (what == "refuse" && w.size() == 2) {
+        *s = HostScenario{};
+        s->refuse_code = arg;
+    } else if (what == "shorttext" && w.size() == 1) {
+        *s = HostScenario{};
+        s->short_trailer_text = true;
+    } else if (what == "batch" && w.size() == 2 && arg.find_first_not_of("0123456789") == std::string::npos) {
+        *s = HostScenario{};
+        s->deposit_batch = arg;
     } else {
         *error = "no such scenario: " + rest(w, 0);
         return false;
@@ -289,7 +310,8 @@ bool ModemConsole::run(ModemSim& m, const std::vector<std::string>& w, std::ostr
     } else if (verb == "host") {
         HostKind kind{};
         if (args.size() != 2 || !parse_host_kind(args[1], &kind)) {
-            out << "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech\n";
+            out << "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech|visanet-deposit|paymentech-deposit|"
+                   "ces-deposit|ndc-deposit|nova-deposit\n";
             return false;
         }
         args[0] == "*" ? m.set_default_host(kind) : m.set_host(args[0], kind);

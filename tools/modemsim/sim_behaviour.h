@@ -39,8 +39,12 @@ enum class HostKind {
     // The deposit hosts (deposit_host.h): a batch of blocks, each asked for with ENQ.
     kVisaNetDeposit,     // blocks acknowledged with ACK and BEL in turn; the trailer answered
     kPaymentechDeposit,  // records acknowledged with ACK; the header and the trailer answered
+    kCesDeposit,         // every message acknowledged, then answered; the trailer's answer ends it
+    kNdcDeposit,         // every line answered (no ACK); the final block's answer ends it
+    kNovaDeposit,        // blocks acknowledged with ACK and BEL in turn; the trailer answered
 };
-// "ces", "amex", "ndc", "nova", "visanet", "paymentech", "visanet-deposit", "paymentech-deposit"
+// "ces", "amex", "ndc", "nova", "visanet", "paymentech", "visanet-deposit", "paymentech-deposit",
+// "ces-deposit", "ndc-deposit", "nova-deposit"
 const char* host_kind_name(HostKind kind);
 
 // Where the host lets the carrier go in the middle of a call.
@@ -104,12 +108,13 @@ struct HostScenario {
     // request and a carrier drop fall on the batch's message `fault_message` (1: the first) only;
     // wrong check bytes on every answer.
     int fault_message = 1;
-    // VisaNet: the acknowledgement of `fault_message` is the one the message before got (ACK
-    // after ACK: the terminal's sync error), or an ACK when it is the first.
+    // VisaNet and NOVA: the acknowledgement of `fault_message` is the one the message before got
+    // (ACK after ACK: the terminal's sync error), or an ACK when it is the first.
     bool repeat_ack = false;
-    // VisaNet: the code at 35-36 of the answer to the trailer, and that answer cut to 68 bytes
-    // (ETX at 66) instead of 69; the trailer acknowledged (next in turn) before its answer comes.
-    std::string deposit_code = "GB";
+    // The code of the answer to the trailer; empty: the host's own acceptance ("GB" VisaNet,
+    // "GBOK" NOVA). VisaNet: that answer cut to 68 bytes (ETX at 66) instead of 69; the trailer
+    // acknowledged (next in turn) before its answer comes.
+    std::string deposit_code;
     bool short_deposit_answer = false;
     bool ack_trailer_first = false;
     // Paymentech: the answers' kind and code ("A901": accepted, "E903": refused, duplicate
@@ -117,6 +122,14 @@ struct HostScenario {
     // the next ENQ.
     std::string header_answer = "A901";
     std::string trailer_answer = "A100";
+    // CES: the status ("NG"...) of the answer to `fault_message`, in place of "OK"; NDC: its code
+    // ("051"...) in place of "000". Empty: every message accepted.
+    std::string refuse_code;
+    // CES: the trailer accepted with a text of 12 characters, too short for a batch's answer.
+    bool short_trailer_text = false;
+    // The batch number the host gives: NDC in its answer to the header (4 digits, "0001" when
+    // empty), NOVA in field 1 of its answer to the trailer (3 digits, "001" when empty).
+    std::string deposit_batch;
 
     static HostScenario approve(const std::string& approval = "123456");
     static HostScenario decline(const std::string& text);

@@ -64,7 +64,6 @@ class DovrinJobTest : public ::testing::Test {
         site.mkdir("C/Pos/Deposits");
         // Nothing of the machine is looked at for the remote host.
         job.remote_host.candidates = [] { return std::vector<pid_t>{}; };
-        posting_seams().calls.clear();
     }
     void Configure(const Values& main) {
         ASSERT_TRUE(reg.replace_values(kKey, main));
@@ -137,32 +136,29 @@ TEST_F(DovrinJobTest, ARunningRemoteHostIsStoppedFirst) {
     EXPECT_EQ(CmnLog().back(), kErrorLine + "No Credit Service Defined");
 }
 
-TEST_F(DovrinJobTest, ServicesWithoutAPosterEndBeforeDialling) {
+// A service no poster serves, and a file that is not the service's own (a VisaNet header line),
+// end before the modem is opened.
+TEST_F(DovrinJobTest, NoPosterOrAnotherProcessorsFileEndsBeforeDialling) {
+    const std::string missing_header =
+        "03-21-05 10:00:00 DEPOSIT FAILED ****     0       0.00 ************ Missing Batch Header Record";
     const struct {
         const char* what;
         std::string service;
         std::string line;
-        std::vector<std::string> calls;
     } rows[] = {
-        {"none", "NONE", kErrorLine + "No Credit Service Defined", {}},
-        {"unknown", "Bank of Nowhere", kErrorLine + "No Credit Service Defined", {}},
-        {"CES", "ces", "", {"CPostCesBatch::ValidateBatch"}},
-        {"NDC", "NDC", "", {"CPostNdcBatch::ValidateBatch"}},
-        {"NOVA", "Nova", "", {"CPostNovaBatch::ValidateBatch"}},
+        {"none", "NONE", kErrorLine + "No Credit Service Defined"},
+        {"unknown", "Bank of Nowhere", kErrorLine + "No Credit Service Defined"},
+        {"CES", "ces", missing_header},
+        {"NDC", "NDC", missing_header},
+        {"NOVA", "Nova", missing_header},
     };
-    site.write("work/Credit.Dat", "K1.ZH\r\n");
+    site.write("C/Pos/Credit.Dat", "K1.ZH\r\n");
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         Configure(With(kMain, "Service", r.service));
         fs::remove(site.path() / "C/Pos/Cmn.Log");
-        posting_seams().calls.clear();
-        EXPECT_EQ(Run({(site.path() / "work/Credit.Dat").string()}), 1);
-        if (r.line.empty()) {
-            EXPECT_FALSE(fs::exists(site.path() / "C/Pos/Cmn.Log"));
-        } else {
-            EXPECT_EQ(CmnLog(), std::vector<std::string>{r.line});
-        }
-        EXPECT_EQ(posting_seams().calls, r.calls) << "checked, never posted";
+        EXPECT_EQ(Run({"C:\\Pos\\Credit.Dat"}), 1);
+        EXPECT_EQ(CmnLog(), std::vector<std::string>{r.line});
     }
 }
 

@@ -125,8 +125,9 @@ TEST_F(DovrinProgram, RunsThatEndBeforeDialling) {
     runs.push_back(MakeRun("-DIR Week1, no service", {"Credit.Dat", "-DIR", "Week1", "-NOINC"},
                            With(kVisaNet, "Service", "NONE"), 1, "C/Pos/Deposits/Week1",
                            {kError + "No Credit Service Defined"}));
-    runs.push_back(MakeRun("a service without a poster", {"Credit.Dat"}, With(kVisaNet, "Service", "CES"), 1,
-                           "C/Pos", {}));
+    runs.push_back(
+        MakeRun("a CES run without its deposit file", {"Credit.Dat"}, With(kVisaNet, "Service", "CES"), 1,
+                "C/Pos", {" DEPOSIT FAILED ****     0       0.00 ************ Error Opening: Credit.Dat "}));
     runs.push_back(
         MakeRun("missing key", {"Credit.Dat"}, {}, 1, "C/Pos", {kError + "Reg Read Error: " + kKey}));
     runs.back()->configured = false;

@@ -58,8 +58,27 @@ struct ZelkantJob : ::testing::Test {
     WriterEnv env{platform::default_fs(), root.path() / "Credit.Dat", clock};
     std::string charge_file = root.write("CHARGE.QUE", std::string(126, '\x1A') + "\r\n").string();
 
-    void SetUp() override { settlement_seams() = SettlementSeams{}; }
-    void TearDown() override { settlement_seams() = SettlementSeams{}; }
+    // The writers the job called, once RecordWriters has put recording ones in place.
+    std::vector<std::string> calls;
+
+    void SetUp() override { deposit_writers() = DepositWriters{}; }
+    void TearDown() override { deposit_writers() = DepositWriters{}; }
+
+    void RecordWriters() {
+        auto recorder = [this](const char* name) {
+            return [this, name](BatchRun& run, const WriterEnv&) {
+                calls.push_back(name);
+                run.transaction_count = -1;
+                return -1;
+            };
+        };
+        DepositWriters& w = deposit_writers();
+        w.ces = recorder("CreateCesBatch");
+        w.ndc = recorder("CreateNdcBatch");
+        w.nova = recorder("CreateNovaBatch");
+        w.paymentech = recorder("CreatePaymentechBatch");
+        w.visanet = recorder("CreateVisaNetBatch");
+    }
 
     void Set(const std::string& key, const Values& values) { ASSERT_TRUE(reg.replace_values(key, values)); }
     // The settings of `service` with a complete subkey of each of the processors whose writers
@@ -81,17 +100,36 @@ struct ZelkantJob : ::testing::Test {
     }
 };
 
-TEST_F(ZelkantJob, LaterWritersRecordTheirCallAndFail) {
+TEST_F(ZelkantJob, TheServiceNamesTheWriter) {
     const std::pair<const char*, const char*> cases[] = {
         {"CES", "CreateCesBatch"},   {"ces", "CreateCesBatch"},   {"NDC", "CreateNdcBatch"},
         {"Nova", "CreateNovaBatch"}, {"NOVA", "CreateNovaBatch"},
     };
+    RecordWriters();
     for (const auto& [service, writer] : cases) {
         SCOPED_TRACE(service);
         SetService(service);
-        settlement_seams().calls.clear();
+        calls.clear();
         EXPECT_EQ(Run(charge_file), 1);
-        EXPECT_EQ(settlement_seams().calls, std::vector<std::string>{writer});
+        EXPECT_EQ(calls, std::vector<std::string>{writer});
+    }
+}
+
+// The processors' own writers on a charge file without a charge: a batch without a transaction
+// (exit 2), its header line first.
+TEST_F(ZelkantJob, EachProcessorsWriterWritesItsEmptyBatch) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"CES", "E."},
+        {"NDC", "*02\x1c"},
+        {"NOVA", "@ENV000092"},
+    };
+    for (const auto& [service, start] : cases) {
+        SCOPED_TRACE(service);
+        SetService(service);
+        std::filesystem::remove(env.deposit_path);
+        EXPECT_EQ(Run(charge_file), 2);
+        const std::string written = testsupport::read_file(env.deposit_path);
+        EXPECT_EQ(written.substr(0, std::string(start).size()), start);
     }
 }
 
@@ -108,23 +146,25 @@ TEST_F(ZelkantJob, EndsBeforeAnyWriter) {
         {"a service no writer knows", "NONE", charge_file},
         {"lower-case -i kept in the name", "CES", charge_file + " -i"},
     };
+    RecordWriters();
     for (const Case& tc : cases) {
         SCOPED_TRACE(tc.what);
         if (tc.service)
             SetService(tc.service);
         else
             reg.delete_key(kMain);
-        settlement_seams().calls.clear();
+        calls.clear();
         EXPECT_EQ(Run(tc.command_line), 1);
-        EXPECT_TRUE(settlement_seams().calls.empty());
+        EXPECT_TRUE(calls.empty());
     }
 }
 
 TEST_F(ZelkantJob, ASubkeyLackingAValueCallsNoWriter) {
     SetService("CES");
     Set(kMain + "\\CES", {{"Merchant Nbr", "1"}, {"Industry Code", "Retail"}});
+    RecordWriters();
     EXPECT_EQ(Run(charge_file), 1);
-    EXPECT_TRUE(settlement_seams().calls.empty());
+    EXPECT_TRUE(calls.empty());
 }
 
 TEST_F(ZelkantJob, ExitCodeFromTheTransactionCount) {
@@ -132,7 +172,7 @@ TEST_F(ZelkantJob, ExitCodeFromTheTransactionCount) {
     SetService("NDC");
     for (const auto& [count, exit_code] : cases) {
         SCOPED_TRACE(count);
-        settlement_seams().create_ndc_batch = [count = count](BatchRun& run, const WriterEnv&) {
+        deposit_writers().ndc = [count = count](BatchRun& run, const WriterEnv&) {
             run.transaction_count = count;
             return count;
         };
@@ -144,7 +184,7 @@ TEST_F(ZelkantJob, TheWriterGetsTheJobsNameFramingAndSettings) {
     SetService("nova");
     Set(kMain, {{"Service", "nova"}, {"Next Batch Nbr", "12"}, {"Amex Split Deposit", "YES"}});
     BatchRun seen;
-    settlement_seams().create_nova_batch = [&seen](BatchRun& run, const WriterEnv& e) {
+    deposit_writers().nova = [&seen](BatchRun& run, const WriterEnv& e) {
         seen.framing = run.framing;
         seen.input_name = run.input_name;
         seen.config = run.config;

@@ -175,9 +175,9 @@ TEST_F(DepositDial, TheNumbersAsTheSettingsHoldThem) {
     EXPECT_EQ(peer_->commands().size(), from);
 }
 
-// The NOVA poster reads the switch after the dial: it tells whether #2 was dialled at some time,
-// since the deposit program never sets it again.
-TEST_F(DepositDial, TheFirstNumberSwitchIsOnlyEverTurnedOff) {
+// The NOVA poster reads the switch after the dial: it tells the number this call went out on,
+// whatever an earlier dial of the run came to.
+TEST_F(DepositDial, TheFirstNumberSwitchTellsTheNumberOfThisCall) {
     OpenDeposit();
     peer_->queue_dial_result(Verbal("CONNECT"), true);
     ASSERT_EQ(Dial(), 1) << text_;
@@ -194,7 +194,7 @@ TEST_F(DepositDial, TheFirstNumberSwitchIsOnlyEverTurnedOff) {
     peer_->queue_dial_result(Verbal("CONNECT"), true);
     ASSERT_EQ(Dial(), 1) << text_;
     EXPECT_EQ(DialsSince(from), (std::vector<std::string>{kDial1}));
-    EXPECT_FALSE(modem_.first_number());
+    EXPECT_TRUE(modem_.first_number());
 }
 
 class DepositHangUp : public DepositModemFixture {};

@@ -71,6 +71,35 @@ TEST(ConsoleWords, DepositHostsScenariosAndTheMessageTheyFallOn) {
         EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
 }
 
+TEST(ConsoleWords, CesNdcAndNovaDepositScenarios) {
+    HostScenario s;
+    std::string error;
+    ASSERT_TRUE(parse_scenario(words("refuse 051 at 3"), &s, &error));
+    EXPECT_EQ(s.refuse_code, "051");
+    EXPECT_EQ(s.fault_message, 3);
+    ASSERT_TRUE(parse_scenario(words("refuse NG"), &s, &error));
+    EXPECT_EQ(s.refuse_code, "NG");
+    EXPECT_EQ(s.fault_message, 1);
+    ASSERT_TRUE(parse_scenario(words("shorttext"), &s, &error));
+    EXPECT_TRUE(s.short_trailer_text);
+    EXPECT_EQ(s.refuse_code, "");
+    ASSERT_TRUE(parse_scenario(words("batch 0042"), &s, &error));
+    EXPECT_EQ(s.deposit_batch, "0042");
+    EXPECT_FALSE(s.short_trailer_text);
+    ASSERT_TRUE(parse_scenario(words("code QDUP"), &s, &error));
+    EXPECT_EQ(s.deposit_code, "QDUP");
+    for (const char* wrong : {"refuse", "refuse NG BAD", "shorttext 12", "batch", "batch 00A2"})
+        EXPECT_FALSE(parse_scenario(words(wrong), &s, &error)) << wrong;
+    const std::pair<const char*, HostKind> kinds[] = {{"ces-deposit", HostKind::kCesDeposit},
+                                                      {"ndc-deposit", HostKind::kNdcDeposit},
+                                                      {"nova-deposit", HostKind::kNovaDeposit}};
+    for (const auto& [name, kind] : kinds) {
+        HostKind k = HostKind::kCes;
+        EXPECT_TRUE(parse_host_kind(name, &k)) << name;
+        EXPECT_EQ(k, kind) << name;
+    }
+}
+
 TEST(ConsoleWords, AnswerTextsAndTheLaterHostsScenarios) {
     HostScenario s;
     std::string error;

@@ -49,7 +49,9 @@ TEST_P(HostChoice, CesUnlessToldOtherwiseAndAWrongKindIsRefused) {
     ModemConsole console({&sim});
     std::ostringstream said;
     console.command("host 5552000 chase", said);
-    EXPECT_EQ(said.str(), "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech\n");
+    EXPECT_EQ(said.str(),
+              "host NUMBER|* ces|amex|ndc|nova|visanet|paymentech|visanet-deposit|paymentech-deposit|"
+              "ces-deposit|ndc-deposit|nova-deposit\n");
     ASSERT_TRUE(connect("5552000"));
     EXPECT_EQ(term.read(1), "\x05");
     const std::vector<CallRecord> calls = sim.calls();
