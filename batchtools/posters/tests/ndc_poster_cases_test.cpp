@@ -1,7 +1,7 @@
 // The NDC rows of the deposit files, host answers and outcomes written from the Parts by someone
 // who never saw the poster (ndc_poster_cases.h), each run through CPostNdcBatch against a scripted
 // host. Archiving is the program's step, so the rows' archive column is left to its own tests.
-#include "batchtools/posters/tests/ndc_poster_cases.h"
+#include "batchtools/posters/tests/ces_ndc_nova_poster_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@
 namespace pos::batch::poster_test::ndc_poster {
 namespace {
 
-namespace rows = oracle::ndc_rows;
+namespace rows = oracle::post;
 
 class NdcPosterRows : public PosterSite {};
 

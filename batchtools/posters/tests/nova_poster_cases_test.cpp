@@ -3,7 +3,7 @@
 // Archiving the posted file is the program's step: the rows' archive column is left to its tests,
 // and the file on disk after the run stands for the copy it archives.
 
-#include "batchtools/posters/tests/nova_poster_cases.h"
+#include "batchtools/posters/tests/ces_ndc_nova_poster_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -13,8 +13,8 @@
 namespace pos::batch::poster_test {
 namespace nova_oracle {
 
-using oracle::nova_post::PosterCase;
-using oracle::nova_post::Service;
+using oracle::post::PosterCase;
+using oracle::post::Service;
 
 // ENQ before every block; 'A' ACK, 'B' BEL, 'T' the trailer's answer and EOT after our ACK.
 void ScriptHost(cr::testing::ScriptedLine& host, const PosterCase& c) {
@@ -37,7 +37,7 @@ class NovaPosterOracle : public PosterSite {};
 TEST_F(NovaPosterOracle, EveryNovaRow) {
     clock.set(platform::make_local_time(2005, 3, 21, 12, 0, 0));
     int rows = 0;
-    for (const PosterCase& c : oracle::nova_post::kPosterCases) {
+    for (const PosterCase& c : oracle::post::kPosterCases) {
         if (c.service != Service::kNova) continue;
         ++rows;
         SCOPED_TRACE(c.name);

@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-namespace pos::batch::oracle::ndc_rows {
+namespace pos::batch::oracle::post {
 
 using namespace std::string_view_literals;
 
@@ -328,4 +328,4 @@ inline const std::vector<PosterCase> kPosterCases = {
      {kNovaHeader, kNovaTen, kNovaDetail, kNovaTrailer}},
 };
 
-}  // namespace pos::batch::oracle::ndc_rows
+}  // namespace pos::batch::oracle::post
