@@ -18,6 +18,13 @@ constexpr char kNdcRefused[] = "005";
 constexpr char kNdcFieldsRest[] = "00";  // between the time and the result
 constexpr char kNdcCheck[] = "*02CHECK VERIFY REQ";
 constexpr std::size_t kNdcIndicatorField = 2;  // the field whose last character asks to keep the line
+// The entry field's character 6 tells a swiped card (its track in one field) from a keyed one
+// (number and expiry in two), and so where the amount stands.
+constexpr std::size_t kNdcEntryField = 3;
+constexpr std::size_t kNdcEntrySwipedAt = 6;
+constexpr char kNdcEntrySwiped = '2';
+constexpr std::size_t kNdcSwipedAmountField = 5;
+constexpr std::size_t kNdcKeyedAmountField = 6;
 constexpr char kNovaApproved[] = "AA";
 constexpr char kNovaRefused[] = "ND";
 constexpr char kNovaSecondField[] = "NV";
@@ -63,6 +70,16 @@ std::vector<std::string> fields(const std::string& text) {
     return f;
 }
 
+// The amount of a purchase or return as the request carried it; empty when it has none.
+std::string ndc_amount(const std::string& request) {
+    const std::vector<std::string> f = fields(request);
+    if (f.size() <= kNdcEntryField) return "";
+    const std::string& entry = f[kNdcEntryField];
+    const bool swiped = entry.size() > kNdcEntrySwipedAt && entry[kNdcEntrySwipedAt] == kNdcEntrySwiped;
+    const std::size_t at = swiped ? kNdcSwipedAmountField : kNdcKeyedAmountField;
+    return at < f.size() ? f[at] : "";
+}
+
 }  // namespace
 
 std::string amx_answer(const HostScenario& s) {
@@ -78,7 +95,9 @@ std::string ndc_answer(const std::string& request, const HostScenario& s, const 
     if (request.rfind(kNdcCheck, 0) == 0)
         return std::string("02") + kFs + message + kFs + dated + kFs + approval;
     const std::string four(4, kFs);
-    return std::string("02") + kFs + message + four + dated + kFs + kFs + approval;
+    // Field 9 echoes the amount: the deposit pairs the answer with its request by it.
+    return std::string("02") + kFs + message + four + dated + kFs + kFs + approval + kFs +
+           ndc_amount(request);
 }
 
 std::string nova_answer(const HostScenario& s, const std::string& approval, const std::tm& now) {

@@ -5,7 +5,8 @@
 //
 //   American Express  approval "APPROVAL " + the approval (15 characters for a six-character
 //                     approval: the approval from the 10th); refusal: the refusal text
-//   NDC, purchase     "02" FS message FS FS FS FS MMDDYYHHMM "00" result FS FS approval
+//   NDC, purchase     "02" FS message FS FS FS FS MMDDYYHHMM "00" result FS FS approval FS
+//                     amount (the request's, as it came)
 //   NDC, check        "02" FS message FS MMDDYYHHMM "00" result FS approval
 //                     approval: message "APPROVAL " + the approval, result "000";
 //                     refusal: message the text, result "005", approval empty

@@ -1,7 +1,7 @@
 // The NDC host: the plain exchange with answers by FS fields. A purchase is answered "02", the
 // message, three empty fields, the date MMDDYY, time HHMM, "00" and the result in field 6, an
-// empty field 7 and the approval in field 8; a check "02", the message, the dated result in
-// field 3 and the approval in field 4. The more-requests indicator "1" keeps the line.
+// empty field 7, the approval in field 8 and the request's amount in field 9; a check "02", the message, the
+// dated result in field 3 and the approval in field 4. The more-requests indicator "1" keeps the line.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,12 +20,15 @@ const std::string kNdcPurchase = frame(
     "*02PURCHASE REQ|0001234445556667|  100300|200100700000|5454545454545454|0512|2500||||aR|||||", 0x6E);
 const std::string kNdcPurchaseKeep = frame(
     "*02PURCHASE REQ|0001234445556667|  100301|200100700000|5454545454545454|0512|2500||||aR|||||", 0x6F);
+// A swiped purchase of 19.95: the track stands in one field, so the amount comes a field earlier.
+const std::string kNdcSwipedPurchase = frame(
+    "*02PURCHASE REQ|0001234445556667|  100300|200100200000|5454545454545454=0512101|1995||||aR|||||", 0x79);
 // A "C0" check of 25.00: terminal type, service "04570" and the indicator "0" in field 3.
 const std::string kNdcCheck = frame(
     "*02CHECK VERIFY REQ|0001234445556667|  1045700|200100200000|1234567891234567|98|121524|2500||||1|1001|",
     0x21);
 
-const std::string kNdcPurchaseApproved = frame("02|APPROVAL 123456||||121524143000000||123456", 0x0D);
+const std::string kNdcPurchaseApproved = frame("02|APPROVAL 123456||||121524143000000||123456|2500", 0x16);
 
 const std::vector<HostCase> kNdcCases = {
     {"PurchaseApproved",
@@ -34,9 +37,17 @@ const std::vector<HostCase> kNdcCases = {
      1,
      1,
      true},
+    {"SwipedPurchaseApproved",
+     HostScenario::approve(),
+     {{"", kEnq},
+      {kNdcSwipedPurchase, frame("02|APPROVAL 123456||||121524143000000||123456|1995", 0x15)},
+      {kAck, kEot}},
+     1,
+     1,
+     true},
     {"PurchaseDeclined",
      HostScenario::decline("CALL CENTER"),
-     {{"", kEnq}, {kNdcPurchase, frame("02|CALL CENTER||||121524143000005||", 0x06)}, {kAck, kEot}},
+     {{"", kEnq}, {kNdcPurchase, frame("02|CALL CENTER||||121524143000005|||2500", 0x1D)}, {kAck, kEot}},
      1,
      1,
      true},
