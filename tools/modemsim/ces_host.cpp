@@ -176,7 +176,7 @@ std::string CesHost::answer_text() const {
         date = mmdd;
     }
     const std::string field_a = s_.decline_text.empty() ? "AP" + s_.approval : s_.decline_text;
-    return std::string(1, kStx) + header_ + field_a + kFs + date + kEtx;
+    return std::string(1, kStx) + header_ + kFs + field_a + kFs + date + kEtx;
 }
 
 void CesHost::send_answer() {

@@ -1,6 +1,7 @@
 // The CES host on the far side of one call. It greets the call with ENQ, takes a request framed
-// STX, text, ETX and check byte, acknowledges it, answers "STX" + two characters + field A (FS)
-// field B "MMDD", ETX and check byte, and after the terminal's ACK either ends the call with EOT
+// STX, text, ETX and check byte, acknowledges it, answers STX, the request's two characters, FS,
+// field A, FS, field B "MMDD", ETX and check byte (the FS-separated pieces that the deposit file
+// reads back from the journal), and after the terminal's ACK either ends the call with EOT
 // ("E." requests) or sends the next ENQ and waits for the next request or the terminal's EOT
 // ("T." requests, several transactions a call). The scenario bends each step (see HostScenario).
 //

@@ -58,8 +58,7 @@ inline Record Journal(const char* hhmm, const char* direction, const char* piece
             {18, direction}, {19, piece}, {20, "1"},     {21, text}};
 }
 
-// Batch "42" -> "042" -> header "%04.4d" "0042". "Merchant Nbr" begins with "2" on purpose:
-// see kNdcJournalCases.
+// Batch "42" -> "042" -> header "%04.4d" "0042".
 inline std::vector<Setting> NdcSettings() {
     return {
         {"", "Service", "NDC"},
@@ -197,42 +196,34 @@ inline const std::vector<NdcCase> kNdcCases = {
 // ---------------------------------------------------------------------------------------------
 // Transactions filled from the journal, and the 512-character packing.
 //
-// Reading taken (the Parts disagree; ask before relying on this table): the request is
-// journaled in the NDC link's purchase layout ("*02PURCHASE REQ", FS, bank + merchant, FS,
-// terminal type + codes, FS, entry data, FS, track 2, FS, amount, ...), while the writer's
-// value table numbers the request's pieces as if piece 0 carried the processing code and piece
-// 1 the entry data. Applied literally to the link's layout:
-//   pieces 0 "*02PURCHASE REQ", 1 "0950002929", 2 "SN2003050", 3 "200100200000", 4 track 2,
-//   5 "1250", 6 "", 7 "aY", 8 "", 9 "aF", 10 "", 11 "", 12 "", 13 "", 14 "";
-//   V1 = piece 0 characters 3-8 = "PURCHA"; V2 = piece 1; V7 = piece 3; V16 = piece 7 "aY";
-//   V21 = piece 8 ""; V22 = piece 9 "aF"; V20 = piece 10 "".
-// "Merchant Nbr" "2929" makes character 6 of V2 a "2" whether V2 is read from the charge
-// ("200100200000") or from the journal ("0950002929"), so no piece is skipped either way.
-// The answer must carry V7 ("200100200000") as its piece 8 (V24) to match; the link's answer
-// layout leaves that field to the host.
-// Answer pieces: 0 "R1" (V19), 1 "OK", 2 "B2" (V9), 3 "C3" (V8), 4 "", 5 "261215143055000"
-// (V12 "261215", V13 "143055", V10 "000"), 6 17 x "D" (V18), 7 "654321" (V11), 8 V24,
-// 9 "", 10 17 x "E" (V15), 11 "", 12 17 x "F" (V23).
+// The request is journaled in the NDC link's purchase layout: "*02PURCHASE REQ", FS, bank +
+// merchant, FS, terminal type + codes, FS, entry data, FS, track 2, FS, amount, FS, FS, "aY",
+// FS, FS, "aF", FS x 5. Its pieces are numbered from the one that holds the terminal type and
+// the codes (the only reading in which piece 0's characters 3-8 are a processing code and
+// piece 1 the entry data):
+//   0 "SN2003050", 1 "200100200000", 2 track 2, 3 "1250", 4 "", 5 "aY", 6 "", 7 "aF", 8-12 "";
+//   V1 = piece 0 characters 3-8 "003050"; V2 = piece 1; V7 = piece 3 "1250"; V16 = piece 7
+//   "aF"; V21 = piece 8, V22 = piece 9, V20 = piece 10, all empty.
+// The answer's pieces are numbered from its first: 0 "R1" (V19), 1 "OK", 2 "B2" (V9), 3 "C3"
+// (V8), 4 "", 5 "261215143055000" (V12 "261215", V13 "143055", V10 "000"), 6 17 x "D" (V18),
+// 7 "654321" (V11), 8 "1250" (V24, equal to V7: the answer matches), 9 "", 10 17 x "E" (V15),
+// 11 "", 12 26 x "F" (V23).
 // ---------------------------------------------------------------------------------------------
 // 102 characters: one record.
 inline constexpr const char* kJournalRequest =
-    "*02PURCHASE "
-    "REQ\\0950002929\\SN2003050\\200100200000\\4111111111111111=28121011234567890\\1250\\\\aY\\\\aF"
-    "\\\\\\\\\\";
-// 104 characters.
+    "*02PURCHASE REQ\\0950002929\\SN2003050\\200100200000\\4111111111111111=28121011234567890\\1250\\\\aY\\\\aF\\\\\\\\\\";
+// 105 characters.
 inline constexpr const char* kJournalAnswer =
-    "R1\\OK\\B2\\C3\\\\261215143055000\\DDDDDDDDDDDDDDDDD\\654321\\200100200000\\\\EEEEEEEEEEEEEEEEE\\\\"
-    "FFFFFFFFFFFFFFFFF";
+    "R1\\OK\\B2\\C3\\\\261215143055000\\DDDDDDDDDDDDDDDDD\\654321\\1250\\\\EEEEEEEEEEEEEEEEE\\\\FFFFFFFFFFFFFFFFFFFFFFFFFF";
 // Sale 12.50 / 2.00, byte 106 "0", 107 "2".
 inline const Record kSaleJ = Join({kSaleA, {{106, "0"}}});
-// 163 characters.
+// 164 characters.
 inline constexpr const char* kTxJ =
-    "PURCHA,0950002929,4111111111111111,1228,1250,200,200100200000,C3,B2,000,654321,261215143055,261215,"
-    "EEEEEEEEEEEEEEEEE,aY,DDDDDDDDDDDDDDDDD,R1,,,aF,FFFFFFFFFFFFFFFFF";
+    "003050,200100200000,4111111111111111,1228,1250,200,1250,C3,B2,000,654321,261215143055,261215,EEEEEEEEEEEEEEEEE,aF,DDDDDDDDDDDDDDDDD,R1,,,,FFFFFFFFFFFFFFFFFFFFFFFFFF";
 
 inline const std::vector<NdcCase> kNdcJournalCases = {
-    // Block header 26 characters; with two transactions the line is 26 + 2 x (1 + 163) = 354;
-    // the third would make 354 + 1 + 163 = 518, not under 512, so the line is written with an
+    // Block header 26 characters; with two transactions the line is 26 + 2 x (1 + 164) = 356;
+    // the third would make 356 + 1 + 164 = 521, not under 512, so the line is written with an
     // empty third slot and the third transaction goes on block 2 with two empty slots.
     {"512_character_packing",
      NdcSettings(),

@@ -25,13 +25,8 @@ std::string CrLfLines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// kNdcJournalCases is not run: it reads a journaled request's pieces from the request's first
-// piece ("*02PURCHASE REQ"), which gives the processing code "PURCHA" and the bank and merchant
-// numbers as entry data, and could only match an answer that echoed the entry data as its amount.
-// The writer numbers them from the piece that holds the terminal type and the processing code
-// (ndc_layout.h); its own journal cases are in ndc_journal_test.cpp.
-TEST(NdcOracleCases, EveryRowGivesItsLines) {
-    for (const oracle::ndc::NdcCase& c : oracle::ndc::kNdcCases) {
+void ExpectEveryRowGivesItsLines(const std::vector<oracle::ndc::NdcCase>& cases) {
+    for (const oracle::ndc::NdcCase& c : cases) {
         SCOPED_TRACE(c.name);
         WriterRun w;
         platform::Registry reg(w.site().path() / "registry");
@@ -49,6 +44,14 @@ TEST(NdcOracleCases, EveryRowGivesItsLines) {
         EXPECT_EQ(o.returned, c.transactions);
         EXPECT_EQ(o.deposit, CrLfLines(c.lines));
     }
+}
+
+TEST(NdcOracleCases, EveryRowGivesItsLines) {
+    ExpectEveryRowGivesItsLines(oracle::ndc::kNdcCases);
+}
+
+TEST(NdcOracleCases, TransactionsFromTheJournalPackUnder512Characters) {
+    ExpectEveryRowGivesItsLines(oracle::ndc::kNdcJournalCases);
 }
 
 }  // namespace

@@ -25,30 +25,34 @@ const std::string kMultiRequest = std::string(
                                       "\x02"
                                       "T.AB\x03") +
                                   '\x7A';
-// The answer echoes the request's two characters, then field A, FS, field B "MMDD", ETX:
-// STX "E.AP123456" FS "1215" ETX: 45^2E^41^50^31^32^33^34^35^36^1C^31^32^31^35^03 = 65.
+// The answer echoes the request's two characters, then FS, field A, FS, field B "MMDD", ETX:
+// STX "E." FS "AP123456" FS "1215" ETX: 45^2E^1C^41^50^31^32^33^34^35^36^1C^31^32^31^35^03 = 79.
 const std::string kApproval = std::string(
                                   "\x02"
-                                  "E.AP123456\x1c"
+                                  "E.\x1c"
+                                  "AP123456\x1c"
                                   "1215\x03") +
-                              '\x65';
+                              '\x79';
 const std::string kApprovalBadLrc = std::string(
                                         "\x02"
-                                        "E.AP123456\x1c"
+                                        "E.\x1c"
+                                        "AP123456\x1c"
                                         "1215\x03") +
-                                    '\x64';
-// "T." in place of "E.": 65 ^ 45 ^ 54 = 74.
+                                    '\x78';
+// "T." in place of "E.": 79 ^ 45 ^ 54 = 68.
 const std::string kMultiApproval = std::string(
                                        "\x02"
-                                       "T.AP123456\x1c"
+                                       "T.\x1c"
+                                       "AP123456\x1c"
                                        "1215\x03") +
-                                   '\x74';
-// STX "E.DECLINED" FS "1215" ETX = 7B.
+                                   '\x68';
+// STX "E." FS "DECLINED" FS "1215" ETX = 67.
 const std::string kDecline = std::string(
                                  "\x02"
-                                 "E.DECLINED\x1c"
+                                 "E.\x1c"
+                                 "DECLINED\x1c"
                                  "1215\x03") +
-                             '\x7B';
+                             '\x67';
 
 struct Step {
     std::string send;

@@ -170,7 +170,7 @@ TEST_F(CreditProgramOnX, TheHostsApprovalReachesTheCardLineAndTheExchangeIsJourn
     // The request as CES takes it, FS written as "\": "E." (one transaction a call), merchant
     // 000012345678, terminal 000042, a swiped Visa's "p@HN", "11", 2000 cents, the track, the Visa
     // block ("A014Y", 21 blanks, 24 zeros), "90" (swiped), "2", "00". Its 117 characters make a
-    // piece of 105 and one of 12. The answer: "E." echoed, "AP" and the approval, the date 0314.
+    // piece of 105 and one of 12. The answer: "E." echoed, FS, "AP" and the approval, FS, the date 0314.
     const std::string request = "E.000012345678000042\\p@HN\\11\\2000\\4111111111111111=4911101\\A014Y" +
                                 std::string(21, ' ') + std::string(24, '0') + "\\90\\2\\00";
     ASSERT_EQ(request.size(), 117u);
@@ -180,7 +180,7 @@ TEST_F(CreditProgramOnX, TheHostsApprovalReachesTheCardLineAndTheExchangeIsJourn
     } expected[] = {
         {"10", request.substr(0, 105)},
         {"11", request.substr(105)},
-        {"20", "E.AP654321\\0314"},
+        {"20", "E.\\AP654321\\0314"},
     };
     std::vector<std::string> journal;
     testsupport::poll_for(
