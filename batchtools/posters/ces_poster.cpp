@@ -5,7 +5,6 @@
 
 #include "batchtools/depositlog/deposit_result.h"
 #include "batchtools/posters/ces_deposit_records.h"
-#include "batchtools/posters/poster_file.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
 #include "creditauth/exchange/lrc.h"
@@ -13,20 +12,10 @@
 
 namespace pos::batch {
 
-void CPostCesBatch::Log(int kind, const std::string& message) const {
-    write_deposit_result(env_.log, kind, batch_number_, transaction_count_, amount_, true, identifier_,
-                         message);
-}
-
 int CPostCesBatch::ValidateBatch() {
-    record_count_ = 0;
-    validated_ = false;
-    amount_.clear();
-    transaction_count_.clear();
-
-    const PosterLog log = [this](int kind, const std::string& message) { Log(kind, message); };
+    batch_.Reset();
     std::vector<std::string> lines;
-    if (!ReadLinesToCheck(env_, log, lines)) return 1;
+    if (!batch_.LinesToCheck(lines)) return 1;
 
     bool header = false, trailer = false;
     for (const std::string& line : lines) {
@@ -35,42 +24,24 @@ int CPostCesBatch::ValidateBatch() {
         } else if (!trailer && ces::IsBatchTrailer(line)) {
             trailer = true;
             ces::TrailerFields t = ces::ParseBatchTrailer(line);
-            transaction_count_ = std::move(t.transaction_count);
-            amount_ = std::move(t.amount);
+            batch_.transaction_count = std::move(t.transaction_count);
+            batch_.amount = std::move(t.amount);
         }
-        ++record_count_;
+        ++batch_.record_count;
     }
 
-    if (!header) {
-        Log(kDepositFailed, "Missing Batch Header Record");
+    if (batch_.LacksHeaderOrTrailer(header, trailer)) return 1;
+    if (batch_.record_count <= ces::kFramingRecords) {
+        batch_.Log(kDepositOk, poster_text::kEmptyFile);
         return 1;
     }
-    if (!trailer) {
-        Log(kDepositFailed, poster_text::kMissingTrailer);
-        return 1;
-    }
-    if (record_count_ <= ces::kFramingRecords) {
-        Log(kDepositOk, poster_text::kEmptyFile);
-        return 1;
-    }
-    if (CheckArchiveForDuplicate(env_, log, {transaction_count_, amount_}, ces::TrailerSummary) != 0)
-        return 4;
-    validated_ = true;
-    return 0;
+    return batch_.CheckNotArchived({batch_.transaction_count, batch_.amount}, ces::TrailerSummary);
 }
 
 int CPostCesBatch::PostBatch(cr::LinkLine& line) {
-    if (!validated_) {
-        const int checked = ValidateBatch();
-        if (checked != 0) {
-            Log(kDepositFailed, poster_text::kUnvalidated);
-            return checked;
-        }
-    }
     std::vector<std::string> lines;
-    if (!ReadLinesToPost(
-            env_, [this](int kind, const std::string& message) { Log(kind, message); }, lines))
-        return 1;
+    if (const int failed = batch_.LinesToPost([this] { return ValidateBatch(); }, lines); failed != 0)
+        return failed;
 
     DepositExchange exchange(line, DepositHost::kCes);
     exchange.set_final_message_test(
@@ -96,23 +67,23 @@ int CPostCesBatch::PostBatch(cr::LinkLine& line) {
 
 int CPostCesBatch::JudgePosting(bool finished, const std::string& last_response, int sent) {
     if (!ces::IsValidResponse(last_response)) {
-        Log(kDepositFailed,
-            last_response.empty() ? poster_text::kCommunicationsError : "Bad Batch Rsp Msg Received");
+        batch_.Log(kDepositFailed,
+                   last_response.empty() ? poster_text::kCommunicationsError : "Bad Batch Rsp Msg Received");
         return 2;
     }
     const std::string text = ces::ResponseText(last_response);
     const bool accepted = ces::ResponseStatus(last_response) == ces::kAnswerAccepted;
     if (finished) {
         if (text.size() < ces::kTrailerAnswerMinText) {
-            Log(kDepositFailed, "Incomplete Batch Trailer Response Msg");
+            batch_.Log(kDepositFailed, "Incomplete Batch Trailer Response Msg");
             return 2;
         }
-        Log(accepted ? kDepositOk : kDepositFailed, text);
+        batch_.Log(accepted ? kDepositOk : kDepositFailed, text);
         return accepted ? 0 : 5;
     }
     // Accepted so far, but the trailer's answer never came: the file ended early or the line
     // broke off after an accepted record.
-    Log(kDepositFailed, accepted ? poster_text::RecordsSent(sent, record_count_) : text);
+    batch_.Log(kDepositFailed, accepted ? poster_text::RecordsSent(sent, batch_.record_count) : text);
     return 5;
 }
 

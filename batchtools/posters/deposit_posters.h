@@ -11,6 +11,7 @@
 #include "batchtools/posters/ces_poster.h"
 #include "batchtools/posters/ndc_poster.h"
 #include "batchtools/posters/nova_poster.h"
+#include "batchtools/posters/poster_batch.h"
 #include "batchtools/posters/posting_env.h"
 
 namespace pos::cr {
@@ -29,20 +30,16 @@ class CPostPmtBatch {
     int JudgeAnswer(const std::string& answer, bool header);  // 3, 4 or 5, the FAILED line written
     void StoreNextBatchNumber();
 
-    const std::string& batch_number() const { return batch_number_; }
-    const std::string& transaction_count() const { return transaction_count_; }
-    const std::string& amount() const { return amount_; }
-    int record_count() const { return record_count_; }
+    const std::string& batch_number() const { return batch_.batch_number; }
+    const std::string& transaction_count() const { return batch_.transaction_count; }
+    const std::string& amount() const { return batch_.amount; }
+    int record_count() const { return batch_.record_count; }
 
   private:
-    // One line of the result log with the batch's fields as read so far.
-    void Log(int kind, const std::string& message) const;
     int JudgePosting(const std::string& header_answer, const std::string& trailer_answer, int sent);
 
     PostingEnv& env_;
-    int record_count_ = 0;
-    bool validated_ = false;
-    std::string batch_number_, identifier_, amount_, transaction_count_;
+    PosterBatch batch_;
 };
 
 // VisaNet ("VISA Net"): blocks acknowledged with alternating ACK and BEL; the trailer answered.
@@ -53,20 +50,16 @@ class CPostVsnBatch {
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2, 3 or 5
     void StoreNextBatchNumber();
 
-    const std::string& batch_number() const { return batch_number_; }
-    const std::string& transaction_count() const { return transaction_count_; }
-    const std::string& amount() const { return amount_; }
-    int record_count() const { return record_count_; }
+    const std::string& batch_number() const { return batch_.batch_number; }
+    const std::string& transaction_count() const { return batch_.transaction_count; }
+    const std::string& amount() const { return batch_.amount; }
+    int record_count() const { return batch_.record_count; }
 
   private:
-    // One line of the result log with the batch's fields as read so far.
-    void Log(int kind, const std::string& message) const;
     int JudgeAnswer(int outcome, const std::string& answer, int sent);
 
     PostingEnv& env_;
-    int record_count_ = 0;
-    bool validated_ = false;
-    std::string batch_number_, identifier_, amount_, transaction_count_;
+    PosterBatch batch_;
 };
 
 }  // namespace pos::batch

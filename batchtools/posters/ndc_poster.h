@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/posters/poster_batch.h"
 #include "batchtools/posters/posting_env.h"
 
 namespace pos::cr {
@@ -16,7 +17,7 @@ namespace pos::batch {
 
 class CPostNdcBatch {
   public:
-    explicit CPostNdcBatch(PostingEnv& env) : env_(env) {}
+    explicit CPostNdcBatch(PostingEnv& env) : env_(env), batch_(env) {}
     int ValidateBatch();                // 0, 1 or 4
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2, 4 (a check that fails its second time) or 5
 
@@ -25,24 +26,20 @@ class CPostNdcBatch {
     int ValidateHeaderResponseMsg(const std::string& answer, std::string& code, std::string& text);
     int ValidateDetailResponseMsg(const std::string& answer, std::string& code, std::string& text);
 
-    const std::string& batch_number() const { return batch_number_; }
-    const std::string& identifier() const { return identifier_; }
-    const std::string& transaction_count() const { return transaction_count_; }
-    const std::string& amount() const { return amount_; }
-    int record_count() const { return record_count_; }
+    const std::string& batch_number() const { return batch_.batch_number; }
+    const std::string& identifier() const { return batch_.identifier; }
+    const std::string& transaction_count() const { return batch_.transaction_count; }
+    const std::string& amount() const { return batch_.amount; }
+    int record_count() const { return batch_.record_count; }
 
   private:
-    // One line of the result log with the batch's fields as read so far.
-    void Log(int kind, const std::string& message) const;
     // The lines the check read make an empty batch: the header alone, or the header and a final
     // block without transactions (the file the batch program writes for no transactions).
     bool IsEmptyBatch(const std::vector<std::string>& lines) const;
 
     PostingEnv& env_;
-    int record_count_ = 0;
-    bool validated_ = false;
-    std::string batch_number_, identifier_, amount_;
-    std::string sales_count_, sales_total_, credit_count_, credit_total_, transaction_count_;
+    PosterBatch batch_;
+    std::string sales_count_, sales_total_, credit_count_, credit_total_;
 };
 
 }  // namespace pos::batch

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "batchtools/posters/poster_batch.h"
 #include "batchtools/posters/posting_env.h"
 
 namespace pos::cr {
@@ -16,7 +17,7 @@ namespace pos::batch {
 
 class CPostNovaBatch {
   public:
-    explicit CPostNovaBatch(PostingEnv& env) : env_(env) {}
+    explicit CPostNovaBatch(PostingEnv& env) : env_(env), batch_(env) {}
     int ValidateBatch();  // 0, 1 or 4
     // Marks in the deposit file which number the call went out on: `indicator` is the modem's
     // first-number switch after dialling (1 on number #1).
@@ -24,21 +25,16 @@ class CPostNovaBatch {
     void set_dial_indicator(bool first_number) { SetDialIndicator(first_number ? 1 : 0); }
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2 or 5
 
-    const std::string& batch_number() const { return batch_number_; }
-    const std::string& transaction_count() const { return transaction_count_; }
-    const std::string& amount() const { return amount_; }
-    int record_count() const { return record_count_; }
+    const std::string& batch_number() const { return batch_.batch_number; }
+    const std::string& transaction_count() const { return batch_.transaction_count; }
+    const std::string& amount() const { return batch_.amount; }
+    int record_count() const { return batch_.record_count; }
 
   private:
-    // One line of the result log with the batch's fields as read so far.
-    void Log(int kind, const std::string& message) const;
     int JudgePosting(bool answer_good, int outcome, const std::string& text, int sent);
 
     PostingEnv& env_;
-    int record_count_ = 0;
-    bool validated_ = false;
-    std::string batch_number_, transaction_count_, amount_;
-    std::string identifier_;  // the host gives none
+    PosterBatch batch_;  // no identifier: the host gives none
 };
 
 }  // namespace pos::batch

@@ -9,7 +9,6 @@
 #include "batchtools/posters/deposit_posters.h"
 #include "batchtools/posters/next_batch_number.h"
 #include "batchtools/posters/pmt_deposit_records.h"
-#include "batchtools/posters/poster_file.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
 #include "creditauth/exchange/lrc.h"
@@ -36,74 +35,54 @@ constexpr int kFramingRecords = 3;
 
 }  // namespace
 
-CPostPmtBatch::CPostPmtBatch(PostingEnv& env) : env_(env) {}
-
-void CPostPmtBatch::Log(int kind, const std::string& message) const {
-    write_deposit_result(env_.log, kind, batch_number_, transaction_count_, amount_, false, identifier_,
-                         message);
-}
+CPostPmtBatch::CPostPmtBatch(PostingEnv& env) : env_(env), batch_(env, false) {}
 
 int CPostPmtBatch::ValidateBatch() {
-    record_count_ = 0;
-    validated_ = false;
-    batch_number_.clear();
-    identifier_.clear();
-    amount_.clear();
-    transaction_count_.clear();
-
-    const PosterLog log = [this](int kind, const std::string& message) { Log(kind, message); };
+    batch_.Reset();
     std::vector<std::string> lines;
-    if (!ReadLinesToCheck(env_, log, lines)) return 1;
+    if (!batch_.LinesToCheck(lines)) return 1;
 
     bool header1 = false, header2 = false, trailer = false;
     for (const std::string& line : lines) {
         if (!header1 && pmt::IsBatchRecord(line, pmt::kHeader1Type)) {
             header1 = true;
             pmt::HeaderFields h = pmt::ParseBatchHeader(line);
-            batch_number_ = std::move(h.batch_number);
-            transaction_count_ = std::move(h.transaction_count);
-            amount_ = std::move(h.amount);
+            batch_.batch_number = std::move(h.batch_number);
+            batch_.transaction_count = std::move(h.transaction_count);
+            batch_.amount = std::move(h.amount);
         } else {
             if (!header2 && pmt::IsBatchRecord(line, pmt::kHeader2Type)) header2 = true;
             if (!trailer && pmt::IsBatchTrailer(line)) trailer = true;
         }
-        ++record_count_;
+        ++batch_.record_count;
     }
 
     if (!header1) {
-        Log(kDepositFailed, "Missing Batch Header 1 Record");
+        batch_.Log(kDepositFailed, "Missing Batch Header 1 Record");
         return 1;
     }
     if (!header2) {
-        Log(kDepositFailed, "Missing Batch Header 2 Record");
+        batch_.Log(kDepositFailed, "Missing Batch Header 2 Record");
         return 1;
     }
     if (!trailer) {
-        Log(kDepositFailed, poster_text::kMissingTrailer);
+        batch_.Log(kDepositFailed, poster_text::kMissingTrailer);
         return 1;
     }
-    if (record_count_ != LeadingNumber(transaction_count_) + kFramingRecords) {
-        Log(kDepositFailed, poster_text::kBadCount);
+    if (batch_.record_count != LeadingNumber(batch_.transaction_count) + kFramingRecords) {
+        batch_.Log(kDepositFailed, poster_text::kBadCount);
         return 1;
     }
-    if (record_count_ <= kFramingRecords) {
-        Log(kDepositOk, poster_text::kEmptyFile);
+    if (batch_.record_count <= kFramingRecords) {
+        batch_.Log(kDepositOk, poster_text::kEmptyFile);
         return 1;
     }
-    if (CheckArchiveForDuplicate(env_, log, {transaction_count_, amount_}, pmt::HeaderSummary) != 0) return 4;
-    validated_ = true;
-    return 0;
+    return batch_.CheckNotArchived({batch_.transaction_count, batch_.amount}, pmt::HeaderSummary);
 }
 
 int CPostPmtBatch::PostBatch(cr::LinkLine& line) {
-    if (!validated_ && ValidateBatch() != 0) {
-        Log(kDepositFailed, poster_text::kUnvalidated);
-        return 1;
-    }
     std::vector<std::string> lines;
-    if (!ReadLinesToPost(
-            env_, [this](int kind, const std::string& message) { Log(kind, message); }, lines))
-        return 1;
+    if (batch_.LinesToPost([this] { return ValidateBatch(); }, lines) != 0) return 1;
 
     DepositExchange exchange(line, DepositHost::kPaymentech);
     exchange.set_final_message_test([](std::string_view framed) { return pmt::IsBatchTrailer(framed); });
@@ -153,25 +132,25 @@ int CPostPmtBatch::PostBatch(cr::LinkLine& line) {
 int CPostPmtBatch::JudgePosting(const std::string& header_answer, const std::string& trailer_answer,
                                 int sent) {
     if (header_answer.empty()) {
-        Log(kDepositFailed, poster_text::RecordsSent(sent, record_count_));
+        batch_.Log(kDepositFailed, poster_text::RecordsSent(sent, batch_.record_count));
         return 2;
     }
     if (trailer_answer.empty()) {
         if (pmt::IsHeaderAccepted(header_answer)) {
-            Log(kDepositFailed, poster_text::RecordsSent(sent, record_count_));
+            batch_.Log(kDepositFailed, poster_text::RecordsSent(sent, batch_.record_count));
             return 2;
         }
         return JudgeAnswer(header_answer, true);
     }
-    identifier_ = TrimmedField(AnswerField(trailer_answer, pmt::kAnswerIdentifier));
+    batch_.identifier = TrimmedField(AnswerField(trailer_answer, pmt::kAnswerIdentifier));
     const char kind = pmt::AnswerKind(trailer_answer);
     if (static_cast<std::uint8_t>(trailer_answer[0]) != cr::kStx || (kind != 'A' && kind != 'E')) {
-        Log(kDepositFailed, poster_text::RecordsSent(sent, record_count_));
+        batch_.Log(kDepositFailed, poster_text::RecordsSent(sent, batch_.record_count));
         return 2;
     }
     if (pmt::IsAcceptedAnswer(trailer_answer)) {
-        identifier_.clear();
-        Log(kDepositOk, pmt::AnswerText(trailer_answer));
+        batch_.identifier.clear();
+        batch_.Log(kDepositOk, pmt::AnswerText(trailer_answer));
         StoreNextBatchNumber();
         return 0;
     }
@@ -180,14 +159,14 @@ int CPostPmtBatch::JudgePosting(const std::string& header_answer, const std::str
 
 int CPostPmtBatch::JudgeAnswer(const std::string& answer, bool header) {
     std::string text = pmt::AnswerText(answer);
-    if (identifier_ != kNoIdentifier) {
+    if (batch_.identifier != kNoIdentifier) {
         // The identifier is only read from the trailer's answer, so a refused header always
         // reads as a batch number posted before.
         if (header) {
-            Log(kDepositFailed, "(Duplicate Batch) " + text);
+            batch_.Log(kDepositFailed, "(Duplicate Batch) " + text);
             return 3;
         }
-        identifier_.clear();
+        batch_.identifier.clear();
     }
     const std::string_view code = AnswerField(answer, pmt::kAnswerCode);
     int result = kOtherRefusal;
@@ -198,12 +177,12 @@ int CPostPmtBatch::JudgeAnswer(const std::string& answer, bool header) {
             break;
         }
     }
-    Log(kDepositFailed, text);
+    batch_.Log(kDepositFailed, text);
     return result;
 }
 
 void CPostPmtBatch::StoreNextBatchNumber() {
-    batch::StoreNextBatchNumber(env_, batch_number_);
+    batch::StoreNextBatchNumber(env_, batch_.batch_number);
 }
 
 }  // namespace pos::batch

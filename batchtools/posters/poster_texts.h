@@ -6,6 +6,7 @@
 namespace pos::batch::poster_text {
 
 inline constexpr const char* kUnvalidated = "Internal Error, Un-Validated Batch";
+inline constexpr const char* kMissingHeader = "Missing Batch Header Record";
 inline constexpr const char* kMissingTrailer = "Missing Batch Trailer Record";
 inline constexpr const char* kBadCount = "Bad Trailer Tran Count";
 inline constexpr const char* kEmptyFile = "Empty Deposit File";

@@ -7,7 +7,6 @@
 #include "batchtools/depositlog/deposit_result.h"
 #include "batchtools/posters/deposit_posters.h"
 #include "batchtools/posters/next_batch_number.h"
-#include "batchtools/posters/poster_file.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posters/vsn_deposit_records.h"
 #include "batchtools/posting/deposit_exchange.h"
@@ -35,24 +34,12 @@ constexpr const char* kUnknownAnswer = "Unknown Response Msg";
 
 }  // namespace
 
-CPostVsnBatch::CPostVsnBatch(PostingEnv& env) : env_(env) {}
-
-void CPostVsnBatch::Log(int kind, const std::string& message) const {
-    write_deposit_result(env_.log, kind, batch_number_, transaction_count_, amount_, true, identifier_,
-                         message);
-}
+CPostVsnBatch::CPostVsnBatch(PostingEnv& env) : env_(env), batch_(env) {}
 
 int CPostVsnBatch::ValidateBatch() {
-    record_count_ = 0;
-    validated_ = false;
-    batch_number_.clear();
-    identifier_.clear();
-    amount_.clear();
-    transaction_count_.clear();
-
-    const PosterLog log = [this](int kind, const std::string& message) { Log(kind, message); };
+    batch_.Reset();
     std::vector<std::string> lines;
-    if (!ReadLinesToCheck(env_, log, lines)) return 1;
+    if (!batch_.LinesToCheck(lines)) return 1;
 
     bool header = false, trailer = false;
     for (const std::string& line : lines) {
@@ -60,45 +47,29 @@ int CPostVsnBatch::ValidateBatch() {
         if (!trailer && vsn::IsBatchTrailer(line)) {
             trailer = true;
             vsn::TrailerFields t = vsn::ParseBatchTrailer(line);
-            batch_number_ = std::move(t.batch_number);
-            transaction_count_ = std::move(t.transaction_count);
-            amount_ = std::move(t.amount);
+            batch_.batch_number = std::move(t.batch_number);
+            batch_.transaction_count = std::move(t.transaction_count);
+            batch_.amount = std::move(t.amount);
         }
-        ++record_count_;
+        ++batch_.record_count;
     }
 
-    if (!header) {
-        Log(kDepositFailed, "Missing Batch Header Record");
-        return 1;
-    }
-    if (!trailer) {
-        Log(kDepositFailed, poster_text::kMissingTrailer);
-        return 1;
-    }
+    if (batch_.LacksHeaderOrTrailer(header, trailer)) return 1;
     // The trailer counts every record of the file, its own three included.
-    if (record_count_ != LeadingNumber(transaction_count_)) {
-        Log(kDepositFailed, poster_text::kBadCount);
+    if (batch_.record_count != LeadingNumber(batch_.transaction_count)) {
+        batch_.Log(kDepositFailed, poster_text::kBadCount);
         return 1;
     }
-    if (record_count_ <= 3) {
-        Log(kDepositOk, poster_text::kEmptyFile);
+    if (batch_.record_count <= 3) {
+        batch_.Log(kDepositOk, poster_text::kEmptyFile);
         return 1;
     }
-    if (CheckArchiveForDuplicate(env_, log, {transaction_count_, amount_}, vsn::TrailerSummary) != 0)
-        return 4;
-    validated_ = true;
-    return 0;
+    return batch_.CheckNotArchived({batch_.transaction_count, batch_.amount}, vsn::TrailerSummary);
 }
 
 int CPostVsnBatch::PostBatch(cr::LinkLine& line) {
-    if (!validated_ && ValidateBatch() != 0) {
-        Log(kDepositFailed, poster_text::kUnvalidated);
-        return 1;
-    }
     std::vector<std::string> lines;
-    if (!ReadLinesToPost(
-            env_, [this](int kind, const std::string& message) { Log(kind, message); }, lines))
-        return 1;
+    if (batch_.LinesToPost([this] { return ValidateBatch(); }, lines) != 0) return 1;
 
     DepositExchange exchange(line, DepositHost::kVisaNet);
     std::string answer, error;
@@ -124,34 +95,34 @@ int CPostVsnBatch::PostBatch(cr::LinkLine& line) {
 
 int CPostVsnBatch::JudgeAnswer(int outcome, const std::string& answer, int sent) {
     if (outcome != DepositExchange::kFinished || answer.size() < vsn::kAnswerMinLength) {
-        Log(kDepositFailed, poster_text::RecordsSent(sent, record_count_));
+        batch_.Log(kDepositFailed, poster_text::RecordsSent(sent, batch_.record_count));
         return 2;
     }
     if (static_cast<std::uint8_t>(answer[0]) != cr::kStx ||
         static_cast<std::uint8_t>(answer[vsn::kAnswerEtx]) != cr::kEtx) {
-        Log(kDepositFailed, "Bad Batch Rsp Msg Received");
+        batch_.Log(kDepositFailed, "Bad Batch Rsp Msg Received");
         return 2;
     }
     const std::string code = TrimmedField(AnswerField(answer, vsn::kAnswerCode));
     const std::string text = TrimmedField(AnswerField(answer, vsn::kAnswerText));
-    identifier_ = code;
+    batch_.identifier = code;
     if (code == kAccepted) {
-        Log(kDepositOk, text);
+        batch_.Log(kDepositOk, text);
         StoreNextBatchNumber();
         return 0;
     }
     for (const VsnAnswer& a : kAnswers) {
         if (code == a.code) {
-            Log(a.kind, text + " " + a.meaning);
+            batch_.Log(a.kind, text + " " + a.meaning);
             return a.result;
         }
     }
-    Log(kDepositFailed, text + " " + kUnknownAnswer);
+    batch_.Log(kDepositFailed, text + " " + kUnknownAnswer);
     return 2;
 }
 
 void CPostVsnBatch::StoreNextBatchNumber() {
-    batch::StoreNextBatchNumber(env_, batch_number_);
+    batch::StoreNextBatchNumber(env_, batch_.batch_number);
 }
 
 }  // namespace pos::batch

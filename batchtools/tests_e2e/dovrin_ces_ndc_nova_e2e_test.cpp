@@ -19,7 +19,8 @@ namespace pos::batch::dovrin_ces_ndc_nova {
 namespace {
 
 namespace fs = std::filesystem;
-using e2e::framed;
+using e2e::ack_after_ack;
+using e2e::frames_of;
 using e2e::kArchive;
 using e2e::kNumber1;
 using e2e::kNumber2;
@@ -28,18 +29,7 @@ using modemsim::HostKind;
 using modemsim::HostScenario;
 using testsupport::read_file;
 
-constexpr char kEtb = 0x17, kEtx = 0x03;
 const std::string kFs = "\x1c";
-
-// The file's first `count` lines framed (all of them by default); `blocks`: NOVA's, ETB but the
-// last line of the file.
-std::vector<std::string> frames_of(const std::vector<std::string>& lines, bool blocks,
-                                   std::size_t count = std::string::npos) {
-    std::vector<std::string> f;
-    for (std::size_t i = 0; i < lines.size() && i < count; ++i)
-        f.push_back(framed(lines[i], blocks && i + 1 < lines.size() ? kEtb : kEtx));
-    return f;
-}
 
 HostScenario refuse(const std::string& code, int message, const std::string& batch = "") {
     HostScenario s;
@@ -65,13 +55,6 @@ HostScenario nova_code(const std::string& code) {
     HostScenario s;
     s.deposit_code = code;
     s.deposit_batch = "042";
-    return s;
-}
-
-HostScenario ack_after_ack() {
-    HostScenario s;
-    s.repeat_ack = true;
-    s.fault_message = 2;
     return s;
 }
 

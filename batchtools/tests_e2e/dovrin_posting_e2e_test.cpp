@@ -34,11 +34,11 @@ using modemsim::HostKind;
 using modemsim::HostScenario;
 using testsupport::read_file;
 
-using e2e::framed;
+using e2e::ack_after_ack;
+using e2e::frames_of;
 using e2e::kArchive;
 using e2e::kNumber1;
 using e2e::kNumber2;
-constexpr char kEtb = 0x17, kEtx = 0x03;
 
 // A VisaNet batch of four records: "H@@@@" and "T@@@@" at positions 5-9 with STX at 0; the
 // trailer's batch number 123 at 14-16, transaction count 4 at 17-25, 25.00 in cents at 58-73.
@@ -64,13 +64,6 @@ const std::vector<std::string> kPmtLines = {
     "000000000000001" + std::string("55"),
 };
 
-std::vector<std::string> vsn_frames(const std::vector<std::string>& lines) {
-    std::vector<std::string> f;
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        f.push_back(framed(lines[i], i + 1 < lines.size() ? kEtb : kEtx));
-    return f;
-}
-
 const std::string kGoodBatch = "DEPOSIT OK     0123     4      25.00           GB GOOD BATCH";
 
 class DovrinPosting : public e2e::DovrinSite {};
@@ -78,7 +71,7 @@ class DovrinPosting : public e2e::DovrinSite {};
 TEST_F(DovrinPosting, VisaNetGoodBatchSentByteForByteArchivedAndTheBatchNumberAdvanced) {
     settings("VISA Net", HostKind::kVisaNetDeposit, kVsnLines);
     ASSERT_EQ(run_dovrin(), 0) << read_file(site.path() / "dovrin.out");
-    EXPECT_EQ(frames_received(), vsn_frames(kVsnLines));
+    EXPECT_EQ(frames_received(), frames_of(kVsnLines, true));
     EXPECT_EQ(log_lines(), std::vector<std::string>{kGoodBatch});
     const std::vector<modemsim::CallRecord> calls = sim.calls();
     ASSERT_EQ(calls.size(), 1u);
@@ -161,15 +154,8 @@ HostScenario at(HostScenario s, int message) {
     return s;
 }
 
-HostScenario ack_after_ack() {
-    HostScenario s;
-    s.repeat_ack = true;
-    s.fault_message = 2;
-    return s;
-}
-
 std::vector<std::string> vsn_frames_with(std::vector<std::size_t> order) {
-    const std::vector<std::string> all = vsn_frames(kVsnLines);
+    const std::vector<std::string> all = frames_of(kVsnLines, true);
     std::vector<std::string> f;
     for (std::size_t i : order) f.push_back(all[i]);
     return f;
@@ -246,7 +232,7 @@ TEST_F(DovrinPosting, TheModemHolderGivesItUpAndTheReleaseRequestIsWithdrawn) {
     EXPECT_TRUE(released);
     EXPECT_FALSE(release.is_set());
     EXPECT_EQ(log_lines(), std::vector<std::string>{kGoodBatch});
-    EXPECT_EQ(frames_received(), vsn_frames(kVsnLines));
+    EXPECT_EQ(frames_received(), frames_of(kVsnLines, true));
 }
 
 // A holder that keeps the modem: the minute the program waits for it runs on a short modem second,

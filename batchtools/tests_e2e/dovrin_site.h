@@ -1,7 +1,8 @@
 // Dovrin run as the operator's script runs it, against the modem simulator's deposit hosts: a site
-// of its own, the date pinned with POS_FAKE_TIME (14 March 2025), the simulator serving "COM6" of
-// the site to the program's port. The fixture gives the program's exit code, the frames the host
-// received, the result log's lines after their stamps and "Next Batch Nbr".
+// of its own, the date pinned with POS_FAKE_TIME (14 March 2025 unless a test pins its own), the
+// simulator serving "COM6" of the site to the program's port. The fixture gives the program's exit
+// code, the frames the host received, the result log's lines after their stamps and "Next Batch
+// Nbr".
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/dovrin/tests/dovrin_test_settings.h"
 #include "platform/registry.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
@@ -18,14 +20,15 @@
 
 namespace pos::batch::e2e {
 
-inline const std::string kCreditKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+using dovrin_test::kCreditKey;
+using dovrin_test::kNumber1;
+using dovrin_test::kNumber2;
 inline constexpr char kFakeTime[] = "2025-03-14 10:17:00";
 inline constexpr char kStampDate[] = "03-14-25 ";  // the stamp's date, then its time
 inline constexpr char kArchive[] = "C/Pos/Deposits/C250314.001";
-inline constexpr char kNumber1[] = "5550160";
-inline constexpr char kNumber2[] = "5550161";
 // The program's own second of pause, a dial, the batch and the hang-up, on a loaded machine.
 inline constexpr int kExitLimitMs = 60000;
+inline constexpr char kEtb = 0x17, kEtx = 0x03;
 
 // The check byte as a cashier's calculator gives it: the low seven bits of every byte after STX
 // through the end byte, XORed.
@@ -33,6 +36,24 @@ inline std::string framed(const std::string& line, char end) {
     std::uint8_t check = 0;
     for (char c : line + end) check ^= static_cast<std::uint8_t>(c) & 0x7F;
     return "\x02" + line + end + static_cast<char>(check);
+}
+
+// The file's first `count` lines framed (all of them by default). `blocks`: the hosts whose
+// lines but the file's last end with ETB (VisaNet, NOVA); the others end every line with ETX.
+inline std::vector<std::string> frames_of(const std::vector<std::string>& lines, bool blocks,
+                                          std::size_t count = std::string::npos) {
+    std::vector<std::string> f;
+    for (std::size_t i = 0; i < lines.size() && i < count; ++i)
+        f.push_back(framed(lines[i], blocks && i + 1 < lines.size() ? kEtb : kEtx));
+    return f;
+}
+
+// A second ACK where the host should ask for the next block: a sync error at the second message.
+inline modemsim::HostScenario ack_after_ack() {
+    modemsim::HostScenario s;
+    s.repeat_ack = true;
+    s.fault_message = 2;
+    return s;
 }
 
 class DovrinSite : public ::testing::Test {
@@ -47,25 +68,24 @@ class DovrinSite : public ::testing::Test {
     platform::Registry registry() const { return platform::Registry(site.path() / "registry"); }
 
     // The site of `service`, whose deposit numbers reach the simulator's deposit host of `kind`.
-    void settings(const std::string& service, modemsim::HostKind kind,
-                  const std::vector<std::string>& lines) {
+    void settings(const std::string& service, modemsim::HostKind kind, const std::vector<std::string>& lines,
+                  const std::string& next_batch = "123") {
+        settings_with_file(service, kind, file_of(lines), next_batch);
+    }
+
+    // The same with the deposit file's bytes as they stand.
+    void settings_with_file(const std::string& service, modemsim::HostKind kind, const std::string& file,
+                            const std::string& next_batch) {
         platform::Registry reg = registry();
         ASSERT_TRUE(reg.replace_values(kCreditKey, {{"Service", service},
                                                     {"Deposit Device", "COM6"},
                                                     {"Deposit Phone Nbr #1", kNumber1},
                                                     {"Deposit Phone Nbr #2", kNumber2},
-                                                    {"Next Batch Nbr", "123"}}));
-        ASSERT_TRUE(reg.replace_values(kCreditKey + "\\Deposit Modem Settings",
-                                       {{"Modem Type", "NONE"},
-                                        {"Port Speed", "1200"},
-                                        {"Data Length", "7"},
-                                        {"Parity", "EVEN"},
-                                        {"Stop Bits", "1"},
-                                        {"Modem Init 1", "AT&F"},
-                                        {"Modem Init 2", "ATE0Q0V0&C1&D2&M0&U2&N2"}}));
+                                                    {"Next Batch Nbr", next_batch}}));
+        ASSERT_TRUE(reg.replace_values(dovrin_test::kDepositModemKey, dovrin_test::kSimulatorModem));
         sim.set_host(kNumber1, kind);
         sim.set_host(kNumber2, kind);
-        deposit = file_of(lines);
+        deposit = file;
         site.write("C/Pos/Credit.Dat", deposit);
     }
 
@@ -76,12 +96,18 @@ class DovrinSite : public ::testing::Test {
         return file;
     }
 
-    int run_dovrin() {
-        testsupport::SpawnedProgram program;
+    // The program started as the operator's script starts it, with the clock pinned at `fake_time`.
+    testsupport::SpawnOptions dovrin_options(const std::string& fake_time = kFakeTime) const {
         testsupport::SpawnOptions o;
         o.args = {"C:\\Pos\\Credit.Dat"};
-        o.env_extra = {"POS_ROOT=" + site.path().string(), std::string("POS_FAKE_TIME=") + kFakeTime};
+        o.env_extra = {"POS_ROOT=" + site.path().string(), "POS_FAKE_TIME=" + fake_time};
         o.cwd = site.path() / "C/Pos";
+        return o;
+    }
+
+    int run_dovrin() {
+        testsupport::SpawnedProgram program;
+        testsupport::SpawnOptions o = dovrin_options();
         o.output = site.path() / "dovrin.out";
         o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
         if (!program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o)) return -1;
@@ -90,18 +116,12 @@ class DovrinSite : public ::testing::Test {
 
     std::string dovrin_output() const { return testsupport::read_file(site.path() / "dovrin.out"); }
 
-    // Cmn.Log's lines without their stamps; each stamp must carry the pinned date.
-    std::vector<std::string> log_lines() {
+    // Cmn.Log's lines without their stamps; each stamp must carry `stamp_date`, the pinned date.
+    std::vector<std::string> log_lines(const std::string& stamp_date = kStampDate) {
         std::vector<std::string> lines;
-        const std::string text = testsupport::read_file(site.path() / "C/Pos/Cmn.Log");
-        std::size_t from = 0;
-        while (from < text.size()) {
-            std::size_t end = text.find('\n', from);
-            if (end == std::string::npos) end = text.size();
-            std::string line = text.substr(from, end - from);
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            from = end + 1;
-            EXPECT_EQ(line.substr(0, 9), kStampDate) << line;
+        for (const std::string& line :
+             dovrin_test::CrLfLines(testsupport::read_file(site.path() / "C/Pos/Cmn.Log"))) {
+            EXPECT_EQ(line.substr(0, 9), stamp_date) << line;
             lines.push_back(line.size() > 18 ? line.substr(18) : line);  // "MM-DD-YY HH:MM:SS "
         }
         return lines;

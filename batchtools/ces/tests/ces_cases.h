@@ -8,58 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/deposit/tests/charge_fields.h"
+#include "batchtools/deposit/tests/expected_lines.h"
+
 namespace pos::batch::oracle {
-
-#ifndef POS_BATCH_ORACLE_COMMON
-#define POS_BATCH_ORACLE_COMMON
-// One 128-byte charge-file record: every byte blank (0x20) except the fields listed, bytes
-// 126-127 CR LF. Fields are written in list order, so a later field overwrites an earlier one.
-struct Field {
-    int at;
-    const char* text;
-};
-using Record = std::vector<Field>;
-
-inline Record Join(std::initializer_list<Record> parts) {
-    Record out;
-    for (const Record& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// A registry value of the credit settings: key "" is the main key
-// "Software\Tolvan Kestrane Corporation\Credit Authorization", otherwise the name of its subkey.
-struct Setting {
-    const char* key;
-    const char* name;
-    const char* value;
-};
-
-// The queue's header record (file record 1); no writer takes it for a charge.
-inline const Record kQueueHeader = {{0, "0001"}};
-#endif
-
 namespace ces {
-
-// Expected lines are written as their fields; Fs puts one FS (0x1C) between neighbours and
-// nothing at either end, which is how a CES message reads (trailing FS are removed).
-inline std::string Fs(std::initializer_list<const char*> fields) {
-    std::string out;
-    bool first = true;
-    for (const char* f : fields) {
-        if (!first) out += '\x1c';
-        out += f;
-        first = false;
-    }
-    return out;
-}
-
-// A journal record as the credit program leaves it (exchange journal layout): 4-7 time,
-// 8 "5", 9-14 date, 16-17 the program's address "01", 18 direction ("1" sent, "2" received),
-// 19 piece number, 20 "1", 21-125 at most 105 characters of text with FS stored as backslash.
-inline Record Journal(const char* hhmm, const char* direction, const char* piece, const char* text) {
-    return {{4, hhmm},       {8, "5"},    {9, "121526"}, {16, "01"},
-            {18, direction}, {19, piece}, {20, "1"},     {21, text}};
-}
 
 // ---------------------------------------------------------------------------------------------
 // Settings. Merchant and terminal numbers at their full widths (12 and 6). The industry text
@@ -152,6 +105,8 @@ inline std::string Field21(const char* authorized12, const char* t12) {
 
 // ---------------------------------------------------------------------------------------------
 // Expected lines without line ends (the file holds each followed by CR LF).
+// Written as their fields with Fs: a CES message has no FS at either end (trailing FS are
+// removed).
 // ---------------------------------------------------------------------------------------------
 
 // Header: "E." merchant (12) terminal (6), FS, "@@@@", FS, "98" (28 characters).

@@ -9,10 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "batchtools/deposit/batch_run.h"
-#include "platform/clock.h"
+#include "batchtools/deposit/tests/writer_run.h"
 #include "platform/file.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch::ces_test {
 
@@ -22,19 +20,9 @@ inline const std::string kVisa = "4111111111111111";
 inline const std::string kMc = "5500000000000004";
 inline const std::string kAmex = "371449635398431";
 
-// A 128-byte record of blanks with texts put at their byte offsets.
-struct Rec {
-    std::string bytes = std::string(128, ' ');
-    Rec& at(int offset, std::string_view text) {
-        bytes.replace(offset, text.size(), text);
-        return *this;
-    }
-};
-
-// Record 1 of CHARGE.QUE: the counter at 5-9 and the queue's name.
-inline Rec QueueHeader() {
-    return Rec().at(5, "00009").at(10, "CHARGE  QUE");
-}
+using deposit_test::CrLfLines;
+using deposit_test::QueueHeader;
+using deposit_test::Rec;
 
 // A charge of 14 March 2024 at 14:02: reference "004217" (20-25), card (45-60), second amount
 // (61-68), amount (69-76), "6" (79), approval (82-87), code "042" (91-93), expiry "1227"
@@ -61,15 +49,7 @@ inline Rec Charge(std::string_view card, std::string_view amount, std::string_vi
 inline std::vector<Rec> Journal(char direction, std::string text) {
     for (char& c : text)
         if (c == '\x1c') c = '\\';
-    std::vector<Rec> out;
-    for (std::size_t at = 0, piece = 0; at < text.size(); at += 105, ++piece) {
-        Rec r;
-        r.at(4, "1401").at(8, "5").at(9, "031424").at(16, "00");
-        r.at(18, std::string(1, direction)).at(19, std::to_string(piece)).at(20, "1");
-        r.at(21, text.substr(at, 105)).at(126, "\r\n");
-        out.push_back(r);
-    }
-    return out;
+    return deposit_test::JournalPieces("1401", "031424", direction, text);
 }
 
 // The CES request of a swiped card (merchant "000123456789", terminal "000042", single
@@ -101,7 +81,7 @@ inline std::string Answer(std::string_view approval, std::string_view piece3 = {
 
 inline std::string Bytes(const std::vector<Rec>& recs) {
     std::string out;
-    for (const Rec& r : recs) out += r.bytes;
+    for (const Rec& r : recs) out += r.b;
     return out;
 }
 
@@ -112,47 +92,17 @@ inline std::vector<Rec> Records(std::initializer_list<std::vector<Rec>> parts) {
     return out;
 }
 
-// Lines of Credit.Dat as the writer must leave them: each ends CR LF.
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
-
 // Runs the writer on a charge file in a fresh folder: merchant "000123456789", terminal
 // "000042", industry "Food/Restaurant", no overage, single transaction.
-class WriterRun {
+// On 15 March 2024.
+class WriterRun : public deposit_test::WriterRun {
   public:
-    explicit WriterRun(platform::FileSystem& fs = platform::default_fs())
-        : fs_(fs), clock_(platform::make_local_time(2024, 3, 15, 10, 30, 0)) {
-        run.input_name = charge_path().string();
-        run.config.service = "CES";
-        run.config.batch_number = "007";
-        run.config.ces.merchant_nbr = "000123456789";
-        run.config.ces.terminal_nbr = "000042";
-        run.config.ces.industry_code = "Food/Restaurant";
-        run.config.ces_food_industry = true;
-    }
-
-    std::filesystem::path charge_path() const { return site_.path() / "CHARGE.QUE"; }
-    std::filesystem::path deposit_path() const { return site_.path() / "Credit.Dat"; }
-    void WriteCharges(const std::string& bytes) const { site_.write("CHARGE.QUE", bytes); }
-    std::string Deposit() const { return testsupport::read_file(deposit_path()); }
-    bool DepositExists() const { return std::filesystem::exists(deposit_path()); }
+    explicit WriterRun(platform::FileSystem& fs = platform::default_fs());
 
     void Retail() {
         run.config.ces.industry_code = "Retail";
         run.config.ces_food_industry = false;
     }
-
-    int Write();
-
-    BatchRun run;
-
-  private:
-    testsupport::TempSiteRoot site_;
-    platform::FileSystem& fs_;
-    platform::FixedClock clock_;
 };
 
 }  // namespace pos::batch::ces_test

@@ -1,5 +1,5 @@
-// The charge files of the deposit writers' hand-worked cases, as lists of fields, and the
-// settings those cases need.
+// The charge files of the deposit writers' hand-worked cases, as lists of fields (charges and
+// the exchange journal records between them), and the settings those cases need.
 #pragma once
 
 #include <initializer_list>
@@ -31,5 +31,13 @@ struct Setting {
 
 // The queue's header record (file record 1); no writer takes it for a charge.
 inline const Record kQueueHeader = {{0, "0001"}};
+
+// A record of the credit program's exchange journal (12-15-26, the program's address "01"):
+// 4-7 time, 8 "5", 9-14 date, 16-17 address, 18 direction ("1" sent, "2" received), 19 piece
+// number, 20 "1", 21-125 at most 105 characters of text with FS stored as backslash.
+inline Record Journal(const char* hhmm, const char* direction, const char* piece, const char* text) {
+    return {{4, hhmm},       {8, "5"},    {9, "121526"}, {16, "01"},
+            {18, direction}, {19, piece}, {20, "1"},     {21, text}};
+}
 
 }  // namespace pos::batch::oracle

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "batchtools/dovrin/tests/dovrin_test_settings.h"
 #include "batchtools/dovrin/tests/fake_host.h"
 #include "batchtools/posters/deposit_posters.h"
 #include "platform/clock.h"
@@ -20,38 +21,16 @@ namespace dovrin_job_test {
 
 namespace fs = std::filesystem;
 
-using Values = std::vector<std::pair<std::string, std::string>>;
+using dovrin_test::CrLfLines;
+using dovrin_test::Values;
+using dovrin_test::With;
 
-const std::string kKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+const std::string& kKey = dovrin_test::kCreditKey;
 // A line of kind ERROR with no batch fields, up to its message: the stamp of 21 March 2005
 // 10:00:00, then ERROR padded to 14, "****", a count of 0 in 5, 0.00 in 10, twelve asterisks.
 const std::string kErrorLine = "03-21-05 10:00:00 ERROR          ****     0       0.00 ************ ";
 
-const Values kMain = {
-    {"Service", "VISA Net"},
-    {"Deposit Device", "COM6"},
-    {"Deposit Phone Nbr #1", "5550101"},
-};
-const Values kModem = {
-    {"Modem Type", "HAYES"}, {"Port Speed", "2400"},   {"Data Length", "7"},       {"Parity", "EVEN"},
-    {"Stop Bits", "1"},      {"Modem Init 1", "AT&F"}, {"Modem Init 2", "ATE0V0"},
-};
-
-Values With(Values values, const std::string& name, const std::string& data) {
-    std::erase_if(values, [&](const auto& v) { return v.first == name; });
-    values.emplace_back(name, data);
-    return values;
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
-    return lines;
-}
+const Values& kMain = dovrin_test::kVisaNetSite;
 
 class DovrinJobTest : public ::testing::Test {
   protected:
@@ -67,11 +46,11 @@ class DovrinJobTest : public ::testing::Test {
     }
     void Configure(const Values& main) {
         ASSERT_TRUE(reg.replace_values(kKey, main));
-        ASSERT_TRUE(reg.replace_values(kKey + "\\Deposit Modem Settings", kModem));
+        ASSERT_TRUE(reg.replace_values(dovrin_test::kDepositModemKey, dovrin_test::kHayesModem));
     }
     int Run(std::vector<std::string> args) { return job.RunJob(args, reg, clock); }
     std::vector<std::string> CmnLog(const std::string& folder = "C/Pos") const {
-        return Lines(site.read(folder + "/Cmn.Log"));
+        return CrLfLines(site.read(folder + "/Cmn.Log"));
     }
 };
 

@@ -17,6 +17,7 @@
 #include "batchtools/dovrin/dovrin_doc.h"
 #include "batchtools/dovrin/dovrin_job.h"
 #include "batchtools/dovrin/post_credit_batch_thread.h"
+#include "batchtools/dovrin/tests/dovrin_test_settings.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/registry.h"
@@ -28,15 +29,16 @@ namespace pos::batch {
 namespace posting_thread_test {
 
 namespace fs = std::filesystem;
+using dovrin_test::CrLfLines;
+using dovrin_test::kNumber1;
+using dovrin_test::kNumber2;
+using dovrin_test::Values;
 using modemsim::DialOutcome;
 using modemsim::HostKind;
 using modemsim::HostScenario;
-using Values = std::vector<std::pair<std::string, std::string>>;
 using Lines = std::vector<std::string>;
 
-const std::string kKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
-constexpr char kNumber1[] = "5550160";
-constexpr char kNumber2[] = "5550161";
+const std::string& kKey = dovrin_test::kCreditKey;
 // 10 modem seconds of port tries are half a second.
 constexpr std::int64_t kMsPerModemSecond = 50;
 
@@ -47,33 +49,7 @@ const std::string kError = std::string(kStamp) + "ERROR          ****     0     
 const std::string kPosted =
     std::string(kStamp) + "DEPOSIT OK     0042     4      12.34           GB GOOD BATCH";
 
-// "H@@@@" and "T@@@@" at 4-8; the trailer's batch 042 at 13-15, count 4 at 16-24, 12.34 in cents
-// at 57-72.
-const std::string kDeposit =
-    "K1.ZH@@@@DEMO DINER\r\n"
-    "K1.ZD@@@@DETAIL 0001\r\n"
-    "K1.ZD@@@@DETAIL 0002\r\n"
-    "K1.ZT@@@@    042000000004" +
-    std::string(32, ' ') + "0000000000001234\r\n";
-
-const Values kModem = {
-    {"Modem Type", "NONE"},
-    {"Port Speed", "1200"},
-    {"Data Length", "7"},
-    {"Parity", "EVEN"},
-    {"Stop Bits", "1"},
-    {"Modem Init 1", "AT&F"},
-    {"Modem Init 2", "ATE0Q0V0&C1&D2&M0&U2&N2"},
-};
-
-Lines SplitLines(const std::string& text) {
-    Lines lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2)
-        lines.push_back(text.substr(start, end - start));
-    EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
-    return lines;
-}
+const std::string& kDeposit = dovrin_test::kVisaNetBatch42;
 
 class PostingOnModems : public ::testing::Test {
   protected:
@@ -97,8 +73,9 @@ class PostingOnModems : public ::testing::Test {
                        {"Log Transactions", "YES"}};
         if (!backup.empty()) main.emplace_back("Deposit Device Backup", backup);
         ASSERT_TRUE(reg.replace_values(kKey, main));
-        ASSERT_TRUE(reg.replace_values(kKey + "\\Deposit Modem Settings", kModem));
-        ASSERT_TRUE(reg.replace_values(kKey + "\\Deposit Backup Modem Settings", kModem));
+        ASSERT_TRUE(reg.replace_values(dovrin_test::kDepositModemKey, dovrin_test::kSimulatorModem));
+        ASSERT_TRUE(
+            reg.replace_values(kKey + "\\Deposit Backup Modem Settings", dovrin_test::kSimulatorModem));
     }
 
     static void Dialling(modemsim::ModemSim& sim, DialOutcome outcome) {
@@ -114,11 +91,11 @@ class PostingOnModems : public ::testing::Test {
         return job.RunJob({"C:\\Pos\\Credit.Dat"}, reg, clock);
     }
 
-    Lines CmnLog() const { return SplitLines(site.read("C/Pos/Cmn.Log")); }
+    Lines CmnLog() const { return CrLfLines(site.read("C/Pos/Cmn.Log")); }
     // The trace's messages after their stamps ("03/21/05 10:00:00  ").
     Lines TraceMessages() const {
         Lines messages;
-        for (const std::string& line : SplitLines(site.read("C/Pos/Dovrin.Log")))
+        for (const std::string& line : CrLfLines(site.read("C/Pos/Dovrin.Log")))
             messages.push_back(line.size() > kTraceStampWidth ? line.substr(kTraceStampWidth) : "");
         return messages;
     }

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "batchtools/dovrin/tests/dovrin_test_settings.h"
 #include "platform/registry.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
@@ -19,30 +20,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using Values = std::vector<std::pair<std::string, std::string>>;
+using dovrin_test::Values;
+using dovrin_test::With;
 
-const std::string kKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+const std::string& kKey = dovrin_test::kCreditKey;
 // Well beyond the program's 1 s pause and a loaded machine's start.
 constexpr int kExitLimitMs = 60000;
 constexpr size_t kStampWidth = 17;
 // After the stamp: ERROR padded to 14, "****", a count of 0 in 5, 0.00 in 10, twelve asterisks.
 const std::string kError = " ERROR          ****     0       0.00 ************ ";
 
-const Values kVisaNet = {
-    {"Service", "VISA Net"},
-    {"Deposit Device", "COM6"},
-    {"Deposit Phone Nbr #1", "5550101"},
-};
-const Values kModem = {
-    {"Modem Type", "HAYES"}, {"Port Speed", "2400"},   {"Data Length", "7"},       {"Parity", "EVEN"},
-    {"Stop Bits", "1"},      {"Modem Init 1", "AT&F"}, {"Modem Init 2", "ATE0V0"},
-};
-
-Values With(Values values, const std::string& name, const std::string& data) {
-    std::erase_if(values, [&](const auto& v) { return v.first == name; });
-    values.emplace_back(name, data);
-    return values;
-}
+const Values& kVisaNet = dovrin_test::kVisaNetSite;
 
 struct ProgramRun {
     std::string what;
@@ -65,7 +53,7 @@ struct ProgramRun {
         platform::Registry reg(root / "registry");
         if (configured) {
             if (!reg.replace_values(kKey, main)) return false;
-            if (!reg.replace_values(kKey + "\\Deposit Modem Settings", kModem)) return false;
+            if (!reg.replace_values(dovrin_test::kDepositModemKey, dovrin_test::kHayesModem)) return false;
         }
         testsupport::SpawnOptions o;
         o.args = args;
@@ -75,15 +63,12 @@ struct ProgramRun {
     }
     // The result log's lines without their stamps, which must be the pinned day's.
     std::vector<std::string> Lines() const {
-        const std::string text = testsupport::read_file(root / log_folder / "Cmn.Log");
         std::vector<std::string> out;
-        size_t start = 0;
-        for (size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-            const std::string line = text.substr(start, end - start);
+        for (const std::string& line :
+             dovrin_test::CrLfLines(testsupport::read_file(root / log_folder / "Cmn.Log"))) {
             EXPECT_EQ(line.substr(0, 9), "03-21-05 ") << line;
             out.push_back(line.size() > kStampWidth ? line.substr(kStampWidth) : line);
         }
-        EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
         return out;
     }
     ~ProgramRun() {

@@ -11,36 +11,27 @@
 #include <string>
 #include <vector>
 
-#include "platform/registry.h"
+#include "batchtools/dovrin/tests/dovrin_test_settings.h"
+#include "batchtools/tests_e2e/dovrin_site.h"
 #include "platform/testsupport/spawned_program.h"
-#include "platform/testsupport/temp_site.h"
 #include "tools/modemsim/modem_sim.h"
 
 namespace pos::batch {
 namespace dovrin_stop_test {
 
 namespace fs = std::filesystem;
+using dovrin_test::kNumber1;
+using dovrin_test::kNumber2;
 using modemsim::DialOutcome;
 using modemsim::HostKind;
 using modemsim::HostScenario;
 using Lines = std::vector<std::string>;
 
-const std::string kKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
-constexpr char kNumber1[] = "5550160";
-constexpr char kNumber2[] = "5550161";
+constexpr char kFakeTime[] = "2005-03-21 10:00:00";
+constexpr char kStampDate[] = "03-21-05 ";
 // Generous for a loaded machine; the thread's own stop limit is 120 s.
 constexpr int kReadyLimitMs = 60000;
 constexpr int kExitLimitMs = 60000;
-constexpr std::size_t kStampWidth = 18;  // "03-21-05 10:00:00 "
-
-// "H@@@@" and "T@@@@" at 4-8; the trailer's batch 042 at 13-15, count 4 at 16-24, 12.34 in cents
-// at 57-72.
-const std::string kDeposit =
-    "K1.ZH@@@@DEMO DINER\r\n"
-    "K1.ZD@@@@DETAIL 0001\r\n"
-    "K1.ZD@@@@DETAIL 0002\r\n"
-    "K1.ZT@@@@    042000000004" +
-    std::string(32, ' ') + "0000000000001234\r\n";
 
 struct StopRow {
     const char* what;
@@ -83,46 +74,13 @@ const StopRow kRows[] = {
      1},
 };
 
-class DovrinStop : public ::testing::TestWithParam<StopRow> {
+class DovrinStop : public e2e::DovrinSite, public ::testing::WithParamInterface<StopRow> {
   protected:
     void SetUp() override {
-        site.mkdir("C/Pos/Deposits");
-        site.write("C/Pos/Credit.Dat", kDeposit);
-        platform::Registry reg(site.path() / "registry");
-        ASSERT_TRUE(reg.replace_values(kKey, {{"Service", "VISA Net"},
-                                              {"Deposit Device", "COM6"},
-                                              {"Deposit Phone Nbr #1", kNumber1},
-                                              {"Deposit Phone Nbr #2", kNumber2},
-                                              {"Next Batch Nbr", "42"}}));
-        ASSERT_TRUE(reg.replace_values(kKey + "\\Deposit Modem Settings",
-                                       {{"Modem Type", "NONE"},
-                                        {"Port Speed", "1200"},
-                                        {"Data Length", "7"},
-                                        {"Parity", "EVEN"},
-                                        {"Stop Bits", "1"},
-                                        {"Modem Init 1", "AT&F"},
-                                        {"Modem Init 2", "ATE0Q0V0&C1&D2&M0&U2&N2"}}));
-        ASSERT_TRUE(sim.start_for_site()) << sim.error();
-        sim.set_host(kNumber1, HostKind::kVisaNetDeposit);
-        sim.set_host(kNumber2, HostKind::kVisaNetDeposit);
+        DovrinSite::SetUp();
+        if (HasFatalFailure()) return;
+        settings_with_file("VISA Net", HostKind::kVisaNetDeposit, dovrin_test::kVisaNetBatch42, "42");
     }
-    void TearDown() override { sim.stop(); }
-
-    Lines LogLines() const {
-        Lines lines;
-        const std::string text = site.read("C/Pos/Cmn.Log");
-        std::size_t start = 0;
-        for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-            const std::string line = text.substr(start, end - start);
-            EXPECT_EQ(line.substr(0, 9), "03-21-05 ") << line;
-            lines.push_back(line.size() > kStampWidth ? line.substr(kStampWidth) : line);
-        }
-        EXPECT_EQ(start, text.size()) << "every line ends with CR LF";
-        return lines;
-    }
-
-    testsupport::TempSiteRoot site;
-    modemsim::ModemSim sim{"COM6"};
 };
 
 TEST_P(DovrinStop, TheThreadIsStoppedAndItsResultIsTheCode) {
@@ -134,21 +92,18 @@ TEST_P(DovrinStop, TheThreadIsStoppedAndItsResultIsTheCode) {
     sim.set_scenario(r.scenario);
 
     testsupport::SpawnedProgram program;
-    testsupport::SpawnOptions o;
-    o.args = {"C:\\Pos\\Credit.Dat"};
-    o.env_extra = {"POS_ROOT=" + site.path().string(), "POS_FAKE_TIME=2005-03-21 10:00:00"};
-    o.cwd = site.path() / "C/Pos";
-    ASSERT_TRUE(program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o));
+    ASSERT_TRUE(
+        program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), dovrin_options(kFakeTime)));
     ASSERT_TRUE(sim.wait_until([&] { return r.ready(sim.calls()); }, kReadyLimitMs));
     program.signal(SIGTERM);
 
     EXPECT_EQ(program.wait_exit(kExitLimitMs), r.code);
-    EXPECT_EQ(LogLines(), r.lines);
+    EXPECT_EQ(log_lines(kStampDate), r.lines);
     const auto calls = sim.calls();
     EXPECT_EQ(calls.size(), r.calls) << "nothing dialled after the stop";
     for (const auto& call : calls) EXPECT_TRUE(call.requests.empty()) << "nothing sent";
     EXPECT_TRUE(fs::is_empty(site.path() / "C/Pos/Deposits")) << "no archive, whole or in part";
-    EXPECT_EQ(platform::Registry(site.path() / "registry").read_string(kKey, "Next Batch Nbr"), "42");
+    EXPECT_EQ(next_batch(), "42");
 }
 
 INSTANTIATE_TEST_SUITE_P(Dovrin, DovrinStop, ::testing::ValuesIn(kRows),

@@ -11,11 +11,6 @@
 namespace pos::batch::ndc_test {
 namespace {
 
-Rec WithByte(Rec r, std::size_t at, const std::string& text) {
-    r.at(at, text);
-    return r;
-}
-
 // A sale of `amount` text whose byte 106 is "1": filled from the charge alone.
 std::string UnsearchedSale(const std::string& card, const std::string& amount, const std::string& approval) {
     return WithByte(Charge(card, amount, approval), 106, "1").b;

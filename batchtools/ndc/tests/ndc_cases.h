@@ -7,56 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/deposit/tests/charge_fields.h"
+#include "batchtools/deposit/tests/expected_lines.h"
+
 namespace pos::batch::oracle {
-
-#ifndef POS_BATCH_ORACLE_COMMON
-#define POS_BATCH_ORACLE_COMMON
-// One 128-byte charge-file record: every byte blank (0x20) except the fields listed, bytes
-// 126-127 CR LF. Fields are written in list order, so a later field overwrites an earlier one.
-struct Field {
-    int at;
-    const char* text;
-};
-using Record = std::vector<Field>;
-
-inline Record Join(std::initializer_list<Record> parts) {
-    Record out;
-    for (const Record& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// A registry value of the credit settings: key "" is the main key
-// "Software\Tolvan Kestrane Corporation\Credit Authorization", otherwise the name of its subkey.
-struct Setting {
-    const char* key;
-    const char* name;
-    const char* value;
-};
-
-// The queue's header record (file record 1); no writer takes it for a charge.
-inline const Record kQueueHeader = {{0, "0001"}};
-#endif
-
 namespace ndc {
-
-// Fields joined with one FS (0x1C) between neighbours; an empty text is an empty field.
-inline std::string Fs(std::initializer_list<const char*> fields) {
-    std::string out;
-    bool first = true;
-    for (const char* f : fields) {
-        if (!first) out += '\x1c';
-        out += f;
-        first = false;
-    }
-    return out;
-}
-
-// Journal record: 4-7 time, 8 "5", 9-14 date, 16-17 "01", 18 direction, 19 piece, 20 "1",
-// 21-125 the text (FS stored as backslash).
-inline Record Journal(const char* hhmm, const char* direction, const char* piece, const char* text) {
-    return {{4, hhmm},       {8, "5"},    {9, "121526"}, {16, "01"},
-            {18, direction}, {19, piece}, {20, "1"},     {21, text}};
-}
 
 // Batch "42" -> "042" -> header "%04.4d" "0042".
 inline std::vector<Setting> NdcSettings() {

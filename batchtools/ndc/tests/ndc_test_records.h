@@ -9,32 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "batchtools/deposit/batch_run.h"
+#include "batchtools/deposit/tests/writer_run.h"
 #include "batchtools/ndc/ndc_batch.h"
-#include "platform/clock.h"
 #include "platform/file.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch::ndc_test {
 
 inline const std::string FS = "\x1c";
 inline const std::string CRLF = "\r\n";
 
-struct Rec {
-    std::string b = std::string(128, ' ');
-    Rec& at(std::size_t offset, std::string_view text) {
-        b.replace(offset, text.size(), text);
-        return *this;
-    }
-};
-
-inline std::string QueueHeaderRecord() {
-    return Rec().at(5, "00009").at(10, "CHARGE  QUE").b;
-}
-
-inline std::string FillRecord() {
-    return std::string(128, '\x1a');
-}
+using deposit_test::CrLfLines;
+using deposit_test::FillRecord;
+using deposit_test::Outcome;
+using deposit_test::QueueHeaderRecord;
+using deposit_test::Rec;
+using deposit_test::WithByte;
 
 // A charge that passes the NDC test: "1" at 8, the point at 66, "6" at 79; dated 12/15/24 12:30,
 // expiry 1226, reference "  1234", byte 106 "0" (searched, processing code "003000"), byte 107
@@ -52,13 +41,8 @@ inline Rec Charge(std::string_view card, std::string_view amount, std::string_vi
 // record, piece numbers "0", "1", ..., direction "1" sent or "2" received.
 inline std::vector<std::string> Journal(char direction, std::string_view text) {
     std::vector<std::string> records;
-    for (std::size_t at = 0, piece = 0; at < text.size(); at += 105, ++piece) {
-        Rec r;
-        r.at(4, "1229").at(8, "5").at(9, "121524").at(16, "00");
-        r.at(18, std::string(1, direction)).at(19, std::to_string(piece)).at(20, "1");
-        r.at(21, text.substr(at, 105)).at(126, "\r\n");
+    for (const Rec& r : deposit_test::JournalPieces("1229", "121524", direction, text))
         records.push_back(r.b);
-    }
     return records;
 }
 
@@ -123,15 +107,11 @@ struct Settings {
     int split_dial = 0;
 };
 
-struct Outcome {
-    int returned = 0;
-    int transaction_count = 0;
-    bool deposit_exists = false;
-    std::string deposit;
-};
-
-class WriterRun {
+// On 15 December 2024.
+class WriterRun : public deposit_test::WriterRun {
   public:
+    WriterRun() : deposit_test::WriterRun(CreateNdcBatch, 1734264000) {}
+
     Outcome Run(const std::vector<std::string>& records, const Settings& settings = {},
                 platform::FileSystem& fs = platform::default_fs()) {
         BatchRun run;
@@ -145,27 +125,6 @@ class WriterRun {
         run.config.batch_number = "007";
         return RunWith(records, std::move(run), fs);
     }
-
-    // Runs the writer with the settings `run` already holds.
-    Outcome RunWith(const std::vector<std::string>& records, BatchRun run,
-                    platform::FileSystem& fs = platform::default_fs()) {
-        std::string bytes;
-        for (const std::string& r : records) bytes += r;
-        run.input_name = site_.write("CHARGE.QUE", bytes).string();
-        platform::FixedClock clock(1734264000);
-        const WriterEnv env{fs, deposit_path(), clock};
-        Outcome o;
-        o.returned = CreateNdcBatch(run, env);
-        o.transaction_count = run.transaction_count;
-        o.deposit_exists = std::filesystem::exists(deposit_path());
-        if (o.deposit_exists) o.deposit = testsupport::read_file(deposit_path());
-        return o;
-    }
-    std::filesystem::path deposit_path() const { return site_.path() / "Credit.Dat"; }
-    const testsupport::TempSiteRoot& site() const { return site_; }
-
-  private:
-    testsupport::TempSiteRoot site_;
 };
 
 }  // namespace pos::batch::ndc_test

@@ -42,10 +42,6 @@ std::string ExpectedFile(const FileCase& c) {
     return CrLfLines(lines);
 }
 
-Rec With(Rec r, std::size_t at, std::string_view text) {
-    return r.at(at, text);
-}
-
 // A swiped Visa sale of 12.50 with a tip of 2.00, authorized for 14.50, and its answer.
 const std::string kVisaRequest = RequestText("00", kVisa + "=2612101123456789", "1450");
 const std::string kVisaAnswer = AnswerText("654321", 'X', 'M', "K7", "XYZ~");
@@ -56,7 +52,7 @@ const std::string kVisaUnmatched = Tx(
     {"5", "0314", "1402", "0", "9", " ", " ", "@", kVisa + "=1226", "1", "654321", "", "1250", "1250", ""});
 
 std::vector<FileCase> Cases() {
-    const std::string head = QueueHeader(), fill = Fill();
+    const std::string head = QueueHeaderRecord(), fill = FillRecord();
     const std::string visa_sale = Charge(kVisa, "   12.50", "    2.00").b;
     std::vector<FileCase> cases;
 
@@ -66,9 +62,10 @@ std::vector<FileCase> Cases() {
     // without the point at 66 are no part of the job.
     cases.push_back(
         {"ChargesLeftOut",
-         {head, With(Charge(kVisa, "   12.50"), 29, "V").b, With(Charge(kVisa, "   12.50"), 44, "C").b,
-          Charge(kVisa, "   12.50", "    0.00", "RRRRRR").b, With(Charge(kVisa, "   12.50"), 79, "5").b,
-          With(Charge(kVisa, "   12.50"), 66, "0").b, fill},
+         {head, WithByte(Charge(kVisa, "   12.50"), 29, "V").b,
+          WithByte(Charge(kVisa, "   12.50"), 44, "C").b, Charge(kVisa, "   12.50", "    0.00", "RRRRRR").b,
+          WithByte(Charge(kVisa, "   12.50"), 79, "5").b, WithByte(Charge(kVisa, "   12.50"), 66, "0").b,
+          fill},
          "2",
          "0",
          "0",
@@ -79,7 +76,7 @@ std::vector<FileCase> Cases() {
     // A credit of 5.00 (never searched) carries no second amount: N14 is its whole amount. Its
     // tip still counts in the header's second amounts.
     cases.push_back({"Credit",
-                     {head, With(Charge(kVisa, "   -5.00", "    1.00"), 106, "1").b, fill},
+                     {head, WithByte(Charge(kVisa, "   -5.00", "    1.00"), 106, "1").b, fill},
                      "3",
                      "-500",
                      "100",
@@ -100,7 +97,7 @@ std::vector<FileCase> Cases() {
     // Byte 106 "1": no search; N5 "E" and N14 the amount less the tip.
     cases.push_back({"SaleNeverSearched",
                      {head, Request(kVisaRequest), Response(kVisaAnswer),
-                      With(Charge(kVisa, "   12.50", "    2.00"), 106, "1").b, fill},
+                      WithByte(Charge(kVisa, "   12.50", "    2.00"), 106, "1").b, fill},
                      "3",
                      "1250",
                      "200",
@@ -131,7 +128,7 @@ std::vector<FileCase> Cases() {
     // Keyed (107 "2"): N4 "2", and the answer's text after its fourth backslash stays out of N9.
     cases.push_back({"KeyedSale",
                      {head, Request(RequestText("01", kVisa + "=1226", "1250")), Response(kVisaAnswer),
-                      With(Charge(kVisa, "   12.50"), 107, "2").b, fill},
+                      WithByte(Charge(kVisa, "   12.50"), 107, "2").b, fill},
                      "3",
                      "1250",
                      "0",
@@ -248,7 +245,7 @@ std::vector<FileCase> Cases() {
         // 111 characters: the further data's last two "00" and what follows are piece 1.
         const std::string piece0 = text.substr(0, 105), piece1 = text.substr(105);
         cases.push_back({"RequestWithContinuation",
-                         {head, Journal('1', '0', piece0).b, With(Charge(kMaster, "    1.00"), 29, "V").b,
+                         {head, Journal('1', '0', piece0).b, WithByte(Charge(kMaster, "    1.00"), 29, "V").b,
                           Journal('1', '1', piece1).b, Response(kVisaAnswer), visa_sale, fill},
                          "3",
                          "1250",
@@ -286,7 +283,7 @@ TEST(NovaFileFrame, HeaderTakesSettingsAtTheirWidths) {
     w.run.config.nova.bank_id = "1234";
     w.run.config.nova.market_segment = "G - Grocery";
     w.run.config.nova.terminal_nbr = "77";
-    w.WriteCharges({QueueHeader(), Fill()});
+    w.WriteCharges({QueueHeaderRecord(), FillRecord()});
     ASSERT_EQ(w.Write(), 0);
     EXPECT_EQ(w.Deposit().substr(0, 28), "@ENV0000920NB ZVGT   123477\x1c");
 }
@@ -301,7 +298,8 @@ TEST(NovaFileFrame, PackingRowsFillTheirLines) {
 
 TEST(NovaFileFrame, EndsAtTheLastWholeRecordWithoutFill) {
     WriterRun w;
-    w.WriteCharges({QueueHeader(), Charge(kVisa, "   12.50").b, Charge(kVisa, "   12.50").b.substr(0, 100)});
+    w.WriteCharges(
+        {QueueHeaderRecord(), Charge(kVisa, "   12.50").b, Charge(kVisa, "   12.50").b.substr(0, 100)});
     EXPECT_EQ(w.Write(), 1);
 }
 
@@ -315,7 +313,7 @@ TEST(NovaFileFrame, MissingChargeFileFailsWithoutDepositFile) {
 TEST(NovaFileFrame, FailedWriteLeavesNoDepositFile) {
     testsupport::FaultFileSystem fs;
     WriterRun w(fs);
-    w.WriteCharges({QueueHeader(), Charge(kVisa, "   12.50").b, Fill()});
+    w.WriteCharges({QueueHeaderRecord(), Charge(kVisa, "   12.50").b, FillRecord()});
     fs.only_names("Credit");
     fs.fail_rename(true);
     EXPECT_EQ(w.Write(), -1);

@@ -8,44 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "batchtools/deposit/tests/charge_fields.h"
+#include "batchtools/deposit/tests/expected_lines.h"
+
 namespace pos::batch::oracle {
-
-#ifndef POS_BATCH_ORACLE_COMMON
-#define POS_BATCH_ORACLE_COMMON
-// One 128-byte charge-file record: every byte blank (0x20) except the fields listed, bytes
-// 126-127 CR LF. Fields are written in list order, so a later field overwrites an earlier one.
-struct Field {
-    int at;
-    const char* text;
-};
-using Record = std::vector<Field>;
-
-inline Record Join(std::initializer_list<Record> parts) {
-    Record out;
-    for (const Record& part : parts) out.insert(out.end(), part.begin(), part.end());
-    return out;
-}
-
-// A registry value of the credit settings: key "" is the main key
-// "Software\Tolvan Kestrane Corporation\Credit Authorization", otherwise the name of its subkey.
-struct Setting {
-    const char* key;
-    const char* name;
-    const char* value;
-};
-
-// The queue's header record (file record 1); no writer takes it for a charge.
-inline const Record kQueueHeader = {{0, "0001"}};
-#endif
-
 namespace nova {
-
-// Journal record: 4-7 time, 8 "5", 9-14 date, 16-17 "01", 18 direction, 19 piece, 20 "1",
-// 21-125 the text (FS stored as backslash, RS in answers as "~").
-inline Record Journal(const char* hhmm, const char* direction, const char* piece, const char* text) {
-    return {{4, hhmm},       {8, "5"},    {9, "121526"}, {16, "01"},
-            {18, direction}, {19, piece}, {20, "1"},     {21, text}};
-}
 
 inline std::vector<Setting> NovaSettings() {
     return {
@@ -53,15 +20,6 @@ inline std::vector<Setting> NovaSettings() {
         {"NOVA", "Bank ID Nbr", "401205"}, {"NOVA", "Terminal Nbr", "99977776"},
         {"NOVA", "Vendor ID", "NB"},       {"NOVA", "Market Segment", "R - Food/Restaurant"},
     };
-}
-
-// "MMDD" in the trailer stands for today's month and day ("%m%d"); the test pins the date and
-// PinDate puts it there.
-inline std::vector<std::string> PinDate(std::vector<std::string> lines, const std::string& mmdd) {
-    for (std::string& line : lines)
-        for (std::size_t at = line.find("MMDD"); at != std::string::npos; at = line.find("MMDD"))
-            line.replace(at, 4, mmdd);
-    return lines;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <string>
+#include <utility>
 
+#include "batchtools/deposit/tests/writer_run.h"
 #include "batchtools/nova/nova_batch.h"
-#include "creditauth/settings/credit_auth_config.h"
 #include "platform/clock.h"
-#include "platform/file.h"
-#include "platform/registry.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch {
 
@@ -25,46 +22,20 @@ void PrintTo(const NovaCase& c, std::ostream* os) {
 
 namespace {
 
-std::string RecordBytes(const oracle::Record& fields) {
-    std::string r(128, ' ');
-    r[126] = '\r';
-    r[127] = '\n';
-    for (const oracle::Field& f : fields) {
-        const std::string text = f.text;
-        r.replace(static_cast<std::size_t>(f.at), text.size(), text);
-    }
-    return r;
-}
-
 class NovaCaseTable : public ::testing::TestWithParam<oracle::nova::NovaCase> {};
 
 TEST_P(NovaCaseTable, DepositFileEqualsTheWorkedLines) {
     const oracle::nova::NovaCase& c = GetParam();
-    testsupport::TempSiteRoot site;
-    platform::Registry reg(site.mkdir("registry"));
-    for (const oracle::Setting& s : c.settings) {
-        std::string key = cr::kCreditAuthKey;
-        if (*s.key) key += std::string("\\") + s.key;
-        ASSERT_TRUE(reg.create_key(key));
-        ASSERT_TRUE(reg.write_string(key, s.name, s.value));
-    }
-    std::string bytes;
-    for (const oracle::Record& r : c.records) bytes += RecordBytes(r);
-
-    BatchRun run;
-    ASSERT_TRUE(run.config.ReadRegistry(reg));
-    ASSERT_TRUE(run.config.IsServiceNOVA());
-    run.input_name = site.write("CHARGE.QUE", bytes).string();
     // 4 July 2026: the trailer's date reads "0704".
-    platform::FixedClock clock(platform::make_local_time(2026, 7, 4, 12, 0, 0));
-    const std::filesystem::path deposit = site.path() / "Credit.Dat";
-    const WriterEnv env{platform::default_fs(), deposit, clock};
+    deposit_test::WriterRun w(CreateNovaBatch, platform::make_local_time(2026, 7, 4, 12, 0, 0));
+    BatchRun run;
+    ASSERT_TRUE(deposit_test::ReadCaseSettings(c.settings, w.site().mkdir("registry"), run.config));
+    ASSERT_TRUE(run.config.IsServiceNOVA());
 
-    EXPECT_EQ(CreateNovaBatch(run, env), c.transactions);
-    EXPECT_EQ(run.transaction_count, c.transactions);
-    std::string expected;
-    for (const std::string& line : oracle::nova::PinDate(c.lines, "0704")) expected += line + "\r\n";
-    EXPECT_EQ(testsupport::read_file(deposit), expected);
+    const deposit_test::Outcome o = w.RunWith(deposit_test::ChargeRecords(c.records), std::move(run));
+    EXPECT_EQ(o.returned, c.transactions);
+    EXPECT_EQ(o.transaction_count, c.transactions);
+    EXPECT_EQ(o.deposit, deposit_test::CrLfLines(oracle::PinDate(c.lines, "0704")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, NovaCaseTable, ::testing::ValuesIn(oracle::nova::kNovaCases),

@@ -73,14 +73,14 @@ TEST(NovaLinkJournal, SalesCarryTheJournaledAuthorization) {
     // 108 characters: the further data's last "00", the FS and what follows are piece 1.
     ASSERT_EQ(visa_request.size(), 2u);
 
-    std::vector<std::string> records = {QueueHeader()};
+    std::vector<std::string> records = {QueueHeaderRecord()};
     records.insert(records.end(), visa_request.begin(), visa_request.end());
     records.insert(records.end(), visa_answer.begin(), visa_answer.end());
     records.push_back(Charge("4111111111111111", "10012.50", "    2.00", "654321").b);
     records.insert(records.end(), master_request.begin(), master_request.end());
     records.insert(records.end(), master_answer.begin(), master_answer.end());
     records.push_back(Charge("5500000000000004", "   30.00", "    0.00", "777777").at(107, "2").b);
-    records.push_back(Fill());
+    records.push_back(FillRecord());
 
     WriterRun w;
     w.run.config.nova = LongTerminal();

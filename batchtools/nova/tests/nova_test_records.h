@@ -8,33 +8,21 @@
 #include <string_view>
 #include <vector>
 
-#include "batchtools/deposit/batch_run.h"
+#include "batchtools/deposit/tests/writer_run.h"
 #include "batchtools/nova/nova_batch.h"
 #include "platform/clock.h"
 #include "platform/file.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch::nova_test {
 
 inline const std::string FS = "\x1c";
 inline const std::string RS = "\x1e";
 
-struct Rec {
-    std::string b = std::string(128, ' ');
-    Rec& at(std::size_t offset, std::string_view text) {
-        b.replace(offset, text.size(), text);
-        return *this;
-    }
-};
-
-// Record 1 of CHARGE.QUE: its counter and name (byte 8 a digit, no charge).
-inline std::string QueueHeader() {
-    return Rec().at(5, "00009").at(10, "CHARGE  QUE").b;
-}
-
-inline std::string Fill() {
-    return std::string(128, '\x1a');
-}
+using deposit_test::CrLfLines;
+using deposit_test::FillRecord;
+using deposit_test::QueueHeaderRecord;
+using deposit_test::Rec;
+using deposit_test::WithByte;
 
 // A charge of 14 March 2024 at 14:02 that passes the first pass: "1" at 8, the second amount's
 // point at 66, "6" at 79; expiry "1226", searched in the journal (106 "0"), swiped (107 "1").
@@ -118,44 +106,15 @@ inline cr::CNovaSettings Settings() {
     return s;
 }
 
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
-
 // Runs the writer on a charge file in a fresh folder on 15 March 2024.
-class WriterRun {
+class WriterRun : public deposit_test::WriterRun {
   public:
     explicit WriterRun(platform::FileSystem& fs = platform::default_fs())
-        : fs_(fs), clock_(platform::make_local_time(2024, 3, 15, 10, 30, 0)) {
-        run.input_name = charge_path().string();
+        : deposit_test::WriterRun(CreateNovaBatch, platform::make_local_time(2024, 3, 15, 10, 30, 0), fs) {
         run.config.service = "NOVA";
         run.config.batch_number = "007";
         run.config.nova = Settings();
     }
-
-    std::filesystem::path charge_path() const { return site_.path() / "CHARGE.QUE"; }
-    std::filesystem::path deposit_path() const { return site_.path() / "Credit.Dat"; }
-    void WriteCharges(const std::vector<std::string>& records) const {
-        std::string bytes;
-        for (const std::string& r : records) bytes += r;
-        site_.write("CHARGE.QUE", bytes);
-    }
-    std::string Deposit() const { return testsupport::read_file(deposit_path()); }
-    bool DepositExists() const { return std::filesystem::exists(deposit_path()); }
-
-    int Write() {
-        const WriterEnv env{fs_, deposit_path(), clock_};
-        return CreateNovaBatch(run, env);
-    }
-
-    BatchRun run;
-
-  private:
-    testsupport::TempSiteRoot site_;
-    platform::FileSystem& fs_;
-    platform::FixedClock clock_;
 };
 
 }  // namespace pos::batch::nova_test

@@ -11,11 +11,6 @@
 namespace pos::batch::pmt_test {
 namespace {
 
-Rec WithByte(Rec r, std::size_t at, const std::string& text) {
-    r.at(at, text);
-    return r;
-}
-
 struct FileCase {
     const char* name;
     std::vector<std::string> records;

@@ -8,11 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "batchtools/deposit/batch_run.h"
+#include "batchtools/deposit/tests/writer_run.h"
 #include "batchtools/paymentech/paymentech_batch.h"
-#include "platform/clock.h"
 #include "platform/file.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch::pmt_test {
 
@@ -22,24 +20,11 @@ inline const std::string STX = "\x02";
 inline const std::string ETX = "\x03";
 inline const std::string CRLF = "\r\n";
 
-// A 128-byte record, blank, with `text` put at byte `at`.
-struct Rec {
-    std::string b = std::string(128, ' ');
-    Rec& at(std::size_t offset, std::string_view text) {
-        b.replace(offset, text.size(), text);
-        return *this;
-    }
-};
-
-// Record 1 of the charge queue: its counter and name, nothing a writer takes for a charge.
-inline std::string QueueHeaderRecord() {
-    return Rec().at(5, "00009").at(10, "CHARGE  QUE").b;
-}
-
-// The record that ends the data: 0x1A at byte 1 (the whole record filled, as the queue fills it).
-inline std::string FillRecord() {
-    return std::string(128, '\x1a');
-}
+using deposit_test::FillRecord;
+using deposit_test::Outcome;
+using deposit_test::QueueHeaderRecord;
+using deposit_test::Rec;
+using deposit_test::WithByte;
 
 // A credit card sale that passes every test of the first pass: byte 8 "1", byte 30 "9", the
 // second amount's point at byte 66, "6" at byte 79. `card` at 45 (16 characters, blank filled),
@@ -138,24 +123,16 @@ struct Settings {
     int framing = 0;
 };
 
-struct Outcome {
-    int returned = 0;
-    int transaction_count = 0;
-    bool deposit_exists = false;
-    std::string deposit;
-};
-
-class WriterRun {
+// On 15 December 2024.
+class WriterRun : public deposit_test::WriterRun {
   public:
+    WriterRun() : deposit_test::WriterRun(CreatePaymentechBatch, 1734264000) {}
+
     // Writes `records` as the charge file and runs the writer with `settings` on `fs`.
     Outcome Run(const std::vector<std::string>& records, const Settings& settings,
                 platform::FileSystem& fs = platform::default_fs()) {
-        std::string bytes;
-        for (const std::string& r : records) bytes += r;
-        const std::filesystem::path input = site_.write("CHARGE.QUE", bytes);
         BatchRun run;
         run.framing = settings.framing;
-        run.input_name = input.string();
         run.config.paymentech.client_nbr = "0123";
         run.config.paymentech.merchant_nbr = "000000456789";
         run.config.paymentech.terminal_nbr = "001";
@@ -164,20 +141,8 @@ class WriterRun {
         run.config.amex_split_dial = settings.split_dial;
         run.config.service = "Paymentech";
         run.config.batch_number = "007";
-        platform::FixedClock clock(1734264000);
-        const WriterEnv env{fs, deposit_path(), clock};
-        Outcome o;
-        o.returned = CreatePaymentechBatch(run, env);
-        o.transaction_count = run.transaction_count;
-        o.deposit_exists = std::filesystem::exists(deposit_path());
-        o.deposit = testsupport::read_file(deposit_path());
-        return o;
+        return RunWith(records, std::move(run), fs);
     }
-    std::filesystem::path deposit_path() const { return site_.path() / "Credit.Dat"; }
-    const testsupport::TempSiteRoot& site() const { return site_; }
-
-  private:
-    testsupport::TempSiteRoot site_;
 };
 
 }  // namespace pos::batch::pmt_test

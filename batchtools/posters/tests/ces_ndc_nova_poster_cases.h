@@ -26,15 +26,14 @@ enum class Service { kCes, kNdc, kNova };
 // CES. File: header, three details of 12.50, trailer (count 3, net 3750: 19 characters).
 // ---------------------------------------------------------------------------------------------
 inline const std::string kCesHeader = "E.123456789012654321" "\x1c" "@@@@" "\x1c" "98";
-inline const std::string kCesDetail1 =
-    "B.95" "\x1c" "n@F@" "\x1c" "21" "\x1c" "1250" "\x1c" "4111111111111111" "\x1c" "1228" "\x1c" "1215" "\x1c"
-    "654321" "\x1c" "1";
-inline const std::string kCesDetail2 =
-    "B.95" "\x1c" "n@F@" "\x1c" "21" "\x1c" "1250" "\x1c" "4111111111111111" "\x1c" "1228" "\x1c" "1215" "\x1c"
-    "654321" "\x1c" "2";
-inline const std::string kCesDetail3 =
-    "B.95" "\x1c" "n@F@" "\x1c" "21" "\x1c" "1250" "\x1c" "4111111111111111" "\x1c" "1228" "\x1c" "1215" "\x1c"
-    "654321" "\x1c" "3";
+// A sale of 12.50 on a keyed card; the details differ only in their last field, the sequence.
+inline std::string CesDetail(const char* sequence) {
+    return std::string("B.95" "\x1c" "n@F@" "\x1c" "21" "\x1c" "1250" "\x1c" "4111111111111111" "\x1c"
+                       "1228" "\x1c" "1215" "\x1c" "654321" "\x1c") + sequence;
+}
+inline const std::string kCesDetail1 = CesDetail("1");
+inline const std::string kCesDetail2 = CesDetail("2");
+inline const std::string kCesDetail3 = CesDetail("3");
 inline const std::string kCesTrailer = "B.99" "\x1c" "@@A`" "\x1c" "99" "\x1c" "3" "\x1c" "3750";
 // The writer's trailer without transactions: 16 characters, a trailer by the ruling (16 to 35).
 inline const std::string kCesTrailerEmpty = "B.99" "\x1c" "@@A`" "\x1c" "99" "\x1c" "0" "\x1c" "0";

@@ -67,20 +67,6 @@ const std::string kNoFs =
     "AXOK\x1c"
     "ACCEPTED\x03\x03";  // no FS at position 2
 
-// ENQ before every message; the message acknowledged, then `answers[i]`. After the last answer
-// the host says nothing more unless `eot`: then EOT once our ACK of it is written.
-void ScriptHost(cr::testing::ScriptedLine& host, const std::vector<std::string>& answers, bool eot) {
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (i == 0) {
-            host.Send(kEnq);
-        } else {
-            host.Reply(kEnq);  // after our ACK of the previous answer
-        }
-        host.Reply(kAck).Send(answers[i]);
-    }
-    if (eot) host.Reply(kEot);
-}
-
 class CesPoster : public PosterSite {
   protected:
     int Post(cr::testing::ScriptedLine& line) {
@@ -92,14 +78,15 @@ class CesPoster : public PosterSite {
 };
 
 TEST(CesRecords, TrailerTestTakesSixteenToThirtyFiveCharacters) {
+    const std::string longest = "B.99" + F + "@@A`" + F + "99" + F + "3" + F + "3750" + F + "RESERVED FIELD1";
     const struct {
         std::string line;
         bool trailer;
     } cases[] = {
         {"B.99" + F + "@@A`" + F + "99" + F + "0" + F, false},       // 15
         {"B.99" + F + "@@A`" + F + "99" + F + "0" + F + "0", true},  // 16: the writer's empty batch
-        {"B.99" + F + "@@A`" + F + "99" + F + "3" + F + "3750" + F + "RESERVED FIELD1", true},    // 35
-        {"B.99" + F + "@@A`" + F + "99" + F + "3" + F + "3750" + F + "RESERVED FIELD12", false},  // 36
+        {longest, true},                                             // 35
+        {longest + "2", false},                                      // 36
         {"\x02"
          "B.99" +
              F + "@@A`" + F + "99" + F + "3" + F + "3750",
@@ -113,7 +100,6 @@ TEST(CesRecords, TrailerTestTakesSixteenToThirtyFiveCharacters) {
         EXPECT_EQ(ces::IsBatchTrailer(c.line), c.trailer);
     }
     // On the line the trailer carries its frame; it is still the same trailer.
-    const std::string longest = "B.99" + F + "@@A`" + F + "99" + F + "3" + F + "3750" + F + "RESERVED FIELD1";
     EXPECT_TRUE(ces::IsFramedBatchTrailer("\x02" + longest + "\x03" + "Z"));
     EXPECT_FALSE(ces::IsFramedBatchTrailer("\x02" + longest + "2" + "\x03" + "Z"));
 }
@@ -218,7 +204,7 @@ TEST_F(CesPoster, BlankLinesAreNeitherCountedNorSent) {
     lines.insert(lines.begin() + 1, "    ");
     lines.insert(lines.begin() + 3, "");
     WriteDeposit(lines);
-    ScriptHost(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
+    ScriptAnsweredMessages(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
     EXPECT_EQ(Post(host), 0);
     EXPECT_EQ(host.writes().size(), 11u);  // five messages, five ACKs, DLE EOT
 }
@@ -227,7 +213,7 @@ TEST_F(CesPoster, ArchivedDepositOfTenDaysAgoIsADuplicateOneOf31DaysIsNot) {
     WriteDeposit(GoodBatch());
     Archive("C240213.001", GoodBatch());                                  // 31 days before 15 March 2024
     Archive("C240305.002", {Header(), Detail(1), Trailer("1", "3750")});  // same amount, other count
-    ScriptHost(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
+    ScriptAnsweredMessages(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
     EXPECT_EQ(Post(host), 0);
 
     std::filesystem::remove(log.file());
@@ -241,7 +227,7 @@ TEST_F(CesPoster, ArchivedDepositOfTenDaysAgoIsADuplicateOneOf31DaysIsNot) {
 
 TEST_F(CesPoster, EveryLineGoesWithEtxAndEveryAnswerIsAcknowledged) {
     WriteDeposit(GoodBatch());
-    ScriptHost(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
+    ScriptAnsweredMessages(host, {kOk, kOk, kOk, kOk, kTrailerOk}, true);
     ASSERT_EQ(Post(host), 0);
 
     const std::vector<std::string> lines = GoodBatch();
@@ -324,7 +310,7 @@ TEST_F(CesPoster, EachWayThePostingEndsGivesItsResultAndLine) {
         if (c.answers.empty()) {
             line.Send(kEnq);
         } else {
-            ScriptHost(line, c.answers, c.eot);
+            ScriptAnsweredMessages(line, c.answers, c.eot);
             if (!c.eot) line.Reply(kEnq);  // asks for the next message, then never acknowledges it
         }
         EXPECT_EQ(Post(line), c.result);

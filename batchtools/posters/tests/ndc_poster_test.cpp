@@ -71,20 +71,6 @@ const std::string kTwoDigitCode =
     "BAD BATCH\x1c"
     "05\x1cID0009\x03\x61";
 
-// ENQ before every line, ACK after it, then the answer; after the final block's answer the host
-// hangs up with EOT once the poster has acknowledged it.
-void ScriptAnswers(cr::testing::ScriptedLine& host, const std::vector<std::string>& answers, bool final) {
-    for (std::size_t i = 0; i < answers.size(); ++i) {
-        if (i == 0) {
-            host.Send(kEnq);
-        } else {
-            host.Reply(kEnq);
-        }
-        host.Reply(kAck).Send(answers[i]);
-    }
-    if (final) host.Reply(kEot);
-}
-
 std::string Framed(const std::string& line) {
     const std::string body = kStxByte + line + kEtxByte;
     return body + static_cast<char>(cr::ComputeLrc(body));
@@ -106,7 +92,7 @@ class NdcPoster : public PosterSite {
 TEST_F(NdcPoster, AcceptedBatchCarriesTheHostsBatchNumberAndLastIdentifier) {
     const std::vector<std::string> file = {kHeader, Block("A80001", "1", 3), Block("A80000", "2", 1)};
     WriteDeposit(file);
-    ScriptAnswers(host, {kHeaderOpen, kLine1, kFinal}, true);
+    ScriptAnsweredMessages(host, {kHeaderOpen, kLine1, kFinal}, true);
     EXPECT_EQ(Post(), 0);
     EXPECT_EQ(LogLines(),
               std::vector<std::string>{"DEPOSIT OK     0042     4      34.75       ID0002 BATCH ACCEPTED"});
@@ -175,7 +161,7 @@ TEST_F(NdcPoster, RefusedOrUnfinishedBatches) {
         std::filesystem::remove(log.file());
         WriteDeposit(c.file);
         cr::testing::ScriptedLine line;
-        ScriptAnswers(line, c.answers, c.final_answered);
+        ScriptAnsweredMessages(line, c.answers, c.final_answered);
         CPostNdcBatch poster(env);
         ASSERT_EQ(poster.ValidateBatch(), 0);
         EXPECT_EQ(poster.PostBatch(line), c.result);
@@ -307,7 +293,7 @@ TEST_F(NdcPoster, PostingWithoutACheckChecksFirst) {
     std::filesystem::remove(log.file());
     WriteDeposit({kHeader, Block("A80000", "1", 3)});
     cr::testing::ScriptedLine line;
-    ScriptAnswers(line, {kHeaderOpen, kFinal}, true);
+    ScriptAnsweredMessages(line, {kHeaderOpen, kFinal}, true);
     CPostNdcBatch unchecked(env);
     EXPECT_EQ(unchecked.PostBatch(line), 0);
     EXPECT_EQ(LogLines(),

@@ -43,6 +43,29 @@ inline std::string Padded(std::string text, std::size_t width) {
     return text;
 }
 
+// A deposit file's bytes: each line followed by CR LF.
+inline std::string DepositBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += l + "\r\n";
+    return bytes;
+}
+
+// The CES and NDC host: ENQ before every message, the message acknowledged, then `answers[i]`.
+// After the last answer the host says nothing more unless `eot`: then EOT once the poster's ACK of
+// it is written.
+inline void ScriptAnsweredMessages(cr::testing::ScriptedLine& host, const std::vector<std::string>& answers,
+                                   bool eot) {
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        if (i == 0) {
+            host.Send(kEnq);
+        } else {
+            host.Reply(kEnq);  // after the poster's ACK of the previous answer
+        }
+        host.Reply(kAck).Send(answers[i]);
+    }
+    if (eot) host.Reply(kEot);
+}
+
 class PosterSite : public ::testing::Test {
   protected:
     PosterSite() {
@@ -54,15 +77,11 @@ class PosterSite : public ::testing::Test {
     }
 
     void WriteDeposit(const std::vector<std::string>& lines) const {
-        std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
-        std::ofstream(env.deposit_file, std::ios::binary) << bytes;
+        std::ofstream(env.deposit_file, std::ios::binary) << DepositBytes(lines);
     }
     void Archive(const std::string& name, const std::vector<std::string>& lines) const {
         std::filesystem::create_directories(env.archive_dir);
-        std::string bytes;
-        for (const std::string& l : lines) bytes += l + "\r\n";
-        std::ofstream(env.archive_dir / name, std::ios::binary) << bytes;
+        std::ofstream(env.archive_dir / name, std::ios::binary) << DepositBytes(lines);
     }
 
     // The result log's lines, each without its 17-character stamp and the blank after it.

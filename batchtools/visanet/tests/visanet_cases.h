@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "batchtools/deposit/tests/charge_fields.h"
+#include "batchtools/deposit/tests/expected_lines.h"
 
 namespace pos::batch::oracle {
 
@@ -81,13 +82,6 @@ inline const Record kVnResponseEmptyFirst = Join({kVnResponse, {{88, "\\AB12\\  
 // CR LF, which the test adds. "MMDD" in the header (57-60) and the trailer (9-12) stands for
 // today's month and day; PinDate puts the pinned date there.
 // ---------------------------------------------------------------------------------------------
-
-inline std::vector<std::string> PinDate(std::vector<std::string> lines, const std::string& mmdd) {
-    for (std::string& line : lines)
-        for (std::size_t at = line.find("MMDD"); at != std::string::npos; at = line.find("MMDD"))
-            line.replace(at, 4, mmdd);
-    return lines;
-}
 
 // Header (65): 0-3 K1.Z, 4-8 H@@@@, 9-14 BIN, 15-20 agent, 21-26 chain, 27-38 merchant,
 // 39-42 store, 43-46 terminal, 47 device, 48 industry, 49-51 currency, 52-53 "00",

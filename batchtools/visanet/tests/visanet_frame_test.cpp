@@ -110,7 +110,7 @@ class AppendingFileSystem : public platform::FileSystem {
 
 TEST(VisaNetFrame, ChargeAppendedAfterTheReadIsInNoLineAndNoTotal) {
     const Rec late = NoSearch(Charge("5500000000000004", "   40.00", "    0.00", "222222"));
-    AppendingFileSystem fs(late.bytes);
+    AppendingFileSystem fs(late.b);
     WriterRun w(fs);
     fs.watch(w.charge_path());
     w.WriteCharges(

@@ -4,9 +4,11 @@
 
 namespace pos::batch::visanet_test {
 
-int WriterRun::Write() {
-    WriterEnv env{fs_, deposit_path(), clock_};
-    return CreateVisaNetBatch(run, env);
+WriterRun::WriterRun(platform::FileSystem& fs)
+    : deposit_test::WriterRun(CreateVisaNetBatch, platform::make_local_time(2024, 3, 15, 10, 30, 0), fs) {
+    run.config.service = "VISA Net";
+    run.config.batch_number = "007";
+    run.config.visanet = Settings("R");
 }
 
 }  // namespace pos::batch::visanet_test

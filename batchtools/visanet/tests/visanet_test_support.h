@@ -6,26 +6,14 @@
 #include <string_view>
 #include <vector>
 
-#include "batchtools/deposit/batch_run.h"
-#include "platform/clock.h"
+#include "batchtools/deposit/tests/writer_run.h"
 #include "platform/file.h"
-#include "platform/testsupport/temp_site.h"
 
 namespace pos::batch::visanet_test {
 
-// A 128-byte record of blanks with texts put at their byte offsets.
-struct Rec {
-    std::string bytes = std::string(128, ' ');
-    Rec& at(int offset, std::string_view text) {
-        bytes.replace(offset, text.size(), text);
-        return *this;
-    }
-};
-
-// Record 1 of CHARGE.QUE: the counter at 5-9 (its byte 8 is a digit) and the queue's name.
-inline Rec QueueHeader() {
-    return Rec().at(5, "00009").at(10, "CHARGE  QUE");
-}
+using deposit_test::CrLfLines;
+using deposit_test::QueueHeader;
+using deposit_test::Rec;
 
 // A charge of 14 March 2024 at 14:02, approved, searched in the journal, entered by swipe.
 inline Rec Charge(std::string_view card, std::string_view amount, std::string_view second,
@@ -83,7 +71,7 @@ inline Rec Response(std::string_view approval, std::string_view text) {
 
 inline std::string Bytes(const std::vector<Rec>& recs) {
     std::string out;
-    for (const Rec& r : recs) out += r.bytes;
+    for (const Rec& r : recs) out += r.b;
     return out;
 }
 
@@ -119,38 +107,10 @@ std::string J(const Fields&... fields) {
     return (std::string() + ... + std::string(fields));
 }
 
-// Lines of Credit.Dat as the writer must leave them: each ends CR LF.
-inline std::string CrLfLines(const std::vector<std::string>& lines) {
-    std::string out;
-    for (const std::string& l : lines) out += l + "\r\n";
-    return out;
-}
-
 // Runs the writer on a charge file in a fresh folder, on 15 March 2024, batch "007".
-class WriterRun {
+class WriterRun : public deposit_test::WriterRun {
   public:
-    explicit WriterRun(platform::FileSystem& fs = platform::default_fs())
-        : fs_(fs), clock_(platform::make_local_time(2024, 3, 15, 10, 30, 0)) {
-        run.input_name = (charge_path()).string();
-        run.config.service = "VISA Net";
-        run.config.batch_number = "007";
-        run.config.visanet = Settings("R");
-    }
-
-    std::filesystem::path charge_path() const { return site_.path() / "CHARGE.QUE"; }
-    std::filesystem::path deposit_path() const { return site_.path() / "Credit.Dat"; }
-    void WriteCharges(const std::string& bytes) const { site_.write("CHARGE.QUE", bytes); }
-    std::string Deposit() const { return testsupport::read_file(deposit_path()); }
-    bool DepositExists() const { return std::filesystem::exists(deposit_path()); }
-
-    int Write();
-
-    BatchRun run;
-
-  private:
-    testsupport::TempSiteRoot site_;
-    platform::FileSystem& fs_;
-    platform::FixedClock clock_;
+    explicit WriterRun(platform::FileSystem& fs = platform::default_fs());
 };
 
 }  // namespace pos::batch::visanet_test
