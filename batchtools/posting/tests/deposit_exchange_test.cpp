@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "batchtools/posting/tests/deposit_trace_capture.h"
+#include "batchtools/posting/tests/exchange_calls.h"
 #include "creditauth/exchange/tests/scripted_line.h"
 
 namespace pos::batch {
@@ -34,12 +35,7 @@ const std::string kCutAnswer = STX + "AO";  // the carrier drops here
 constexpr int kDone = 2, kFinished = 12, kError = 13;
 constexpr int kPmtAck = 2, kPmtHeader = 3, kPmtEnded = 4, kPmtTrailer = 14, kPmtError = 15;
 
-struct Call {
-    std::string message;
-    int outcome;
-    std::string response = {};
-    std::string error = {};
-};
+using Call = testing::ExchangeCall;
 
 struct Case {
     const char* name;
@@ -56,14 +52,7 @@ void RunCase(const Case& c) {
     c.host_side(line);
     DepositExchange exchange(line, c.host);
     exchange.set_final_message_test([](std::string_view m) { return m == kTrailer; });
-    for (std::size_t i = 0; i < c.calls.size(); ++i) {
-        const Call& call = c.calls[i];
-        std::string response = "stale", error = "stale";
-        EXPECT_EQ(exchange.Send(call.message, response, error), call.outcome)
-            << "call " << i << ": " << error;
-        EXPECT_EQ(response, call.response) << "call " << i;
-        EXPECT_EQ(error, call.error) << "call " << i;
-    }
+    testing::ExpectCalls(exchange, c.calls);
     EXPECT_EQ(line.writes(), c.writes);
 }
 

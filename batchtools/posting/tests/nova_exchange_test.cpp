@@ -8,6 +8,7 @@
 
 #include "batchtools/posting/deposit_exchange.h"
 #include "batchtools/posting/tests/deposit_trace_capture.h"
+#include "batchtools/posting/tests/exchange_calls.h"
 #include "creditauth/exchange/tests/scripted_line.h"
 
 namespace pos::batch::nova_exchange_test {
@@ -30,12 +31,7 @@ const std::string kBadAnswer = STX + "AOK" + ETX + "X";
 // The outcomes the NOVA poster is given.
 constexpr int kAcknowledged = 2, kAnswered = 10, kError = 11;
 
-struct Call {
-    std::string message;
-    int outcome;
-    std::string response = {};
-    std::string error = {};
-};
+using Call = testing::ExchangeCall;
 
 struct Case {
     const char* name;
@@ -51,14 +47,7 @@ void RunCases(const std::vector<Case>& cases) {
         ScriptedLine line;
         c.host_side(line);
         DepositExchange exchange(line, DepositHost::kNova);
-        for (std::size_t i = 0; i < c.calls.size(); ++i) {
-            const Call& call = c.calls[i];
-            std::string response = "stale", error = "stale";
-            EXPECT_EQ(exchange.Send(call.message, response, error), call.outcome)
-                << "call " << i << ": " << error;
-            EXPECT_EQ(response, call.response) << "call " << i;
-            EXPECT_EQ(error, call.error) << "call " << i;
-        }
+        testing::ExpectCalls(exchange, c.calls);
         EXPECT_EQ(line.writes(), c.writes);
     }
 }
