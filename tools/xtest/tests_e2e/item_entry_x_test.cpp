@@ -137,9 +137,14 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
             return field_caption(m, kLine1).find("PLUcode not in table") != std::string::npos;
         })) << diagnostics();
+        // The refusal comes on line 1 before the entry starts again: the next code is typed once
+        // the prompt shows the empty mask.
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_caption(m, kPromptLine).rfind("xxxxx", 0) == 0;
+        })) << diagnostics();
         keep_screenshot("pelmora_x_keys_refused_" + typed);
         EXPECT_EQ(lines_now(), before);
-        ASSERT_TRUE(type_code(next_code));
+        ASSERT_TRUE(type_code(next_code)) << diagnostics();
         ASSERT_TRUE(enter());
         ASSERT_TRUE(next_line(before)) << diagnostics();
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
