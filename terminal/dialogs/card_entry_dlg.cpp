@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/model/panel_forms.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <string>
 
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/colour_ref.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell::form {
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 

@@ -9,9 +9,9 @@
 #include <QVBoxLayout>
 
 #include "terminal/dialogs/form_widgets.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/keypad2_dlg.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

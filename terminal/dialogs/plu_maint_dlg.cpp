@@ -20,14 +20,14 @@
 #include "terminal/dialogs/form_widgets.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/hostlink/ctsock.h"
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/colour_button2.h"
-#include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/model/report_list_rules.h"
-#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

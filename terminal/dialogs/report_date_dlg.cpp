@@ -11,8 +11,8 @@
 #include <ctime>
 
 #include "platform/clock.h"
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "termserver/calendar/calendar.h"
 
 namespace pos::shell {

@@ -12,11 +12,11 @@
 #include <functional>
 #include <vector>
 
-#include "terminal/shell/window/btn_enh.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

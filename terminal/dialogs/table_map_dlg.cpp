@@ -20,11 +20,11 @@
 #include "platform/paths.h"
 #include "terminal/dialogs/order_list_text.h"
 #include "terminal/shell/hostlink/ctsock.h"
-#include "terminal/shell/window/btn_enh.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/dib.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

@@ -9,12 +9,12 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "terminal/shell/window/btn_enh.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/model/help_page.h"
 #include "terminal/shell/window/program_style.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

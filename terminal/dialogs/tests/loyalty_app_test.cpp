@@ -27,7 +27,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

@@ -26,7 +26,7 @@
 #include "terminal/dialogs/tests/order_files_fixture.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

@@ -1,38 +1,20 @@
-// Local copies of the server's files, taken from its C: share. A copy is written under a
-// temporary name in the target's folder, synced, given the source's modification time (the sync
-// rules compare times) and renamed over the target, so a copy that fails halfway leaves the last
-// good copy in place. A data base is copied as a pair (data file and index): both are written
-// first and put in place only when both are whole.
+// Local copies of the server's files: the copies themselves (share_copies.h), and the wait for a
+// file that the server prepares on its share before the terminal copies it.
 //
 // Paths are Windows paths ("\\SERVER\C\POS\POS-B", "C:\RunDir\POS-R"), resolved here.
 #pragma once
 
-#include <ctime>
-#include <filesystem>
-#include <optional>
 #include <string_view>
 
-#include "platform/file.h"
 #include "terminal/shell/files/file_ops_env.h"
-#include "terminal/shell/files/stable_file_watch.h"
+#include "terminal/shell/sharefiles/share_copies.h"
+#include "terminal/shell/sharefiles/stable_file_watch.h"
 
 namespace pos::shell {
-
-std::filesystem::path resolved(std::string_view windows_path);
-// A regular file is there.
-bool file_exists(std::string_view windows_path);
-// Its size, -1 when it cannot be opened.
-long long file_size_of(platform::FileSystem& fs, std::string_view windows_path);
-std::optional<std::time_t> modified_time(std::string_view windows_path);
-bool remove_file(platform::FileSystem& fs, std::string_view windows_path);
 
 // 1 when the file exists with a non-zero size that stayed the same across a pause, else 0 after
 // ten looks. Sleeps through the pauses: only for an operator's request that shows its progress;
 // the order-queue task polls a StableFileWatch instead.
 int WaitStableFile(FileOpsEnv& env, std::string_view windows_path);
-
-bool copy_file_safely(platform::FileSystem& fs, std::string_view from, std::string_view to);
-bool copy_pair_safely(platform::FileSystem& fs, std::string_view from_data, std::string_view from_index,
-                      std::string_view to_data, std::string_view to_index);
 
 }  // namespace pos::shell

@@ -149,7 +149,7 @@ void OrderQueueTransfer::ask_pair(Step step) {
 
 void OrderQueueTransfer::advance() {
     while (step_ != Step::kNone) {
-        const StableFileWatch::State state = watch_.poll(env_);
+        const StableFileWatch::State state = watch_.poll(env_.fs, env_.clock.elapsed_ms());
         if (state == StableFileWatch::State::kWaiting) return;
         const bool came = state == StableFileWatch::State::kStable;
         if (step_ == Step::kOrderQueue) {

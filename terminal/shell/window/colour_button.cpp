@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "terminal/shell/window/button_painting.h"
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/button_painting.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 

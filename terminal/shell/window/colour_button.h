@@ -4,10 +4,9 @@
 
 #include <QAbstractButton>
 #include <QFont>
-
 #include <string_view>
 
-#include "terminal/shell/window/button_painting.h"
+#include "terminal/shell/widgets/button_painting.h"
 #include "terminal/shell/window/model/colour_ref.h"
 
 namespace pos::shell {

@@ -1,15 +1,14 @@
 #include "terminal/shell/window/colour_button2.h"
 
-#include <QMouseEvent>
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
-
 #include <algorithm>
 
+#include "terminal/shell/widgets/button_painting.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/arrow_icons.h"
-#include "terminal/shell/window/button_painting.h"
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

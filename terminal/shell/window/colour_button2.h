@@ -7,11 +7,10 @@
 #include <QAbstractButton>
 #include <QFont>
 #include <QPixmap>
-
 #include <string_view>
 
 #include "fileserver/service/shared/archive.h"
-#include "terminal/shell/window/button_painting.h"
+#include "terminal/shell/widgets/button_painting.h"
 #include "terminal/shell/window/model/colour_button_rules.h"
 #include "terminal/shell/window/model/colour_ref.h"
 #include "terminal/shell/window/model/window_placement.h"

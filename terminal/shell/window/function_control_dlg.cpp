@@ -9,11 +9,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "terminal/shell/window/btn_enh.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/model/help_topics.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

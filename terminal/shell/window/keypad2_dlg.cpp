@@ -7,10 +7,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_key_stroke.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <string>
 
-#include "terminal/shell/window/button_painting.h"
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/button_painting.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_key_stroke.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -3,7 +3,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
 
 namespace pos::shell {
 

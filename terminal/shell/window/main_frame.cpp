@@ -5,8 +5,8 @@
 #include <QScreen>
 #include <QWheelEvent>
 
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/key_screen_area.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -5,8 +5,8 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/program_style.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

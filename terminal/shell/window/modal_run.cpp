@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 

@@ -9,12 +9,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-
 #include <algorithm>
 
 #include "platform/registry.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/program_style.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -1,11 +1,10 @@
 #include "terminal/shell/window/report_list_ctrl.h"
 
 #include <QHeaderView>
-
 #include <algorithm>
 #include <vector>
 
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 

@@ -8,9 +8,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "terminal/shell/window/control_ids.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

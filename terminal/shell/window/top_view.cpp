@@ -3,8 +3,8 @@
 #include <QFont>
 #include <QPalette>
 
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/frame_layout.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

@@ -4,12 +4,11 @@
 #pragma once
 
 #include <QWidget>
-
 #include <array>
 #include <cstdint>
 #include <string_view>
 
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/model/screen_geometry.h"
 #include "terminal/shell/window/model/top_view_fields.h"
 

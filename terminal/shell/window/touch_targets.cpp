@@ -4,11 +4,11 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh_touch.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/colour_button.h"
 #include "terminal/shell/window/colour_button2.h"
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/vlist_view.h"
 
@@ -38,13 +38,7 @@ bool describe(QWidget* w, TouchTarget* t) {
         t->caption = static_cast<QAbstractButton*>(w)->text().toStdString();
         return true;
     }
-    if (auto* field = dynamic_cast<CBtnEnh*>(w)) {
-        // An enhanced button that answers touches is a button (the sign-on rows); the top view's
-        // are display fields.
-        t->kind = field->on_click ? "button" : "field";
-        t->caption = screen_text(field->GetCaption()).toStdString();
-        return true;
-    }
+    if (describe_btn_enh(w, t)) return true;
     if (auto* list = dynamic_cast<CVListView*>(w)) {
         t->kind = "list";
         t->caption = list_lines(list->list());

@@ -5,11 +5,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-
 #include <algorithm>
 
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/model/key_table.h"
-#include "terminal/shell/window/qt_text.h"
 
 namespace pos::shell {
 

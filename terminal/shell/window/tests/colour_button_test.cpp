@@ -1,12 +1,13 @@
 // The painted buttons: colours, bevel, pictures, captions, spans and placement archives.
+#include "terminal/shell/window/colour_button.h"
+
 #include <gtest/gtest.h>
 
 #include <QImage>
 
-#include "terminal/shell/window/colour_button.h"
+#include "terminal/shell/widgets/btn_enh.h"
+#include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/window/colour_button2.h"
-#include "terminal/shell/window/btn_enh.h"
-#include "terminal/shell/window/control_ids.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {

@@ -8,14 +8,13 @@
 #include <QAbstractButton>
 #include <QFontMetrics>
 #include <QScrollBar>
-
 #include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
+#include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
-#include "terminal/shell/window/qt_text.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {

@@ -9,7 +9,9 @@ namespace pos::shell {
 
 inline constexpr char kControlIdProperty[] = "controlId";
 
-inline void set_control_id(QWidget* w, int id) { w->setProperty(kControlIdProperty, id); }
+inline void set_control_id(QWidget* w, int id) {
+    w->setProperty(kControlIdProperty, id);
+}
 
 inline int control_id(const QWidget* w) {
     const QVariant v = w->property(kControlIdProperty);

@@ -1,12 +1,11 @@
-#include "terminal/shell/window/button_painting.h"
+#include "terminal/shell/widgets/button_painting.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPen>
-
 #include <algorithm>
 
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 
@@ -49,7 +48,9 @@ FittedFont fit_caption_font(const QFont& base, const std::vector<std::string>& l
         return f;
     };
     CaptionMetrics m;
-    m.width = [&](std::string_view text, int px) { return QFontMetrics(at(px)).horizontalAdvance(caption_without_marks(screen_text(text))); };
+    m.width = [&](std::string_view text, int px) {
+        return QFontMetrics(at(px)).horizontalAdvance(caption_without_marks(screen_text(text)));
+    };
     m.line_height = [&](int px) { return QFontMetrics(at(px)).height(); };
     const int preferred = base.pixelSize() > 0 ? base.pixelSize() : QFontInfo(base).pixelSize();
     FittedFont f;

@@ -1,18 +1,18 @@
-#include "terminal/shell/files/stable_file_watch.h"
+#include "terminal/shell/sharefiles/stable_file_watch.h"
 
 #include <algorithm>
 
-#include "terminal/shell/files/local_copies.h"
+#include "terminal/shell/sharefiles/share_copies.h"
 
 namespace pos::shell {
 
 // A file that is still being written keeps changing its size: two looks that find the same
 // size are taken across a pause, never one right after the other. The pause after the last look
 // is waited out too before giving up, so a file that turns up just then is not missed by much.
-StableFileWatch::State StableFileWatch::look(FileOpsEnv& env) {
+StableFileWatch::State StableFileWatch::look(platform::FileSystem& fs) {
     if (tries_ == kStableFileTries) return State::kGaveUp;
     ++tries_;
-    const long long size = std::max(0LL, file_size_of(env.fs, path_));
+    const long long size = std::max(0LL, file_size_of(fs, path_));
     if (size == 0) {
         pause_ms_ = kStableFileMissingPauseMs;
         return State::kWaiting;
@@ -23,12 +23,11 @@ StableFileWatch::State StableFileWatch::look(FileOpsEnv& env) {
     return State::kWaiting;
 }
 
-StableFileWatch::State StableFileWatch::poll(FileOpsEnv& env) {
-    const std::int64_t now = env.clock.elapsed_ms();
-    if (looked_ && now - looked_at_ms_ < pause_ms_) return State::kWaiting;
+StableFileWatch::State StableFileWatch::poll(platform::FileSystem& fs, std::int64_t now_ms) {
+    if (looked_ && now_ms - looked_at_ms_ < pause_ms_) return State::kWaiting;
     looked_ = true;
-    looked_at_ms_ = now;
-    return look(env);
+    looked_at_ms_ = now_ms;
+    return look(fs);
 }
 
 }  // namespace pos::shell

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QString>
-
 #include <string>
 #include <string_view>
 
@@ -15,7 +14,8 @@
 
 namespace pos::shell {
 
-inline QString screen_text(std::string_view bytes, platform::CodePage page = platform::CodePage::kWindows1252) {
+inline QString screen_text(std::string_view bytes,
+                           platform::CodePage page = platform::CodePage::kWindows1252) {
     return QString::fromStdString(platform::to_utf8(page, bytes.substr(0, bytes.find('\0'))));
 }
 
@@ -52,7 +52,9 @@ inline QString caption_to_draw(const QString& caption) {
     return drawn;
 }
 
-inline QString oem_text(std::string_view bytes) { return screen_text(bytes, platform::CodePage::kCp437); }
+inline QString oem_text(std::string_view bytes) {
+    return screen_text(bytes, platform::CodePage::kCp437);
+}
 
 inline std::string system_text(const QString& text) {
     return platform::from_utf8(platform::CodePage::kWindows1252, text.toStdString());

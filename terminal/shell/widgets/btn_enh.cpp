@@ -1,11 +1,11 @@
-#include "terminal/shell/window/btn_enh.h"
+#include "terminal/shell/widgets/btn_enh.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "terminal/shell/window/button_painting.h"
-#include "terminal/shell/window/control_ids.h"
-#include "terminal/shell/window/qt_text.h"
+#include "terminal/shell/widgets/button_painting.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
 
 namespace pos::shell {
 
@@ -16,7 +16,9 @@ constexpr int kEdgeDepth = -1;
 
 }  // namespace
 
-CBtnEnh::CBtnEnh(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CBtnEnh::CBtnEnh(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 CBtnEnh* CBtnEnh::Create(std::string_view caption, const PixelRect& r, QWidget* parent, int id) {
     auto* b = new CBtnEnh(parent);
@@ -48,8 +50,8 @@ void CBtnEnh::SetFaceColor(ColourRef colour) {
     update();
 }
 
-void CBtnEnh::SetCaptionEx(std::string_view caption, ColourRef text, ColourRef face, std::int16_t, std::int16_t,
-                           std::int16_t, std::int16_t, std::int16_t) {
+void CBtnEnh::SetCaptionEx(std::string_view caption, ColourRef text, ColourRef face, std::int16_t,
+                           std::int16_t, std::int16_t, std::int16_t, std::int16_t) {
     caption_.assign(caption);
     text_ = text;
     face_ = face;
@@ -68,7 +70,8 @@ void CBtnEnh::paintEvent(QPaintEvent*) {
 }
 
 void CBtnEnh::mouseReleaseEvent(QMouseEvent* e) {
-    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) && on_click) {
+    if (e->button() == Qt::LeftButton && isEnabled() && rect().contains(e->position().toPoint()) &&
+        on_click) {
         on_click();
     }
 }

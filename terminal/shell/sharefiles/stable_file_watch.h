@@ -6,9 +6,8 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 
-#include "terminal/shell/files/file_ops_env.h"
+#include "platform/file.h"
 
 namespace pos::shell {
 
@@ -26,9 +25,10 @@ class StableFileWatch {
     explicit StableFileWatch(std::string windows_path) : path_(std::move(windows_path)) {}
 
     // One look now, whatever the time; after it pause() says how long to wait for the next.
-    State look(FileOpsEnv& env);
-    // A look when the last one's pause has passed by the clock's milliseconds, else kWaiting.
-    State poll(FileOpsEnv& env);
+    State look(platform::FileSystem& fs);
+    // A look when the last one's pause has passed by `now_ms` (a monotonic count of
+    // milliseconds), else kWaiting.
+    State poll(platform::FileSystem& fs, std::int64_t now_ms);
     int pause() const { return pause_ms_; }
     const std::string& path() const { return path_; }
 

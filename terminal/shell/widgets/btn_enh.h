@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QWidget>
-
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -39,9 +38,15 @@ class CBtnEnh : public QWidget {
     ColourRef face_colour() const { return face_; }
     ColourRef text_colour() const { return text_; }
     // Where the caption sits across the control.
-    void set_alignment(Qt::Alignment alignment) { alignment_ = alignment; update(); }
+    void set_alignment(Qt::Alignment alignment) {
+        alignment_ = alignment;
+        update();
+    }
     // A caption too long for one line goes on at the next, broken at its blanks.
-    void set_word_wrap(bool wrap) { word_wrap_ = wrap; update(); }
+    void set_word_wrap(bool wrap) {
+        word_wrap_ = wrap;
+        update();
+    }
     // A touch on the control while it is enabled.
     std::function<void()> on_click;
 

@@ -5,7 +5,6 @@
 #include <QFont>
 #include <QPainter>
 #include <QRect>
-
 #include <string>
 #include <vector>
 

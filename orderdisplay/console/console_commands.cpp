@@ -1,0 +1,51 @@
+#include "orderdisplay/console/console_commands.h"
+
+#include <array>
+
+namespace pos::od {
+
+void ConsoleCommands::SetStatusCaption(const std::string& caption) {
+    status_caption_ = caption;
+    if (status_listener_) status_listener_(caption);
+}
+
+void ConsoleCommands::Bump() {
+    bump_active_ = true;
+    SetStatusCaption(kBumpActiveStatus);
+    if (!board_.AnySelected()) return;
+    std::array<bool, kTileCount + 1> held{};
+    for (int k = 1; k <= kTileCount; ++k) held[k] = board_.tile(k).occupied;
+    board_.ClearSelectedTiles();
+    board_.CompactTiles();
+    board_.ColourOpenTiles();
+    board_.WhitenClosedTiles();
+    SetStatusCaption(kIdleStatus);
+    // A tile left empty would otherwise go on showing the departed order's number and time.
+    for (int k = 1; k <= kTileCount; ++k)
+        if (held[k] && !board_.tile(k).occupied) board_.tile(k).header = kFreedHeader;
+    board_.tile(1).header = kFreedHeader;
+}
+
+void ConsoleCommands::HandleBumpBarText(std::string_view text) {
+    if (text == "recall") {
+        recall_.ToggleRecall();
+        return;
+    }
+    if (text == "down") {
+        recall_.RecallNext();
+        return;
+    }
+    if (text == "up") {
+        recall_.RecallPrevious();
+        return;
+    }
+    if (text == "bump") {
+        Bump();
+    } else if (text.size() == 1 && text[0] >= '1' && text[0] <= '0' + kTileCount) {
+        board_.ToggleTileSelection(text[0] - '0');
+    }
+    bump_active_ = false;
+    SetStatusCaption(kIdleStatus);
+}
+
+}  // namespace pos::od

@@ -1,0 +1,31 @@
+// Copies of the server's files, taken from its C: share. A copy is written under a temporary
+// name in the target's folder, synced, given the source's modification time (the sync rules
+// compare times) and renamed over the target, so a copy that fails halfway leaves the last good
+// copy in place. A data base is copied as a pair (data file and index): both are written first
+// and put in place only when both are whole.
+//
+// Paths are Windows paths ("\\SERVER\C\POS\POS-B", "C:\RunDir\POS-R"), resolved here.
+#pragma once
+
+#include <ctime>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "platform/file.h"
+
+namespace pos::shell {
+
+std::filesystem::path resolved(std::string_view windows_path);
+// A regular file is there.
+bool file_exists(std::string_view windows_path);
+// Its size, -1 when it cannot be opened.
+long long file_size_of(platform::FileSystem& fs, std::string_view windows_path);
+std::optional<std::time_t> modified_time(std::string_view windows_path);
+bool remove_file(platform::FileSystem& fs, std::string_view windows_path);
+
+bool copy_file_safely(platform::FileSystem& fs, std::string_view from, std::string_view to);
+bool copy_pair_safely(platform::FileSystem& fs, std::string_view from_data, std::string_view from_index,
+                      std::string_view to_data, std::string_view to_index);
+
+}  // namespace pos::shell
