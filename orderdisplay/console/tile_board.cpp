@@ -156,9 +156,12 @@ void TileBoard::CompactTiles() {
     }
 }
 
+// Only a tile that shows an order takes the open colour: a bumped tile keeps its order's open
+// flag, and so does a tile whose order had no line for this station; painted, either would look
+// like an open order with nothing on it.
 void TileBoard::ColourOpenTiles() {
     for (int k = 1; k <= kTileCount; ++k)
-        if (tile(k).open) tile(k).background = kOpenBackground;
+        if (tile(k).open && tile(k).occupied) tile(k).background = kOpenBackground;
 }
 
 void TileBoard::WhitenClosedTiles() {

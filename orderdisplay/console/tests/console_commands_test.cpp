@@ -97,6 +97,16 @@ TEST(ConsoleCommands, BumpRecoloursTheTiles) {
     EXPECT_FALSE(console.board.AnySelected());
 }
 
+// A bumped open order leaves its tile white, though no order moved into it.
+TEST(ConsoleCommands, ABumpedTileStaysWhite) {
+    Console console;
+    for (int k = 1; k <= kTileCount; ++k) console.Hold(k, 100 + k);
+    for (const char* w : {"5", "bump"}) console.commands.HandleBumpBarText(w);
+    EXPECT_FALSE(console.board.tile(5).occupied);
+    EXPECT_EQ(console.board.tile(5).background, (Rgb{255, 255, 255}));
+    EXPECT_EQ(console.board.tile(4).background, (Rgb{150, 255, 255}));
+}
+
 // "recall", "down" and "up" go to the recall commands alone: the status caption that recall mode
 // sets is not overwritten.
 TEST(ConsoleCommands, RecallWordsGoToTheRecallCommands) {
