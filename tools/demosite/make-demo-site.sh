@@ -114,6 +114,13 @@ if [ ! -e "$pos/TKVModems.Dat" ]; then
     cp "$here/TKVModems.Dat" "$pos/TKVModems.Dat.tmp"
     mv "$pos/TKVModems.Dat.tmp" "$pos/TKVModems.Dat"
 fi
+# The item ranges of the kitchen displays (Lumacor): console 1 the grill (burgers 11001-11999
+# and fries 41001-41999), console 2 the pizza oven (21001-21999); a console without lines sees
+# every item. A site's own file is kept.
+if [ ! -e "$pos/VpluList.doc" ]; then
+    cp "$here/VpluList.doc" "$pos/VpluList.doc.tmp"
+    mv "$pos/VpluList.doc.tmp" "$pos/VpluList.doc"
+fi
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do
