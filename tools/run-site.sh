@@ -94,91 +94,24 @@ if [ "$credit_sim" = 1 ]; then
     BUILD_DIR=$build bash tools/creditsim/install-creditsim.sh "$POS_ROOT"
 fi
 
-# Every program runs in a process group of its own, so that Ctrl-C reaches this script alone and
-# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS and TKV_CR), then
-# the printer and modem simulators (once nothing prints or dials any more) and Xvfb.
-set -m
-ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid='' modem_pid='' loyalty_pid=''
-stop_one() {
-    [ -n "$1" ] || return 0
-    kill -TERM "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
-stop_all() {
-    trap - INT TERM
-    stop_one "$pelmora_pid"
-    stop_one "$ts_pid"
-    stop_one "$sim_pid"
-    stop_one "$modem_pid"
-    stop_one "$loyalty_pid"
-    stop_one "$xvfb_pid"
-}
-trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
-
-console_log="$POS_ROOT/console.log"
-# Each line to the console and into the log, which is bounded and rotated.
-to_log() { "$build/tools/logtee/logtee" "$console_log"; }
+# What the run needs to know is worked out before its first program starts. Once the stop trap
+# below is set, the script runs no command substitution: bash may run a pending trap while it
+# parses one, and then fails on the trap's own text, which ends the run with its programs left
+# running.
 run_marker="==== site run started $(date '+%Y-%m-%d %H:%M:%S'), port $POS_PORT ===="
-# What this run has written to the console log so far (from its first line on, also when the log
-# has been rotated since).
-this_run() {
-    # (Only the files there are: a missing one would fail the pipeline, and every wait on it.)
-    local files=()
-    for f in "$console_log.1" "$console_log"; do [ -f "$f" ] && files+=("$f"); done
-    [ ${#files[@]} -gt 0 ] || return 0
-    cat "${files[@]}" |
-        awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
-}
-echo "$run_marker" | to_log
-echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS and the credit program; Ctrl-C stops everything."
-echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log;" \
-     "the credit program's: $POS_ROOT/C/Pos/TKV_CR.Log (with \"Log Transactions\" \"Yes\", README)"
-
-# The kitchen printers of the demo's description, on the simulator. Its commands come through a
-# pipe that this script writes what is typed into (a program in the background may not read the
-# terminal); the other programs are started without it.
+# The kitchen printers of the demo's description.
 wiring=$(LC_ALL=C awk -f tools/demosite/printer-wiring.awk tools/demosite/restaurant.txt)
-if [ -z "$wiring" ]; then
-    echo "The demo site has no kitchen printer on a serial port: no printer simulator."
-elif holds_lock printersim; then
-    echo "A printer simulator already runs for the site: the tickets are printed there."
-else
-    commands="$POS_ROOT/run/printersim.commands"
-    rm -f "$commands"
-    mkfifo "$commands"
-    exec 8<>"$commands"
-    echo "Kitchen printers: printersim $wiring (each printer's paper in $POS_ROOT/printers)"
-    # Terminal 4's receipt printer with its cash drawer (its options word 174: COM3) too.
-    # shellcheck disable=SC2086  # the wiring is a list of arguments
-    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring --receipt COM3 \
-        <"$commands" > >(to_log) 2>&1 &
-    sim_pid=$!
-fi
-
 # The modem and the card processor's host that the credit program dials, on the port its
-# settings name (the demo's COM6). Its commands come through a pipe of their own, which the
-# lines typed here that begin with "modem" go to. It names its port in the site's registry, so it
-# runs before the terminal server starts the credit program.
-modem_commands="$POS_ROOT/run/modemsim.commands"
-modem_port=$("$build/tools/regtool/posreg" --root "$POS_ROOT" get \
-    'Software\Tolvan Kestrane Corporation\Credit Authorization' "Auth Device" 2>/dev/null || true)
+# settings name (the demo's COM6). The host that answers a call is chosen by the number dialled:
+# the site's authorization numbers reach the host of its "Service", its American Express numbers
+# the American Express host (split dialling). All are read at each start, as TKV_CR reads them.
+credit_key='Software\Tolvan Kestrane Corporation\Credit Authorization'
+credit_get() { "$build/tools/regtool/posreg" --root "$POS_ROOT" get "$credit_key" "$1" 2>/dev/null || true; }
+modem_port=$(credit_get "Auth Device")
 modem_port=$(printf '%s' "${modem_port:-COM6}" | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
 modem_port=${modem_port#\\\\.\\}
-if [ "$credit_sim" = 1 ]; then
-    echo "The credit simulator answers the card requests: no modem simulator."
-elif ! [[ "$modem_port" =~ ^COM[0-9]+$ ]]; then
-    echo "The site's \"Auth Device\" names no COM port ($modem_port): no modem simulator."
-elif holds_lock "modemsim-$modem_port"; then
-    echo "A modem simulator already runs on $modem_port for the site: the credit program dials it there."
-else
-    rm -f "$modem_commands"
-    mkfifo "$modem_commands"
-    exec 7<>"$modem_commands"
-    # The host that answers a call is chosen by the number dialled: the site's authorization
-    # numbers reach the host of its "Service", its American Express numbers the American Express
-    # host (split dialling). All are read at each start, as TKV_CR reads them.
-    credit_key='Software\Tolvan Kestrane Corporation\Credit Authorization'
-    credit_get() { "$build/tools/regtool/posreg" --root "$POS_ROOT" get "$credit_key" "$1" 2>/dev/null || true; }
+host_args=() deposit_note=""
+if [ "$credit_sim" = 0 ] && [[ "$modem_port" =~ ^COM[0-9]+$ ]]; then
     service=$(credit_get Service | tr '[:lower:]' '[:upper:]' | tr -d '[:space:]')
     case "$service" in
         NDC) host=ndc host_name=NDC ;;
@@ -197,7 +130,6 @@ else
         [ -z "$number" ] || host_args+=(-c "host $number amex")
     done
     # The deposit numbers reach the deposit host of a processor whose deposits Dovrin posts.
-    deposit_note=""
     case "$host" in
         ces | ndc | nova | visanet | paymentech)
             for name in "Deposit Phone Nbr #1" "Deposit Phone Nbr #2"; do
@@ -207,15 +139,105 @@ else
             deposit_note=", its deposit host on the deposit numbers"
             ;;
     esac
+fi
+# Without a display Pelmora runs on an Xvfb of its own, which tells its display in this file.
+number_file=''
+[ -n "${DISPLAY:-}" ] || number_file=$(mktemp)
+# A run in the background of a console (started with &) leaves the console to its shell.
+read_console=1
+if [ -t 0 ]; then
+    [ "$(ps -o tpgid= -p $$ | tr -d ' ')" = "$(ps -o pgid= -p $$ | tr -d ' ')" ] || read_console=''
+fi
+
+# Every program runs in a process group of its own, so that Ctrl-C reaches this script alone and
+# the programs are stopped in order: Pelmora, then TKV_TS (which stops TKV_FS and TKV_CR), then
+# the printer and modem simulators (once nothing prints or dials any more) and Xvfb.
+set -m
+ts_pid='' pelmora_pid='' xvfb_pid='' sim_pid='' modem_pid='' loyalty_pid=''
+stop_one() {
+    [ -n "$1" ] || return 0
+    kill -TERM "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+stop_all() {
+    trap - INT TERM
+    stop_one "$pelmora_pid"
+    stop_one "$ts_pid"
+    stop_one "$sim_pid"
+    stop_one "$modem_pid"
+    stop_one "$loyalty_pid"
+    stop_one "$xvfb_pid"
+    [ -z "$number_file" ] || rm -f "$number_file"
+}
+trap 'echo "Stopping the site."; stop_all; exit 0' INT TERM
+
+console_log="$POS_ROOT/console.log"
+# Each line to the console and into the log, which is bounded and rotated.
+to_log() { "$build/tools/logtee/logtee" "$console_log"; }
+# What this run has written to the console log so far (from its first line on, also when the log
+# has been rotated since).
+this_run() {
+    # (Only the files there are: a missing one would fail the pipeline, and every wait on it.)
+    local files=()
+    for f in "$console_log.1" "$console_log"; do [ -f "$f" ] && files+=("$f"); done
+    [ ${#files[@]} -gt 0 ] || return 0
+    cat "${files[@]}" |
+        awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
+}
+# Waits until this run's console log shows the text, at most the tenths of a second given, and
+# no longer once the program of the process given has ended.
+wait_for_line() {
+    local i
+    for ((i = 0; i < $2; i++)); do
+        this_run | grep -q "$1" && return 0
+        kill -0 "$3" 2>/dev/null || break
+        sleep 0.1
+    done
+    this_run | grep -q "$1"
+}
+echo "$run_marker" | to_log
+echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS and the credit program; Ctrl-C stops everything."
+echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log;" \
+     "the credit program's: $POS_ROOT/C/Pos/TKV_CR.Log (with \"Log Transactions\" \"Yes\", README)"
+
+# The kitchen printers on the simulator. Its commands come through a pipe that this script writes
+# what is typed into (a program in the background may not read the terminal); the other programs
+# are started without it.
+if [ -z "$wiring" ]; then
+    echo "The demo site has no kitchen printer on a serial port: no printer simulator."
+elif holds_lock printersim; then
+    echo "A printer simulator already runs for the site: the tickets are printed there."
+else
+    commands="$POS_ROOT/run/printersim.commands"
+    rm -f "$commands"
+    mkfifo "$commands"
+    exec 8<>"$commands"
+    echo "Kitchen printers: printersim $wiring (each printer's paper in $POS_ROOT/printers)"
+    # Terminal 4's receipt printer with its cash drawer (its options word 174: COM3) too.
+    # shellcheck disable=SC2086  # the wiring is a list of arguments
+    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring --receipt COM3 \
+        <"$commands" > >(to_log) 2>&1 &
+    sim_pid=$!
+fi
+
+# The modem simulator names its port in the site's registry, so it runs before the terminal
+# server starts the credit program. Its commands come through a pipe of their own, which the
+# lines typed here that begin with "modem" go to.
+modem_commands="$POS_ROOT/run/modemsim.commands"
+if [ "$credit_sim" = 1 ]; then
+    echo "The credit simulator answers the card requests: no modem simulator."
+elif ! [[ "$modem_port" =~ ^COM[0-9]+$ ]]; then
+    echo "The site's \"Auth Device\" names no COM port ($modem_port): no modem simulator."
+elif holds_lock "modemsim-$modem_port"; then
+    echo "A modem simulator already runs on $modem_port for the site: the credit program dials it there."
+else
+    rm -f "$modem_commands"
+    mkfifo "$modem_commands"
+    exec 7<>"$modem_commands"
     echo "Card processor: modemsim on $modem_port (a $host_name host that approves every card, the American Express host on the Amex numbers$deposit_note; \"modem help\" tells its commands)"
     "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "${host_args[@]}" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
     modem_pid=$!
-    for _ in $(seq 100); do
-        this_run | grep -q "modemsim: ready" && break
-        kill -0 "$modem_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    if ! this_run | grep -q "modemsim: ready"; then
+    if ! wait_for_line "modemsim: ready" 100 "$modem_pid"; then
         echo "The modem simulator did not start (see $console_log): card requests find no modem." >&2
     fi
 fi
@@ -226,12 +248,7 @@ ts_pid=$!
 
 # Pelmora loads its program from the file server: it starts once TKV_TS has linked TKV_FS (a
 # terminal that came earlier would find its records missing).
-for _ in $(seq 600); do
-    this_run | grep -q "TKV_FS linked" && break
-    kill -0 "$ts_pid" 2>/dev/null || break
-    sleep 0.1
-done
-if ! this_run | grep -q "TKV_FS linked"; then
+if ! wait_for_line "TKV_FS linked" 600 "$ts_pid"; then
     if this_run | grep -q "TKV_TS is already Running"; then
         echo "TKV_TS is already running for the site $POS_ROOT: stop it first." >&2
     else
@@ -244,16 +261,16 @@ fi
 pelmora_env=()
 if [ -z "${DISPLAY:-}" ]; then
     # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
-    number_file=$(mktemp)
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 7>&- 8>&- &
     xvfb_pid=$!
-    for _ in $(seq 300); do
+    for ((i = 0; i < 300; i++)); do
         [ -s "$number_file" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
     done
-    display=":$(head -n1 "$number_file")"
-    rm -f "$number_file"
+    display_number=''
+    read -r display_number <"$number_file" || true
+    display=":$display_number"
     if [ "$display" = ":" ]; then
         echo "No display, and Xvfb did not start (see $POS_ROOT/xvfb.log): Pelmora runs without a window." >&2
         xvfb_pid=''
@@ -272,11 +289,7 @@ if [ "$loyalty_sim" = 1 ]; then
     "$build/tools/loyaltysim/loyaltysim" --port "$POS_LOYALTY_PORT" --table tools/loyaltysim/customers.txt \
         </dev/null > >(to_log) 2>&1 7>&- 8>&- &
     loyalty_pid=$!
-    for _ in $(seq 100); do
-        this_run | grep -q "loyaltysim: listening" && break
-        kill -0 "$loyalty_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for_line "loyaltysim: listening" 100 "$loyalty_pid" || true
     pelmora_words+=(127.0.0.1)
     echo "Loyalty host: tools/loyaltysim on port $POS_LOYALTY_PORT (its customers: tools/loyaltysim/customers.txt)"
 fi
@@ -298,11 +311,6 @@ if [ -n "$sim_pid" ] || [ -n "$modem_pid" ]; then
         echo "Modem simulator commands (modem next decline DENIED, modem busy 5550142, modem show," \
              "modem help): type them here, or write them without \"modem\" to its pipe:" \
              "echo 'next decline DENIED' > $modem_commands"
-    read_console=1
-    if [ -t 0 ]; then
-        # In the background of a console (started with &): leave the console to its shell.
-        [ "$(ps -o tpgid= -p $$ | tr -d ' ')" = "$(ps -o pgid= -p $$ | tr -d ' ')" ] || read_console=''
-    fi
     while [ -n "$read_console" ] && kill -0 "$ts_pid" 2>/dev/null; do
         if read -r -t 1 line; then
             if [[ "$line" =~ ^[[:space:]]*modem([[:space:]]+(.*))?$ ]]; then

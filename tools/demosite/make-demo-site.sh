@@ -189,7 +189,8 @@ if [ -x "$tkv_cr" ]; then
     set_unset "$credit\\AMX" "Merchant Nbr" "0001234567"
     # The other processors' subkeys, for a site switched to them (README): a processor whose
     # subkey is missing sends empty numbers, so each gets the demo merchant's.
-    for setting in "Merchant Nbr=2929" "Bank ID Nbr=095000" "Terminal Type=SN2" "Industry Code=F"; do
+    for setting in "Merchant Nbr=2929" "Bank ID Nbr=095000" "Terminal Type=SN2" "Industry Code=F" \
+        "Check Authorization Service=NONE"; do
         set_unset "$credit\\NDC" "${setting%%=*}" "${setting#*=}"
     done
     for setting in "Bank ID Nbr=401205" "Terminal Nbr=99977776" "Vendor ID=NB" "Market Segment=R - Food/Restaurant"; do
@@ -199,7 +200,8 @@ if [ -x "$tkv_cr" ]; then
         "Merchant ZIP=55401"; do
         set_unset "$credit\\VisaNet" "${setting%%=*}" "${setting#*=}"
     done
-    for setting in "Merchant Nbr=000012345678" "Terminal Nbr=000042" "Multi-Trans Capable=NO"; do
+    for setting in "Merchant Nbr=000012345678" "Terminal Nbr=000042" "Multi-Trans Capable=NO" \
+        "Industry Code=Food/Restaurant"; do
         set_unset "$credit\\CES" "${setting%%=*}" "${setting#*=}"
     done
     # Paymentech: "Terminal Nbr" "001" dials the modem; "002" goes through Txlink and the payment

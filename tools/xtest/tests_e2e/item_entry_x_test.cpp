@@ -63,8 +63,11 @@ class ItemEntryOnX : public SharedDemoSite {
     bool enter() { return x.xdotool({"key", "Return"}).first == 0; }
 
     // The code typed a digit at a time, each digit waited for on the prompt line over the code's
-    // mask; false when a digit did not show so.
+    // mask; false when a digit did not show so. The first digit waits for the empty mask, as a
+    // person waits for the entry to be ready: keys typed ahead of an alarm message are dropped.
     bool type_code(const std::string& code) {
+        if (!driver->wait_for([](const TouchMap& m) { return field_caption(m, kPromptLine).rfind("xxxxx", 0) == 0; }))
+            return false;
         for (std::size_t n = 1; n <= code.size(); ++n) {
             if (!driver->type(code.substr(n - 1, 1))) return false;
             const std::string shown =
@@ -136,11 +139,6 @@ TEST_F(ItemEntryOnX, TypedCodesOfEveryGroupRingExactlyTheirItems) {
         ASSERT_TRUE(enter());
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
             return field_caption(m, kLine1).find("PLUcode not in table") != std::string::npos;
-        })) << diagnostics();
-        // The refusal comes on line 1 before the entry starts again: the next code is typed once
-        // the prompt shows the empty mask.
-        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-            return field_caption(m, kPromptLine).rfind("xxxxx", 0) == 0;
         })) << diagnostics();
         keep_screenshot("pelmora_x_keys_refused_" + typed);
         EXPECT_EQ(lines_now(), before);
