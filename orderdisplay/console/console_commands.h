@@ -22,6 +22,8 @@ class RecallCommands {
     virtual void ToggleRecall() { calls_.push_back("ToggleRecall"); }
     virtual void RecallNext() { calls_.push_back("RecallNext"); }
     virtual void RecallPrevious() { calls_.push_back("RecallPrevious"); }
+    // A click on row `row` of the recall list.
+    virtual void RecallClickedRow(int row) { calls_.push_back("RecallClickedRow " + std::to_string(row)); }
 
     const std::vector<std::string>& calls() const { return calls_; }
 

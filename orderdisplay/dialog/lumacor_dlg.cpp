@@ -1,0 +1,315 @@
+#include "orderdisplay/dialog/lumacor_dlg.h"
+
+#include <QPainter>
+#include <QPushButton>
+#include <ctime>
+
+#include "orderdisplay/dialog/console_layout.h"
+#include "orderdisplay/dialog/monitor_placement.h"
+#include "platform/clock.h"
+#include "platform/paths.h"
+#include "terminal/shell/widgets/control_ids.h"
+#include "terminal/shell/widgets/qt_text.h"
+
+namespace pos::od {
+
+namespace {
+
+constexpr shell::ColourRef kStatusText = shell::colour::kWhite;
+constexpr shell::ColourRef kStatusFace = shell::colour::kBlue;
+
+// Button 1165 shows a picture: an arrow pointing up the recall list.
+class ArrowBtnEnh : public shell::CBtnEnh {
+  public:
+    using CBtnEnh::CBtnEnh;
+
+  protected:
+    void paintEvent(QPaintEvent* e) override {
+        CBtnEnh::paintEvent(e);
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(shell::qcolour(text_colour()));
+        const QRectF r =
+            QRectF(rect()).adjusted(width() * 0.35, height() * 0.25, -width() * 0.35, -height() * 0.25);
+        const QPointF arrow[] = {{r.center().x(), r.top()}, {r.right(), r.bottom()}, {r.left(), r.bottom()}};
+        p.drawPolygon(arrow, 3);
+    }
+};
+
+QColor screen_colour(Rgb c) {
+    return QColor(c.r, c.g, c.b);
+}
+
+QRect qt_rect(const shell::PixelRect& r) {
+    return QRect(r.left, r.top, r.width(), r.height());
+}
+
+// The lists' column captions; the blanks set the first columns' widths.
+const char* const kRecallColumns[] = {"File description                  ", "Time ", "Closed ", "#Trans",
+                                      "Amount"};
+const char* const kDetailColumns[] = {"Sequence #", "File description                      ", "Time ", "Seg",
+                                      "Sequence #"};
+const char* const kFirstTileColumn = "File description              ";
+const char* const kTileColumn = "File description                  ";
+const char* const kTileColumns[] = {"Time ", "Closed ", "#Trans"};
+
+}  // namespace
+
+CLumacorDlg::CLumacorDlg(ConsoleState& state, LumacorSettings settings, QWidget* parent)
+    : QDialog(parent), state_(state), settings_(std::move(settings)) {
+    setFont(console_font());
+    const shell::PixelRect size = shell::map_dialog_rect(kDialogPlace, kConsoleUnits);
+    resize(size.width(), size.height());
+    CreateControls();
+    for (int id = kLinkTimer; id <= kBumpBarTimer; ++id) {
+        QTimer& t = timer(id);
+        t.setSingleShot(true);
+        connect(&t, &QTimer::timeout, this, [this, id] { OnTimer(id); });
+    }
+    state_.commands.set_status_listener([this](const std::string& caption) { SetStatus(caption); });
+}
+
+CLumacorDlg::~CLumacorDlg() {
+    state_.commands.set_status_listener(nullptr);
+}
+
+void CLumacorDlg::CreateControls() {
+    for (const ControlPlace& c : kControls) {
+        const QRect r = qt_rect(shell::map_dialog_rect(c.place, kConsoleUnits));
+        QWidget* w = nullptr;
+        switch (c.kind) {
+            case ControlKind::kTileList:
+            case ControlKind::kReportList: {
+                const bool report = c.kind == ControlKind::kReportList;
+                auto* l = new CSortListCtrl(
+                    report ? CSortListCtrl::Style::kReport : CSortListCtrl::Style::kList, this);
+                if (report) {
+                    l->setSelectionMode(QAbstractItemView::SingleSelection);
+                    l->set_sorted_descending(true);
+                }
+                w = l;
+                break;
+            }
+            case ControlKind::kPushButton: {
+                auto* b = new QPushButton(QString::fromLatin1(c.caption), this);
+                // Enter on the keyboard presses no tile's button.
+                b->setAutoDefault(false);
+                w = b;
+                break;
+            }
+            case ControlKind::kHeader:
+            case ControlKind::kEnhancedButton:
+            case ControlKind::kArrowButton: {
+                auto* b =
+                    c.kind == ControlKind::kArrowButton ? new ArrowBtnEnh(this) : new shell::CBtnEnh(this);
+                b->SetCaption(c.caption);
+                w = b;
+                break;
+            }
+        }
+        shell::set_control_id(w, c.id);
+        w->setGeometry(r);
+    }
+    for (int k = 1; k <= kTileCount; ++k) {
+        const std::string word(1, static_cast<char>('0' + k));
+        tiles_[k - 1] = list(kTileIds[k - 1]);
+        headers_[k - 1] = enhanced_button(kHeaderIds[k - 1]);
+        headers_[k - 1]->on_click = [this, word] { Command(word); };
+        auto* select = shell::find_control<QPushButton>(this, kSelectIds[k - 1]);
+        connect(select, &QPushButton::clicked, this, [this, word] { Command(word); });
+    }
+    detail_ = list(id::kDetailList);
+    recall_ = list(id::kRecallList);
+    status_ = enhanced_button(id::kStatus);
+    enhanced_button(id::kBump)->on_click = [this] { Command("bump"); };
+    enhanced_button(id::kRecall)->on_click = [this] {
+        state_.recall.ToggleRecall();
+        DrawBoard();
+    };
+    enhanced_button(id::kDown)->on_click = [this] {
+        state_.recall.RecallNext();
+        DrawBoard();
+    };
+    enhanced_button(id::kUp)->on_click = [this] {
+        state_.recall.RecallPrevious();
+        DrawBoard();
+    };
+    enhanced_button(id::kExit)->on_click = [this] { OnExit(); };
+    recall_->on_row_clicked = [this](int row) {
+        state_.recall.RecallClickedRow(row);
+        DrawBoard();
+    };
+    detail_->hide();
+    recall_->hide();
+}
+
+CSortListCtrl* CLumacorDlg::list(int id) const {
+    return shell::find_control<CSortListCtrl>(const_cast<CLumacorDlg*>(this), id);
+}
+
+shell::CBtnEnh* CLumacorDlg::enhanced_button(int id) const {
+    return shell::find_control<shell::CBtnEnh>(const_cast<CLumacorDlg*>(this), id);
+}
+
+void CLumacorDlg::PrepareColumns() {
+    for (CSortListCtrl* l : {recall_, detail_}) {
+        l->DeleteAllItems();
+        l->DeleteAllColumns();
+    }
+    for (const char* caption : kRecallColumns) recall_->InsertColumnAuto(caption, recall_->GetColumnCount());
+    for (const char* caption : kDetailColumns) detail_->InsertColumnAuto(caption, detail_->GetColumnCount());
+    detail_->SetColumnWidth(0, 0);
+    for (int k = 1; k <= kTileCount; ++k) {
+        CSortListCtrl* tile = tiles_[k - 1];
+        tile->DeleteAllItems();
+        tile->DeleteAllColumns();
+        tile->InsertColumnAuto(k == 1 ? kFirstTileColumn : kTileColumn, 0);
+        for (const char* caption : kTileColumns) tile->InsertColumnAuto(caption, tile->GetColumnCount());
+        tile->SetColumnWidth(0, 0);
+    }
+    for (int c = 0; c < kLineColumns; ++c) line_widths_[c] = detail_->GetColumnWidth(c);
+    drawn_rows_ = {};
+    drawn_recall_.clear();
+}
+
+bool CLumacorDlg::OnInitDialog() {
+    const ConsoleOptions& o = settings_.options;
+    setWindowTitle(
+        QString::fromStdString(console_title(o.monitor_number, settings_.build_date, settings_.build_time)));
+    place_on_monitor(this, o.monitor_number);
+    PrepareColumns();
+    DrawBoard();
+    SetStatus(kIdleStatus);
+    if (!StartUp()) return false;
+    raise();
+    detail_->hide();
+    recall_->hide();
+    for (QTimer& t : timers_) t.start(kFirstIntervalMs);
+    state_.board.set_recall_mode(false);
+    state_.ranges.Load(item_range_file(), o.console_number);
+    return true;
+}
+
+bool CLumacorDlg::StartUp() {
+    if (settings_.bump_bar && !settings_.bump_bar->IsOpen())
+        settings_.bump_bar->Open(settings_.options.bump_bar_port);
+    if (!settings_.link) return true;
+    // Without its working directory the console takes no copy, shows no order and runs on.
+    settings_.link->PrepareWorkingDirectory();
+    return settings_.link->ConnectFirst();
+}
+
+void CLumacorDlg::OnTimer(int id) {
+    if (id < kLinkTimer || id > kBumpBarTimer) return;
+    QTimer& t = timer(id);
+    t.stop();
+    switch (id) {
+        case kLinkTimer:
+            if (settings_.link) settings_.link->Tick();
+            DrawRecallList();
+            t.start(kLinkIntervalMs);
+            break;
+        case kTileTimer: {
+            const std::filesystem::path copy = platform::resolve_path(
+                console_working_directory(settings_.options.console_number) + "\\ORDER.QUE");
+            state_.board.ShowNextWaitingOrder(state_.history, copy);
+            state_.board.UpdateTileHeaders(state_.history, NowMinutes());
+            DrawBoard();
+            t.start(kTileIntervalMs);
+            break;
+        }
+        case kBumpBarTimer:
+            ReadBumpBar();
+            t.start(kBumpBarIntervalMs);
+            break;
+    }
+}
+
+int CLumacorDlg::NowMinutes() const {
+    if (settings_.now_minutes) return settings_.now_minutes();
+    const std::tm now = platform::local_now();
+    return now.tm_hour * 60 + now.tm_min;
+}
+
+void CLumacorDlg::SetStatus(const std::string& caption) {
+    // Hidden while it changes, so that it is never seen half drawn.
+    status_->hide();
+    status_->SetCaptionEx(caption, kStatusText, kStatusFace, 0, 0, 0, 0, 0);
+    status_->show();
+}
+
+void CLumacorDlg::OnExit() {
+    reject();
+}
+
+void CLumacorDlg::reject() {
+    for (QTimer& t : timers_) t.stop();
+    shell::access_record_table(state_.tables, shell::kTableClear, 0, 0, nullptr);
+    QDialog::reject();
+}
+
+void CLumacorDlg::HandleBumpBarText(std::string_view text) {
+    state_.commands.HandleBumpBarText(text);
+    DrawBoard();
+}
+
+void CLumacorDlg::Command(std::string_view word) {
+    HandleBumpBarText(word);
+}
+
+void CLumacorDlg::ReadBumpBar() {
+    calls_.push_back("ReadBumpBar");
+}
+
+int CLumacorDlg::Margin(int list_id) const {
+    if (list_id == id::kDetailList) return kDetailMargin;
+    return list_id == id::kTile1 ? kFirstTileMargin : kTileMargin;
+}
+
+void CLumacorDlg::AddLineText(int list_id, int column, std::size_t length, std::string_view text) {
+    if (CSortListCtrl* l = list(list_id))
+        od::AddLineText(*l, line_widths_, Margin(list_id), column, length, text);
+}
+
+void CLumacorDlg::DrawList(int k) {
+    const Tile& t = state_.board.tile(k);
+    const int list_id = k == kDetailList ? id::kDetailList : kTileIds[k - 1];
+    CSortListCtrl* l = k == kDetailList ? detail_ : tiles_[k - 1];
+    if (drawn_rows_[k] != t.rows) {
+        l->DeleteAllItems();
+        // Each line goes in at the top: the last row first.
+        for (auto row = t.rows.rbegin(); row != t.rows.rend(); ++row) {
+            const int columns = k == kDetailList ? kListColumns : 1;
+            for (int c = 0; c < columns; ++c) AddLineText(list_id, c, (*row)[c].size(), (*row)[c]);
+        }
+        drawn_rows_[k] = t.rows;
+    }
+    if (k == kDetailList) return;
+    if (l->bk_colour() != screen_colour(t.background)) l->SetBkColor(screen_colour(t.background));
+    if (drawn_headers_[k] != t.header) {
+        headers_[k - 1]->SetCaptionEx(t.header, kStatusText, kStatusFace, 0, 0, 0, 0, 0);
+        drawn_headers_[k] = t.header;
+    }
+}
+
+void CLumacorDlg::DrawBoard() {
+    for (int k = kDetailList; k <= kTileCount; ++k) DrawList(k);
+}
+
+void CLumacorDlg::DrawRecallList() {
+    const std::vector<RecallRow>& rows = state_.recall_rows.rows();
+    std::vector<std::array<std::string, 5>> now;
+    now.reserve(rows.size());
+    for (const RecallRow& r : rows) now.push_back(r.columns);
+    if (now == drawn_recall_) return;
+    recall_->DeleteAllItems();
+    for (const auto& columns : now) {
+        const int at = recall_->SetRowText(recall_->GetItemCount(), 0, columns[0]);
+        for (int c = 1; c < kListColumns; ++c)
+            recall_->SetRowText(at, c, columns[static_cast<std::size_t>(c)]);
+    }
+    drawn_recall_ = std::move(now);
+}
+
+}  // namespace pos::od
