@@ -1,52 +1,13 @@
 #include "orderdisplay/console/console_options.h"
 
-#include <cctype>
 #include <climits>
 #include <optional>
+
+#include "terminal/shell/settings/scanf_items.h"
 
 namespace pos::od {
 
 namespace {
-
-// The command line's items as the C library's scanf reads "%s" and "%d".
-class ItemScanner {
-  public:
-    explicit ItemScanner(std::string_view s) : s_(s) {}
-
-    std::optional<std::string_view> word() {
-        skip_space();
-        std::size_t start = pos_;
-        while (pos_ < s_.size() && !space(s_[pos_])) ++pos_;
-        if (pos_ == start) return std::nullopt;
-        return s_.substr(start, pos_ - start);
-    }
-
-    // Stops at the first character that is not a digit; the next item starts there.
-    std::optional<long> number() {
-        skip_space();
-        std::size_t p = pos_;
-        bool negative = false;
-        if (p < s_.size() && (s_[p] == '+' || s_[p] == '-')) negative = s_[p++] == '-';
-        std::size_t digits = p;
-        long v = 0;
-        while (p < s_.size() && std::isdigit(static_cast<unsigned char>(s_[p]))) {
-            if (v < LONG_MAX / 10) v = v * 10 + (s_[p] - '0');
-            ++p;
-        }
-        if (p == digits) return std::nullopt;
-        pos_ = p;
-        return negative ? -v : v;
-    }
-
-  private:
-    static bool space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-    void skip_space() {
-        while (pos_ < s_.size() && space(s_[pos_])) ++pos_;
-    }
-
-    std::string_view s_;
-    std::size_t pos_ = 0;
-};
 
 constexpr std::size_t kServerNameMinLength = 3;
 // 0-based places of the digit in the console, bump bar and monitor words ("CONSL3", "BUMPB2",
@@ -67,7 +28,7 @@ ConsoleOptions read_console_options(std::string_view command_line, std::string_v
     ConsoleOptions o;
     std::string_view server;
     if (!command_line.empty()) {
-        ItemScanner scan(command_line);
+        shell::ScanfItems scan(command_line);
         if (auto s = scan.word()) {
             server = *s;
             if (auto address = scan.number()) {
