@@ -7,6 +7,7 @@
 
 #include "orderdisplay/console/list_colours.h"
 #include "terminal/shell/widgets/qt_text.h"
+#include "terminal/shell/widgets/sorted_rows.h"
 
 namespace pos::od {
 
@@ -211,23 +212,8 @@ CSortListCtrl::RowPaint CSortListCtrl::RowPaintAt(int row) const {
 void CSortListCtrl::SortByColumn(int column) {
     if (column < 0 || column >= GetColumnCount()) return;
     sort_.click(column);
-    std::vector<QTreeWidgetItem*> rows;
-    std::vector<QTreeWidgetItem*> selected;
-    while (topLevelItemCount() > 0) {
-        QTreeWidgetItem* row = takeTopLevelItem(0);
-        if (row->isSelected()) selected.push_back(row);
-        rows.push_back(row);
-    }
-    QTreeWidgetItem* current = current_item_ >= 0 && current_item_ < static_cast<int>(rows.size())
-                                   ? rows[static_cast<std::size_t>(current_item_)]
-                                   : nullptr;
-    std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return sort_.compare(shell::system_text(a->text(column)), shell::system_text(b->text(column))) < 0;
-    });
-    for (QTreeWidgetItem* row : rows) addTopLevelItem(row);
     // The rows keep their selection, and the current item follows its row.
-    for (QTreeWidgetItem* row : selected) row->setSelected(true);
-    if (current) current_item_ = indexOfTopLevelItem(current);
+    current_item_ = shell::sort_rows_by_column(*this, column, sort_, current_item_);
 }
 
 int CSortListCtrl::TextWidth(std::string_view text) const {

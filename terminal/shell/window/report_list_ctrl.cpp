@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "terminal/shell/widgets/qt_text.h"
+#include "terminal/shell/widgets/sorted_rows.h"
 
 namespace pos::shell {
 
@@ -129,23 +130,8 @@ void CReportListCtrl::tint_rows() {
 
 void CReportListCtrl::SortByColumn(int column) {
     sort_.click(column);
-    std::vector<QTreeWidgetItem*> rows;
-    std::vector<QTreeWidgetItem*> selected;
-    while (topLevelItemCount() > 0) {
-        QTreeWidgetItem* row = takeTopLevelItem(0);
-        if (row->isSelected()) selected.push_back(row);
-        rows.push_back(row);
-    }
-    QTreeWidgetItem* remembered = remembered_ >= 0 && remembered_ < static_cast<int>(rows.size())
-                                      ? rows[static_cast<std::size_t>(remembered_)]
-                                      : nullptr;
-    std::stable_sort(rows.begin(), rows.end(), [&](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-        return sort_.compare(system_text(a->text(column)), system_text(b->text(column))) < 0;
-    });
-    for (QTreeWidgetItem* row : rows) addTopLevelItem(row);
     // The rows keep their selection, and the remembered one follows its row.
-    for (QTreeWidgetItem* row : selected) row->setSelected(true);
-    if (remembered) remembered_ = indexOfTopLevelItem(remembered);
+    remembered_ = sort_rows_by_column(*this, column, sort_, remembered_);
     tint_rows();
 }
 
