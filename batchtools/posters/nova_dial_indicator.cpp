@@ -6,26 +6,13 @@
 #include <string>
 
 #include "batchtools/posters/nova_deposit_records.h"
+#include "platform/unique_fd.h"
 
 namespace pos::batch::nova {
 
 namespace {
 
 constexpr std::size_t kIndicatorAt = 10;  // character 10 of a line, counted from 0
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 bool ReadAll(int fd, std::string& bytes) {
     char buffer[4096];
@@ -40,7 +27,7 @@ bool ReadAll(int fd, std::string& bytes) {
 }  // namespace
 
 void RewriteDialIndicator(const std::filesystem::path& file, int indicator) {
-    const Fd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));  // never created here
+    const platform::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));  // never created here
     if (fd.get() < 0) return;
     std::string bytes;
     if (!ReadAll(fd.get(), bytes)) return;

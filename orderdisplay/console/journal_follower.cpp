@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/unique_fd.h"
+
 namespace pos::od {
 
 namespace oq = shared::oq;
@@ -17,20 +19,6 @@ constexpr int kReplyMax = 520;
 constexpr int kLengthBytes = 4;
 constexpr int kRecordBytes = static_cast<int>(oq::kRecordBytes);
 constexpr int kHighestRecord = 99999;
-
-class Fd {
-  public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 std::uint32_t u32_at(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -73,7 +61,7 @@ int JournalFollower::LoadOrderQueueCopy() {
     std::unordered_map<int, OrderRecord> previous = std::move(headers_in_copy_);
     headers_in_copy_.clear();
     int handed = 0;
-    Fd fd(::open(copy_path_.c_str(), O_RDONLY | O_CLOEXEC));
+    platform::UniqueFd fd(::open(copy_path_.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() >= 0) {
         OrderRecord r;
         for (int number = 1; read_whole(fd.get(), r); ++number) {
@@ -109,7 +97,7 @@ FollowResult JournalFollower::FollowJournal() {
     if (position_ < 0) return FollowResult::kNoCopy;
     if (answered && length_ < position_) return FollowResult::kRetakeCopy;
     if (length_ <= position_) return FollowResult::kNothingNew;
-    Fd fd(::open(copy_path_.c_str(), O_RDWR | O_CLOEXEC));
+    platform::UniqueFd fd(::open(copy_path_.c_str(), O_RDWR | O_CLOEXEC));
     if (fd.get() < 0) return FollowResult::kNoCopy;
     return ApplyRecords(fd.get());
 }
