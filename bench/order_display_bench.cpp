@@ -278,8 +278,7 @@ class Console {
     od::RecallRows recall_;
     od::ItemRanges ranges_;
     od::TileBoard board_{ranges_};
-    od::RecallCommands recall_commands_;
-    od::ConsoleCommands commands_{board_, recall_commands_};
+    od::ConsoleCommands commands_{board_};
     od::ConsoleLink link_;
     fsys::path copy_;
     std::int64_t next_link_ = 0, next_tile_ = 0;

@@ -27,16 +27,17 @@ void ConsoleCommands::Bump() {
 }
 
 void ConsoleCommands::HandleBumpBarText(std::string_view text) {
+    // The recall words end the handling at once: the status keeps "~Recall Active".
     if (text == "recall") {
-        recall_.ToggleRecall();
+        if (recall_) recall_->ToggleRecall();
         return;
     }
     if (text == "down") {
-        recall_.RecallNext();
+        if (recall_) recall_->RecallNext();
         return;
     }
     if (text == "up") {
-        recall_.RecallPrevious();
+        if (recall_) recall_->RecallPrevious();
         return;
     }
     if (text == "bump") {

@@ -13,29 +13,26 @@ namespace pos::od {
 
 inline constexpr const char* kIdleStatus = "~";
 inline constexpr const char* kBumpActiveStatus = "Bump Active";
+inline constexpr const char* kRecallActiveStatus = "~Recall Active";
 
-// Recall mode and moving through the recall list. Until they are built, each call is only
-// recorded by name.
+// What the recall words do. The window carries them out: it holds the recall list as the screen
+// shows it (sorted by whichever column was clicked) and the lists it shows or hides.
 class RecallCommands {
   public:
     virtual ~RecallCommands() = default;
-    virtual void ToggleRecall() { calls_.push_back("ToggleRecall"); }
-    virtual void RecallNext() { calls_.push_back("RecallNext"); }
-    virtual void RecallPrevious() { calls_.push_back("RecallPrevious"); }
-    // A click on row `row` of the recall list.
-    virtual void RecallClickedRow(int row) { calls_.push_back("RecallClickedRow " + std::to_string(row)); }
-
-    const std::vector<std::string>& calls() const { return calls_; }
-
-  private:
-    std::vector<std::string> calls_;
+    virtual void ToggleRecall() = 0;
+    virtual void RecallNext() = 0;
+    virtual void RecallPrevious() = 0;
 };
 
 class ConsoleCommands {
   public:
     using StatusListener = std::function<void(const std::string&)>;
 
-    ConsoleCommands(TileBoard& board, RecallCommands& recall) : board_(board), recall_(recall) {}
+    explicit ConsoleCommands(TileBoard& board) : board_(board) {}
+
+    // Who carries out "recall", "down" and "up"; without one those words change nothing.
+    void set_recall_commands(RecallCommands* recall) { recall_ = recall; }
 
     // One read of the bump bar, compared whole and case-sensitive; other text is dropped.
     void HandleBumpBarText(std::string_view text);
@@ -51,7 +48,7 @@ class ConsoleCommands {
     void Bump();
 
     TileBoard& board_;
-    RecallCommands& recall_;
+    RecallCommands* recall_ = nullptr;
     std::string status_caption_ = kIdleStatus;
     StatusListener status_listener_;
     bool bump_active_ = false;

@@ -17,8 +17,7 @@ struct ConsoleState {
     RecallRows recall_rows;
     ItemRanges ranges;
     TileBoard board{ranges};
-    RecallCommands recall;
-    ConsoleCommands commands{board, recall};
+    ConsoleCommands commands{board};
 };
 
 }  // namespace pos::od

@@ -2,9 +2,12 @@
 
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
 #include <ctime>
 
+#include "fileserver/service/shared/field.h"
 #include "orderdisplay/dialog/console_layout.h"
+#include "orderdisplay/dialog/console_message_box.h"
 #include "orderdisplay/dialog/monitor_placement.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
@@ -68,10 +71,12 @@ CLumacorDlg::CLumacorDlg(ConsoleState& state, LumacorSettings settings, QWidget*
         connect(&t, &QTimer::timeout, this, [this, id] { OnTimer(id); });
     }
     state_.commands.set_status_listener([this](const std::string& caption) { SetStatus(caption); });
+    state_.commands.set_recall_commands(this);
 }
 
 CLumacorDlg::~CLumacorDlg() {
     state_.commands.set_status_listener(nullptr);
+    state_.commands.set_recall_commands(nullptr);
 }
 
 void CLumacorDlg::CreateControls() {
@@ -123,23 +128,11 @@ void CLumacorDlg::CreateControls() {
     recall_ = list(id::kRecallList);
     status_ = enhanced_button(id::kStatus);
     enhanced_button(id::kBump)->on_click = [this] { Command("bump"); };
-    enhanced_button(id::kRecall)->on_click = [this] {
-        state_.recall.ToggleRecall();
-        DrawBoard();
-    };
-    enhanced_button(id::kDown)->on_click = [this] {
-        state_.recall.RecallNext();
-        DrawBoard();
-    };
-    enhanced_button(id::kUp)->on_click = [this] {
-        state_.recall.RecallPrevious();
-        DrawBoard();
-    };
+    enhanced_button(id::kRecall)->on_click = [this] { ToggleRecall(); };
+    enhanced_button(id::kDown)->on_click = [this] { RecallNext(); };
+    enhanced_button(id::kUp)->on_click = [this] { RecallPrevious(); };
     enhanced_button(id::kExit)->on_click = [this] { OnExit(); };
-    recall_->on_row_clicked = [this](int row) {
-        state_.recall.RecallClickedRow(row);
-        DrawBoard();
-    };
+    recall_->on_row_clicked = [this](int) { RecallClickedRow(); };
     detail_->hide();
     recall_->hide();
 }
@@ -211,19 +204,28 @@ void CLumacorDlg::OnTimer(int id) {
             t.start(kLinkIntervalMs);
             break;
         case kTileTimer: {
-            const std::filesystem::path copy = platform::resolve_path(
-                console_working_directory(settings_.options.console_number) + "\\ORDER.QUE");
-            state_.board.ShowNextWaitingOrder(state_.history, copy);
+            state_.board.ShowNextWaitingOrder(state_.history, LocalCopy());
             state_.board.UpdateTileHeaders(state_.history, NowMinutes());
             DrawBoard();
             t.start(kTileIntervalMs);
             break;
         }
         case kBumpBarTimer:
-            ReadBumpBar();
+            try {
+                ReadBumpBar();
+            } catch (const serial::CSerialException& e) {
+                // The bar is not read again; the screen's buttons go on working.
+                show_console_message(this, e.GetErrorMessage());
+                break;
+            }
             t.start(kBumpBarIntervalMs);
             break;
     }
+}
+
+std::filesystem::path CLumacorDlg::LocalCopy() const {
+    return platform::resolve_path(console_working_directory(settings_.options.console_number) +
+                                  "\\ORDER.QUE");
 }
 
 int CLumacorDlg::NowMinutes() const {
@@ -259,7 +261,58 @@ void CLumacorDlg::Command(std::string_view word) {
 }
 
 void CLumacorDlg::ReadBumpBar() {
-    calls_.push_back("ReadBumpBar");
+    CBumpBarReader* bar = settings_.bump_bar;
+    if (!bar) return;
+    bar->Clear();
+    bar->Read();
+    bump_text_ = bar->Text();
+    bar->Clear();
+    if (!bump_text_.empty()) HandleBumpBarText(bump_text_);
+}
+
+void CLumacorDlg::ToggleRecall() {
+    recall_selection_ = -1;
+    recall_->clearSelection();
+    recall_->SelectRow(-1);
+    const bool on = !state_.board.recall_mode();
+    for (int k = 3; k <= kTileCount; ++k) tiles_[k - 1]->setVisible(!on);
+    recall_->setVisible(on);
+    detail_->setVisible(on);
+    state_.board.set_recall_mode(on);
+    state_.commands.SetStatusCaption(on ? kRecallActiveStatus : kIdleStatus);
+}
+
+void CLumacorDlg::StepRecall(int by) {
+    const int last = std::max(recall_->GetItemCount() - 1, 0);
+    recall_selection_ = std::clamp(recall_selection_ + by, 0, last);
+    recall_->SelectRow(recall_selection_);
+    ShowRecalledOrder(recall_->GetItemText(recall_selection_, 0));
+}
+
+void CLumacorDlg::RecallNext() {
+    StepRecall(1);
+}
+
+void CLumacorDlg::RecallPrevious() {
+    StepRecall(-1);
+}
+
+void CLumacorDlg::RecallClickedRow() {
+    recall_selection_ = recall_->NextSelected(-1);
+    ShowRecalledOrder(recall_->GetItemText(recall_selection_, 0));
+}
+
+void CLumacorDlg::ShowRecalledOrder(std::string_view row_text) {
+    if (!row_text.empty())
+        state_.board.set_order_to_show(shared::field_to_int(
+            row_text.data(), static_cast<std::uint16_t>(std::min<std::size_t>(row_text.size(), 9))));
+    TileBoard& board = state_.board;
+    // Outside recall mode the detail list covers tiles 3 to 5 only when the order has no free
+    // tile to go to: an empty list there would hide three orders still to be made.
+    const bool on_detail = board.recall_mode() || board.AllOccupied();
+    board.FillTile(LocalCopy());
+    detail_->setVisible(on_detail);
+    DrawBoard();
 }
 
 int CLumacorDlg::Margin(int list_id) const {
@@ -303,11 +356,20 @@ void CLumacorDlg::DrawRecallList() {
     now.reserve(rows.size());
     for (const RecallRow& r : rows) now.push_back(r.columns);
     if (now == drawn_recall_) return;
+    // The highlighted row stays on its order while new ones come in.
+    int selected = recall_->NextSelected(-1);
+    std::array<std::string, 5> kept;
+    for (int c = 0; selected >= 0 && c < kListColumns; ++c)
+        kept[static_cast<std::size_t>(c)] = recall_->GetItemText(selected, c);
     recall_->DeleteAllItems();
     for (const auto& columns : now) {
         const int at = recall_->SetRowText(recall_->GetItemCount(), 0, columns[0]);
         for (int c = 1; c < kListColumns; ++c)
             recall_->SetRowText(at, c, columns[static_cast<std::size_t>(c)]);
+        if (selected >= 0 && columns == kept) {
+            recall_->topLevelItem(at)->setSelected(true);
+            selected = -1;
+        }
     }
     drawn_recall_ = std::move(now);
 }

@@ -1,7 +1,8 @@
 // CLumacorDlg: the order display's one window (dialog 102). It shows the console's state (the
 // tiles, their headers, the detail and recall lists, the status caption), forwards the buttons
 // to the console's commands, and runs the three timers: 1 the main link, 2 the next waiting
-// order into a tile and the headers' waiting times, 3 the bump bar.
+// order into a tile and the headers' waiting times, 3 the bump bar. It carries out the recall
+// commands: it holds the recall list as the screen shows it.
 #pragma once
 
 #include <QDialog>
@@ -12,9 +13,10 @@
 #include <string_view>
 #include <vector>
 
+#include "orderdisplay/console/bump_bar_reader.h"
+#include "orderdisplay/console/console_commands.h"
 #include "orderdisplay/console/console_options.h"
 #include "orderdisplay/console/order_line_texts.h"
-#include "orderdisplay/dialog/bump_bar_reader.h"
 #include "orderdisplay/dialog/console_state.h"
 #include "orderdisplay/dialog/line_text.h"
 #include "orderdisplay/dialog/main_link.h"
@@ -35,7 +37,7 @@ struct LumacorSettings {
     std::function<int()> now_minutes;
 };
 
-class CLumacorDlg : public QDialog {
+class CLumacorDlg : public QDialog, public RecallCommands {
   public:
     static constexpr int kLinkTimer = 1;
     static constexpr int kTileTimer = 2;
@@ -64,8 +66,21 @@ class CLumacorDlg : public QDialog {
     void OnExit();
     // One word of the bump bar (or of the screen's buttons standing for it).
     void HandleBumpBarText(std::string_view text);
-    // Timer 3. Until the bump bar is read, each call is only recorded by name.
-    virtual void ReadBumpBar();
+    // Timer 3: one read of the bump bar and the word it brought. A failing port throws
+    // serial::CSerialException.
+    void ReadBumpBar();
+    // Recall mode on or off: the recall and detail lists over tiles 3 to 5, or the tiles.
+    void ToggleRecall() override;
+    // The next or previous row of the recall list, its order shown.
+    void RecallNext() override;
+    void RecallPrevious() override;
+    // A click on the recall list: the row it selected, its order shown.
+    void RecallClickedRow();
+    // The order whose record number starts `row_text` (the order shown before when it is empty)
+    // drawn on the detail list in recall mode, else into the first free tile.
+    void ShowRecalledOrder(std::string_view row_text);
+    // The recall list's row the recall commands stand on; -1 for none.
+    int recall_selection() const { return recall_selection_; }
     // The line operation of the list `list_id` (the detail list or a tile).
     void AddLineText(int list_id, int column, std::size_t length, std::string_view text);
     // Draws what changed of the tiles, their headers and backgrounds, and the detail list.
@@ -79,7 +94,6 @@ class CLumacorDlg : public QDialog {
     // The enhanced button of that control id; null for another id.
     shell::CBtnEnh* enhanced_button(int id) const;
     const LineWidthTable& line_widths() const { return line_widths_; }
-    const std::vector<std::string>& calls() const { return calls_; }
 
     // Every way the window ends (Exit, Escape, a close) goes through here.
     void reject() override;
@@ -91,6 +105,9 @@ class CLumacorDlg : public QDialog {
     void DrawList(int k);
     int Margin(int list_id) const;
     int NowMinutes() const;
+    void StepRecall(int by);
+    // The console's copy of the order queue.
+    std::filesystem::path LocalCopy() const;
 
     ConsoleState& state_;
     LumacorSettings settings_;
@@ -105,7 +122,9 @@ class CLumacorDlg : public QDialog {
     std::array<std::vector<ListRow>, 6> drawn_rows_;
     std::array<std::string, 6> drawn_headers_;
     std::vector<std::array<std::string, 5>> drawn_recall_;
-    std::vector<std::string> calls_;
+    int recall_selection_ = -1;
+    // The word the bump bar sent last.
+    std::string bump_text_;
 };
 
 }  // namespace pos::od

@@ -51,7 +51,8 @@ int run_lumacor(const std::vector<std::string>& args, ProgramHooks hooks) {
     const std::uint16_t port = env.port;
     ConsoleState state;
     ConsoleMainLink link(std::move(env), std::move(link_settings), state);
-    CBumpBarReader bump_bar;
+    // A port that opens but takes no line settings is told before the window shows.
+    CBumpBarReader bump_bar([](std::string_view text) { show_console_message(nullptr, text); });
 
     LumacorSettings settings;
     settings.options = options;
@@ -71,6 +72,7 @@ int run_lumacor(const std::vector<std::string>& args, ProgramHooks hooks) {
     } else {
         window.exec();
     }
+    bump_bar.Close();
     return 0;
 }
 

@@ -4,8 +4,8 @@
 // simulator may keep its modem lines from another process (serial_line_bridge.h).
 //
 // The file server takes every failure as a result (0, false); the terminal and the order display
-// take a failed transfer, line-settings or time-out call as a CSerialException. Opening reports
-// by its result in both.
+// take a failed transfer, line-settings, modem-line or time-out call as a CSerialException.
+// Opening reports by its result in both.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +85,7 @@ class CSerialPort {
     }
     bool GetLineSettings(platform::LineSettings* s);
     bool SetLineSettings(const platform::LineSettings& s);
-    bool LineFunction(platform::LineFunction f) { return port_.line_function(f); }
+    bool LineFunction(platform::LineFunction f) { return checked(port_.line_function(f)); }
     bool ActAsXoffReceived() { return LineFunction(platform::LineFunction::kSetXoff); }
     bool ActAsXonReceived() { return LineFunction(platform::LineFunction::kSetXon); }
     bool SetRTS() { return LineFunction(platform::LineFunction::kSetRts); }

@@ -7,15 +7,24 @@
 namespace pos::od {
 namespace {
 
+// The window's recall operations, as the commands reach them.
+struct RecallCalls : RecallCommands {
+    void ToggleRecall() override { calls.push_back("ToggleRecall"); }
+    void RecallNext() override { calls.push_back("RecallNext"); }
+    void RecallPrevious() override { calls.push_back("RecallPrevious"); }
+    std::vector<std::string> calls;
+};
+
 struct Console {
     ItemRanges ranges;
     TileBoard board{ranges};
-    RecallCommands recall;
-    ConsoleCommands commands{board, recall};
+    RecallCalls recall;
+    ConsoleCommands commands{board};
     std::vector<std::string> statuses;
 
     Console() {
         commands.set_status_listener([this](const std::string& s) { statuses.push_back(s); });
+        commands.set_recall_commands(&recall);
     }
 
     // Tile k holds order `number` as one row; every header shows a text of its own, so a header
@@ -114,11 +123,17 @@ TEST(ConsoleCommands, RecallWordsGoToTheRecallCommands) {
     console.Hold(2, 102);
     for (const char* w : {"recall", "down", "up", "Recall", "UP", "down "})
         console.commands.HandleBumpBarText(w);
-    EXPECT_EQ(console.recall.calls(),
+    EXPECT_EQ(console.recall.calls,
               (std::vector<std::string>{"ToggleRecall", "RecallNext", "RecallPrevious"}));
     EXPECT_EQ(console.statuses, (std::vector<std::string>{"~", "~", "~"}));
     EXPECT_TRUE(console.board.tile(2).occupied);
     EXPECT_FALSE(console.board.AnySelected());
+
+    // Without a window to carry them out, the recall words change nothing.
+    console.commands.set_recall_commands(nullptr);
+    console.statuses.clear();
+    for (const char* w : {"recall", "down", "up"}) console.commands.HandleBumpBarText(w);
+    EXPECT_TRUE(console.statuses.empty());
 }
 
 // Selecting changes a tile's colour only; "0", "12" and a digit with noise select nothing.

@@ -1,7 +1,7 @@
 // The console's window on Qt's offscreen platform (one 1024 x 768 screen): its controls at their
 // places, the console's state drawn (tiles, colours, headers, status), the buttons through the
-// console's commands, the timers, the calls that reach the recall and bump bar seams, the end,
-// and the touch map.
+// console's commands, the timers, recall mode and the recall list, the bump bar read by timer 3,
+// the end, and the touch map.
 #include "orderdisplay/dialog/lumacor_dlg.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +11,14 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "orderdisplay/dialog/console_message_box.h"
 #include "orderdisplay/dialog/console_touch.h"
 #include "orderdisplay/dialog/tests/dialog_test_support.h"
+#include "platform/registry.h"
+#include "platform/testsupport/pty_pair.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/widgets/control_ids.h"
 
@@ -107,6 +111,24 @@ std::string order_12_copy() {
     return bytes;
 }
 
+// Order 12's copy with orders 13 (header record 24, at 11:40) and 14 (record 28, at 11:50) after
+// it, both of order 12's three lines.
+std::string three_orders_copy() {
+    std::string bytes = order_12_copy();
+    bytes.resize(28 * 128, '\0');
+    for (const auto& [at, number, time] :
+         {std::tuple{24, "000013", "1140"}, std::tuple{28, "000014", "1150"}}) {
+        OrderRecord h = order_12_header();
+        const std::string rec = (at < 10 ? "000" : "00") + std::to_string(at);
+        std::memcpy(h.data(), rec.data(), 4);
+        std::memcpy(h.data() + 4, time, 4);
+        std::memcpy(h.data() + 20, number, 6);
+        bytes.replace(static_cast<std::size_t>(at - 1) * 128, 128, reinterpret_cast<const char*>(h.data()),
+                      128);
+    }
+    return bytes;
+}
+
 const std::vector<std::string> kOrder12Lines = {
     "CLASSIC                   ##0", "CHEESE                    ##2", "BACON                     ##0"};
 
@@ -123,6 +145,37 @@ class LumacorDlgTest : public ::testing::Test, protected ApplicationFirst {
         settings.link = &link;
         settings.bump_bar = &bump_bar;
         settings.now_minutes = [this] { return now_minutes; };
+        // COM2, the bar of the command line, names no device unless a test gives it one.
+        name_bar_port((site.path() / "no-bar").string());
+        set_message_sink([this](std::string_view text) { boxes.emplace_back(text); });
+    }
+    ~LumacorDlgTest() override { set_message_sink(nullptr); }
+
+    static void name_bar_port(const std::string& device) {
+        EXPECT_TRUE(platform::Registry::machine().write_string("Ports", "COM2", device));
+    }
+
+    // The three orders' copy, their rows on the recall list (orders 14, 13, 12 from the top), and
+    // the tiles as `held` of them are taken by other orders.
+    std::unique_ptr<CLumacorDlg> with_three_recall_rows(int held = 0) {
+        site.write("C/Lorwen0/ORDER.QUE", three_orders_copy());
+        auto dlg = started();
+        for (int at : {20, 24, 28}) {
+            OrderRecord h;
+            const std::string copy = three_orders_copy();
+            std::memcpy(h.data(), copy.data() + (at - 1) * 128, 128);
+            EXPECT_TRUE(state.recall_rows.AddRecallRow(h));
+        }
+        for (int k = 1; k <= held; ++k) {
+            Tile& t = state.board.tile(k);
+            t.rows = {ListRow{"OTHER ORDER " + std::to_string(k) + "##0"}};
+            t.occupied = true;
+            t.order_number = 900 + k;
+        }
+        dlg->OnTimer(CLumacorDlg::kLinkTimer);
+        dlg->DrawBoard();
+        dlg->show();
+        return dlg;
     }
 
     std::unique_ptr<CLumacorDlg> started() {
@@ -150,10 +203,16 @@ class LumacorDlgTest : public ::testing::Test, protected ApplicationFirst {
     testsupport::TempSiteRoot site;
     ConsoleState state;
     FakeLink link;
-    CBumpBarReader bump_bar;
+    std::vector<std::string> boxes;
+    CBumpBarReader bump_bar{[this](std::string_view text) { boxes.emplace_back(text); }};
     LumacorSettings settings;
     int now_minutes = 0;
 };
+
+// Whether list `id` is shown on the window (the window itself shown).
+bool shown(const CLumacorDlg& dlg, int id) {
+    return dlg.list(id)->isVisible();
+}
 
 int px_x(int units) {
     return static_cast<int>(std::lround(units * 11 / 4.0));
@@ -360,7 +419,6 @@ TEST_F(LumacorDlgTest, EachTimerStartsAtThreeSecondsAndRunsAgainAfterItsHandler)
         EXPECT_EQ(t.interval(), c.next_interval_ms);
     }
     EXPECT_EQ(link.ticks, 1);
-    EXPECT_EQ(dlg->calls(), std::vector<std::string>{"ReadBumpBar"});
 }
 
 TEST_F(LumacorDlgTest, AFailedFirstConnectionEndsTheStartWithoutTimers) {
@@ -372,32 +430,164 @@ TEST_F(LumacorDlgTest, AFailedFirstConnectionEndsTheStartWithoutTimers) {
     for (int id = 1; id <= 3; ++id) EXPECT_FALSE(dlg.timer(id).isActive()) << id;
 }
 
-TEST_F(LumacorDlgTest, RecallAndBumpBarCallsReachTheirSeams) {
+// RECALL and the bar's "recall" swap tiles 3 to 5 for the recall and detail lists and back;
+// while recall mode is on, timer 2 puts no order into a tile.
+TEST_F(LumacorDlgTest, RecallModeShowsTheListsOverTilesThreeToFive) {
+    site.write("C/Lorwen0/ORDER.QUE", order_12_copy());
+    ASSERT_TRUE(state.history.AddToHistory(order_12_header()));
     auto dlg = started();
-    EXPECT_EQ(bump_bar.calls(), std::vector<std::string>{"Open 2"});
     dlg->show();
+    StatusShowings status(dlg->enhanced_button(1458));
     testing::click(dlg->enhanced_button(1160));
+    for (int id : {1002, 1006, 1008}) EXPECT_FALSE(shown(*dlg, id)) << id;
+    for (int id : {1000, 1001, 1455, 1456}) EXPECT_TRUE(shown(*dlg, id)) << id;
+    ASSERT_FALSE(status.captions.empty());
+    EXPECT_EQ(status.captions.back(), "~Recall Active");
+    EXPECT_EQ(dlg->enhanced_button(1458)->GetCaption(), "~Recall Active");
+
+    dlg->OnTimer(CLumacorDlg::kTileTimer);
+    EXPECT_FALSE(state.board.tile(1).occupied);
+    EXPECT_EQ(dlg->list(1000)->GetItemCount(), 0);
+    // The bar's word for a tile ends its handling with "~".
+    dlg->HandleBumpBarText("1");
+    EXPECT_EQ(dlg->enhanced_button(1458)->GetCaption(), "~");
+
+    dlg->HandleBumpBarText("recall");
+    for (int id : {1000, 1001, 1002, 1006, 1008}) EXPECT_TRUE(shown(*dlg, id)) << id;
+    for (int id : {1455, 1456}) EXPECT_FALSE(shown(*dlg, id)) << id;
+    EXPECT_EQ(dlg->enhanced_button(1458)->GetCaption(), "~");
+    // Out of recall mode the waiting order takes its tile.
+    dlg->OnTimer(CLumacorDlg::kTileTimer);
+    EXPECT_EQ(lines(*dlg->list(1000)), kOrder12Lines);
+}
+
+// "down" five times with three rows stops on the third; "up" goes back to the first and stays;
+// each step draws the row's order on the detail list, with the voided line black on yellow.
+TEST_F(LumacorDlgTest, DownAndUpStepThroughTheRecallRowsWithinTheList) {
+    auto dlg = with_three_recall_rows();
+    CSortListCtrl* recall = dlg->list(1456);
+    CSortListCtrl* detail = dlg->list(1455);
+    ASSERT_EQ(recall->GetItemCount(), 3);
+    EXPECT_EQ(recall->GetItemText(0, 0).substr(0, 12), "00028 000014");
+    EXPECT_EQ(dlg->recall_selection(), -1);
+    dlg->HandleBumpBarText("recall");
+
+    struct Step {
+        const char* word;
+        int row;
+        int order_number;
+    };
+    const std::vector<Step> steps = {{"down", 0, 14}, {"down", 1, 13}, {"down", 2, 12}, {"down", 2, 12},
+                                     {"down", 2, 12}, {"up", 1, 13},   {"up", 0, 14},   {"up", 0, 14}};
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        dlg->HandleBumpBarText(steps[i].word);
+        EXPECT_EQ(dlg->recall_selection(), steps[i].row);
+        EXPECT_EQ(recall->NextSelected(-1), steps[i].row);
+        EXPECT_EQ(recall->NextSelected(steps[i].row), -1);
+        EXPECT_EQ(state.board.tile(kDetailList).order_number, steps[i].order_number);
+        EXPECT_EQ(detail->GetItemCount(), 3);
+        EXPECT_TRUE(shown(*dlg, 1455));
+        // Recall mode keeps its status through the steps.
+        EXPECT_EQ(dlg->enhanced_button(1458)->GetCaption(), "~Recall Active");
+    }
+    for (int k = 1; k <= 5; ++k) EXPECT_FALSE(state.board.tile(k).occupied) << k;
+    EXPECT_EQ(detail->GetItemText(0, 1), "CLASSIC       ");
+    EXPECT_EQ(detail->GetItemText(1, 1), "CHEESE        ");
+    EXPECT_EQ(detail->GetColumnWidth(0), 0);
+    const CSortListCtrl::RowPaint voided = detail->RowPaintAt(1);
+    EXPECT_EQ(voided.text, QColor(0, 0, 0));
+    EXPECT_EQ(voided.background, QColor(255, 255, 0));
+    testing::save_screenshot(*dlg, "lumacor_recall_order_14");
+
+    // The screen's Down and arrow buttons are the same steps; a click picks a row.
     testing::click(dlg->enhanced_button(1166));
+    EXPECT_EQ(dlg->recall_selection(), 1);
     testing::click(dlg->enhanced_button(1165));
+    EXPECT_EQ(dlg->recall_selection(), 0);
+    testing::click(recall->viewport(), recall->visualItemRect(recall->topLevelItem(2)).center());
+    EXPECT_EQ(dlg->recall_selection(), 2);
+    EXPECT_EQ(state.board.tile(kDetailList).order_number, 12);
+
+    // Leaving recall mode forgets the row: the next step starts again from the top.
+    dlg->HandleBumpBarText("recall");
+    EXPECT_EQ(dlg->recall_selection(), -1);
+    EXPECT_EQ(recall->NextSelected(-1), -1);
     dlg->HandleBumpBarText("recall");
     dlg->HandleBumpBarText("down");
+    EXPECT_EQ(dlg->recall_selection(), 0);
+}
+
+// Out of recall mode a recalled order goes into the first free tile with the detail list left
+// hidden over tiles 3 to 5, which still show their orders.
+TEST_F(LumacorDlgTest, ARecalledOrderOutsideRecallModeTakesTheFreeTile) {
+    auto dlg = with_three_recall_rows(2);
     dlg->HandleBumpBarText("up");
-    dlg->HandleBumpBarText("Recall");  // not a word of the bump bar
+    EXPECT_EQ(dlg->recall_selection(), 0);
+    EXPECT_TRUE(state.board.tile(3).occupied);
+    EXPECT_EQ(state.board.tile(3).order_number, 14);
+    EXPECT_EQ(lines(*dlg->list(1002)), kOrder12Lines);
+    EXPECT_FALSE(shown(*dlg, 1455));
+    EXPECT_TRUE(shown(*dlg, 1002));
+    EXPECT_EQ(state.board.tile(1).order_number, 901);
+}
 
-    // A recall row, drawn by timer 1 and clicked.
-    ASSERT_TRUE(state.recall_rows.AddRecallRow(order_12_header()));
-    dlg->OnTimer(CLumacorDlg::kLinkTimer);
-    CSortListCtrl* recall = dlg->list(1456);
-    ASSERT_EQ(recall->GetItemCount(), 1);
-    EXPECT_EQ(recall->GetItemText(0, 0), "00020 000012       ");
-    EXPECT_EQ(recall->GetItemText(0, 2), "Open");
-    EXPECT_EQ(recall->GetItemText(0, 3), "3");
-    recall->show();
-    testing::click(recall->viewport(), recall->visualItemRect(recall->topLevelItem(0)).center());
+// With no tile free, a recalled order goes onto the detail list, shown over tiles 3 to 5.
+TEST_F(LumacorDlgTest, ARecalledOrderWithNoFreeTileGoesOntoTheDetailList) {
+    auto dlg = with_three_recall_rows(5);
+    dlg->HandleBumpBarText("down");
+    EXPECT_EQ(state.board.tile(kDetailList).order_number, 14);
+    EXPECT_EQ(dlg->list(1455)->GetItemCount(), 3);
+    EXPECT_TRUE(shown(*dlg, 1455));
+    for (int k = 1; k <= 5; ++k) EXPECT_EQ(state.board.tile(k).order_number, 900 + k);
+}
 
-    EXPECT_EQ(state.recall.calls(),
-              (std::vector<std::string>{"ToggleRecall", "RecallNext", "RecallPrevious", "ToggleRecall",
-                                        "RecallNext", "RecallPrevious", "RecallClickedRow 0"}));
+// Timer 3 reads the bar and carries out its word; two keys in one read are dropped; a bar that
+// goes away is shown in a box and not read again, while the screen's buttons go on working.
+TEST_F(LumacorDlgTest, TimerThreeCarriesOutTheBarsWords) {
+    testsupport::PtyPair bar;
+    ASSERT_TRUE(bar.ok()) << bar.error();
+    name_bar_port(bar.slave_path());
+    auto dlg = with_order_12_in_tile_1();
+    ASSERT_TRUE(bump_bar.IsOpen());
+    dlg->show();
+
+    ASSERT_TRUE(bar.write("1"));
+    dlg->OnTimer(CLumacorDlg::kBumpBarTimer);
+    EXPECT_TRUE(state.board.tile(1).selected);
+    EXPECT_EQ(dlg->timer(CLumacorDlg::kBumpBarTimer).interval(), 500);
+    ASSERT_TRUE(bar.write("1"));
+    ASSERT_TRUE(bar.write("bump"));
+    dlg->OnTimer(CLumacorDlg::kBumpBarTimer);
+    EXPECT_TRUE(state.board.tile(1).occupied);
+    EXPECT_TRUE(state.board.tile(1).selected);
+    ASSERT_TRUE(bar.write("bump"));
+    dlg->OnTimer(CLumacorDlg::kBumpBarTimer);
+    EXPECT_FALSE(state.board.tile(1).occupied);
+    EXPECT_EQ(dlg->list(1000)->GetItemCount(), 0);
+    EXPECT_EQ(dlg->enhanced_button(1158)->GetCaption(), "~");
+    EXPECT_TRUE(boxes.empty());
+
+    bar.close_master();
+    dlg->OnTimer(CLumacorDlg::kBumpBarTimer);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0].empty());
+    EXPECT_FALSE(dlg->timer(CLumacorDlg::kBumpBarTimer).isActive());
+    EXPECT_TRUE(dlg->timer(CLumacorDlg::kLinkTimer).isActive());
+    testing::click(shell::find_control<QPushButton>(dlg.get(), 1004));
+    EXPECT_TRUE(state.board.tile(2).selected);
+}
+
+// A bar port that is no serial line (a plain file) opens and takes its settings, but cannot
+// raise its lines: the first read shows the port's error and the bar is not read again.
+TEST_F(LumacorDlgTest, ABarPortThatIsNoSerialLineIsShownAtItsFirstRead) {
+    name_bar_port(site.write("plain.txt", "not a serial line\n").string());
+    auto dlg = started();
+    EXPECT_TRUE(boxes.empty());
+    dlg->OnTimer(CLumacorDlg::kBumpBarTimer);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_FALSE(boxes[0].empty());
+    EXPECT_FALSE(dlg->timer(CLumacorDlg::kBumpBarTimer).isActive());
 }
 
 TEST_F(LumacorDlgTest, ExitEndsWithTheCancelResultAndFreesTheRecordTables) {

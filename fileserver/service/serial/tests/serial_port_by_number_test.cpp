@@ -77,6 +77,7 @@ TEST_F(SerialByNumberTest, TheFileServerTakesFailuresAsResultsTheTerminalAsExcep
     EXPECT_EQ(results.last_error(), platform::kErrorInvalidHandle);
     LineSettings s;
     EXPECT_FALSE(results.GetLineSettings(&s));
+    EXPECT_FALSE(results.SetDTR());
 
     CSerialPort throwing(FailureMode::kThrow);
     try {
@@ -92,6 +93,9 @@ TEST_F(SerialByNumberTest, TheFileServerTakesFailuresAsResultsTheTerminalAsExcep
         EXPECT_EQ(e.GetErrorMessage(), "The handle is invalid.");
     }
     EXPECT_THROW(throwing.SetNoWaitReads(), CSerialException);
+    // The order display raises DTR and RTS before each read of its bump bar.
+    EXPECT_THROW(throwing.SetDTR(), CSerialException);
+    EXPECT_THROW(throwing.SetRTS(), CSerialException);
     // Opening still answers by its result.
     EXPECT_EQ(throwing.Open(8, 9600, kParityNone, 8, kStopOne, kFlowNone), 0);
 }
