@@ -6,11 +6,17 @@
 // 1000 ms; when the five tiles are full the first is bumped ("1", then "bump") so that the next
 // order always finds one free.
 //
+// With the bump bar (a simulated bar on COM7, idle): timer 3 reads it in the same thread, 500 ms
+// after its last read ended, each idle read blocking the thread for its 1048 ms time-out, as the
+// window's thread is blocked; timers 1 and 2 wait behind it.
+//
 // For each order: the time from its confirmed posting to the end of the pass that put it in the
 // history, and to the tick that put it in a tile. For each pass: the records it applied and the
 // lag it left (the journal's length less the applied position when the pass ends). Three runs of
 // `seconds` each, one after the other on one site:
 //   alone  the demo's terminal 4 sends a 5-line order every 2 to 3 s;
+//   alone with the bump bar open: the same, the bar read on timer 3 (each of the two timer waits
+//          can grow by one idle read);
 //   (a)    terminals 8 to 32 send a 5-line order each every 60 s, their turns 2.4 s apart;
 //   (b)    terminals 8 to 32 send 5-line orders without pause (until the day's queue is nearly
 //          full); tiles take one order a second, so most orders wait, and with more than 100
@@ -30,6 +36,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -39,6 +46,7 @@
 #include "bench/support/site_servers.h"
 #include "fileserver/service/shared/field.h"
 #include "fileserver/service/shared/order_queue_layout.h"
+#include "orderdisplay/console/bump_bar_reader.h"
 #include "orderdisplay/console/console_commands.h"
 #include "orderdisplay/console/console_link.h"
 #include "orderdisplay/console/item_ranges.h"
@@ -55,6 +63,7 @@
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/core/record_table.h"
+#include "tools/bumpbarsim/bump_bar_sim.h"
 
 namespace fsys = std::filesystem;
 using namespace pos;
@@ -94,6 +103,12 @@ constexpr std::int64_t kCopyBoundMs = 60000;
 
 // The goals the figures are printed against; the benchmark does not fail on them.
 constexpr double kAloneTileGoalMs = 2200;
+// Each of the two timer waits can grow by one idle read of the bump bar: 3 ms a byte for 16 bytes
+// plus 1000 ms.
+constexpr double kIdleReadMs = 1048;
+constexpr double kAloneWithBarTileGoalMs = kAloneTileGoalMs + 2 * kIdleReadMs;
+constexpr std::int64_t kBumpBarIntervalMs = 500;  // after the end of a read
+constexpr int kBumpBarPort = 7;
 constexpr double kEachEveryTileGoalMs = 2500;
 
 // A day's ORDER.QUE holds 64 999 records; an order takes its header, a record a line and one for
@@ -171,7 +186,8 @@ struct Pass {
     bool linked = true;
 };
 
-// The console's logic on its two timers, in the calling thread.
+// The console's logic on its timers, in the calling thread: the journal, the tiles, and the bump
+// bar once it is given one.
 class Console {
   public:
     Console(std::uint16_t port, Ledger& ledger)
@@ -198,9 +214,18 @@ class Console {
         return true;
     }
 
+    // From now on timer 3 reads `bar` (open), or no bar when null.
+    void UseBumpBar(od::CBumpBarReader* bar) {
+        bar_ = bar;
+        next_bump_ = now_ms() + kBumpBarIntervalMs;
+    }
+    // How long each read of the bar took, in ms.
+    const std::vector<double>& bar_reads() const { return bar_reads_; }
+
     // Runs the timers until `done` holds after a tick, or until `deadline`; false at the deadline.
     bool RunUntil(const std::function<bool()>& done, std::int64_t deadline) {
         for (;;) {
+            if (bar_ && now_ms() >= next_bump_) next_bump_ = BumpBarTick() + kBumpBarIntervalMs;
             const std::int64_t t = now_ms();
             if (t >= next_link_) {
                 next_link_ = LinkPass() + kLinkIntervalMs;
@@ -212,7 +237,7 @@ class Console {
                 if (done()) return true;
             }
             if (now_ms() >= deadline) return false;
-            sleep_until_ms(std::min({next_link_, next_tile_, deadline}));
+            sleep_until_ms(std::min({next_link_, next_tile_, deadline, bar_ ? next_bump_ : deadline}));
         }
     }
 
@@ -228,6 +253,22 @@ class Console {
     long tileless() const { return tileless_; }
 
   private:
+    // One read of the bar as timer 3 makes it; returns when it ended.
+    std::int64_t BumpBarTick() {
+        const std::int64_t start = now_ms();
+        bar_->Clear();
+        try {
+            bar_->Read();
+        } catch (const serial::CSerialException& e) {
+            std::fprintf(stderr, "order_display_bench: the bump bar failed: %s\n", e.what());
+            bar_ = nullptr;
+        }
+        if (bar_ && !bar_->Text().empty()) commands_.HandleBumpBarText(std::string(bar_->Text()));
+        const std::int64_t end = now_ms();
+        bar_reads_.push_back(static_cast<double>(end - start));
+        return end;
+    }
+
     // Returns when the pass ended.
     std::int64_t LinkPass() {
         Pass p;
@@ -281,7 +322,9 @@ class Console {
     od::ConsoleCommands commands_{board_};
     od::ConsoleLink link_;
     fsys::path copy_;
-    std::int64_t next_link_ = 0, next_tile_ = 0;
+    std::int64_t next_link_ = 0, next_tile_ = 0, next_bump_ = 0;
+    od::CBumpBarReader* bar_ = nullptr;
+    std::vector<double> bar_reads_;
     std::vector<Pass> passes_;
     long bumps_ = 0;
     long tileless_ = 0;
@@ -546,6 +589,31 @@ int main(int argc, char** argv) {
     char title[96];
     std::snprintf(title, sizeof title, "alone (terminal %d, an order every 2-3 s)", kAloneTerminal);
     ok = print_run(title, bench.Run(Load::kAlone), kAloneTileGoalMs, false) && ok;
+    {
+        // A bar that sends nothing: every read waits for its whole time-out.
+        std::ostringstream sim_out;
+        tools::BumpBarSim sim("COM" + std::to_string(kBumpBarPort));
+        od::CBumpBarReader bar([](std::string_view text) {
+            std::fprintf(stderr, "order_display_bench: %.*s\n", (int)text.size(), text.data());
+        });
+        if (!sim.start(sim_out) || !bar.Open(kBumpBarPort)) {
+            std::fprintf(stderr, "order_display_bench: the bump bar could not be opened: %s\n",
+                         sim.error().c_str());
+            return 1;
+        }
+        console.UseBumpBar(&bar);
+        std::snprintf(title, sizeof title, "alone with an idle bump bar open (COM%d)", kBumpBarPort);
+        ok = print_run(title, bench.Run(Load::kAlone), kAloneWithBarTileGoalMs, false) && ok;
+        console.UseBumpBar(nullptr);
+        const std::vector<double>& reads = console.bar_reads();
+        if (reads.empty()) {
+            std::printf("  bump bar: no read\n");
+            ok = false;
+        } else {
+            std::printf("  bump bar: %zu idle reads, p50 %.0f ms, worst %.0f ms\n", reads.size(),
+                        bench::percentile(reads, 0.5), *std::max_element(reads.begin(), reads.end()));
+        }
+    }
     std::snprintf(title, sizeof title, "(a) %d terminals (%d-%d), each an order every 60 s", kOthers,
                   kFirstOther, kLastOther);
     ok = print_run(title, bench.Run(Load::kEachEvery), kEachEveryTileGoalMs, true) && ok;

@@ -54,7 +54,7 @@ type_arg=()
 cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
     xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim \
-    Bqfix Zelkant Dovrin Lumacor
+    Bqfix Zelkant Dovrin Lumacor bumpbarsim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}
 mkdir -p "$POS_ROOT"
