@@ -230,6 +230,13 @@ fs::path site_root() {
     return absolute_folder(r.empty() ? fs::path("site") : fs::path(r));
 }
 
+void use_site_root(const std::string& given) {
+    if (!given.empty())
+        ::setenv("POS_ROOT", fs::absolute(given).c_str(), 1);
+    else if (env("POS_ROOT").empty())
+        ::setenv("POS_ROOT", fs::absolute("site").c_str(), 1);
+}
+
 fs::path resolve_path(std::string_view windows_path) {
     return resolve_mapped(windows_path).path;
 }

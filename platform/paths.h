@@ -31,6 +31,10 @@ namespace pos::platform {
 // $POS_ROOT, or "./site" when it is unset (made absolute).
 std::filesystem::path site_root();
 
+// A tool's --site: sets POS_ROOT for this process (and the programs it starts) to `given` when it
+// is not empty, else keeps $POS_ROOT, else "./site"; made absolute.
+void use_site_root(const std::string& given);
+
 // Resolves a Windows path (absolute, drive-relative, UNC or relative to the working folder) to a
 // local path. Existing components are found without regard to case. An empty path means the
 // name is not a file of any drive: empty input, a NUL byte, a device name ("\\.\COM1"), a UNC

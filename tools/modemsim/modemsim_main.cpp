@@ -106,10 +106,7 @@ int main(int argc, char** argv) {
         ports.push_back(port);
     }
     if (ports.empty()) ports.push_back("COM6");
-    if (!site.empty())
-        setenv("POS_ROOT", std::filesystem::absolute(site).c_str(), 1);
-    else if (!std::getenv("POS_ROOT"))
-        setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
+    pos::platform::use_site_root(site);
     pos::platform::on_stop_signals(on_signal);
 
     std::vector<std::unique_ptr<pos::modemsim::ModemSim>> modems;

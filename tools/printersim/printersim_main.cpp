@@ -103,10 +103,7 @@ int main(int argc, char** argv) {
         std::fputs(kUsage, stderr);
         return 2;
     }
-    if (!o.site.empty())
-        setenv("POS_ROOT", std::filesystem::absolute(o.site).c_str(), 1);
-    else if (!std::getenv("POS_ROOT"))
-        setenv("POS_ROOT", std::filesystem::absolute("site").c_str(), 1);
+    pos::platform::use_site_root(o.site);
     pos::platform::on_stop_signals(on_signal);
 
     std::vector<pos::tools::PortWiring> wiring;
