@@ -25,6 +25,21 @@ std::string tile_lines(const CSortListCtrl& tile) {
     return text;
 }
 
+// The columns a reader sees: one set to no width (the detail list's sequence) is not there.
+bool column_shows(const CSortListCtrl& list, int c) {
+    return !list.isColumnHidden(c) && list.columnWidth(c) > 0;
+}
+
+std::string row_cells(const CSortListCtrl& list, QTreeWidgetItem* item) {
+    std::string text;
+    for (int c = 0; c < list.columnCount(); ++c) {
+        if (!column_shows(list, c)) continue;
+        if (!text.empty()) text += " | ";
+        text += trimmed(c == 0 ? shown_text(item->text(0)) : item->text(c));
+    }
+    return text;
+}
+
 bool describe(QWidget* w, touchmap::TouchTarget* t) {
     if (shell::describe_btn_enh(w, t)) return true;
     auto* list = dynamic_cast<CSortListCtrl*>(w);
@@ -36,16 +51,43 @@ bool describe(QWidget* w, touchmap::TouchTarget* t) {
     }
     t->kind = "list";
     for (int c = 0; c < list->columnCount(); ++c) {
-        if (c > 0) t->caption += " | ";
+        if (!column_shows(*list, c)) continue;
+        if (!t->caption.empty()) t->caption += " | ";
         t->caption += trimmed(list->headerItem()->text(c));
     }
     return true;
 }
 
-// A report list's shown rows, each a "row" with its cells: a touch there picks the row.
+// A report list's shown column headers, each a "column" with its caption: a touch there sorts
+// by that column.
+void add_columns(const CSortListCtrl& list, const touchmap::TouchTarget& listed,
+                 std::vector<touchmap::TouchTarget>* out) {
+    const QHeaderView* header = list.header();
+    if (!header || header->isHidden()) return;
+    for (int c = 0; c < list.columnCount(); ++c) {
+        if (!column_shows(list, c)) continue;
+        const QRect section =
+            QRect(header->sectionViewportPosition(c), 0, header->sectionSize(c), header->height())
+                .intersected(header->viewport()->rect());
+        if (section.isEmpty()) continue;
+        touchmap::TouchTarget t;
+        t.window = listed.window;
+        t.kind = "column";
+        t.id = listed.id;
+        t.enabled = listed.enabled;
+        t.rect = QRect(header->viewport()->mapToGlobal(section.topLeft()), section.size());
+        t.caption = trimmed(list.headerItem()->text(c));
+        out->push_back(std::move(t));
+    }
+}
+
+// A report list's shown rows, each a "row" with its cells: a touch there picks the row. A
+// highlighted row is listed once more as "lit", so that a reader sees which row the recall
+// commands stand on.
 void add_rows(QWidget* w, const touchmap::TouchTarget& listed, std::vector<touchmap::TouchTarget>* out) {
     auto* list = dynamic_cast<CSortListCtrl*>(w);
     if (!list || list->style() != CSortListCtrl::Style::kReport) return;
+    add_columns(*list, listed, out);
     const QRect shown = list->viewport()->rect();
     for (int i = 0; i < list->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = list->topLevelItem(i);
@@ -57,11 +99,12 @@ void add_rows(QWidget* w, const touchmap::TouchTarget& listed, std::vector<touch
         t.id = listed.id;
         t.enabled = listed.enabled;
         t.rect = QRect(list->viewport()->mapToGlobal(row.topLeft()), row.size());
-        for (int c = 0; c < list->columnCount(); ++c) {
-            if (c > 0) t.caption += " | ";
-            t.caption += trimmed(c == 0 ? shown_text(item->text(0)) : item->text(c));
+        t.caption = row_cells(*list, item);
+        out->push_back(t);
+        if (item->isSelected()) {
+            t.kind = "lit";
+            out->push_back(std::move(t));
         }
-        out->push_back(std::move(t));
     }
 }
 

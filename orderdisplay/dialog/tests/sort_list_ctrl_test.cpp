@@ -123,10 +123,14 @@ TEST_F(SortListCtrlTest, AHeaderClickSortsDescendingThenEachClickTurnsTheOrder) 
     // The cells go with their rows, and the current item follows its row.
     EXPECT_EQ(column(list, 1), (std::vector<std::string>{"10:00", "11:30", "09:15"}));
     EXPECT_EQ(list.current_item(), 0);
+    // The highlighted row stays highlighted where it went.
+    EXPECT_EQ(list.NextSelected(-1), 0);
+    EXPECT_EQ(list.NextSelected(0), -1);
 
     click_header(list, 0);
     EXPECT_EQ(column(list, 0), (std::vector<std::string>{"A", "b", "c"}));
     EXPECT_EQ(list.current_item(), 2);
+    EXPECT_EQ(list.NextSelected(-1), 2);
 
     // Another column starts descending again.
     click_header(list, 1);

@@ -10,11 +10,10 @@ namespace pos::shell {
 int sort_rows_by_column(QTreeWidget& list, int column, const ReportSort& sort, int kept_row) {
     std::vector<QTreeWidgetItem*> rows;
     std::vector<QTreeWidgetItem*> selected;
-    while (list.topLevelItemCount() > 0) {
-        QTreeWidgetItem* row = list.takeTopLevelItem(0);
-        if (row->isSelected()) selected.push_back(row);
-        rows.push_back(row);
-    }
+    // A row taken out of the list has lost its selection: note it first.
+    for (int i = 0; i < list.topLevelItemCount(); ++i)
+        if (list.topLevelItem(i)->isSelected()) selected.push_back(list.topLevelItem(i));
+    while (list.topLevelItemCount() > 0) rows.push_back(list.takeTopLevelItem(0));
     QTreeWidgetItem* kept = kept_row >= 0 && kept_row < static_cast<int>(rows.size())
                                 ? rows[static_cast<std::size_t>(kept_row)]
                                 : nullptr;

@@ -88,14 +88,7 @@ TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing)
         testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
     ASSERT_TRUE(switch_automatic_closing_on(pos_dir)) << "the data base was not changed";
     ASSERT_TRUE(set_last_closing(find_without_case(pos_dir, "ORDER.QUE")));
-    testsupport::SpawnOptions o;
-    o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
-                   "POS_FAKE_TIME=2001-03-15 03:00:00"};
-    o.output = site.path() / "console.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    o.append = true;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    ASSERT_TRUE(start_terminal_server(true, {"POS_FAKE_TIME=2001-03-15 03:00:00"}));
     const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
     ASSERT_TRUE(testsupport::poll_for([&] { return occurrences(console(), fs_up) >= 2; }, 90000))
         << diagnostics();

@@ -139,13 +139,7 @@ TEST_F(OrderTransferOnX, AnOrderMarkedOnTheTransferScreenMovesIntoItsDestination
     std::filesystem::remove(touch_map);
     ASSERT_TRUE(testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); },
                                       kRestartLimitMs));
-    testsupport::SpawnOptions o;
-    o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
-    o.output = site.path() / "console.out";
-    o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-    o.append = true;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    ASSERT_TRUE(start_terminal_server(true));
     const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
     ASSERT_TRUE(testsupport::poll_for([&] { return count(console(), fs_up) >= 2; }, kRestartLimitMs))
         << diagnostics();

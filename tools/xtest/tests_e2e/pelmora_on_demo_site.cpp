@@ -116,12 +116,7 @@ void PelmoraOnDemoSite::SetUp() {
     ASSERT_TRUE(x.start(site.path())) << "Xvfb did not come up: " << read_file(site.path() / "xvfb.out");
     driver = std::make_unique<TouchDriver>(x, touch_map);
 
-    SpawnOptions o;
-    o.cwd = pos_dir;
-    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
-    o.output = site.path() / "console.out";
-    o.capture = SpawnOptions::Capture::kStdoutAndStderr;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+    ASSERT_TRUE(start_terminal_server(false));
     const std::string ts_up = "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n";
     const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
     ASSERT_TRUE(testsupport::poll_for(
@@ -277,6 +272,17 @@ QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name, XDisplay& on)
 std::string PelmoraOnDemoSite::console() const {
     const std::string all = read_file(site.path() / "console.out");
     return all.substr(std::min(console_from_, all.size()));
+}
+
+bool PelmoraOnDemoSite::start_terminal_server(bool again, const std::vector<std::string>& extra_env) {
+    SpawnOptions o;
+    o.cwd = pos_dir;
+    o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1"};
+    o.env_extra.insert(o.env_extra.end(), extra_env.begin(), extra_env.end());
+    o.output = site.path() / "console.out";
+    o.capture = SpawnOptions::Capture::kStdoutAndStderr;
+    o.append = again;
+    return ts.start(pos_dir / "TKV_TS", o);
 }
 
 bool PelmoraOnDemoSite::start_printer_simulator(testsupport::SpawnedProgram& sim) {

@@ -109,6 +109,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
 
     // What TKV_TS and TKV_FS printed during this case; what Pelmora printed during it.
     std::string console() const;
+    // TKV_TS started in the site's folder as the site starts it (its port, its console status, and
+    // `extra_env`), writing to console.out: truncated at the first start, appended to `again`.
+    bool start_terminal_server(bool again, const std::vector<std::string>& extra_env = {});
     std::string pelmora_output() const;
     std::string diagnostics() const;
 

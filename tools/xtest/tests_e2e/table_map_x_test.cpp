@@ -195,14 +195,7 @@ class TableMapOnX : public PelmoraOnDemoSite {
         ts.stop();
         ASSERT_TRUE(
             testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
-        testsupport::SpawnOptions o;
-        o.cwd = pos_dir;
-        o.env_extra = {"POS_PORT=" + std::to_string(port), "POS_CONSOLE_STATUS=1",
-                       "POS_FAKE_TIME=" + today_at(hhmm)};
-        o.output = site.path() / "console.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        o.append = true;
-        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
+        ASSERT_TRUE(start_terminal_server(true, {"POS_FAKE_TIME=" + today_at(hhmm)}));
         const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
         ASSERT_TRUE(testsupport::poll_for(
             [&] {
