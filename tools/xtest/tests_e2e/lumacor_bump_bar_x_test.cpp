@@ -43,6 +43,9 @@ constexpr PresetItem kCheckMedium{1, 41};
 // Clearly longer than two reads of the bar (each at most about 1.05 s, 0.5 s apart): a word that
 // changed nothing by then was read and dropped, or never read.
 constexpr int kTwoReadsMs = 5000;
+// On a loaded machine the window takes no touch for a moment after a message box has gone
+// (the touch lands, and nothing comes of it), and nothing on the screen tells when it does again.
+constexpr int kAfterBoxMs = 3000;
 
 // Whether console_shows found what it waited for: every map written has a generation from 1.
 bool came(const TouchMap& m) {
@@ -200,7 +203,7 @@ class LumacorBumpBarOnX : public LumacorOnX {
         if (!one || !console_driver->touch(*one)) return ::testing::AssertionFailure() << "no button 1";
         shot_when_tile_shows(shot + "_tile_1_picked", *before, 1, kSelectedColour);
         if (tile_colour(console_shot(shot + "_tile_1_picked"), *before, 1) != kSelectedColour)
-            return ::testing::AssertionFailure() << "tile 1 not picked by its button";
+            return ::testing::AssertionFailure() << "tile 1 not picked by its button\n" << bar_diagnostics();
         const MapTarget* bump = before->button_with_id(kBumpKey);
         if (!bump || !console_driver->touch(*bump)) return ::testing::AssertionFailure() << "no BUMP";
         std::array<std::string, 5> shifted{};
@@ -479,6 +482,7 @@ TEST_F(LumacorBumpBarOnX, ABarPortThatFailsLeavesTheScreensButtons) {
         EXPECT_FALSE(box_text(*box).empty());
         ASSERT_TRUE(console_driver->touch(*box->button("OK", "Lumacor")));
         ASSERT_TRUE(console_when([](const TouchMap& t) { return !t.button("OK", "Lumacor"); }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kAfterBoxMs));
         EXPECT_TRUE(screen_buttons_bump_tile_1("bar_plain_file"));
         end_lumacor();
     }
