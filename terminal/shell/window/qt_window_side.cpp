@@ -32,6 +32,7 @@ void QtWindowSide::attach_document(CPelmoraDoc* doc) {
     host.push_input = [this](std::uint8_t b) {
         if (doc_) doc_->PushInput(b);
     };
+    host.pass_key = [this](QKeyEvent* e) { QCoreApplication::sendEvent(&frame_->key_view(), e); };
     host.open_settings_sheet = [this] { open_settings_sheet(); };
     frame_->list_view().set_host(std::move(host));
 }

@@ -209,6 +209,14 @@ void CVListView::mouseReleaseEvent(QMouseEvent* e) {
 // A quick second touch is a second press.
 void CVListView::mouseDoubleClickEvent(QMouseEvent* e) { mousePressEvent(e); }
 
+void CVListView::keyPressEvent(QKeyEvent* e) {
+    if (!OrderLineList::arrow_key_byte(virtual_key_of(e->key())) && host_.pass_key) {
+        host_.pass_key(e);
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(e);
+}
+
 void CVListView::keyReleaseEvent(QKeyEvent* e) {
     const std::optional<std::uint8_t> b = OrderLineList::arrow_key_byte(virtual_key_of(e->key()));
     if (b && host_.push_input && !e->isAutoRepeat()) {

@@ -1,9 +1,11 @@
 // CVListView: the frame's middle row, the current order's lines as the engine shows them, drawn
 // by the view: each line's text from the list's store in the OEM font (CP437), its colours from
 // the marker characters and the colour mark. A touch makes a line the document's selected line;
-// the arrow keys go to the engine as input bytes; the wheel never scrolls the list. While a panel
-// stands over part of its row the list is narrower or shorter: its lines are then as wide as the
-// list (cut at their end), and the line the operator works on stays in sight.
+// the arrow keys go to the engine as input bytes, every other key to the key screen (a touch
+// gives the list the focus, and so may a panel hidden while it had it); the wheel never scrolls
+// the list. While a panel stands over part of its row the list is narrower or shorter: its lines
+// are then as wide as the list (cut at their end), and the line the operator works on stays in
+// sight.
 #pragma once
 
 #include <QAbstractScrollArea>
@@ -24,6 +26,8 @@ class CVListView : public QAbstractScrollArea {
     struct Host {
         std::function<void(int)> set_selected_line;
         std::function<void(std::uint8_t)> push_input;
+        // A key pressed while the list has the focus that is not an arrow: the key screen's.
+        std::function<void(QKeyEvent*)> pass_key;
         // The right button's settings sheet (server name and terminal number).
         std::function<void()> open_settings_sheet;
     };
@@ -66,6 +70,7 @@ class CVListView : public QAbstractScrollArea {
     void mouseMoveEvent(QMouseEvent* e) override;
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
 

@@ -215,6 +215,19 @@ TEST_F(PanelRequestsTest, KeysTypedOnAPanelReachTheEngine) {
     }
 }
 
+// The order list takes the focus from a touch, and, on a window that is active, from the preset
+// grid when the engine hides the grid that had it (it does so between two keys of an item code): a
+// key typed on the list still reaches the engine, and the list's own arrow keys stay its own.
+TEST_F(PanelRequestsTest, KeysTypedWhileTheListHasTheFocusReachTheEngine) {
+    CVListView& list = window.frame().list_view();
+    list.setFocus(Qt::MouseFocusReason);
+    testing::key(&list, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    testing::key(&list, Qt::Key_0, Qt::NoModifier, QStringLiteral("0"));
+    testing::key(&list, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    testing::key(&list, Qt::Key_Down);
+    EXPECT_EQ(queued(), (std::vector<std::uint8_t>{'1', '0', 13, 10}));
+}
+
 // The program's window side with the terminal dialogs' panels standing in: each of their services
 // answers, and the dialog's own answer is scripted.
 class WindowSideWithDialogPanels : public QtWindowSide {
