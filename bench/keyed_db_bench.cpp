@@ -3,7 +3,8 @@
 // code, "19" + employee + sub-record, "21" + terminal) and 256-byte records, at 20 000 and 100 000
 // records. Phases: fill in random order, random reads, random rewrites, a full scan in key
 // order, and durable rewrites and durable adds (each write made durable before the next; the
-// stores take turns at them in ten rounds, so that the machine's load weighs on each alike).
+// stores take turns at them in ten rounds, so that the machine's load weighs on each alike, and
+// start them with every earlier write on disk).
 //
 // Every store commits each write to the operating system before the next one (our files after
 // every call; SQLite autocommit with synchronous=OFF in WAL mode; LMDB one transaction per write
@@ -25,6 +26,7 @@
 // open of 2 000 records, which shows the program still works, not how fast)
 #include <lmdb.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -589,6 +591,11 @@ int main(int argc, char** argv) {
             runs.push_back({store, std::mt19937_64(n * 7 + 1), {}, {}});
             run_before_durable(runs.back(), root / (std::to_string(n) + "-" + store->name()), keys, extra);
         }
+        // The durable phases start with every earlier write on disk, as the file server's data
+        // base always is (it syncs each write it answers): a store that syncs whole files would
+        // otherwise pay in its first durable writes for the non-durable phases' writes, which a
+        // store that syncs a log alone leaves to the system's write-back.
+        ::sync();
         run_durable(runs, keys, extra, sizes.durable_writes);
         Timing timing[3] = {runs[0].t, runs[1].t, runs[2].t};
         std::printf("\n%zu records", n);
