@@ -736,7 +736,9 @@ TEST_F(DebitCardDlgTest, ASwipeAfterAPostWithMoneyBackIsNotTakenApart) {
 }
 
 TEST_F(DebitCardDlgTest, ARefusalAndASilentHostKeepTheFormOpen) {
-    pad.replies({kPinReply, kPinReply, kPinReply});
+    // One reply for each PIN asked: a second in the same script would go as soon as the first is
+    // taken, before the pad is asked again.
+    pad.replies({kPinReply});
     answer = [](testing::FileServer::Record r) { return refusal(r, "ERINSUFF FUNDS"); };
     run(tender("   12.34"), [&](CDebitCardDlg& d) {
         swipe(d, kSwipe);
@@ -746,6 +748,7 @@ TEST_F(DebitCardDlgTest, ARefusalAndASilentHostKeepTheFormOpen) {
         EXPECT_EQ(buffer[0], 0);
         // The host goes silent: nothing answers, the form stays.
         answer = nullptr;
+        pad.replies({kPinReply});
         press(d, 1618);
         EXPECT_EQ(d.message(), "No Respones to Request");
         EXPECT_FALSE(d.progress()->isVisible());
@@ -759,6 +762,7 @@ TEST_F(DebitCardDlgTest, ARefusalAndASilentHostKeepTheFormOpen) {
     testing::FileServer::Record r{};
     std::memcpy(r.data(), kKey, 22);
     fs.server.put(r, 7);
+    pad.replies({kPinReply});
     answer = [](testing::FileServer::Record rec) {
         rec = approval(rec, "654321", "ABCD5678");
         rec[25] = 'a';

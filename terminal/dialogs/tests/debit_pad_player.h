@@ -2,7 +2,9 @@
 // terminal's port opens the slave through the registry key "Ports". Every frame the terminal sends
 // is kept and answered ACK; the debit request ("70 ...") is answered, once the line has gone quiet,
 // by the scripted replies in turn: the next one goes when the terminal took the last (its ACK) and
-// the line is quiet again, so that a reply never crosses a frame the terminal is still sending.
+// the line is quiet again, so that a reply never crosses a frame the terminal is still sending. The
+// replies given by one call follow each other so; a reply of an earlier call that the terminal
+// takes does not send one of a later call, which waits for the next debit request.
 #pragma once
 
 #include <poll.h>
@@ -40,6 +42,7 @@ class DebitPadPlayer {
     void replies(std::vector<std::string> texts) {
         std::lock_guard lock(mu_);
         replies_.assign(texts.begin(), texts.end());
+        ++script_;
     }
     // The texts of the frames the terminal sent, in order.
     std::vector<std::string> frames() {
@@ -76,6 +79,7 @@ class DebitPadPlayer {
         std::string pending;
         bool reply_due = false;
         bool reply_out = false;  // a framed reply went and its ACK has not come
+        int sent_script = 0;     // the call of replies() that the last reply came from
         std::int64_t last_byte = platform::monotonic_ms();
         while (!stop_) {
             pollfd p{pty_.master_fd(), POLLIN, 0};
@@ -94,7 +98,8 @@ class DebitPadPlayer {
                 if (first != kStx) {
                     if (first == kAck && reply_out) {
                         reply_out = false;
-                        reply_due = true;
+                        std::lock_guard lock(mu_);
+                        reply_due = sent_script == script_;
                     }
                     pending.erase(0, 1);
                     continue;
@@ -120,6 +125,7 @@ class DebitPadPlayer {
                     }
                     reply = replies_.front();
                     replies_.pop_front();
+                    sent_script = script_;
                 }
                 reply_due = false;
                 if (reply == kEotReply) {
@@ -135,6 +141,7 @@ class DebitPadPlayer {
     testsupport::PtyPair pty_;
     std::mutex mu_;
     std::deque<std::string> replies_;
+    int script_ = 0;  // calls of replies()
     std::vector<std::string> frames_;
     std::string bytes_;
     std::atomic<bool> stop_{false};
