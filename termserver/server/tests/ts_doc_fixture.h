@@ -157,6 +157,7 @@ class Peer {
         sock_.set_source_address(from);
         if (!sock_.connect("127.0.0.1", port, 2000)) return false;
         local_port = sock_.local_port();
+        local_address = from.empty() ? "127.0.0.1" : from;
         int one = 1;
         return ::setsockopt(sock_.fd(), IPPROTO_TCP, TCP_NODELAY, &one, sizeof one) == 0;
     }
@@ -184,7 +185,9 @@ class Peer {
     }
     void close() { sock_.close(); }
     platform::TcpSocket& socket() { return sock_; }
-    std::uint16_t local_port = 0;  // kept after close
+    // Kept after close. Peers from different loopback addresses may well have the same port.
+    std::uint16_t local_port = 0;
+    std::string local_address;
 
   private:
     platform::TcpSocket sock_;
@@ -209,6 +212,7 @@ class DocTest : public ::testing::Test {
         if (!options.access) options.access = access;
         if (!options.peer_is_process && !kernel_peer_check) {
             options.peer_is_process = [this](const CTerminalSocket& peer, pid_t pid) {
+                if (peer.peer_name() != "127.0.0.1") return false;  // the ports below are this address's
                 if (credit_program_ports.count(peer.peer_port()))
                     return pid == runner.server_state(kCreditProgram).pid;
                 return file_server_ports.count(peer.peer_port()) &&
@@ -226,18 +230,18 @@ class DocTest : public ::testing::Test {
     std::unique_ptr<Peer> connect(const std::string& from = "") {
         auto p = std::make_unique<Peer>();
         EXPECT_TRUE(p->connect(doc->listen_port(), from));
-        const std::uint16_t port = p->socket().local_port();
-        EXPECT_TRUE(pump_until([&] { return accepted(port) != nullptr; }));
+        EXPECT_TRUE(pump_until([&] { return accepted(*p) != nullptr; }));
         return p;
     }
 
-    // The document's connection from a test peer's local port.
-    const CTerminalSocket* accepted(std::uint16_t port) const {
+    // The document's connection from a test peer's local port (of 127.0.0.1 unless said).
+    const CTerminalSocket* accepted(std::uint16_t port, std::string_view address = "127.0.0.1") const {
         for (const auto& s : doc->sockets()) {
-            if (s->peer_port() == port) return s.get();
+            if (s->peer_port() == port && s->peer_name() == address) return s.get();
         }
         return nullptr;
     }
+    const CTerminalSocket* accepted(const Peer& p) const { return accepted(p.local_port, p.local_address); }
 
     // A terminal (or the credit program) that has introduced itself with a first frame, which
     // the server forwards or answers: the answer is taken away here.
@@ -264,7 +268,7 @@ class DocTest : public ::testing::Test {
 
     // True once the document has no connection from the peer any more.
     bool gone(Peer& p) {
-        return pump_until([&] { return accepted(p.local_port) == nullptr; });
+        return pump_until([&] { return accepted(p) == nullptr; });
     }
 
     // The file server's link: the started file server's connection, logged on with the terminal
