@@ -57,6 +57,8 @@ class ModemSim::Impl {
     // A change of DTR from the port: what it wrote before the change counts first.
     std::uint8_t line_request_locked(std::uint8_t op, std::uint8_t value);
     std::uint32_t inputs_locked() const;
+    // What the port has not read of the modem's output yet.
+    std::size_t unread_locked() const { return pending_out_.size() + pty.unread_by_port(); }
 
     // The payment library's road, under mu.
     std::deque<PaymentRecord> payments;
@@ -400,6 +402,12 @@ bool ModemSim::carrier() {
     std::lock_guard lock(impl_->mu);
     impl_->service_locked();
     return impl_->modem.carrier();
+}
+
+std::size_t ModemSim::unread_by_terminal() {
+    std::lock_guard lock(impl_->mu);
+    impl_->service_locked();
+    return impl_->unread_locked();
 }
 
 bool ModemSim::dtr() {

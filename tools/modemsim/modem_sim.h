@@ -97,6 +97,9 @@ class ModemSim {
     bool serves_payment_library();
     bool carrier();
     bool dtr();
+    // What the modem has said that the terminal has not read yet, in bytes. The terminal reads
+    // a result byte by byte: none left after a CONNECT means it has taken the whole line.
+    std::size_t unread_by_terminal();
     // Polls `done` (every 5 ms) until it holds or `timeout_ms` has passed; its last answer.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000);
 

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -61,6 +62,12 @@ std::size_t SimPty::take(std::string* out) {
         break;
     }
     return n;
+}
+
+std::size_t SimPty::unread_by_port() const {
+    int n = 0;
+    if (slave_keep_ < 0 || ::ioctl(slave_keep_, FIONREAD, &n) != 0 || n < 0) return 0;
+    return static_cast<std::size_t>(n);
 }
 
 }  // namespace pos::tools

@@ -21,6 +21,9 @@ class SimPty {
 
     // What the port has written, without waiting; appended to `out`. The count taken.
     std::size_t take(std::string* out);
+    // The bytes written to the master that the port has not read yet (those the kernel still
+    // hands over to the slave side not counted: a moment after a write).
+    std::size_t unread_by_port() const;
     // Closes the master side: the port's writes then fail, as on a line whose device is gone.
     void close_master();
 

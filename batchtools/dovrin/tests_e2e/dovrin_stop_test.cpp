@@ -37,8 +37,8 @@ struct StopRow {
     const char* what;
     DialOutcome dial;
     HostScenario scenario;
-    // When the signal goes: the simulator's calls so far show the program where it should be.
-    std::function<bool(const std::vector<modemsim::CallRecord>&)> ready;
+    // When the signal goes: the simulator shows the program where it should be.
+    std::function<bool(modemsim::ModemSim&)> ready;
     int code;
     Lines lines;  // after their stamps
     std::size_t calls;
@@ -61,14 +61,21 @@ const StopRow kRows[] = {
     {"WhileDialling",
      DialOutcome::kSilent,
      HostScenario{},
-     [](const auto& calls) { return !calls.empty(); },
+     [](modemsim::ModemSim& sim) { return !sim.calls().empty(); },
      2,
      {"ERROR          ****     0       0.00 ************ Modem Timed Out"},
      1},
     {"WhileWaitingForTheHost",
      DialOutcome::kAnswer,
      LateEnq(),
-     [](const auto& calls) { return !calls.empty() && calls[0].connected; },
+     // Connected, and the program has read the modem's CONNECT line whole (nothing of it left
+     // unread at two looks in a row: the kernel hands a write over to the port a moment after it).
+     [looks = 0](modemsim::ModemSim& sim) mutable {
+         const auto calls = sim.calls();
+         const bool taken = !calls.empty() && calls[0].connected && sim.unread_by_terminal() == 0;
+         looks = taken ? looks + 1 : 0;
+         return looks >= 2;
+     },
      2,
      {"DEPOSIT FAILED 0042     4      12.34 ************ 0 of 4 Records Sent"},
      1},
@@ -94,7 +101,8 @@ TEST_P(DovrinStop, TheThreadIsStoppedAndItsResultIsTheCode) {
     testsupport::SpawnedProgram program;
     ASSERT_TRUE(
         program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), dovrin_options(kFakeTime)));
-    ASSERT_TRUE(sim.wait_until([&] { return r.ready(sim.calls()); }, kReadyLimitMs));
+    auto ready = r.ready;  // a row's own copy: its looks start from none
+    ASSERT_TRUE(sim.wait_until([&] { return ready(sim); }, kReadyLimitMs));
     program.signal(SIGTERM);
 
     EXPECT_EQ(program.wait_exit(kExitLimitMs), r.code);
