@@ -130,6 +130,52 @@ TEST(FsRecordWrite, WritesThatArriveTogetherShareOneSyncBeforeTheirAnswers) {
     EXPECT_EQ(h.non_display_frames().size(), before + 1);
 }
 
+// A read that waits with writes of other terminals is served before them and answered at once,
+// not after their sync; a terminal's own read still comes after its own write before it, and sees it.
+TEST(FsRecordWrite, AReadWaitingWithOtherTerminalsWritesIsAnsweredBeforeTheirSync) {
+    SyncLog disk;
+    Harness h(disk);
+    disk.sent = [&] { return h.non_display_frames().size(); };
+    h.request(4, write_request(Rec("12346").text(22, "FRIES LARGE"), 0));
+    const std::size_t first = disk.syncs.size();
+    const std::size_t answered = h.non_display_frames().size();
+
+    // In one read of the link: terminal 4's write, terminal 5's write, terminal 6's read, then
+    // terminal 5's read of what it wrote.
+    h.link->incoming.push_back(frame(4, write_request(Rec("12344").text(22, "ONION RINGS"), 0)));
+    h.link->incoming.push_back(frame(5, write_request(Rec("12345").text(22, "COLA"), 0)));
+    h.link->incoming.push_back(frame(6, read_request(1, "12346")));
+    h.link->incoming.push_back(frame(5, read_request(1, "12345")));
+    h.doc->ReadSocketMessages();
+    h.doc->ProcessMessages();
+
+    const auto after = h.non_display_frames();
+    ASSERT_EQ(after.size(), answered + 4);
+    const auto syncs = disk.of("POS-R", first);
+    ASSERT_FALSE(syncs.empty());
+    for (const auto& sync : syncs)
+        EXPECT_EQ(sync.frames_sent, answered + 1)
+            << sync.name << ": only terminal 6's read answered before it";
+    // Terminal 6's read first; then by turns (terminal 4, served a moment ago, last), terminal 5's
+    // read after its write.
+    std::vector<std::pair<std::uint16_t, std::uint16_t>> answers;  // terminal, length
+    for (std::size_t i = answered; i < after.size(); ++i)
+        answers.emplace_back(after[i].m_addr, after[i].m_length);
+    EXPECT_EQ(answers,
+              (std::vector<std::pair<std::uint16_t, std::uint16_t>>{{6, 263}, {5, 2}, {5, 263}, {4, 2}}));
+    auto text_of = [](const frames::CTermMsg& m) {
+        return std::string(reinterpret_cast<const char*>(m.m_mesg), m.m_length);
+    };
+    EXPECT_NE(text_of(after[answered]).find("FRIES LARGE"), std::string::npos);
+    EXPECT_NE(text_of(after[answered + 2]).find("COLA"), std::string::npos)
+        << "terminal 5 reads its own write";
+    h.replies(0);
+    h.request(6, read_request(1, "12344"));
+    const auto later = h.replies(6);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_NE(text_of(later[0]).find("ONION RINGS"), std::string::npos);
+}
+
 TEST(FsRecordWrite, AWriteWhoseSyncFailsIsNotAnswered) {
     testsupport::FaultFileSystem faulty;
     Harness h(faulty);

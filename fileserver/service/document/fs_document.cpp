@@ -213,8 +213,25 @@ int CDrovik32Doc::find_terminal_index(int address) const {
     return -1;
 }
 
+namespace {
+
+// Requests that only read what is on disk: served before the writes that wait with them, their
+// answers go out at once instead of after the syncs of every write served before them.
+bool only_reads(const frames::CTermMsg& m) {
+    if (frames::is_type1(m)) {
+        const std::uint16_t lcode = frames::type1_lcode(m);
+        return lcode == frames::LCODE_SEND_SBASE || lcode == frames::LCODE_TRANSACTION_STATUS;
+    }
+    if (frames::classify(m) != frames::BodyKind::kType2 || m.m_length <= frames::type2::kFun) return false;
+    const std::uint8_t fun = m.m_mesg[frames::type2::kFun];
+    return fun == frames::FUN_ECHO || fun == FUN_FILE_CRC || fun == FUN_READ_QUEUE_RECORD;
+}
+
+}  // namespace
+
 // The senders take turns: each time, the sender served longest ago (or never) whose request waits
-// is served next, its oldest request first. One terminal's burst of reports therefore holds
+// is served next, its oldest request first; one that only reads goes before those that write,
+// so that its answer need not wait for their syncs. One terminal's burst of reports therefore holds
 // another's order up by one report at most, however many it has sent. What arrives on the link
 // meanwhile takes its turn with what waits. The order of each sender's own requests is kept, and
 // a request of the terminal server (address 1: its reply barriers, the notice that a terminal's
@@ -222,12 +239,15 @@ int CDrovik32Doc::find_terminal_index(int address) const {
 // relies on both.
 std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
     auto best = m_queue.end();
+    auto reader = m_queue.end();
     std::uint64_t best_turn = 0;
+    std::uint64_t reader_turn = 0;
     std::vector<int> seen;
+    auto chosen = [&] { return reader != m_queue.end() ? reader : best; };
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         const int address = it->message.m_addr & 0xFF;
         if (address == frames::kAddrTerminalServer && it->transport == kTransportLink) {
-            return best == m_queue.end() ? it : best;
+            return best == m_queue.end() ? it : chosen();
         }
         const int sender = it->transport * 256 + address;
         if (std::find(seen.begin(), seen.end(), sender) != seen.end()) continue;
@@ -238,8 +258,12 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
             best = it;
             best_turn = t;
         }
+        if (only_reads(it->message) && (reader == m_queue.end() || t < reader_turn)) {
+            reader = it;
+            reader_turn = t;
+        }
     }
-    return best;
+    return chosen();
 }
 
 void CDrovik32Doc::ProcessMessages(bool whole_queue) {

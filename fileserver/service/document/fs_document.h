@@ -50,6 +50,9 @@ inline constexpr int kReceiveWaitMs = 3000;
 inline constexpr std::int64_t kServeSliceMs = 100;
 // The most frames held for a batch's syncs before they are made early.
 inline constexpr std::size_t kMostHeldFrames = 256;
+// Type 2 functions of this server beyond the terminal server's own.
+inline constexpr std::uint8_t FUN_FILE_CRC = 18;
+inline constexpr std::uint8_t FUN_READ_QUEUE_RECORD = 20;
 
 // One received request waiting to be served.
 struct CQueuedMessage {

@@ -30,8 +30,6 @@ namespace {
 
 using namespace frames::type2;
 
-constexpr std::uint8_t FUN_FILE_CRC = 18;
-constexpr std::uint8_t FUN_READ_QUEUE_RECORD = 20;
 constexpr std::uint8_t FUN_JOURNAL_RECORD = 25;
 constexpr std::size_t kMaxName = 260;
 constexpr std::uint8_t kFill = 0x1A;
