@@ -9,12 +9,30 @@
 #include <utility>
 #include <vector>
 
+#include "tools/modemsim/modem_sim.h"
+
 namespace pos::batch::dovrin_test {
 
 using Values = std::vector<std::pair<std::string, std::string>>;
 
 inline const std::string kCreditKey = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
 inline const std::string kDepositModemKey = kCreditKey + "\\Deposit Modem Settings";
+
+// True once the first call is connected and the program has read the modem's CONNECT line whole:
+// nothing of it left unread at two looks in a row (the kernel hands a write over to the port a
+// moment after it). It counts its looks: one for each run.
+class ConnectLineTaken {
+  public:
+    bool operator()(modemsim::ModemSim& sim) {
+        const auto calls = sim.calls();
+        const bool taken = !calls.empty() && calls[0].connected && sim.unread_by_terminal() == 0;
+        looks_ = taken ? looks_ + 1 : 0;
+        return looks_ >= 2;
+    }
+
+  private:
+    int looks_ = 0;
+};
 
 // The deposit numbers that the modem simulator's deposit hosts answer.
 inline constexpr char kNumber1[] = "5550160";

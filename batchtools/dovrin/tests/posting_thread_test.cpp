@@ -310,15 +310,8 @@ TEST_F(PostingOnModems, AStopWhileWaitingForTheHostEndsThePostingUnsent) {
     HostScenario late;
     late.enq_delay_ms = 3000;
     main_sim.set_scenario(late);
-    // Asked once the terminal has read the modem's CONNECT line whole: nothing of it left unread
-    // at two looks in a row (the kernel hands a write over to the port a moment after it).
-    int looks = 0;
-    job.stop_requested = [this, &looks] {
-        const auto calls = main_sim.calls();
-        const bool taken = !calls.empty() && calls[0].connected && main_sim.unread_by_terminal() == 0;
-        looks = taken ? looks + 1 : 0;
-        return looks >= 2;
-    };
+    dovrin_test::ConnectLineTaken connect_taken;
+    job.stop_requested = [this, &connect_taken] { return connect_taken(main_sim); };
     job.remote_host.candidates = [] { return std::vector<pid_t>{}; };
     // The real second, so that the ENQ falls inside the terminal's wait.
     const int code = job.RunJob({"C:\\Pos\\Credit.Dat"}, reg, clock);

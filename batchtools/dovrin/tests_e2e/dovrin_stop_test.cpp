@@ -68,14 +68,7 @@ const StopRow kRows[] = {
     {"WhileWaitingForTheHost",
      DialOutcome::kAnswer,
      LateEnq(),
-     // Connected, and the program has read the modem's CONNECT line whole (nothing of it left
-     // unread at two looks in a row: the kernel hands a write over to the port a moment after it).
-     [looks = 0](modemsim::ModemSim& sim) mutable {
-         const auto calls = sim.calls();
-         const bool taken = !calls.empty() && calls[0].connected && sim.unread_by_terminal() == 0;
-         looks = taken ? looks + 1 : 0;
-         return looks >= 2;
-     },
+     dovrin_test::ConnectLineTaken{},
      2,
      {"DEPOSIT FAILED 0042     4      12.34 ************ 0 of 4 Records Sent"},
      1},
