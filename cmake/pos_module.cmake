@@ -146,10 +146,12 @@ endfunction()
 # requests and a person's touches and costs a third of a sanitizer build. ONE_PROCESS_SUITES names
 # test suites whose cases share what they start (e.g. a started site): each runs as one CTest
 # test of the suite's name, its cases in one process (a failing case is named in its output).
+# ONE_PROCESS_GROUPS does so for suites that share from suite to suite: each entry
+# "Name=SuiteA,SuiteB" runs as one CTest test Name, the suites' cases in one process.
 add_custom_target(unit_tests)
 add_custom_target(sanitized_tests)
 function(pos_add_tests name)
-  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR;ONE_PROCESS_SUITES" ${ARGN})
+  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR;ONE_PROCESS_SUITES;ONE_PROCESS_GROUPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -177,13 +179,26 @@ function(pos_add_tests name)
     endif()
   endif()
   set(per_case_filter "")
+  set(groups "")
   foreach(suite ${ARG_ONE_PROCESS_SUITES})
-    add_test(NAME ${suite} COMMAND ${name} --gtest_filter=${suite}.*)
+    list(APPEND groups "${suite}=${suite}")
+  endforeach()
+  list(APPEND groups ${ARG_ONE_PROCESS_GROUPS})
+  foreach(group ${groups})
+    string(REGEX REPLACE "=.*" "" group_name "${group}")
+    string(REGEX REPLACE "^[^=]*=" "" suites "${group}")
+    string(REPLACE "," ";" suites "${suites}")
+    set(group_filter "")
+    foreach(suite ${suites})
+      list(APPEND group_filter "${suite}.*")
+    endforeach()
+    list(APPEND per_case_filter ${group_filter})
+    list(JOIN group_filter ":" group_filter)
+    add_test(NAME ${group_name} COMMAND ${name} --gtest_filter=${group_filter})
     # A high cost starts these long tests first when CTest has no timings yet (a fresh build),
     # so that they do not run alone at the end.
-    set_tests_properties(${suite} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800 COST 1000
+    set_tests_properties(${group_name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800 COST 1000
                          ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
-    list(APPEND per_case_filter "${suite}.*")
   endforeach()
   if(per_case_filter)
     list(JOIN per_case_filter ":" per_case_filter)

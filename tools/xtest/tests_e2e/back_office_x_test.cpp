@@ -37,7 +37,7 @@ bool menu_shown(const TouchMap& m) {
     return prompt_has(m, "ENTER EDIT Option") && list_has(m, "15 Assign LOANERCard");
 }
 
-class BackOfficeOnX : public PelmoraOnDemoSite {
+class BackOfficeOnX : public SharedDemoSite {
   protected:
     // Types the keys and waits for the screen the test names.
     std::optional<TouchMap> type_then(const std::string& keys,
@@ -53,7 +53,7 @@ class BackOfficeOnX : public PelmoraOnDemoSite {
 
 TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnEmployee) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};
+    const SaleScript manager{"9999", "59", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
@@ -144,7 +144,7 @@ TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
     fs::copy_file(POS_QUEUE_LIST_STANDIN, queue_list, fs::copy_options::overwrite_existing);
     fs::permissions(queue_list, fs::perms::owner_all, fs::perm_options::add);
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};
+    const SaleScript manager{"9999", "60", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();

@@ -12,7 +12,7 @@
 namespace pos::xtest {
 namespace {
 
-class BundleOfferOnTerminal4 : public PelmoraOnDemoSite {};
+class BundleOfferOnTerminal4 : public SharedDemoSite {};
 
 TEST_F(BundleOfferOnTerminal4, TheOfferKeyTakesOneDollarOffTwoBurgers) {
     const SaleScript manager{"9999", "33", {"CLASSIC", "CHEESE"}, "Send"};

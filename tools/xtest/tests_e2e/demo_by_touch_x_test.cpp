@@ -75,7 +75,9 @@ std::vector<std::string> item_codes(const QueuedOrder& o) {
     return codes;
 }
 
-TEST_F(PelmoraOnDemoSite, AServerSignsOnByTouchAndRingsItemsOfThreeGroupsByTheirGroupKeys) {
+using DemoByTouchOnX = PelmoraOnSharedSite;
+
+TEST_F(DemoByTouchOnX, AServerSignsOnByTouchAndRingsItemsOfThreeGroupsByTheirGroupKeys) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_touch_sign_on_dialog");
     ASSERT_TRUE(sign_on_by_touch(*driver, "1002")) << diagnostics();
@@ -108,7 +110,7 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTouchAndRingsItemsOfThreeGroupsByTheir
     EXPECT_EQ(orders[0].header.substr(kOwner, 4), "1002") << "signed on by the pad";
 }
 
-TEST_F(PelmoraOnDemoSite, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTerminalsOwnPage) {
+TEST_F(DemoByTouchOnX, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTerminalsOwnPage) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     // The demo's sign-on list offers the four servers in its first rows: the third is 1003.
     auto touch_row = [&](std::size_t row) {
@@ -146,12 +148,11 @@ TEST_F(PelmoraOnDemoSite, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTer
     ASSERT_TRUE(ring(*driver, "CLASSIC")) << diagnostics();
     ASSERT_TRUE(send(*driver)) << diagnostics();
 
-    ASSERT_TRUE(testsupport::poll_for([&] {
-        return read_order_que(find_without_case(pos_dir, "ORDER.QUE")).size() == 2 &&
-               console().find("000023 posted") != std::string::npos;
-    }, kScreenLimitMs))
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] { return queued_orders().size() == 2 && console().find("000023 posted") != std::string::npos; },
+        kScreenLimitMs))
         << console();
-    const std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
+    const std::vector<QueuedOrder> orders = queued_orders();
     ASSERT_EQ(orders.size(), 2u);
     EXPECT_EQ(item_codes(orders[0]), std::vector<std::string>{"61001"});
     EXPECT_EQ(item_codes(orders[1]), std::vector<std::string>{"11001"});

@@ -28,7 +28,7 @@ MapTarget first_row(const MapTarget& list) {
     return row;
 }
 
-class LevelDiscountOnTerminal4 : public PelmoraOnDemoSite {};
+class LevelDiscountOnTerminal4 : public SharedDemoSite {};
 
 TEST_F(LevelDiscountOnTerminal4, TheManagerTakesLevelTwoOffTheFirstAllowedLine) {
     const SaleScript manager{"9999", "31", {"STEAK", "CLASSIC"}, "Send"};

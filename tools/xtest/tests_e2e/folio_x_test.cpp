@@ -79,7 +79,7 @@ std::string folio_tape(const std::string& stamp) {
     return t;
 }
 
-class FolioOnTerminal4 : public PelmoraOnDemoSite {
+class FolioOnTerminal4 : public SharedDemoSite {
   protected:
     std::string tape() { return receipt_printer->received(0); }
     std::optional<TouchMap> touch_page_key(const std::function<bool(const TouchMap&)>& after) {

@@ -178,7 +178,7 @@ std::string amount_of(int order, int line) {
 
 using namespace fuel_recall_on_x;
 
-class FuelRecallOnX : public PelmoraOnDemoSite {
+class FuelRecallOnX : public SharedDemoSite {
   protected:
     // "*Gas" touched on the page's other half: the map once the sale list shows its rows.
     std::optional<TouchMap> open_recall() {
@@ -205,7 +205,7 @@ TEST_F(FuelRecallOnX, TheFuelSalesAreListedNewestFirstATouchAndOkLoadsTheSaleCan
     }
 
     // The order opened empty: the recall refuses a check with lines.
-    const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
+    const SaleScript s{"1001", "51", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
     auto list = open_recall();
     ASSERT_TRUE(list) << diagnostics();

@@ -40,7 +40,7 @@ bool dialog_shows(const TouchMap& m, const std::string& on_hand) {
 
 }  // namespace inventory_on_x
 
-class InventoryItemOnX : public PelmoraOnDemoSite {
+class InventoryItemOnX : public SharedDemoSite {
   protected:
     // *Vie on the page's other half, then CLASSIC on its first half: the dialog's map.
     std::optional<TouchMap> view_classic(const std::string& on_hand) {
@@ -73,7 +73,7 @@ TEST_F(InventoryItemOnX, ANewPurchaseIsWrittenToTheStockRecordAndCancelWritesNot
     ASSERT_EQ(before.size(), 256u) << diagnostics();
     ASSERT_EQ(inventory_on_x::quantity_at(before, 134), 40);
 
-    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};  // CLASSIC: the page is up, nothing rung
+    const SaleScript manager{"9999", "58", {"CLASSIC"}, "Send"};  // CLASSIC: the page is up, nothing rung
     ASSERT_TRUE(start_order(manager)) << diagnostics();
     const auto dialog = view_classic("      40");
     keep_screenshot("pelmora_x_inventory_item");

@@ -15,7 +15,7 @@
 namespace pos::xtest {
 namespace {
 
-class ManagerEmployeesOnX : public PelmoraOnDemoSite {};
+class ManagerEmployeesOnX : public SharedDemoSite {};
 
 TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnListMark) {
     const std::string key = "191002            0002";
@@ -25,7 +25,7 @@ TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnList
     ASSERT_NE(before[61], '9');
 
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript manager{"9999", "12", {}, "Send"};
+    const SaleScript manager{"9999", "61", {}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Options~#1") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Options~#1"))) << diagnostics();

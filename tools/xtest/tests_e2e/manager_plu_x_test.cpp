@@ -44,7 +44,7 @@ bool item_file_there(const std::filesystem::path& site) {
 
 }  // namespace plu_on_x
 
-class ManagerPluOnX : public PelmoraOnDemoSite {
+class ManagerPluOnX : public SharedDemoSite {
   protected:
     // The editor opened from the order number prompt's manager key.
     std::optional<TouchMap> open_editor() {
@@ -91,7 +91,7 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
 
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(plu_on_x::item_file_there(site.path())) << diagnostics();
-    const SaleScript manager{"9999", "12", {}, "Send"};
+    const SaleScript manager{"9999", "62", {}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto editor = open_editor();
     keep_screenshot("pelmora_x_manager_plu_list");

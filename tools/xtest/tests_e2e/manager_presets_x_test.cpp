@@ -111,12 +111,12 @@ std::int32_t record_long(const std::string& record, std::size_t at) {
 
 }  // namespace presets_on_x
 
-class ManagerPresetsOnX : public PelmoraOnDemoSite {};
+class ManagerPresetsOnX : public SharedDemoSite {};
 
 TEST_F(ManagerPresetsOnX, AnItemAndColour8SavedOnTableOneAndTheKeyScreensGridGivenBack) {
     using namespace presets_on_x;
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript manager{"9999", "12", {"CLASSIC"}, "Send"};
+    const SaleScript manager{"9999", "63", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Options~#1") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Options~#1"))) << diagnostics();

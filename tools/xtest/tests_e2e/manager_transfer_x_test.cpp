@@ -21,11 +21,11 @@ bool box_says(const TouchMap& m, const std::string& text) {
     return false;
 }
 
-class ManagerTransferOnX : public PelmoraOnDemoSite {};
+class ManagerTransferOnX : public SharedDemoSite {};
 
 TEST_F(ManagerTransferOnX, ChangeTransferReachesTheTransferScreenWhichFindsNoOrderToChange) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript manager{"9999", "12", {}, "Send"};
+    const SaleScript manager{"9999", "64", {}, "Send"};
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Options~#1") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Options~#1"))) << diagnostics();

@@ -24,8 +24,10 @@ bool modifier_page(const TouchMap& m) {
     return m.key("ONION") != nullptr && m.key("BACON") != nullptr && m.key("CLASSIC") == nullptr;
 }
 
-TEST_F(PelmoraOnDemoSite, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftBeerAsksForAnId) {
-    const SaleScript sale{"1001", "12", {"FISH"}, "Send"};
+using ModifiersOnX = PelmoraOnSharedSite;
+
+TEST_F(ModifiersOnX, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftBeerAsksForAnId) {
+    const SaleScript sale{"1001", "57", {"FISH"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
 
     const auto burgers = driver->wait_for([](const TouchMap& m) { return m.key("FISH") != nullptr; });
@@ -66,7 +68,7 @@ TEST_F(PelmoraOnDemoSite, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftB
     ASSERT_TRUE(asked) << diagnostics();
     keep_screenshot("modifiers_x_check_id");
 
-    ASSERT_TRUE(send_order(*driver, SaleScript{"1001", "12", {"COLA"}, "Send"})) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, SaleScript{"1001", "57", {"COLA"}, "Send"})) << diagnostics();
     const std::vector<QueuedOrder> orders = orders_once_posted(", 4 lines\n");
     ASSERT_EQ(orders.size(), 1u) << console();
     std::vector<std::string> items;

@@ -26,7 +26,7 @@ const MapTarget* manager_edits_key(const TouchMap& m) {
 // The order number prompt with its soft keys (Reports is one of them for every operator).
 bool order_prompt_keys(const TouchMap& m) { return field_shows(m, kOrderPrompt) && m.key("Reports") != nullptr; }
 
-class OperatorLevelOnX : public PelmoraOnDemoSite {};
+class OperatorLevelOnX : public SharedDemoSite {};
 
 TEST_F(OperatorLevelOnX, OnlyTheManagersLevelNineOffersTheManagersEditsKey) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "platform/registry.h"
@@ -78,10 +79,42 @@ void SharedDemoSite::share_site(std::vector<std::string> own_site_cases) {
 void SharedDemoSite::TearDownTestSuite() {
     sharing_ = false;
     own_site_cases_.clear();
+}
+
+namespace {
+
+// Stops the site kept after the process's last case, while the test program still runs.
+class KeptSiteStop : public ::testing::Environment {
+  public:
+    void TearDown() override { SharedDemoSite::stop_kept_site(); }
+};
+
+::testing::Environment* const kKeptSiteStop = ::testing::AddGlobalTestEnvironment(new KeptSiteStop);
+
+}  // namespace
+
+void SharedDemoSite::stop_kept_site() {
     kept_.reset();
 }
 
+std::string PelmoraOnDemoSite::site_settings() const {
+    std::ostringstream s;
+    s << screen_size.width() << 'x' << screen_size.height() << " terminal " << pelmora_terminal;
+    for (const std::string& a : pelmora_more_args) s << " arg " << a;
+    for (const std::string& e : pelmora_more_env) s << " env " << e;
+    s << " paper " << receipt_paper << " credit " << credit_program << ' ' << real_credit_program;
+    return s.str();
+}
+
+void PelmoraOnDemoSite::renew_site() {
+    kept_.reset();
+    std::destroy_at(run_.get());
+    std::construct_at(run_.get());
+}
+
 void PelmoraOnDemoSite::SetUp() {
+    // A site kept from a case of other settings gives way to one of this fixture's.
+    if (run_->started && run_->settings != site_settings()) renew_site();
     if (run_->started) {
         // The site of the case before: what this case reads begins here.
         std::fprintf(stderr, "(on the site of the case before, Pelmora signed off at its dialog)\n");
@@ -89,8 +122,7 @@ void PelmoraOnDemoSite::SetUp() {
         console_from_ = console().size();
         pelmora_output_from_ = pelmora_output().size();
         receipt_tape_from_ = receipt_tape().size();
-        for (const QueuedOrder& o : read_order_que(find_without_case(pos_dir, "ORDER.QUE")))
-            orders_before_.push_back(o.number);
+        que_records_before_ = order_que_records(find_without_case(pos_dir, "ORDER.QUE"));
         return;
     }
     if (const std::string why = missing_xvfb(); !why.empty()) GTEST_SKIP() << why;
@@ -126,6 +158,7 @@ void PelmoraOnDemoSite::SetUp() {
         },
         kSiteUpLimitMs))
         << diagnostics();
+    run_->settings = site_settings();
     run_->started = true;
 }
 
@@ -184,6 +217,8 @@ bool PelmoraOnDemoSite::reusable_after_case() {
     if (!m) return false;
     if (m->shows_window(kFrameWindow) && field_shows(*m, "?????? Enter  Order #") && m->key("CLEAR")) {
         if (!driver->touch(*m->key("CLEAR"))) return false;
+    } else if (!waits_for_sign_on(*m)) {
+        return false;  // left in an order, a menu or a box: the next case starts its own site
     }
     // The dialog opens a moment after the frame's "SIGN ON" prompt; a case that ended with the
     // dialog cancelled leaves the prompt alone, and the next case starts its own site.
@@ -247,11 +282,11 @@ bool PelmoraOnDemoSite::start_order(const SaleScript& s) {
 std::vector<QueuedOrder> PelmoraOnDemoSite::orders_once_posted(const std::string& posted) {
     if (!testsupport::poll_for([&] { return console().find(posted) != std::string::npos; }, kScreenLimitMs))
         return {};
-    std::vector<QueuedOrder> orders = read_order_que(find_without_case(pos_dir, "ORDER.QUE"));
-    std::erase_if(orders, [&](const QueuedOrder& o) {
-        return std::find(orders_before_.begin(), orders_before_.end(), o.number) != orders_before_.end();
-    });
-    return orders;
+    return queued_orders();
+}
+
+std::vector<QueuedOrder> PelmoraOnDemoSite::queued_orders() const {
+    return read_order_que(find_without_case(pos_dir, "ORDER.QUE"), que_records_before_);
 }
 
 QImage PelmoraOnDemoSite::keep_screenshot(const std::string& name, XDisplay& on) {

@@ -4,10 +4,11 @@
 // is polled for (the servers' status lines, the touch map), never slept for; everything started
 // is stopped by its process id.
 //
-// Starting a site costs most of a case's time (the servers' link, Pelmora's load): the cases of a
-// suite derived from SharedDemoSite share one, the next case taking the terminal where the last
-// left it at the sign-on dialog. What a case reads of the servers' console, of Pelmora's output,
-// of ORDER.QUE and of the receipt tape is what came during the case.
+// Starting a site costs most of a case's time (the servers' link, Pelmora's load): the cases of
+// suites derived from SharedDemoSite share one, within a suite and from suite to suite of one
+// test process, the next case taking the terminal where the last left it at the sign-on dialog. What a case
+// reads of the servers' console, of Pelmora's output, of ORDER.QUE and of the receipt tape is what came
+// during the case.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -49,6 +50,7 @@ struct DemoSiteRun {
     tools::SimulatedPort* receipt_printer = nullptr;
     bool started = false;  // the site is up (SetUp went through)
     bool spoiled = false;  // a case changed what the next one would meet (a simulator gone)
+    std::string settings;  // the fixture's settings the site was started with (site_settings)
 };
 
 class PelmoraOnDemoSite : public ::testing::Test {
@@ -78,6 +80,9 @@ class PelmoraOnDemoSite : public ::testing::Test {
     // The orders of the site's ORDER.QUE once the console says `posted` (", 3 lines\n" ends the
     // line of an order of three lines posted); none when it never said so.
     std::vector<QueuedOrder> orders_once_posted(const std::string& posted);
+    // The orders of the site's ORDER.QUE queued during this case (a shared site's queue holds
+    // those of the cases before).
+    std::vector<QueuedOrder> queued_orders() const;
 
     // test-artifacts/screenshots/NAME.png under the build folder: the X server's whole screen
     // (another X server's, `on`, for a program on a display of its own). The picture is checked
@@ -178,6 +183,11 @@ class PelmoraOnDemoSite : public ::testing::Test {
 
   private:
     static std::shared_ptr<DemoSiteRun> next_run();
+    // What this fixture starts a site with (screen, terminal, its arguments and environment, the
+    // receipt paper, the credit program): a kept site started otherwise is not taken over.
+    std::string site_settings() const;
+    // The kept site stopped and a fresh one made in its place (the references into it stay).
+    void renew_site();
     // The real TKV_CR linked into C:\Pos, the settings above written and the modem started.
     ::testing::AssertionResult prepare_real_credit_program();
     bool reusable_after_case();
@@ -185,21 +195,29 @@ class PelmoraOnDemoSite : public ::testing::Test {
     std::size_t console_from_ = 0;
     std::size_t pelmora_output_from_ = 0;
     std::size_t receipt_tape_from_ = 0;
-    std::vector<std::string> orders_before_;
+    std::size_t que_records_before_ = 0;  // ORDER.QUE's records when the case took the site over
 };
 
 // The cases of a suite derived from this share one started site, cases named in
 // `own_site_cases` (in the suite's SetUpTestSuite) excepted: those need a fresh data base or
 // Pelmora's start. A case starts a site of its own too after a case that failed, that left the
-// terminal elsewhere than at the sign-on dialog, or that started a simulator of its own.
-// The suite runs in one process: tools/xtest/CMakeLists.txt registers it with ctest as one test.
+// terminal elsewhere than at the sign-on dialog, or that started a simulator of its own, and
+// when the site was started with other settings (site_settings). The site is kept from suite to
+// suite: the suites that tools/xtest/CMakeLists.txt runs in one process share it, and it stops
+// with the last case of the process or before a case that does not share.
 class SharedDemoSite : public PelmoraOnDemoSite {
   public:
     static void SetUpTestSuite() { share_site({}); }
+    // Ends the suite's sharing; the site stays kept for the next sharing suite.
     static void TearDownTestSuite();
+    // The kept site stopped (after the process's last case).
+    static void stop_kept_site();
 
   protected:
     static void share_site(std::vector<std::string> own_site_cases);
 };
+
+// The cases that need nothing of a fixture of their own, on the shared site.
+class PelmoraOnSharedSite : public SharedDemoSite {};
 
 }  // namespace pos::xtest

@@ -27,7 +27,13 @@ bool frame_shown(const TouchMap& m) {
     return keys >= kKeyScreenKeys && fields == kTopViewFields && lists == 1;
 }
 
-TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) {
+// The first case pictures the load's boxes: Pelmora starts for it.
+class PelmoraOnX : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({"Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays"}); }
+};
+
+TEST_F(PelmoraOnX, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) {
     // Each OK box of the load is acknowledged after its picture is kept.
     ASSERT_TRUE(start_to_sign_on("pelmora_x_start_box")) << diagnostics();
     keep_screenshot("pelmora_x_sign_on_dialog");
@@ -73,7 +79,7 @@ TEST_F(PelmoraOnDemoSite, Terminal4ComesUpFullScreenWithItsKeysWhereItsMapSays) 
     EXPECT_GE(keys, kKeyScreenKeys);
 }
 
-TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCancelClosesIt) {
+TEST_F(PelmoraOnX, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCancelClosesIt) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     const auto frame = dismiss_sign_on_dialog(*driver);
     ASSERT_TRUE(frame) << diagnostics();
@@ -93,7 +99,7 @@ TEST_F(PelmoraOnDemoSite, ARightTouchOnTheOrderListOpensTheSettingsSheetAndCance
 // employee number typed on the keyboard and the Enter key, and the terminal asks for the order
 // number; a server's order number is typed and taken with the Enter key, and the order entry
 // screen asks for items with the order screen's keys.
-TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber) {
+TEST_F(PelmoraOnX, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_sign_on");
     ASSERT_TRUE(sign_on(*driver, SaleScript{"1001", "12", {}, ""})) << diagnostics();
@@ -109,7 +115,7 @@ TEST_F(PelmoraOnDemoSite, AServerSignsOnByTypingAndOpensAnOrderByItsTypedNumber)
 // The whole sale as a person makes it: the server's code typed into the sign-on dialog, the order
 // number typed and Enter touched, three preset keys touched, Send touched; then the order is read
 // back from ORDER.QUE with its three lines, and the servers' console said so.
-TEST_F(PelmoraOnDemoSite, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
+TEST_F(PelmoraOnX, ASaleOfThreeItemsTouchedInTheWindowIsPostedToOrderQue) {
     const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     keep_screenshot("pelmora_x_sale_sign_on");

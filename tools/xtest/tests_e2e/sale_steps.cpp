@@ -148,8 +148,17 @@ bool send_order(TouchDriver& d, const SaleScript& s) {
             }).has_value();
 }
 
-std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file) {
+std::size_t order_que_records(const std::filesystem::path& file) {
     const std::string q = testsupport::read_file(file);
+    std::size_t n = 0;
+    for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != kUnwritten; at += kRecord) ++n;
+    return n;
+}
+
+std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file, std::size_t skipped_records) {
+    const std::string q = testsupport::read_file(file);
+    // A queue shorter than the records to skip was emptied since: all of it is new.
+    if (order_que_records(file) < skipped_records) skipped_records = 0;
     std::vector<QueuedOrder> orders;
     auto order = [&](const std::string& number) -> QueuedOrder& {
         for (QueuedOrder& o : orders) {
@@ -157,7 +166,8 @@ std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file) {
         }
         return orders.emplace_back(QueuedOrder{number, {}, {}});
     };
-    for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != kUnwritten; at += kRecord) {
+    for (std::size_t at = kRecord * (1 + skipped_records); at + kRecord <= q.size() && q[at] != kUnwritten;
+         at += kRecord) {
         const std::string number = q.substr(at + kOrderNumber, kOrderNumberLength);
         if (q[at + kKind] == '0') order(number).header = q.substr(at, kTextLength);
         if (q[at + kKind] == '1') order(number).lines.push_back(q.substr(at, kTextLength));

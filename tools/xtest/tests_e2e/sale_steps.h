@@ -105,8 +105,11 @@ struct QueuedOrder {
 };
 // The orders of an ORDER.QUE in the order they first appear, each with its item lines;
 // read by the file's layout: 128-byte records, record 1 the file's header, byte 8 the kind, an
-// unwritten record filled with 0x1A.
-std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file);
+// unwritten record filled with 0x1A. The first `skipped_records` records after the header are
+// left out (those of an earlier case), unless the queue now holds fewer.
+std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file, std::size_t skipped_records = 0);
+// The written records of an ORDER.QUE after its header.
+std::size_t order_que_records(const std::filesystem::path& file);
 // The file of `dir` whose name is `name` without regard to case (the site's programs name their
 // files in either case); `dir`/`name` when there is none.
 std::filesystem::path find_without_case(const std::filesystem::path& dir, const std::string& name);

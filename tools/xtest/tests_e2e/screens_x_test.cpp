@@ -29,12 +29,12 @@ std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& captio
     return d.wait_for_change(before->generation, after);
 }
 
-class ScreensOnTerminal4 : public PelmoraOnDemoSite {};
+class ScreensOnTerminal4 : public SharedDemoSite {};
 
 // TOTAL and PRINT reach the tender screen, which CLEAR leaves with the order as it was: its
 // lines, its keys, and the next item rung on the same check.
 TEST_F(ScreensOnTerminal4, TheTenderScreenLeftWithClearKeepsTheOrderOpen) {
-    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    const SaleScript sale{"1001", "53", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     struct Step {
@@ -72,7 +72,7 @@ TEST_F(ScreensOnTerminal4, TheTenderScreenLeftWithClearKeepsTheOrderOpen) {
 // order of his and says so ("NO Open Orders") where it asks for the number; Delivery and Order# give a server nothing to do.
 // None signs the operator off: the number typed next opens the order.
 TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
-    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    const SaleScript sale{"1001", "54", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     // Open Order once the message window (the keypad the clock shows over the prompt) is up: the
@@ -105,7 +105,7 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
 // once the dialog is cancelled). The order opened again shows what the file server holds of it:
 // its three lines and their total.
 TEST_F(ScreensOnTerminal4, AfterASendTheSignOnWaitShowsNothingOfTheOrder) {
-    const SaleScript sale{"1001", "12", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    const SaleScript sale{"1001", "55", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(sale)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
     ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
@@ -160,7 +160,7 @@ TEST_F(ScreensOnTerminal4, TheClockGoesOnWhileTheTerminalWaits) {
     ASSERT_TRUE(later) << "the clock stayed at " << shown << "\n" << diagnostics();
     keep_screenshot("pelmora_x_screens_clock_later");
 
-    const SaleScript sale{"1001", "12", {"CLASSIC"}, "Send"};
+    const SaleScript sale{"1001", "56", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
     // The order number's first digit typed: the prompt left alone signs the operator off after

@@ -11,10 +11,10 @@
 namespace pos::xtest {
 namespace {
 
-class ReportsOnTerminal4 : public PelmoraOnDemoSite {};
+class ReportsOnTerminal4 : public SharedDemoSite {};
 
 TEST_F(ReportsOnTerminal4, TheManagerRunsReportFiveFromTheReportsKey) {
-    const SaleScript manager{"9999", "12", {}, "Send"};
+    const SaleScript manager{"9999", "65", {}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Reports") != nullptr; });

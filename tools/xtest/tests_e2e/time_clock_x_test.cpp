@@ -30,11 +30,11 @@ int queued_of_kind(const std::string& queue, char kind) {
     return n;
 }
 
-class TimeClockOnX : public PelmoraOnDemoSite {};
+class TimeClockOnX : public SharedDemoSite {};
 
 TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    const SaleScript server{"1004", "12", {"CLASSIC"}, "Send"};
+    const SaleScript server{"1004", "52", {"CLASSIC"}, "Send"};
 
     // The first sign-on: the clock-in asks "Time In"; OK clocks him in and the pass ends.
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
