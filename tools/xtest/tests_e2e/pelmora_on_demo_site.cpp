@@ -217,8 +217,21 @@ bool PelmoraOnDemoSite::reusable_after_case() {
     if (!m) return false;
     if (m->shows_window(kFrameWindow) && field_shows(*m, "?????? Enter  Order #") && m->key("CLEAR")) {
         if (!driver->touch(*m->key("CLEAR"))) return false;
+    } else if (std::all_of(m->targets.begin(), m->targets.end(),
+                           [](const MapTarget& t) { return t.window == kFrameWindow; }) &&
+               field_shows(*m, "Item Entry") && m->key("Send")) {
+        // An order left open at its item entry is sent, as a server leaves it: the terminal
+        // signs off. The next case reads only what is queued after it.
+        if (!driver->touch(*m->key("Send"))) return false;
     } else if (!waits_for_sign_on(*m)) {
-        return false;  // left in an order, a menu or a box: the next case starts its own site
+        // Left in an order, a menu or a box: the next case starts its own site.
+        const MapTarget* prompt = m->field_with_id(top_view::kPromptLine);
+        std::string windows;
+        for (const MapTarget& t : m->targets)
+            if (windows.find(t.window) == std::string::npos) windows += " " + t.window;
+        std::fprintf(stderr, "(the site is not kept: the prompt reads \"%s\", windows%s)\n",
+                     prompt ? prompt->caption.c_str() : "", windows.c_str());
+        return false;
     }
     // The dialog opens a moment after the frame's "SIGN ON" prompt; a case that ended with the
     // dialog cancelled leaves the prompt alone, and the next case starts its own site.

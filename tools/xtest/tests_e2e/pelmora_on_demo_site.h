@@ -62,7 +62,8 @@ class PelmoraOnDemoSite : public ::testing::Test {
     void SetUp() override;
     // In a suite sharing its site: keeps the site for the next case when this one passed, its
     // programs still run and the terminal waits at the sign-on dialog (an empty order number
-    // prompt is left with CLEAR, which signs off); otherwise the next case starts its own.
+    // prompt is left with CLEAR, which signs off; an order open at its item entry is sent);
+    // otherwise the next case starts its own.
     void TearDown() override;
     // Pelmora as terminal 4 on the display, against this site's TKV_TS.
     void start_pelmora();

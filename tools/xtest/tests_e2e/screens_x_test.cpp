@@ -29,7 +29,12 @@ std::optional<TouchMap> touch_and_wait(TouchDriver& d, const std::string& captio
     return d.wait_for_change(before->generation, after);
 }
 
-class ScreensOnTerminal4 : public SharedDemoSite {};
+// The keys at the order-number prompt look for the operator's open orders: a site of their own,
+// where he has none.
+class ScreensOnTerminal4 : public SharedDemoSite {
+  public:
+    static void SetUpTestSuite() { share_site({"KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn"}); }
+};
 
 // TOTAL and PRINT reach the tender screen, which CLEAR leaves with the order as it was: its
 // lines, its keys, and the next item rung on the same check.
