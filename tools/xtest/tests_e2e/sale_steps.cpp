@@ -148,17 +148,25 @@ bool send_order(TouchDriver& d, const SaleScript& s) {
             }).has_value();
 }
 
-std::size_t order_que_records(const std::filesystem::path& file) {
-    const std::string q = testsupport::read_file(file);
+namespace {
+
+// The written records of a queue's bytes after its header.
+std::size_t written_records(const std::string& q) {
     std::size_t n = 0;
     for (std::size_t at = kRecord; at + kRecord <= q.size() && q[at] != kUnwritten; at += kRecord) ++n;
     return n;
 }
 
+}  // namespace
+
+std::size_t order_que_records(const std::filesystem::path& file) {
+    return written_records(testsupport::read_file(file));
+}
+
 std::vector<QueuedOrder> read_order_que(const std::filesystem::path& file, std::size_t skipped_records) {
     const std::string q = testsupport::read_file(file);
     // A queue shorter than the records to skip was emptied since: all of it is new.
-    if (order_que_records(file) < skipped_records) skipped_records = 0;
+    if (written_records(q) < skipped_records) skipped_records = 0;
     std::vector<QueuedOrder> orders;
     auto order = [&](const std::string& number) -> QueuedOrder& {
         for (QueuedOrder& o : orders) {
