@@ -16,6 +16,11 @@
 // server's allocation stops at 32767, i.e. 16 382 records), so 100 000 records are kept in four
 // data bases split by key range, as a site that large would have to; scans visit them in order.
 //
+// Then what the disk itself asks of a durable write, with no data base at all: the pages a durable
+// add writes (the allocation map's page and the record in a data file, a node in an index) synced
+// as the data base syncs them, one page synced as a durable rewrite syncs it, and a log's commit
+// as SQLite's WAL makes one (two adjoining 4 KiB pages in a file that does not grow, one sync).
+//
 // Last, the open of a cleanly closed data base of 16 000 records as the file server opens it
 // (data file, then index, with the check that walks the whole index and the map): milliseconds
 // per open, and the same files opened without the check.
@@ -24,6 +29,7 @@
 // removed afterwards; --open-only measures the clean open alone; --small runs every phase at its
 // smallest size, 2 000 and 30 000 records (the larger split in two), 50 durable writes and a clean
 // open of 2 000 records, which shows the program still works, not how fast)
+#include <fcntl.h>
 #include <lmdb.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -34,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <set>
@@ -495,6 +502,84 @@ void build_clean_data_base(const std::filesystem::path& dir, const std::vector<K
     if (!index->close() || !data->close()) die("cannot close the data base to open");
 }
 
+// ---- what the disk asks of a durable write ------------------------------------------------------
+
+// Raw writes and syncs in files filled beforehand (none grows), the patterns taking turns in ten
+// rounds as the stores do; microseconds per durable write.
+void time_disk_floor(const std::filesystem::path& dir, int writes) {
+    std::filesystem::create_directories(dir);
+    auto filled = [&](const char* name, std::size_t bytes) {
+        int fd = ::open((dir / name).c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (fd < 0) die(std::string("cannot make ") + name);
+        std::vector<char> chunk(1 << 16, 'x');
+        for (std::size_t at = 0; at < bytes; at += chunk.size()) {
+            if (::pwrite(fd, chunk.data(), chunk.size(), static_cast<off_t>(at)) !=
+                static_cast<ssize_t>(chunk.size()))
+                die(std::string("cannot fill ") + name);
+        }
+        if (::fsync(fd) != 0) die(std::string("cannot sync ") + name);
+        return fd;
+    };
+    constexpr std::size_t kDataBytes = 8 << 20, kIndexBytes = 2 << 20, kLogBytes = 8 << 20, kPage = 4096;
+    const int data = filled("data", kDataBytes), index = filled("index", kIndexBytes),
+              log = filled("log", kLogBytes);
+    std::mt19937_64 rng(writes);
+    char page[2 * kPage];
+    std::memset(page, 'y', sizeof page);
+    auto put = [&](int fd, std::size_t bytes, std::size_t at) {
+        if (::pwrite(fd, page, bytes, static_cast<off_t>(at)) != static_cast<ssize_t>(bytes))
+            die("floor write failed");
+    };
+    auto sync = [&](int fd) {
+        if (::fdatasync(fd) != 0) die("floor sync failed");
+    };
+    // A record's or a node's place: somewhere past the first page, at a 256-byte boundary.
+    auto place = [&](std::size_t bytes) { return kPage + rng() % ((bytes - kPage) / 256) * 256; };
+    std::size_t log_at = 0;
+    const char* const names[] = {"an add: 3 pages in 2 files, each file synced", "a rewrite: 1 page, synced",
+                                 "a log's commit: 2 adjoining pages, one sync"};
+    const std::function<void()> patterns[] = {
+        [&] {
+            put(data, 256, 2048);
+            put(index, 256, place(kIndexBytes));
+            put(data, 256, place(kDataBytes));
+            ::sync_file_range(data, 0, 0, SYNC_FILE_RANGE_WRITE);
+            ::sync_file_range(index, 0, 0, SYNC_FILE_RANGE_WRITE);
+            sync(data);
+            sync(index);
+        },
+        [&] {
+            put(data, 256, place(kDataBytes));
+            ::sync_file_range(data, 0, 0, SYNC_FILE_RANGE_WRITE);
+            sync(data);
+        },
+        [&] {
+            put(log, 2 * kPage, log_at);
+            log_at = (log_at + 2 * kPage) % kLogBytes;
+            sync(log);
+        },
+    };
+    constexpr int kRounds = 10, kPatterns = 3;
+    double us[kPatterns] = {};
+    for (int round = 0; round < kRounds; ++round) {
+        const int from = writes * round / kRounds, to = writes * (round + 1) / kRounds;
+        for (int k = 0; k < kPatterns; ++k) {
+            const int p = (k + round) % kPatterns;
+            us[p] += time_us_per_op(1, [&] {
+                for (int i = from; i < to; ++i) patterns[p]();
+            });
+        }
+    }
+    ::close(data);
+    ::close(index);
+    ::close(log);
+    std::printf(
+        "\nwhat the disk asks of a durable write (raw writes and syncs, no data base; microseconds, %d "
+        "each)\n",
+        writes);
+    for (int p = 0; p < kPatterns; ++p) std::printf("%-46s %8.2f\n", names[p], us[p] / writes);
+}
+
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
@@ -607,6 +692,7 @@ int main(int argc, char** argv) {
             std::printf("%-20s %10.2f %10.2f %10.2f %13.2f %11.2f\n", kPhaseNames[p], k, q, l, q / k, l / k);
         }
     }
+    time_disk_floor(root / "disk-floor", sizes.durable_writes);
     time_clean_open(root / "clean-open", sizes.open_records, sizes.opens);
     if (remove_after) std::filesystem::remove_all(root);
     return 0;
