@@ -89,8 +89,12 @@ std::pair<int, std::string> XDisplay::xdotool(const std::vector<std::string>& ar
 
 bool XDisplay::touch(const QRect& r, int button) {
     const QPoint c = r.center();
-    return xdotool({"mousemove", "--sync", std::to_string(c.x()), std::to_string(c.y()), "click",
-                    std::to_string(button)})
+    // xdotool's "--sync" waits until the pointer has left where it was, and gives up only after
+    // 15 s when it was already there (the same key touched twice running): the pointer first goes
+    // a pixel beside the centre, still inside the target, without waiting.
+    const int beside = c.x() > r.left() ? c.x() - 1 : c.x() + 1;
+    return xdotool({"mousemove", std::to_string(beside), std::to_string(c.y()), "mousemove", "--sync",
+                    std::to_string(c.x()), std::to_string(c.y()), "click", std::to_string(button)})
                .first == 0;
 }
 
