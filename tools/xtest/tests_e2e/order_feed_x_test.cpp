@@ -5,6 +5,7 @@
 // screen are kept as pelmora_x_order_feed_*.png.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -116,7 +117,8 @@ TEST_F(OrderFeedOnX, TheHostGetsTheRingedOrderAndItsActiveOrderIsReplayedIntoThe
     // sign-on counts both.
     EXPECT_NE(host_output().find("sent: 0    123           0111002"), std::string::npos) << host_output();
     std::optional<TouchMap> listed;
-    for (int sign_ons = 0; sign_ons < 5 && !listed; ++sign_ons) {
+    const auto feed_limit = std::chrono::steady_clock::now() + std::chrono::milliseconds(kFeedLimitMs);
+    while (!listed && std::chrono::steady_clock::now() < feed_limit) {
         ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
         const auto active =
             driver->wait_for([](const TouchMap& m) { return lists(m, "a Active 123  # 00"); });

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <sstream>
+#include <thread>
 
 #include "platform/clock.h"
 #include "platform/testsupport/poll.h"
@@ -89,13 +90,22 @@ std::pair<int, std::string> XDisplay::xdotool(const std::vector<std::string>& ar
 
 bool XDisplay::touch(const QRect& r, int button) {
     const QPoint c = r.center();
+    // The windows take two clicks a few pixels and less than their double-click time apart
+    // (400 ms) as a double click.
+    if ((c - last_touch_).manhattanLength() <= 8) {
+        std::this_thread::sleep_until(last_touch_at_ + std::chrono::milliseconds(kTouchAgainMs));
+    }
     // xdotool's "--sync" waits until the pointer has left where it was, and gives up only after
     // 15 s when it was already there (the same key touched twice running): the pointer first goes
     // a pixel beside the centre, still inside the target, without waiting.
     const int beside = c.x() > r.left() ? c.x() - 1 : c.x() + 1;
-    return xdotool({"mousemove", std::to_string(beside), std::to_string(c.y()), "mousemove", "--sync",
-                    std::to_string(c.x()), std::to_string(c.y()), "click", std::to_string(button)})
-               .first == 0;
+    const bool touched =
+        xdotool({"mousemove", std::to_string(beside), std::to_string(c.y()), "mousemove", "--sync",
+                 std::to_string(c.x()), std::to_string(c.y()), "click", std::to_string(button)})
+            .first == 0;
+    last_touch_ = c;
+    last_touch_at_ = std::chrono::steady_clock::now();
+    return touched;
 }
 
 bool XDisplay::type(const std::string& text, int delay_ms) {

@@ -3,8 +3,9 @@
 // pictures of its screen through xshot. Everything is stopped by its process id.
 #pragma once
 
+#include <QPoint>
 #include <QRect>
-
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -50,8 +51,11 @@ class XDisplay {
     // xdotool with these arguments on this display: its exit code and what it printed.
     std::pair<int, std::string> xdotool(const std::vector<std::string>& args);
     // A finger's touch at the centre of `r`: the pointer moves there, then the button goes down
-    // and up (button 3 is the mouse's right button).
+    // and up (button 3 is the mouse's right button). A touch where the last one was comes no
+    // sooner than kTouchAgainMs after it, as a second touch and not the second click of a double
+    // click.
     bool touch(const QRect& r, int button = 1);
+    static constexpr int kTouchAgainMs = 600;
     // Keys typed on the keyboard, one key event each, `delay_ms` apart, into the window under the
     // pointer.
     bool type(const std::string& text, int delay_ms = 60);
@@ -65,6 +69,8 @@ class XDisplay {
     int runs_ = 0;
     int width_ = kWidth;
     int height_ = kHeight;
+    QPoint last_touch_{-1000, -1000};
+    std::chrono::steady_clock::time_point last_touch_at_{};
 };
 
 }  // namespace pos::xtest
