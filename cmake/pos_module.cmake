@@ -133,11 +133,24 @@ function(pos_add_library name)
   pos_build_cost(${name} DEPS ${ARG_DEPS})
 endfunction()
 
+# ---- How the tests share the processors ----
+# Most of an end-to-end test's time is waiting (a program's start, a server's tick, a peer's
+# answer, a window drawn): one end-to-end test keeps a core busy about half of its time, a unit
+# test all of it. The test command (tools/run-tests.sh) runs CTest with POS_TEST_SLOTS_PER_CORE
+# slots a core (-j cores x slots): an end-to-end test takes one slot, a test that computes all the
+# time (a unit test, a benchmark's smoke run) takes a whole core's slots (CTest's PROCESSORS), so
+# that the cores stay busy while the end-to-end tests wait and are never asked for more than
+# they have by the tests that compute. The end-to-end tests' time limits allow for the waits
+# grown longer on such a loaded machine; they only stop a test that hangs.
+set(POS_TEST_SLOTS_PER_CORE 1 CACHE STRING "CTest slots a core (-j cores x slots); a unit test takes them all")
+
 # pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...]) builds every tests/*.cpp of the
 # module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's
 # own sources are compiled with -Og: generating optimised code for the long test bodies that
 # GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
-# keeps the build's optimisation). The target unit_tests builds every unit test program (and
+# keeps the build's optimisation). Their debug information is line tables only (-g1): a failing
+# assertion names its file and line itself, a backtrace needs no more, and full debug information
+# of the test bodies cost about 40 % of their compile time. The target unit_tests builds every unit test program (and
 # what they start). End-to-end tests (LABEL e2e) start real programs and run in the normal build
 # only. The sanitizer build runs the unit test programs of everything that takes outside bytes
 # (peers' frames, files, serial lines, records): the target sanitized_tests builds them and
@@ -168,7 +181,7 @@ function(pos_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
   pos_build_cost(${name} TESTS DEPS ${ARG_DEPS})
   if(ARG_LABEL STREQUAL "unit")
     add_dependencies(unit_tests ${name})
@@ -177,6 +190,19 @@ function(pos_add_tests name)
       set_property(GLOBAL APPEND PROPERTY POS_SANITIZED_TEST_LINES
                    "$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}")
     endif()
+  endif()
+  # With no timings of an earlier run (a fresh build), the end-to-end tests start before the
+  # short unit tests, which fill the cores at the end instead of leaving a long test for last.
+  if(ARG_LABEL STREQUAL "e2e")
+    set(slots 1)
+    set(case_timeout 900)
+    set(group_timeout 3600)
+    set(case_cost 100)
+  else()
+    set(slots ${POS_TEST_SLOTS_PER_CORE})
+    set(case_timeout 300)
+    set(group_timeout 1800)
+    set(case_cost 0)
   endif()
   set(per_case_filter "")
   set(groups "")
@@ -197,8 +223,8 @@ function(pos_add_tests name)
     add_test(NAME ${group_name} COMMAND ${name} --gtest_filter=${group_filter})
     # A high cost starts these long tests first when CTest has no timings yet (a fresh build),
     # so that they do not run alone at the end.
-    set_tests_properties(${group_name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 1800 COST 1000
-                         ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
+    set_tests_properties(${group_name} PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${group_timeout} COST 1000
+                         PROCESSORS ${slots} ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
   endforeach()
   if(per_case_filter)
     list(JOIN per_case_filter ":" per_case_filter)
@@ -207,7 +233,7 @@ function(pos_add_tests name)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     ${per_case_filter}
-    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT 300
+    PROPERTIES LABELS ${ARG_LABEL} TIMEOUT ${case_timeout} PROCESSORS ${slots} COST ${case_cost}
                ENVIRONMENT "POS_TEST_BINARY_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
 
