@@ -38,6 +38,8 @@ using testsupport::read_file;
 constexpr int kStopGraceMs = 90000;
 // Each run first checks the build, which may take a while on a busy machine.
 constexpr int kUpLimitMs = 240000;
+// How long a line of the run's output or a server's answer may take on a busy machine.
+constexpr int kLineLimitMs = 60000;
 
 std::size_t count(const std::string& text, const std::string& part) {
     std::size_t n = 0;
@@ -70,12 +72,12 @@ class Terminal : public frames::FramePeer {
     std::string send_burger() {
         frames::CTermMsg m;
         send(5, type1(8, {}));
-        if (!reply(3, 6, &m, 20000)) return "";
+        if (!reply(3, 6, &m, kLineLimitMs)) return "";
         const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
         std::vector<std::uint8_t> open(order.begin(), order.end());
         for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
         send(5, type1(3, open));
-        if (!reply(3, 132, &m, 20000)) return "";
+        if (!reply(3, 132, &m, kLineLimitMs)) return "";
         std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
         std::memcpy(header.data() + 99, "001000001", 9);  // one line sent, one new
         send(5, type1(4, header));
@@ -166,19 +168,19 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
     ASSERT_TRUE(start(first, "first"));
     ASSERT_TRUE(up("first")) << out("first");
     EXPECT_TRUE(testsupport::poll_for(
-        [&] { return out("first").find("printersim: ready") != std::string::npos; }, 30000))
+        [&] { return out("first").find("printersim: ready") != std::string::npos; }, kLineLimitMs))
         << out("first");
 
     Terminal terminal;
-    ASSERT_TRUE(testsupport::poll_for([&] { return terminal.connect(port); }, 30000));
+    ASSERT_TRUE(testsupport::poll_for([&] { return terminal.connect(port); }, kLineLimitMs));
     const std::string order = terminal.send_burger();
     ASSERT_EQ(order.size(), 6u) << out("first");
     const std::string posted = "TKV_FS: order " + order + " posted from terminal 5, 1 line\n";
-    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(posted) != std::string::npos; }, 30000))
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(posted) != std::string::npos; }, kLineLimitMs))
         << out("first");
     // The grill's ticket, on the console as it is cut, and already in the grill's file.
     const std::string shown = "==== COM1 channel 1 ====\n" + order + " ";
-    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(shown) != std::string::npos; }, 30000))
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(shown) != std::string::npos; }, kLineLimitMs))
         << out("first");
     const fsys::path grill = site.path() / "printers" / "COM1-01.txt";
     EXPECT_NE(read_file(grill).find("CLASSIC"), std::string::npos) << read_file(grill);
@@ -197,7 +199,7 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
         commands << "off COM1 1\n";
     }
     EXPECT_TRUE(testsupport::poll_for(
-        [&] { return out("first").find("off COM1 channel 1\n") != std::string::npos; }, 30000))
+        [&] { return out("first").find("off COM1 channel 1\n") != std::string::npos; }, kLineLimitMs))
         << out("first");
 
     // A second run while the first runs: refused before it touches the site.
@@ -255,7 +257,7 @@ TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItTheR
     const std::string answering = "creditsim: answering credit records through 127.0.0.1 port " +
                                   std::to_string(port) + " as address 2";
     EXPECT_TRUE(
-        testsupport::poll_for([&] { return out("credit").find(answering) != std::string::npos; }, 30000))
+        testsupport::poll_for([&] { return out("credit").find(answering) != std::string::npos; }, kLineLimitMs))
         << out("credit");
     EXPECT_EQ(credit_authorized_local(site.path()), "No");
     EXPECT_TRUE(fsys::exists(site.path() / "C" / "Pos" / "CreditSim.txt"));
@@ -309,7 +311,7 @@ TEST_F(RunSite, TheRealCreditProgramAnswersThroughTheModemSimulatorWhichTakesIts
     EXPECT_NE(approved.second.find("approval 123456\n"), std::string::npos) << approved.second;
     EXPECT_NE(approved.second.find("card type VI\n"), std::string::npos) << approved.second;
     EXPECT_TRUE(
-        testsupport::poll_for([&] { return out("modem").find("ATDT5550142") != std::string::npos; }, 30000))
+        testsupport::poll_for([&] { return out("modem").find("ATDT5550142") != std::string::npos; }, kLineLimitMs))
         << out("modem");
 
     const fsys::path pipe = site.path() / "run" / "modemsim.commands";

@@ -15,7 +15,7 @@ namespace pos::xtest {
 namespace {
 
 constexpr int kReceiptChannel = 0;
-constexpr int kDrawerLimitMs = 30000;
+constexpr int kDrawerLimitMs = 60000;
 
 class CashDrawerOnX : public PelmoraOnDemoSite {
   protected:

@@ -61,7 +61,7 @@ TEST_F(PelmoraOnDemoSite, AHeldItemGoesToTheQueueMarkedAndTheKitchenPrintsTheOth
     EXPECT_EQ(ticket.find("CHEESE"), std::string::npos) << ticket;
     keep_screenshot("pelmora_x_hold_sent");
     sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait_exit(20000), 0);
+    EXPECT_EQ(sim.wait_exit(kScreenLimitMs), 0);
 }
 
 // A line voided before it was ever sent: with the demo terminal's resend-voids off it does not go

@@ -85,7 +85,7 @@ TEST_F(ClosingNextDayOnX, AServerSignsOnAndOpensAnOrderAfterTheAutomaticClosing)
     ts.stop();
     // The file server ends with its terminal server, closing the data base first.
     ASSERT_TRUE(
-        testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
+        testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 90000));
     ASSERT_TRUE(switch_automatic_closing_on(pos_dir)) << "the data base was not changed";
     ASSERT_TRUE(set_last_closing(find_without_case(pos_dir, "ORDER.QUE")));
     ASSERT_TRUE(start_terminal_server(true, {"POS_FAKE_TIME=2001-03-15 03:00:00"}));

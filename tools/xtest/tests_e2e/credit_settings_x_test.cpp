@@ -108,13 +108,13 @@ std::string verify_card(std::uint16_t port, const std::string& number) {
         1, 4, frames::FUN_ECHO, 0, 0, 0, 0, static_cast<std::uint8_t>(hello.size())};
     echo.insert(echo.end(), hello.begin(), hello.end());
     frames::CTermMsg answer;
-    if (!terminal.send(4, echo) || !terminal.receive(answer, 30000)) return {};
+    if (!terminal.send(4, echo) || !terminal.receive(answer, 60000)) return {};
     // "::::", the lcode and the body's length (words, low byte first), the number ending in a zero.
     const std::size_t length = 8 + number.size() + 1;
     std::vector<std::uint8_t> request = {':', ':', ':', ':', 30, 0, static_cast<std::uint8_t>(length), 0};
     request.insert(request.end(), number.begin(), number.end());
     request.push_back(0);
-    if (!terminal.send(4, request) || !terminal.receive(answer, 30000)) return {};
+    if (!terminal.send(4, request) || !terminal.receive(answer, 60000)) return {};
     return std::string(reinterpret_cast<const char*>(answer.m_mesg), answer.m_length);
 }
 

@@ -5,14 +5,12 @@
 // pelmora_x_first_fetch_order_open.png.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
-#include <thread>
 
-#include "platform/clock.h"
+#include "platform/testsupport/poll.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -21,14 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Polls for a file with a generous ceiling.
-bool file_comes(const fs::path& p, std::int64_t ceiling_ms) {
-    const std::int64_t give_up = platform::monotonic_ms() + ceiling_ms;
-    while (!fs::exists(p)) {
-        if (platform::monotonic_ms() > give_up) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return true;
+bool file_comes(const fs::path& p, int limit_ms) {
+    return testsupport::poll_for([&] { return fs::exists(p); }, limit_ms);
 }
 
 void write_file(const fs::path& p, const std::string& bytes) {
@@ -59,12 +51,14 @@ TEST_F(FirstFetchOnX, TheOrderNumberTouchedWhileTheFetchLooksForTheSkuCopyOpensT
     ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
         return field_shows(m, "Item Entry") && m.key(s.items.front()) != nullptr;
     })) << diagnostics();
-    keep_screenshot("pelmora_x_first_fetch_order_open");
+    // The copy goes up at once, the picture after it: the fetch's ten seconds of looks began
+    // before the order's number was typed.
     write_file(pos_dir / "SKU-B", std::string(256, 's'));
     write_file(pos_dir / "SKU-B.XXX", std::string(128, 'i'));
-    EXPECT_TRUE(file_comes(run_dir / "SKU-R", 30000))
+    keep_screenshot("pelmora_x_first_fetch_order_open");
+    EXPECT_TRUE(file_comes(run_dir / "SKU-R", kScreenLimitMs))
         << "the fetch was over when the order opened\n" << diagnostics();
-    EXPECT_TRUE(file_comes(run_dir / "SKU-R.XXX", 30000)) << diagnostics();
+    EXPECT_TRUE(file_comes(run_dir / "SKU-R.XXX", kScreenLimitMs)) << diagnostics();
 }
 
 }  // namespace

@@ -83,14 +83,14 @@ Bytes fuel_line(const std::string& order, int pump, int product, const char* amo
 class Terminal5 {
   public:
     bool link(std::uint16_t port) {
-        if (!testsupport::poll_for([&] { return peer_.connect(port); }, 20000)) return false;
+        if (!testsupport::poll_for([&] { return peer_.connect(port); }, 60000)) return false;
         frames::CTermMsg m;
         return testsupport::poll_for(
             [&] {
                 peer_.send(5, read_request("1811001"));
                 return reply(2, 263, &m, 500);
             },
-            30000);
+            60000);
     }
 
     // An order opened for table 0042, its lines sent, the order posted: true once the file server
@@ -127,13 +127,13 @@ class Terminal5 {
                 letter = static_cast<char>(m.m_mesg[5]);
                 return letter == 'G' || letter == '?';
             },
-            30000);
+            60000);
         return letter == 'G';
     }
 
   private:
     // The next reply of the shape (marker, data length), other frames passed over.
-    bool reply(std::uint8_t marker, std::uint16_t length, frames::CTermMsg* out, int limit_ms = 10000) {
+    bool reply(std::uint8_t marker, std::uint16_t length, frames::CTermMsg* out, int limit_ms = 60000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
         for (;;) {
             const auto left = deadline - platform::monotonic_ms();

@@ -59,7 +59,7 @@ TEST_F(PelmoraOnDemoSite, ABurgerSoldWhileThePrinterIsDownIsPrintedOnceWhenThePr
     keep_screenshot("pelmora_x_kitchen_after_print");
 
     sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait_exit(20000), 0);
+    EXPECT_EQ(sim.wait_exit(kScreenLimitMs), 0);
     // The simulator shows on its console what it printed, and took nothing more at its end.
     EXPECT_EQ(count(simulator_output(), "==== COM1 channel 1"), 1u) << simulator_output();
 }

@@ -345,14 +345,13 @@ TEST_F(LumacorBumpBarOnX, TheBarsWordsBumpTilesAndWalkTheRecallList) {
     ASSERT_TRUE(press("2")) << bar_output();
     shot = shot_when_tile_shows("bar_tile_2_picked_again", m, 2, kSelectedColour);
     ASSERT_EQ(tile_colour(shot, m, 2), kSelectedColour) << bar_diagnostics();
-    // Two keys inside one read: "2bump" is no word of the bar.
-    ASSERT_TRUE(write_line("2"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(write_line("bump"));
+    // Two keys inside one read: "2bump" is no word of the bar. Both keys' bytes go on the line
+    // in one write, as the bar sends two keys pressed together; written one after the other, a
+    // busy machine could leave more than the read's 100 ms between them.
+    ASSERT_TRUE(press("2bump")) << bar_output();
     EXPECT_FALSE(changes_within_two_reads([&](const TouchMap& t) { return tiles_of(t) != recalled; }));
     shot = console_shot("bar_two_keys_in_one_read");
     EXPECT_EQ(tile_colour(shot, m, 2), kSelectedColour) << "tile 2 no longer picked";
-    EXPECT_NE(bar_output().find("sent \"bump\"\n"), std::string::npos);
 }
 
 // The recall by touch: RECALL, Down twice and the arrow stand on the top row; a touch on the

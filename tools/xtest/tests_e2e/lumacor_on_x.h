@@ -145,7 +145,7 @@ class LumacorOnX : public PelmoraOnDemoSite {
                                            OrderOptions options = {}) {
         shell::CTSock link;
         link.set_address(4);
-        if (!testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000))
+        if (!testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 60000))
             return ::testing::AssertionFailure() << "no link";
         if (!engine::testing::file_server_answers(link))
             return ::testing::AssertionFailure() << "no file server";

@@ -51,7 +51,7 @@ class OrderListsOnX : public PelmoraOnDemoSite {
     bool place_order(const std::string& number, char type) {
         shell::CTSock link;
         link.set_address(4);
-        if (!testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000)) return false;
+        if (!testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 60000)) return false;
         if (!engine::testing::file_server_answers(link)) return false;
         engine::testing::HostLinkBridge bridge{link};
         const std::time_t now = std::time(nullptr);

@@ -194,7 +194,7 @@ class TableMapOnX : public PelmoraOnDemoSite {
     void restart_servers_at(const char* hhmm) {
         ts.stop();
         ASSERT_TRUE(
-            testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 30000));
+            testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 90000));
         ASSERT_TRUE(start_terminal_server(true, {"POS_FAKE_TIME=" + today_at(hhmm)}));
         const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
         ASSERT_TRUE(testsupport::poll_for(
@@ -303,7 +303,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
         driver->wait_for([](const TouchMap& m) { return m.button("Exit", kMap) != nullptr; });
     ASSERT_TRUE(exit_view && driver->touch(*exit_view->button("Exit", kMap))) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return !m.shows_window(kMap); })) << diagnostics();
-    ASSERT_TRUE(testsupport::poll_for([&] { return std::filesystem::exists(layout()); }, 10000));
+    ASSERT_TRUE(testsupport::poll_for([&] { return std::filesystem::exists(layout()); }, kScreenLimitMs));
 
     // The layout as written by hand: the three tables placed where they were dragged (the panel
     // fills the screen, so its client places are the screen's).

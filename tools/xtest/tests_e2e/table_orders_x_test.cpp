@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QRect>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -25,7 +24,6 @@
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/testsupport/poll.h"
@@ -396,7 +394,7 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
             }
             return !names[0].empty() && !names[1].empty() && !names[2].empty();
         },
-        30000))
+        kScreenLimitMs))
         << joined(names);
     // Each named "ORD", its closing record's column 16, its columns 1-4 (the stamp), ".ord".
     for (int i = 0; i < 3; ++i)
@@ -426,20 +424,22 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
     int step = 0;
     for (const auto& s : steps) {
         SCOPED_TRACE(step++);
-        // A touch on the same button right after the last would be a double click.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        // The same button touched again comes as a second touch, not a double click (the
+        // display's touch keeps them apart).
         ASSERT_TRUE(driver->touch(*listed->button(s.key, kClosedOrders)));
         const std::string order = " Order 00000" + std::to_string(s.shown) + " ";
         EXPECT_TRUE(testsupport::poll_for(
             [&] { return testsupport::read_file(order_list_file()).find(order) != std::string::npos; },
-            10000))
+            kScreenLimitMs))
             << s.key << " " << testsupport::read_file(order_list_file());
         if (step == 8) keep("closed_third_shown");
     }
-    // Settled: the last step showed table 1's order.
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const std::string first_listing = testsupport::read_file(order_list_file());
-    EXPECT_EQ(first_listing, listing_of(files[0]));
+    // Settled: the last step showed table 1's order, the whole of its listing.
+    std::string first_listing;
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] { return (first_listing = testsupport::read_file(order_list_file())) == listing_of(files[0]); },
+        kScreenLimitMs))
+        << first_listing;
     EXPECT_NE(first_listing.find(" Order 000001 "), std::string::npos) << first_listing;
     EXPECT_NE(first_listing.find("\r\n       CLASSIC "), std::string::npos) << first_listing;
     EXPECT_NE(first_listing.find("\r\n       Cash    "), std::string::npos) << first_listing;
@@ -451,7 +451,7 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(driver->touch(*second));
     ASSERT_TRUE(testsupport::poll_for(
-        [&] { return testsupport::read_file(order_list_file()) == listing_of(files[1]); }, 10000))
+        [&] { return testsupport::read_file(order_list_file()) == listing_of(files[1]); }, kScreenLimitMs))
         << testsupport::read_file(order_list_file());
     keep("closed_second_touched");
     ASSERT_TRUE(driver->touch(*listed->button("Re-Open Order", kClosedOrders)));

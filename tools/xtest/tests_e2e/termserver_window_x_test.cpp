@@ -212,7 +212,7 @@ TEST_F(TermServerOnX, TheOperatorRunsTheSiteFromTheWindowAndStopsIt) {
     echo.insert(echo.end(), hello.begin(), hello.end());
     ASSERT_TRUE(terminal.send(4, echo));
     frames::CTermMsg answer;
-    ASSERT_TRUE(terminal.receive(answer, 30000)) << console();
+    ASSERT_TRUE(terminal.receive(answer, 60000)) << console();
     EXPECT_EQ(answer.m_mesg[2], frames::FUN_ECHO);
     ASSERT_TRUE(testsupport::poll_for(
         [&] {

@@ -82,7 +82,7 @@ TEST_F(PelmoraOnDemoSite, TheActivePanelCountsTheItemsAndTheTicketTitleCarriesTh
     EXPECT_EQ(first_line(paper).substr(kTitleServer, 3), orders[0].lines[0].substr(90, 3)) << paper;
 
     sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait_exit(20000), 0);
+    EXPECT_EQ(sim.wait_exit(kScreenLimitMs), 0);
 }
 
 }  // namespace

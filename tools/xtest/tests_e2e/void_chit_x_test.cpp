@@ -133,7 +133,7 @@ TEST_F(VoidChitOnX, AVoidPrintsItsChitAndNoKitchenLineAndARestoredLineIsNotPrint
     EXPECT_EQ(occurrences(tickets, "BACON"), 1) << tickets;
     EXPECT_GT(tickets.find("BACON"), tickets.find(kCut)) << tickets;
     sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait_exit(20000), 0);
+    EXPECT_EQ(sim.wait_exit(kScreenLimitMs), 0);
 }
 
 }  // namespace
