@@ -82,8 +82,9 @@ TEST_F(DepositDial, NumberTwoByTheFailureAndThePorts) {
         owner_.config.backup_device = r.ports == kMainOnly ? "COM6" : "COM7";
         modem_.set_timing(ModemTiming{});
         OpenDeposit(r.ports == kOnBackup);
-        // Short seconds for the pauses and for the 20 s result wait that silence sits out.
-        ShortSeconds(50);
+        // Short seconds only for the 20 s result wait that silence sits out (the next answer, to
+        // number two's dial, then has a second); the modem's answers get its whole second.
+        if (r.result.empty()) ShortSeconds(50);
         modem_.SetExchangeTimeouts();
         const std::size_t from = peer_->commands().size();
         peer_->queue_dial_result(r.result, false);
