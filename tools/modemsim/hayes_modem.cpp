@@ -251,7 +251,7 @@ void HayesModem::dial_result(std::int64_t now_ms) {
 }
 
 void HayesModem::tick(std::int64_t now_ms) {
-    if (state_ == State::kDialling && now_ms >= result_at_) dial_result(now_ms);
+    if (state_ == State::kDialling && now_ms >= result_at_ && !dial_results_held_) dial_result(now_ms);
     pump_host(now_ms);
 }
 

@@ -62,6 +62,8 @@ class HayesModem {
     // queued, else the standing one. take_scenario() uses a queued one up.
     const HostScenario& next_scenario() const { return queued_.empty() ? scenario_ : queued_.front(); }
     HostScenario take_scenario();
+    // While held, a dial's result waits (after its delay) until the hold is let go.
+    void hold_dial_results(bool held) { dial_results_held_ = held; }
     // Shared by the calls and the payment library, so that no two answers carry one reference.
     AnswerReferences& references() { return references_; }
     void clear();
@@ -92,6 +94,7 @@ class HayesModem {
     int pluses_ = 0;  // '+' held back online: two more make the escape
     std::string out_;
     std::int64_t result_at_ = 0;
+    bool dial_results_held_ = false;
     NumberBehaviour dialling_;
     std::map<std::string, NumberBehaviour> numbers_;
     NumberBehaviour default_number_;

@@ -354,6 +354,12 @@ void ModemSim::queue_scenario(const HostScenario& s) {
     impl_->modem.queue_scenario(s);
 }
 
+void ModemSim::hold_dial_results(bool held) {
+    std::lock_guard lock(impl_->mu);
+    impl_->modem.hold_dial_results(held);
+    impl_->service_locked();
+}
+
 void ModemSim::drop_carrier() {
     std::lock_guard lock(impl_->mu);
     impl_->service_locked();

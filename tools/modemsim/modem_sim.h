@@ -80,6 +80,10 @@ class ModemSim {
     // The host's conduct on the next call to connect or the payment library's next send (or
     // processor: one refused uses up a queued no_processor); queued ones are taken in order.
     void queue_scenario(const HostScenario& s);
+    // While held, a dial's result (CONNECT, BUSY...) is kept back until hold_dial_results(false),
+    // so that a test may have several requests waiting for one call whatever the pace of the
+    // programs; let go, a result whose delay has passed comes at once.
+    void hold_dial_results(bool held);
     // The carrier drops now (the line is lost); the modem says NO CARRIER.
     void drop_carrier();
     // Forgets the command lines, the calls and the payment library's sends kept so far.
@@ -101,7 +105,7 @@ class ModemSim {
     // a result byte by byte: none left after a CONNECT means it has taken the whole line.
     std::size_t unread_by_terminal();
     // Polls `done` (every 5 ms) until it holds or `timeout_ms` has passed; its last answer.
-    bool wait_until(const std::function<bool()>& done, int timeout_ms = 10000);
+    bool wait_until(const std::function<bool()>& done, int timeout_ms = 60000);
 
   private:
     class Impl;

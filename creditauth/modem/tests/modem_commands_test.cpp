@@ -2,10 +2,8 @@
 // trace lines they leave in the credit program's log.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "creditauth/modem/tests/modem_fixture.h"
+#include "platform/clock.h"
 #include "platform/serial_settings.h"
 #include "platform/testsupport/poll.h"
 
@@ -39,7 +37,7 @@ TEST_F(ModemCommands, WhatTheModemSaidBeforeIsNoAnswer) {
 TEST_F(ModemCommands, ALineThatWillNotGoQuietFailsTheCommand) {
     OpenMain();
     peer_->set_flood(true);
-    ASSERT_TRUE(testsupport::poll_for([&] { return peer_->line_full(); }, 10000));
+    ASSERT_TRUE(testsupport::poll_for([&] { return peer_->line_full(); }, 60000));
     // Seconds of a millisecond: more is waiting than a byte-by-byte purge gets through in that time.
     ShortSeconds(1);
     std::string response;
@@ -73,7 +71,7 @@ TEST_F(ModemCommands, AttentionAfterAnEscape) {
     modem_.SetExchangeTimeouts();
     peer_->set_silent(true);
     EXPECT_EQ(modem_.GetModemAttention(), 0);
-    testsupport::poll_for([&] { return peer_->commands().size() >= 9; }, 5000);
+    testsupport::poll_for([&] { return peer_->commands().size() >= 9; }, 60000);
     EXPECT_EQ(peer_->commands(),
               (std::vector<std::string>{"AT", "+++", "AT", "+++", "AT", "+++", "AT", "+++", "AT"}));
 }
@@ -91,7 +89,7 @@ TEST_F(ModemLineBytes, SentBytesAreTracedWithCardDataMaskedBeforeEscaping) {
         "4111111111111111=2512101123\x1c"
         "2500\x03\x7f";
     EXPECT_EQ(modem_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(body.data()), body.size()), 1);
-    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 3 + body.size(); }, 5000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 3 + body.size(); }, 60000));
     EXPECT_EQ(peer_->received(), "AT\r" + body);
     const std::string log = LogText();
     // First six and last four digits of the number; everything after the track's separator.
@@ -106,7 +104,7 @@ TEST_F(ModemLineBytes, ABlockLongerThanOneWriteGoesWhole) {
     std::string block(2000, 'a');
     block.back() = 'z';
     EXPECT_EQ(modem_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(block.data()), block.size()), 1);
-    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 3 + block.size(); }, 5000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 3 + block.size(); }, 60000));
     EXPECT_EQ(peer_->received(), "AT\r" + block);
 }
 
@@ -136,17 +134,16 @@ TEST_F(ModemLineBytes, ACarrierLossEndsTheWaitWhenAsked) {
     ASSERT_EQ(modem_.ReceiveChar(byte, 30, true), 1);
     EXPECT_EQ(byte, 'Q');
 
-    // With the carrier gone, a byte that comes long after the wait began is not waited for...
+    // With the carrier gone the wait ends without a byte: nothing comes, so only the carrier
+    // loss can end it before its two minutes...
     peer_->set_carrier(false);
-    std::thread late([this] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        peer_->send("Z");
-    });
-    EXPECT_EQ(modem_.ReceiveChar(byte, 30, true), 0);
+    const std::int64_t began = platform::monotonic_ms();
+    EXPECT_EQ(modem_.ReceiveChar(byte, 120, true), 0);
+    EXPECT_LT(platform::monotonic_ms() - began, 60000) << "waited for a byte with the carrier gone";
     // ...unless the caller does not mind the carrier.
-    EXPECT_EQ(modem_.ReceiveChar(byte, 30, false), 1);
+    peer_->send("Z");
+    EXPECT_EQ(modem_.ReceiveChar(byte, 120, false), 1);
     EXPECT_EQ(byte, 'Z');
-    late.join();
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "creditauth/modem/tests/modem_deposit_fixture.h"
+#include "platform/testsupport/poll.h"
 
 namespace pos::cr::test::deposit_dial {
 namespace {
@@ -81,8 +82,9 @@ TEST_F(DepositDial, NumberTwoByTheFailureAndThePorts) {
         owner_.config.backup_device = r.ports == kMainOnly ? "COM6" : "COM7";
         modem_.set_timing(ModemTiming{});
         OpenDeposit(r.ports == kOnBackup);
-        // Short seconds for the pauses and for the 20 s result wait that silence sits out.
-        ShortSeconds(50);
+        // Short seconds only for the 20 s result wait that silence sits out (the next answer, to
+        // number two's dial, then has a second); the modem's answers get its whole second.
+        if (r.result.empty()) ShortSeconds(50);
         modem_.SetExchangeTimeouts();
         const std::size_t from = peer_->commands().size();
         peer_->queue_dial_result(r.result, false);
@@ -217,7 +219,6 @@ TEST_F(DepositHangUp, StopsAtTheFirstHangUpAnsweredOk) {
 }
 
 TEST_F(DepositHangUp, AModemThatKeepsTheLineIsCycledWithDtr) {
-    ShortSeconds();
     OpenDeposit();
     struct Row {
         const char* name;
@@ -225,18 +226,23 @@ TEST_F(DepositHangUp, AModemThatKeepsTheLineIsCycledWithDtr) {
         bool drops_on_dtr;
         std::size_t escapes, hang_ups;
         int result;
+        // The modem's second: whole where the modem answers, so that its answers get their full
+        // time however slow the peer is; short where only time-outs and the cycling end a wait.
+        std::int64_t ms_per_second;
     };
     const Row rows[] = {
         // "ATH" is answered OK but the line stays: no second attempt, DTR brings it down.
-        {"hang-up ignored", true, true, 1, 1, 1},
+        {"hang-up ignored", true, true, 1, 1, 1, 1000},
         // No answer to the escape: three attempts of three escapes each, no "ATH" at all.
-        {"escape unanswered", false, true, 9, 0, 1},
-        // Nothing brings it down: given up after the cycling.
-        {"line held", true, false, 1, 1, 0},
+        {"escape unanswered", false, true, 9, 0, 1, 20},
+        // Nothing brings it down: given up after the cycling (its minute in 6 s).
+        {"line held", true, false, 1, 1, 0, 100},
     };
     peer_->set_drops_on_hang_up(false);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        modem_.set_timing(ModemTiming{r.ms_per_second});
+        modem_.SetExchangeTimeouts();
         const std::size_t escapes = CommandCount("+++");
         const std::size_t hang_ups = CommandCount("ATH");
         const int drops = peer_->dtr_drops();
@@ -244,6 +250,13 @@ TEST_F(DepositHangUp, AModemThatKeepsTheLineIsCycledWithDtr) {
         peer_->set_drops_on_dtr(r.drops_on_dtr);
         peer_->set_carrier(true);
         EXPECT_EQ(modem_.HangUp(), r.result);
+        // The peer notes what it read on its own thread: the commands sent are waited for.
+        testsupport::poll_for(
+            [&] {
+                return CommandCount("+++") - escapes >= r.escapes &&
+                       CommandCount("ATH") - hang_ups >= r.hang_ups;
+            },
+            60000);
         EXPECT_EQ(CommandCount("+++") - escapes, r.escapes);
         EXPECT_EQ(CommandCount("ATH") - hang_ups, r.hang_ups);
         EXPECT_GT(peer_->dtr_drops(), drops);

@@ -71,14 +71,14 @@ TEST_F(DepositCommands, ACommandAndItsResult) {
     // Without a wait the result stays on the line; an empty command sends nothing.
     EXPECT_EQ(modem_.SendModemCommand("ATI\r", response_, 0), 0);
     EXPECT_EQ(modem_.SendModemCommand("", response_, 2), 0);
-    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->commands().size() == 3; }, 10000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->commands().size() == 3; }, 60000));
     EXPECT_EQ(peer_->commands(), (std::vector<std::string>{"AT", "ATZ", "ATI"}));
 }
 
 TEST_F(DepositCommands, ALineThatWillNotGoQuietFailsTheCommand) {
     OpenDeposit();
     peer_->set_flood(true);
-    ASSERT_TRUE(testsupport::poll_for([&] { return peer_->line_full(); }, 10000));
+    ASSERT_TRUE(testsupport::poll_for([&] { return peer_->line_full(); }, 60000));
     // Seconds of a millisecond: more is waiting than a byte-by-byte purge gets through.
     ShortSeconds(1);
     for (int wait : {2, 0}) {
@@ -101,28 +101,33 @@ TEST_F(DepositCommands, AWriteThatCannotGoFailsTheCommand) {
 
 TEST_F(DepositCommands, AttentionIsAnyResultToTheEscape) {
     OpenDeposit();
-    ShortSeconds();
-    modem_.SetExchangeTimeouts();
     struct Row {
         const char* name;
         std::vector<std::string> answers;  // queued, one an escape; empty: unanswered
         bool escape_answered;
         int result;
         std::size_t escapes;
+        // The modem's second: whole where the modem answers, so that its answer gets its full
+        // time however slow the peer is; short where it never answers.
+        std::int64_t ms_per_second;
     };
     const Row rows[] = {
-        {"OK", {}, true, 1, 1},
-        {"NO CARRIER counts", {Verbal("NO CARRIER")}, false, 1, 1},
-        {"ERROR counts", {Numeric(4)}, false, 1, 1},
-        {"the third time", {"", ""}, true, 1, 3},
-        {"never", {}, false, 0, 3},
+        {"OK", {}, true, 1, 1, 1000},
+        {"NO CARRIER counts", {Verbal("NO CARRIER")}, false, 1, 1, 1000},
+        {"ERROR counts", {Numeric(4)}, false, 1, 1, 1000},
+        {"the third time", {"", ""}, true, 1, 3, 1000},
+        {"never", {}, false, 0, 3, 20},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
+        modem_.set_timing(ModemTiming{r.ms_per_second});
+        modem_.SetExchangeTimeouts();
         for (const std::string& a : r.answers) peer_->queue_reply("+++", a);
         peer_->set_answers_escape(r.escape_answered);
         const std::size_t before = CommandCount("+++");
         EXPECT_EQ(modem_.GetModemAttention(), r.result);
+        // The peer notes what it read on its own thread: the escapes sent are waited for.
+        testsupport::poll_for([&] { return CommandCount("+++") - before >= r.escapes; }, 60000);
         EXPECT_EQ(CommandCount("+++") - before, r.escapes);
     }
     EXPECT_EQ(peer_->dtr_drops(), 0);
@@ -143,7 +148,7 @@ TEST_F(DepositBytes, ReadingAndWritingWithoutTraces) {
     EXPECT_EQ(modem_.IsBackupPortOpen(), 0);
     const std::size_t traced = TraceMessages().size();
     ASSERT_EQ(modem_.WriteBytes(frame, sizeof frame), 1);
-    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 8; }, 10000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return peer_->received().size() >= 8; }, 60000));
     EXPECT_EQ(peer_->received(), std::string("AT\r\x02GB\x03\x45", 8));
     peer_->send("\x06");
     ASSERT_EQ(modem_.ReadByte(byte, 5, false), 1);

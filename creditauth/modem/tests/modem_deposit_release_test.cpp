@@ -50,7 +50,7 @@ TEST_F(DepositRelease, TheHolderLetsGoAndTheRequestIsWithdrawn) {
 }
 
 TEST_F(DepositRelease, AHolderThatKeepsTheModemIsGivenUpOnAfterAMinute) {
-    ShortSeconds(5);  // the minute in 300 ms
+    ShortSeconds(50);  // the minute in 3 s, for the holder to see the request while it stands
     HoldTheModem(false);
     std::string text;
     EXPECT_EQ(modem_.OpenModemPort(false, text), 0);

@@ -174,8 +174,9 @@ TEST_F(ModemDial, WithoutAUsableNumberNothingIsDialled) {
 TEST_F(ModemDial, AmericanExpressCardsUseTheirNumbersUnderSplitDialling) {
     owner_.config.amex_phone1 = "18005550100";
     owner_.config.amex_phone2 = "18005550199";
+    // Full seconds: the modem's answers to the init strings and the dials get their whole time,
+    // however slow the peer is to answer; only the hang-ups between the rows take a second.
     OpenMain();
-    ShortSeconds(100);  // the hang-ups between the rows, not the modem's answers, take the time
     struct Row {
         bool split;
         const char* card;

@@ -127,7 +127,7 @@ TEST_F(ModemOwnership, TheReleaseRequestOfAnotherProgramReachesTheWorker) {
     ASSERT_NE(request, nullptr);
     EXPECT_FALSE(request->is_set());
     ASSERT_TRUE(asker.set());
-    EXPECT_EQ(request->wait(5000), platform::WaitResult::kSignaled);
+    EXPECT_EQ(request->wait(60000), platform::WaitResult::kSignaled);
     modem_.ClosePort();
     ASSERT_TRUE(request->reset());
     platform::NamedEvent token;

@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "platform/process.h"
 #include "platform/testsupport/poll.h"
@@ -80,7 +81,7 @@ class FakeTxlink {
     int Runs() const { return std::atoi(Note("runs").c_str()); }
     pid_t pid() const { return static_cast<pid_t>(std::atol(Note("pid").c_str())); }
     // The tool has started (for a tool that hangs: it is hanging now).
-    bool WaitStarted(int limit_ms = 20000) const {
+    bool WaitStarted(int limit_ms = 60000) const {
         return testsupport::poll_for([this] { return pid() > 0; }, limit_ms);
     }
 
@@ -98,6 +99,28 @@ class FakeTxlink {
         long parent = 0;
         std::istringstream(line.substr(close + 1)) >> state >> parent;
         return parent == ::getpid();
+    }
+
+    // A process started by this one is still there, running or not yet reaped. Unlike pid(),
+    // this does not depend on how far a tool ended at a limit got before it was ended.
+    static bool AnyChildLeft() {
+        std::error_code error;
+        for (std::filesystem::directory_iterator it("/proc", error), end; !error && it != end;
+             it.increment(error)) {
+            const std::filesystem::path& entry = it->path();
+            const std::string name = entry.filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+            std::ifstream stat(entry / "stat");
+            std::string line;
+            if (!std::getline(stat, line)) continue;  // gone meanwhile
+            const std::size_t close = line.rfind(')');
+            if (close == std::string::npos) continue;
+            char state = 0;
+            long parent = 0;
+            std::istringstream(line.substr(close + 1)) >> state >> parent;
+            if (parent == ::getpid()) return true;
+        }
+        return false;
     }
 
   private:

@@ -60,7 +60,9 @@ class PaymentExchangeFilesTest : public ::testing::Test {
     PaymentExchangeFilesTest() : table_(frames::CardTableMode::kCreditProgram), queues_(table_) {
         config_.paymentech.merchant_nbr = "   700000123";
         config_.paymentech.terminal_nbr = "002";
-        config_.paymentech.txlink_wait_seconds = 1;
+        // A tool that ends on its own is never cut off, however slow it is to start: only the
+        // case about the limit itself sets it short, with a tool that never ends.
+        config_.paymentech.txlink_wait_seconds = 600;
         log_.set_logging(true);
         shared::set_program_trace_log(&log_);
     }
@@ -261,12 +263,15 @@ TEST_F(PaymentExchangeFilesTest, AFailingRunIsTracedAndShownAsAuthorizationError
 }
 
 TEST_F(PaymentExchangeFilesTest, ToolStillRunningAtTheLimitIsEndedAndNoAnswerIsTaken) {
+    // The tool hangs: only the limit can end this wait.
+    config_.paymentech.txlink_wait_seconds = 1;
     fake_.Install(FakeTxlink::kHangs);
 
     std::string response;
     EXPECT_EQ(Run(response), Outcome::kNoAnswer);
-    EXPECT_GT(fake_.pid(), 0);
-    EXPECT_FALSE(platform::is_process_running(fake_.pid())) << "ended and reaped";
+    // The limit may fall before the tool got as far as noting its id: no child of this process
+    // may be left, running or unreaped.
+    EXPECT_FALSE(FakeTxlink::AnyChildLeft()) << "ended and reaped";
     EXPECT_EQ(StatusLines(), std::vector<std::string>{"Authorization Error"});
     EXPECT_NE(LogText().find("within 1 s"), std::string::npos) << LogText();
     ExpectNoFilesLeft();
@@ -282,7 +287,7 @@ TEST_F(PaymentExchangeFilesTest, WorkersStopEndsTheWaitAtOnceAndEndsTheTool) {
     ASSERT_TRUE(fake_.WaitStarted());
     line_.stop = true;
     const bool ended = testsupport::poll_for(
-        [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000);
+        [&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
     if (!ended && fake_.IsOurRunningChild()) platform::kill_process(fake_.pid());  // lets the run end
     ASSERT_TRUE(ended);
     EXPECT_EQ(run.get(), Outcome::kStopped);

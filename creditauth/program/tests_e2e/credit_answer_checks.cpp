@@ -164,6 +164,42 @@ std::string terminal_controls(const modemsim::CallRecord& call) {
     return rest;
 }
 
+bool request_taken(CreditSite& site, int terminal, int limit_ms) {
+    return testsupport::poll_for(
+        [&] {
+            const int token = site.token(terminal);
+            return token >= 0 && token != 1;
+        },
+        limit_ms);
+}
+
+::testing::AssertionResult post_all_before_the_call(CreditSite& site,
+                                                    const std::vector<std::pair<int, CardRequest>>& requests,
+                                                    std::vector<Record>& posted) {
+    posted.clear();
+    site.modem().hold_dial_results(true);
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    for (const auto& [terminal, request] : requests) {
+        posted.push_back(site.post(terminal, request));
+        if (posted.back().empty()) {
+            result = ::testing::AssertionFailure() << "terminal " << terminal << " could not post";
+            break;
+        }
+    }
+    if (result) {
+        for (const auto& [terminal, request] : requests) {
+            if (!request_taken(site, terminal)) {
+                result = ::testing::AssertionFailure()
+                         << "TKV_CR never took terminal " << terminal << "'s request\n"
+                         << site.diagnostics();
+                break;
+            }
+        }
+    }
+    site.modem().hold_dial_results(false);
+    return result;
+}
+
 bool take_modem_ownership(platform::NamedEvent& owner, const std::string& port, int limit_ms) {
     const std::string name = "TKV_ACQUIRE_MODEM_" + port;
     return testsupport::poll_for(

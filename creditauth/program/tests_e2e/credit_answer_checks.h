@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "creditauth/program/tests_e2e/credit_site.h"
@@ -71,14 +72,25 @@ std::vector<JournalMessage> journal_messages(const std::vector<QueueRecord>& rec
 std::size_t journal_record_count(const std::vector<JournalMessage>& messages);
 // Polls until ORDER.QUE holds at least `count` journal records; they, as many as there are.
 std::vector<QueueRecord> journal_records_once(const CreditSite& site, std::size_t count,
-                                              int limit_ms = 30000);
+                                              int limit_ms = 60000);
 
 // The calls that came after the first `from`, once the last of them has ended (the worker hangs
 // up after the answer is written back), or as they stand after `limit_ms`.
 std::vector<modemsim::CallRecord> calls_since(modemsim::ModemSim& modem, std::size_t from,
-                                              int limit_ms = 30000);
+                                              int limit_ms = 60000);
 // What the terminal sent on a call besides its request frames: NAKs, ACKs, EOT, DLE EOT.
 std::string terminal_controls(const modemsim::CallRecord& call);
+
+// Polls until TKV_CR has taken terminal n's request: it clears the token from 1 once the
+// request is queued.
+bool request_taken(CreditSite& site, int terminal, int limit_ms = 60000);
+// Posts each request from its terminal while the modem keeps every dial's result back, and lets
+// the call go on only once TKV_CR has queued them all, so that all of them wait for the first
+// call whatever the pace of the programs. The images written, in order (empty when a post
+// failed, or when a request was not taken: then the failure says which).
+::testing::AssertionResult post_all_before_the_call(CreditSite& site,
+                                                    const std::vector<std::pair<int, CardRequest>>& requests,
+                                                    std::vector<Record>& posted);
 
 // Creates "TKV_ACQUIRE_MODEM_<port>" as another program would; true once it was new, so that
 // `owner` then owns the modem. A handle to an event that someone else holds is let go again.

@@ -217,7 +217,7 @@ TEST_P(CreditAnswer, TheHostGetsTheRequestAndTheTerminalTheApprovalJournaledInBo
                 journal = charge ? site.charge_que_journal() : site.order_que_journal();
                 return journal.size() >= expected.size();
             },
-            30000))
+            60000))
             << (charge ? "CHARGE.QUE" : "ORDER.QUE") << " holds " << journal.size() << " journal records";
         ASSERT_EQ(journal.size(), expected.size());
         int segment = 0;

@@ -44,16 +44,6 @@ std::vector<std::string> amounts_asked(const std::vector<modemsim::CallRecord>& 
     return out;
 }
 
-// Polls until TKV_CR has taken terminal n's request: it clears the token from 1.
-bool request_taken(CreditSite& site, int terminal) {
-    return testsupport::poll_for(
-        [&] {
-            const int token = site.token(terminal);
-            return token >= 0 && token != 1;
-        },
-        30000);
-}
-
 class CreditCalls : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -67,16 +57,16 @@ class CreditCalls : public ::testing::Test {
 
 TEST_F(CreditCalls, MultiTransactionHostAnswersTwoTerminalsOnOneCallClosedWithEot) {
     site.set_ces("Multi-Trans Capable", "YES");
-    // The host greets late, so that both requests wait before the first is sent.
-    HostScenario greeting;
-    greeting.enq_delay_ms = 2000;
-    site.modem().set_scenario(greeting);
     ASSERT_TRUE(site.start());
 
-    const Record visa = site.post(4, keyed_for_calls(kVisaNumber, "    25.00"));
-    const Record master_card = site.post(5, keyed_for_calls(kMasterCardNumber, "    18.40"));
-    ASSERT_FALSE(visa.empty());
-    ASSERT_FALSE(master_card.empty());
+    // The call is held until both requests wait, so that both go on it.
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(site,
+                                         {{4, keyed_for_calls(kVisaNumber, "    25.00")},
+                                          {5, keyed_for_calls(kMasterCardNumber, "    18.40")}},
+                                         posted));
+    const Record& visa = posted[0];
+    const Record& master_card = posted[1];
     const Record visa_answer = site.answer(4);
     const Record master_card_answer = site.answer(5);
     EXPECT_TRUE(answered_as(visa_answer, visa, approval_of("VI"), ms_since(began_))) << site.diagnostics();
@@ -89,7 +79,7 @@ TEST_F(CreditCalls, MultiTransactionHostAnswersTwoTerminalsOnOneCallClosedWithEo
             const auto calls = site.modem().calls();
             return !calls.empty() && calls.back().terminal_sent_eot;
         },
-        30000))
+        60000))
         << site.diagnostics();
     const auto calls = site.modem().calls();
     ASSERT_EQ(calls.size(), 1u) << site.diagnostics();
@@ -119,20 +109,25 @@ TEST_F(CreditCalls, HostThatEndsTheCallAfterItsAnswerIsDialledOnceAndAnsweredOnc
     EXPECT_EQ(calls[0].answers_acknowledged, 1);
 }
 
-// Terminal 5's call keeps the worker busy (a slow answer) while terminal 4 posts twice; a later
-// request of terminal 6 shows what was queued behind it.
+// Terminal 5's call keeps the worker busy (the modem holds its dial's result) while terminal 4
+// posts twice; a later request of terminal 6 shows what was queued behind it.
 class CreditQueuedTwice : public CreditCalls {
   protected:
     // Posts `first` and then `second` for terminal 4 while terminal 5's call is under way; true
-    // when both were taken by TKV_CR before that call ended.
+    // when both were taken by TKV_CR before that call went on.
     ::testing::AssertionResult post_twice_behind_another_call(const CardRequest& first,
                                                               const CardRequest& second) {
-        site.modem().queue_scenario(HostScenario::slow(12000));
         if (!site.start()) return ::testing::AssertionFailure() << "the site did not start";
+        site.modem().hold_dial_results(true);
+        const ::testing::AssertionResult posted = post_twice_while_held(first, second);
+        site.modem().hold_dial_results(false);
+        return posted;
+    }
+
+    ::testing::AssertionResult post_twice_while_held(const CardRequest& first, const CardRequest& second) {
         busy_ = site.post(5, keyed_for_calls(kVisaNumber, "    11.00"));
-        if (!site.modem().wait_until([&] { return request_frames(site.modem().calls()).size() == 1; },
-                                     60000)) {
-            return ::testing::AssertionFailure() << "terminal 5's request never reached the host\n"
+        if (!site.modem().wait_until([&] { return site.modem().calls().size() == 1; }, 60000)) {
+            return ::testing::AssertionFailure() << "terminal 5's call was never dialled\n"
                                                  << site.diagnostics();
         }
         first_ = site.post(4, first);
@@ -194,12 +189,12 @@ TEST_F(CreditCalls, ReleaseRequestFreesTheModemAndTheNextRequestTakesItAgain) {
     ASSERT_TRUE(release.create("TKV_RELEASE_MODEM", true, false, &existed)) << release.error();
     EXPECT_TRUE(existed) << "TKV_CR makes the release event when it first takes the modem";
     ASSERT_TRUE(release.set());
-    EXPECT_TRUE(testsupport::poll_for([&] { return !release.is_set(); }, 30000))
+    EXPECT_TRUE(testsupport::poll_for([&] { return !release.is_set(); }, 60000))
         << "TKV_CR never reset \"TKV_RELEASE_MODEM\"\n"
         << site.diagnostics();
     {
         platform::NamedEvent taken;
-        EXPECT_TRUE(take_modem_ownership(taken, "COM6", 30000)) << "TKV_CR kept \"TKV_ACQUIRE_MODEM_COM6\"";
+        EXPECT_TRUE(take_modem_ownership(taken, "COM6", 60000)) << "TKV_CR kept \"TKV_ACQUIRE_MODEM_COM6\"";
     }
 
     const Record second = site.post(4, keyed_for_calls(kVisaNumber, "    18.40"));
@@ -213,7 +208,7 @@ TEST_F(CreditCalls, ModemOwnedByAnotherProgramRefusesTheRequestUntilItIsGivenBac
     ASSERT_TRUE(site.start());
     auto owner = std::make_unique<platform::NamedEvent>();
     // TKV_CR takes the modem only for a request: until then it is free.
-    ASSERT_TRUE(take_modem_ownership(*owner, "COM6", 30000));
+    ASSERT_TRUE(take_modem_ownership(*owner, "COM6", 60000));
 
     const Record refused = site.post(4, keyed_for_calls(kVisaNumber, "    25.00"));
     EXPECT_TRUE(

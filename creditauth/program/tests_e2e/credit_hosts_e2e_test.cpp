@@ -400,10 +400,8 @@ TEST(CreditHosts, NovaOnTheSecondNumberWithTwoWaitingAndTheOrderNumber) {
     modemsim::NumberBehaviour busy;
     busy.outcome = modemsim::DialOutcome::kBusy;
     site.modem().set_number(kPhone1, busy);
-    // The host greets late, so that both requests wait before the first is built.
-    HostScenario late = HostScenario::raw(nova_answer("AA", "654321", "APPROVED"));
-    late.enq_delay_ms = 3000;
-    site.modem().set_scenario(late);
+    // The calls are held until both requests wait, so that both wait before the first is built.
+    site.modem().set_scenario(HostScenario::raw(nova_answer("AA", "654321", "APPROVED")));
     const std::int64_t began = platform::monotonic_ms();
     ASSERT_TRUE(site.start());
 
@@ -411,8 +409,10 @@ TEST(CreditHosts, NovaOnTheSecondNumberWithTwoWaitingAndTheOrderNumber) {
     first.tail = tail_with("4711", "");
     CardRequest second = swiped(kVisaTrack, "    18.40");
     second.tail = tail_with("4712", "");
-    const Record posted_first = site.post(4, first);
-    const Record posted_second = site.post(5, second);
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(site, {{4, first}, {5, second}}, posted));
+    const Record& posted_first = posted[0];
+    const Record& posted_second = posted[1];
     const ExpectedAnswer approved = answer_of("AP", "APPROVED", "654321", "VI", 2, "031324", "1017");
     EXPECT_TRUE(answered_as(site.answer(4), posted_first, approved, ms_since(began))) << site.diagnostics();
     ExpectedAnswer approved_swiped = approved;
@@ -503,13 +503,16 @@ TEST(CreditHosts, VisaNetRequestsTheirTransactionNumbersAndAnswers) {
                 .host = HostKind::kVisaNet}},
               began);
 
-    // Two waiting: "K2." and the line kept for the second, "K0.".
-    HostScenario late = HostScenario::raw(visanet_answer("85", "112233", "NO REASON TO DEC"));
-    late.enq_delay_ms = 3000;
-    site.modem().set_scenario(late);
+    // Two waiting: "K2." and the line kept for the second, "K0.". The call is held until both
+    // wait.
+    site.modem().set_scenario(HostScenario::raw(visanet_answer("85", "112233", "NO REASON TO DEC")));
     const std::size_t before = site.modem().calls().size();
-    const Record visa = site.post(5, keyed(kVisa, "1227", "    25.00"));
-    const Record master_card = site.post(6, keyed(kMasterCard, "1227", "    33.00"));
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(
+        site, {{5, keyed(kVisa, "1227", "    25.00")}, {6, keyed(kMasterCard, "1227", "    33.00")}},
+        posted));
+    const Record& visa = posted[0];
+    const Record& master_card = posted[1];
     EXPECT_TRUE(answered_as(site.answer(5), visa,
                             answer_of("AP", "NO REASON TO DEC", "112233", "VI", 2, "031324", "1017"),
                             ms_since(began)))

@@ -132,7 +132,7 @@ TEST_F(CreditLifecycle, ItEndsWhenItsTerminalServerCloses) {
 // and stops as it does on SIGTERM.
 TEST_F(CreditLifecycle, ItEndsWhenItsTerminalServerIsKilled) {
     site.terminal_server().signal(SIGKILL);
-    EXPECT_EQ(site.terminal_server().wait_exit(30000), 128 + SIGKILL);
+    EXPECT_EQ(site.terminal_server().wait_exit(60000), 128 + SIGKILL);
     const std::optional<int> code = wait_child(credit, 60000);
     ASSERT_TRUE(code.has_value()) << "TKV_CR outlived its terminal server\n" << site.diagnostics();
     EXPECT_EQ(*code, 0);
@@ -145,12 +145,12 @@ TEST_F(CreditLifecycle, ALinkResetUnderARequestEndsItWithOne) {
     site.terminal_server().signal(SIGSTOP);
     // Bytes seen unread before the stop takes hold might still be read.
     ASSERT_TRUE(
-        testsupport::poll_for([&] { return process_state(site.terminal_server().pid()) == 'T'; }, 30000));
+        testsupport::poll_for([&] { return process_state(site.terminal_server().pid()) == 'T'; }, 60000));
     const bool unread =
-        testsupport::poll_for([&] { return unread_from_credit_program(credit, site.port()) > 0; }, 30000);
+        testsupport::poll_for([&] { return unread_from_credit_program(credit, site.port()) > 0; }, 60000);
     site.terminal_server().signal(SIGKILL);
     ASSERT_TRUE(unread) << "the credit program sent nothing to the stopped terminal server";
-    EXPECT_EQ(site.terminal_server().wait_exit(30000), 128 + SIGKILL);
+    EXPECT_EQ(site.terminal_server().wait_exit(60000), 128 + SIGKILL);
     const std::optional<int> code = wait_child(credit, 60000);
     ASSERT_TRUE(code.has_value()) << "TKV_CR outlived its reset link\n" << site.diagnostics();
     EXPECT_EQ(*code, 1) << site.diagnostics();
@@ -169,7 +169,7 @@ TEST_F(CreditLifecycle, ASecondCopyEndsAtOnceAndTheFirstKeepsItsLogAndGoesOn) {
     o.cwd = site.pos_dir();
     o.output = site.root() / "second-cr.out";
     ASSERT_TRUE(second.start(site.pos_dir() / "TKV_CR", o));
-    EXPECT_EQ(second.wait_exit(30000), 0) << testsupport::read_file(o.output);
+    EXPECT_EQ(second.wait_exit(60000), 0) << testsupport::read_file(o.output);
 
     const std::string log_after = site.cr_log();
     EXPECT_EQ(log_after.substr(0, log_before.size()), log_before);

@@ -116,22 +116,23 @@ TEST_F(NdcChecks, BelowTheThresholdApprovedWithoutACallAtItDialledAboveItC1Refus
                                            "0098765432\\98\\031424\\5000\\\\\\\\1\\1001\\"}));
 }
 
-// Two purchases wait while the host greets late: the first asks the host to keep the line ("1"),
-// the second, alone then, does not ("0"); both go out on one call.
+// Two purchases wait while the call is held: the first asks the host to keep the line ("1"), the
+// second, alone then, does not ("0"); both go out on one call.
 TEST_F(NdcChecks, TwoPurchasesWaitingGoOnOneCall) {
-    HostScenario late = HostScenario::raw("A" + FS + "APPROVED" + FS + FS + FS + FS +
-                                          "031424"
-                                          "1032"
-                                          "00"
-                                          "000" +
-                                          FS + FS + "135791");
-    late.enq_delay_ms = 3000;
-    site.modem().set_scenario(late);
+    HostScenario approved = HostScenario::raw("A" + FS + "APPROVED" + FS + FS + FS + FS +
+                                              "031424"
+                                              "1032"
+                                              "00"
+                                              "000" +
+                                              FS + FS + "135791");
+    site.modem().set_scenario(approved);
     CardRequest visa = CardRequest::keyed("4012888888881881", "1227", "    25.00");
     visa.address = "12345";
     const CardRequest master_card = CardRequest::keyed("5454545454545454", "1227", "    18.40");
-    const Record posted_visa = site.post(8, visa);
-    const Record posted_master_card = site.post(9, master_card);
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(site, {{8, visa}, {9, master_card}}, posted));
+    const Record& posted_visa = posted[0];
+    const Record& posted_master_card = posted[1];
     EXPECT_TRUE(answered_as(site.answer(8), posted_visa,
                             {"AP", "APPROVED", "135791", 2, "VI", "031424", "1032"}, ms_since(began)))
         << site.diagnostics();

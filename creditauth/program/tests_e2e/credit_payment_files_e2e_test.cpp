@@ -149,19 +149,27 @@ TEST(CreditPaymentFiles, AnswersThroughTxlinkAndThePaymentLibrary) {
     EXPECT_TRUE(no_exchange_files(site));
 }
 
+std::string file_road_request_text(const std::string& number, const std::string& amount) {
+    return pmt_head("K.", kNumbers002, '1', number) + "02" + "1" + "02" + kVisa + kFs + "1227" + kFs +
+           amount + credit_middle() + kFs + kFs;
+}
+
+// A site on the file road ("0021" is held as "002") whose Txlink may run `wait_seconds`.
+::testing::AssertionResult file_road_site(CreditSite& site, const std::string& wait_seconds) {
+    if (auto prepared = site.prepare(); !prepared) return prepared;
+    if (auto paymentech = site.use_paymentech("0021"); !paymentech) return paymentech;
+    site.set_paymentech("Txlink Wait Seconds", wait_seconds);
+    site.set_credit("Next Transaction Nbr", "70");
+    return ::testing::AssertionSuccess();
+}
+
+// Txlink's limit is far beyond any run here: only a failing send, an answer or the stop ends one,
+// however slow Txlink and the library are to start.
 TEST(CreditPaymentFiles, FailedAndHeldSendsTheBoundedWaitAndTheStop) {
     CreditSite site;
-    ASSERT_TRUE(site.prepare());
-    // "0021" is held as "002": the file road.
-    ASSERT_TRUE(site.use_paymentech("0021"));
-    site.set_paymentech("Txlink Wait Seconds", "3");
-    site.set_credit("Next Transaction Nbr", "70");
+    ASSERT_TRUE(file_road_site(site, "600"));
     const std::int64_t began = platform::monotonic_ms();
     ASSERT_TRUE(site.start());
-    const auto request_text = [&](const std::string& number, const std::string& amount) {
-        return pmt_head("K.", kNumbers002, '1', number) + "02" + "1" + "02" + kVisa + kFs + "1227" + kFs +
-               amount + credit_middle() + kFs + kFs;
-    };
 
     // A response file left holding an approval, and a send that fails: two runs, each refused by
     // the library, and the error answer; the old approval is never taken.
@@ -178,24 +186,40 @@ TEST(CreditPaymentFiles, FailedAndHeldSendsTheBoundedWaitAndTheStop) {
         const auto sends = sends_once(site, 2);
         ASSERT_EQ(sends.size(), 2u) << site.diagnostics();
         for (const PaymentRecord& send : sends) {
-            EXPECT_EQ(send.request, framed(request_text("071", "18.40")));
+            EXPECT_EQ(send.request, framed(file_road_request_text("071", "18.40")));
             EXPECT_EQ(send.error_code, 12);
         }
         EXPECT_TRUE(no_exchange_files(site));
     }
 
-    // A send held past "Txlink Wait Seconds": Txlink is ended at the limit, twice, and the error
-    // answer given. While it runs: its arguments, and the request file for the owner only.
+    // The next request is worked as usual.
+    {
+        const std::string answer_text = pmt_answer('A', "555001", "R0000005", "APPROVED", "VI");
+        site.modem().set_scenario(HostScenario::raw(answer_text));
+        const Record posted = site.post(6, CardRequest::keyed(kVisa, "1227", "     9.95"));
+        EXPECT_TRUE(
+            answered_as(site.answer(6), posted, {"AP", "APPROVED", "555001", 2, "VI"}, ms_since(began)))
+            << site.diagnostics();
+        const auto sends = sends_once(site, 3);
+        ASSERT_EQ(sends.size(), 3u);
+        EXPECT_EQ(sends[2].request, framed(file_road_request_text("072", "9.95")));
+    }
+
+    // "CreditAuthEvent" while a send is held: TKV_CR ends in the first run (no second), its
+    // Txlink ended with it; the request stays unanswered. While Txlink runs: its arguments, and
+    // the request file for the owner only.
     {
         HostScenario held;
         held.hold_send = true;
         site.modem().set_scenario(held);
-        const Record posted = site.post(5, CardRequest::keyed(kVisa, "1227", "    22.00"));
+        const pid_t credit = site.credit_pid();
+        ASSERT_GT(credit, 0);
+        ASSERT_EQ(site.post(8, CardRequest::keyed(kVisa, "1227", "    14.00")).size(), 258u);
         pid_t txlink = -1;
         ASSERT_TRUE(testsupport::poll_for(
             [&] {
                 txlink = site.txlink_pid();
-                return txlink > 0 && site.modem().payment_requests().size() == 3;
+                return txlink > 0 && site.modem().payment_requests().size() == 4;
             },
             60000))
             << site.diagnostics();
@@ -209,38 +233,55 @@ TEST(CreditPaymentFiles, FailedAndHeldSendsTheBoundedWaitAndTheStop) {
         struct stat st {};
         ASSERT_EQ(::stat(request_file.c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, 0600u);
-        EXPECT_EQ(testsupport::read_file(request_file), framed(request_text("072", "22.00")));
+        EXPECT_EQ(testsupport::read_file(request_file), framed(file_road_request_text("073", "14.00")));
 
+        std::string failure;
+        const std::optional<int> code = end_credit_program_by_event(credit, &failure);
+        EXPECT_TRUE(failure.empty()) << failure << "\n" << site.diagnostics();
+        EXPECT_EQ(code, std::optional<int>(0)) << site.diagnostics();
+        EXPECT_TRUE(site.modem().wait_until(
+            [&] { return site.modem().payment_requests().back().library_gave_up; }, 60000));
+        EXPECT_EQ(site.modem().payment_requests().size(), 4u);
+        EXPECT_EQ(find_child(::getpid(), "Txlink"), -1);
+        EXPECT_EQ(find_child(credit, "Txlink"), -1);
+        EXPECT_EQ(word_at(site.read(8), 22), 1) << site.diagnostics();
+        EXPECT_TRUE(no_exchange_files(site));
+    }
+}
+
+// A send held past "Txlink Wait Seconds": the library holds it for ever, so only the limit ends
+// each run. The limit leaves Txlink time to start and reach the library on a busy machine.
+TEST(CreditPaymentFiles, AHeldSendIsEndedAtTheLimitTwiceAndARequestThatCannotBeBuiltMakesNoRun) {
+    CreditSite site;
+    ASSERT_TRUE(file_road_site(site, "15"));
+    const std::int64_t began = platform::monotonic_ms();
+    ASSERT_TRUE(site.start());
+
+    // Txlink is ended at the limit, twice, and the error answer given.
+    {
+        HostScenario held;
+        held.hold_send = true;
+        site.modem().set_scenario(held);
+        const Record posted = site.post(5, CardRequest::keyed(kVisa, "1227", "    22.00"));
         EXPECT_TRUE(answered_as(site.answer(5), posted, refusal_of("Auth Error - Retry"), ms_since(began)))
             << site.diagnostics();
-        const auto sends = sends_once(site, 4);
-        ASSERT_EQ(sends.size(), 4u);
-        for (std::size_t i = 2; i < 4; ++i) {
-            EXPECT_TRUE(sends[i].held);
-            EXPECT_EQ(sends[i].request, framed(request_text("072", "22.00")));
+        const auto sends = sends_once(site, 2);
+        ASSERT_EQ(sends.size(), 2u) << site.diagnostics();
+        for (const PaymentRecord& send : sends) {
+            EXPECT_TRUE(send.held);
+            EXPECT_EQ(send.request, framed(file_road_request_text("071", "22.00")));
         }
         // Each Txlink was ended: the library's end of each held send closed, none runs.
         EXPECT_TRUE(site.modem().wait_until(
             [&] {
                 const auto now = site.modem().payment_requests();
-                return now[2].library_gave_up && now[3].library_gave_up;
+                return now[0].library_gave_up && now[1].library_gave_up;
             },
             60000));
         EXPECT_EQ(site.txlink_pid(), -1);
         EXPECT_TRUE(no_exchange_files(site));
-    }
-
-    // The next request is worked as usual.
-    {
-        const std::string answer_text = pmt_answer('A', "555001", "R0000005", "APPROVED", "VI");
-        site.modem().set_scenario(HostScenario::raw(answer_text));
-        const Record posted = site.post(6, CardRequest::keyed(kVisa, "1227", "     9.95"));
-        EXPECT_TRUE(
-            answered_as(site.answer(6), posted, {"AP", "APPROVED", "555001", 2, "VI"}, ms_since(began)))
-            << site.diagnostics();
-        const auto sends = sends_once(site, 5);
-        ASSERT_EQ(sends.size(), 5u);
-        EXPECT_EQ(sends[4].request, framed(request_text("073", "9.95")));
+        EXPECT_NE(site.cr_log().find("No answer from Txlink within 15 s"), std::string::npos)
+            << site.cr_log();
     }
 
     // An amount without a point cannot be built: "Format Auth Msg Error" at once, no run.
@@ -248,32 +289,7 @@ TEST(CreditPaymentFiles, FailedAndHeldSendsTheBoundedWaitAndTheStop) {
         const Record posted = site.post(7, CardRequest::keyed(kVisa, "1227", "     2500"));
         EXPECT_TRUE(answered_as(site.answer(7), posted, refusal_of("Format Auth Msg Error"), ms_since(began)))
             << site.diagnostics();
-        EXPECT_EQ(site.modem().payment_requests().size(), 5u);
-    }
-
-    // "CreditAuthEvent" while a send is held: TKV_CR ends in the first run (no second), its
-    // Txlink ended with it; the request stays unanswered.
-    {
-        HostScenario held;
-        held.hold_send = true;
-        site.modem().set_scenario(held);
-        const pid_t credit = site.credit_pid();
-        ASSERT_GT(credit, 0);
-        ASSERT_EQ(site.post(8, CardRequest::keyed(kVisa, "1227", "    14.00")).size(), 258u);
-        ASSERT_TRUE(
-            site.modem().wait_until([&] { return site.modem().payment_requests().size() == 6; }, 60000))
-            << site.diagnostics();
-        std::string failure;
-        const std::optional<int> code = end_credit_program_by_event(credit, &failure);
-        EXPECT_TRUE(failure.empty()) << failure << "\n" << site.diagnostics();
-        EXPECT_EQ(code, std::optional<int>(0)) << site.diagnostics();
-        EXPECT_TRUE(site.modem().wait_until(
-            [&] { return site.modem().payment_requests().back().library_gave_up; }, 60000));
-        EXPECT_EQ(site.modem().payment_requests().size(), 6u);
-        EXPECT_EQ(find_child(::getpid(), "Txlink"), -1);
-        EXPECT_EQ(find_child(credit, "Txlink"), -1);
-        EXPECT_EQ(word_at(site.read(8), 22), 1) << site.diagnostics();
-        EXPECT_TRUE(no_exchange_files(site));
+        EXPECT_EQ(site.modem().payment_requests().size(), 2u);
     }
 }
 

@@ -113,14 +113,17 @@ TEST(CreditPaymentech, CreditCardsOnTheModemTheirAnswersAndTwoWaitingOnOneCall) 
     work_rows(site, credit.rows, began);
 
     // Two waiting: "2" on the first, the line kept for the second ("1"), both on one call. The
-    // host greets late, so that both requests wait before the first is built.
+    // call is held until both wait, so that both wait before the first is built.
     const std::string answer_text = pmt_answer('A', "777001", "R0000005", "APPROVED", "VI");
-    HostScenario late = HostScenario::raw(answer_text);
-    late.enq_delay_ms = 3000;
-    site.modem().set_scenario(late);
+    site.modem().set_scenario(HostScenario::raw(answer_text));
     const std::size_t before = site.modem().calls().size();
-    const Record first = site.post(8, CardRequest::keyed(kVisa, "1227", "    33.00"));
-    const Record second = site.post(9, CardRequest::swiped_card(kVisaTrack, "    12.00"));
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(site,
+                                         {{8, CardRequest::keyed(kVisa, "1227", "    33.00")},
+                                          {9, CardRequest::swiped_card(kVisaTrack, "    12.00")}},
+                                         posted));
+    const Record& first = posted[0];
+    const Record& second = posted[1];
     EXPECT_TRUE(answered_as(site.answer(8), first, {"AP", "APPROVED", "777001", 2, "VI"}, ms_since(began)))
         << site.diagnostics();
     EXPECT_TRUE(answered_as(site.answer(9), second, {"AP", "APPROVED", "777001", 1, "VI"}, ms_since(began)))

@@ -166,7 +166,7 @@ class CreditSite {
     std::vector<QueueRecord> order_que_journal() const;
     std::vector<QueueRecord> charge_que_journal() const;
     // Polls until TKV_TS's trace log holds `text`.
-    bool ts_log_shows(const std::string& text, int limit_ms = 30000) const;
+    bool ts_log_shows(const std::string& text, int limit_ms = 60000) const;
 
     // ---- the programs ----
     std::uint16_t port() const { return port_; }

@@ -36,10 +36,9 @@ TEST(CreditSplitDial, QueuedVisaRequestsGoFirstOnTheCesLineTheAmexRequestWaitsFo
     ASSERT_TRUE(site.prepare());
     site.use_amex_split_dial();
     site.set_ces("Multi-Trans Capable", "YES");
-    // The CES host greets late, so that all three requests wait before the first is sent.
-    HostScenario late = HostScenario::approve();
-    late.enq_delay_ms = 3000;
-    site.modem().queue_scenario(late);
+    // The first call (to the CES host) is held until all three requests wait, so that all three
+    // wait before the first is sent.
+    site.modem().queue_scenario(HostScenario::approve());
     site.modem().set_scenario(HostScenario::raw("APPROVAL 493817"));
     const std::int64_t began = platform::monotonic_ms();
     ASSERT_TRUE(site.start());
@@ -49,9 +48,11 @@ TEST(CreditSplitDial, QueuedVisaRequestsGoFirstOnTheCesLineTheAmexRequestWaitsFo
     CardRequest amex = CardRequest::keyed("378282246310005", "1227", "    18.40");
     CardRequest visa_later = CardRequest::keyed("4012888888881881", "1227", "    33.00");
     visa_later.address = "12345";
-    const Record posted_visa = site.post(4, visa);
-    const Record posted_amex = site.post(5, amex);
-    const Record posted_visa_later = site.post(6, visa_later);
+    std::vector<Record> posted;
+    ASSERT_TRUE(post_all_before_the_call(site, {{4, visa}, {5, amex}, {6, visa_later}}, posted));
+    const Record& posted_visa = posted[0];
+    const Record& posted_amex = posted[1];
+    const Record& posted_visa_later = posted[2];
     EXPECT_TRUE(answered_as(site.answer(4), posted_visa, approval_of("VI"), ms_since(began)))
         << site.diagnostics();
     EXPECT_TRUE(answered_as(site.answer(6), posted_visa_later, approval_of("VI"), ms_since(began)))

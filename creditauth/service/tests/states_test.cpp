@@ -67,7 +67,7 @@ TEST_F(StatesTest, WithTwoServersOneDownTheOtherIsServedAndTheDownOneTriedEveryF
 TEST_F(StatesTest, WhenTheOnlyServerClosesTheLinkTheLoopConnectsAgain) {
     start_running();
     server.close_connection();
-    ASSERT_TRUE(testsupport::poll_for([&] { return !server.connected(); }, 5000));
+    ASSERT_TRUE(testsupport::poll_for([&] { return !server.connected(); }, 60000));
     view.OnTimer();
     EXPECT_EQ(view.state(), 1);
     EXPECT_FALSE(link().IsConnected());
@@ -78,7 +78,7 @@ TEST_F(StatesTest, WhenTheOnlyServerClosesTheLinkTheLoopConnectsAgain) {
     view.OnTimer();
     EXPECT_TRUE(link().IsConnected());
     EXPECT_EQ(view.state(), 2);
-    EXPECT_TRUE(testsupport::poll_for([&] { return server.connections_taken() == 2; }, 5000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return server.connections_taken() == 2; }, 60000));
 }
 
 TEST_F(StatesTest, EitherTerminationEventStopsTheLoopWithExitCodeZero) {

@@ -8,6 +8,8 @@
 
 #include "creditauth/processors/tests/fake_txlink.h"
 #include "creditauth/worker/tests/worker_fixture.h"
+#include "fileserver/service/shared/trace_log.h"
+#include "platform/paths.h"
 
 namespace pos::cr::test {
 namespace {
@@ -37,7 +39,9 @@ class PaymentFiles : public WorkerFixture {
         config_.paymentech.client_nbr = "  12";
         config_.paymentech.merchant_nbr = "   700000123";
         config_.paymentech.terminal_nbr = "002";
-        config_.paymentech.txlink_wait_seconds = 1;
+        // Far beyond any run of the stand-in that ends on its own: the cases about the limit set
+        // it short, with a tool that never ends.
+        config_.paymentech.txlink_wait_seconds = 600;
         config_.visa_accepted = false;  // the file road makes no card checks
         fake_.SetAnswer(PaymentechApproval("MC"));
     }
@@ -112,42 +116,76 @@ TEST_F(PaymentFiles, CardsTheModemRoadRefusesAreSentToTheProcessor) {
 // Two runs without an answer refuse the request, so that no terminal waits behind it; the tool
 // that hangs is ended each time, and the next request works.
 TEST_F(PaymentFiles, NoAnswerAfterTwoRunsIsRefusedAndTheNextRequestWorks) {
-    struct Case {
-        const char* what;
-        const char* behaviour;
-    };
-    const Case cases[] = {
-        {"library fails its sends", FakeTxlink::kAnswersFromThirdRun},
-        {"library holds its sends",
-         "if [ \"$n\" -le 2 ]; then exec sleep 600; fi\n"
-         "cp \"$notes/answer\" \"$pos/pmtresponse.dat\"\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove(site_.path() / "txlink-notes" / "runs");
-        fake_.Install(c.behaviour);
-        start_worker();
-        Request first;
-        const Reply written = first.reply();
-        post(first);
-        ASSERT_TRUE(wait_completed(1));
-        const auto refused = take_answer();
-        EXPECT_EQ(text(refused, 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
-        EXPECT_EQ(fake_.Runs(), 2);
-        EXPECT_FALSE(platform::is_process_running(fake_.pid()));
-        EXPECT_TRUE(wait_status("Authorization Error"));
+    // Runs that end on their own: the library fails its first two sends and answers from then on.
+    fake_.Install(FakeTxlink::kAnswersFromThirdRun);
+    start_worker();
+    Request first;
+    const Reply written = first.reply();
+    post(first);
+    ASSERT_TRUE(wait_completed(1));
+    const auto refused = take_answer();
+    EXPECT_EQ(text(refused, 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+    EXPECT_EQ(fake_.Runs(), 2);
+    EXPECT_FALSE(platform::is_process_running(fake_.pid()));
+    EXPECT_TRUE(wait_status("Authorization Error"));
 
-        Request next;
-        next.terminal = 5;
-        post(next);
-        ASSERT_TRUE(wait_completed(1));
-        const auto answered = take_answer();
-        EXPECT_EQ(text(answered, 0, 5), "21005");
-        ExpectApproval(answered, 3, 2);
-        EXPECT_EQ(fake_.Runs(), 3);
-        ExpectNoFilesLeft();
-        stop_worker();
-    }
+    Request next;
+    next.terminal = 5;
+    post(next);
+    ASSERT_TRUE(wait_completed(1));
+    const auto answered = take_answer();
+    EXPECT_EQ(text(answered, 0, 5), "21005");
+    ExpectApproval(answered, 3, 2);
+    EXPECT_EQ(fake_.Runs(), 3);
+    ExpectNoFilesLeft();
+}
+
+TEST_F(PaymentFiles, ToolThatHoldsItsSendsIsEndedAtTheLimitTwiceThenTheNextRequestWorks) {
+    shared::TraceLog log{shared::TraceProgram::kCredit};
+    log.set_logging(true);
+    shared::set_program_trace_log(&log);
+    struct Unset {
+        ~Unset() { shared::set_program_trace_log(nullptr); }
+    } unset;
+    // The library holds every send while the test holds it: only the limit ends those runs. A
+    // run may be ended before it noted anything, so the runs are counted by what the credit
+    // program traced.
+    const fs::path hold = site_.write("txlink-notes/hold", "");
+    fake_.Install("if [ -e \"$notes/hold\" ]; then exec sleep 600; fi\n" + std::string(FakeTxlink::kAnswers));
+    config_.paymentech.txlink_wait_seconds = 1;
+    start_worker();
+    Request first;
+    const Reply written = first.reply();
+    post(first);
+    ASSERT_TRUE(wait_completed(1));
+    const auto refused = take_answer();
+    EXPECT_EQ(text(refused, 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+    const std::string limit_reached = "No answer from Txlink within 1 s: Txlink ended";
+    auto times_limit_reached = [&] {
+        const std::string traced = testsupport::read_file(platform::resolve_path("C:\\Pos\\TKV_CR.Log"));
+        int n = 0;
+        for (std::size_t at = traced.find(limit_reached); at != std::string::npos;
+             at = traced.find(limit_reached, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(times_limit_reached(), 2);
+    EXPECT_FALSE(FakeTxlink::AnyChildLeft()) << "each held run ended and reaped";
+    EXPECT_TRUE(wait_status("Authorization Error"));
+
+    // The library answers again; the limit goes back to one that a run ending on its own never
+    // reaches, however slow it is to start. The worker reads it only for the next request.
+    fs::remove(hold);
+    config_.paymentech.txlink_wait_seconds = 600;
+    Request next;
+    next.terminal = 5;
+    post(next);
+    ASSERT_TRUE(wait_completed(1));
+    const auto answered = take_answer();
+    EXPECT_EQ(text(answered, 0, 5), "21005");
+    ExpectApproval(answered, 3, 2);
+    EXPECT_EQ(times_limit_reached(), 2);
+    ExpectNoFilesLeft();
 }
 
 TEST_F(PaymentFiles, RequestThatCannotBeBuiltIsRefusedWithoutARun) {
@@ -172,7 +210,7 @@ TEST_F(PaymentFiles, StopDuringTheWaitEndsTheWorkerAtOnceAndTheTool) {
     ASSERT_TRUE(fake_.WaitStarted());
     auto stopping = std::async(std::launch::async, [this] { worker_->Stop(); });
     const bool ended = testsupport::poll_for(
-        [&] { return stopping.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 20000);
+        [&] { return stopping.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 60000);
     if (!ended && fake_.IsOurRunningChild()) platform::kill_process(fake_.pid());  // lets the worker end
     ASSERT_TRUE(ended);
     stopping.get();

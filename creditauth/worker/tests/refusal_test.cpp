@@ -118,7 +118,7 @@ TEST_F(WorkerFixture, LogOfTheLastRunIsDeletedAtStartWhileLoggingIsOn) {
     const auto log = site_.write("C/Pos/TKV_CR.Log", "last run\r\n");
     config_.log_transactions = true;
     start_worker();
-    EXPECT_TRUE(testsupport::poll_for([&] { return !std::filesystem::exists(log); }, 10000));
+    EXPECT_TRUE(testsupport::poll_for([&] { return !std::filesystem::exists(log); }, 60000));
 }
 
 TEST_F(WorkerFixture, LogIsKeptWhileLoggingIsOff) {

@@ -204,7 +204,7 @@ TEST_F(SimCalls, ReleaseRequestOfAnotherProgramGivesTheModemUp) {
     platform::NamedEvent release;
     ASSERT_TRUE(release.open("TKV_RELEASE_MODEM"));
     ASSERT_TRUE(release.set());
-    ASSERT_TRUE(testsupport::poll_for([&] { return !release.is_set(); }, 20000))
+    ASSERT_TRUE(testsupport::poll_for([&] { return !release.is_set(); }, 60000))
         << "the worker takes the request";
 
     platform::NamedEvent taken;

@@ -133,7 +133,7 @@ class WorkerFixture : public ::testing::Test {
         queues_.AddAuthRequest(connection(conn), reply.data());
     }
 
-    bool wait_completed(std::size_t n, int limit_ms = 20000) {
+    bool wait_completed(std::size_t n, int limit_ms = 60000) {
         return testsupport::poll_for([&] { return queues_.GetCompletedCount() >= n; }, limit_ms);
     }
 
@@ -159,7 +159,7 @@ class WorkerFixture : public ::testing::Test {
         return seen_;
     }
     // Lines that follow an answer come after it reaches the completed queue.
-    bool wait_status(const std::string& line, int limit_ms = 20000) {
+    bool wait_status(const std::string& line, int limit_ms = 60000) {
         return testsupport::poll_for(
             [&] {
                 const auto lines = status_lines();

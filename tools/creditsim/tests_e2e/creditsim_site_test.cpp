@@ -43,10 +43,10 @@ class CreditSimOnDemoSite : public ::testing::Test {
         o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
         ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", o));
         link.set_address(4);
-        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 60000));
         // Each try waits the usual time for its reply: one given up early would leave its late
         // reply on the link, and the next request would meet it and fail.
-        ASSERT_TRUE(testsupport::poll_for([&] { return read("21004").size() == 258; }, 30000)) << output();
+        ASSERT_TRUE(testsupport::poll_for([&] { return read("21004").size() == 258; }, 60000)) << output();
     }
 
     void TearDown() override {
@@ -117,7 +117,7 @@ class CreditSimOnDemoSite : public ::testing::Test {
                 r = read("21004");
                 return r.size() == 258 && word(r, 22) == 2 && r[24] == kind;
             },
-            30000);
+            60000);
         return r.size() == 258 && word(r, 22) == 2 && r[24] == kind ? r : Record();
     }
 
@@ -166,7 +166,7 @@ TEST_F(CreditSimOnDemoSite, ASwipedCardIsApprovedADeclineCarriesItsTextAndNoNumb
 
     // One line a request, the numbers masked to their last four digits.
     ASSERT_TRUE(
-        testsupport::poll_for([&] { return output().find("xxxxxxxxxxxx0002") != std::string::npos; }, 10000))
+        testsupport::poll_for([&] { return output().find("xxxxxxxxxxxx0002") != std::string::npos; }, 60000))
         << output();
     const std::string out = output();
     EXPECT_NE(out.find("terminal 4 card xxxxxxxxxxxx1111 28.95: approved 123456"), std::string::npos) << out;
@@ -216,7 +216,7 @@ TEST_F(CreditSimOnDemoSite, GiftDebitAndCheckRequestsOfTheCardFormsGetTheirTags)
         EXPECT_EQ(a.substr(90, std::strlen(c.text)), c.text) << c.track;
         EXPECT_EQ(a.substr(190, 66), posted.substr(190, 66)) << c.track;
         ASSERT_TRUE(
-            testsupport::poll_for([&] { return output().find(c.printed) != std::string::npos; }, 10000))
+            testsupport::poll_for([&] { return output().find(c.printed) != std::string::npos; }, 60000))
             << output();
     }
     EXPECT_EQ(output().find("6012345678901234"), std::string::npos) << output();

@@ -40,6 +40,20 @@ TEST_P(HayesCommands, AModemThatIsOffAnswersNothing) {
     EXPECT_EQ(term.exchange("AT\r", "AT\r\r\nOK\r\n"), "AT\r\r\nOK\r\n");
 }
 
+TEST_P(HayesCommands, AHeldDialResultComesOnlyOnceLetGo) {
+    sim.hold_dial_results(true);
+    ASSERT_EQ(term.exchange("ATE0\r", "ATE0\r\r\nOK\r\n"), "ATE0\r\r\nOK\r\n");
+    ASSERT_TRUE(term.send("ATDT5551234\r"));
+    ASSERT_TRUE(sim.wait_until([&] { return sim.calls().size() == 1; }));
+    // Long past the dial's 20 ms, nothing has come and the line is not up.
+    EXPECT_EQ(term.read_for(300), "");
+    EXPECT_FALSE(sim.carrier());
+    sim.hold_dial_results(false);
+    EXPECT_EQ(term.read(16), "\r\nCONNECT 2400\r\n");
+    EXPECT_TRUE(sim.wait_until([&] { return sim.carrier(); }));
+    EXPECT_EQ(sim.calls()[0].result, "CONNECT 2400");
+}
+
 struct DialCase {
     const char* what;
     NumberBehaviour behaviour;

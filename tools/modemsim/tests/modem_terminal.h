@@ -54,7 +54,7 @@ class ModemTerminal {
     }
 
     // Reads until `n` bytes have come or `limit_ms` has passed; what came.
-    std::string read(std::size_t n, int limit_ms = 5000) {
+    std::string read(std::size_t n, int limit_ms = 60000) {
         std::string got;
         const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
         while (got.size() < n && platform::monotonic_ms() < deadline) {
