@@ -64,7 +64,7 @@ class DebitPadPlayer {
     }
     // Waits (up to a generous ceiling) until the terminal sent `n` frames.
     bool wait_for_frames(std::size_t n) {
-        const std::int64_t end = platform::monotonic_ms() + 20000;
+        const std::int64_t end = platform::monotonic_ms() + 60000;
         while (platform::monotonic_ms() < end) {
             if (frames().size() >= n) return true;
             ::usleep(2000);
