@@ -64,7 +64,7 @@ class DebitPadPlayer {
     }
     // Waits (up to a generous ceiling) until the terminal sent `n` frames.
     bool wait_for_frames(std::size_t n) {
-        const std::int64_t end = platform::monotonic_ms() + 20000;
+        const std::int64_t end = platform::monotonic_ms() + 60000;
         while (platform::monotonic_ms() < end) {
             if (frames().size() >= n) return true;
             ::usleep(2000);
@@ -98,8 +98,12 @@ class DebitPadPlayer {
                 if (first != kStx) {
                     if (first == kAck && reply_out) {
                         reply_out = false;
+                        // Only a reply still waiting in the same call follows: otherwise the
+                        // flag would stand until the line is quiet, and a later call's replies
+                        // made meanwhile (a busy machine's thread late to look) would go
+                        // without their debit request.
                         std::lock_guard lock(mu_);
-                        reply_due = sent_script == script_;
+                        reply_due = sent_script == script_ && !replies_.empty();
                     }
                     pending.erase(0, 1);
                     continue;

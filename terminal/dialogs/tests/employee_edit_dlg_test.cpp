@@ -530,18 +530,12 @@ TEST_F(EmployeeEditDlgTest, AWriteTheServerDoesNotAnswerKeepsTheEmployeeAndSaysS
     auto d = open();
     touch_row(*d, "1002");
     toggle(*d, 1577);
-    {
-        std::lock_guard lock(server.mutex);
-        server.silent = true;
-    }
+    set_server_silent(true);
     touch(*d, 1398);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"No answer from the server: the employee is NOT saved"});
     EXPECT_TRUE(d->loaded());
     EXPECT_EQ(d->text(1577), "Yes");
-    {
-        std::lock_guard lock(server.mutex);
-        server.silent = false;
-    }
+    set_server_silent(false);
     touch(*d, 1398);
     const auto sales = server.get("191002            0002");
     ASSERT_TRUE(sales);

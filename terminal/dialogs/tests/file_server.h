@@ -133,13 +133,13 @@ struct FileServer {
 };
 
 // A terminal link of the test's own whose far end `script` answers, or a file server (terminal
-// address 4, replies awaited 300 ms).
+// address 4).
 struct ServedLink {
     explicit ServedLink(ScriptedServer::Script script) {
         EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1"));
         EXPECT_TRUE(link.Connect("127.0.0.1", listener.local_port()));
         link.set_address(4);
-        link.set_reply_wait_ms(300);
+        link.set_reply_wait_ms(kAnsweredReplyWaitMs);
         platform::TcpSocket conn;
         EXPECT_TRUE(listener.accept(&conn));
         peer = std::make_unique<ScriptedServer>(std::move(conn), std::move(script));
@@ -154,6 +154,13 @@ struct ServedLink {
 
 // The file server at the far end of the terminal's main link.
 struct FileServerOnLink {
+    // The server stops answering (or answers again), and the link's wait for a reply follows:
+    // while silent it answers nothing at all.
+    void set_server_silent(bool on) {
+        server.set_silent(on);
+        link.set_reply_wait_ms(on ? kSilentReplyWaitMs : kAnsweredReplyWaitMs);
+    }
+
     FileServer server;
     ServedLink far_end{server};
     CTSock& link = far_end.link;

@@ -223,7 +223,7 @@ TEST_F(FuelPumpTest, AMissingRecordOrNoReplyLeavesEveryFaceAsItWas) {
     EXPECT_EQ(pump(*d, 3)->GetCaption(), "3\nFueling");
     EXPECT_EQ(amount_a(*d, 3)->GetCaption(), " 12.34");
     EXPECT_EQ(d->pump_state(2), 5);
-    server.server.set_silent(true);
+    server.set_server_silent(true);
     d->OnTimer();
     EXPECT_EQ(pump(*d, 3)->GetCaption(), "3\nFueling");
     EXPECT_EQ(d->pump_state(2), 5);

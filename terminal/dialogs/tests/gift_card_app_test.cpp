@@ -64,6 +64,14 @@ void type_into(QWidget* w, const std::string& text) {
     for (char c : text) testing::key(w, c, Qt::NoModifier, QString(QChar(c)));
 }
 
+// The form takes a field's focus in a notification it queues behind the focus change, and a
+// swipe's end in another: a wait that sees the focus may return before they have run (a wait's
+// pass over the events ends after 20 ms on a busy machine). Each pass here runs what the last one
+// queued, so the form has taken them before the test's next touch, which it sends straight in.
+void settle() {
+    for (int i = 0; i < 10; ++i) QApplication::processEvents();
+}
+
 }  // namespace gift_app
 
 class GiftCardInTheProgram : public testing::FileServerInTheProgram {
@@ -104,13 +112,16 @@ TEST_F(GiftCardInTheProgram, AVoidIsAuthorizedAndItsLineReachesTheEngine) {
         ASSERT_TRUE(process_until([&] { return d.isActiveWindow(); }));
         testing::click(d.button(1166));  // VOID Trans
         ASSERT_TRUE(process_until([&] { return d.edit(1599)->hasFocus(); }));
+        gift_app::settle();
         gift_app::type_into(d.edit(1599), ";6035710000000000=4912101?");
         testing::key(d.edit(1599), Qt::Key_Return);
         ASSERT_TRUE(process_until([&] { return d.edit(1344)->hasFocus() && d.message() == "Enter Amount"; }));
+        gift_app::settle();
         message_after_swipe = d.message();
         for (int id : {1611, 1617, 1617, 1617}) testing::click(d.button(id));  // 2 0 0 0
         testing::click(d.button(1158));                                        // Enter
         ASSERT_TRUE(process_until([&] { return d.edit(1620)->hasFocus(); }));
+        gift_app::settle();
         gift_app::type_into(d.edit(1620), "98765");
         testing::save_screenshot(d, "program_gift_card_void");
         for (const auto& t : visible_touch_targets()) seen_on_screen.push_back(t.caption);
@@ -163,11 +174,12 @@ TEST_F(GiftCardInTheProgram, ABalanceInquiryStaysOpenAndCancelHandsTheEngineItsR
         ASSERT_TRUE(process_until([&] { return d.isActiveWindow(); }));
         testing::click(d.button(1165));  // Balance Inquiry?
         ASSERT_TRUE(process_until([&] { return d.edit(1599)->hasFocus(); }));
+        gift_app::settle();
         gift_app::type_into(d.edit(1599), ";6035710000000000=4912101?");
         testing::key(d.edit(1599), Qt::Key_Return);
         ASSERT_TRUE(process_until([&] { return d.message().find("Funds Available") != std::string::npos; }));
         // What else the swipe queued has run by now.
-        for (int i = 0; i < 10; ++i) QApplication::processEvents();
+        gift_app::settle();
         funds = d.message();
         open_after = d.isVisible();
         testing::save_screenshot(d, "program_gift_card_balance");

@@ -122,7 +122,7 @@ TEST_F(OrderListsInTheProgram, DriveUpShowsTheLanesOrdersAnswersATouchAndBumpsTo
     ASSERT_TRUE(host_program.start(ordersim, o));
     auto host_output = [&] { return testsupport::read_file(site.path() / "ordersim.out"); };
     ASSERT_TRUE(testsupport::poll_for(
-        [&] { return host_output().find("listening on port") != std::string::npos; }, 10000));
+        [&] { return host_output().find("listening on port") != std::string::npos; }, 60000));
     ::setenv("POS_FEED_PORT", std::to_string(feed_port).c_str(), 1);
     set_report(67, report_lines({"  7", "105", "112", "250"}));
 
@@ -175,7 +175,7 @@ TEST_F(OrderListsInTheProgram, DriveUpShowsTheLanesOrdersAnswersATouchAndBumpsTo
     EXPECT_EQ(list_after_bump, (std::vector<std::string>{"ORD40008.ord 001235 ", "ORD40009.ord 001236 ",
                                                          std::string(20, ' ')}));
     const std::string bumped = "record: 0X001234!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!!1111111111111111<";
-    EXPECT_TRUE(testsupport::poll_for([&] { return host_output().find(bumped) != std::string::npos; }, 10000))
+    EXPECT_TRUE(testsupport::poll_for([&] { return host_output().find(bumped) != std::string::npos; }, 60000))
         << host_output();
 }
 

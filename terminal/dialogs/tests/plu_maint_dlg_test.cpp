@@ -529,7 +529,7 @@ TEST_F(PluMaintDlgTest, AReadWithoutThePlusRecordNeverLeavesAnotherPlusFields) {
     EXPECT_EQ(d->text(1466), "                        ");
     // No answer: a message and the empty form.
     touch_row(*d, "11001");
-    server.set_silent(true);
+    set_server_silent(true);
     touch_row(*d, "123  ");
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"No answer from the server: the PLU is NOT read"});
     EXPECT_FALSE(d->loaded());
@@ -542,14 +542,14 @@ TEST_F(PluMaintDlgTest, AWriteTheServerDoesNotAnswerKeepsTheFormAndSaysSo) {
     auto d = open();
     touch_row(*d, "11001");
     d->set_text(1261, "1.5");
-    server.set_silent(true);
+    set_server_silent(true);
     touch(*d, 1398);
     touch(*d, 1408);
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"No answer from the server: the PLU is NOT saved",
                                                      "No answer from the server: the PLU is NOT deleted"}));
     EXPECT_TRUE(d->loaded());
     EXPECT_EQ(d->text(1261), "1.5");
-    server.set_silent(false);
+    set_server_silent(false);
     touch(*d, 1398);
     const auto stored = server.get(key_of("11001"));
     ASSERT_TRUE(stored);

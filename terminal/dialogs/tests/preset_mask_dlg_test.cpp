@@ -15,6 +15,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/socket.h"
+#include "platform/testsupport/poll.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/core/record_table.h"
@@ -600,7 +601,10 @@ TEST_F(PresetMaskDlgTest, SaveWritesTheThreePagesUnderRecordNumberZeroAndNothing
     // A write that gets no answer is told, and the pages after it are not written.
     server.forget();
     server.writes_unanswered = true;
+    link.set_reply_wait_ms(testing::kSilentReplyWaitMs);  // the first write is the only request
     touch(*d, CPresetMaskDlg::kSaveId);
+    // Nothing answered it, so nothing says the server has taken it yet.
+    ASSERT_TRUE(testsupport::poll_for([&] { return !server.written_images().empty(); }, 60000));
     EXPECT_EQ(server.written_images().size(), 1u);
     EXPECT_EQ(boxes.texts,
               std::vector<std::string>{"No answer from the server: the preset table is NOT saved"});
@@ -626,6 +630,9 @@ TEST_F(PresetMaskDlgTest, ATableNotOnFileStartsEmptyAndOneThatCannotBeReadIsNotA
     server.forget();
     server.unanswered = "1401       2          ";
     auto e = open();
+    // Page 2's read is never answered. Page 1's is: should its answer come after the short wait,
+    // the read ends there instead, with the same outcome.
+    link.set_reply_wait_ms(testing::kSilentReplyWaitMs);
     click_row(*e, "90001");
     EXPECT_EQ(e->active_table(), 0);
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Preset table 1 could not be read from the server"});

@@ -83,7 +83,7 @@ class CreditSiteInTheProgram : public DialogsInTheProgram {
     // The test's own link to the servers as terminal `address`, once the file server answers.
     bool connect_link(int address) {
         link.set_address(address);
-        return testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 30000) &&
+        return testsupport::poll_for([&] { return link.Connect("127.0.0.1", ts_port, 500); }, 60000) &&
                engine::testing::file_server_answers(link);
     }
 
@@ -92,7 +92,7 @@ class CreditSiteInTheProgram : public DialogsInTheProgram {
     std::string stored_record(const std::string& key) {
         std::string got;
         const bool came =
-            testsupport::poll_for([&] { return (got = read_record(key)).size() >= 258; }, 10000);
+            testsupport::poll_for([&] { return (got = read_record(key)).size() >= 258; }, 60000);
         return came ? got : std::string();
     }
 

@@ -67,12 +67,16 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
     std::ostringstream sim_out;
     ASSERT_TRUE(sim.start(sim_out)) << sim.error();
 
-    // The customer types the PIN once the pad shows the debit request.
+    // The customer types the PIN once the pad shows the debit request and the test has seen the
+    // form asking for it: a PIN typed before that would end the question before the form's
+    // timer could look at it.
     std::atomic<bool> stop{false};
+    std::atomic<bool> pin_asked_seen{false};
     std::thread customer([&] {
         while (!stop.load()) {
-            if (sim.pad()->received().find(std::string("704111111111111111\x1C") + "D   17.34") !=
-                std::string::npos) {
+            if (pin_asked_seen.load() &&
+                sim.pad()->received().find(std::string("704111111111111111\x1C") + "D   17.34") !=
+                    std::string::npos) {
                 std::ostringstream out;
                 sim.command("pin 2468", out);
                 return;
@@ -101,6 +105,7 @@ TEST_F(DebitCardInTheProgram, ASwipedDebitCardWithMoneyBackIsApprovedAndTheTende
             busy_message = d.message();
             testing::save_screenshot(d, "program_debit_card_pin");
             busy.stop();
+            pin_asked_seen = true;
         });
         busy.start(20);
         testing::click(d.button(CDebitCardDlg::kPostId));

@@ -114,7 +114,7 @@ TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFe
     }
 
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(40000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
 }
 
 }  // namespace

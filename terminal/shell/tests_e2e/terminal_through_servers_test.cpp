@@ -72,7 +72,7 @@ TEST_F(TerminalThroughServersTest, TerminalFourReadsItsRecordsAndSendsAnOrderTha
     EXPECT_FALSE(trace.contains("[PmBios::DispatchRequest] request"));
 
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(40000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class DevicePlayer {
     }
     // Waits (up to a generous ceiling) until `n` units have come.
     bool wait_for_units(std::size_t n) {
-        const std::int64_t end = platform::monotonic_ms() + 10000;
+        const std::int64_t end = platform::monotonic_ms() + 60000;
         while (platform::monotonic_ms() < end) {
             if (heard().size() >= n) return true;
             ::usleep(2000);

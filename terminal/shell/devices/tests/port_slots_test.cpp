@@ -203,7 +203,7 @@ TEST_F(PortSlotsTest, AByteStalledOnCtsEndsThePrintWithTheCountOfBytesOut) {
     EXPECT_GE(status.bytes_written, 3);
     EXPECT_LT(status.bytes_written, 8);
     std::string received;
-    const std::int64_t end = platform::monotonic_ms() + 5000;
+    const std::int64_t end = platform::monotonic_ms() + 60000;
     while (platform::monotonic_ms() < end) {
         port.take_input();
         received = port.received(0);

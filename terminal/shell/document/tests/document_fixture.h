@@ -63,12 +63,12 @@ class Host {
     std::vector<std::unique_ptr<platform::TcpSocket>> connections_;
 };
 
-// Reads n bytes from a connection, fewer when it ends or nothing comes for 10 s.
+// Reads n bytes from a connection, fewer when it ends or nothing comes for a minute.
 inline std::vector<std::uint8_t> LinkPeerRead(platform::TcpSocket& s, std::size_t n) {
     std::vector<std::uint8_t> out;
     while (out.size() < n) {
         bool readable = false;
-        if (!s.wait(&readable, nullptr, 10000) || !readable) break;
+        if (!s.wait(&readable, nullptr, 60000) || !readable) break;
         std::uint8_t buf[1024];
         long r = s.recv(buf, std::min(sizeof buf, n - out.size()));
         if (r <= 0) break;

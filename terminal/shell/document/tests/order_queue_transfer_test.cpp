@@ -134,6 +134,14 @@ class TransferTest : public FilesTest {
         server.reset();
         host.reset();
     }
+    // Command 98 left unanswered, or answered again. The link's wait follows: short while the
+    // services go unanswered (the count after a fetch is answered meanwhile, and nothing of the
+    // fetch's outcome hangs on it), as long as a busy machine may need while everything is
+    // answered.
+    void set_silent_services(bool on) {
+        silent_services = on;
+        doc->main_link()->set_reply_wait_ms(on ? testing::kSilentReplyWaitMs : testing::kAnsweredReplyWaitMs);
+    }
 
     std::mutex mutex;
     std::atomic<bool> short_records{false};
@@ -321,13 +329,13 @@ TEST_F(TransferTest, AQueueCopyMissingWhileTheServerDoesNotAnswerIsNoErrorBox) {
         restart();
         window.calls.clear();
         serve();
-        doc->main_link()->set_reply_wait_ms(50);
+        set_silent_services(false);
         files().PrepareFolders();
         site.write("C/RunDir/ORDER.QUE", std::string(128, 'L'));
         set_count(1);
         bool flag = true;
         ASSERT_EQ(files().order_queue().RunOrderQueueTask(flag, 0), 0);
-        silent_services = c.silent;
+        set_silent_services(c.silent);
         fetch(flag);
         const auto shown = messages();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), box), c.box ? 1 : 0) << c.name;
@@ -335,7 +343,7 @@ TEST_F(TransferTest, AQueueCopyMissingWhileTheServerDoesNotAnswerIsNoErrorBox) {
             EXPECT_TRUE(trace.contains("Orderw.que not found")) << c.name;
         }
         EXPECT_EQ(read("C/RunDir/ORDER.QUE"), std::string(128, 'L')) << c.name;
-        silent_services = false;
+        set_silent_services(false);
     }
 }
 
@@ -406,7 +414,7 @@ TEST_F(TransferTest, TheFirstFetchWaitsForTheServersCopiesByTheClockWithoutSleep
         const std::size_t traced = trace.lines().size();
         clock.sleeps.clear();
         serve();
-        doc->main_link()->set_reply_wait_ms(50);
+        set_silent_services(false);
         files().PrepareFolders();
         std::filesystem::remove(site.path() / "C/Pos/Orderw.Que");
         site.write("C/RunDir/ORDER.QUE", std::string(128, 'L'));
@@ -418,7 +426,7 @@ TEST_F(TransferTest, TheFirstFetchWaitsForTheServersCopiesByTheClockWithoutSleep
         OrderQueueTransfer& q = files().order_queue();
         bool flag = true;
         ASSERT_EQ(q.RunOrderQueueTask(flag, 0), 0);
-        silent_services = c.silent;
+        set_silent_services(c.silent);
         const std::int64_t start = clock.elapsed_ms();
         std::int64_t over_at = -1;
         for (int run = 0; run < 1000 && over_at < 0; ++run) {
@@ -433,7 +441,7 @@ TEST_F(TransferTest, TheFirstFetchWaitsForTheServersCopiesByTheClockWithoutSleep
             }
             clock.advance_ms(100);
         }
-        silent_services = false;
+        set_silent_services(false);
         EXPECT_EQ(over_at, c.over_at_ms) << c.name;
         EXPECT_TRUE(clock.sleeps.empty()) << c.name;
         EXPECT_TRUE(q.files_fetched()) << c.name;

@@ -63,6 +63,13 @@ class ScriptedServer {
     std::thread thread_;
 };
 
+// How long a terminal link waits for a reply (CTSock::set_reply_wait_ms). A server that answers
+// is waited for as long as a busy machine may take to run its thread; one left silent never
+// answers, so there a short wait can only end by running out, and the test need not sit through
+// the program's five seconds.
+inline constexpr int kAnsweredReplyWaitMs = 60000;
+inline constexpr int kSilentReplyWaitMs = 300;
+
 // Reply bodies, written out from the layouts.
 inline std::vector<std::uint8_t> short_reply() {
     return {0, 0};

@@ -34,10 +34,10 @@ class LinkPeer {
     }
     platform::TcpSocket& connection() { return conn_; }
 
-    // Reads exactly n bytes, or fewer when the connection ends or nothing comes for 10 s.
+    // Reads exactly n bytes, or fewer when the connection ends or they have not come in a minute.
     static std::vector<std::uint8_t> read(platform::TcpSocket& s, std::size_t n) {
         std::vector<std::uint8_t> out;
-        const auto deadline = platform::monotonic_ms() + 10000;
+        const auto deadline = platform::monotonic_ms() + 60000;
         while (out.size() < n) {
             bool readable = false;
             auto left = deadline - platform::monotonic_ms();
