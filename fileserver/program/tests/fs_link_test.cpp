@@ -1,6 +1,7 @@
 // The file server's relay socket over a real loopback connection.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,12 +27,13 @@ struct Peer {
     std::uint16_t port = 0;
 };
 
-// Takes frames until `n` have come or two seconds have passed.
-std::vector<frames::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::vector<std::string>* trace_lines = nullptr,
-                                int limit_ms = 2000) {
-    std::vector<frames::CTermMsg> out;
+// Reads the link until `done` holds or `limit_ms` has passed; the frames that came whole go to
+// `out`, and each bad frame flushed (or the link lost) adds a mark to `trace_lines`.
+bool read_until(CTerminalSocket& link, const std::function<bool()>& done, std::vector<frames::CTermMsg>& out,
+                std::vector<std::string>* trace_lines, int limit_ms) {
     const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
-    while (out.size() < n && platform::monotonic_ms() < deadline) {
+    while (!done()) {
+        if (platform::monotonic_ms() >= deadline) return false;
         link.WaitReadable(50);
         frames::CTermMsg m;
         bool complete = false;
@@ -39,7 +41,32 @@ std::vector<frames::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::ve
         if (r >= 0 && complete) out.push_back(m);
         if (r < 0 && trace_lines) trace_lines->push_back("bad");
     }
+    return true;
+}
+
+// A wait for what must come: the bound only stops a broken build from hanging.
+constexpr int kEventLimitMs = 60000;
+
+// Takes frames until `n` have come, or for `limit_ms` where none must come.
+std::vector<frames::CTermMsg> take(CTerminalSocket& link, std::size_t n, std::vector<std::string>* trace_lines = nullptr,
+                                   int limit_ms = kEventLimitMs) {
+    std::vector<frames::CTermMsg> out;
+    read_until(link, [&] { return out.size() >= n; }, out, trace_lines, limit_ms);
     return out;
+}
+
+// The bytes the peer receives until `n` have come.
+std::vector<std::uint8_t> peer_receives(Peer& peer, std::size_t n) {
+    std::vector<std::uint8_t> got;
+    std::uint8_t buf[8192];
+    const std::int64_t deadline = platform::monotonic_ms() + kEventLimitMs;
+    while (got.size() < n && platform::monotonic_ms() < deadline) {
+        bool r = false, w = false;
+        peer.conn.wait(&r, &w, 50);
+        long k = peer.conn.recv(buf, sizeof buf);
+        if (k > 0) got.insert(got.end(), buf, buf + k);
+    }
+    return got;
 }
 
 TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
@@ -62,8 +89,9 @@ TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
     const std::uint8_t bad[] = {201, 0, 2, 0, 0, 0};
     ASSERT_TRUE(peer.conn.send_all(bad, sizeof bad));
     std::vector<std::string> marks;
-    EXPECT_TRUE(take(link, 1, &marks, 300).empty());
-    EXPECT_FALSE(marks.empty());
+    std::vector<frames::CTermMsg> after_bad;
+    EXPECT_TRUE(read_until(link, [&] { return !marks.empty(); }, after_bad, &marks, kEventLimitMs));
+    EXPECT_TRUE(after_bad.empty());
     bool flushed = false;
     for (auto& l : lines) flushed |= l == "[CTerminalSocket::ReceiveMsg] Flushed 6 bytes";
     EXPECT_TRUE(flushed);
@@ -73,22 +101,13 @@ TEST(FsLinkSocket, FramesCutAnywhereComeOutWholeAndBadAddressesAreFlushed) {
     reply.m_addr = 5;
     reply.set_body(std::string("\x03\x01\x00\x01\x00G", 6));
     EXPECT_EQ(link.SendMsg(reply), 10);
-    std::uint8_t buf[16] = {};
-    long n = 0;
-    const std::int64_t deadline = platform::monotonic_ms() + 2000;
-    while (n < 10 && platform::monotonic_ms() < deadline) {
-        bool r = false, w = false;
-        peer.conn.wait(&r, &w, 50);
-        long k = peer.conn.recv(buf + n, sizeof buf - static_cast<std::size_t>(n));
-        if (k > 0) n += k;
-    }
-    EXPECT_EQ(n, 10);
-    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 10), (std::vector<std::uint8_t>{5, 0, 6, 0, 3, 1, 0, 1, 0, 'G'}));
+    EXPECT_EQ(peer_receives(peer, 10), (std::vector<std::uint8_t>{5, 0, 6, 0, 3, 1, 0, 1, 0, 'G'}));
 
     // The peer closes: the link is found lost once.
     peer.conn.close();
-    take(link, 1, nullptr, 300);
-    EXPECT_FALSE(link.connected());
+    std::vector<frames::CTermMsg> after_close;
+    EXPECT_TRUE(read_until(link, [&] { return !link.connected(); }, after_close, nullptr, kEventLimitMs));
+    EXPECT_TRUE(after_close.empty());
     EXPECT_TRUE(link.TakeLost());
     EXPECT_FALSE(link.TakeLost());
 }
@@ -116,16 +135,7 @@ TEST(FsLinkSocket, FramesSentTogetherArriveInOrderEachWhole) {
         expected.insert(expected.end(), body.begin(), body.end());
     }
     ASSERT_TRUE(link.SendMsgs(msgs));
-    std::vector<std::uint8_t> got;
-    std::uint8_t buf[8192];
-    const std::int64_t deadline = platform::monotonic_ms() + 5000;
-    while (got.size() < expected.size() && platform::monotonic_ms() < deadline) {
-        bool r = false, w = false;
-        peer.conn.wait(&r, &w, 50);
-        long k = peer.conn.recv(buf, sizeof buf);
-        if (k > 0) got.insert(got.end(), buf, buf + k);
-    }
-    EXPECT_EQ(got, expected);
+    EXPECT_EQ(peer_receives(peer, expected.size()), expected);
     int sent_lines = 0;
     for (const auto& l : lines) sent_lines += l.rfind("[CTerminalSocket::SendMsg] Sent Addr: ", 0) == 0;
     EXPECT_EQ(sent_lines, 3000);

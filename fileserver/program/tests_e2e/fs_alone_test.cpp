@@ -49,7 +49,7 @@ TEST_F(AloneTest, RegistersServesRecordsAndTheMailboxAndStopsOnTheTerminateEvent
     EXPECT_TRUE(platform::SingleInstance::is_held("OnlyOneTKV_FS"));
     Spawned second;
     start_fs(second);
-    EXPECT_EQ(second.wait_exit(10000), 1);
+    EXPECT_EQ(second.wait_exit(60000), 1);
 
     // Records from terminal 4: missing, written, read back; its credit record sets its token.
     peer.send(4, read_request("12999"));
@@ -113,7 +113,7 @@ TEST_F(AloneTest, RegistersServesRecordsAndTheMailboxAndStopsOnTheTerminateEvent
     ASSERT_TRUE(terminate.open("TKVTerminateAll"));
     const auto set_at = platform::monotonic_ms();
     terminate.set();
-    EXPECT_EQ(fs.wait_exit(15000), 0);
+    EXPECT_EQ(fs.wait_exit(60000), 0);
     const auto took = platform::monotonic_ms() - set_at;
     std::cout << "stopped " << took << " ms after the terminate event\n";
     EXPECT_LT(took, 10000);
@@ -142,7 +142,7 @@ TEST_F(AloneTest, AcknowledgedWritesSurviveAKillAndTheOrderNumberRunsOnAfter9999
             ASSERT_EQ(body(m), (std::vector<std::uint8_t>{0, 0})) << i;
             acknowledged.push_back(key);
         }
-        fs.wait_exit(10000);
+        fs.wait_exit(60000);
 
         // Restart with the last order number 9998 in the order queue's first record.
         {
@@ -168,7 +168,7 @@ TEST_F(AloneTest, AcknowledgedWritesSurviveAKillAndTheOrderNumberRunsOnAfter9999
         ASSERT_TRUE(peer2.answer(m));
         EXPECT_EQ(body(m), (std::vector<std::uint8_t>{3, 1, 0, 6, 0, '0', '1', '0', '0', '0', '0'}));
         again.signal(SIGTERM);
-        EXPECT_EQ(again.wait_exit(15000), 0);
+        EXPECT_EQ(again.wait_exit(60000), 0);
     }
     std::string queue = testsupport::read_file(pos_dir / "order.que");
     EXPECT_EQ(queue.substr(5, 5), "CLOSE");

@@ -73,7 +73,7 @@ protected:
         std::vector<std::string> lines;
         frames::CTermMsg m;
         int count = 0;
-        while (terminal.answer(m, 15000)) {
+        while (terminal.answer(m)) {
             if (m.m_length != 134) continue;
             ++count;
             if (m.m_mesg[0] == 3) break;
@@ -94,9 +94,9 @@ protected:
                 return true;
             }
             return m.m_length < 263 && m.m_length >= 2 && m.m_mesg[0] == 2;  // not found
-        }, 20000));
+        }, 60000));
         terminal.send(5, write_request(r, number));
-        ASSERT_TRUE(poll_for([&] { return terminal.answer(m, 2000) && m.m_length == 2; }, 20000));
+        ASSERT_TRUE(poll_for([&] { return terminal.answer(m, 2000) && m.m_length == 2; }, 60000));
     }
     // A file of C:\Pos, found without regard to case as the server finds it.
     std::string pos_file(const std::string& name) const {

@@ -34,7 +34,7 @@ using namespace pos::frames;
 namespace fsys = std::filesystem;
 using testsupport::built_path;
 
-inline bool poll_for(const std::function<bool()>& done, int limit_ms = 20000) {
+inline bool poll_for(const std::function<bool()>& done, int limit_ms = 60000) {
     return testsupport::poll_for(done, limit_ms);
 }
 
@@ -58,9 +58,9 @@ public:
 class Link : public frames::FramePeer {
 public:
     using FramePeer::FramePeer;
-    bool receive(frames::CTermMsg& out, int limit_ms = 10000) { return FramePeer::receive(out, limit_ms); }
+    bool receive(frames::CTermMsg& out, int limit_ms = 60000) { return FramePeer::receive(out, limit_ms); }
     // The next frame that is not a status display (function 17), or false.
-    bool answer(frames::CTermMsg& out, int limit_ms = 10000) {
+    bool answer(frames::CTermMsg& out, int limit_ms = 60000) {
         const auto deadline = platform::monotonic_ms() + limit_ms;
         for (;;) {
             auto left = deadline - platform::monotonic_ms();
@@ -151,7 +151,7 @@ protected:
 // Waits for the reply of the given shape (Type 1 reply marker and data length); the other
 // frames (acknowledgements) are passed over.
 inline bool await_reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
-                        int limit_ms = 10000) {
+                        int limit_ms = 60000) {
     const auto deadline = platform::monotonic_ms() + limit_ms;
     for (;;) {
         auto left = deadline - platform::monotonic_ms();
@@ -207,7 +207,7 @@ protected:
     }
 
     static bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
-                      int limit_ms = 10000) {
+                      int limit_ms = 60000) {
         return await_reply(link, marker, data_length, out, limit_ms);
     }
 

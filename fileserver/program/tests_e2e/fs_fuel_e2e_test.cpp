@@ -28,7 +28,7 @@ protected:
     static std::vector<frames::CTermMsg> frames_until(Link& terminal, const std::function<bool(const frames::CTermMsg&)>& last) {
         std::vector<frames::CTermMsg> out;
         frames::CTermMsg m;
-        while (terminal.answer(m, 20000)) {
+        while (terminal.answer(m)) {
             out.push_back(m);
             if (last(m)) return out;
         }

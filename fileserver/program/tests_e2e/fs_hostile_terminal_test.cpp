@@ -229,7 +229,7 @@ TEST_F(HostileTerminal, QueueRecordWritesOverOrdersAndTheHeaderAreRefused) {
         t5.send(5, type2(5, 25, 0, 0, 0, "", data));
         frames::CTermMsg m;
         ASSERT_TRUE(
-            poll_for([&] { return t5.answer(m, 1000) && m.m_length == 136 && m.m_mesg[2] == 25; }, 20000))
+            poll_for([&] { return t5.answer(m, 1000) && m.m_length == 136 && m.m_mesg[2] == 25; }, 60000))
             << q << ts_out();
         EXPECT_EQ(m.m_mesg[4], 2) << "refused: " << q;
     }
@@ -258,7 +258,7 @@ TEST_F(HostileTerminal, OnlyControlTerminalsStartProgramsAndNeverTheSitesOwn) {
         t.send(addr, type2(addr, 17, 0, 0, 0, text));
         frames::CTermMsg m;
         EXPECT_TRUE(
-            poll_for([&] { return t.answer(m, 1000) && m.m_length == 8 && m.m_mesg[2] == 17; }, 20000))
+            poll_for([&] { return t.answer(m, 1000) && m.m_length == 8 && m.m_mesg[2] == 17; }, 60000))
             << text << ts_out();
         return m.m_mesg[4];
     };
@@ -296,7 +296,7 @@ TEST_F(HostileTerminal, ConnectionsThatNamedATerminalNeverLockTheOthersOut) {
         ASSERT_TRUE(named.back()->connect(port));
         ASSERT_TRUE(named.back()->send(5, read_request("1811001")));
         frames::CTermMsg m;
-        ASSERT_TRUE(reply(*named.back(), 2, 263, &m, 20000)) << i << ts_out();
+        ASSERT_TRUE(reply(*named.back(), 2, 263, &m, 60000)) << i << ts_out();
     }
     // Every connection but the newest was closed by the server.
     for (std::size_t i = 0; i + 1 < named.size(); ++i) EXPECT_TRUE(named[i]->closed_by_peer(20000)) << i;
@@ -326,7 +326,7 @@ TEST_F(HostileTerminal, NoNameLeavesTheFolderItIsMappedTo) {
     frames::CTermMsg m;
     // Terminal server, function 12: the failure answer, no bytes of the file.
     t5.send(5, type2(5, 12, 0, 0, 1, up));
-    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 12; }, 20000)) << ts_out();
+    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 12; }, 60000)) << ts_out();
     EXPECT_EQ(m.m_length, 8);
     EXPECT_EQ(m.m_mesg[4], 2);
     // Function 13 from the control terminal: nothing stored there, nor into the run folder.
@@ -335,11 +335,11 @@ TEST_F(HostileTerminal, NoNameLeavesTheFolderItIsMappedTo) {
     }
     // Function 14 and the file server's checksum (18) and delete (14) from terminal 5.
     t5.send(5, type2(5, 18, 0, 0, 0x1234, up + std::string(1, '\0')));
-    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 18; }, 20000)) << ts_out();
+    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 18; }, 60000)) << ts_out();
     EXPECT_EQ(frames::get_u16(m.m_mesg + 5), 0) << "checksum of nothing";
     // The other server's share is still reached through its own name.
     t5.send(5, type2(5, 12, 0, 0, 1, "\\\\SERVER2\\C\\Pos\\menu.txt"));
-    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 12; }, 20000)) << ts_out();
+    ASSERT_TRUE(poll_for([&] { return t5.answer(m, 1000) && m.m_mesg[2] == 12; }, 60000)) << ts_out();
     EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 8), m.m_length - 8), "the other server's menu");
     post_order(t4, 4, false);
     EXPECT_EQ(site.read("registry/HKLM.reg"), registry);
@@ -386,7 +386,7 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
     expect_within_the_bound("Time queue ORDER.QUE refused ... Function: 24", elapsed,
                             "File server address refused from 127.0.0.1");
     EXPECT_TRUE(
-        poll_for([&] { return ts_out().find("more refusals not shown") != std::string::npos; }, 20000));
+        poll_for([&] { return ts_out().find("more refusals not shown") != std::string::npos; }, 60000));
     // A few kilobytes: the bound's lines (about 100 bytes each) in each window, not one line for
     // each of the 3 200 refusals.
     const std::size_t windows = static_cast<std::size_t>(elapsed / shared::kRefusalWindowMs + 2);
@@ -411,7 +411,7 @@ TEST_F(HostileTerminal, NegativeReportsAreAnsweredAndNoClosingFollowsAClosingAtO
     frames::CTermMsg m;
     for (int number : {-1, -32768}) {
         t5.send(5, type1(12, words({number, 0})));
-        EXPECT_TRUE(reply(t5, 3, 134, &m, 20000)) << number << ts_out();
+        EXPECT_TRUE(reply(t5, 3, 134, &m, 60000)) << number << ts_out();
     }
     // The first request closes the day; the second, as soon as the first is done, is refused.
     auto closing_answer = [&] {

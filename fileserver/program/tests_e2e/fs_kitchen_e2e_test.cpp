@@ -47,7 +47,7 @@ class KitchenOnTheDemoSite : public ::testing::Test {
     void TearDown() override { sim.stop(); }
 
     bool reply(Link& link, std::uint8_t marker, std::uint16_t data_length, frames::CTermMsg* out,
-               int limit_ms = 10000) {
+               int limit_ms = 60000) {
         return await_reply(link, marker, data_length, out, limit_ms);
     }
 

@@ -151,7 +151,7 @@ TEST_F(KitchenAcrossRestarts, TheTerminalServerKilledAtTheSpoolRemoval) {
         first = send_order(terminal, "11001", "CLASSIC ");
         const pid_t fs = stopped_file_server(ts);
         ts.signal(SIGKILL);
-        ASSERT_EQ(ts.wait_exit(20000), 128 + SIGKILL);
+        ASSERT_EQ(ts.wait_exit(60000), 128 + SIGKILL);
         ASSERT_EQ(::kill(fs, SIGKILL), 0);
         ASSERT_TRUE(poll_for([&] { return process_state(fs) == 0 || process_state(fs) == 'Z'; }));
     }

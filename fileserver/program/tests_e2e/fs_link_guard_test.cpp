@@ -113,8 +113,8 @@ TEST_F(LinkGuardE2eTest, AKilledTerminalServerLeavesNoFileServerAndTheNextOneSta
         const pid_t fs = file_server_of(ts.pid());
         ASSERT_GT(fs, 0);
         ts.signal(SIGKILL);
-        EXPECT_EQ(ts.wait_exit(10000), 128 + SIGKILL);
-        EXPECT_TRUE(poll_for([&] { return !platform::is_process_running(fs); }, 20000));
+        EXPECT_EQ(ts.wait_exit(60000), 128 + SIGKILL);
+        EXPECT_TRUE(poll_for([&] { return !platform::is_process_running(fs); }, 60000));
         EXPECT_FALSE(platform::SingleInstance::is_held("OnlyOneTKV_FS"));
     }
     // It closed as when told to stop: the order queue is marked closed.
@@ -144,11 +144,11 @@ TEST_F(LinkGuardE2eTest, AKilledFileServerIsStartedAgain) {
             second = file_server_of(ts.pid());
             return second > 0 && second != first;
         },
-        20000))
+        60000))
         << ts_out();
     ASSERT_TRUE(served(terminal)) << ts_out();
     const std::string restarted = "TKV_TS: TKV_FS started again, process " + std::to_string(second);
-    EXPECT_TRUE(poll_for([&] { return ts_out().find(restarted) != std::string::npos; }, 10000)) << ts_out();
+    EXPECT_TRUE(poll_for([&] { return ts_out().find(restarted) != std::string::npos; }, 60000)) << ts_out();
     EXPECT_NE(ts_out().find("TKV_TS: TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"),
               std::string::npos)
         << ts_out();

@@ -104,7 +104,7 @@ TEST_F(PrintersDown, ATicketSentWhileThePrinterIsDownIsHeldWithTheAlertAndPrinte
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
     sim.signal(SIGTERM);
-    EXPECT_EQ(sim.wait_exit(20000), 0);
+    EXPECT_EQ(sim.wait_exit(60000), 0);
     // Once the simulator has quit, the site's ports are not there again.
     EXPECT_FALSE(platform::serial_port_present("COM1"));
 }

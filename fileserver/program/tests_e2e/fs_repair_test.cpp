@@ -75,7 +75,7 @@ TEST_F(AloneTest, UncleanDataBaseWithAZeroedMapPageLosesNoRecordAtStartUp) {
               std::string::npos);
     EXPECT_NE(testsupport::read_file(pos_dir / "EVENT0.LOG").find("Data Base POS-R Repaired"), std::string::npos);
     fs.signal(SIGTERM);
-    EXPECT_EQ(fs.wait_exit(15000), 0);
+    EXPECT_EQ(fs.wait_exit(60000), 0);
 }
 
 }  // namespace

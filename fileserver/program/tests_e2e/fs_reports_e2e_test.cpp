@@ -32,7 +32,7 @@ TEST_F(DemoSiteTest, AnOrderPostedThroughTheTerminalServerShowsInReportFive) {
     terminal.send(5, type1(12, {5, 0, 0, 0}));
     std::vector<std::string> lines;
     for (;;) {
-        ASSERT_TRUE(terminal.answer(m, 10000));
+        ASSERT_TRUE(terminal.answer(m));
         if (m.m_length != 134) continue;
         for (int i = 0; i < 3; ++i) lines.emplace_back(reinterpret_cast<char*>(m.m_mesg + 5 + 40 * i), 40);
         if (m.m_mesg[0] == 3) break;

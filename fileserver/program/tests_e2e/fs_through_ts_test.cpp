@@ -56,7 +56,7 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     terminal.close();
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
-    EXPECT_TRUE(poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 20000));
+    EXPECT_TRUE(poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 60000));
     EXPECT_EQ(testsupport::read_file(pos_dir / "order.que").substr(5, 5), "CLOSE");
 }
 

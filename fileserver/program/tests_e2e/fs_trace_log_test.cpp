@@ -45,7 +45,7 @@ void stop(Spawned& fs) {
     platform::NamedEvent terminate;
     ASSERT_TRUE(terminate.open("TKVTerminateAll"));
     terminate.set();
-    EXPECT_EQ(fs.wait_exit(15000), 0);
+    EXPECT_EQ(fs.wait_exit(60000), 0);
 }
 
 TEST_F(AloneTest, AnOrderFromTheSpoolLeavesNoCardDataInTheLog) {

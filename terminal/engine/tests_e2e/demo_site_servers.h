@@ -43,11 +43,13 @@ inline bool start_terminal_server(testsupport::SpawnedProgram& ts, const std::fi
 }
 
 // True once the file server answers a record read (the data base's header record) through the
-// connected `link`, within `limit_ms`. Each try waits the link's usual time for its reply: until
-// the file server is up the terminal server answers at once that there is none, and a try given
-// up early would leave its late reply on the link, where the next request finds it and fails
-// (on a loaded machine that was the program load's terminal record, read only once).
-inline bool file_server_answers(shell::CTSock& link, int limit_ms = 30000) {
+// connected `link`. Each try waits the link's usual time for its reply: until the file server is
+// up the terminal server answers at once that there is none, and a try given up early would leave
+// its late reply on the link, where the next request finds it and fails (on a loaded machine that
+// was the program load's terminal record, read only once). `limit_ms` only makes a file server
+// that never comes up fail the test: one started, or started again, on two busy cores takes many
+// times the few seconds it takes alone.
+inline bool file_server_answers(shell::CTSock& link, int limit_ms = 120000) {
     link.set_reply_wait_ms(shell::CTSock::kReplyWaitMs);
     const bool ready = testsupport::poll_for(
         [&] {

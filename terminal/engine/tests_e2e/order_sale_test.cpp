@@ -79,7 +79,7 @@ class OrderSaleE2E : public ::testing::Test {
         port = testsupport::free_loopback_port();
         ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts.out"));
         link.set_address(4);
-        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 120000));
         ASSERT_TRUE(file_server_ready()) << testsupport::read_file(site.path() / "ts.out");
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
         // Load only: the order-open screen ends the loop at once; the test opens orders itself.
@@ -296,19 +296,21 @@ TEST_F(OrderSaleE2E, AFileServerStoppedInTheMiddleOfASendLeavesOneSetAfterTheRep
         stopped = file_server_of(ts.pid());
         ASSERT_GT(stopped, 0);
         ::kill(stopped, SIGTERM);
-        ASSERT_TRUE(testsupport::poll_for([&] { return ::kill(stopped, 0) != 0 || file_server_of(ts.pid()) != stopped; }, 30000));
+        // Gone once the terminal server has seen it end; the bound only stops a hang.
+        ASSERT_TRUE(testsupport::poll_for([&] { return ::kill(stopped, 0) != 0 || file_server_of(ts.pid()) != stopped; }, 120000));
     };
     std::uint16_t result = 9;
     send_order_to_server(engine, 'S', result);
     ASSERT_GT(stopped, 0);
-    // Started again by the terminal server; then the operator sends again if it failed.
-    ASSERT_TRUE(testsupport::poll_for([&] { pid_t p = file_server_of(ts.pid()); return p > 0 && p != stopped; }, 60000));
-    ASSERT_TRUE(file_server_ready());
+    // Started again by the terminal server; then the operator sends again if it failed. A failed
+    // send on a busy machine may itself take minutes of the link's reply waits.
+    ASSERT_TRUE(testsupport::poll_for([&] { pid_t p = file_server_of(ts.pid()); return p > 0 && p != stopped; }, 120000));
+    ASSERT_TRUE(file_server_ready()) << testsupport::read_file(site.path() / "ts.out");
     if (result != 0) {
         ASSERT_TRUE(testsupport::poll_for([&] {
             send_order_to_server(engine, 'S', result);
             return result == 0;
-        }, 60000));
+        }, 300000)) << testsupport::read_file(site.path() / "ts.out");
     }
     const std::string queue = site_file(pos_dir, "ORDER.QUE");
     int headers = 0;

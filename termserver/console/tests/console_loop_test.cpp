@@ -34,7 +34,7 @@ class ConsoleLoopTest : public DocTest {
     }
 
     // Runs Qt's event loop (and nothing else) until `done`.
-    static bool run_until(const std::function<bool()>& done, int limit_ms = 5000) {
+    static bool run_until(const std::function<bool()>& done, int limit_ms = 60000) {
         const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
         while (!done()) {
             if (platform::monotonic_ms() > deadline) return false;

@@ -19,12 +19,13 @@ CTermMsg record_read(std::uint16_t addr) {
     return m;
 }
 
-// The stand-in file server answers a record read with the request, byte 0 set to 2.
-bool answered(Link& t5) {
+// The stand-in file server answers a record read with the request, byte 0 set to 2, within
+// `limit_ms` (short only where the caller asks again).
+bool answered(Link& t5, int limit_ms = 60000) {
     const CTermMsg asked = record_read(5);
     const std::string expected = "\x02" + std::string(reinterpret_cast<const char*>(asked.m_mesg) + 1, asked.m_length - 1);
     CTermMsg a;
-    return t5.send(asked) && t5.receive(a, 1000) && std::string(reinterpret_cast<const char*>(a.m_mesg), a.m_length) == expected;
+    return t5.send(asked) && t5.receive(a, limit_ms) && std::string(reinterpret_cast<const char*>(a.m_mesg), a.m_length) == expected;
 }
 
 std::size_t count(const std::string& text, const std::string& line) {
@@ -51,11 +52,11 @@ TEST_F(ProgramTest, StatusLinesGoToStandardOutputOnlyWhenTheConsoleAsksForThem) 
         Link t5;
         ASSERT_TRUE(poll_for([&] { return t5.connect(port); }));
         // Answered by the file server once it has linked: the site is up by then.
-        ASSERT_TRUE(poll_for([&] { return answered(t5); }));
+        ASSERT_TRUE(poll_for([&] { return answered(t5, 1000); }));
         ASSERT_TRUE(answered(t5));
         t5.close();
         ts.signal(SIGTERM);
-        ASSERT_EQ(ts.wait_exit(25000), 0);
+        ASSERT_EQ(ts.wait_exit(60000), 0);
 
         const std::string out = site.read(out_name);
         EXPECT_EQ(count(out, "TKV_TS: site up on port " + std::to_string(port) + ", TKV_FS linked\n"), c.lines) << out;

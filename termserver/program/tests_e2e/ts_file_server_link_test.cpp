@@ -60,7 +60,7 @@ TEST_F(ProgramTest, AKilledFileServerIsLoggedAndStartedAgain) {
         << err;
     EXPECT_NE(err.find("TKV_TS: TKV_FS started again, process " + second + "\n"), std::string::npos) << err;
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
     EXPECT_EQ(standin_read("TKV_FS.exit"), "terminate event\n");
 }
 
@@ -89,7 +89,7 @@ TEST_F(ProgramTest, ATerminalThatConnectsAgainIsAnsweredBehindABarrier) {
     EXPECT_NE(got[got.size() - 3].find("4f4c44"), std::string::npos);  // "OLD"
     EXPECT_NE(got.back().find("4e4557"), std::string::npos);           // "NEW"
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
 }
 
 }  // namespace

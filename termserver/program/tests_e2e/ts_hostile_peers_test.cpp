@@ -96,7 +96,7 @@ class HostilePeers : public ProgramTest {
     }
     std::string log() const { return site.read("ts.stderr"); }
     bool logged(const std::string& text) const {
-        return poll_for([&] { return log().find(text) != std::string::npos; }, 10000);
+        return poll_for([&] { return log().find(text) != std::string::npos; });
     }
 
     Link t5;
@@ -247,7 +247,7 @@ TEST_F(HostilePeers, AJunkFloodHoldsMemoryAndDescriptorsWhileATerminalReconnects
     EXPECT_LT(rss_most - rss_before, kRssGrowthKib) << "before " << rss_before << " KiB, most " << rss_most;
     EXPECT_LT(fds_most, kDescriptorBound);
     // What the flood left: the file server's link and the terminal.
-    EXPECT_TRUE(poll_for([&] { return open_descriptors(pid) < 32; }, 20000)) << open_descriptors(pid);
+    EXPECT_TRUE(poll_for([&] { return open_descriptors(pid) < 32; }, 60000)) << open_descriptors(pid);
     EXPECT_TRUE(served(again, 5));
     EXPECT_EQ(ts.wait_exit(0), -1);
     EXPECT_NE(log().find("more refusals not shown"), std::string::npos);

@@ -24,7 +24,7 @@ using namespace pos::frames;
 
 namespace fsys = std::filesystem;
 
-inline bool poll_for(const std::function<bool()>& done, int limit_ms = 10000) {
+inline bool poll_for(const std::function<bool()>& done, int limit_ms = 60000) {
     return testsupport::poll_for(done, limit_ms);
 }
 
@@ -46,7 +46,7 @@ class Spawned : public testsupport::SpawnedProgram {
 // A terminal speaking raw frames.
 class Link : public FramePeer {
   public:
-    bool receive(CTermMsg& out, int limit_ms = 5000) { return FramePeer::receive(out, limit_ms); }
+    bool receive(CTermMsg& out, int limit_ms = 60000) { return FramePeer::receive(out, limit_ms); }
 };
 
 class ProgramTest : public ::testing::Test {

@@ -63,7 +63,7 @@ TEST_F(ProgramTest, StartsTheServerProgramsAndStopsThemOnSigterm) {
     EXPECT_EQ(standin_read("TKV_CR.argv"), pos + "\n-ADDR\n2\n-PORT\n" + p + "\n-IP\n127.0.0.1\n");
 
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
     EXPECT_EQ(standin_read("TKV_FS.exit"), "terminate event\n");
     EXPECT_EQ(standin_read("TKV_CR.exit"), "terminate event\n");
 }
@@ -73,7 +73,7 @@ TEST_F(ProgramTest, WithoutACreditServiceOnlyTheFileServerIsStarted) {
     start_ts(ts, {}, {"TS_STANDIN_MODE=idle"});
     ASSERT_TRUE(poll_for([&] { return standin_has("TKV_FS.argv"); }));
     ts.signal(SIGINT);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
     EXPECT_FALSE(standin_has("TKV_CR.argv"));
     EXPECT_TRUE(platform::Registry::machine().key_exists(kCreditKey));
 }
@@ -82,7 +82,7 @@ TEST_F(ProgramTest, ASecondTerminalServerSaysItIsAlreadyRunning) {
     Spawned first, second;
     start_ts(first, {}, {"TS_STANDIN_MODE=idle"});
     ASSERT_TRUE(second.start(POS_TKV_TS, {}, {"POS_PORT=" + std::to_string(port)}, site.path() / "second.stderr"));
-    EXPECT_EQ(second.wait_exit(10000), 1);
+    EXPECT_EQ(second.wait_exit(60000), 1);
     EXPECT_NE(site.read("second.stderr").find("TKV_TS is already Running"), std::string::npos);
     Link t;
     EXPECT_TRUE(t.connect(port));  // the first one is left alone
@@ -95,7 +95,7 @@ TEST_F(ProgramTest, AFileServerStillRunningStopsTheStartAfterItsProbes) {
     Spawned ts;
     const auto started = platform::monotonic_ms();
     ASSERT_TRUE(ts.start(POS_TKV_TS, {}, {"POS_PORT=" + std::to_string(port)}, site.path() / "ts.stderr"));
-    EXPECT_EQ(ts.wait_exit(30000), 1);
+    EXPECT_EQ(ts.wait_exit(60000), 1);
     const auto took = platform::monotonic_ms() - started;
     EXPECT_GE(took, 9500);  // 21 probes, 500 ms apart
     EXPECT_NE(site.read("ts.stderr").find("TKV_FS must be shutdown before TKV_TS can start"), std::string::npos);
@@ -157,7 +157,7 @@ TEST_F(ProgramTest, ADroppedTerminalIsReportedToTheFileServer) {
     ASSERT_TRUE(wait_for_file_server(t5));
     t5.close();
     const std::string notice = "1 14 " + hex(std::string("::::\x0c\x00\x06\x00\x62\x00\x03\x00\x05\x00", 14));
-    EXPECT_TRUE(poll_for([&] { return standin_read("TKV_FS.frames").find(notice) != std::string::npos; }, 8000));
+    EXPECT_TRUE(poll_for([&] { return standin_read("TKV_FS.frames").find(notice) != std::string::npos; }));
 }
 
 TEST_F(ProgramTest, AControlTerminalsShutdownRequestClosesEverything) {
@@ -171,7 +171,7 @@ TEST_F(ProgramTest, AControlTerminalsShutdownRequestClosesEverything) {
     CTermMsg a;
     ASSERT_TRUE(t5.receive(a));
     EXPECT_EQ(a.m_length, 134);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
     EXPECT_EQ(standin_read("TKV_FS.exit"), "terminate event\n");
 }
 
@@ -190,7 +190,7 @@ TEST_F(ProgramTest, TestModeLogsTracesWithoutCardNumbers) {
     ASSERT_TRUE(t5.receive(a));
     EXPECT_EQ(body(a), std::string("\x03\x01\x00\x03\x00\x01VI", 8));
     ts.signal(SIGTERM);
-    EXPECT_EQ(ts.wait_exit(15000), 0);
+    EXPECT_EQ(ts.wait_exit(60000), 0);
     const std::string log = site.read("C/Pos/TKV_TS.Log");
     EXPECT_NE(log.find("  System Start\r\n"), std::string::npos);
     EXPECT_NE(log.find("411111******1111"), std::string::npos);

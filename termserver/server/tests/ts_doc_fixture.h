@@ -283,7 +283,7 @@ class DocTest : public ::testing::Test {
         return p;
     }
 
-    bool pump_until(const std::function<bool()>& done, int limit_ms = 5000) {
+    bool pump_until(const std::function<bool()>& done, int limit_ms = 60000) {
         const std::int64_t deadline = platform::monotonic_ms() + limit_ms;
         while (!done()) {
             if (platform::monotonic_ms() > deadline) return false;
@@ -292,7 +292,7 @@ class DocTest : public ::testing::Test {
         return true;
     }
 
-    bool receive(Peer& p, CTermMsg& out, int limit_ms = 5000) {
+    bool receive(Peer& p, CTermMsg& out, int limit_ms = 60000) {
         return pump_until([&] { return p.poll_frame(out); }, limit_ms);
     }
 

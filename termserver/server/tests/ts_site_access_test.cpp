@@ -346,13 +346,19 @@ TEST_F(SiteAccessTest, AConnectionsQueuedFramesAreBoundedAndNoneIsLost) {
     auto t5 = terminal(5);
     constexpr int kRequests = 3 * kMaxQueuedFrames;
     for (int i = 0; i < kRequests; ++i) t5->send(t2req(5, FUN_SEND_FILE, 0, 0, 1, "late.dat"));
+    // Read until its share is queued (none of them can be served yet), then as many rounds again:
+    // the reading has paused, however fast or slow the rounds came.
     std::size_t most = 0;
-    pump_until([&] {
-        most = std::max(most, doc->pending().size());
-        return false;
-    }, 300);
-    EXPECT_LE(most, static_cast<std::size_t>(kMaxQueuedFrames));
-    EXPECT_GE(most, static_cast<std::size_t>(kMaxQueuedFrames) / 2);
+    auto note = [&] { most = std::max(most, doc->pending().size()); };
+    EXPECT_TRUE(pump_until([&] {
+        note();
+        return most >= static_cast<std::size_t>(kMaxQueuedFrames);
+    }, 60000));
+    for (int round = 0; round < 50; ++round) {
+        doc->ServeIo(5);
+        note();
+    }
+    EXPECT_EQ(most, static_cast<std::size_t>(kMaxQueuedFrames));
     site.write("C/Pos/late.dat", "here now");
     clock_ms += 2 * kRequeueRetryMs;  // the waiting request looks again
     for (int i = 0; i < kRequests; ++i) {
@@ -369,17 +375,22 @@ TEST_F(SiteAccessTest, FramesReadAheadAreServedWithoutWaitingForTheSocket) {
     constexpr int kRequests = 4 * kMaxQueuedFrames;
     for (int i = 0; i < kRequests; ++i) t5->send(t2req(5, FUN_ECHO, 0, 0, 0, "echo " + std::to_string(i)));
     bool read_ahead_seen = false;
+    // Each round serves some of the requests; a round must find frames read ahead with room in
+    // the queue before they have all been served, and every such round must not wait. Pumped
+    // until none are read ahead or queued any more after that, however slow the rounds come.
     pump_until(
         [&] {
+            bool left = !doc->pending().empty();
             for (const auto& s : doc->sockets()) {
+                left = left || s->reader().buffered() > 0;
                 if (s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames) {
                     read_ahead_seen = true;
                     EXPECT_EQ(doc->io_wait_ms(1000), 0);
                 }
             }
-            return false;
+            return read_ahead_seen && !left;
         },
-        300);
+        60000);
     EXPECT_TRUE(read_ahead_seen) << "the requests never waited in the reader";
     for (int i = 0; i < kRequests; ++i) {
         CTermMsg a = expect_frame(*t5);
