@@ -303,12 +303,13 @@ TEST_F(PostingOnModems, ABatchNumberThatCannotBeStoredEndsWithOneButIsArchived) 
 }
 
 // The program asked to end while the host has not yet asked for the first block: the thread is
-// stopped, nothing is sent, nothing archived. Left alone, the host's late ENQ (3 s, inside the
-// 10 s the terminal waits for it) would have had the batch posted.
+// stopped, nothing is sent, nothing archived. Left alone, the host's late ENQ (25 s, inside the
+// three waits of 10 s the terminal gives it) would have had the batch posted; the stop comes
+// first however slow the machine.
 TEST_F(PostingOnModems, AStopWhileWaitingForTheHostEndsThePostingUnsent) {
     Configure("");
     HostScenario late;
-    late.enq_delay_ms = 3000;
+    late.enq_delay_ms = 25000;
     main_sim.set_scenario(late);
     dovrin_test::ConnectLineTaken connect_taken;
     job.stop_requested = [this, &connect_taken] { return connect_taken(main_sim); };
