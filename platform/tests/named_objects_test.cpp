@@ -133,7 +133,9 @@ TEST(NamedEvent, ManualResetReleasesEveryWaitUntilReset) {
     for (int i = 0; i < kWaiters; ++i) {
         threads.emplace_back([&] {
             NamedEvent e;
-            if (e.create("CreditAuthEvent", true, false) && e.wait(helper::kEventLimitMs) == WaitResult::kSignaled) ++signaled;
+            if (e.create("CreditAuthEvent", true, false) &&
+                e.wait(helper::kEventLimitMs) == WaitResult::kSignaled)
+                ++signaled;
         });
     }
     ASSERT_TRUE(setter.set());
@@ -240,7 +242,8 @@ TEST(NamedEvent, SetInOneProcessIsSeenInAnother) {
 
     // Set here, seen there.
     const auto ready = site.path() / "ready";
-    Process waiter = start_helper({"event-wait", "TKVTerminateAll", "1", std::to_string(helper::kEventLimitMs), ready.string()});
+    Process waiter = start_helper(
+        {"event-wait", "TKVTerminateAll", "1", std::to_string(helper::kEventLimitMs), ready.string()});
     ASSERT_TRUE(file_appears(ready));
     ASSERT_TRUE(mine.set());
     EXPECT_EQ(finish(waiter), 0);

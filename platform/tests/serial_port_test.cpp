@@ -217,7 +217,8 @@ TEST(SerialPort, IntervalRestartsWithEveryByteAndWaitsForTheFirst) {
     std::thread device([&] {
         while (read_started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         const std::int64_t a_at = read_started + kIntervalMs + kIntervalMs / 8;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<std::int64_t>(0, a_at - monotonic_ms())));
+        const std::int64_t wait_ms = std::max<std::int64_t>(0, a_at - monotonic_ms());
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
         p.pty.write("A");
         std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs / 4));
         b_sent = monotonic_ms();
