@@ -32,6 +32,9 @@ using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kItems = 500;
+// How long a request waits for its answer: only a server that never answers runs into it; a loaded
+// machine makes the figures large, not the run a failure.
+constexpr int kAnswerLimitMs = 60000;
 
 // POS-R with the location record, terminal records 17004-17032 and the items.
 bool make_site(const fsys::path& root) {
@@ -92,7 +95,8 @@ bool read_phase(std::uint16_t port, int clients, int seconds) {
                 seed = seed * 1103515245u + 12345u;
                 int item = static_cast<int>((seed >> 8) % kItems);
                 auto t0 = std::chrono::steady_clock::now();
-                if (!t.send(addr, pos::bench::item_read_request(item)) || !t.receive(m, 5000) || m.m_length != 263) {
+                if (!t.send(addr, pos::bench::item_read_request(item)) || !t.receive(m, kAnswerLimitMs) ||
+                    m.m_length != 263) {
                     ++failures;
                     return;
                 }
@@ -121,7 +125,8 @@ bool write_phase(std::uint16_t port, int seconds) {
     int round = 0;
     while (monotonic_ms() < end) {
         auto t0 = std::chrono::steady_clock::now();
-        if (!t.send(4, write_request(round % kItems, round)) || !t.receive(m, 5000) || m.m_length != 2) {
+        if (!t.send(4, write_request(round % kItems, round)) || !t.receive(m, kAnswerLimitMs) ||
+            m.m_length != 2) {
             std::printf("function 9: write %d not answered\n", round);
             return false;
         }

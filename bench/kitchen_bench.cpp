@@ -55,6 +55,8 @@ using pos::platform::monotonic_ms;
 using Terminal = pos::frames::FramePeer;
 
 constexpr int kFirstTerminal = 4;
+// How long a reply is waited for: only a server that never answers runs into it.
+constexpr int kAnswerLimitMs = 60000;
 constexpr int kTerminals = 29;           // every terminal address TKV_TS serves, 4 to 32
 constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 to 30
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
@@ -223,9 +225,9 @@ class Terminals {
     }
     // The next reply of the given marker and data length.
     static bool reply(Terminal& t, std::uint8_t marker, std::uint16_t length, pos::frames::CTermMsg* m) {
-        const auto deadline = monotonic_ms() + 10000;
+        const auto deadline = monotonic_ms() + kAnswerLimitMs;
         while (monotonic_ms() < deadline) {
-            if (!t.receive(*m, 10000)) return false;
+            if (!t.receive(*m, kAnswerLimitMs)) return false;
             if (pos::frames::is_type1(*m) &&
                 pos::frames::type1_lcode(*m) == pos::frames::LCODE_STATUS_DISPLAY)
                 continue;

@@ -76,7 +76,8 @@ int main(int argc, char** argv) {
         slots.Print(kSlot, text, status);
         const std::int64_t called = monotonic_ms();
         std::int64_t last = called;
-        while (port.received(0).size() < kLineBytes && monotonic_ms() - start < 10000) ::usleep(1000);
+        // The bound only ends a round whose line never comes; a loaded machine may take seconds.
+        while (port.received(0).size() < kLineBytes && monotonic_ms() - start < 60000) ::usleep(1000);
         const auto arrivals = port.arrivals(0);
         if (!arrivals.empty()) last = arrivals.back();
         // The line is on paper once the printer has printed what it took at its line's pace.

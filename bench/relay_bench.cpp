@@ -565,7 +565,8 @@ int run(int argc, char** argv) {
         bare.stop();
         fsys::remove_all(root);
     };
-    const auto deadline = platform::monotonic_ms() + 10000;
+    // Only servers that never start or link run into it: a loaded machine may take many seconds.
+    const auto deadline = platform::monotonic_ms() + 60000;
     for (;;) {
         platform::TcpSocket probe;
         if (probe.connect("127.0.0.1", port, 200)) break;

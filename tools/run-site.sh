@@ -185,7 +185,8 @@ this_run() {
         awk -v m="$run_marker" '$0 == m { run = ""; found = 1 } found { run = run $0 "\n" } END { printf "%s", run }'
 }
 # Waits until this run's console log shows the text, at most the tenths of a second given, and
-# no longer once the program of the process given has ended.
+# no longer once the program of the process given has ended. The limits are a minute: a program
+# that ends stops the wait at once, and a loaded machine may take many seconds to start one.
 wait_for_line() {
     local i
     for ((i = 0; i < $2; i++)); do
@@ -237,7 +238,7 @@ else
     echo "Card processor: modemsim on $modem_port (a $host_name host that approves every card, the American Express host on the Amex numbers$deposit_note; \"modem help\" tells its commands)"
     "$build/tools/modemsim/modemsim" --site "$POS_ROOT" "${host_args[@]}" "$modem_port" <"$modem_commands" > >(to_log) 2>&1 7>&- 8>&- &
     modem_pid=$!
-    if ! wait_for_line "modemsim: ready" 100 "$modem_pid"; then
+    if ! wait_for_line "modemsim: ready" 600 "$modem_pid"; then
         echo "The modem simulator did not start (see $console_log): card requests find no modem." >&2
     fi
 fi
@@ -263,7 +264,7 @@ if [ -z "${DISPLAY:-}" ]; then
     # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
     Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 7>&- 8>&- &
     xvfb_pid=$!
-    for ((i = 0; i < 300; i++)); do
+    for ((i = 0; i < 600; i++)); do
         [ -s "$number_file" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
@@ -289,7 +290,7 @@ if [ "$loyalty_sim" = 1 ]; then
     "$build/tools/loyaltysim/loyaltysim" --port "$POS_LOYALTY_PORT" --table tools/loyaltysim/customers.txt \
         </dev/null > >(to_log) 2>&1 7>&- 8>&- &
     loyalty_pid=$!
-    wait_for_line "loyaltysim: listening" 100 "$loyalty_pid" || true
+    wait_for_line "loyaltysim: listening" 600 "$loyalty_pid" || true
     pelmora_words+=(127.0.0.1)
     echo "Loyalty host: tools/loyaltysim on port $POS_LOYALTY_PORT (its customers: tools/loyaltysim/customers.txt)"
 fi

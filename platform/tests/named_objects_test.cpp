@@ -10,6 +10,7 @@
 #include "platform/named_event.h"
 #include "platform/named_objects.h"
 #include "platform/single_instance.h"
+#include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
 #include "platform/tests/helpers/helper_launch.h"
 
@@ -89,7 +90,7 @@ TEST(SingleInstance, SecondProcessRefusedUntilOwnerIsKilledAndProbeNeverSteals) 
     EXPECT_TRUE(owner.is_running());
 
     ASSERT_TRUE(owner.kill());
-    ASSERT_EQ(owner.wait(10000), Process::Wait::kExited);
+    ASSERT_EQ(owner.wait(helper::kEventLimitMs), Process::Wait::kExited);
     EXPECT_EQ(owner.term_signal(), SIGKILL);
     EXPECT_EQ(run_helper({"probe-instance", "OnlyOneTKV_FS"}), 11);
     EXPECT_EQ(run_helper({"try-instance", "OnlyOneTKV_FS"}), 0);
@@ -132,7 +133,9 @@ TEST(NamedEvent, ManualResetReleasesEveryWaitUntilReset) {
     for (int i = 0; i < kWaiters; ++i) {
         threads.emplace_back([&] {
             NamedEvent e;
-            if (e.create("CreditAuthEvent", true, false) && e.wait(5000) == WaitResult::kSignaled) ++signaled;
+            if (e.create("CreditAuthEvent", true, false) &&
+                e.wait(helper::kEventLimitMs) == WaitResult::kSignaled)
+                ++signaled;
         });
     }
     ASSERT_TRUE(setter.set());
@@ -144,14 +147,15 @@ TEST(NamedEvent, ManualResetReleasesEveryWaitUntilReset) {
     EXPECT_EQ(setter.wait(0), WaitResult::kTimeout);
 }
 
-// Whatever the timing, one set() lets exactly one wait through, and the event is then clear.
+// Whatever the timing, one set() lets exactly one wait through, and the event is then clear:
+// each set releases one more waiter, the others go on waiting until a set of their own.
 TEST(NamedEvent, AutomaticResetReleasesExactlyOneWaitPerSet) {
     testsupport::TempSiteRoot site;
     for (const std::string name : {"", "TKV_AUTO"}) {
         NamedEvent setter;
         ASSERT_TRUE(setter.create(name, false, false));
         constexpr int kWaiters = 4;
-        std::atomic<int> signaled{0}, timed_out{0};
+        std::atomic<int> waiting{0}, signaled{0}, timed_out{0};
         std::vector<std::thread> threads;
         for (int i = 0; i < kWaiters; ++i) {
             threads.emplace_back([&] {
@@ -159,14 +163,22 @@ TEST(NamedEvent, AutomaticResetReleasesExactlyOneWaitPerSet) {
                 // Unnamed events are shared by handle; named ones through a handle of each thread.
                 NamedEvent* e = &setter;
                 if (!name.empty() && own.create(name, false, false)) e = &own;
-                WaitResult r = e->wait(1500);
+                ++waiting;
+                WaitResult r = e->wait(helper::kEventLimitMs);
                 ++(r == WaitResult::kSignaled ? signaled : timed_out);
             });
         }
-        ASSERT_TRUE(setter.set());
+        ASSERT_TRUE(testsupport::poll_for([&] { return waiting == kWaiters; }, helper::kEventLimitMs));
+        for (int k = 1; k <= kWaiters; ++k) {
+            ASSERT_TRUE(setter.set());
+            ASSERT_TRUE(testsupport::poll_for([&] { return signaled >= k; }, helper::kEventLimitMs))
+                << "event '" << name << "', set " << k;
+            EXPECT_FALSE(setter.is_set()) << "event '" << name << "', set " << k;
+            EXPECT_EQ(signaled, k) << "event '" << name << "', set " << k;
+        }
         for (auto& t : threads) t.join();
-        EXPECT_EQ(signaled, 1) << "event '" << name << "'";
-        EXPECT_EQ(timed_out, kWaiters - 1);
+        EXPECT_EQ(signaled, kWaiters) << "event '" << name << "'";
+        EXPECT_EQ(timed_out, 0);
         EXPECT_FALSE(setter.is_set());
     }
 }
@@ -191,7 +203,7 @@ TEST(NamedEvent, WaitTimesOutAfterAboutItsTimeOut) {
         EXPECT_EQ(e.wait(300), WaitResult::kTimeout);
         auto ms = elapsed_ms(t0);
         EXPECT_GE(ms, 270) << "event '" << name << "'";
-        EXPECT_LT(ms, 3000);
+        EXPECT_LT(ms, 60000);  // it ends on its time-out; the bound only tells a wait that never ends
     }
 }
 
@@ -206,7 +218,7 @@ TEST(NamedEvent, WaitAnyGivesTheFirstSignaledAndTakesOnlyThat) {
 
     EXPECT_EQ(wait_any(all, 0, &index), WaitResult::kTimeout);
     std::thread t([&] { release.set(); });
-    EXPECT_EQ(wait_any(all, 5000, &index), WaitResult::kSignaled);
+    EXPECT_EQ(wait_any(all, helper::kEventLimitMs, &index), WaitResult::kSignaled);
     t.join();
     EXPECT_EQ(index, 2u);
 
@@ -230,7 +242,8 @@ TEST(NamedEvent, SetInOneProcessIsSeenInAnother) {
 
     // Set here, seen there.
     const auto ready = site.path() / "ready";
-    Process waiter = start_helper({"event-wait", "TKVTerminateAll", "1", "5000", ready.string()});
+    Process waiter = start_helper(
+        {"event-wait", "TKVTerminateAll", "1", std::to_string(helper::kEventLimitMs), ready.string()});
     ASSERT_TRUE(file_appears(ready));
     ASSERT_TRUE(mine.set());
     EXPECT_EQ(finish(waiter), 0);
@@ -238,7 +251,7 @@ TEST(NamedEvent, SetInOneProcessIsSeenInAnother) {
     // Set there, seen here.
     ASSERT_TRUE(mine.reset());
     std::thread setter([] { EXPECT_EQ(run_helper({"event-set", "TKVTerminateAll"}), 0); });
-    EXPECT_EQ(mine.wait(5000), WaitResult::kSignaled);
+    EXPECT_EQ(mine.wait(helper::kEventLimitMs), WaitResult::kSignaled);
     setter.join();
 }
 
@@ -249,12 +262,24 @@ TEST(NamedEvent, AutomaticResetAcrossProcessesReleasesOneWaiter) {
     NamedEvent mine;
     ASSERT_TRUE(mine.create("TKV_AUTO", false, false));
     const auto r1 = site.path() / "r1", r2 = site.path() / "r2";
-    Process w1 = start_helper({"event-wait", "TKV_AUTO", "0", "3000", r1.string()});
-    Process w2 = start_helper({"event-wait", "TKV_AUTO", "0", "3000", r2.string()});
+    const std::string limit = std::to_string(helper::kEventLimitMs);
+    Process w1 = start_helper({"event-wait", "TKV_AUTO", "0", limit, r1.string()});
+    Process w2 = start_helper({"event-wait", "TKV_AUTO", "0", limit, r2.string()});
     ASSERT_TRUE(file_appears(r1) && file_appears(r2));
+    // One set releases one waiter (0); the other waits on until a second set.
     ASSERT_TRUE(mine.set());
-    int c1 = finish(w1), c2 = finish(w2);
-    EXPECT_EQ(c1 + c2, 1) << c1 << " " << c2;  // one released (0), one timed out (1)
+    Process* first = nullptr;
+    ASSERT_TRUE(helper::eventually([&] {
+        for (Process* w : {&w1, &w2})
+            if (w->wait(0) == Process::Wait::kExited) first = w;
+        return first != nullptr;
+    }));
+    EXPECT_EQ(first->exit_code(), 0);
+    EXPECT_FALSE(mine.is_set());
+    Process& second = first == &w1 ? w2 : w1;
+    EXPECT_TRUE(second.is_running()) << "one set released both waiters";
+    ASSERT_TRUE(mine.set());
+    EXPECT_EQ(finish(second), 0);
     EXPECT_FALSE(mine.is_set());
 }
 

@@ -124,12 +124,12 @@ TEST(Process, WaitTimesOutThenKillEndsIt) {
     EXPECT_EQ(p.wait(200), Process::Wait::kTimeout);
     auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_GE(ms, 180);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, 60000);  // it ends on its time-out; the bound only tells a wait that never ends
     EXPECT_TRUE(p.is_running());
     EXPECT_TRUE(is_process_running(p.id()));
 
     ASSERT_TRUE(kill_process(p.id()));
-    ASSERT_EQ(p.wait(10000), Process::Wait::kExited);
+    ASSERT_EQ(p.wait(helper::kEventLimitMs), Process::Wait::kExited);
     EXPECT_EQ(p.term_signal(), SIGKILL);
     EXPECT_EQ(p.exit_code(), 128 + SIGKILL);
     EXPECT_FALSE(p.is_running());

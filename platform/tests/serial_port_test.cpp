@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <termios.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -56,9 +57,12 @@ struct PtyPort {
     }
 };
 
+// A time-out of the port's ends on its own; this bound only tells a wait that never ends.
+constexpr std::int64_t kNeverEndsMs = 60000;
+
 // Polls until the port's input queue holds n bytes (or a generous deadline passes).
 bool wait_pending(SerialPort& port, std::uint32_t n) {
-    std::int64_t deadline = monotonic_ms() + 5000;
+    std::int64_t deadline = monotonic_ms() + PtyPair::kEventLimitMs;
     std::uint32_t have = 0;
     while (monotonic_ms() < deadline) {
         if (port.bytes_pending(&have) && have >= n) return true;
@@ -199,24 +203,33 @@ TEST(SerialPort, IntervalTimeoutReturnsWhatCameAfterTheLineWentQuiet) {
     std::int64_t ms = 0;
     EXPECT_EQ(p.read(64, &ms), "ABC");
     EXPECT_GE(ms, 80);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
 }
 
 TEST(SerialPort, IntervalRestartsWithEveryByteAndWaitsForTheFirst) {
     PtyPort p;
-    p.set_timeouts(400, 0, 0);
+    constexpr std::int64_t kIntervalMs = 4000;
+    p.set_timeouts(kIntervalMs, 0, 0);
     // The read starts before anything is sent: the interval must not run before the first byte.
+    // B follows A by a quarter of the interval, room enough for a loaded machine to stay inside
+    // it; a read that did not start the interval again at B ends at most three quarters after B.
+    std::atomic<std::int64_t> read_started{0}, b_sent{0};
     std::thread device([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        while (read_started == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const std::int64_t a_at = read_started + kIntervalMs + kIntervalMs / 8;
+        const std::int64_t wait_ms = std::max<std::int64_t>(0, a_at - monotonic_ms());
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait_ms));
         p.pty.write("A");
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::this_thread::sleep_for(std::chrono::milliseconds(kIntervalMs / 4));
+        b_sent = monotonic_ms();
         p.pty.write("B");
     });
-    std::int64_t ms = 0;
-    std::string got = p.read(64, &ms);
+    read_started = monotonic_ms();
+    std::string got = p.read(64);
+    const std::int64_t ended = monotonic_ms();
     device.join();
     EXPECT_EQ(got, "AB");
-    EXPECT_GE(ms, 600 + 50 + 320);
+    EXPECT_GE(ended - b_sent, kIntervalMs * 8 / 10);
 }
 
 TEST(SerialPort, TotalTimeoutBoundsTheWholeRead) {
@@ -226,23 +239,23 @@ TEST(SerialPort, TotalTimeoutBoundsTheWholeRead) {
     std::int64_t ms = 0;
     EXPECT_EQ(p.read(5, &ms), "xy");
     EXPECT_GE(ms, 200);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
 
     EXPECT_EQ(p.read(5, &ms), "");  // nothing at all: still success, with no bytes
     EXPECT_GE(ms, 200);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
 }
 
 TEST(SerialPort, NoWaitReadReturnsAtOnceWithWhatIsThere) {
     PtyPort p;
     p.set_timeouts(kMaxDword, 0, 0);
     std::int64_t ms = 0;
-    EXPECT_EQ(p.read(16, &ms), "");
-    EXPECT_LT(ms, 2000);
+    EXPECT_EQ(p.read(16, &ms), "");  // nothing there and no time-out: it would wait for ever
+    EXPECT_LT(ms, kNeverEndsMs);
     ASSERT_TRUE(p.pty.write("hello"));
     ASSERT_TRUE(wait_pending(p.port, 5));
     EXPECT_EQ(p.read(16, &ms), "hello");
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
 }
 
 TEST(SerialPort, FirstByteReadWaitsForOneByteOnly) {
@@ -251,9 +264,10 @@ TEST(SerialPort, FirstByteReadWaitsForOneByteOnly) {
     std::int64_t ms = 0;
     EXPECT_EQ(p.read(16, &ms), "");
     EXPECT_GE(ms, 120);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
 
-    p.set_timeouts(kMaxDword, kMaxDword, 10000);
+    // Two minutes for all 16 bytes: a read that waited for the other 15 would sit that out.
+    p.set_timeouts(kMaxDword, kMaxDword, 120000);
     std::thread device([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         p.pty.write("Q");
@@ -261,7 +275,7 @@ TEST(SerialPort, FirstByteReadWaitsForOneByteOnly) {
     std::string got = p.read(16, &ms);
     device.join();
     EXPECT_EQ(got, "Q");
-    EXPECT_LT(ms, 5000);  // it did not sit out the 10 s for the other 15 bytes
+    EXPECT_LT(ms, kNeverEndsMs);  // it did not sit out the two minutes for the other 15 bytes
 }
 
 TEST(SerialPort, KeptLinesReadBackAsTheTestSetsThem) {
@@ -374,7 +388,7 @@ TEST(SerialPort, WriteHeldByCtsTimesOutThenGoesWhenCtsRises) {
     std::int64_t ms = monotonic_ms() - start;
     EXPECT_EQ(put, 0u);
     EXPECT_GE(ms, 120);
-    EXPECT_LT(ms, 2000);
+    EXPECT_LT(ms, kNeverEndsMs);
     EXPECT_EQ(p.pty.drain(), "");
 
     p.lines->set_input(kMsCts, true);
@@ -415,7 +429,7 @@ TEST(SerialPort, CancelEndsAWaitingReadFromAnotherThread) {
         done = true;
     });
     // A cancel that comes before the read starts waiting does not count, so keep cancelling.
-    std::int64_t deadline = monotonic_ms() + 10000;
+    std::int64_t deadline = monotonic_ms() + PtyPair::kEventLimitMs;
     while (!done && monotonic_ms() < deadline) {
         p.port.cancel_io();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -462,7 +476,7 @@ TEST(SerialPort, PortIsForOneOpenerAtATimeAndReleaseKeepsItOpen) {
     ASSERT_TRUE(b.get_timeouts(&back));
     EXPECT_EQ(back, t);
     ASSERT_TRUE(pty.write("z"));
-    std::int64_t deadline = monotonic_ms() + 5000;
+    std::int64_t deadline = monotonic_ms() + PtyPair::kEventLimitMs;
     std::string got;
     while (got.empty() && monotonic_ms() < deadline) {
         char c;

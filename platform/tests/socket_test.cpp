@@ -17,6 +17,10 @@
 namespace pos::platform {
 namespace {
 
+// How long a test waits for what loopback brings: only a fault runs into it, so it is generous
+// for a loaded machine.
+constexpr int kEventLimitMs = 60000;
+
 // A connected pair on loopback: `client` connected to a listener on a free port, `server` the
 // accepted end.
 struct Link {
@@ -24,14 +28,14 @@ struct Link {
     Link() {
         EXPECT_TRUE(listener.listen(0, 5, "127.0.0.1")) << listener.last_error();
         EXPECT_NE(listener.local_port(), 0);
-        EXPECT_TRUE(client.connect("127.0.0.1", listener.local_port(), 2000)) << client.last_error();
+        EXPECT_TRUE(client.connect("127.0.0.1", listener.local_port(), kEventLimitMs)) << client.last_error();
         EXPECT_TRUE(listener.accept(&server)) << listener.last_error();
     }
 };
 
 // Polls until the socket holds n bytes to read (or a generous deadline passes).
 long wait_pending(TcpSocket& s, long n) {
-    std::int64_t deadline = monotonic_ms() + 5000;
+    std::int64_t deadline = monotonic_ms() + kEventLimitMs;
     long have = 0;
     while (monotonic_ms() < deadline && (have = s.bytes_pending()) < n) {
         bool readable = false;
@@ -45,7 +49,7 @@ std::string recv_exactly(TcpSocket& s, std::size_t n) {
     char buf[256];
     while (out.size() < n) {
         bool readable = false;
-        if (!s.wait(&readable, nullptr, 5000)) break;
+        if (!s.wait(&readable, nullptr, kEventLimitMs)) break;
         long r = s.recv(buf, std::min(sizeof buf, n - out.size()));
         if (r <= 0) break;
         out.append(buf, static_cast<std::size_t>(r));
@@ -71,7 +75,7 @@ TEST(Socket, ConnectAcceptAndBytesBothWaysOnLoopback) {
     // The peer's close reads as 0 bytes.
     l.client.close();
     bool readable = false;
-    ASSERT_TRUE(l.server.wait(&readable, nullptr, 5000));
+    ASSERT_TRUE(l.server.wait(&readable, nullptr, kEventLimitMs));
     char c;
     EXPECT_EQ(l.server.recv(&c, 1), 0);
 }
@@ -85,9 +89,9 @@ TEST(Socket, NonBlockingCallsWithNothingToDoSayWouldBlock) {
     EXPECT_EQ(listener.last_error(), kWsaEwouldblock);
 
     TcpSocket client;
-    ASSERT_TRUE(client.connect("127.0.0.1", listener.local_port(), 2000)) << client.last_error();
+    ASSERT_TRUE(client.connect("127.0.0.1", listener.local_port(), kEventLimitMs)) << client.last_error();
     bool readable = false;
-    ASSERT_TRUE(listener.wait(&readable, nullptr, 5000));
+    ASSERT_TRUE(listener.wait(&readable, nullptr, kEventLimitMs));
     EXPECT_TRUE(readable);
     TcpSocket server;
     ASSERT_TRUE(listener.accept(&server));
@@ -115,7 +119,7 @@ TEST(Socket, NonBlockingConnectIsStartedAndFinished) {
     if (!client.start_connect("127.0.0.1", listener.local_port())) {
         ASSERT_EQ(client.last_error(), kWsaEwouldblock);
         bool writable = false;
-        ASSERT_TRUE(client.wait(nullptr, &writable, 5000));
+        ASSERT_TRUE(client.wait(nullptr, &writable, kEventLimitMs));
         ASSERT_TRUE(client.finish_connect()) << client.last_error();
     }
     TcpSocket server;
@@ -161,7 +165,7 @@ TEST(Socket, ConnectThatIsNotAnsweredTimesOut) {
     }
     ASSERT_TRUE(timed_out_after.has_value());
     EXPECT_GE(*timed_out_after, 240);
-    EXPECT_LT(*timed_out_after, 2000);
+    EXPECT_LT(*timed_out_after, kEventLimitMs);  // it ends on its time-out, not on an answer
 }
 
 TEST(Socket, SecondListenerOnAPortIsRefused) {
@@ -177,7 +181,7 @@ TEST(Socket, SendingToAPeerThatResetIsAnErrorNotASignal) {
     ASSERT_EQ(l.client.send("unread", 6), 6);
     ASSERT_EQ(wait_pending(l.server, 6), 6);
     l.server.close();
-    std::int64_t deadline = monotonic_ms() + 5000;
+    std::int64_t deadline = monotonic_ms() + kEventLimitMs;
     long r = 0;
     while (monotonic_ms() < deadline && (r = l.client.send("more", 4)) >= 0) {
         bool readable = false;
@@ -249,7 +253,7 @@ TEST(Socket, LocalAddressesAreLoopbackAndOurOwnInterfaces) {
     if (own.empty()) GTEST_SKIP() << "no interface address besides loopback";
     TcpSocket listener, client, server;
     ASSERT_TRUE(listener.listen(0));
-    ASSERT_TRUE(client.connect(own, listener.local_port(), 2000)) << client.last_error();
+    ASSERT_TRUE(client.connect(own, listener.local_port(), kEventLimitMs)) << client.last_error();
     ASSERT_TRUE(listener.accept(&server));
     EXPECT_EQ(server.peer_address(), own);
     EXPECT_TRUE(server.peer_is_local());

@@ -22,12 +22,16 @@ public:
     const std::string& slave_path() const { return slave_path_; }
     int master_fd() const { return master_; }
 
+    // The default time of the calls below: only bytes that never come (or never go) run into it,
+    // so it is generous for a loaded machine.
+    static constexpr int kEventLimitMs = 60000;
+
     // Writes all bytes to the master within the time; false when they did not all go.
-    bool write(std::string_view bytes, int timeout_ms = 2000);
+    bool write(std::string_view bytes, int timeout_ms = kEventLimitMs);
     // Reads until n bytes have come or the time is up; returns what came.
-    std::string read(std::size_t n, int timeout_ms = 2000);
+    std::string read(std::size_t n, int timeout_ms = kEventLimitMs);
     // Reads until `end` has come (returned with it) or the time is up.
-    std::string read_until(std::string_view end, int timeout_ms = 2000);
+    std::string read_until(std::string_view end, int timeout_ms = kEventLimitMs);
     // Closes the master side: the port sees its device hang up.
     void close_master();
     // Everything that has come and goes on coming, until `quiet_ms` pass without a byte.

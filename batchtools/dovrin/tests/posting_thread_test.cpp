@@ -1,6 +1,8 @@
 // The posting thread on real (pseudo-terminal) modems: the modem simulator plays the main modem
-// "COM6" and the backup "COM7", each with the VisaNet deposit host behind both numbers. The
-// modem's second is short, so the 10 s of port tries and the host's waits pass quickly.
+// "COM6" and the backup "COM7", each with the VisaNet deposit host behind both numbers. Where no
+// modem answers, the modem's second is short, so the 10 s of port tries pass quickly; where a
+// modem or the host answers, the program's own second stands, so that an answer is awaited as
+// long as the program awaits it, however slow the machine.
 //
 // Result lines are written out from the result log's layout: the stamp of 21 March 2005 10:00:00,
 // the kind in 14 columns, the batch number in four digits ("****" for none), the count in five,
@@ -41,6 +43,7 @@ using Lines = std::vector<std::string>;
 const std::string& kKey = dovrin_test::kCreditKey;
 // 10 modem seconds of port tries are half a second.
 constexpr std::int64_t kMsPerModemSecond = 50;
+constexpr std::int64_t kRealSecond = 1000;
 
 constexpr std::size_t kTraceStampWidth = 19;
 constexpr char kStamp[] = "03-21-05 10:00:00 ";
@@ -85,9 +88,9 @@ class PostingOnModems : public ::testing::Test {
         sim.set_number(kNumber2, b);
     }
 
-    int RunJob() {
+    int RunJob(std::int64_t ms_per_second) {
         job.remote_host.candidates = [] { return std::vector<pid_t>{}; };
-        job.modem_timing.ms_per_second = kMsPerModemSecond;
+        job.modem_timing.ms_per_second = ms_per_second;
         return job.RunJob({"C:\\Pos\\Credit.Dat"}, reg, clock);
     }
 
@@ -243,7 +246,9 @@ TEST_P(PortsAndDials, ExitCodeResultLineAndCalls) {
     Dialling(main_sim, r.main_dial);
     Dialling(backup_sim, r.backup_dial);
 
-    EXPECT_EQ(RunJob(), r.code);
+    // A row where a modem answers waits for it, and for the host, on the program's own second.
+    const bool answered = r.main_answers || !r.backup_results.empty();
+    EXPECT_EQ(RunJob(answered ? kRealSecond : kMsPerModemSecond), r.code);
     EXPECT_EQ(CmnLog(), r.lines);
     EXPECT_EQ(DialResults(main_sim), r.main_results);
     EXPECT_EQ(DialResults(backup_sim), r.backup_results);
@@ -262,7 +267,7 @@ TEST_F(PostingOnModems, AnAcceptedDepositIsHungUpReleasedAndArchived) {
     ASSERT_TRUE(doc.config.ReadRegistry(reg, error)) << error;
     doc.config.deposit_file_name = "C:\\Pos\\Credit.Dat";
     CPostCreditBatchThread thread;
-    thread.modem().set_timing(cr::ModemTiming{kMsPerModemSecond});
+    thread.modem().set_timing(cr::ModemTiming{kRealSecond});
     ASSERT_NE(thread.Start(&doc), nullptr);
     while (thread.IsRunning()) thread.GetThreadHandle()->wait(1000);
 
@@ -296,19 +301,20 @@ TEST_F(PostingOnModems, ABatchNumberThatCannotBeStoredEndsWithOneButIsArchived) 
     fs::remove(reg.folder() / "HKLM.lock");
     fs::create_directory(reg.folder() / "HKLM.lock");
 
-    EXPECT_EQ(RunJob(), 1);
+    EXPECT_EQ(RunJob(kRealSecond), 1);
     EXPECT_EQ(CmnLog(), (Lines{kPosted, kError + "Registery Read Error-Next Batch Number"}));
     EXPECT_EQ(testsupport::read_file(Archive()), kDeposit);
     EXPECT_EQ(NextBatch(), "42");
 }
 
 // The program asked to end while the host has not yet asked for the first block: the thread is
-// stopped, nothing is sent, nothing archived. Left alone, the host's late ENQ (3 s, inside the
-// 10 s the terminal waits for it) would have had the batch posted.
+// stopped, nothing is sent, nothing archived. Left alone, the host's late ENQ (25 s, inside the
+// three waits of 10 s the terminal gives it) would have had the batch posted; the stop comes
+// first however slow the machine.
 TEST_F(PostingOnModems, AStopWhileWaitingForTheHostEndsThePostingUnsent) {
     Configure("");
     HostScenario late;
-    late.enq_delay_ms = 3000;
+    late.enq_delay_ms = 25000;
     main_sim.set_scenario(late);
     dovrin_test::ConnectLineTaken connect_taken;
     job.stop_requested = [this, &connect_taken] { return connect_taken(main_sim); };

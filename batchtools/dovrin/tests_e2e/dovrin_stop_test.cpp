@@ -50,9 +50,10 @@ void PrintTo(const StopRow& row, std::ostream* os) {
 }
 
 HostScenario LateEnq() {
-    // Inside the 10 s the terminal waits for it: left alone the batch would be posted.
+    // Inside the three waits of 10 s the terminal gives it: left alone the batch would be posted.
+    // Late enough that the stop, however slow the machine, comes first.
     HostScenario s;
-    s.enq_delay_ms = 5000;
+    s.enq_delay_ms = 25000;
     return s;
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/process.h"
+#include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
 
 namespace pos::platform::helper {
@@ -48,37 +49,36 @@ inline Process start_helper(const std::vector<std::string>& args) {
     return p;
 }
 
+// How long a helper's exit or a file it writes is waited for by default: only a helper that hangs
+// runs into it, so it is generous for a loaded machine.
+inline constexpr std::int64_t kEventLimitMs = 60000;
+
 // The helper's exit code once it ends, -1 when it has not ended within `timeout_ms`.
-inline int finish(Process& p, std::int64_t timeout_ms = 10000) {
+inline int finish(Process& p, std::int64_t timeout_ms = kEventLimitMs) {
     if (p.wait(timeout_ms) != Process::Wait::kExited) return -1;
     return p.exit_code();
 }
 
-inline int run_helper(const std::vector<std::string>& args, std::int64_t timeout_ms = 10000) {
+inline int run_helper(const std::vector<std::string>& args, std::int64_t timeout_ms = kEventLimitMs) {
     Process p = start_helper(args);
     int code = finish(p, timeout_ms);
-    if (code == -1 && p.kill()) p.wait(10000);
+    if (code == -1 && p.kill()) p.wait(kEventLimitMs);
     return code;
 }
 
 // Polls for a condition with a generous deadline; true once it holds.
 template <class Pred>
-bool eventually(Pred pred, std::int64_t timeout_ms = 10000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
-    while (!pred()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+bool eventually(Pred pred, std::int64_t timeout_ms = kEventLimitMs) {
+    return testsupport::poll_for(pred, static_cast<int>(timeout_ms));
 }
 
-inline bool file_appears(const std::filesystem::path& p, std::int64_t timeout_ms = 10000) {
+inline bool file_appears(const std::filesystem::path& p, std::int64_t timeout_ms = kEventLimitMs) {
     return eventually([&] { return std::filesystem::exists(p); }, timeout_ms);
 }
 
 // Kills and reaps a helper that is meant to run until killed.
 inline void kill_and_reap(Process& p) {
-    if (p.kill()) p.wait(10000);
+    if (p.kill()) p.wait(kEventLimitMs);
 }
 
 }  // namespace pos::platform::helper

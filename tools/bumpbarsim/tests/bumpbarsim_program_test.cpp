@@ -19,7 +19,8 @@
 namespace pos::tools {
 namespace {
 
-constexpr int kLimitMs = 20000;
+// Only a program or port that never answers runs into it: generous for a loaded machine.
+constexpr int kLimitMs = 60000;
 
 using testing::ports_value;
 

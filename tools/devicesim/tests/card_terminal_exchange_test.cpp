@@ -11,6 +11,7 @@
 
 #include "platform/byte_order.h"
 #include "platform/clock.h"
+#include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/engine/cards/card_terminal.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
@@ -26,6 +27,8 @@ class NoPause : public shell::DevicePause {
 };
 
 constexpr useconds_t kEmptyReadPauseUs = 50000;
+// Only a card terminal that never reads its line runs into it.
+constexpr int kCardTakesLimitMs = 60000;
 const std::string kOld = "OLD" + std::string(37, '.');
 const std::string kKept = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmn";
 
@@ -46,12 +49,18 @@ class CardTerminalExchangeTest : public EngineTest {
                 shell::PrintStatus status;
                 slots.Print(shell::kAnsweringDeviceIndexBase + printer_index,
                             {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()}, status);
+                if (!status.failed) sent_to_card += text.size();
             }
             if (c.code != shell::REQ_READ_COM) return;
             slots.ReadComReply(c.count, b.bridge_text());
+            if (b.bridge_text().text_length() != 0) return;
             // The engine's pause between polls passes on a pinned clock: the window side's read
-            // takes it in real time, so a busy machine's simulator still answers within the polls.
-            if (b.bridge_text().text_length() == 0) ::usleep(kEmptyReadPauseUs);
+            // takes it in real time. Before it, the card terminal has taken every byte sent to it
+            // and so has written its answer (it answers as it takes a message), however busy the
+            // machine: the polls only wait for the line to carry it.
+            EXPECT_TRUE(testsupport::poll_for(
+                [this] { return sim.card()->received().size() >= sent_to_card; }, kCardTakesLimitMs));
+            ::usleep(kEmptyReadPauseUs);
         };
     }
 
@@ -99,6 +108,7 @@ class CardTerminalExchangeTest : public EngineTest {
     shell::PortSlots slots{pause, [this](std::string_view t) { boxes.emplace_back(t); }};
     std::int16_t printer_index = 0;
     std::size_t seen = 0;
+    std::size_t sent_to_card = 0;  // bytes request 11 carried to the card terminal
 };
 
 TEST_F(CardTerminalExchangeTest, TheCardTerminalGetsTheFramedMessagesAndItsRepliesAreKept) {

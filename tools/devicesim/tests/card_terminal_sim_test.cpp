@@ -42,7 +42,7 @@ class CardTerminalSimTest : public ::testing::Test {
     }
 
     // Request 10's reads until the reply's ETX, 100 characters, or (after a generous ceiling) none.
-    std::string reply(int ceiling_ms = 3000) {
+    std::string reply(int ceiling_ms = 60000) {
         std::string got;
         const std::int64_t end = platform::monotonic_ms() + ceiling_ms;
         while (platform::monotonic_ms() < end && got.size() < 100) {
@@ -121,7 +121,8 @@ TEST_F(CardTerminalSimTest, TheTableAnswersEachKind) {
         std::ostringstream out;
         EXPECT_TRUE(sim.command(c.command, out));
         send(c.message);
-        EXPECT_EQ(reply(), c.reply);
+        // A silent terminal is given a few seconds to stay silent; a reply ends the wait at once.
+        EXPECT_EQ(reply(c.reply.empty() ? 3000 : 60000), c.reply);
         // What a reply cut at 100 left on the line is not the next one's.
         while (!reply(200).empty()) {
         }

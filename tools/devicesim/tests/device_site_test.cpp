@@ -9,6 +9,7 @@
 
 #include "platform/clock.h"
 #include "platform/registry.h"
+#include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/devices/document_devices.h"
 #include "terminal/shell/devices/pin_pad.h"
@@ -32,12 +33,7 @@ class DeviceSiteTest : public ::testing::Test {
     // Waits (up to a generous ceiling) for what the simulator shows.
     template <typename F>
     bool eventually(F f) {
-        const std::int64_t end = platform::monotonic_ms() + 10000;
-        while (platform::monotonic_ms() < end) {
-            if (f()) return true;
-            ::usleep(2000);
-        }
-        return false;
+        return testsupport::poll_for(f, 60000);
     }
     testsupport::TempSiteRoot site;
     DeviceSite sim{DeviceWiring{"COM4", "COM2", "COM5", "COM1"}};

@@ -25,6 +25,9 @@
 namespace pos::modemsim {
 namespace {
 
+// How long a test waits for what the simulator keeps: only a fault runs into it.
+constexpr int kEventLimitMs = 60000;
+
 using test::frame;
 
 // A swiped Visa sale of 25.00 (client 1234, merchant 000123456789, terminal 002, transaction
@@ -199,7 +202,7 @@ TEST_F(PaymentLibrary, AHeldSendWaitsUntilTheSimulatorGoes) {
     hold.hold_send = true;
     sim.queue_scenario(hold);
     std::future<LibraryRun> held = std::async(std::launch::async, [&] { return run(kSwipedVisa); });
-    ASSERT_TRUE(sim.wait_until([&] { return !sim.payment_requests().empty(); }));
+    ASSERT_TRUE(sim.wait_until([&] { return !sim.payment_requests().empty(); }, kEventLimitMs));
     EXPECT_EQ(held.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
     EXPECT_TRUE(sim.payment_requests()[0].held);
     sim.stop();
@@ -224,9 +227,9 @@ TEST_F(PaymentLibrary, ALibraryThatGivesUpOnAHeldSendIsNoted) {
     // 'S', method 99, merchant "M", terminal "T", request "R" (lengths little-endian).
     const std::string send("S\x63\0\0\0\x01\0\0\0M\x01\0\0\0T\x01\0\0\0R", 20);
     ASSERT_EQ(::write(fd, send.data(), send.size()), static_cast<ssize_t>(send.size()));
-    ASSERT_TRUE(sim.wait_until([&] { return !sim.payment_requests().empty(); }));
+    ASSERT_TRUE(sim.wait_until([&] { return !sim.payment_requests().empty(); }, kEventLimitMs));
     ::close(fd);
-    ASSERT_TRUE(sim.wait_until([&] { return sim.payment_requests()[0].library_gave_up; }));
+    ASSERT_TRUE(sim.wait_until([&] { return sim.payment_requests()[0].library_gave_up; }, kEventLimitMs));
     const PaymentRecord kept = sim.payment_requests()[0];
     EXPECT_EQ(kept.merchant, "M");
     EXPECT_EQ(kept.terminal, "T");

@@ -127,13 +127,16 @@ struct MailboxServer {
     std::thread worker;
 };
 
+// How long a change waits for the server's reply: only a server that never answers runs into it.
+constexpr std::chrono::seconds kReplyLimit{60};
+
 TEST(PumpSim, EachPumpToldIsWrittenIntoTheRecordThroughTheMailbox) {
     MailboxServer server;
     MailboxClient client(platform::resolve_path("C:\\Pos\\FileSock.Dat"), 150);
     std::string why;
-    ASSERT_TRUE(apply_change(client, *parse_change("3 idle"), std::chrono::seconds(5), why)) << why;
-    ASSERT_TRUE(apply_change(client, *parse_change("5 fueling 12.34"), std::chrono::seconds(5), why)) << why;
-    ASSERT_TRUE(apply_change(client, *parse_change("3 authorized"), std::chrono::seconds(5), why)) << why;
+    ASSERT_TRUE(apply_change(client, *parse_change("3 idle"), kReplyLimit, why)) << why;
+    ASSERT_TRUE(apply_change(client, *parse_change("5 fueling 12.34"), kReplyLimit, why)) << why;
+    ASSERT_TRUE(apply_change(client, *parse_change("3 authorized"), kReplyLimit, why)) << why;
     std::lock_guard lock(server.mutex);
     const PumpRecord& r = server.records.at("21088                 ");
     const std::uint8_t pump3[10] = {'3', 0, 0, 0, 0, 0, 0, 0, 0, 3};
