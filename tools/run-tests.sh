@@ -5,9 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/dev/ensure-packages.sh
 build=${1:-build}
-# Three tests a core: most end-to-end tests wait most of their time; a unit test or a benchmark's
-# smoke run takes a whole core's three slots (cmake/pos_module.cmake).
-slots=3
+# Tests a core (cmake/pos_module.cmake): an end-to-end test takes one slot, a unit test or a
+# benchmark's smoke run a whole core's. One until the suite has passed repeatedly on two loaded
+# cores with more: at three, some end-to-end cases still depend on the machine's speed.
+slots=${POS_TEST_SLOTS_PER_CORE:-1}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_TEST_SLOTS_PER_CORE=$slots
 started=$SECONDS
 cmake --build "$build" -j"$(nproc)"

@@ -47,10 +47,12 @@ class PresetGridOnX : public PelmoraOnDemoSite, public ::testing::WithParamInter
     bool sign_on_dialog_after_load() {
         constexpr int kBoxesAtMost = 6;
         for (int box = 0; box < kBoxesAtMost; ++box) {
-            const auto m = driver->wait_for([](const TouchMap& x) {
-                return sign_on_dialog_shown(x) ||
-                       (x.button("OK") && !x.button("Cancel") && !x.shows_window(kFrame));
-            });
+            const auto m = driver->wait_for(
+                [](const TouchMap& x) {
+                    return sign_on_dialog_shown(x) ||
+                           (x.button("OK") && !x.button("Cancel") && !x.shows_window(kFrame));
+                },
+                kLoadLimitMs);
             if (!m) return false;
             if (sign_on_dialog_shown(*m)) return true;
             if (!driver->touch(*m->button("OK"))) return false;

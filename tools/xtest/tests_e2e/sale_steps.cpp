@@ -65,7 +65,8 @@ bool load_box_shown(const TouchMap& m) {
 std::optional<TouchMap> after_load(TouchDriver& d, const std::function<void(int box)>& keep_box) {
     constexpr int kBoxesAtMost = 6;
     for (int box = 0; box < kBoxesAtMost; ++box) {
-        auto m = d.wait_for([](const TouchMap& x) { return load_box_shown(x) || waits_for_sign_on(x); });
+        auto m = d.wait_for([](const TouchMap& x) { return load_box_shown(x) || waits_for_sign_on(x); },
+                            kLoadLimitMs);
         if (!m || !load_box_shown(*m)) return m;
         if (keep_box) keep_box(box);
         if (!d.touch(*m->button("OK"))) return std::nullopt;

@@ -60,7 +60,7 @@ class SignOnAndOrderKeysOnX : public PelmoraOnDemoSite {
         start_pelmora();
         for (int box = 0; box < 6; ++box) {
             const auto m = driver->wait_for(
-                [](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); });
+                [](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box_shown(x); }, kLoadLimitMs);
             if (!m) return false;
             if (sign_on_dialog_shown(*m)) return true;
             if (!driver->touch(*m->button("OK"))) return false;

@@ -23,7 +23,8 @@ bool at_sign_on(TouchDriver& driver) {
         return x.button("OK") && !x.button("Cancel") && !x.shows_window("PELMORA");
     };
     for (int box = 0; box < 6; ++box) {
-        auto m = driver.wait_for([&](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box(x); });
+        auto m = driver.wait_for([&](const TouchMap& x) { return sign_on_dialog_shown(x) || ok_box(x); },
+                                 kLoadLimitMs);
         if (!m) return false;
         if (sign_on_dialog_shown(*m)) return true;
         if (!driver.touch(*m->button("OK"))) return false;

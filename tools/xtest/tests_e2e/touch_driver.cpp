@@ -5,12 +5,12 @@
 
 namespace pos::xtest {
 
-std::optional<TouchMap> TouchDriver::wait_for(const std::function<bool(const TouchMap&)>& ready) {
+std::optional<TouchMap> TouchDriver::wait_for(const std::function<bool(const TouchMap&)>& ready, int limit_ms) {
     std::optional<TouchMap> seen;
     const bool held = testsupport::poll_for([&] {
         seen = read_touch_map(map_file_);
         return seen && ready(*seen);
-    }, kScreenLimitMs);
+    }, limit_ms);
     return held ? seen : std::nullopt;
 }
 

@@ -16,13 +16,18 @@ namespace pos::xtest {
 // How long a step may take to show on the screen: generous, since the programs share the machine
 // with a parallel test run.
 inline constexpr int kScreenLimitMs = 60000;
+// How long the program load may take to come to its end (the sign-on, or a box on the way): it
+// reads the site's whole data base through the servers, and took over a minute while a parallel
+// test run and a build shared the machine.
+inline constexpr int kLoadLimitMs = 300000;
 
 class TouchDriver {
   public:
     TouchDriver(XDisplay& x, std::filesystem::path map_file) : x_(x), map_file_(std::move(map_file)) {}
 
-    // The map once `ready` holds for it; nullopt when it did not within kScreenLimitMs.
-    std::optional<TouchMap> wait_for(const std::function<bool(const TouchMap&)>& ready);
+    // The map once `ready` holds for it; nullopt when it did not within `limit_ms`.
+    std::optional<TouchMap> wait_for(const std::function<bool(const TouchMap&)>& ready,
+                                     int limit_ms = kScreenLimitMs);
     // A map written after the one of `generation` for which `ready` holds.
     std::optional<TouchMap> wait_for_change(std::uint64_t generation, const std::function<bool(const TouchMap&)>& ready);
     // Touches the enabled button of the caption (on `window` when given) once the map shows it;
