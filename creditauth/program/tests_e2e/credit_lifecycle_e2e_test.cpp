@@ -129,10 +129,18 @@ TEST_F(CreditLifecycle, ItEndsWhenItsTerminalServerCloses) {
 }
 
 // Killed, the terminal server closes nothing: the credit program learns of its end by itself
-// and stops as it does on SIGTERM.
+// and stops as it does on SIGTERM. The credit program is held still until the terminal server
+// has read all it was sent, so that the kill closes the link rather than resets it (a poll
+// left unread at the kill is the reset case below), whatever the machine's speed.
 TEST_F(CreditLifecycle, ItEndsWhenItsTerminalServerIsKilled) {
+    ASSERT_EQ(::kill(credit, SIGSTOP), 0);
+    ASSERT_TRUE(testsupport::poll_for([&] { return process_state(credit) == 'T'; }, 60000));
+    const bool all_read =
+        testsupport::poll_for([&] { return unread_from_credit_program(credit, site.port()) == 0; }, 60000);
     site.terminal_server().signal(SIGKILL);
     EXPECT_EQ(site.terminal_server().wait_exit(60000), 128 + SIGKILL);
+    ASSERT_EQ(::kill(credit, SIGCONT), 0);
+    ASSERT_TRUE(all_read) << "the terminal server left the credit program's bytes unread";
     const std::optional<int> code = wait_child(credit, 60000);
     ASSERT_TRUE(code.has_value()) << "TKV_CR outlived its terminal server\n" << site.diagnostics();
     EXPECT_EQ(*code, 0);

@@ -54,6 +54,13 @@ class PaymentFiles : public WorkerFixture {
         EXPECT_EQ(a[73], input_type);
         EXPECT_EQ(text(a, 74, 5), "MC000") << "the card type is the answer's";
     }
+    // Posts `r` and reads back the refusal that sends the terminal to try again.
+    void ExpectRefusedForARetry(const Request& r) {
+        const Reply written = r.reply();
+        post(r);
+        ASSERT_TRUE(wait_completed(1));
+        EXPECT_EQ(text(take_answer(), 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+    }
     void ExpectNoFilesLeft() const {
         EXPECT_FALSE(fs::exists(fake_.RequestFile()));
         EXPECT_FALSE(fs::exists(fake_.ResponseFile()));
@@ -119,12 +126,7 @@ TEST_F(PaymentFiles, NoAnswerAfterTwoRunsIsRefusedAndTheNextRequestWorks) {
     // Runs that end on their own: the library fails its first two sends and answers from then on.
     fake_.Install(FakeTxlink::kAnswersFromThirdRun);
     start_worker();
-    Request first;
-    const Reply written = first.reply();
-    post(first);
-    ASSERT_TRUE(wait_completed(1));
-    const auto refused = take_answer();
-    EXPECT_EQ(text(refused, 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedForARetry(Request{}));
     EXPECT_EQ(fake_.Runs(), 2);
     EXPECT_FALSE(platform::is_process_running(fake_.pid()));
     EXPECT_TRUE(wait_status("Authorization Error"));
@@ -154,12 +156,7 @@ TEST_F(PaymentFiles, ToolThatHoldsItsSendsIsEndedAtTheLimitTwiceThenTheNextReque
     fake_.Install("if [ -e \"$notes/hold\" ]; then exec sleep 600; fi\n" + std::string(FakeTxlink::kAnswers));
     config_.paymentech.txlink_wait_seconds = 1;
     start_worker();
-    Request first;
-    const Reply written = first.reply();
-    post(first);
-    ASSERT_TRUE(wait_completed(1));
-    const auto refused = take_answer();
-    EXPECT_EQ(text(refused, 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+    ASSERT_NO_FATAL_FAILURE(ExpectRefusedForARetry(Request{}));
     const std::string limit_reached = "No answer from Txlink within 1 s: Txlink ended";
     auto times_limit_reached = [&] {
         const std::string traced = testsupport::read_file(platform::resolve_path("C:\\Pos\\TKV_CR.Log"));
