@@ -10,7 +10,9 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 namespace pos::touchmap {
@@ -25,10 +27,48 @@ int numeric_name(const QObject* o) {
     return ok ? id : 0;
 }
 
+// Which of the program's windows a touch at a point lands on, as the window system stacks them.
+// Asking the window system costs a round trip to the display server for each point, and a map
+// has hundreds of targets, made again whenever the screen repaints: the window system is asked
+// only where two or more of the shown windows overlap, and once for each such set of windows.
+// A point inside one shown window alone lands on that window once the window system shows it
+// (a window not yet exposed takes no touch yet).
+class TopLevels {
+  public:
+    TopLevels() {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->isVisible()) shown_.push_back(top);
+    }
+
+    QWidget* widget_at(const QPoint& p) {
+        std::vector<QWidget*> over;
+        for (QWidget* top : shown_)
+            if (top->geometry().contains(p)) over.push_back(top);
+        QWidget* top = nullptr;
+        if (over.size() == 1) {
+            top = over.front();
+            if (!top->windowHandle() || !top->windowHandle()->isExposed()) return nullptr;
+        } else {
+            auto [at, added] = topmost_.try_emplace(over, nullptr);
+            if (added || over.empty()) at->second = QApplication::topLevelAt(p);
+            top = at->second;
+        }
+        if (!top) return nullptr;
+        // A window that lets touches through is looked through by the window system's own rule.
+        if (top->testAttribute(Qt::WA_TransparentForMouseEvents)) return QApplication::widgetAt(p);
+        QWidget* child = top->childAt(top->mapFromGlobal(p));
+        return child ? child : top;
+    }
+
+  private:
+    std::vector<QWidget*> shown_;
+    std::map<std::vector<QWidget*>, QWidget*> topmost_;
+};
+
 // Whether a touch at the target's centre lands on it (or on a part of it, such as a list's
-// viewport), as the window system stacks the windows.
-bool reachable(QWidget* w, const QRect& on_screen) {
-    QWidget* hit = QApplication::widgetAt(on_screen.center());
+// viewport).
+bool reachable(TopLevels* tops, QWidget* w, const QRect& on_screen) {
+    QWidget* hit = tops->widget_at(on_screen.center());
     return hit && (hit == w || w->isAncestorOf(hit));
 }
 
@@ -40,13 +80,13 @@ std::string item_caption(const QAction* a) {
 
 // The items of a menu bar or an open popup menu that a touch reaches, each of kind "menu".
 template <class Menu>
-void add_menu_items(Menu* menu, const std::string& window, std::vector<TouchTarget>* out) {
+void add_menu_items(TopLevels* tops, Menu* menu, const std::string& window, std::vector<TouchTarget>* out) {
     for (QAction* a : menu->actions()) {
         if (!a->isVisible() || a->isSeparator()) continue;
         const QRect g = menu->actionGeometry(a);
         TouchTarget t;
         t.rect = QRect(menu->mapToGlobal(g.topLeft()), g.size());
-        if (t.rect.isEmpty() || !reachable(menu, t.rect)) continue;
+        if (t.rect.isEmpty() || !reachable(tops, menu, t.rect)) continue;
         t.window = window;
         t.kind = "menu";
         t.id = numeric_name(a);
@@ -65,19 +105,19 @@ std::string popup_window(QMenu* menu) {
     return menu->windowTitle().toStdString();
 }
 
-void collect(QWidget* top, const WidgetKinds& kinds, std::vector<TouchTarget>* out) {
+void collect(TopLevels* tops, QWidget* top, const WidgetKinds& kinds, std::vector<TouchTarget>* out) {
     const std::string window = top->windowTitle().toStdString();
     for (QWidget* w : top->findChildren<QWidget*>()) {
         // A window of its own (a dialog that the frame owns) is walked as its own top-level.
         if (w->window() != top || !w->isVisible()) continue;
         if (auto* bar = qobject_cast<QMenuBar*>(w)) {
-            if (!bar->isNativeMenuBar()) add_menu_items(bar, window, out);
+            if (!bar->isNativeMenuBar()) add_menu_items(tops, bar, window, out);
             continue;
         }
         TouchTarget t;
         if (!(kinds.describe && kinds.describe(w, &t)) && !describe_standard_widget(w, &t)) continue;
         t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        if (t.rect.isEmpty() || !reachable(w, t.rect)) continue;
+        if (t.rect.isEmpty() || !reachable(tops, w, t.rect)) continue;
         t.window = window;
         t.id = kinds.control_id ? kinds.control_id(w) : 0;
         if (t.id == 0) t.id = numeric_name(w);
@@ -157,21 +197,22 @@ bool describe_standard_widget(QWidget* w, TouchTarget* t) {
 
 std::vector<TouchTarget> visible_touch_targets(const WidgetKinds& kinds) {
     std::vector<TouchTarget> out;
+    reach::TopLevels tops;
     if (QApplication::activePopupWidget()) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* menu = qobject_cast<QMenu*>(top);
-            if (menu && menu->isVisible()) reach::add_menu_items(menu, reach::popup_window(menu), &out);
+            if (menu && menu->isVisible()) reach::add_menu_items(&tops, menu, reach::popup_window(menu), &out);
         }
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
-        reach::collect(modal, kinds, &out);
+        reach::collect(&tops, modal, kinds, &out);
         // Windows of the modal one's own (a panel it shows beside it) take touches too.
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (top != modal && top->isVisible() && reach::owned_by(modal, top))
-                reach::collect(top, kinds, &out);
+                reach::collect(&tops, top, kinds, &out);
         }
     } else {
         for (QWidget* top : QApplication::topLevelWidgets()) {
-            if (top->isVisible()) reach::collect(top, kinds, &out);
+            if (top->isVisible()) reach::collect(&tops, top, kinds, &out);
         }
     }
     std::stable_sort(out.begin(), out.end(), [](const TouchTarget& a, const TouchTarget& b) {

@@ -187,6 +187,41 @@ TEST_F(MenuTest, ASubmenuOverItsParentCoversItsItems) {
     EXPECT_EQ(std::count(captions.begin(), captions.end(), "Year to Date"), 1);
 }
 
+// Where two shown windows overlap, the one on top takes the touches there, whichever it is at
+// the time of each map: the other's buttons under it are left out and the rest stay, until it
+// goes.
+TEST_F(MenuTest, AWindowOverAnotherCoversItsButtonsThereUntilItIsHidden) {
+    auto* under_left = new QPushButton("Under Left", frame.centralWidget());
+    under_left->setGeometry(10, 100, 100, 30);
+    auto* under_right = new QPushButton("Under Right", frame.centralWidget());
+    under_right->setGeometry(200, 100, 100, 30);
+    under_left->show();
+    under_right->show();
+    QWidget panel;
+    panel.setWindowFlags(Qt::FramelessWindowHint);
+    panel.setWindowTitle("Panel");
+    auto* over = new QPushButton("Over", &panel);
+    over->setGeometry(0, 0, 80, 30);
+    // Over both lower buttons of the frame (frame at (30, 40), its central area below the menu
+    // bar), not over Start.
+    const QPoint left_centre = on_screen(under_left).center();
+    panel.setGeometry(left_centre.x() - 20, left_centre.y() - 40, 400, 120);
+    panel.show();
+    panel.raise();
+    ASSERT_TRUE(process_until([&] { return exposed(panel); }));
+    auto captions = [] {
+        std::vector<std::string> shown;
+        for (const TouchTarget& t : visible_touch_targets())
+            if (t.kind == "button") shown.push_back(t.caption);
+        std::sort(shown.begin(), shown.end());
+        return shown;
+    };
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Over", "Start"}));
+    panel.hide();
+    ASSERT_TRUE(process_until([&] { return QApplication::topLevelAt(left_centre) == &frame; }));
+    EXPECT_EQ(captions(), (std::vector<std::string>{"Start", "Under Left", "Under Right"}));
+}
+
 // A modal box over the window takes the input: its text and buttons only, no menu bar items.
 TEST_F(MenuTest, AModalBoxListsItsTextAndButtonsOnly) {
     QMessageBox box(QMessageBox::NoIcon, "TKV_TS", "STOP SYSTEM?", QMessageBox::Ok | QMessageBox::Cancel,
