@@ -142,7 +142,7 @@ endfunction()
 # that the cores stay busy while the end-to-end tests wait and are never asked for more than
 # they have by the tests that compute. The end-to-end tests' time limits allow for the waits
 # grown longer on such a loaded machine; they only stop a test that hangs.
-set(POS_TEST_SLOTS_PER_CORE 1 CACHE STRING "CTest slots a core (-j cores x slots); a unit test takes them all")
+set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots); a unit test takes them all")
 
 # pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...]) builds every tests/*.cpp of the
 # module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's

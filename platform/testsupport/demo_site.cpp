@@ -19,8 +19,8 @@ namespace fs = std::filesystem;
 bool run_site_script(const fs::path& root, const fs::path& build_dir) {
     fs::create_directories(root);
     const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-    const std::string cmd = "BUILD_DIR='" + build_dir.string() + "' bash '" + script + "' '" + root.string() + "' > '" +
-                            (root / "make.out").string() + "' 2>&1";
+    const std::string cmd = "BUILD_DIR='" + build_dir.string() + "' bash '" + script + "' '" + root.string() +
+                            "' > '" + (root / "make.out").string() + "' 2>&1";
     return std::system(cmd.c_str()) == 0;
 }
 
@@ -41,14 +41,15 @@ std::string site_key(const fs::path& build_dir) {
     const char* loyalty = std::getenv("DEMO_LOYALTY");
     what += std::string("loyalty=") + (loyalty ? loyalty : "") + '\n';
     for (const char* built :
-         {"tools/dbtool/posdb", "tools/regtool/posreg", "termserver/program/TKV_TS", "fileserver/program/TKV_FS",
-          "creditauth/program/TKV_CR", "consoletools/txlink/Txlink", "consoletools/bqfix/Bqfix",
-          "batchtools/zelkant/Zelkant", "batchtools/dovrin/Dovrin", "tools/devicesim/sim_posdevice_library.so",
-          "tools/devicesim/sim_usbdrawer_library.so", "tools/ptcoresim/ptcoresim.so"}) {
+         {"tools/dbtool/posdb", "tools/regtool/posreg", "termserver/program/TKV_TS",
+          "fileserver/program/TKV_FS", "creditauth/program/TKV_CR", "consoletools/txlink/Txlink",
+          "consoletools/bqfix/Bqfix", "batchtools/zelkant/Zelkant", "batchtools/dovrin/Dovrin",
+          "tools/devicesim/sim_posdevice_library.so", "tools/devicesim/sim_usbdrawer_library.so",
+          "tools/ptcoresim/ptcoresim.so"}) {
         std::error_code time_ec;
         const auto when = fs::last_write_time(build_dir / built, time_ec);
-        what += std::string(built) + '=' +
-                (time_ec ? "-" : std::to_string(when.time_since_epoch().count())) + '\n';
+        what += std::string(built) + '=' + (time_ec ? "-" : std::to_string(when.time_since_epoch().count())) +
+                '\n';
     }
     return std::to_string(std::hash<std::string>{}(what));
 }
@@ -97,7 +98,8 @@ bool make_demo_site(const std::filesystem::path& root, const std::filesystem::pa
     // keeps what somebody set there; a new one is a copy of the site laid out once, since the
     // script costs a hundred runs of the registry tool.
     std::error_code ec;
-    if (fs::exists(root / "C", ec) || fs::exists(root / "registry", ec)) return run_site_script(root, build_dir);
+    if (fs::exists(root / "C", ec) || fs::exists(root / "registry", ec))
+        return run_site_script(root, build_dir);
     const fs::path site = laid_out_site(build_dir);
     if (site.empty()) return run_site_script(root, build_dir);
     fs::create_directories(root, ec);

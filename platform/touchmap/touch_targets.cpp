@@ -1,9 +1,13 @@
 #include "platform/touchmap/touch_targets.h"
 
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,7 +16,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
 #include <tuple>
 
 namespace pos::touchmap {
@@ -27,20 +33,59 @@ int numeric_name(const QObject* o) {
     return ok ? id : 0;
 }
 
-// Which of the program's windows a touch at a point lands on, as the window system stacks them.
-// Asking the window system costs a round trip to the display server for each point, and a map
-// has hundreds of targets, made again whenever the screen repaints: the window system is asked
-// only where two or more of the shown windows overlap, and once for each such set of windows.
-// A point inside one shown window alone lands on that window once the window system shows it
-// (a window not yet exposed takes no touch yet).
+// The rectangles of the windows of other programs that the X display shows (on another display
+// system, none are known). Asked once for a whole map: one round trip for the list of the root's
+// windows, one for their states and one for the shown ones' rectangles.
+std::vector<QRect> other_programs_windows() {
+    std::vector<QRect> shown;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* c = x11 ? x11->connection() : nullptr;
+    if (!c) return shown;
+    std::set<xcb_window_t> own;
+    for (QWindow* w : QGuiApplication::allWindows())
+        if (w->handle()) own.insert(static_cast<xcb_window_t>(w->winId()));
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return shown;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    std::vector<xcb_window_t> others;
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        if (!own.count(children[i])) others.push_back(children[i]);
+    std::free(tree);
+    std::vector<xcb_get_window_attributes_cookie_t> states;
+    for (xcb_window_t w : others) states.push_back(xcb_get_window_attributes(c, w));
+    std::vector<xcb_get_geometry_cookie_t> places;
+    for (std::size_t i = 0; i < others.size(); ++i) {
+        xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(c, states[i], nullptr);
+        if (a && a->map_state == XCB_MAP_STATE_VIEWABLE && a->_class != XCB_WINDOW_CLASS_INPUT_ONLY)
+            places.push_back(xcb_get_geometry(c, others[i]));
+        std::free(a);
+    }
+    for (const xcb_get_geometry_cookie_t& cookie : places) {
+        if (xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, cookie, nullptr)) {
+            shown.emplace_back(g->x, g->y, g->width + 2 * g->border_width, g->height + 2 * g->border_width);
+            std::free(g);
+        }
+    }
+    return shown;
+}
+
+// Which window a touch at a point lands on, as the window system stacks them. Asking the window
+// system costs a round trip to the display server for each point, and a map has hundreds of
+// targets, made again whenever the screen repaints: it is asked only where another program's
+// window is, or where two or more of this program's shown windows overlap, and then once for
+// each such set of windows. A point inside one shown window alone lands on that window once the
+// window system shows it (a window not yet exposed takes no touch yet).
 class TopLevels {
   public:
-    TopLevels() {
+    TopLevels() : others_(other_programs_windows()) {
         for (QWidget* top : QApplication::topLevelWidgets())
             if (top->isVisible()) shown_.push_back(top);
     }
 
     QWidget* widget_at(const QPoint& p) {
+        for (const QRect& other : others_)
+            if (other.contains(p)) return QApplication::widgetAt(p);
         std::vector<QWidget*> over;
         for (QWidget* top : shown_)
             if (top->geometry().contains(p)) over.push_back(top);
@@ -61,6 +106,7 @@ class TopLevels {
     }
 
   private:
+    std::vector<QRect> others_;
     std::vector<QWidget*> shown_;
     std::map<std::vector<QWidget*>, QWidget*> topmost_;
 };
@@ -201,7 +247,8 @@ std::vector<TouchTarget> visible_touch_targets(const WidgetKinds& kinds) {
     if (QApplication::activePopupWidget()) {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             auto* menu = qobject_cast<QMenu*>(top);
-            if (menu && menu->isVisible()) reach::add_menu_items(&tops, menu, reach::popup_window(menu), &out);
+            if (menu && menu->isVisible())
+                reach::add_menu_items(&tops, menu, reach::popup_window(menu), &out);
         }
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
         reach::collect(&tops, modal, kinds, &out);

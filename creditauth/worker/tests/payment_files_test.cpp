@@ -59,7 +59,8 @@ class PaymentFiles : public WorkerFixture {
         const Reply written = r.reply();
         post(r);
         ASSERT_TRUE(wait_completed(1));
-        EXPECT_EQ(text(take_answer(), 0, 258), text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
+        EXPECT_EQ(text(take_answer(), 0, 258),
+                  text(error_answer(written, "Auth Error - Retry", "VI"), 0, 258));
     }
     void ExpectNoFilesLeft() const {
         EXPECT_FALSE(fs::exists(fake_.RequestFile()));

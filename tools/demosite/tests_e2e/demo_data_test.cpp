@@ -223,7 +223,6 @@ TEST_F(DemoData, TheDebitFormsPinPadIsOnAPortTerminalFiveLeavesFree) {
     EXPECT_EQ(word(record("001602        05"), 244), 0);  // no pole display
 }
 
-
 // Each test's site is a copy of the one the script laid out first: it holds what the script lays
 // out on a root of its own, file for file (data base, registry, links to the built programs), and
 // a second call on a site brings it up to date through the script, keeping a value somebody set.
@@ -243,11 +242,13 @@ TEST(DemoSiteCopy, HoldsWhatTheScriptLaysOutAndASecondCallKeepsWhatWasSet) {
         return files;
     };
     testsupport::TempSiteRoot first, copied, by_script;
-    ASSERT_TRUE(testsupport::make_demo_site(first.path())) << testsupport::read_file(first.path() / "make.out");
-    ASSERT_TRUE(testsupport::make_demo_site(copied.path())) << testsupport::read_file(copied.path() / "make.out");
+    ASSERT_TRUE(testsupport::make_demo_site(first.path()))
+        << testsupport::read_file(first.path() / "make.out");
+    ASSERT_TRUE(testsupport::make_demo_site(copied.path()))
+        << testsupport::read_file(copied.path() / "make.out");
     const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
-    const std::string lay = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script + "' '" +
-                            by_script.path().string() + "' > /dev/null 2>&1";
+    const std::string lay = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script +
+                            "' '" + by_script.path().string() + "' > /dev/null 2>&1";
     ASSERT_EQ(std::system(lay.c_str()), 0);
     const auto expected = tree(by_script.path());
     EXPECT_GT(expected.size(), 20u);
@@ -258,9 +259,11 @@ TEST(DemoSiteCopy, HoldsWhatTheScriptLaysOutAndASecondCallKeepsWhatWasSet) {
     const std::string posreg = testsupport::built_path("tools/regtool/posreg").string() + " --root '" +
                                copied.path().string() + "' ";
     ASSERT_EQ(std::system((posreg + "set Ports COM1 /dev/ttyS9").c_str()), 0);
-    ASSERT_TRUE(testsupport::make_demo_site(copied.path())) << testsupport::read_file(copied.path() / "make.out");
+    ASSERT_TRUE(testsupport::make_demo_site(copied.path()))
+        << testsupport::read_file(copied.path() / "make.out");
     EXPECT_NE(testsupport::read_file(copied.path() / "make.out").find("site ready"), std::string::npos);
-    EXPECT_NE(testsupport::read_file(copied.path() / "registry/HKLM.reg").find("/dev/ttyS9"), std::string::npos);
+    EXPECT_NE(testsupport::read_file(copied.path() / "registry/HKLM.reg").find("/dev/ttyS9"),
+              std::string::npos);
 }
 
 }  // namespace

@@ -142,18 +142,33 @@ TEST_F(KeypadEntryOnX, DigitsTypedAtTheSignOnWaitSignOnAfterTheDialogIsCancelled
     typed_signs_on("after an order was sent");
 
     // Another program's window stands on the screen (here a message of the desktop, where the
-    // pointer rests): the terminal keeps the keyboard once its dialog is cancelled.
+    // pointer rests), over the keypad's key 1: that key leaves the touch map while it is covered,
+    // and the terminal keeps the keyboard once its dialog is cancelled.
     const std::filesystem::path xmessage = find_on_path("xmessage");
     if (xmessage.empty()) GTEST_SKIP() << "no xmessage for another program's window";
+    const auto uncovered =
+        driver->wait_for([](const TouchMap& m) { return m.button("1", kFrameWindow) != nullptr; });
+    ASSERT_TRUE(uncovered) << diagnostics();
+    const MapTarget covered_key = *uncovered->button("1", kFrameWindow);
+    auto key_listed = [&](const TouchMap& m) {
+        for (const MapTarget& t : m.targets)
+            if (t.caption == covered_key.caption && t.rect == covered_key.rect) return true;
+        return false;
+    };
+    const QPoint over = covered_key.rect.center() - QPoint(4, 4);
     testsupport::SpawnedProgram other{5000};
     testsupport::SpawnOptions o;
-    o.args = {"-geometry", "+560+2", "-title", "elsewhere", "another program"};
+    o.args = {"-geometry", "+" + std::to_string(over.x()) + "+" + std::to_string(over.y()), "-title",
+              "elsewhere", "another program"};
     o.env_extra = {x.variable()};
     o.output = site.path() / "xmessage.out";
     ASSERT_TRUE(other.start(xmessage, o));
     const auto found = x.xdotool({"search", "--sync", "--name", "^elsewhere$"});
     ASSERT_EQ(found.first, 0) << found.second;
     const std::string other_window = found.second.substr(0, found.second.find('\n'));
+    EXPECT_TRUE(driver->wait_for([&](const TouchMap& m) { return m.key("CLEAR") && !key_listed(m); }))
+        << "a key under another program's window stayed in the map\n"
+        << driver->describe_map();
     ASSERT_TRUE(touch_key("CLEAR")) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
     ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
@@ -163,6 +178,9 @@ TEST_F(KeypadEntryOnX, DigitsTypedAtTheSignOnWaitSignOnAfterTheDialogIsCancelled
         return prompt_shows(m, kOrderPrompt) && field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0;
     })) << "the keys typed after the dialog went elsewhere\n"
         << diagnostics();
+    other.stop();
+    EXPECT_TRUE(driver->wait_for(key_listed)) << "the key stayed out of the map once uncovered\n"
+                                              << driver->describe_map();
 }
 
 // The quantity touched on the keypad before a preset key rings that many; at the manager's
