@@ -72,21 +72,66 @@ function(pos_qt_use out)
   set(${out} "${use}" PARENT_SCOPE)
 endfunction()
 
+# The batches of a unity build, written here rather than by CMake's UNITY_BUILD: CMake's batch
+# files include each source by its absolute path, so that a checkout in another folder (CI's
+# fresh clone) compiles other text and ccache finds nothing of an earlier build. These include
+# each source by its path below the repository root, on the include path of every target. The
+# C++ sources of the target in their order, POS_UNITY_BATCH a batch; the sources listed in
+# cmake/unity_apart.cmake and those generated in the build folder are compiled alone.
+function(pos_unity_batches name)
+  get_target_property(srcs ${name} SOURCES)
+  set(kept "")
+  set(batch "")
+  set(files "")
+  set(n 0)
+  foreach(src ${srcs})
+    get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+    get_source_file_property(generated ${abs} GENERATED)
+    string(FIND "${abs}" "${PROJECT_BINARY_DIR}/" in_build)
+    if(NOT abs MATCHES "\\.cpp$" OR rel IN_LIST pos_unity_apart OR rel MATCHES "^\\.\\./" OR generated
+       OR in_build EQUAL 0)
+      list(APPEND kept ${src})
+      continue()
+    endif()
+    string(APPEND batch "#include \"${rel}\"\n")
+    math(EXPR n "${n} + 1")
+    list(LENGTH files done)
+    if(n EQUAL POS_UNITY_BATCH)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/pos_unity/${name}_${done}.cpp)
+      file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: a batch of ${name}'s sources.\n${batch}")
+      list(APPEND files ${file})
+      set(batch "")
+      set(n 0)
+    endif()
+  endforeach()
+  if(n GREATER 0)
+    list(LENGTH files done)
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/pos_unity/${name}_${done}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: a batch of ${name}'s sources.\n${batch}")
+    list(APPEND files ${file})
+  endif()
+  set_property(TARGET ${name} PROPERTY POS_SOURCES_ALONE ${srcs})
+  set_property(TARGET ${name} PROPERTY SOURCES ${kept} ${files})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# pos_compile_alone(TARGET): every source of the target compiled alone again, for a target whose
+# sources' helpers would clash in batches.
+function(pos_compile_alone name)
+  get_target_property(srcs ${name} POS_SOURCES_ALONE)
+  if(srcs)
+    set_property(TARGET ${name} PROPERTY SOURCES ${srcs})
+  endif()
+endfunction()
+
 # pos_build_cost(TARGET [TESTS] [DEPS ...]): the remedies above for one target; TESTS for a
 # GoogleTest program, DEPS what it links (to tell a Qt target). Call it in the folder that made
 # the target.
 function(pos_build_cost name)
   cmake_parse_arguments(ARG "TESTS" "" "DEPS" ${ARGN})
   if(POS_UNITY)
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${POS_UNITY_BATCH})
-    get_target_property(srcs ${name} SOURCES)
-    foreach(src ${srcs})
-      get_filename_component(src ${src} ABSOLUTE)
-      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${src})
-      if(rel IN_LIST pos_unity_apart)
-        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-      endif()
-    endforeach()
+    pos_unity_batches(${name})
   endif()
   if(NOT POS_PCH)
     return()

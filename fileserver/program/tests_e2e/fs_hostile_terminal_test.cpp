@@ -369,9 +369,11 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
             ASSERT_TRUE(t5.send(5, type2(5, 24, 0, 0, 2, name, std::vector<std::uint8_t>(128, 'R'))));
         ASSERT_TRUE(poll_for([&] { return answers.frames() >= kRequests; }, 120000)) << answers.frames();
     }
+    // The claims come as fast as the server takes them: a busy machine accepts them late, and the
+    // refusals' bound is counted over the time they took.
     for (int i = 0; i < 200; ++i) {
         platform::TcpSocket s;
-        ASSERT_TRUE(s.connect("127.0.0.1", port, 2000));
+        ASSERT_TRUE(s.connect("127.0.0.1", port, 60000));
         const auto wire = frames::encode_frame([] {
             frames::CTermMsg m;
             m.m_addr = 3;

@@ -176,11 +176,13 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
     const std::string order = terminal.send_burger();
     ASSERT_EQ(order.size(), 6u) << out("first");
     const std::string posted = "TKV_FS: order " + order + " posted from terminal 5, 1 line\n";
-    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(posted) != std::string::npos; }, kLineLimitMs))
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return out("first").find(posted) != std::string::npos; }, kLineLimitMs))
         << out("first");
     // The grill's ticket, on the console as it is cut, and already in the grill's file.
     const std::string shown = "==== COM1 channel 1 ====\n" + order + " ";
-    EXPECT_TRUE(testsupport::poll_for([&] { return out("first").find(shown) != std::string::npos; }, kLineLimitMs))
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return out("first").find(shown) != std::string::npos; }, kLineLimitMs))
         << out("first");
     const fsys::path grill = site.path() / "printers" / "COM1-01.txt";
     EXPECT_NE(read_file(grill).find("CLASSIC"), std::string::npos) << read_file(grill);
@@ -190,7 +192,8 @@ TEST_F(RunSite, ATicketShowsOnTheConsoleAndInItsFileASecondRunIsRefusedAndTheLog
     // Run without a console, its simulator still takes commands: written into its pipe.
     const fsys::path pipe = site.path() / "run" / "printersim.commands";
     EXPECT_TRUE(testsupport::poll_for(
-        [&] { return out("first").find("echo 'close COM3' > " + pipe.string()) != std::string::npos; }, 60000))
+        [&] { return out("first").find("echo 'close COM3' > " + pipe.string()) != std::string::npos; },
+        60000))
         << out("first");
     // Pelmora has been started (the run waits for the site to be up first).
     EXPECT_NE(out("first").find("Pelmora: terminal 4 of 127.0.0.1"), std::string::npos) << out("first");
@@ -256,8 +259,8 @@ TEST_F(RunSite, WithCreditTheSimulatorRunsAsTheCreditProgramAndARunWithoutItTheR
     ASSERT_TRUE(start_up(run, "credit", {"-CREDIT"})) << out("credit");
     const std::string answering = "creditsim: answering credit records through 127.0.0.1 port " +
                                   std::to_string(port) + " as address 2";
-    EXPECT_TRUE(
-        testsupport::poll_for([&] { return out("credit").find(answering) != std::string::npos; }, kLineLimitMs))
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("credit").find(answering) != std::string::npos; },
+                                      kLineLimitMs))
         << out("credit");
     EXPECT_EQ(credit_authorized_local(site.path()), "No");
     EXPECT_TRUE(fsys::exists(site.path() / "C" / "Pos" / "CreditSim.txt"));
@@ -310,12 +313,17 @@ TEST_F(RunSite, TheRealCreditProgramAnswersThroughTheModemSimulatorWhichTakesIts
     EXPECT_NE(approved.second.find("code AP\n"), std::string::npos) << approved.second;
     EXPECT_NE(approved.second.find("approval 123456\n"), std::string::npos) << approved.second;
     EXPECT_NE(approved.second.find("card type VI\n"), std::string::npos) << approved.second;
-    EXPECT_TRUE(
-        testsupport::poll_for([&] { return out("modem").find("ATDT5550142") != std::string::npos; }, kLineLimitMs))
+    EXPECT_TRUE(testsupport::poll_for([&] { return out("modem").find("ATDT5550142") != std::string::npos; },
+                                      kLineLimitMs))
         << out("modem");
 
+    // The run names the pipe once it has started Pelmora, after the site came up.
     const fsys::path pipe = site.path() / "run" / "modemsim.commands";
-    EXPECT_NE(out("modem").find("echo 'next decline DENIED' > " + pipe.string()), std::string::npos)
+    EXPECT_TRUE(testsupport::poll_for(
+        [&] {
+            return out("modem").find("echo 'next decline DENIED' > " + pipe.string()) != std::string::npos;
+        },
+        kLineLimitMs))
         << out("modem");
     {
         std::ofstream commands(pipe);
@@ -343,7 +351,8 @@ TEST_F(RunSite, WithLoyaltyTheLoyaltyHostRunsAndTheTerminalLinksToIt) {
     const std::string listening =
         "loyaltysim: listening on port " + std::to_string(loyalty_port) + ", 3 customers";
     // The simulator's lines reach the console through the log's tee: polled for, as the others.
-    EXPECT_TRUE(testsupport::poll_for([&] { return out("loyalty").find(listening) != std::string::npos; }, 60000))
+    EXPECT_TRUE(
+        testsupport::poll_for([&] { return out("loyalty").find(listening) != std::string::npos; }, 60000))
         << out("loyalty");
     EXPECT_TRUE(testsupport::poll_for(
         [&] { return out("loyalty").find("loyaltysim: terminal connected") != std::string::npos; }, 120000))

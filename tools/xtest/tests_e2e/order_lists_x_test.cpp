@@ -124,10 +124,11 @@ TEST_F(OrderListsOnX, DeliveryOrdersListedPrintedAndTheFirstOpened) {
     EXPECT_NE(printed.find("0.00", total), std::string::npos) << printed;
     EXPECT_EQ(cuts(), cuts_before + 1);
 
-    // '@' takes the list's first order: it opens.
+    // '@' takes the list's first order: it opens, its header first, then its line.
     ASSERT_TRUE(driver->touch_button("@")) << driver->describe_map();
     const auto opened = driver->wait_for([](const TouchMap& m) {
-        return field_caption(m, top_view::kLine2).find("000032") != std::string::npos;
+        return field_caption(m, top_view::kLine2).find("000032") != std::string::npos &&
+               !order_list_lines(m).empty();
     });
     keep_screenshot("pelmora_x_lists_opened");
     ASSERT_TRUE(opened) << diagnostics();
