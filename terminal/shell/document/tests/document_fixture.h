@@ -77,9 +77,24 @@ inline std::vector<std::uint8_t> LinkPeerRead(platform::TcpSocket& s, std::size_
     return out;
 }
 
+// A port that was free on each loopback address the hosts listen on (the servers' list names
+// three): a port free on 127.0.0.1 may be held on another address by another program.
+inline std::uint16_t port_free_on_the_hosts_addresses() {
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::uint16_t port = testsupport::free_loopback_port();
+        bool free = port != 0;
+        for (const char* address : {"127.0.0.2", "127.0.0.3"}) {
+            platform::TcpSocket probe;
+            free = free && probe.listen(port, 5, address);
+        }
+        if (free) return port;
+    }
+    return 0;
+}
+
 class DocumentTest : public ::testing::Test {
   protected:
-    DocumentTest() : port(testsupport::free_loopback_port()), port_setting(port) {
+    DocumentTest() : port(port_free_on_the_hosts_addresses()), port_setting(port) {
         site.mkdir("C/Pos");
         site.mkdir("C/Report");
         window.answer("run_reconnect_dialog", CPelmoraDoc::kExitProgram);
