@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/single_instance.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
@@ -176,10 +177,19 @@ class TableMapOnX : public PelmoraOnDemoSite {
         // The map the stopped terminal left would answer for the one started next.
         std::filesystem::remove(touch_map);
         pelmora_more_env = {"POS_FAKE_TIME=" + today_at(hhmm)};
+        pelmora_clock_set_ms = platform::monotonic_ms();
         if (!start_to_sign_on()) return std::nullopt;
         if (!driver->wait_for(sign_on_dialog_shown)) return std::nullopt;
         if (!driver->type("1001") || !driver->press_key("Return")) return std::nullopt;
         return driver->wait_for(map_shown);
+    }
+
+    // When the servers' clock and the terminal's were last set: each runs on from its program's
+    // start, so the terminal's clock is behind the file server's by at most the time between.
+    std::int64_t servers_clock_set_ms = 0;
+    std::int64_t pelmora_clock_set_ms = 0;
+    int clocks_apart_minutes() const {
+        return static_cast<int>((pelmora_clock_set_ms - servers_clock_set_ms) / 60000) + 1;
     }
 
     // The next sign-on (the terminal waits at its dialog): the map once it shows.
@@ -195,6 +205,7 @@ class TableMapOnX : public PelmoraOnDemoSite {
         ts.stop();
         ASSERT_TRUE(
             testsupport::poll_for([] { return !platform::SingleInstance::is_held("OnlyOneTKV_FS"); }, 90000));
+        servers_clock_set_ms = platform::monotonic_ms();
         ASSERT_TRUE(start_terminal_server(true, {"POS_FAKE_TIME=" + today_at(hhmm)}));
         const std::string fs_up = "TKV_FS: site up, data base open and registered with TKV_TS\n";
         ASSERT_TRUE(testsupport::poll_for(
@@ -373,6 +384,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     const auto third = sign_on_to_map();
     ASSERT_TRUE(third) << diagnostics();
     ASSERT_TRUE(open_and_pay(*third, 102, "000003")) << diagnostics();
+    const int clocks_apart_at_the_payment = clocks_apart_minutes();
 
     // "Status ALL" lists the report's rows: the tables open since the file server's times.
     shown = start_at("23:40");
@@ -397,9 +409,9 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
         if (table == 3) {
             ASSERT_EQ(c[5].size(), 5u) << row;
             closed[table] = minute_of(c[5]);
-            // The file server's clock stamps the opening, the terminal's the closing: started apart,
-            // under load they may run a minute apart.
-            EXPECT_GE(closed[table] + 1, opened[table]) << row;
+            // The file server's clock stamps the opening, the terminal's the closing: the terminal's
+            // is behind by up to the time between their starts (minutes on a busy machine).
+            EXPECT_GE(closed[table] + clocks_apart_at_the_payment, opened[table]) << row;
             EXPECT_EQ(c[6], hhmm(wrapped(closed[table] - opened[table]))) << row;
         } else {
             EXPECT_EQ(c[5], "     ") << row;
