@@ -7,9 +7,10 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <system_error>
+
+#include "platform/testsupport/temp_site.h"
 
 namespace pos::testsupport {
 
@@ -32,11 +33,7 @@ std::string site_key(const fs::path& build_dir) {
     const fs::path here = fs::path(POS_SOURCE_DIR) / "tools/demosite";
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(here, ec)) {
-        if (!e.is_regular_file()) continue;
-        std::ifstream in(e.path(), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        what += e.path().filename().string() + '\n' + text.str() + '\n';
+        if (e.is_regular_file()) what += e.path().filename().string() + '\n' + read_file(e.path()) + '\n';
     }
     const char* loyalty = std::getenv("DEMO_LOYALTY");
     what += std::string("loyalty=") + (loyalty ? loyalty : "") + '\n';
