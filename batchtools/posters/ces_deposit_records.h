@@ -40,7 +40,10 @@ inline constexpr const char* kTrailerBitmapText = "@@A`";
 inline constexpr CesSpan kTrailerCode{10, 2};
 inline constexpr const char* kTrailerCodeText = "99";
 inline constexpr std::size_t kTrailerFieldsAt = 13;
-inline constexpr std::size_t kTrailerCountWidth = 3;
+// The count runs to the field separator: the writer puts "%d" there, so a batch of 1 000 or more
+// has four digits or more, and cutting it at three would read 1 000 as 100 (and the amount as the
+// count's last digit), making any two large batches look alike to the duplicate check.
+inline constexpr std::size_t kTrailerCountWidth = kTrailerMaxLength;
 inline constexpr std::size_t kTrailerAmountWidth = 15;  // cents
 
 // Answers: STX, one character, FS, the status, the rest of the text, ETX, the check byte.

@@ -205,8 +205,9 @@ if [ -x "$tkv_cr" ]; then
         set_unset "$credit\\CES" "${setting%%=*}" "${setting#*=}"
     done
     # Paymentech: "Terminal Nbr" "001" dials the modem; "002" goes through Txlink and the payment
-    # library instead (README).
-    for setting in "Client Nbr=0702" "Merchant Nbr=700000123456" "Terminal Nbr=001" "Industry Code=001"; do
+    # library instead (README). Industry code "002" is the restaurant's deposit line (the tip as its
+    # second amount); the deposit writer has lines for "002" and "004" only.
+    for setting in "Client Nbr=0702" "Merchant Nbr=700000123456" "Terminal Nbr=001" "Industry Code=002"; do
         set_unset "$credit\\Paymentech" "${setting%%=*}" "${setting#*=}"
     done
 else

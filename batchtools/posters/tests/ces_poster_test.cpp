@@ -134,6 +134,10 @@ TEST(CesRecords, TrailerFieldsSkipBlanksAndEndAtFsOrEtx) {
         {Trailer("0", "0"), "0", "0"},
         {"\x02" + Trailer("7", "99") + "\x03" + "Z", "7", "99"},
         {Trailer("3", "3750") + F + "EXTRA", "3", "3750"},
+        // A batch of 1 000 transactions or more: the count is read whole, up to its separator.
+        {Trailer("1000", "1250000"), "1000", "1250000"},
+        {Trailer("12345", "15431250"), "12345", "15431250"},
+        {"\x02" + Trailer("1000", "99") + "\x03" + "Z", "1000", "99"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -223,6 +227,62 @@ TEST_F(CesPoster, ArchivedDepositOfTenDaysAgoIsADuplicateOneOf31DaysIsNot) {
     EXPECT_EQ(LogLines(),
               std::vector<std::string>{"DEPOSIT FAILED " + kFields + "Duplicate Amt In: C240305.003"});
     EXPECT_TRUE(untouched.writes().empty());
+}
+
+TEST_F(CesPoster, BatchesOfAThousandAreTellApartByTheirAmounts) {
+    // A day of 1 000 sales of 12.50 (12 500.00) and, archived ten days before, a day of 1 000 sales
+    // of 9.99 (9 990.00): other amounts, so not a duplicate. The same 1 000 sales of 12.50 is one.
+    auto thousand_sales = [](const std::string& net) {
+        std::vector<std::string> lines{Header()};
+        for (int i = 1; i <= 1000; ++i) lines.push_back(Detail(i % 1000 == 0 ? 1000 : i));
+        lines.push_back(Trailer("1000", net));
+        return lines;
+    };
+    WriteDeposit(thousand_sales("1250000"));
+    Archive("C240305.001", thousand_sales("999000"));
+    {
+        CPostCesBatch poster(env);
+        EXPECT_EQ(poster.ValidateBatch(), 0);
+        EXPECT_EQ(poster.transaction_count(), "1000");
+        EXPECT_EQ(poster.amount(), "1250000");
+        EXPECT_FALSE(std::filesystem::exists(log.file()));
+    }
+    Archive("C240306.002", thousand_sales("1250000"));
+    CPostCesBatch poster(env);
+    EXPECT_EQ(poster.ValidateBatch(), 4);
+    EXPECT_EQ(LogLines(), std::vector<std::string>{"DEPOSIT FAILED ****  1000   12500.00 ************ "
+                                                   "Duplicate Amt In: C240306.002"});
+}
+
+// An answer whose check byte is wrong is never judged: it is NAKed, and when the host does not
+// send it again the posting is judged on the answers taken before it. A damaged refusal of the
+// header is thus a line failure (exit 2) rather than the refusal its text reads as (exit 5), and
+// the batch goes again whole once the line is good.
+TEST_F(CesPoster, ADamagedAnswerIsNeverJudged) {
+    auto damaged = [](std::string answer) {
+        answer.back() = static_cast<char>(answer.back() ^ 0x01);
+        return answer;
+    };
+    const struct {
+        const char* name;
+        std::vector<std::string> answers;
+        int result;
+        std::string line;
+    } cases[] = {
+        {"damaged answer to the header", {damaged(kOk)}, 2, "Communications Error"},
+        {"damaged refusal of the header", {damaged(kRefused)}, 2, "Communications Error"},
+        {"damaged answer after two taken", {kOk, kOk, damaged(kRefused)}, 5, "2 of 5 Records Sent"},
+        {"damaged answer to the trailer", {kOk, kOk, kOk, kOk, damaged(kTrailerOk)}, 5, "4 of 5 Records Sent"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(log.file());
+        WriteDeposit(GoodBatch());
+        cr::testing::ScriptedLine line;
+        ScriptAnsweredMessages(line, c.answers, false);
+        EXPECT_EQ(Post(line), c.result);
+        EXPECT_EQ(LogLines(), std::vector<std::string>{"DEPOSIT FAILED " + kFields + c.line});
+    }
 }
 
 TEST_F(CesPoster, EveryLineGoesWithEtxAndEveryAnswerIsAcknowledged) {
