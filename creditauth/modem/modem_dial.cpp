@@ -74,9 +74,14 @@ CModemIf::DialStep CModemIf::DialPrepare(std::string& text) {
 CModemIf::DialStep CModemIf::DialNumber(const void* request, bool american_express, std::string& text) {
     std::string dial;
     if (!GetDialString(dial, first_number_, american_express)) {
+        // A first number missing (or too short to be one) does not stop the call while a second
+        // one is set: the site's backup number is dialled, as the deposit program does.
+        const bool was_first = first_number_;
         first_number_ = false;
-        text = "No Phone Nbr";
-        return DialStep::kNoNumber;
+        if (!was_first || !GetDialString(dial, false, american_express)) {
+            text = "No Phone Nbr";
+            return DialStep::kNoNumber;
+        }
     }
     const std::string which =
         std::string(american_express ? "Amex Nbr" : "Nbr") + (first_number_ ? "1" : "2");

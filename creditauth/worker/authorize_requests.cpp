@@ -38,11 +38,13 @@ int CModemIfThread::AuthorizeCreditRequests() {
         HangUp();
         return 0;
     }
-    if (IsForcedCheck(*request)) return ApproveForcedCheck(*request);
+    // A kind of card the site does not take is refused before anything is approved, the checks
+    // the worker approves below the threshold by itself included.
     if (!PassesCardChecks(*request)) {
         HangUp();
         return 0;
     }
+    if (IsForcedCheck(*request)) return ApproveForcedCheck(*request);
     return ExchangeWithHost(*request, line_up);
 }
 

@@ -34,6 +34,17 @@ int two_digits(const std::uint8_t* p) {
     return value;
 }
 
+// An expiry is four digits, YYMM on a track and MMYY keyed, with a month of 01-12: anything else
+// (a track cut short after its '=', blanks, letters) is no date, and the card counts as expired
+// rather than being sent with a date made up from what is there.
+bool is_expiry(const std::uint8_t* p, std::size_t month_at) {
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (p[i] < '0' || p[i] > '9') return false;
+    }
+    const int month = (p[month_at] - '0') * 10 + (p[month_at + 1] - '0');
+    return month >= 1 && month <= 12;
+}
+
 }  // namespace
 
 int CModemIfThread::IsCardAccepted(const std::string& card_type) const {
@@ -73,11 +84,12 @@ int CModemIfThread::IsCardExpired(const std::uint8_t* record, const std::string&
         const void* eq = std::memchr(track, '=', rec::kTrackWidth);
         if (!eq) return 1;
         const std::size_t at = static_cast<std::size_t>(static_cast<const std::uint8_t*>(eq) - track);
-        if (rec::kTrackWidth - at < 5) return 1;
+        if (rec::kTrackWidth - at < 5 || !is_expiry(track + at + 1, 2)) return 1;
         year = two_digits(track + at + 1);
         month = two_digits(track + at + 3);
         number.assign(reinterpret_cast<const char*>(track), at);
     } else {
+        if (!is_expiry(record + rec::kExpiry, 0)) return 1;
         month = two_digits(record + rec::kExpiry);
         year = two_digits(record + rec::kExpiry + 2);
         number = field_text(record, rec::kAccount, rec::kAccountWidth);

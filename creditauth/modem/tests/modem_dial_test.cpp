@@ -158,16 +158,41 @@ TEST_F(ModemDial, EmptyInitStringsAreNotSent) {
     EXPECT_EQ(peer_->commands(), (std::vector<std::string>{"AT", kInit2, kDial1}));
 }
 
-TEST_F(ModemDial, WithoutAUsableNumberNothingIsDialled) {
-    for (const char* number : {"", "555123"}) {
-        SCOPED_TRACE(number);
-        owner_.config.phone1 = number;
-        if (!modem_.IsOpen()) OpenMain();
-        EXPECT_EQ(Dial(), 0);
-        EXPECT_EQ(text_, "No Phone Nbr");
+// Six characters or fewer are no number. Without a first number the second is dialled; without
+// either nothing is.
+TEST_F(ModemDial, AMissingFirstNumberDialsTheSecondAndWithoutEitherNothingIsDialled) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* line;  // the dial's status line; none: "No Phone Nbr"
+    } rows[] = {
+        {"", "", nullptr},
+        {"555123", "", nullptr},
+        {"555123", "555123", nullptr},
+        {"", "5559876543", "Dial: ATDT5559876543 (Nbr2), Modem: 1"},
+        {"555123", "5559876543", "Dial: ATDT5559876543 (Nbr2), Modem: 1"},
+    };
+    OpenMain();
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::string(r.first) + " / " + r.second);
+        owner_.config.phone1 = r.first;
+        owner_.config.phone2 = r.second;
+        owner_.lines.clear();
+        const std::size_t dials = DialCount();
+        if (r.line == nullptr) {
+            EXPECT_EQ(Dial(), 0);
+            EXPECT_EQ(text_, "No Phone Nbr");
+            EXPECT_EQ(DialCount(), dials);
+            EXPECT_TRUE(owner_.lines.empty());
+        } else {
+            peer_->queue_dial_result(Verbal("CONNECT"), true);
+            ASSERT_EQ(Dial(), 1) << text_;
+            ASSERT_FALSE(owner_.lines.empty());
+            EXPECT_EQ(owner_.lines.front(), r.line);
+            EXPECT_EQ(DialCount(), dials + 1);
+            ASSERT_EQ(modem_.HangUp(), 1);
+        }
         EXPECT_FALSE(modem_.first_number());
-        EXPECT_EQ(DialCount(), 0u);
-        EXPECT_TRUE(owner_.lines.empty());
     }
 }
 

@@ -59,6 +59,8 @@ TEST_F(CardChecks, KeyedExpiryMonthAndCentury) {
         {"0125", false}, {"1299", true},  // 99 is 1999
         {"0169", false},                  // 69 is 2069
         {"1270", true},                   // 70 is 1970
+        // Not four digits, or no month: no date, so no card to send.
+        {"1 25", true}, {"  25", true}, {"12Y5", true}, {"1325", true}, {"0025", true},
     };
     for (const Row& row : rows) {
         Request r;
@@ -81,6 +83,11 @@ TEST_F(CardChecks, SwipedExpiryComesFromTheTrackAfterItsSeparator) {
         {std::string(36, '4') + "=2406", false},
         // ...with three it does not.
         {std::string(37, '4') + "=240", true},
+        // A track cut short after its separator, or one whose date is not four digits.
+        {"4111111111111111=291", true},
+        {"4111111111111111=29", true},
+        {"4111111111111111=2913101", true},
+        {"4111111111111111=29 1101", true},
     };
     for (const Row& row : rows) {
         Request r;

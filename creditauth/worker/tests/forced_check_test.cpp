@@ -33,10 +33,10 @@ class ForcedCheck : public WorkerFixture {
         ASSERT_TRUE(modem_.start_in_process()) << modem_.error();
     }
 
-    static Request check(const std::string& amount) {
+    static Request check(const std::string& amount, const std::string& kind = "C0") {
         Request r;
         r.swiped = true;
-        r.track = "C0T021000021T123456789T1001";
+        r.track = kind + "T021000021T123456789T1001";
         r.amount = amount;
         return r;
     }
@@ -122,6 +122,20 @@ TEST_F(ForcedCheck, AnAmountEqualToTheThresholdWrittenWithDecimalsDials) {
     EXPECT_EQ(calls[0].dial_command, "ATDT5551234");
     ASSERT_FALSE(calls[0].requests.empty());
     EXPECT_EQ(calls[0].requests[0].substr(0, 20), "\x02*02CHECK VERIFY REQ");
+    const auto lines = status_lines();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Forced Check Authorization"), 0);
+}
+
+// A check coded "C1" is a kind no site takes on the dial-up road: below the threshold it is refused
+// as such, not approved by the worker.
+TEST_F(ForcedCheck, AKindTheSiteDoesNotTakeIsRefusedBeforeAnyForcedApproval) {
+    start_worker(kForcedCheckSecond);
+    post(check("    25.00", "C1"));
+    ASSERT_TRUE(wait_completed(1));
+    const auto a = take_answer();
+    EXPECT_EQ(text(a, 25, 32), "ERC1 Card Not Accepted          ");
+    EXPECT_TRUE(modem_.calls().empty());
+    EXPECT_TRUE(journal().empty());
     const auto lines = status_lines();
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "Forced Check Authorization"), 0);
 }
