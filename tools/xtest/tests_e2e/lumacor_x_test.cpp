@@ -214,6 +214,19 @@ TEST_F(LumacorOnX, ARefusedFrameAddressEndsTheConsoleWithOne) {
     EXPECT_EQ(lumacor.wait_exit(kScreenLimitMs), 1) << lumacor_diagnostics();
 }
 
+// A stop from outside while that box stands ends the console as it ends one with its window open.
+TEST_F(LumacorOnX, AStopWhileTheRefusalStandsEndsTheConsole) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        std::filesystem::remove(lumacor_map);  // the box seen is this run's
+        ASSERT_TRUE(start_lumacor({"127.0.0.1", "3", "CONSL1", "BUMPB0", "MONITR0"}));
+        ASSERT_TRUE(console_when([](const TouchMap& m) { return m.button("OK", "Lumacor") != nullptr; }))
+            << lumacor_diagnostics();
+        ASSERT_EQ(::kill(lumacor.pid(), signal), 0);
+        EXPECT_EQ(lumacor.wait_exit(kScreenLimitMs), 1) << lumacor_diagnostics();
+    }
+}
+
 }  // namespace
 }  // namespace pos::xtest
 #endif  // POS_LUMACOR
