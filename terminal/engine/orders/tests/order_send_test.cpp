@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/labor/checkout_slip.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_send_attempt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
@@ -497,6 +499,39 @@ TEST_F(OperatorDayTest, ADaysSalesAreTheItemsAndItsTendersTheMoneyTaken) {
         send_closed_order(o.lines, o.change);
         expect_day(o.after, o.what);
     }
+}
+
+// The same day's checkout, as the end of the day shows it, computed by hand: net cash = 70.00
+// tendered - 22.75 change = 47.25 (the cash the server kept: 31.34 + 15.91); cash due = 47.25 -
+// 2.00 card tip paid out = 45.25; total charges = 9.69 check + 25.54 card = 35.23; total due =
+// 45.25 + 35.23 = 80.48, the four orders' dues; receipts = 47.25 + 35.23 = 82.48, their dues
+// and the card tip; sales 74.35.
+TEST_F(OperatorDayTest, TheDaysCheckoutAddsUpToWhatTheServerTook) {
+    load_messages_1_300(engine);
+    send_closed_order({item("11001", "    8.95"), item("11002", "    9.50"), item("11003", "   10.50"), cash("   50.00")},
+                      "   18.66");
+    send_closed_order({item("11001", "    8.95"), card("91201", '6', "    9.69", "    0.00")}, "    0.00");
+    send_closed_order({item("11004", "   12.50"), item("11005", "    9.25"), card("91301", '6', "   25.54", "    2.00")},
+                      "    0.00");
+    send_closed_order({item("11001", "    8.95"), item("41001", "    3.50"), item("51001", "    2.25"), cash("   20.00")},
+                      "    4.09");
+    bridge.clear_calls();
+    print_checkout_slip(engine, 3);
+    std::vector<std::string> lines;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) lines.push_back(c.text);
+    // The amount of the listed line that begins with `caption`, its 8 characters from 18.
+    auto amount = [&](const std::string& caption) {
+        for (const std::string& l : lines)
+            if (l.rfind(caption, 0) == 0 && l.size() >= 26) return l.substr(18, 8);
+        return std::string("missing");
+    };
+    const std::vector<std::pair<std::string, std::string>> figures = {
+        {" CASH Tendered", "   70.00"},     {"  Change", "  -22.75"},          {"      NET Cash", "   47.25"},
+        {"  Charge Tips", "    2.00"},      {"      CASH Due", "   45.25"},     {"  Outside [MC", "   35.23"},
+        {"      TOTAL Charge", "   35.23"}, {"         TOTAL Due", "   80.48"}, {"  Cash   Media", "   47.25"},
+        {"  Charge Media +", "   35.23"},   {"         RECEIPTS", "   82.48"},  {"  SALES", "   74.35"},
+    };
+    for (const auto& [caption, want] : figures) EXPECT_EQ(amount(caption), want) << caption;
 }
 
 // Each kind of media to its own amount; what is no sale and no money taken counts nowhere.
