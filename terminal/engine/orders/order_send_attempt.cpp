@@ -128,7 +128,6 @@ void close_order(Engine& e) {
     put_digits(h + order_header::kManager, now, 4);
 }
 
-
 bool image_matches(const std::uint8_t* a, const std::uint8_t* b) {
     for (std::size_t i = 0; i < kComparedImage; ++i)
         if (i != kIgnoredImageByte && a[i] != b[i]) return false;
