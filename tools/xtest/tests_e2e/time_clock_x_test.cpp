@@ -138,10 +138,10 @@ std::string slip_amount(const std::vector<std::string>& slip, const std::string&
     return "?";
 }
 
-// The checkout record (kind '7') of an employee in ORDER.QUE: the first, 128 bytes; empty when none.
-std::string checkout_record(const std::string& queue, const std::string& employee) {
+// An employee's first record of a kind (byte 8) in ORDER.QUE, 128 bytes; empty when none.
+std::string employee_record_of_kind(const std::string& queue, char kind, const std::string& employee) {
     for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
-        if (queue[at + 8] == '7' && queue.compare(at + 17, 4, employee) == 0) return queue.substr(at, 128);
+        if (queue[at + 8] == kind && queue.compare(at + 17, 4, employee) == 0) return queue.substr(at, 128);
     return {};
 }
 
@@ -151,7 +151,8 @@ std::string checkout_record(const std::string& queue, const std::string& employe
 // x 8 % = 2.32 (not of the 50.00 he took), and ACCEPT takes the suggestion. His checkout slip
 // prints on the terminal's receipt printer with the money of his day: 50.00 tendered, 18.66
 // change handed back, 31.34 net cash, all of it due in cash and received; the sales 28.95; the
-// tips 2.32. The checkout record carries the same amounts. Pictures: pelmora_x_clock_day_*.png.
+// tips 2.32. The checkout record carries the same amounts, the file server's shift record the
+// same sales. Pictures: pelmora_x_clock_day_*.png.
 TEST_F(PelmoraOnDemoSite, AServersDayEndsWithTheTipDeclarationAndTheCheckoutOfHisSales) {
     const SaleScript s{"1002", "31", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
@@ -215,19 +216,22 @@ TEST_F(PelmoraOnDemoSite, AServersDayEndsWithTheTipDeclarationAndTheCheckoutOfHi
     for (const std::string& line : slip) out << line << '\n';
 
     // The checkout record: the twelve amounts at 40 + 7k, cash tendered first, the change at
-    // 110-116 and the sales at 117-123.
-    std::string queue;
+    // 110-116 and the sales at 117-123; the file server's shift record: the sales of the shift
+    // in cents at 104-109.
     std::string record;
+    std::string shift;
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
-            queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
-            record = checkout_record(queue, "1002");
-            return !record.empty();
+            const std::string queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
+            record = employee_record_of_kind(queue, '7', "1002");
+            shift = employee_record_of_kind(queue, '2', "1002");
+            return !record.empty() && !shift.empty();
         },
         kScreenLimitMs));
     EXPECT_EQ(record.substr(40, 7), "  50.00") << record;
     EXPECT_EQ(record.substr(110, 7), " -18.66") << record;
     EXPECT_EQ(record.substr(117, 7), "  28.95") << record;
+    EXPECT_EQ(shift.substr(104, 6), "002895") << shift;
     // The time record keeps the sales of the shift and the allocated tips.
     const std::string time_record = stored_record("191002");
     ASSERT_EQ(time_record.size(), 256u);
