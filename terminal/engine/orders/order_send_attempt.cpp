@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "fileserver/service/shared/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
@@ -19,9 +20,10 @@ namespace pos::engine {
 namespace {
 
 using cl = CheckLine;
+namespace er = employee_record;
+namespace sr = employee_record::sales;
 
 constexpr std::size_t kTrainingMark = 61;  // employee image: '9' a training operator
-constexpr std::size_t kOperatorAmount = 146;
 constexpr std::size_t kComparedImage = 150;
 constexpr std::size_t kIgnoredImageByte = 72;
 constexpr int kOperatorWrites = 10;
@@ -126,15 +128,6 @@ void close_order(Engine& e) {
     put_digits(h + order_header::kManager, now, 4);
 }
 
-// Cents of a line's amount, rounded half away from zero.
-std::int32_t line_cents(const char* line) {
-    char text[cl::kAmountLength + 1];
-    std::memcpy(text, line + cl::kAmount, cl::kAmountLength);
-    text[cl::kAmountLength] = '\0';
-    double v = std::atof(text);
-    return static_cast<std::int32_t>(v * 100.0 + (v < 0 ? -0.05 : 0.05));
-}
-
 bool image_matches(const std::uint8_t* a, const std::uint8_t* b) {
     for (std::size_t i = 0; i < kComparedImage; ++i)
         if (i != kIgnoredImageByte && a[i] != b[i]) return false;
@@ -161,14 +154,80 @@ bool write_operator_record(Engine& e) {
     return false;
 }
 
-void add_operator_amount(Engine& e, const SendList& list) {
+// Cents of the 8-character amount at `at` of a line or header, rounded half away from zero.
+std::int32_t cents_at(const char* text, int at) {
+    char field[cl::kAmountLength + 1];
+    std::memcpy(field, text + at, cl::kAmountLength);
+    field[cl::kAmountLength] = '\0';
+    double v = std::atof(field);
+    return static_cast<std::int32_t>(v * 100.0 + (v < 0 ? -0.05 : 0.05));
+}
+
+std::int32_t line_cents(const char* line) { return cents_at(line, cl::kAmount); }
+
+bool code_is(const char* line, const char* code) { return std::memcmp(line + cl::kItem, code, std::strlen(code)) == 0; }
+
+// Where a media line's money counts in the operator's accountability: the cash tendered, or one
+// of the eight charge amounts by the tender's kind (its line type). 0: nowhere.
+std::size_t media_amount(const char* line) {
+    switch (line[cl::kLineType]) {
+        case '4':  // debit
+        case '6':  // cards, and the checks verified as card lines
+            return sr::kOutsideCharges;
+        case '7':  // a client's account
+        case '8':  // charge media: the house account
+            return sr::kInsideCharges;
+        case '5':
+            return sr::kRoomCharges;
+        case 'b':
+        case 'c':
+            return sr::kCoupons;
+        case 'h':  // a fuel prepay's own line balances the prepay item; it takes no money
+            return 0;
+        default:
+            break;
+    }
+    if (code_is(line, "97391") || code_is(line, "97392")) return sr::kGiftCertificates;
+    // The count sheets' rows: the cash put in (971) and the cash dropped (973).
+    if (code_is(line, "971") || code_is(line, "973")) return sr::kBanking;
+    if (code_is(line, "911")) return sr::kCashTendered;
+    return sr::kMiscellaneous;
+}
+
+void add_amount(std::uint8_t* record, std::size_t at, std::int32_t cents) {
+    platform::put_i32(record + at, platform::get_i32(record + at) + cents);
+}
+
+// The operator's day amounts from the lines this send carries for the first time. The items sold
+// (their amounts before tax) make the sales; a media line (a leading '9') never does: its money
+// goes to the cash tendered or to a charge amount, a tip charged with it to the charged tips,
+// and the change the closed check gave back to the change given, as money out of the drawer
+// (negative: the net cash is the cash tendered plus the change given). The automatic gratuity
+// is neither a sale nor money taken.
+void add_operator_amounts(Engine& e, const SendList& list) {
     OrderFlow& f = e.state.orders;
-    std::int32_t cents = 0;
-    for (const SendLine& l : list.lines)
-        if (l.first_time && !l.message && l.text[cl::kVoid] != 'V') cents += line_cents(l.text.data());
-    if (cents != 0) {
-        std::int32_t total = platform::get_i32(f.employee + kOperatorAmount);
-        platform::put_i32(f.employee + kOperatorAmount, total + cents);
+    std::uint8_t day[er::kImageSize];
+    std::memcpy(day, f.employee, sizeof day);
+    bool media = false;
+    for (const SendLine& l : list.lines) {
+        const char* line = l.text.data();
+        if (!l.first_time || l.message || line[cl::kVoid] == 'V') continue;
+        if (line[cl::kItem] != '9') {
+            add_amount(day, sr::kSales, line_cents(line));
+            continue;
+        }
+        if (gratuity_line(line)) continue;
+        const std::size_t at = media_amount(line);
+        if (at == 0) continue;
+        media = true;
+        add_amount(day, at, line_cents(line));
+        if (at != sr::kCashTendered && line[cl::kChargePoint] == '.')
+            add_amount(day, sr::kChargeTips, cents_at(line, cl::kCharge));
+    }
+    const char* h = e.state.order.header;
+    if (media && h[oq::kHdrClosed] == '1') add_amount(day, sr::kChangeGiven, -cents_at(h, oq::kHdrExtra.at));
+    if (std::memcmp(day, f.employee, sizeof day) != 0) {
+        std::memcpy(f.employee, day, sizeof day);
         f.operator_record_due = true;
     }
 }
@@ -230,7 +289,7 @@ void finish_send(Engine& e, const SendList& list) {
         }
     }
     if (f.transfer > 0) return;
-    add_operator_amount(e, list);
+    add_operator_amounts(e, list);
     if (f.recalled > 0 || !f.operator_record_due) return;
     f.operator_write_failed = !write_operator_record(e);
     f.operator_record_due = false;

@@ -126,5 +126,118 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     std::ofstream(kept / "checkout_slip_x.txt") << tape.substr(tape.find(" 1004 GREEN SA"));
 }
 
+// The amount a printed slip line shows: its characters from 18, or "" when the printer's text
+// ends before them (a zero amount prints blank). "?" when no line begins with the label.
+std::string slip_amount(const std::vector<std::string>& slip, const std::string& label) {
+    for (const std::string& line : slip) {
+        if (line.rfind(label, 0) != 0) continue;
+        std::string amount = line.size() > 18 ? line.substr(18) : "";
+        amount.erase(0, amount.find_first_not_of(' '));
+        return amount;
+    }
+    return "?";
+}
+
+// An employee's first record of a kind (byte 8) in ORDER.QUE, 128 bytes; empty when none.
+std::string employee_record_of_kind(const std::string& queue, char kind, const std::string& employee) {
+    for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != 0x1A; at += 128)
+        if (queue[at + 8] == kind && queue.compare(at + 17, 4, employee) == 0) return queue.substr(at, 128);
+    return {};
+}
+
+// Server 1002, on the clock since the morning, sells CLASSIC, CHEESE and BACON (28.95, tax 2.39,
+// due 31.34) for 50.00 cash, then ends his day: Time Out, "Time Out" confirmed, Yes to the end of
+// the day. His tips are tracked: the allocation is 8 % of his sales, the items before tax, 28.95
+// x 8 % = 2.32 (not of the 50.00 he took), and ACCEPT takes the suggestion. His checkout slip
+// prints on the terminal's receipt printer with the money of his day: 50.00 tendered, 18.66
+// change handed back, 31.34 net cash, all of it due in cash and received; the sales 28.95; the
+// tips 2.32. The checkout record carries the same amounts, the file server's shift record the
+// same sales. Pictures: pelmora_x_clock_day_*.png.
+TEST_F(PelmoraOnDemoSite, AServersDayEndsWithTheTipDeclarationAndTheCheckoutOfHisSales) {
+    const SaleScript s{"1002", "31", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    31.34") && m.key("CASH") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(driver->type("5000"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("5000") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    ASSERT_EQ(orders_once_posted("TKV_FS: order 000031 posted from terminal 4, 4 lines\n").size(), 1u) << console();
+
+    // The end of his day.
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+    ASSERT_TRUE(sign_on(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Time Out")) << driver->describe_map();
+    const auto time_out = driver->wait_for(confirm_box_shown);
+    ASSERT_TRUE(time_out) << diagnostics();
+    ASSERT_TRUE(driver->touch(*time_out->button("OK"))) << diagnostics();
+    const auto ending = driver->wait_for(yes_no_box_shown);
+    keep_screenshot("pelmora_x_clock_day_ending");
+    ASSERT_TRUE(ending) << diagnostics();
+    ASSERT_TRUE(driver->touch(*ending->button("Yes"))) << diagnostics();
+
+    // The tip declaration, with the allocation on his sales listed.
+    const auto tips = driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "TIPS   Reported") && m.key("ACCEPT") != nullptr;
+    });
+    keep_screenshot("pelmora_x_clock_day_tips");
+    ASSERT_TRUE(tips) << diagnostics();
+    const std::string report = joined(order_list_lines(*tips));
+    EXPECT_NE(report.find("@ Sales          28.95 *   8% =   2.32"), std::string::npos) << report;
+    ASSERT_TRUE(driver->touch(*tips->key("ACCEPT"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    // His checkout slip on the receipt printer.
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] { return !slip_lines(receipt_tape(), " 1002 JONES MA").empty(); }, kScreenLimitMs))
+        << receipt_tape();
+    const std::vector<std::string> slip = slip_lines(receipt_tape(), " 1002 JONES MA");
+    struct Figure {
+        const char* label;
+        const char* amount;
+    };
+    // Net cash = 50.00 tendered - 18.66 change = 31.34; no card tips, so the cash due is the net
+    // cash; no charges, so the total due and the receipts are the cash.
+    for (const Figure f : {Figure{" CASH Tendered", "50.00"}, Figure{"  Change", "-18.66"},
+                           Figure{"      NET Cash", "31.34"}, Figure{"  Charge Tips", ""},
+                           Figure{"      CASH Due", "31.34"}, Figure{"      TOTAL Charge", ""},
+                           Figure{"         TOTAL Due", "31.34"}, Figure{"  Cash   Media", "31.34"},
+                           Figure{"         RECEIPTS", "31.34"}, Figure{"  SALES", "28.95"},
+                           Figure{"  TIPS   Reported", "2.32"}})
+        EXPECT_EQ(slip_amount(slip, f.label), f.amount) << f.label << "\n" << joined(slip);
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream out(kept / "checkout_slip_day_x.txt");
+    for (const std::string& line : slip) out << line << '\n';
+
+    // The checkout record: the twelve amounts at 40 + 7k, cash tendered first, the change at
+    // 110-116 and the sales at 117-123; the file server's shift record: the sales of the shift
+    // in cents at 104-109.
+    std::string record;
+    std::string shift;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            const std::string queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
+            record = employee_record_of_kind(queue, '7', "1002");
+            shift = employee_record_of_kind(queue, '2', "1002");
+            return !record.empty() && !shift.empty();
+        },
+        kScreenLimitMs));
+    EXPECT_EQ(record.substr(40, 7), "  50.00") << record;
+    EXPECT_EQ(record.substr(110, 7), " -18.66") << record;
+    EXPECT_EQ(record.substr(117, 7), "  28.95") << record;
+    EXPECT_EQ(shift.substr(104, 6), "002895") << shift;
+    // The time record keeps the sales of the shift and the allocated tips.
+    const std::string time_record = stored_record("191002");
+    ASSERT_EQ(time_record.size(), 256u);
+    EXPECT_EQ(record_word(time_record, 206), 2895);
+    EXPECT_EQ(record_word(time_record, 234), 232);
+}
+
 }  // namespace
 }  // namespace pos::xtest

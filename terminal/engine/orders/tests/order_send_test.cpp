@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/labor/checkout_slip.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_send_attempt.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
@@ -370,6 +372,200 @@ TEST_F(OrderSendTest, ARetryRestoresTheEmployeeImageSoTheAmountIsAddedOnce) {
     EXPECT_EQ(platform::get_i32(engine.state.orders.employee + 146), 495);
     const auto& stored = peer.record("191001            0002");
     EXPECT_EQ(platform::get_i32(stored.data() + 146), 495);
+}
+
+// A line of an order as the item road and the tender screen write it: the code, the line type,
+// the amount, and on a card or check line the tip verified at 61 (with its point at 66).
+struct OrderLine {
+    const char* code;
+    std::string amount;
+    char type = ' ';
+    const char* tip = nullptr;
+    char void_mark = ' ';
+};
+
+OrderLine item(const char* code, const char* amount) { return {code, amount}; }
+OrderLine cash(const char* amount) { return {"91101", amount}; }
+OrderLine card(const char* code, char type, const char* amount, const char* tip) { return {code, amount, type, tip}; }
+
+// The operator's day amounts of the sales record, in cents.
+struct Day {
+    std::int32_t sales = 0;
+    std::int32_t cash = 0;
+    std::int32_t outside = 0;
+    std::int32_t inside = 0;
+    std::int32_t gift = 0;
+    std::int32_t misc = 0;
+    std::int32_t banking = 0;
+    std::int32_t room = 0;
+    std::int32_t coupons = 0;
+    std::int32_t tips = 0;
+    std::int32_t change = 0;
+};
+
+class OperatorDayTest : public OrderSendTest {
+  protected:
+    // One order sent: its lines new; paid, its header closed with the change it gave (a change
+    // of blanks: an open order).
+    void send_closed_order(const std::vector<OrderLine>& lines, const char* change) {
+        engine.state.check.line_count = 0;
+        peer.frames.clear();
+        peer.posted_sets = 0;
+        peer.queue[2].replace(18, 2, "00");
+        engine.state.order.header[18] = '0';
+        engine.state.order.header[19] = '0';
+        engine.state.order.header[39] = change[7] == ' ' ? ' ' : '1';
+        std::memcpy(engine.state.order.header + 69, change, 8);
+        for (const OrderLine& l : lines) {
+            std::string t(128, ' ');
+            t.replace(4, 4, "1000");
+            t[8] = '1';
+            t[29] = l.void_mark;
+            t.replace(30, 5, l.code);
+            if (l.tip) t.replace(61, 8, l.tip);
+            t.replace(69, 8, l.amount);
+            t[79] = l.type;
+            t[80] = '0';
+            t[81] = '1';
+            t.replace(126, 2, "\r\n");
+            const std::int16_t n = ++engine.state.check.line_count;
+            engine.state.tables.write(Role::kCheckLines, n, t.data());
+            engine.state.tables.write(Role::kLineMarks, n, "1");
+        }
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+        ASSERT_EQ(static_cast<int>(peer.frames.size()), static_cast<int>(lines.size()));
+    }
+
+    static Day day_of(const std::uint8_t* r) {
+        auto at = [r](std::size_t n) { return platform::get_i32(r + n); };
+        return {at(146), at(102), at(106), at(110), at(118), at(122), at(126), at(130), at(134), at(138), at(142)};
+    }
+
+    void expect_day(const Day& want, const char* what) {
+        const std::uint8_t* stored = reinterpret_cast<const std::uint8_t*>(peer.record("191001            0002").data());
+        for (const std::uint8_t* r : {static_cast<const std::uint8_t*>(engine.state.orders.employee), stored}) {
+            const Day got = day_of(r);
+            EXPECT_EQ(got.sales, want.sales) << what << ": sales";
+            EXPECT_EQ(got.cash, want.cash) << what << ": cash tendered";
+            EXPECT_EQ(got.outside, want.outside) << what << ": outside charges";
+            EXPECT_EQ(got.inside, want.inside) << what << ": inside charges";
+            EXPECT_EQ(got.gift, want.gift) << what << ": gift certificates";
+            EXPECT_EQ(got.misc, want.misc) << what << ": miscellaneous";
+            EXPECT_EQ(got.banking, want.banking) << what << ": banking";
+            EXPECT_EQ(got.room, want.room) << what << ": room charges";
+            EXPECT_EQ(got.coupons, want.coupons) << what << ": coupons";
+            EXPECT_EQ(got.tips, want.tips) << what << ": charge tips";
+            EXPECT_EQ(got.change, want.change) << what << ": change given";
+        }
+    }
+};
+
+// A server's day of four orders, each sent closed after its payment. The sales are the items
+// sold, before tax; the money each order took goes to the cash tendered (less the change handed
+// back, money out of the drawer) and to the outside charges (card and check, the card's amount
+// with its tip), the tip charged on the card to the charged tips.
+TEST_F(OperatorDayTest, ADaysSalesAreTheItemsAndItsTendersTheMoneyTaken) {
+    struct Order {
+        const char* what;
+        std::vector<OrderLine> lines;
+        const char* change;
+        Day after;
+    };
+    const std::vector<Order> orders = {
+        // 8.95 + 9.50 + 10.50 = 28.95, tax 2.39, due 31.34; 50.00 cash, 18.66 change.
+        {"CLASSIC, CHEESE, BACON paid with 50.00 cash",
+         {item("11001", "    8.95"), item("11002", "    9.50"), item("11003", "   10.50"), cash("   50.00")},
+         "   18.66",
+         {.sales = 2895, .cash = 5000, .change = -1866}},
+        // 8.95, tax 0.74, due 9.69 paid by check: sales 28.95 + 8.95.
+        {"CLASSIC paid by a 9.69 check",
+         {item("11001", "    8.95"), card("91201", '6', "    9.69", "    0.00")},
+         "    0.00",
+         {.sales = 3790, .cash = 5000, .outside = 969, .change = -1866}},
+        // 12.50 + 9.25 = 21.75, tax 1.79, due 23.54; the card 23.54 + 2.00 tip = 25.54.
+        {"DOUBLE, CHICKEN paid by card with a 2.00 tip",
+         {item("11004", "   12.50"), item("11005", "    9.25"), card("91301", '6', "   25.54", "    2.00")},
+         "    0.00",
+         {.sales = 5965, .cash = 5000, .outside = 3523, .tips = 200, .change = -1866}},
+        // 8.95 + 3.50 + 2.25 = 14.70, tax 1.21, due 15.91; 20.00 cash, 4.09 change.
+        {"CLASSIC, FRIES, COLA paid with 20.00 cash",
+         {item("11001", "    8.95"), item("41001", "    3.50"), item("51001", "    2.25"), cash("   20.00")},
+         "    4.09",
+         {.sales = 7435, .cash = 7000, .outside = 3523, .tips = 200, .change = -2275}},
+    };
+    for (const Order& o : orders) {
+        send_closed_order(o.lines, o.change);
+        expect_day(o.after, o.what);
+    }
+}
+
+// The same day's checkout, as the end of the day shows it, computed by hand: net cash = 70.00
+// tendered - 22.75 change = 47.25 (the cash the server kept: 31.34 + 15.91); cash due = 47.25 -
+// 2.00 card tip paid out = 45.25; total charges = 9.69 check + 25.54 card = 35.23; total due =
+// 45.25 + 35.23 = 80.48, the four orders' dues; receipts = 47.25 + 35.23 = 82.48, their dues
+// and the card tip; sales 74.35.
+TEST_F(OperatorDayTest, TheDaysCheckoutAddsUpToWhatTheServerTook) {
+    load_messages_1_300(engine);
+    send_closed_order({item("11001", "    8.95"), item("11002", "    9.50"), item("11003", "   10.50"), cash("   50.00")},
+                      "   18.66");
+    send_closed_order({item("11001", "    8.95"), card("91201", '6', "    9.69", "    0.00")}, "    0.00");
+    send_closed_order({item("11004", "   12.50"), item("11005", "    9.25"), card("91301", '6', "   25.54", "    2.00")},
+                      "    0.00");
+    send_closed_order({item("11001", "    8.95"), item("41001", "    3.50"), item("51001", "    2.25"), cash("   20.00")},
+                      "    4.09");
+    bridge.clear_calls();
+    print_checkout_slip(engine, 3);
+    std::vector<std::string> lines;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) lines.push_back(c.text);
+    // The amount of the listed line that begins with `caption`, its 8 characters from 18.
+    auto amount = [&](const std::string& caption) {
+        for (const std::string& l : lines)
+            if (l.rfind(caption, 0) == 0 && l.size() >= 26) return l.substr(18, 8);
+        return std::string("missing");
+    };
+    const std::vector<std::pair<std::string, std::string>> figures = {
+        {" CASH Tendered", "   70.00"},     {"  Change", "  -22.75"},          {"      NET Cash", "   47.25"},
+        {"  Charge Tips", "    2.00"},      {"      CASH Due", "   45.25"},     {"  Outside [MC", "   35.23"},
+        {"      TOTAL Charge", "   35.23"}, {"         TOTAL Due", "   80.48"}, {"  Cash   Media", "   47.25"},
+        {"  Charge Media +", "   35.23"},   {"         RECEIPTS", "   82.48"},  {"  SALES", "   74.35"},
+    };
+    for (const auto& [caption, want] : figures) EXPECT_EQ(amount(caption), want) << caption;
+}
+
+// Each kind of media to its own amount; what is no sale and no money taken counts nowhere.
+TEST_F(OperatorDayTest, EachMediaCountsInItsOwnAmount) {
+    struct Case {
+        const char* what;
+        std::vector<OrderLine> lines;
+        const char* change;
+        Day day;
+    };
+    const std::vector<Case> cases = {
+        {"debit", {item("11001", "    8.95"), card("91401", '4', "    9.69", "    0.00")}, "    0.00",
+         {.sales = 895, .outside = 969}},
+        {"house charge", {item("11001", "    8.95"), card("98101", '8', "    9.69", nullptr)}, "    0.00",
+         {.sales = 895, .inside = 969}},
+        {"room charge", {item("11001", "    8.95"), card("91501", '5', "    9.69", nullptr)}, "    0.00",
+         {.sales = 895, .room = 969}},
+        {"gift card", {item("11001", "    8.95"), cash("    5.00"), OrderLine{"97391", "    4.69"}}, "    0.00",
+         {.sales = 895, .cash = 500, .gift = 469}},
+        {"automatic gratuity: no sale", {item("11001", "    8.95"), OrderLine{"99998", "    1.61"}, cash("   11.30")},
+         "    0.00", {.sales = 895, .cash = 1130}},
+        {"a voided item: no sale",
+         {item("11001", "    8.95"), OrderLine{"41001", "    3.50", ' ', nullptr, 'V'}, cash("    9.69")},
+         "    0.00", {.sales = 895, .cash = 969}},
+        {"an open order: items only", {item("11001", "    8.95"), item("41001", "    3.50")}, "        ",
+         {.sales = 1245}},
+    };
+    for (const Case& c : cases) {
+        std::uint8_t* op = engine.state.orders.employee;
+        for (std::size_t at = 102; at < 150; at += 4) platform::put_i32(op + at, 0);
+        engine.state.orders.settings.resend_voids = 1;  // the never-sent void goes too
+        send_closed_order(c.lines, c.change);
+        expect_day(c.day, c.what);
+    }
 }
 
 TEST_F(OrderSendTest, AViewOnlyCopyIsNeverSent) {
