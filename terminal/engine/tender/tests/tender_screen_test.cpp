@@ -717,9 +717,9 @@ class SplitCardTenderTest : public TenderTest {
         add_item(card, 2);
     }
 
-    // A card line of check 1: verified (its tip at 61) or waiting for its amount and tip.
-    void card_line(int n, const char* amount, bool verified) {
-        put_line(n, "96101", amount, ' ', '6', '1');
+    // A card line of a check: verified (its tip at 61) or waiting for its amount and tip.
+    void card_line(int n, const char* amount, bool verified, char split = '1') {
+        put_line(n, "96101", amount, ' ', '6', split);
         std::string l = check_line(n);
         l[27] = 'Z';
         l.replace(36, 8, "Card    ");
@@ -784,6 +784,56 @@ TEST_F(SplitCardTenderTest, ACardPaysTheCurrentCheckAndNoMoreThanItOwes) {
         EXPECT_EQ(columns(n + 1, 70, 77), c.written);
         EXPECT_EQ(check_line(n + 1)[26], c.split);
         EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Three checks: CLASSIC 8.95 + .74 tax = 9.69, DOUBLE 12.50 + 1.03 = 13.53, STEAK 10.00 + .83 =
+// 10.83 (each check's line carries its amount with the tax). The card pays the check that is
+// current, whichever it is.
+TEST_F(SplitCardTenderTest, OnThreeChecksTheCardPaysTheCurrentOne) {
+    struct Case {
+        const char* name;
+        std::int16_t current;
+        const char* paid;     // a verified card of the current check before; nullptr: none
+        std::string typed;
+        const char* written;  // nullptr: refused
+        char split;
+    } cases[] = {
+        {"check 1, no amount", 1, nullptr, "", "    9.69", '1'},
+        {"check 1, 10.00", 1, nullptr, "1000", nullptr, '1'},
+        {"check 2, 5.00", 2, nullptr, "500", "    5.00", '2'},
+        {"check 2 after 5.00, no amount", 2, "    5.00", "", "    8.53", '2'},
+        {"check 2 after 5.00, 8.54", 2, "    5.00", "854", nullptr, '2'},
+        {"check 3, no amount", 3, nullptr, "", "   10.83", '3'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "    9.69", '1', ' ', '1');
+        put_line(2, "11004", "   13.53", '1', ' ', '2');
+        put_line(3, "11013", "   10.83", '1', ' ', '3');
+        int n = 3;
+        if (c.paid != nullptr) card_line(++n, c.paid, true, static_cast<char>('0' + c.current));
+        refresh_check_totals(engine, 0);
+        engine.state.check.current_check = c.current;
+        engine.seams.log.clear();
+        tender(c.typed + ItemRoadTest::preset(2) + kClear);
+        if (c.written == nullptr) {
+            EXPECT_EQ(line_count(), n);
+            ASSERT_FALSE(boxes().empty());
+            EXPECT_EQ(boxes()[0].rfind("Excess tendering", 0), 0u);
+            EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 0);
+            continue;
+        }
+        ASSERT_EQ(line_count(), n + 1);
+        EXPECT_EQ(columns(n + 1, 70, 77), c.written);
+        EXPECT_EQ(check_line(n + 1)[26], c.split);
     }
 }
 
