@@ -116,6 +116,15 @@ TEST_F(SplitCardOnX, EachCheckIsPaidByCardUpToWhatItOwesAndPrintsItsOwnCards) {
     EXPECT_EQ(cards, (std::vector<std::string>{"1    0.00   10.83", "1    0.00   12.39", "2    0.00   10.83"}))
         << joined(orders[0].lines);
 
+    // CHARGE.QUE, what the deposit settles: the three cards of the order and no other.
+    const std::string charges = testsupport::read_file(find_without_case(pos_dir, "CHARGE.QUE"));
+    std::vector<std::string> charged;
+    for (std::size_t at = 128; at + 128 <= charges.size(); at += 128) {
+        const std::string r = charges.substr(at, 128);
+        if (r.compare(20, 6, "000021") == 0 && r.compare(30, 5, "91301") == 0) charged.push_back(r.substr(69, 8));
+    }
+    EXPECT_EQ(charged, (std::vector<std::string>{"   10.83", "   12.39", "   10.83"})) << charges.substr(0, 1024);
+
     // Each check's receipt: its own cards, 12 'x' and the last four, a blank, the amount. Check
     // 1's after its first card, check 1's paid, check 2's paid.
     const std::string tape = receipt_tape();
