@@ -17,17 +17,20 @@ constexpr int kMostNoted = 9;
 
 }  // namespace
 
+void mask_card_field(const char* card_number, char* field) {
+    int end = kFieldSize;
+    while (end > 0 && card_number[end - 1] == ' ') --end;
+    std::memset(field, 'x', kFieldSize - kShownDigits);
+    std::memset(field + kFieldSize - kShownDigits, ' ', kShownDigits);
+    const int shown = end < kShownDigits ? end : kShownDigits;
+    std::memcpy(field + kFieldSize - shown, card_number + end - shown, static_cast<std::size_t>(shown));
+}
+
 void format_card_slip_line(Engine& e, char* receipt_line) {
     const char* l = e.state.check.working_line;
     char* field = receipt_line + kField;
     // Paper never shows more than the last four digits, whatever the masking mode or the copy.
-    int end = kCardNumber + kFieldSize;
-    while (end > kCardNumber && l[end - 1] == ' ') --end;
-    std::memset(field, 'x', kFieldSize - kShownDigits);
-    std::memset(field + kFieldSize - kShownDigits, ' ', kShownDigits);
-    const int digits = end - kCardNumber;
-    const int shown = digits < kShownDigits ? digits : kShownDigits;
-    std::memcpy(field + kFieldSize - shown, l + end - shown, static_cast<std::size_t>(shown));
+    mask_card_field(l + kCardNumber, field);
     const char kind = l[63];
     const std::int16_t caption = kind == 'M' ? 382 : kind == 'V' ? 384 : kind == 'D' ? 386 : kind == 'A' ? 388 : 0;
     if (caption != 0) get_message_text(e, caption, kFieldSize, field);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/printing/card_slip_line.h"
 
 namespace pos::engine {
 
@@ -18,6 +19,7 @@ constexpr int kPresence = 9;          // columns 46-54 decide whether there is a
 constexpr int kField = 11;            // columns 12-30
 constexpr int kFieldSize = 19;
 constexpr int kShown = 4;
+constexpr int kCardField = 12;        // columns 13-28
 constexpr int kDescription = 36;  // columns 37-44
 constexpr int kAmount = 69;       // columns 70-77
 constexpr int kReferenceMark = 59;
@@ -55,7 +57,13 @@ void format_slip_account_text(Engine& e, const char* l, char* slip_line) {
         return;
     }
     // The masking mode and the copy no longer decide how much of the number prints: a customer's
-    // copy leaves the shop as easily as the store's.
+    // copy leaves the shop as easily as the store's. A card's number takes the receipt's card
+    // field (12 'x' and its last four, from column 13), a blank on either side of it.
+    if (!gift) {
+        std::memset(field, ' ', sa::kFieldSize);
+        mask_card_field(text, slip_line + sa::kCardField);
+        return;
+    }
     std::memset(field, 'x', sa::kFieldSize - sa::kShown);
     std::memset(field + sa::kFieldSize - sa::kShown, ' ', sa::kShown);
     const int shown = end < sa::kShown ? end : sa::kShown;

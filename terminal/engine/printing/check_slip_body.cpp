@@ -33,6 +33,7 @@ constexpr int kQuantity = 61;   // 62-65
 constexpr int kCardPoint = 66;
 constexpr int kModifierPoint = 74;
 constexpr int kPrinted = 78;  // '1': printed by check
+constexpr int kFirstAfterCard = 29;  // column 30: a blank after the card field
 
 constexpr std::int16_t kSubtotal = 141;
 constexpr std::int16_t kTax = 142;
@@ -222,13 +223,15 @@ void print_slip_tender(Slip& s, const char* l) {
     if (type == '4' || type == '6') {
         if (l[kFlag] == 'd') print_debit_details(s, s.total);
         if (l[kCardPoint] != '.') {
-            // Only the amount's characters move: its leading blanks would cover the last
-            // digits of the account text that end at column 30.
+            // Only the amount's characters move, and never nearer than a blank after the card
+            // field (columns 13-28): its leading blanks would cover the number's last digits.
             char moved[8];
             std::memcpy(moved, line + 31, 8);
             std::memset(line + 31, ' ', 8);
-            for (int i = 0; i < 8; ++i)
-                if (moved[i] != ' ') line[27 + i] = moved[i];
+            int first = 0;
+            while (first < 8 && moved[first] == ' ') ++first;
+            int at = 27 + first < kFirstAfterCard ? kFirstAfterCard : 27 + first;
+            for (int i = first; i < 8; ++i) line[at++] = moved[i];
         }
         print_bytes(e, line, 40);
         char detail[40];

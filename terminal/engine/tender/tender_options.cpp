@@ -76,6 +76,9 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
     char typed[kMostDigits];
     int n = 0;
     bool minus = false;
+    // This keypad takes its Enter from the key queue: the one a field before it left to be
+    // dropped (the tender screen's amount) must not be dropped here.
+    e.state.keys.keypad_wait = 0;
     std::memcpy(text, "    0.00", kAmountText);
     const std::int16_t message = prompt_kind == kPromptTips ? 160 : 592;
     auto show = [&] {

@@ -298,7 +298,7 @@ class TenderScreen {
         if (typed == Typed::kRefused || no_amount(typed, amount)) return refuse(tm::kNotAcceptable);
         if (typed == Typed::kNothing) {
             if (t.kind != 4 && t.kind != 6) return Next::kEntry;
-            amount = tender_balance(e_);
+            amount = current_check_balance(e_);
         }
         return tender(amount);
     }
@@ -333,6 +333,7 @@ class TenderScreen {
         if (std::fabs(amount) < kCent || amount < 0) te.tender_class = 4;
         const std::int16_t refused = check_tender_amount(e_, amount);
         if (refused != 0) return refuse(refused);
+        // (The amount checks above took the check that pays: the current one of a split order.)
         const int split = e_.state.check.current_check >= 1 && e_.state.check.current_check <= 9
                               ? e_.state.check.current_check
                               : 1;
@@ -425,6 +426,45 @@ double tender_balance(const Engine& e) {
     return std::fabs(due) < kCent ? 0.0 : due;
 }
 
+namespace {
+
+// What split check `split` still owes: its due less its card lines that wait for their amount
+// and tip (their money is asked of the card already).
+double split_check_balance(Engine& e, int split) {
+    double owed = e.state.check_totals.split[split - 1].due;
+    const CardTenderLines& c = e.state.tender.card_lines;
+    char line[cl::kSize];
+    for (int i = 0; i < c.count; ++i) {
+        e.state.tables.read(Role::kCheckLines, c.lines[i], line);
+        const char digit = line[cl::kSplit];
+        if ((digit >= '1' && digit <= '9' ? digit - '0' : 1) != split) continue;
+        double amount = 0;
+        parse_real_field(e, line + cl::kAmount, kAmountText, amount);
+        owed -= amount;
+    }
+    return std::fabs(owed) < kCent ? 0.0 : owed;
+}
+
+}  // namespace
+
+double current_check_balance(Engine& e) {
+    collect_card_tender_lines(e, 1);
+    const CardTenderLines& c = e.state.tender.card_lines;
+    if (c.highest_split <= '1') return tender_balance(e);
+    std::int16_t& current = e.state.check.current_check;
+    if (current < 1 || current > 9) current = 1;
+    // A check paid in full takes nothing more: the next check that still owes is tendered.
+    if (split_check_balance(e, current) <= kCent) {
+        for (int s = 1; s <= c.highest_split - '0'; ++s) {
+            if (split_check_balance(e, s) > kCent) {
+                current = static_cast<std::int16_t>(s);
+                break;
+            }
+        }
+    }
+    return split_check_balance(e, current);
+}
+
 std::int16_t check_tender_amount(Engine& e, double& amount) {
     TenderEntry& t = e.state.tender.entry;
     std::int16_t limits = kWithinLimits;
@@ -439,7 +479,7 @@ std::int16_t check_tender_amount(Engine& e, double& amount) {
             amount -= t.food_stamp_change;
         }
     }
-    const double after = tender_balance(e) - amount;
+    const double after = current_check_balance(e) - amount;
     switch (t.tender_class) {
         case 1:
             if (t.documents < 2 || after > -kCent) {

@@ -64,6 +64,10 @@ std::int16_t check_tender_amount(Engine& e, double& amount);
 // The balance the current tender pays against: the check's amount due (subtotal + tax + second
 // due - paid), a magnitude below half a cent counting as 0.
 double tender_balance(const Engine& e);
+// The balance a tender pays against: on an order of split checks the current check's (its due
+// less its card lines still waiting for their amount and tip; when it owes nothing the next check
+// that owes becomes the current one), else tender_balance.
+double current_check_balance(Engine& e);
 
 // The check's eleven category amounts into the day's running cent totals (only while a check is
 // open and the close flag is not '1').

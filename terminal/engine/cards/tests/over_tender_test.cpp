@@ -9,6 +9,7 @@
 
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
@@ -195,6 +196,49 @@ TEST_F(OverTenderTest, TheCardNumberShowsOnlyItsLastFourDigits) {
     EXPECT_EQ(verify(""), 0);
     EXPECT_TRUE(line1_showed("xxxxxxxxxxxx0004"));
     for (const auto& c : bridge.calls()) EXPECT_EQ(c.raw.find("550000000000"), std::string::npos) << c.code;
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The split order of a card paid twice: check 1 owes 23.22 and has a verified card of 10.83, its
+// second card of 23.22 waits for its amount. The screen refuses 23.22 against the 12.39 that
+// check 1 still owes and asks for the amount: 1239 and Enter (or key 26) verify the card at 12.39
+// and end the screen, even straight after a field of the tender screen, which leaves its keypad's
+// Enter to be dropped.
+TEST_F(OverTenderTest, AnAmountAboveTheChecksBalanceIsAskedAgainAndEnterTakesTheNewOne) {
+    for (const char* accept : {kEnter, "\x1a"}) {
+        SCOPED_TRACE(static_cast<int>(accept[0]));
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   23.22", '1');
+        put_line(2, "11013", "   10.83", '1', ' ', '2');
+        card_at(3, "   10.83", ' ');
+        std::string verified = check_line(3);
+        verified.replace(61, 8, "    0.00");
+        engine.state.tables.write(Role::kCheckLines, 3, verified.data());
+        card_at(4, "   23.22", ' ');
+        refresh_check_totals(engine, 0);
+        engine.state.check.current_check = 1;
+        // The tender screen's amount field, ended with Enter, as before the card key.
+        bridge.type(std::string("5") + kEnter);
+        std::uint8_t key = 0;
+        char text[8];
+        std::int16_t length = 0;
+        std::int16_t outcome = 0;
+        input_field(engine, key, 8, 0, kFieldDigitsOrSign, text, length, outcome);
+        type_after_excess(std::string("1239") + accept);
+        EXPECT_EQ(verify(""), 0);
+        int excess = 0;
+        for (const std::string& b : boxes())
+            if (b.substr(0, 16) == "Excess tendering") ++excess;
+        EXPECT_EQ(excess, 1);
+        EXPECT_EQ(columns(4, 62, 69), "    0.00");
+        EXPECT_EQ(columns(4, 70, 77), "   12.39");
+        EXPECT_EQ(columns(4, 82, 82), "1");
+    }
 }
 
 }  // namespace

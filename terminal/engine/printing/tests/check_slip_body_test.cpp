@@ -160,8 +160,9 @@ TEST_F(CheckSlipBodyTest, CardLineMaskedWithItsDetailLine) {
         engine.state.receipt.settings.masking_mode = c.masking;
         engine.state.receipt.state.check_digit = '1';
         print_check_slip_body(engine, 0);
-        // Amount moved to 28-35 (no '.' in column 67), the number as 'x' and its last four.
-        const std::string card = CRLF + "   VISA    " + "xxxxxxxxxxxxxxx1111" + " " + "5.40" + sp(4) + "-";
+        // Amount moved to 28-35 (no '.' in column 67), the number as 12 'x' and its last four in
+        // columns 13-28.
+        const std::string card = CRLF + "   VISA     " + "xxxxxxxxxxxx1111" + sp(3) + "5.40" + sp(4) + "-";
         const std::string detail = CRLF + sp(9) + "M/C  P" + sp(1) + c.expiry + sp(1) + "AB123456" + sp(11);
         const std::string t = tape();
         EXPECT_NE(t.find(decode_tape(card + detail)), std::string::npos)
@@ -309,6 +310,39 @@ TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
                                  CRLF + "   CASH    " + sp(20) + "  115.00" + "-" +     //
                                  rule() + payment("Paid in full     -0-") + cut();
     EXPECT_EQ(tape(), decode_tape(expected));
+}
+
+}  // namespace slip_body_test
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace slip_body_test {
+
+// A card line still waiting for its amount and tip (no '.' in column 67) has its amount moved
+// left, but never against the card number: a blank always stands after the last four digits.
+TEST_F(CheckSlipBodyTest, AMovedCardAmountKeepsABlankAfterTheCardNumber) {
+    struct Case {
+        const char* amount;
+        std::string printed;  // columns 13-39
+    };
+    const Case cases[] = {
+        {"   23.22", "xxxxxxxxxxxx1111" + sp(2) + "23.22" + sp(4)},
+        {" 1234.56", "xxxxxxxxxxxx1111" + sp(1) + "1234.56" + sp(3)},
+        {"12345.67", "xxxxxxxxxxxx1111" + sp(1) + "12345.67" + sp(2)},
+    };
+    for (const Case& c : cases) {
+        std::string visa = slip_line('1', "91002", "VISA", "        ", c.amount, '6');
+        visa.replace(45, 16, "4111111111111111");
+        set_lines({slip_line('1', "10001", "BURGER", "    1.00", "    5.00", ' ', '1'), visa});
+        check_totals(1, 5.00, 0.40, 0);
+        engine.state.check.current_check = 1;
+        bridge.clear_calls();
+        engine.state.receipt.state.copy_kind = 1;
+        engine.state.receipt.state.check_digit = '1';
+        print_check_slip_body(engine, 0);
+        const std::string card = CRLF + "   VISA     " + c.printed + "-";
+        EXPECT_NE(tape().find(decode_tape(card)), std::string::npos) << c.amount << "\n" << tape();
+    }
 }
 
 }  // namespace slip_body_test

@@ -697,3 +697,145 @@ TEST_F(TenderTest, ACashTenderDispatchesItsCheckSlipWhenTheSlipsAreOn) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// CLASSIC 8.95 and DOUBLE 12.50 on check 1, STEAK 10.00 on check 2, taxed at 8.25 %: check 1
+// owes 21.45 + 1.77 = 23.22, check 2 10.00 + .83 = 10.83, the order 34.05 (each check's lines
+// here carry its amount with the tax). A card on the split
+// order pays the current check: without an amount it takes what that check still owes, and an
+// amount above that is refused ("Excess tendering") before the card line is written and the card
+// asked for. Cards waiting for their amount and tip count as paid on their check. A check that
+// owes nothing more leaves the next card to the next check that owes.
+class SplitCardTenderTest : public TenderTest {
+  protected:
+    SplitCardTenderTest() {
+        TestItem card{"96101", "Card", 0};
+        card.item_class = 3;
+        card.kind = 6;
+        add_item(card, 2);
+    }
+
+    // A card line of a check: verified (its tip at 61) or waiting for its amount and tip.
+    void card_line(int n, const char* amount, bool verified, char split = '1') {
+        put_line(n, "96101", amount, ' ', '6', split);
+        std::string l = check_line(n);
+        l[27] = 'Z';
+        l.replace(36, 8, "Card    ");
+        l.replace(45, 16, "4111111111111111");
+        if (verified) l.replace(61, 8, "    0.00");
+        l[81] = '1';
+        engine.state.tables.write(Role::kCheckLines, n, l.data());
+    }
+};
+
+TEST_F(SplitCardTenderTest, ACardPaysTheCurrentCheckAndNoMoreThanItOwes) {
+    struct Paid {
+        const char* amount;
+        bool verified;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Paid> paid;  // card lines of check 1 before
+        std::string typed;       // in cents, before the Card key
+        const char* written;     // the new card line's amount; nullptr: refused
+        char split;              // its check
+    } cases[] = {
+        {"nothing paid, no amount: check 1's due", {}, "", "   23.22", '1'},
+        {"nothing paid, 10.83", {}, "1083", "   10.83", '1'},
+        {"nothing paid, check 1's due typed", {}, "2322", "   23.22", '1'},
+        {"nothing paid, a cent over check 1", {}, "2323", nullptr, '1'},
+        {"nothing paid, the whole order", {}, "3405", nullptr, '1'},
+        {"10.83 paid, no amount: the rest of check 1", {{"   10.83", true}}, "", "   12.39", '1'},
+        {"10.83 paid, check 1's due again", {{"   10.83", true}}, "2322", nullptr, '1'},
+        {"10.83 paid, a cent over the rest", {{"   10.83", true}}, "1240", nullptr, '1'},
+        {"a card waiting for its tip pays check 1", {{"   10.83", true}, {"   12.39", false}}, "1239", nullptr, '1'},
+        {"check 1 paid, no amount: check 2's due", {{"   23.22", true}}, "", "   10.83", '2'},
+        {"check 1 paid, a cent over check 2", {{"   23.22", true}}, "1084", nullptr, '2'},
+        {"check 1 paid, part of check 2", {{"   23.22", true}}, "1000", "   10.00", '2'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "    9.69", '1', ' ', '1');
+        put_line(2, "11004", "   13.53", '1', ' ', '1');
+        put_line(3, "11013", "   10.83", '1', ' ', '2');
+        int n = 3;
+        for (const Paid& p : c.paid) card_line(++n, p.amount, p.verified);
+        refresh_check_totals(engine, 0);
+        engine.state.check.current_check = 1;
+        engine.seams.log.clear();
+        // A card waiting for its amount and tip sounds the alarm until CLEAR on the way in.
+        bool waiting = false;
+        for (const Paid& p : c.paid) waiting = waiting || !p.verified;
+        tender((waiting ? kClear : "") + c.typed + ItemRoadTest::preset(2) + kClear);
+        int excess = 0;
+        for (const std::string& b : boxes())
+            if (b.rfind("Excess tendering", 0) == 0) ++excess;
+        if (c.written == nullptr) {
+            EXPECT_EQ(line_count(), n);
+            EXPECT_EQ(excess, 1);
+            EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 0);
+            continue;
+        }
+        ASSERT_EQ(line_count(), n + 1);
+        EXPECT_EQ(excess, 0);
+        EXPECT_EQ(columns(n + 1, 70, 77), c.written);
+        EXPECT_EQ(check_line(n + 1)[26], c.split);
+        EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// Three checks: CLASSIC 8.95 + .74 tax = 9.69, DOUBLE 12.50 + 1.03 = 13.53, STEAK 10.00 + .83 =
+// 10.83 (each check's line carries its amount with the tax). The card pays the check that is
+// current, whichever it is.
+TEST_F(SplitCardTenderTest, OnThreeChecksTheCardPaysTheCurrentOne) {
+    struct Case {
+        const char* name;
+        std::int16_t current;
+        const char* paid;     // a verified card of the current check before; nullptr: none
+        std::string typed;
+        const char* written;  // nullptr: refused
+        char split;
+    } cases[] = {
+        {"check 1, no amount", 1, nullptr, "", "    9.69", '1'},
+        {"check 1, 10.00", 1, nullptr, "1000", nullptr, '1'},
+        {"check 2, 5.00", 2, nullptr, "500", "    5.00", '2'},
+        {"check 2 after 5.00, no amount", 2, "    5.00", "", "    8.53", '2'},
+        {"check 2 after 5.00, 8.54", 2, "    5.00", "854", nullptr, '2'},
+        {"check 3, no amount", 3, nullptr, "", "   10.83", '3'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "    9.69", '1', ' ', '1');
+        put_line(2, "11004", "   13.53", '1', ' ', '2');
+        put_line(3, "11013", "   10.83", '1', ' ', '3');
+        int n = 3;
+        if (c.paid != nullptr) card_line(++n, c.paid, true, static_cast<char>('0' + c.current));
+        refresh_check_totals(engine, 0);
+        engine.state.check.current_check = c.current;
+        engine.seams.log.clear();
+        tender(c.typed + ItemRoadTest::preset(2) + kClear);
+        if (c.written == nullptr) {
+            EXPECT_EQ(line_count(), n);
+            ASSERT_FALSE(boxes().empty());
+            EXPECT_EQ(boxes()[0].rfind("Excess tendering", 0), 0u);
+            EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 0);
+            continue;
+        }
+        ASSERT_EQ(line_count(), n + 1);
+        EXPECT_EQ(columns(n + 1, 70, 77), c.written);
+        EXPECT_EQ(check_line(n + 1)[26], c.split);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
