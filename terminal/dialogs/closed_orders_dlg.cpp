@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -156,6 +157,10 @@ void CClosedOrdersDlg::OnInitDialog(const std::vector<std::string>& order_files)
             item->setData(0, closed_orders::kFileNameRole, screen_text(name));
         ++row;
     }
+    // The descriptions are read whole: the first column is as wide as the longest.
+    const int caption_width = list_->columnWidth(0);
+    list_->resizeColumnToContents(0);
+    list_->setColumnWidth(0, std::max(caption_width, list_->columnWidth(0)));
     rows_ = row;
     position_ = 0;
 }

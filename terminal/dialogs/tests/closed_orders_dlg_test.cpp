@@ -96,6 +96,10 @@ TEST_F(ClosedOrdersDlgTest, TheListHoldsTheOrderFilesWithTheirTimes) {
     // terminal's own business).
     const std::vector<std::string> described = {"Order 001234 12/15/26 19:42", "Order 001235 12/15/26 20:05",
                                                 "Order 001236 12/15/26 21:10"};
+    // ... whole, not cut at the column's edge.
+    for (const std::string& text : described)
+        EXPECT_GE(d->list()->columnWidth(0), d->list()->fontMetrics().horizontalAdvance(QString::fromStdString(text)))
+            << text;
     for (int r = 0; r < 3; ++r) {
         EXPECT_EQ(d->list()->text(r, 0), described[static_cast<std::size_t>(r)]);
         for (int c = 1; c < 4; ++c)
