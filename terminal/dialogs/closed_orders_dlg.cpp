@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -27,6 +28,7 @@ namespace closed_orders {
 
 constexpr ColourRef kBackground = 0xFFDFAD;  // RGB 173,223,255
 constexpr ColourRef kButtonFace = 0xC0C0C0;
+constexpr int kFileNameRole = Qt::UserRole + 1;
 
 struct Button {
     int id;
@@ -140,21 +142,32 @@ void CClosedOrdersDlg::OnInitDialog(const std::vector<std::string>& order_files)
     list_->clear();
     list_->setColumnCount(0);
     for (const char* caption : closed_orders::kColumns) list_->AddColumn(caption, list_->columnCount());
+    // Each order described by its number, date and time, so that a manager tells one order from
+    // another and today's from the day before's; a file without a header shows its name.
     int row = 0;
     for (const std::string& name : order_files) {
         const closed_orders::FileTimes t = closed_orders::times_of(name);
-        list_->SetItem(row, 0, name);
+        const std::string description = describe_order_file(order_file_path(name));
+        list_->SetItem(row, 0, description.empty() ? name : description);
         list_->SetItem(row, 1, t.created);
         list_->SetItem(row, 2, t.modified);
         list_->SetItem(row, 3, t.accessed);
+        // The row keeps its file's name, which the answer carries, wherever a sort moves it.
+        if (QTreeWidgetItem* item = list_->topLevelItem(row))
+            item->setData(0, closed_orders::kFileNameRole, screen_text(name));
         ++row;
     }
+    // The descriptions are read whole: the first column is as wide as the longest.
+    const int caption_width = list_->columnWidth(0);
+    list_->resizeColumnToContents(0);
+    list_->setColumnWidth(0, std::max(caption_width, list_->columnWidth(0)));
     rows_ = row;
     position_ = 0;
 }
 
 void CClosedOrdersDlg::take_row(int row) {
-    current_ = row >= 0 && row < list_->count() ? list_->text(row, 0) : std::string();
+    const QTreeWidgetItem* item = row >= 0 && row < list_->count() ? list_->topLevelItem(row) : nullptr;
+    current_ = item ? system_text(item->data(0, closed_orders::kFileNameRole).toString()) : std::string();
 }
 
 void CClosedOrdersDlg::TakeSelectedOrder() {

@@ -88,6 +88,21 @@ std::string order_file_path(std::string_view name) {
     return std::string(kOrderFileFolder) + "\\" + std::string(name);
 }
 
+std::string describe_order_file(std::string_view order_file) {
+    using namespace order_text;
+    const auto path = resolved(order_file);
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) return {};
+    std::ifstream in(path, std::ios::binary);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() < kKindColumn || line[kKindColumn - 1] != kHeader) continue;
+        const Header h = header_of(line);
+        return format("Order %s %s/%s/%s %s:%s", {h.order, h.month, h.day, h.year, h.hour, h.minute});
+    }
+    return {};
+}
+
 OrderFileText write_order_listing(std::string_view order_file, std::string_view listing_file,
                                   OrderTextForm form) {
     using namespace order_text;

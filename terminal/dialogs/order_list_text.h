@@ -36,6 +36,11 @@ struct OrderFileText {
 OrderFileText write_order_listing(std::string_view order_file, std::string_view listing_file,
                                   OrderTextForm form);
 
+// What the list of closed orders tells of an order file: the order number, date and time of its
+// first header, "Order %s %s/%s/%s %s:%s" (number, month, day, year, hour, minute); empty when the
+// file cannot be read or has no header.
+std::string describe_order_file(std::string_view order_file);
+
 // The listing file's text, every line ended with CR LF; empty when there is no such file.
 std::string read_listing(std::string_view listing_file);
 

@@ -92,8 +92,16 @@ TEST_F(ClosedOrdersDlgTest, TheListHoldsTheOrderFilesWithTheirTimes) {
     for (int c = 0; c < 4; ++c) EXPECT_EQ(d->list()->headerItem()->text(c).toStdString(), captions[c]);
     ASSERT_EQ(d->list()->count(), 3);
     const std::regex date_time(R"(\d\d/\d\d/\d\d \d\d:\d\d:\d\d)");
+    // Each order by its number, date and time, as a manager reads them (the file names are the
+    // terminal's own business).
+    const std::vector<std::string> described = {"Order 001234 12/15/26 19:42", "Order 001235 12/15/26 20:05",
+                                                "Order 001236 12/15/26 21:10"};
+    // ... whole, not cut at the column's edge.
+    for (const std::string& text : described)
+        EXPECT_GE(d->list()->columnWidth(0), d->list()->fontMetrics().horizontalAdvance(QString::fromStdString(text)))
+            << text;
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(d->list()->text(r, 0), kThree[static_cast<std::size_t>(r)]);
+        EXPECT_EQ(d->list()->text(r, 0), described[static_cast<std::size_t>(r)]);
         for (int c = 1; c < 4; ++c)
             EXPECT_TRUE(std::regex_match(d->list()->text(r, c), date_time)) << d->list()->text(r, c);
     }
@@ -109,6 +117,18 @@ TEST_F(ClosedOrdersDlgTest, TheListHoldsTheOrderFilesWithTheirTimes) {
     }
     EXPECT_EQ(d->position(), 0);
     EXPECT_EQ(d->shown_text(), "");
+
+    // An order of the day before lists with its own date; a file without an order header has
+    // nothing to tell but its name.
+    std::vector<std::string> yesterday = testing::kOrder9;
+    yesterday[0].replace(9, 6, "121426");
+    site.write("C/POS/ORD40010.ord", order_file(yesterday));
+    site.write("C/POS/ORD40020.ord", order_file({testing::kOrder7[1], testing::kOrder7[2]}));
+    auto mixed = open({"ORD40010.ord", "ORD40007.ord", "ORD40020.ord"});
+    ASSERT_EQ(mixed->list()->count(), 3);
+    EXPECT_EQ(mixed->list()->text(0, 0), "Order 001236 12/14/26 21:10");
+    EXPECT_EQ(mixed->list()->text(1, 0), "Order 001234 12/15/26 19:42");
+    EXPECT_EQ(mixed->list()->text(2, 0), "ORD40020.ord");
 }
 
 TEST_F(ClosedOrdersDlgTest, ATakenOrderShowsAsTextAndIsWrittenToOrderListLst) {

@@ -247,7 +247,9 @@ TEST_F(OrderListsInTheProgram, ClosedOrdersListTheOrderFilesAndReOpenAnswersTheF
     });
     ASSERT_TRUE(app.InitInstance("127.0.0.1 4"));
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
-    EXPECT_EQ(files, (std::vector<std::string>{"ORD40007.ord", "ORD40008.ord", "ORD40009.ord"}));
+    // Each file listed by its order's number, date and time; the answer names the file.
+    EXPECT_EQ(files, (std::vector<std::string>{"Order 001234 12/15/26 19:42", "Order 001235 12/15/26 20:05",
+                                               "Order 001236 12/15/26 21:10"}));
     EXPECT_EQ(shown, (std::vector<std::string>{"\r\n Order 001234 12/15/26 19:42 000017 Tr# 40007\r\n",
                                                "\r\n Order 001235 12/15/26 20:05 000018 Tr# 40008\r\n",
                                                "\r\n Order 001235 12/15/26 20:05 000018 Tr# 40008\r\n"}));

@@ -451,8 +451,7 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
             const std::uint8_t digit = f.employee[kLevel];
             const std::uint16_t level =
                 digit >= '0' && digit <= '9' ? static_cast<std::uint16_t>(digit - '0') : 0;
-            const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
-            if (choice == 1) request(e, shell::REQ_TRANSFER_DIALOG);
+            run_manager_functions(e, level);
             return EntryKey::kPromptAgain;
         }
         default:

@@ -41,6 +41,12 @@ constexpr int kDrawerIndexColumn = 18;
 constexpr int kDrawerLineLength = 20;
 constexpr std::int16_t kConstantsLoading = 32;
 
+// The manager function chooser's answers acted on here, and the level of the employee the
+// editors are for.
+constexpr std::uint16_t kTransferChoice = 1;
+constexpr std::uint16_t kPluEditorChoice = 4;
+constexpr std::uint16_t kManagerLevel = 9;
+
 // Help: the sign-on wait's help keys and the manager's.
 constexpr std::uint8_t kMainHelpKey = 19;
 constexpr std::uint8_t kRecipeHelpKey = 17;
@@ -151,6 +157,14 @@ void run_option_menu(Engine& e, std::int16_t& tax_flag, std::int16_t& result) {
     show_function_key_menu(e, kClearLine1);
     show_function_key_menu(e, kOrderMenu);
     show_function_key_menu(e, kOrderEntry);
+}
+
+void run_manager_functions(Engine& e, std::uint16_t level) {
+    const std::uint16_t choice = request(e, shell::REQ_MANAGER_FUNCTIONS, level);
+    if (choice == kTransferChoice) request(e, shell::REQ_TRANSFER_DIALOG);
+    // The editor writes the PLU records on the file server, which drops its item file; the
+    // tables this terminal rings from are its own copy, loaded again from the new file.
+    if (choice == kPluEditorChoice && level == kManagerLevel) load_item_tables(e, kFullLoad);
 }
 
 void run_help_menu(Engine& e) {

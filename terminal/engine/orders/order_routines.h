@@ -78,5 +78,9 @@ void enter_customer_name_run(Engine& e, std::int16_t mode);
 // result 0 go on, 1 nothing chosen, 2 close the program, 4 the help menu was shown.
 void run_option_menu(Engine& e, std::int16_t& tax_flag, std::int16_t& result);
 void run_help_menu(Engine& e);
+// The manager function chooser for an employee of `level` (0-9) and what its answer starts here:
+// the transfer dialog, or, after the PLU editor of a manager, this terminal's item tables loaded
+// again so that the prices just accepted are the ones rung.
+void run_manager_functions(Engine& e, std::uint16_t level);
 
 }  // namespace pos::engine

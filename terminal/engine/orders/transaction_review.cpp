@@ -33,14 +33,12 @@ struct Filter {
     std::int16_t width;
     std::size_t low;  // in the record
     std::size_t high;
-    const char* shown;  // the line's values as they start
 };
 
 // Filters 2-7: time, order number, server, cashier, terminal, transaction number.
 constexpr Filter kFilters[6] = {
-    {762, 4, 38, 42, " HHMM   HHMM   "}, {763, 6, 46, 52, " oooooo oooooo "},
-    {764, 4, 58, 62, " ssss   ssss   "}, {765, 4, 66, 70, " cccc   cccc   "},
-    {766, 2, 74, 76, " tt     tt     "}, {767, 5, 78, 83, " TTTTT  TTTTT  "},
+    {762, 4, 38, 42}, {763, 6, 46, 52}, {764, 4, 58, 62},
+    {765, 4, 66, 70}, {766, 2, 74, 76}, {767, 5, 78, 83},
 };
 constexpr int kOrderFilter = 1;
 constexpr int kServerFilter = 2;
@@ -98,8 +96,36 @@ void reset_filters(Engine& e, std::uint8_t* record) {
         char* line = e.state.recall.filters[f];
         std::memset(line, ' ', sizeof e.state.recall.filters[f]);
         get_message_text(e, kFilters[f].message, kFilterText, line);
-        std::memcpy(line + kFilterText, kFilters[f].shown, kFilterLine - kFilterText);
+        // The range searched, as the record holds it: an open range shows its lowest and highest
+        // numbers, a value typed shows where it goes.
+        const auto width = static_cast<std::size_t>(kFilters[f].width);
+        std::memcpy(line + kLowShown, record + kFilters[f].low, width);
+        std::memcpy(line + kHighShown, record + kFilters[f].high, width);
     }
+}
+
+// The order header chosen, in the words of an order's text: its number, date, time, table or
+// customer and transaction number, then, once it is paid, its subtotal and tax.
+void list_header(Engine& e, const char* h) {
+    auto field = [h](const shared::QueueField& f) { return std::string(h + f.at, f.len); };
+    auto trimmed = [](std::string s) {
+        const auto first = s.find_first_not_of(' ');
+        return first == std::string::npos ? std::string() : s.substr(first);
+    };
+    const std::string date = field(oq::kHdrDate);
+    const std::string time = field(oq::kHdrOpenTime);
+    char line[kLine];
+    int n = std::snprintf(line, sizeof line, " Order %s %s/%s/%s %s:%s %s Tr# %c%s", field(oq::kOrderNumber).c_str(),
+                          date.substr(0, 2).c_str(), date.substr(2, 2).c_str(), date.substr(4, 2).c_str(),
+                          time.substr(0, 2).c_str(), time.substr(2, 2).c_str(), field(oq::kHdrCustomer).c_str(),
+                          h[oq::kLinkHigh], field(oq::kLinkLow).c_str());
+    add_list_line(e, line, static_cast<std::int16_t>(n));
+    // An order not paid yet carries no amounts.
+    if (all_blank(h + oq::kHdrAmounts.at, oq::kHdrAmounts.len)) return;
+    n = std::snprintf(line, sizeof line, "                 Subtotal %s", trimmed(field(oq::kHdrSales)).c_str());
+    add_list_line(e, line, static_cast<std::int16_t>(n));
+    n = std::snprintf(line, sizeof line, "                     Tax  %s", trimmed(field(oq::kHdrTax)).c_str());
+    add_list_line(e, line, static_cast<std::int16_t>(n));
 }
 
 void list_filters(Engine& e) {
@@ -224,7 +250,7 @@ bool read_transaction(Engine& e, std::uint32_t number) {
     put_digits(h + oq::kHdrLinesPosted.at, server_lines_of(h), 3);
     std::memcpy(h + oq::kHdrLinesSent.at, "000", 3);
     std::memcpy(h + oq::kHdrLinesNew.at, "000", 3);
-    add_list_line(e, h, 80);
+    list_header(e, h);
     return true;
 }
 

@@ -208,6 +208,30 @@ TEST_F(OrderRecallE2E, AManagersReviewListsTheDayAndLoadsAnOrderForViewingThatAS
     EXPECT_TRUE(std::any_of(listed.begin(), listed.end(), [&](const std::string& l) {
         return l.find(listed_number) != std::string::npos && l.find("000012") != std::string::npos;
     })) << ::testing::PrintToString(listed);
+    // The filters show the ranges searched: every range open, from its lowest number to its
+    // highest, as the search's record carries them (time, order, server, cashier, terminal and
+    // transaction number), not the letters of a form.
+    ASSERT_GE(listed.size(), 6u);
+    const char* const open_ranges[6] = {" 0000   9999   ", " 000000 999999 ", " 0000   9999   ",
+                                        " 0000   9999   ", " 00     99     ", " 00000  99999  "};
+    for (int f = 0; f < 6; ++f) {
+        ASSERT_EQ(listed[static_cast<std::size_t>(f)].size(), 35u) << f;
+        EXPECT_EQ(listed[static_cast<std::size_t>(f)].substr(20), open_ranges[f]) << f;
+    }
+    // The order chosen is shown as an order's text shows it: number, date, time, table or
+    // customer and its transaction number, not as the record it is read from. Sent and not paid,
+    // it has no amounts to show yet.
+    const auto headers = records_of(queue(), "000012", '0');
+    ASSERT_EQ(headers.size(), 1u);
+    const std::string& h = headers[0].text;
+    const std::string order_line = " Order 000012 " + h.substr(9, 2) + "/" + h.substr(11, 2) + "/" +
+                                   h.substr(13, 2) + " " + h.substr(4, 2) + ":" + h.substr(6, 2) + " " +
+                                   h.substr(29, 6) + " Tr# " + std::string(listed_number).substr(1, 5);
+    const auto shown = std::find(listed.begin(), listed.end(), order_line);
+    ASSERT_NE(shown, listed.end()) << order_line << "\n" << ::testing::PrintToString(listed);
+    EXPECT_TRUE(shown + 1 == listed.end() || (shown + 1)->find("Subtotal") == std::string::npos)
+        << ::testing::PrintToString(listed);
+    EXPECT_EQ(std::find(listed.begin(), listed.end(), h.substr(0, 80)), listed.end());
     // 0 and 90000 are no transaction numbers.
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Invalid Orde<00000> "), 2) << ::testing::PrintToString(b);

@@ -5,7 +5,8 @@
 // deletes employee 1004 (both his records leave the data base). Choice 11 clocks server 1001 off,
 // and choice 14 lists the day's shift records through the queue list program (a stand-in that
 // lists the shift records of the queue copy) for the manager to correct 1001's time in by touch,
-// which the file server writes into ORDER.QUE, and to print. Pictures: pelmora_x_back_office_*.png.
+// which the file server writes into ORDER.QUE, and to print. Choice 6 recalls a closed order of
+// the day, its search and the order shown in numbers. Pictures: pelmora_x_back_office_*.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -237,6 +238,91 @@ TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
     const auto cleared = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
     ASSERT_TRUE(cleared && driver->touch(*cleared->key("CLEAR"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+}
+
+// Choice 6 recalls the day's closed orders: server 1001's order 47 of CLASSIC paid in cash first. The
+// filters show the ranges searched in numbers (every range open: 0000 to 9999 and the like), the
+// search lists the order with its transaction number, and the number typed shows the order as an
+// order's text does: " Order 000047", its date, time and transaction number, its subtotal 8.95
+// and tax 0.74 (8.25 % of 8.95 is 0.738). Re-Try and CLEAR twice go back to the menu.
+TEST_F(BackOfficeOnX, TheManagerRecallsAClosedOrderByItsNumbersInWords) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const SaleScript server{"1001", "47", {"CLASSIC"}, "TOTAL"};
+    ASSERT_TRUE(sign_on(*driver, server)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, server)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, server)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due     9.69") && m.key("CASH") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(type_then("1000", [](const TouchMap& m) { return prompt_has(m, "1000"); })) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+    ASSERT_FALSE(orders_once_posted("TKV_FS: order 000047 posted from terminal 4, 2 lines\n").empty()) << console();
+
+    const SaleScript manager{"9999", "58", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->type("6")) << diagnostics();
+    ASSERT_TRUE(enter_then([](const TouchMap& m) { return prompt_has(m, "ENTER Days PREVIOUS"); })) << diagnostics();
+
+    // Today: the six filters, each with its open range in numbers.
+    const auto filters = type_then("0", [](const TouchMap& m) {
+        return order_list_lines(m).size() == 6 && list_has(m, " 000000 999999");
+    });
+    keep_screenshot("pelmora_x_back_office_recall_filters");
+    ASSERT_TRUE(filters) << diagnostics();
+    const std::vector<std::string> ranges = {" 0000   9999", " 000000 999999", " 0000   9999",
+                                             " 0000   9999", " 00     99",     " 00000  99999"};
+    const std::vector<std::string> labels = {"Time    HHMM   Hi Lo", "Order#  nnnnnn Hi-Lo", "Server  ssss   Hi-Lo",
+                                             "Cashier cccc   Hi-Lo", "Terminal ##    Hi-Lo", "Trans # ttttt  Hi-Lo"};
+    const auto lines = order_list_lines(*filters);
+    for (std::size_t f = 0; f < ranges.size(); ++f) {
+        EXPECT_EQ(lines[f].substr(0, 20), labels[f]) << f << joined(lines);
+        EXPECT_NE(lines[f].find(ranges[f], 20), std::string::npos) << f << joined(lines);
+    }
+    for (const char* letters : {"HHMM   HHMM", "oooooo oooooo", "ssss   ssss", "cccc   cccc", "tt     tt", "TTTTT"})
+        EXPECT_FALSE(list_has(*filters, letters)) << letters << joined(lines);
+
+    // The search ("All~Orders"): order 47 listed with its transaction number.
+    ASSERT_TRUE(touch_key(*driver, "All~Orders")) << diagnostics();
+    const auto found =
+        driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000047"); });
+    keep_screenshot("pelmora_x_back_office_recall_found");
+    ASSERT_TRUE(found) << diagnostics();
+    std::string number;
+    for (const auto& line : order_list_lines(*found)) {
+        const auto open = line.find('<');
+        if (line.find("000047") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
+    }
+    ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
+
+    // The number typed: the order in words and numbers.
+    const auto shown = type_then(number, [&](const TouchMap& m) { return list_has(m, "Tr# " + number); });
+    keep_screenshot("pelmora_x_back_office_recall_order");
+    ASSERT_TRUE(shown) << diagnostics();
+    const auto order = order_list_lines(*shown);
+    const std::string mmddyy = today_mmddyy();
+    const std::string date = mmddyy.substr(0, 2) + "/" + mmddyy.substr(2, 2) + "/" + mmddyy.substr(4, 2);
+    EXPECT_TRUE(list_has(*shown, " Order 000047 " + date + " ")) << joined(order);
+    EXPECT_TRUE(list_has(*shown, "Subtotal 8.95")) << joined(order);
+    EXPECT_TRUE(list_has(*shown, "Tax  .74") || list_has(*shown, "Tax  0.74")) << joined(order);
+
+    // Back to the filters ("Re-Try"), CLEAR to the transaction number, CLEAR to the menu; Enter
+    // leaves it.
+    ASSERT_TRUE(touch_key(*driver, "Re-Try")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return list_has(m, " 000000 999999"); })) << diagnostics();
+    for (int i = 0; i < 2; ++i) {
+        const auto clear = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
+        ASSERT_TRUE(clear && driver->touch(*clear->key("CLEAR"))) << diagnostics();
+        if (i == 0)
+            ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "ENTER Order Trans #"); }))
+                << diagnostics();
+    }
+    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();
 }
 
 }  // namespace

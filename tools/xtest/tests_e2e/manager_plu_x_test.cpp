@@ -4,7 +4,8 @@
 // its record; price 1 typed "1.5" and Accept store 150 cents at byte 122 of "1811001", and the
 // file server drops its item file. Numbers not on file start new records, each kind of number
 // with the fields it has; one with its names and 2.50 is accepted, listed and deleted again; No,
-// or EXIT before Accept, leave no record. Pictures of the screen are kept as
+// or EXIT before Accept, leave no record. A price accepted rings on the terminal at once, without
+// a restart. Pictures of the screen are kept as
 // pelmora_x_manager_plu_*.png.
 #include <gtest/gtest.h>
 
@@ -45,6 +46,10 @@ bool item_file_there(const std::filesystem::path& site) {
 }  // namespace plu_on_x
 
 class ManagerPluOnX : public SharedDemoSite {
+  public:
+    // The price case needs CLASSIC at the demo's 8.95: a site of its own.
+    static void SetUpTestSuite() { share_site({"APriceAcceptedRingsAtOncePostedAtIt"}); }
+
   protected:
     // The editor opened from the order number prompt's manager key.
     std::optional<TouchMap> open_editor() {
@@ -182,6 +187,58 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.edit_with_id(1464) == nullptr; }))
         << diagnostics();
     EXPECT_TRUE(stored_record("1870006").empty());
+}
+
+// CLASSIC 8.95 changed to 9.25 in the editor and accepted; EXIT, and the manager's next order
+// rings CLASSIC at 9.25 on this terminal at once: 9.25 and its 8.25 % tax (0.763, 0.76) make
+// 10.01 due, and the file server posts the line at 9.25. Pictures: pelmora_x_manager_plu_price_*.
+TEST_F(ManagerPluOnX, APriceAcceptedRingsAtOncePostedAtIt) {
+    ASSERT_EQ(plu_on_x::price_at(stored_record("1811001"), 122), 895);
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const SaleScript manager{"9999", "62", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto editor = open_editor();
+    ASSERT_TRUE(editor) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor->row("11001"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return m.edit_shows(1464, "11001") && m.edit_shows(1261, "    8.95");
+    })) << diagnostics();
+    ASSERT_TRUE(type_into(1261, "9.25")) << diagnostics();
+    keep_screenshot("pelmora_x_manager_plu_price_typed");
+    ASSERT_TRUE(touch_and_wait_empty("Accept")) << diagnostics();
+    EXPECT_EQ(plu_on_x::price_at(stored_record("1811001"), 122), 925);
+    ASSERT_TRUE(driver->touch_button("EXIT")) << diagnostics();
+
+    // Back at the order number prompt; the order rings CLASSIC at the new price.
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return m.edit_with_id(1464) == nullptr && m.key("Options~#1") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, manager)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, manager)) << diagnostics();
+    const auto rung = driver->wait_for([](const TouchMap& m) {
+        const auto lines = order_list_lines(m);
+        return lines.size() == 1 && lines[0].find("CLASSIC") != std::string::npos;
+    });
+    keep_screenshot("pelmora_x_manager_plu_price_rung");
+    ASSERT_TRUE(rung) << diagnostics();
+    EXPECT_NE(order_list_lines(*rung)[0].find("9.25"), std::string::npos) << joined(order_list_lines(*rung));
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    const auto due = driver->wait_for(
+        [](const TouchMap& m) { return field_shows(m, "Balance Due    10.01") && m.key("CASH") != nullptr; });
+    keep_screenshot("pelmora_x_manager_plu_price_due");
+    ASSERT_TRUE(due) << diagnostics();
+    ASSERT_TRUE(driver->type("2000")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+    const auto orders = orders_once_posted("TKV_FS: order 000062 posted from terminal 4, 2 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
+    ASSERT_EQ(orders[0].lines.size(), 2u);
+    EXPECT_EQ(orders[0].lines[0].substr(30, 5), "11001");
+    EXPECT_EQ(orders[0].lines[0].substr(69, 8), "    9.25");
+    EXPECT_EQ(orders[0].lines[1].substr(69, 8), "   20.00");
 }
 
 }  // namespace

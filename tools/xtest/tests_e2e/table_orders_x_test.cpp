@@ -7,8 +7,8 @@
 //   count of checks as it was.
 // - Closed orders: three tables paid in cash write their order files; "*LOr" lists them; DOWN
 //   and UP step through them, the order shown each time in OrderList.LST, which is the text the
-//   dialog shows and is checked against one built by hand from the order file's fields; Re-Open
-//   answers the file's name and "02" to the engine.
+//   dialog shows and is checked against one built by hand from the order file's fields; each row
+//   tells its order's number, date and time; Re-Open answers the file's name and "02" to the engine.
 // - Open orders: two tables sent; at the order number prompt (the map closed with Exit) the open
 //   orders key lists 1001's orders with the customers' names of his names file, which is
 //   rewritten with the listed rows and its end record; a double click on a row opens the order.
@@ -400,7 +400,17 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(names[i], "ORD" + files[i].substr(15, 1) + files[i].substr(0, 4) + ".ord");
 
-    // Table 4's order: "*LOr" lists the three files in the order they were written.
+    // Each listed as a manager reads it: "Order", its number, the date and the time of its closing
+    // record (columns 21-26, 10-15 and 5-8), not the file's name.
+    std::vector<std::string> described(3);
+    for (int i = 0; i < 3; ++i) {
+        const std::string& f = files[static_cast<std::size_t>(i)];
+        described[static_cast<std::size_t>(i)] = "Order " + f.substr(20, 6) + " " + f.substr(9, 2) + "/" +
+                                                  f.substr(11, 2) + "/" + f.substr(13, 2) + " " + f.substr(4, 2) +
+                                                  ":" + f.substr(6, 2);
+    }
+
+    // Table 4's order: "*LOr" lists the three orders in the order they were written.
     ASSERT_TRUE(open_table(*map, 4)) << diagnostics();
     const auto listed = touch_key("*LOr", [](const TouchMap& m) {
         return m.button("Re-Open Order", kClosedOrders) != nullptr && rows_of(m, kClosedList).size() == 3;
@@ -409,7 +419,7 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
     ASSERT_TRUE(listed) << diagnostics();
     std::vector<std::string> firsts;
     for (const std::string& row : rows_of(*listed, kClosedList)) firsts.push_back(first_cell(row));
-    EXPECT_EQ(firsts, names);
+    EXPECT_EQ(firsts, described);
     for (const char* caption : {"UP", "DOWN List", "Use Table SELECTED", "Display/Print", "Exit"})
         EXPECT_NE(listed->button(caption, kClosedOrders), nullptr) << caption;
 
@@ -447,7 +457,7 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
     // Table 2's file touched in the list: its listing; Re-Open answers its name and "02".
     const MapTarget* second = nullptr;
     for (const MapTarget& t : listed->targets)
-        if (t.kind == "row" && t.id == kClosedList && first_cell(t.caption) == names[1]) second = &t;
+        if (t.kind == "row" && t.id == kClosedList && first_cell(trimmed(t.caption)) == described[1]) second = &t;
     ASSERT_NE(second, nullptr);
     ASSERT_TRUE(driver->touch(*second));
     ASSERT_TRUE(testsupport::poll_for(

@@ -134,6 +134,37 @@ TEST_F(LoadThenRingTest, TheLoadedPresetKeysRingItemsIntoTheCheckAndItsTotals) {
     EXPECT_EQ(line.substr(41, 8), "    7.46");
 }
 
+// A manager changes the burger's price in the PLU editor (the chooser's answer 4) from 4.95 to
+// 5.25: the file server's item file now carries 5.25, and the next burger rung on this terminal
+// costs 5.25 without a restart. 5.25 and 1.95 make 7.20; 8.25 % of it is 0.594, cut to 0.59.
+TEST_F(LoadThenRingTest, APriceTheManagerAcceptedInThePluEditorRingsAtOnce) {
+    site.item_file = testing::build_item_file({
+        {"1", "FOOD", "", 0},
+        {"11", "BURGERS", "&Burgers", 1},
+        {"11001", "CLASSIC BURGER", "BURGER", 1, 0, 525, 1},
+        {"11002", "FRENCH FRIES", "FRIES", 1, 0, 195, 1},
+        {"12", "DRINKS", "&Drinks", 2},
+        {"12001", "SODA", "SODA", 2, 0, 100, 0},
+        {"12002", "DRINK MENU", "DRINKS", 2, 5, 0, 0},
+    });
+    bridge.answer_always(shell::REQ_MANAGER_FUNCTIONS, 4);
+    run_manager_functions(engine, 9);
+    EXPECT_EQ(bridge.count(shell::REQ_MANAGER_FUNCTIONS), 1);
+    ASSERT_EQ(engine.state.items.plu_count, 7);
+    // The load shows the item keys' page again: preset bytes reach the entry as keys.
+    engine.state.presets.half = 1;
+
+    ASSERT_TRUE(ring(245).committed);
+    ASSERT_TRUE(ring(244).committed);
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    EXPECT_EQ(columns(1, 31, 35), "11001");
+    EXPECT_EQ(columns(1, 70, 77), "    5.25");
+    EXPECT_EQ(columns(2, 70, 77), "    1.95");
+    EXPECT_DOUBLE_EQ(totals().SubTotal, 7.20);
+    EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.59);
+    EXPECT_DOUBLE_EQ(totals().AmountDue, 7.79);
+}
+
 TEST_F(LoadThenRingTest, TheLoadedItemGroupKeysRingTheirItems) {
     const ItemTables& t = engine.state.items;
     ASSERT_EQ(t.special_count, 1);
