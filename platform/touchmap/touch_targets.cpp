@@ -74,8 +74,8 @@ std::vector<QRect> other_programs_windows() {
 // system costs a round trip to the display server for each point, and a map has hundreds of
 // targets, made again whenever the screen repaints: it is asked only where another program's
 // window is, or where two or more of this program's shown windows overlap, and then once for
-// each such set of windows. A point inside one shown window alone lands on that window once the
-// window system shows it (a window not yet exposed takes no touch yet).
+// each such set of windows. A point lands on a window only once the window system shows it (a
+// window not yet exposed takes no touch yet, whether alone there or over another).
 class TopLevels {
   public:
     TopLevels() : others_(other_programs_windows()) {
@@ -92,13 +92,14 @@ class TopLevels {
         QWidget* top = nullptr;
         if (over.size() == 1) {
             top = over.front();
-            if (!top->windowHandle() || !top->windowHandle()->isExposed()) return nullptr;
         } else {
             auto [at, added] = topmost_.try_emplace(over, nullptr);
             if (added || over.empty()) at->second = QApplication::topLevelAt(p);
             top = at->second;
         }
-        if (!top) return nullptr;
+        // A window shown over another but not yet exposed is on top only in the program's own
+        // list: a touch there still lands on the window beneath (which a modal one blocks).
+        if (!top || !top->windowHandle() || !top->windowHandle()->isExposed()) return nullptr;
         // A window that lets touches through is looked through by the window system's own rule.
         if (top->testAttribute(Qt::WA_TransparentForMouseEvents)) return QApplication::widgetAt(p);
         QWidget* child = top->childAt(top->mapFromGlobal(p));

@@ -60,5 +60,111 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     EXPECT_EQ(testsupport::read_file(pos_dir / "order.que").substr(5, 5), "CLOSE");
 }
 
+// Opens `order` at terminal `terminal` for operator `op` (function 3): the reply's status word
+// and header; false when no reply came.
+bool open_at(Link& link, std::uint16_t terminal, const std::string& order, const std::string& op,
+             std::uint16_t* status, std::vector<std::uint8_t>* header) {
+    std::vector<std::uint8_t> p(order.begin(), order.end());
+    p.insert(p.end(), op.begin(), op.end());
+    link.send(terminal, type1(3, p));
+    frames::CTermMsg m;
+    if (!await_reply(link, 3, 132, &m)) return false;
+    *status = get_u16(m.m_mesg + 7);
+    header->assign(m.m_mesg + 9, m.m_mesg + 137);
+    return true;
+}
+
+// The order's status as `terminal` polls it: asked again until 'G' or '?' comes, the last letter.
+char polled_status(Link& link, std::uint16_t terminal, const std::vector<std::uint8_t>& header) {
+    const std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
+    frames::CTermMsg m;
+    char letter = 0;
+    poll_for([&] {
+        link.send(terminal, type1(14, id));
+        if (!await_reply(link, 3, 1, &m, 2000)) return false;
+        letter = static_cast<char>(m.m_mesg[5]);
+        return letter == 'G' || letter == '?';
+    }, 30000);
+    return letter;
+}
+
+// Terminal 4 holds its order open at the tender screen (an open order of operator 1001) while a
+// script speaking terminal 5's frames sends orders 001011 to 001014, each opened for an operator
+// in turn. Operator 1001's opens are answered as held at another terminal; whatever the open
+// answers, terminal 5 is never handed terminal 4's order or any order but the one it asked for,
+// and each of its orders is posted under its own number with its own line, its header and line
+// in ORDER.QUE; the orders of the other operators are polled as 'G'.
+TEST_F(DemoSiteTest, AnOrderHeldAtOneTerminalNeverStopsAnotherTerminalsOrders) {
+    Spawned ts;
+    start_ts(ts);
+    Link t4;
+    frames::CTermMsg m;
+    ASSERT_TRUE(poll_for([&] { return t4.connect(port); }));
+    // Terminal 4 waits until the file server answers its read of the menu's first item.
+    ASSERT_TRUE(poll_for([&] {
+        t4.send(4, read_request("1811001"));
+        return reply(t4, 2, 263, &m, 500);
+    }, 30000)) << ts_out();
+    Link t5;
+    ASSERT_TRUE(poll_for([&] { return t5.connect(port); }));
+
+    t4.send(4, type1(8, {}));
+    ASSERT_TRUE(reply(t4, 3, 6, &m));
+    const std::string held(reinterpret_cast<char*>(m.m_mesg + 5), 6);
+    std::uint16_t status = 0;
+    std::vector<std::uint8_t> held_header;
+    ASSERT_TRUE(open_at(t4, 4, held, "1001", &status, &held_header));
+    ASSERT_LE(status, 1) << "terminal 4's own order";
+
+    struct Case {
+        const char* order;
+        const char* op;
+        std::uint16_t open_status;  // 1 a new order, 2 held at another terminal
+    };
+    const Case cases[] = {
+        {"001011", "1002", 1},
+        {"001012", "1001", 2},
+        {"001013", "1001", 2},
+        {"001014", "1003", 1},
+    };
+    for (const Case& c : cases) {
+        const std::string order = c.order;
+        SCOPED_TRACE("order " + order + " of operator " + c.op);
+        std::vector<std::uint8_t> header;
+        ASSERT_TRUE(open_at(t5, 5, order, c.op, &status, &header));
+        EXPECT_EQ(status, c.open_status);
+        EXPECT_EQ(std::string(header.begin() + 20, header.begin() + 26), order) << "the header of another order";
+        std::memcpy(header.data() + 99, "001000001", 9);
+        header[110] = '1';
+        t5.send(5, type1(4, header));
+        t5.send(5, transaction(1, 1, order_line(order, "101", "CLASSIC ", "    8.95")));
+        // An order opened as held elsewhere came back without a record number, so its poll
+        // cannot name the posted order ('?'); its lines are never refused ('X') all the same.
+        const char letter = polled_status(t5, 5, header);
+        if (c.open_status == 2) {
+            EXPECT_NE(letter, 'X');
+        } else {
+            EXPECT_EQ(letter, 'G');
+        }
+        const std::string queue = testsupport::read_file(pos_dir / "order.que");
+        bool header_queued = false;
+        bool line_queued = false;
+        for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != '\x1a'; at += 128) {
+            if (queue.compare(at + 20, 6, order) != 0) continue;
+            header_queued |= queue[at + 8] == '0';
+            line_queued |= queue[at + 8] == '1' && queue.compare(at + 30, 3, "101") == 0;
+        }
+        EXPECT_TRUE(header_queued && line_queued) << "order " << order << " not in ORDER.QUE";
+    }
+    // Terminal 4's order is still its own: held, not posted by another terminal.
+    const std::string queue = testsupport::read_file(pos_dir / "order.que");
+    for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != '\x1a'; at += 128)
+        EXPECT_FALSE(queue[at + 8] == '1' && queue.compare(at + 20, 6, held) == 0) << queue.substr(at, 126);
+    t4.close();
+    t5.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 }  // namespace
 }  // namespace pos::fs::e2e

@@ -118,6 +118,15 @@ void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
                 read = false;
             }
         }
+        if (!read) {
+            // Not read: the reply carries the asked order's number only. The header buffer
+            // still holds the last order served, most likely the very order the other terminal
+            // holds, and a terminal that sent its lines under that header would have them
+            // refused as another order's.
+            make_blank_record(ctx.order.header);
+            ctx.order.header[oq::kKind] = oq::kKindHeader;
+            std::memcpy(ctx.order.header + oq::kOrderNumber.at, order, 6);
+        }
     }
     if (read) {
         open_or_return_order(ctx, 'R', doc.m_nTermIndex);

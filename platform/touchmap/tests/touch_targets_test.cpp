@@ -222,6 +222,30 @@ TEST_F(MenuTest, AWindowOverAnotherCoversItsButtonsThereUntilItIsHidden) {
     EXPECT_EQ(captions(), (std::vector<std::string>{"Start", "Under Left", "Under Right"}));
 }
 
+// A dialog shown over the window takes no touch until the window system shows it: until then a
+// touch where its buttons will be lands on the window beneath, which the modal dialog blocks, and
+// is lost. Its buttons come into the map once it is exposed, and never before.
+TEST_F(MenuTest, ADialogOverTheWindowIsListedOnlyOnceItIsExposed) {
+    ASSERT_TRUE(process_until([&] { return exposed(frame); }));
+    QDialog dialog(&frame);
+    dialog.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    dialog.setWindowTitle("Sign On");
+    dialog.setGeometry(60, 100, 200, 100);
+    auto* sign_on = new QPushButton("SIGN ON", &dialog);
+    sign_on->setGeometry(10, 10, 120, 40);
+    dialog.setModal(true);
+    auto listed = [] {
+        for (const TouchTarget& t : visible_touch_targets())
+            if (t.caption == "SIGN ON") return true;
+        return false;
+    };
+    dialog.show();
+    ASSERT_FALSE(exposed(dialog)) << "the window system showed the dialog at once";
+    EXPECT_FALSE(listed());
+    ASSERT_TRUE(process_until([&] { return exposed(dialog) && QApplication::activeModalWidget() == &dialog; }));
+    EXPECT_TRUE(listed());
+}
+
 // A modal box over the window takes the input: its text and buttons only, no menu bar items.
 TEST_F(MenuTest, AModalBoxListsItsTextAndButtonsOnly) {
     QMessageBox box(QMessageBox::NoIcon, "TKV_TS", "STOP SYSTEM?", QMessageBox::Ok | QMessageBox::Cancel,

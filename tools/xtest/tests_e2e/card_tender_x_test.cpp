@@ -168,5 +168,40 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     EXPECT_EQ(console().find("4000000000000002"), std::string::npos) << console();
 }
 
+// Card sales one after another in one run of the terminal, as a cashier takes them through a
+// shift: each order of CLASSIC (8.95 and its tax of .74: 9.69 due) is paid by a swiped card, and
+// each credit card form ends on the credit program's answer, the order posted with its card line
+// and the terminal back at its sign-on. A form still asking for the card, or one that never
+// posted the swipe, fails the sale it stands in.
+TEST_F(CardTenderOnX, CardSalesInARowEachEndOnTheAnswer) {
+    constexpr int kSales = 5;
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    for (int sale = 0; sale < kSales; ++sale) {
+        const std::string number = std::to_string(21 + sale);
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
+        ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << "sale " << sale << "\n" << diagnostics();
+        ASSERT_TRUE(ring_items(*driver, s)) << "sale " << sale << "\n" << diagnostics();
+        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+        })) << "sale " << sale << "\n" << driver->describe_map();
+        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
+            << "sale " << sale << "\n" << driver->describe_map();
+        ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+        const auto ended = driver->wait_for([](const TouchMap& m) { return waits_for_sign_on(m); });
+        keep_screenshot("pelmora_x_card_in_a_row_" + std::to_string(sale + 1));
+        ASSERT_TRUE(ended) << "sale " << sale << "\n" << diagnostics();
+        const std::string order = std::string(6 - number.size(), '0') + number;
+        const auto orders = orders_once_posted("TKV_FS: order " + order + " posted from terminal 4, 2 lines\n");
+        ASSERT_FALSE(orders.empty()) << "sale " << sale << "\n" << diagnostics();
+        const QueuedOrder& paid = orders.back();
+        ASSERT_EQ(paid.number, order);
+        ASSERT_EQ(paid.lines.size(), 2u) << joined(paid.lines);
+        EXPECT_EQ(paid.lines[1].substr(69, 8), "    9.69") << paid.lines[1];
+        EXPECT_EQ(paid.lines[1].substr(82, 6), "123456") << paid.lines[1];
+    }
+}
+
 }  // namespace
 }  // namespace pos::xtest

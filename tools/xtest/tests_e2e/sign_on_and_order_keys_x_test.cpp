@@ -253,5 +253,33 @@ TEST_F(SignOnAndOrderKeysOnX, ThePageKeyTurnsThePresetPageToItsOtherHalf) {
         << order_list_lines(*rung).back();
 }
 
+// SIGN ON on the dialog's first row (the demo's 1001 SMITH JOHN) touched the moment the dialog
+// appears: right after the program's load, and again each time CLEAR at the empty order number
+// prompt signs the operator off and the dialog comes back. Each touch signs him on: the order
+// number prompt with his name, never a dialog that stays as if nothing was touched.
+TEST_F(SignOnAndOrderKeysOnX, SignOnTouchedAsTheDialogAppearsIsTaken) {
+    ASSERT_TRUE(at_sign_on_dialog()) << diagnostics();
+    constexpr int kTimes = 6;
+    for (int time = 0; time < kTimes; ++time) {
+        SCOPED_TRACE("sign-on " + std::to_string(time + 1));
+        const auto dialog = driver->wait_for(sign_on_dialog_shown);
+        ASSERT_TRUE(dialog) << diagnostics();
+        const MapTarget* first = nullptr;
+        for (const MapTarget& t : dialog->targets) {
+            if (t.window == kSignOnDialog && t.caption == "SIGN ON" && (!first || t.rect.top() < first->rect.top()))
+                first = &t;
+        }
+        ASSERT_NE(first, nullptr) << driver->describe_map();
+        ASSERT_TRUE(driver->touch(*first));
+        const auto asked = driver->wait_for_change(dialog->generation, [](const TouchMap& m) {
+            return !sign_on_dialog_shown(m) && field_shows(m, kOrderPrompt) && field_shows(m, "1001 SMITH") &&
+                   m.key("CLEAR") != nullptr;
+        });
+        keep_screenshot("pelmora_x_signon_touched_at_once_" + std::to_string(time + 1));
+        ASSERT_TRUE(asked) << diagnostics();
+        ASSERT_TRUE(driver->touch(*asked->key("CLEAR"))) << driver->describe_map();
+    }
+}
+
 }  // namespace
 }  // namespace pos::xtest
