@@ -138,8 +138,8 @@ TEST(VisaNetFrame, ChargesWithNulBytesInAFieldAreDepositedWhole) {
         Rec keyed = NoSearch(Charge("4005550000000019", "   19.97", "    0.00", "654321"));
         keyed.at(at, std::string(4, '\0'));
         WriterRun w;
-        w.WriteCharges(
-            Bytes({QueueHeader(), NoSearch(Charge("4111111111111111", "   12.50", "    0.00", "123456")), keyed}));
+        w.WriteCharges(Bytes(
+            {QueueHeader(), NoSearch(Charge("4111111111111111", "   12.50", "    0.00", "123456")), keyed}));
         EXPECT_EQ(w.Write(), 2);
         EXPECT_EQ(w.run.sales_total, 3247);
         const std::string file = w.Deposit();

@@ -198,9 +198,9 @@ TEST_F(BqfixRunTest, RecordsWithNulBytesInAFieldArePairedAndCopiedWhole) {
         const std::string exp = at == 102 ? nul : std::string("1226");
         const std::string expected =
             crlf(std::string(kHeading) + "\nTOTAL VOIDS = 0" + "\n" + "\nSystem VOIDED Items:" +
-                 "\n0001 000101 05-14-24 14:32    19.97     .00 0042 9876             " + exp + "  123456    001" +
-                 "\n0002 000101 05-14-24 14:32  - 19.97     .00 0042 9876             " + exp + "  123456    002" +
-                 "\nTOTAL RECORDS DELETED = 2");
+                 "\n0001 000101 05-14-24 14:32    19.97     .00 0042 9876             " + exp +
+                 "  123456    001" + "\n0002 000101 05-14-24 14:32  - 19.97     .00 0042 9876             " +
+                 exp + "  123456    002" + "\nTOTAL RECORDS DELETED = 2");
         EXPECT_TRUE(report == expected) << report;
         EXPECT_EQ(console_, "\n\nRecords deleted = 2");
     }

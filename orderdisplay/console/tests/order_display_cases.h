@@ -92,8 +92,9 @@ inline const std::vector<CommandLineCase> command_line_cases = {
 };
 
 // ---------------------------------------------------------------------------------------------
-// 2. Displayable header: byte 8 '0', bytes 102-104 not all blank, byte 98 not 'A'/'P'/'T', line count (value of 102-104 plus
-//    value of 105-107) from 1 to 50. line_count is that sum, also for headers not displayable.
+// 2. Displayable header: byte 8 '0', bytes 102-104 not all blank, byte 98 not 'A'/'P'/'T',
+//    line count (value of 102-104 plus value of 105-107) from 1 to 50. line_count is that sum,
+//    also for headers not displayable.
 //    A field may hold any byte: a NUL in a field does not end the record (a keyed check's line
 //    carries NUL bytes where a card's expiry would stand).
 // ---------------------------------------------------------------------------------------------

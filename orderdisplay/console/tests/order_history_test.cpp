@@ -86,34 +86,38 @@ TEST(OrderHistory, HeaderWrittenAgainWaitsOnlyWithNewLines) {
     };
     auto put = [](int record, const char* order, const char* posted, const char* fresh, bool closed,
                   bool added) { return Step{false, record, order, posted, fresh, closed, added, 0}; };
-    auto take = [](int record, int lines_had) { return Step{true, record, "", "", "", false, false, lines_had}; };
+    auto take = [](int record, int lines_had) {
+        return Step{true, record, "", "", "", false, false, lines_had};
+    };
     struct Case {
         const char* name;
         std::vector<Step> steps;
     };
     const Case cases[] = {
         {"closed with the same lines",
-         {put(20, "000022", "  3", "  0", false, true), take(20, 0), put(20, "000022", "  3", "  0", true, false),
-          take(0, 0)}},
+         {put(20, "000022", "  3", "  0", false, true), take(20, 0),
+          put(20, "000022", "  3", "  0", true, false), take(0, 0)}},
         {"sent again, the new lines now posted",
-         {put(20, "000022", "  0", "  3", false, true), take(20, 0), put(20, "000022", "  3", "  0", false, false),
-          take(0, 0)}},
+         {put(20, "000022", "  0", "  3", false, true), take(20, 0),
+          put(20, "000022", "  3", "  0", false, false), take(0, 0)}},
         {"two lines added",
-         {put(20, "000022", "  3", "  0", false, true), take(20, 0), put(20, "000022", "  3", "  2", false, true),
-          take(20, 3), take(0, 0)}},
+         {put(20, "000022", "  3", "  0", false, true), take(20, 0),
+          put(20, "000022", "  3", "  2", false, true), take(20, 3), take(0, 0)}},
         {"lines added while the order still waits",
          {put(20, "000022", "  3", "  0", false, true), put(20, "000022", "  3", "  2", false, false),
           take(20, 0), take(0, 0)}},
         {"a line fewer, then one added",
-         {put(20, "000022", "  3", "  0", false, true), take(20, 0), put(20, "000022", "  2", "  0", false, false),
-          put(20, "000022", "  2", "  1", false, true), take(20, 2)}},
+         {put(20, "000022", "  3", "  0", false, true), take(20, 0),
+          put(20, "000022", "  2", "  0", false, false), put(20, "000022", "  2", "  1", false, true),
+          take(20, 2)}},
         {"the record serves another order",
-         {put(20, "000022", "  3", "  0", false, true), take(20, 0), put(20, "000023", "  1", "  0", false, true),
-          take(20, 0)}},
+         {put(20, "000022", "  3", "  0", false, true), take(20, 0),
+          put(20, "000023", "  1", "  0", false, true), take(20, 0)}},
         {"other orders between",
          {put(20, "000022", "  1", "  0", false, true), put(30, "000023", "  1", "  0", false, true),
-          take(20, 0), put(20, "000022", "  1", "  0", true, false), put(30, "000023", "  1", "  1", false, false),
-          take(30, 0), put(20, "000022", "  1", "  1", true, true), take(20, 1), take(0, 0)}},
+          take(20, 0), put(20, "000022", "  1", "  0", true, false),
+          put(30, "000023", "  1", "  1", false, false), take(30, 0),
+          put(20, "000022", "  1", "  1", true, true), take(20, 1), take(0, 0)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -278,7 +278,8 @@ TEST_F(LumacorWithCreditOnX, AnOrderPaidByAKeyedCheckTakesItsTile) {
     ASSERT_TRUE(driver->touch_button("Enter", kCheckForm));
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter Account#"); }))
         << driver->describe_map();
-    for (const char* digit : {"9", "8", "7", "6"}) ASSERT_TRUE(driver->touch_button(digit, kCheckForm)) << digit;
+    for (const char* digit : {"9", "8", "7", "6"})
+        ASSERT_TRUE(driver->touch_button(digit, kCheckForm)) << digit;
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "9876"); }))
         << driver->describe_map();
     keep_screenshot("lumacor_x_check_keyed");
