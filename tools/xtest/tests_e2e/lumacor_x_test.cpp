@@ -247,7 +247,8 @@ TEST_F(LumacorOnX, AnOrderPaidLaterDoesNotComeBackAsANewTile) {
 
 // With the site's credit program: the order paid by a check keyed on the check verification
 // form (Manual, the routing and account numbers on its keypad, Post). The form leaves the check
-// line's expiry, bytes 102-105, as NUL bytes; the order still takes its tile with its two lines.
+// line's expiry, bytes 102-105, as NUL bytes; the order still takes its tile with its two lines,
+// and recalled it shows all three.
 class LumacorWithCreditOnX : public LumacorOnX {
   protected:
     LumacorWithCreditOnX() { credit_program = true; }
@@ -300,6 +301,32 @@ TEST_F(LumacorWithCreditOnX, AnOrderPaidByAKeyedCheckTakesItsTile) {
     EXPECT_EQ(tiles_of(*tile), (std::array<std::string, 5>{"CLASSIC | CHEESE", "", "", "", ""}))
         << describe_tiles(tiles_of(*tile));
     EXPECT_EQ(header_text(*tile, 1).rfind(" 14 ", 0), 0u) << header_text(*tile, 1);
+
+    // Recalled by touch (RECALL, then its row), the order shows every line on the detail list,
+    // the check too.
+    constexpr int kRecallKey = 1160;
+    constexpr int kRecallList = 1456;
+    constexpr int kDetailList = 1455;
+    auto rows = [](const TouchMap& m, int id) {
+        std::vector<const MapTarget*> out;
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.id == id) out.push_back(&t);
+        return out;
+    };
+    const MapTarget* recall = tile->control(kRecallKey);
+    ASSERT_TRUE(recall && console_driver->touch(*recall));
+    const auto listed = console_when([&](const TouchMap& m) { return rows(m, kRecallList).size() == 1; });
+    ASSERT_TRUE(listed) << lumacor_diagnostics();
+    const MapTarget* row = rows(*listed, kRecallList).front();
+    EXPECT_NE(row->caption.find(" 000014 "), std::string::npos) << row->caption;
+    ASSERT_TRUE(console_driver->touch(*row));
+    const auto detail = console_when([&](const TouchMap& m) { return rows(m, kDetailList).size() == 3; });
+    console_shot("keyed_check_recalled");
+    ASSERT_TRUE(detail) << lumacor_diagnostics();
+    const auto lines = rows(*detail, kDetailList);
+    EXPECT_EQ(lines[0]->caption.rfind("CLASSIC", 0), 0u) << lines[0]->caption;
+    EXPECT_EQ(lines[1]->caption.rfind("CHEESE", 0), 0u) << lines[1]->caption;
+    EXPECT_EQ(lines[2]->caption.rfind("Check", 0), 0u) << lines[2]->caption;
 }
 
 // A frame address the terminal server never answers (3: below the consoles' 4 to 32) is refused
