@@ -23,15 +23,50 @@ void OrderHistory::Write(int k, OrderRecord r) {
     shell::access_record_table(tables_, shell::kTableWrite, k, kHistoryTable, r.data());
 }
 
+namespace {
+
+std::string order_of(const OrderRecord& r) {
+    const char* p = reinterpret_cast<const char*>(r.data());
+    return std::string(p + oq::kOrderNumber.at, oq::kOrderNumber.len) +
+           std::string(p + oq::kHdrDate.at, oq::kHdrDate.len);
+}
+
+}  // namespace
+
+bool OrderHistory::Waits(int record) const {
+    for (int k = 1; k <= count_; ++k) {
+        OrderRecord entry = Read(k);
+        if (entry[kMarkAt] == kWaitingMark && record_number(entry) == record) return true;
+    }
+    return false;
+}
+
 bool OrderHistory::AddToHistory(const OrderRecord& header) {
     if (!IsDisplayableHeader(header)) return false;
+    const int record = record_number(header);
+    const int lines = line_count(header);
+    const std::string order = order_of(header);
+    int lines_had = 0;
+    auto had = had_.find(record);
+    if (had != had_.end() && had->second.order == order) {
+        const int before = had->second.lines;
+        had->second.lines = lines;
+        if (lines <= before || Waits(record)) return false;
+        lines_had = before;
+    } else {
+        had_[record] = Had{order, lines};
+    }
     // Moving from the back keeps each entry until it has been copied up.
     int last = std::min(count_, kHistoryLimit - 1);
-    for (int k = last; k >= 1; --k) Write(k + 1, Read(k));
+    for (int k = last; k >= 1; --k) {
+        Write(k + 1, Read(k));
+        lines_had_[static_cast<std::size_t>(k + 1)] = lines_had_[static_cast<std::size_t>(k)];
+    }
     count_ = last + 1;
     OrderRecord entry = header;
     entry[kMarkAt] = static_cast<std::uint8_t>(kWaitingMark);
     Write(1, entry);
+    lines_had_[1] = lines_had;
     return true;
 }
 
@@ -41,12 +76,18 @@ std::optional<OrderRecord> OrderHistory::Entry(int k) const {
 }
 
 std::optional<int> OrderHistory::TakeOldestWaiting() {
+    std::optional<WaitingOrder> order = TakeOldestWaitingOrder();
+    if (!order) return std::nullopt;
+    return order->record;
+}
+
+std::optional<OrderHistory::WaitingOrder> OrderHistory::TakeOldestWaitingOrder() {
     for (int k = count_; k >= 1; --k) {
         OrderRecord entry = Read(k);
         if (entry[kMarkAt] != kWaitingMark) continue;
         entry[kMarkAt] = static_cast<std::uint8_t>(kShownMark);
         Write(k, entry);
-        return record_number(entry);
+        return WaitingOrder{record_number(entry), lines_had_[static_cast<std::size_t>(k)]};
     }
     return std::nullopt;
 }

@@ -13,8 +13,6 @@ namespace pos::od {
 inline constexpr int kListColumns = 5;
 using ListRow = std::array<std::string, kListColumns>;
 
-// A line whose text (up to a NUL) is shorter than this was cut and ends an order's walk.
-inline constexpr std::size_t kMinLineText = 126;
 inline constexpr std::size_t kTileTextWidth = 26;
 inline constexpr std::size_t kSequenceWidth = 13;
 inline constexpr std::size_t kNameWidth = 14;

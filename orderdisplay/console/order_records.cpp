@@ -25,7 +25,6 @@ bool blank(const OrderRecord& r, shared::QueueField f) {
 
 bool header_fields_hold(const OrderRecord& r) {
     if (r[oq::kKind] != oq::kKindHeader) return false;
-    if (text_length(r) < kMinHeaderText) return false;
     if (blank(r, oq::kHdrLinesPosted)) return false;
     char type = static_cast<char>(r[oq::kHdrState]);
     return type != 'A' && type != 'P' && type != 'T';
@@ -40,8 +39,8 @@ int record_number(const OrderRecord& r) {
     return shared::field_to_int(digits, sizeof digits);
 }
 
-std::size_t text_length(const OrderRecord& r) {
-    return static_cast<std::size_t>(std::find(r.begin(), r.end(), 0) - r.begin());
+bool is_gap(const OrderRecord& r) {
+    return std::all_of(r.begin(), r.end(), [](std::uint8_t b) { return b == 0; });
 }
 
 int line_count(const OrderRecord& r) {

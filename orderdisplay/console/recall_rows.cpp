@@ -34,7 +34,7 @@ RecallRow recall_row_of(const OrderRecord& h) {
 
 bool RecallRows::AddRecallRow(const OrderRecord& header) {
     int lines = line_count(header);
-    if (text_length(header) < kMinRecallText || lines < 1 || lines > kMaxDisplayedLines) return false;
+    if (lines < 1 || lines > kMaxDisplayedLines) return false;
     RecallRow row = recall_row_of(header);
     // After the rows of the same text: a header seen again stands below its earlier row.
     auto at = std::find_if(rows_.begin(), rows_.end(),

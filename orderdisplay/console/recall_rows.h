@@ -12,8 +12,6 @@
 namespace pos::od {
 
 inline constexpr int kRecallRowLimit = 100;
-// Column 0 is read from the header's text up to byte 125; a record cut shorter has no row.
-inline constexpr std::size_t kMinRecallText = 126;
 
 struct RecallRow {
     // Record and order number; order time; "Open" or closing time; line count; amount.
@@ -22,8 +20,8 @@ struct RecallRow {
 
 class RecallRows {
   public:
-    // Adds the header's row when its text is longer than 125 characters and it has 1 to 50
-    // lines; returns whether it did. With more than 100 rows the lowest is dropped.
+    // Adds the header's row when it has 1 to 50 lines (a NUL in a field is no end of the
+    // record); returns whether it did. With more than 100 rows the lowest is dropped.
     bool AddRecallRow(const OrderRecord& header);
 
     const std::vector<RecallRow>& rows() const { return rows_; }

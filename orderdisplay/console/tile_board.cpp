@@ -58,7 +58,7 @@ int TileBoard::TargetTile() const {
     return kDetailList;
 }
 
-void TileBoard::FillTile(const std::filesystem::path& local_copy) {
+void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had) {
     const int target = TargetTile();
     Tile& to = tile(target);
     tile(kDetailList).rows.clear();
@@ -78,14 +78,16 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy) {
     to.open = !closed;
 
     // The lines are linked backwards from the last; rows go in at the top, so each list reads
-    // from the order's first line down.
+    // from the order's first line down. Lines added to an order stand after those it had, so
+    // the newest are the first steps of the walk.
     int next = value(header, oq::kHdrLastLine);
     int shown = 0;
     int running = 0;
-    for (int step = 0; step < lines; ++step) {
+    const int steps = lines - std::max(lines_had, 0);
+    for (int step = 0; step < steps; ++step) {
         OrderRecord line;
         if (read_record(copy, next, line) < static_cast<std::streamsize>(line.size())) break;
-        if (text_length(line) < kMinLineText) break;
+        if (is_gap(line)) break;
         const int previous = value(line, oq::kLnPrevious);
         next = previous == 0 ? first : previous;
         // Special items are notes for the whole order, never a station's work.
@@ -104,10 +106,10 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy) {
 
 bool TileBoard::ShowNextWaitingOrder(OrderHistory& history, const std::filesystem::path& local_copy) {
     if (history.count() == 0 || recall_mode_ || AllOccupied()) return false;
-    std::optional<int> record = history.TakeOldestWaiting();
-    if (!record) return false;
-    order_to_show_ = *record;
-    FillTile(local_copy);
+    std::optional<OrderHistory::WaitingOrder> order = history.TakeOldestWaitingOrder();
+    if (!order) return false;
+    order_to_show_ = order->record;
+    FillTile(local_copy, order->lines_had);
     return true;
 }
 

@@ -128,6 +128,27 @@ TEST(VisaNetFrame, ChargeAppendedAfterTheReadIsInNoLineAndNoTotal) {
     EXPECT_EQ(w.run.sales_total, 1250);
 }
 
+// A check keyed at the terminal keeps NUL bytes where a card's expiry would stand (102-105); a
+// charge may hold NUL in another field too (its index value, 98-101). Each is read whole: a
+// detail line with its card data, and the count and sales total of a cashier's sum,
+// 12.50 + 19.97 = 32.47.
+TEST(VisaNetFrame, ChargesWithNulBytesInAFieldAreDepositedWhole) {
+    for (std::size_t at : {102u, 98u}) {
+        SCOPED_TRACE(at);
+        Rec keyed = NoSearch(Charge("4005550000000019", "   19.97", "    0.00", "654321"));
+        keyed.at(at, std::string(4, '\0'));
+        WriterRun w;
+        w.WriteCharges(Bytes(
+            {QueueHeader(), NoSearch(Charge("4111111111111111", "   12.50", "    0.00", "123456")), keyed}));
+        EXPECT_EQ(w.Write(), 2);
+        EXPECT_EQ(w.run.sales_total, 3247);
+        const std::string file = w.Deposit();
+        EXPECT_NE(file.find("4005550000000019"), std::string::npos) << file;
+        EXPECT_NE(file.find("654321"), std::string::npos) << file;
+        EXPECT_EQ(file.find('\0'), std::string::npos) << "a NUL in the text lines of the deposit";
+    }
+}
+
 TEST(VisaNetFrame, TenThousandthDetailTakesSequenceOne) {
     std::vector<Rec> recs{QueueHeader()};
     for (int i = 0; i < 10000; ++i)

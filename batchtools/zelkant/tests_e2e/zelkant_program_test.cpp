@@ -54,6 +54,7 @@ struct ProgramRun {
     std::string subkey;
     Values sub;
     bool old_deposit = true;
+    std::string charges = EmptyChargeFile();
 
     fs::path root;
     testsupport::SpawnedProgram program;
@@ -69,7 +70,7 @@ struct ProgramRun {
         platform::Registry reg = registry();
         if (!reg.replace_values(kMain, main)) return false;
         if (!subkey.empty() && !reg.replace_values(kMain + "\\" + subkey, sub)) return false;
-        WriteFile(work() / "CHARGE.QUE", EmptyChargeFile());
+        WriteFile(work() / "CHARGE.QUE", charges);
         if (old_deposit) WriteFile(work() / "Credit.Dat", kOldDeposit);
         testsupport::SpawnOptions o;
         o.args = args;
@@ -166,6 +167,52 @@ TEST_F(ZelkantProgram, BatchesWithoutACharge) {
     }
     EXPECT_EQ(runs[0]->registry().read_string(kMain, "Next Batch Nbr"), std::optional<std::string>("1"));
     EXPECT_EQ(runs[1]->registry().read_string(kMain, "Next Batch Nbr"), std::optional<std::string>("0"));
+}
+
+// A charge record as the queue holds it: 14 March 2024 at 14:02, the card, the amount, an
+// approval, byte 106 "1" (no journal search), entered by swipe; CR LF at its end.
+std::string ChargeRecord(const std::string& card, const std::string& amount8, const std::string& approval) {
+    std::string r(128, ' ');
+    auto at = [&r](std::size_t offset, const std::string& text) { r.replace(offset, text.size(), text); };
+    at(4, "1402");
+    at(8, "1");
+    at(9, "031424");
+    at(45, card);
+    at(61, "    0.00");
+    at(69, amount8);
+    at(79, "6");
+    at(82, approval);
+    at(106, "1");
+    at(107, "2");
+    at(126, "\r\n");
+    return r;
+}
+
+// A check keyed at the terminal keeps NUL bytes where a card's expiry would stand (102-105). The
+// VisaNet batch of a card sale of 12.50 and that check of 19.97 deposits both, as it does when
+// the expiry holds blanks: the same exit code, both charges in Credit.Dat, no NUL in its lines.
+TEST_F(ZelkantProgram, AChargeWithNulBytesInAFieldIsDeposited) {
+    const std::string header = std::string(5, ' ') + "00009" + "CHARGE  QUE" + std::string(107, ' ');
+    const std::string card = ChargeRecord("4111111111111111", "   12.50", "123456");
+    std::string keyed = ChargeRecord("4005550000000019", "   19.97", "654321");
+    std::string blank_expiry = keyed;
+    keyed.replace(102, 4, std::string(4, '\0'));
+    const Values visa = {{"Service", "VISA Net"}};
+    std::vector<std::unique_ptr<ProgramRun>> runs;
+    runs.push_back(MakeRun("expiry of NUL bytes", {"CHARGE.QUE"}, visa, "VisaNet", kVisaNet));
+    runs.back()->charges = header + card + keyed + EmptyChargeFile();
+    runs.push_back(MakeRun("expiry of blanks", {"CHARGE.QUE"}, visa, "VisaNet", kVisaNet));
+    runs.back()->charges = header + card + blank_expiry + EmptyChargeFile();
+    const std::vector<int> codes = RunAll(runs);
+    EXPECT_EQ(codes[0], codes[1]);
+    EXPECT_NE(codes[0], 1);
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r->what);
+        const std::string deposit = r->Deposit();
+        EXPECT_NE(deposit.find("4111111111111111"), std::string::npos) << deposit;
+        EXPECT_NE(deposit.find("4005550000000019"), std::string::npos) << deposit;
+        EXPECT_EQ(deposit.find('\0'), std::string::npos);
+    }
 }
 
 }  // namespace

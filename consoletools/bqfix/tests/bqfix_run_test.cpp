@@ -176,6 +176,36 @@ TEST_F(BqfixRunTest, AcceptanceQueueLosesPairedAndEmptyRecordsAndTheReportListsT
     expect_files({"charge.in", "charge.out", "edit.rpt", "qindex.xxx"});
 }
 
+// A check keyed at the terminal keeps NUL bytes where a card's expiry would stand (102-105); a
+// record may hold NUL in other fields too (its index value, 98-101). A keyed check of 19.97 and
+// its void pair and go, listed whole with their 85 columns; the card sale after them and the
+// check sold again stay, copied byte for byte.
+TEST_F(BqfixRunTest, RecordsWithNulBytesInAFieldArePairedAndCopiedWhole) {
+    const std::pair<const char*, std::size_t> cases[] = {{"the expiry of a keyed check", 102},
+                                                         {"the index value", 98}};
+    for (const auto& [name, at] : cases) {
+        SCOPED_TRACE(name);
+        const std::string nul(4, '\0');
+        auto check = [&](const char* reference, const char* gross) {
+            return card(reference, "9876            ", "123456", gross, "00000.00").put(at, nul);
+        };
+        std::vector<ChargeRecord> r = {ChargeRecord(), check("0001", "00019.97"), check("0002", "-0019.97"),
+                                       card("0003", "4111111111111111", "111111", "00005.00", "00000.00"),
+                                       check("0004", "00019.97").auth("654321")};
+        ASSERT_EQ(run_on(fixture::join(r)), kExitDone) << console_;
+        EXPECT_TRUE(read_file(site_.path() / "charge.out") == fixture::join({r[0], r[3], r[4]}));
+        const std::string report = read_file(site_.path() / "edit.rpt");
+        const std::string exp = at == 102 ? nul : std::string("1226");
+        const std::string expected =
+            crlf(std::string(kHeading) + "\nTOTAL VOIDS = 0" + "\n" + "\nSystem VOIDED Items:" +
+                 "\n0001 000101 05-14-24 14:32    19.97     .00 0042 9876             " + exp +
+                 "  123456    001" + "\n0002 000101 05-14-24 14:32  - 19.97     .00 0042 9876             " +
+                 exp + "  123456    002" + "\nTOTAL RECORDS DELETED = 2");
+        EXPECT_TRUE(report == expected) << report;
+        EXPECT_EQ(console_, "\n\nRecords deleted = 2");
+    }
+}
+
 TEST_F(BqfixRunTest, ItemLinesAreEightyFiveColumns) {
     std::vector<ChargeRecord> r = {ChargeRecord(),
                                    card("0001", "4111111111111111", "111111", "00025.00", "00000.00"),

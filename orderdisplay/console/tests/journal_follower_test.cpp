@@ -275,6 +275,8 @@ TEST_F(JournalFollowerTest, ShorterJournalRetakesTheCopyWithoutOrdersTwice) {
     EXPECT_EQ(recall_.rows().size(), 2u);
 }
 
+// A header changed in a retaken copy is handed on: the recall list gets its row; the order,
+// closed with the lines it had, does not wait for a tile again.
 TEST_F(JournalFollowerTest, RetakenCopyHandsOnAChangedHeader) {
     OrderRecord open = header(20, "000012", "  2", "  1");
     WriteCopy({{20, open}});
@@ -285,8 +287,44 @@ TEST_F(JournalFollowerTest, RetakenCopyHandsOnAChangedHeader) {
     follower_.ForgetPosition();
     WriteCopy({{20, closed}});
     EXPECT_EQ(follower_.LoadOrderQueueCopy(), 1);
-    EXPECT_EQ(history_.count(), 2);
+    EXPECT_EQ(history_.count(), 1);
     EXPECT_EQ(recall_.rows().size(), 2u);
+}
+
+// The journal brings order 12's header three times: sent with three lines (and shown), closed
+// with the same three, then with two lines added. The history takes the first and the add-on,
+// which stands for the two new lines; the recall list has a row for each header.
+TEST_F(JournalFollowerTest, HeaderWrittenAgainWaitsOnlyWithNewLines) {
+    WriteCopy();
+    journal_.SetLength(1);
+    follower_.LoadOrderQueueCopy();
+    OrderRecord sent = header(20, "000012", "  0", "  3");
+    OrderRecord closed = header(20, "000012", "  3", "  0");
+    closed[39] = '1';
+    OrderRecord added = header(20, "000012", "  3", "  2");
+    journal_.Put(2, sent);
+    journal_.Put(3, closed);
+    journal_.Put(4, added);
+    journal_.SetLength(2);
+    EXPECT_EQ(follower_.FollowJournal(), FollowResult::kApplied);
+    auto shown = history_.TakeOldestWaitingOrder();
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->record, 20);
+    EXPECT_EQ(shown->lines_had, 0);
+
+    journal_.SetLength(3);
+    EXPECT_EQ(follower_.FollowJournal(), FollowResult::kApplied);
+    EXPECT_EQ(history_.count(), 1);
+    EXPECT_FALSE(history_.TakeOldestWaitingOrder().has_value());
+
+    journal_.SetLength(4);
+    EXPECT_EQ(follower_.FollowJournal(), FollowResult::kApplied);
+    EXPECT_EQ(history_.count(), 2);
+    auto add_on = history_.TakeOldestWaitingOrder();
+    ASSERT_TRUE(add_on.has_value());
+    EXPECT_EQ(add_on->record, 20);
+    EXPECT_EQ(add_on->lines_had, 3);
+    EXPECT_EQ(recall_.rows().size(), 3u);
 }
 
 }  // namespace

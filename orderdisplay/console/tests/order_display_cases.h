@@ -92,10 +92,11 @@ inline const std::vector<CommandLineCase> command_line_cases = {
 };
 
 // ---------------------------------------------------------------------------------------------
-// 2. Displayable header: byte 8 '0', text up to the first NUL longer than 120 characters,
-//    bytes 102-104 not all blank, byte 98 not 'A'/'P'/'T', line count (value of 102-104 plus
-//    value of 105-107) from 1 to 50. line_count is that sum, also for headers not displayable.
-//    A record without a NUL has a text of 128 characters (CR LF are not NUL).
+// 2. Displayable header: byte 8 '0', bytes 102-104 not all blank, byte 98 not 'A'/'P'/'T',
+//    line count (value of 102-104 plus value of 105-107) from 1 to 50. line_count is that sum,
+//    also for headers not displayable.
+//    A field may hold any byte: a NUL in a field does not end the record (a keyed check's line
+//    carries NUL bytes where a card's expiry would stand).
 // ---------------------------------------------------------------------------------------------
 struct DisplayableCase {
     const char* name;
@@ -135,9 +136,9 @@ inline const std::vector<DisplayableCase> displayable_cases = {
        {116, "00010"}}},
      false,
      3},
-    // NUL at byte 120: the text is 120 characters, not longer than 120 (bytes 116-120 are
-    // left out here, the NUL takes byte 120).
-    {"text of 120 characters",
+    // NUL at byte 120 (bytes 116-120 are left out here, the NUL takes byte 120): a byte of a
+    // field like any other, the header counts.
+    {"NUL at byte 120",
      {7,
       {{0, "0007"},
        {4, "1130"},
@@ -149,10 +150,10 @@ inline const std::vector<DisplayableCase> displayable_cases = {
        {105, "  1"},
        {111, "00008"},
        {120, std::string(1, '\0')}}},
-     false,
+     true,
      3},
-    // NUL at byte 121: the text is 121 characters, longer than 120.
-    {"text of 121 characters",
+    // NUL at byte 121.
+    {"NUL at byte 121",
      {7,
       {{0, "0007"},
        {4, "1130"},
@@ -292,7 +293,7 @@ inline const std::vector<DisplayableCase> displayable_cases = {
 // 3. Recall row of a header: column 0 "%s%s %s %s" = byte 15, bytes 0-3, bytes 20-25,
 //    bytes 29-34 (blanks kept); 1 "%s:%s" bytes 4-5, 6-7; 2 "Open", or "%s:%s" bytes 122-123,
 //    124-125 when byte 39 is '1'; 3 the line count "%d"; 4 bytes 45-52 as written.
-//    A row is added only when the text is longer than 125 characters and the count is 1..50;
+//    A row is added only when the count is 1..50 (a NUL in a field is a byte like any other);
 //    an empty `columns` vector means no row is added.
 // ---------------------------------------------------------------------------------------------
 struct RecallRowCase {
@@ -418,8 +419,8 @@ inline const std::vector<RecallRowCase> recall_row_cases = {
        {102, "  0"},
        {105, "  0"}}},
      {}},
-    // NUL at byte 125: text of 125 characters, not longer than 125, no row.
-    {"text of 125 characters: no row",
+    // NUL at byte 125: a byte of the closing time, which an open order does not show; a row.
+    {"NUL at byte 125",
      {7,
       {{0, "0007"},
        {4, "1130"},
@@ -434,9 +435,9 @@ inline const std::vector<RecallRowCase> recall_row_cases = {
        {111, "00008"},
        {116, "00010"},
        {125, std::string(1, '\0')}}},
-     {}},
-    // NUL at byte 126: text of 126 characters, longer than 125, a row.
-    {"text of 126 characters",
+     {"00007 000012 TBL 05", "11:30", "Open", "3", "   12.50"}},
+    // NUL at byte 126, where CR stands.
+    {"NUL at byte 126",
      {7,
       {{0, "0007"},
        {4, "1130"},
@@ -543,7 +544,8 @@ inline const std::vector<ItemRangeCase> item_range_cases = {
 // 5. Filling tile 1 (all tiles free) or, in recall mode, the detail list, from the local copy.
 //    Time: bytes 122-125 when byte 39 is '1', else bytes 4-7. Lines are walked from the last
 //    (header bytes 116-120) backwards through each line's bytes 111-115, at most line-count
-//    steps; a line whose text is shorter than 126 characters ends the walk.
+//    steps; a line that does not read whole, or a stretch of the copy never written (NUL
+//    bytes only), ends the walk; a NUL inside a line's fields is a byte like any other.
 //    Tile text: bytes 45-68 without trailing blanks when bytes 45-52 are not blank, else the
 //    short name 36-43; padded to 26; then "##0", replaced by "##1" (modifier, byte 79 'm'),
 //    then "##3" (special, byte 30 '9'), then "##2" (void, byte 29 'V'): last wins. Only lines
@@ -1247,10 +1249,9 @@ inline const std::vector<TileCase> tile_cases = {
      19,
      true},
 
-    // Order 20 at 12:50: the last line 93 has a NUL at byte 126 (text of 126 characters, long
-    // enough) and shows; the next one, 92, has a NUL at byte 125 (125 characters, shorter than
-    // 126): the walk ends there, 91 is never reached.
-    {"a short line ends the walk",
+    // Order 20 at 12:50: the last line 93 has a NUL at byte 126, the next one, 92, one at byte
+    // 125: bytes of their records like any other, all three lines show.
+    {"NUL bytes in the lines",
      {{90,
        {{0, "0090"},
         {4, "1250"},
@@ -1302,11 +1303,159 @@ inline const std::vector<TileCase> tile_cases = {
      90,
      false,
      {{1, 99999}},
-     {"BACON                     ##0"},
+     {"CLASSIC                   ##0", "CHEESE                    ##0", "BACON                     ##0"},
      {},
      true,
      1250,
      20,
+     true},
+
+    // Order 21 at 13:00 paid by a keyed check: CLASSIC (101), then the check line (102) of the
+    // check medium 91201, whose bytes 102-105 hold NUL where a card's expiry would stand. The
+    // walk starts at the check line: a special item, passed over on a tile; CLASSIC shows.
+    {"a keyed check's line on a tile",
+     {{100,
+       {{0, "0100"},
+        {4, "1300"},
+        {8, "0"},
+        {15, "0"},
+        {20, "000021"},
+        {102, "  2"},
+        {105, "  0"},
+        {111, "00101"},
+        {116, "00102"}}},
+      {101,
+       {{0, "0101"},
+        {4, "1300"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000021"},
+        {30, "11001"},
+        {36, "CLASSIC "},
+        {60, "    1.00"},
+        {111, "00000"},
+        {116, "00100"}}},
+      {102,
+       {{0, "0102"},
+        {4, "1301"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000021"},
+        {30, "91201"},
+        {36, "CHECK   "},
+        {44, "C"},
+        {98, "0009"},
+        {102, std::string(4, '\0')},
+        {107, "1"},
+        {111, "00101"},
+        {116, "00100"}}}},
+     100,
+     false,
+     {{1, 99999}},
+     {"CLASSIC                   ##0"},
+     {},
+     true,
+     1300,
+     21,
+     true},
+
+    // The same order recalled: the detail list shows both lines, the check line with "##3".
+    {"a keyed check's line on the detail list",
+     {{100,
+       {{0, "0100"},
+        {4, "1300"},
+        {8, "0"},
+        {15, "0"},
+        {20, "000021"},
+        {102, "  2"},
+        {105, "  0"},
+        {111, "00101"},
+        {116, "00102"}}},
+      {101,
+       {{0, "0101"},
+        {4, "1300"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000021"},
+        {30, "11001"},
+        {36, "CLASSIC "},
+        {60, "    1.00"},
+        {111, "00000"},
+        {116, "00100"}}},
+      {102,
+       {{0, "0102"},
+        {4, "1301"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000021"},
+        {30, "91201"},
+        {36, "CHECK   "},
+        {44, "C"},
+        {98, "0009"},
+        {102, std::string(4, '\0')},
+        {107, "1"},
+        {111, "00101"},
+        {116, "00100"}}}},
+     100,
+     true,
+     {{1, 99999}},
+     {},
+     {{"001-00101    ", "CLASSIC       ", "13:00", "01", "00101"},
+      {"000-00102##3 ", "CHECK         ", "13:01", "01", "00102"}},
+     false,
+     1300,
+     21,
+     true},
+
+    // Order 22 at 13:10 names three lines, but line 112 was never written: the copy holds NUL
+    // bytes there (between 111 and 113). The walk shows 113 and ends at the gap.
+    {"a stretch never written ends the walk",
+     {{110,
+       {{0, "0110"},
+        {4, "1310"},
+        {8, "0"},
+        {15, "0"},
+        {20, "000022"},
+        {102, "  3"},
+        {105, "  0"},
+        {111, "00111"},
+        {116, "00113"}}},
+      {111,
+       {{0, "0111"},
+        {4, "1310"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000022"},
+        {30, "11001"},
+        {36, "CLASSIC "},
+        {60, "    1.00"},
+        {111, "00000"},
+        {116, "00110"}}},
+      {113,
+       {{0, "0113"},
+        {4, "1310"},
+        {8, "1"},
+        {15, "0"},
+        {18, "01"},
+        {20, "000022"},
+        {30, "11003"},
+        {36, "BACON   "},
+        {60, "    1.00"},
+        {111, "00112"},
+        {116, "00110"}}}},
+     110,
+     false,
+     {{1, 99999}},
+     {"BACON                     ##0"},
+     {},
+     true,
+     1310,
+     22,
      true},
 };
 

@@ -53,12 +53,15 @@ TEST(OrderRecords, RecordNumberIsByte15ThenBytes0To3) {
     EXPECT_EQ(record_number(r), 0);
 }
 
-TEST(OrderRecords, TextEndsAtFirstNul) {
-    OrderRecord r = testing::build_record({1, {}});
-    EXPECT_EQ(text_length(r), 128u);
-    r[40] = 0;
-    r[10] = 0;
-    EXPECT_EQ(text_length(r), 10u);
+// Only a record of NUL bytes alone is a stretch never written; a NUL anywhere in a written
+// record is one of its bytes.
+TEST(OrderRecords, GapIsNulBytesOnly) {
+    OrderRecord r{};
+    EXPECT_TRUE(is_gap(r));
+    r[127] = '\n';
+    EXPECT_FALSE(is_gap(r));
+    r = testing::build_record({1, {{0, "0001"}, {102, std::string(4, '\0')}}});
+    EXPECT_FALSE(is_gap(r));
 }
 
 }  // namespace

@@ -147,6 +147,55 @@ TEST(TileBoard, WaitingOrdersFillTheLeftmostFreeTile) {
     EXPECT_FALSE(board.ShowNextWaitingOrder(s.history, s.copy));
 }
 
+// Order 8 sent with CLASSIC takes tile 1. CHEESE added to it: the header comes again with two
+// lines and the next tile shows CHEESE alone. The header then comes closed with the same two
+// lines: no tile.
+TEST(TileBoard, AnAddOnShowsOnlyItsNewLines) {
+    testsupport::TempSiteRoot site;
+    ItemRanges ranges;
+    load_ranges(site, ranges, {{1, 99999}});
+    shell::RecordTable tables;
+    OrderHistory history(tables);
+    TileBoard board(ranges);
+    std::vector<oracle::Record> records = one_line_order(10, "000008", "11001");
+    records[1].fields.push_back({36, "CLASSIC "});
+    std::filesystem::path copy = write_copy(site, records);
+    ASSERT_TRUE(history.AddToHistory(testing::build_record(records[0])));
+    EXPECT_TRUE(board.ShowNextWaitingOrder(history, copy));
+    EXPECT_EQ(tile_texts(board.tile(1)), std::vector<std::string>{"CLASSIC                   ##0"});
+
+    oracle::Record header = records[0];
+    header.fields.push_back({102, "  1"});
+    header.fields.push_back({105, "  1"});
+    header.fields.push_back({116, "00012"});
+    records[0] = header;
+    records.push_back({12,
+                       {{0, "0012"},
+                        {4, "1205"},
+                        {8, "1"},
+                        {15, "0"},
+                        {18, "01"},
+                        {20, "000008"},
+                        {30, "11002"},
+                        {36, "CHEESE  "},
+                        {60, "    1.00"},
+                        {111, "00011"},
+                        {116, "00010"}}});
+    copy = write_copy(site, records);
+    ASSERT_TRUE(history.AddToHistory(testing::build_record(header)));
+    EXPECT_TRUE(board.ShowNextWaitingOrder(history, copy));
+    EXPECT_EQ(tile_texts(board.tile(2)), std::vector<std::string>{"CHEESE                    ##0"});
+    EXPECT_EQ(board.tile(2).order_number, 8);
+
+    header.fields.push_back({39, "1"});
+    records[0] = header;
+    copy = write_copy(site, records);
+    EXPECT_FALSE(history.AddToHistory(testing::build_record(header)));
+    EXPECT_FALSE(board.ShowNextWaitingOrder(history, copy));
+    EXPECT_FALSE(board.tile(3).occupied);
+    EXPECT_TRUE(board.tile(3).rows.empty());
+}
+
 TEST(TileBoard, RecallModeTakesNoWaitingOrder) {
     Station s;
     TileBoard board(s.ranges);

@@ -198,6 +198,137 @@ TEST_F(LumacorOnX, TheConsoleRunsOnThroughTheServersRestarts) {
     EXPECT_EQ(lumacor.wait_exit(0), -1);
 }
 
+// Order 22 rung on Pelmora by touch and sent open takes tile 1. Opened again later and paid in
+// cash, its header comes back with the cash line: that is no new work for the kitchen, no tile
+// shows it again. Order 23, sent next, takes tile 2; had order 22 come back, it would wait
+// before 23 and take tile 2 itself.
+TEST_F(LumacorOnX, AnOrderPaidLaterDoesNotComeBackAsANewTile) {
+    ASSERT_TRUE(start_lumacor());
+    ASSERT_TRUE(console_when([](const TouchMap& m) { return m.control(kTiles[0]) != nullptr; }))
+        << lumacor_diagnostics();
+    const SaleScript sent{"1001", "22", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(sent)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sent)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sent)) << diagnostics();
+    const auto shown = console_when([](const TouchMap& m) {
+        return tile_text(m, 1) == "CLASSIC | CHEESE" && header_text(m, 1).rfind(" 22 ", 0) == 0;
+    });
+    ASSERT_TRUE(shown) << lumacor_diagnostics();
+
+    // Opened again by its number and paid: CLASSIC 8.95 + CHEESE 9.50 = 18.45, the tax of
+    // 8.25 % (1.522125 -> 1.52) leaves 19.97 due; the guest's 20.00 pays it.
+    const SaleScript paid{"1001", "22", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, paid)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, paid)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    19.97") && m.key("CASH") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(driver->type("2000"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    ASSERT_TRUE(posted("22", 1)) << console();  // the cash line, the one line new
+
+    const SaleScript next{"1001", "23", {"BACON"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, next)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, next)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, next)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, next)) << diagnostics();
+    const auto after = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
+    ASSERT_TRUE(after) << lumacor_diagnostics();
+    console_shot("paid_order_not_again");
+    EXPECT_EQ(tiles_of(*after), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
+        << describe_tiles(tiles_of(*after));
+    EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
+}
+
+// With the site's credit program: the order paid by a check keyed on the check verification
+// form (Manual, the routing and account numbers on its keypad, Post). The form leaves the check
+// line's expiry, bytes 102-105, as NUL bytes; the order still takes its tile with its two lines,
+// and recalled it shows all three.
+class LumacorWithCreditOnX : public LumacorOnX {
+  protected:
+    LumacorWithCreditOnX() { credit_program = true; }
+};
+
+constexpr char kCheckForm[] = "Dialog                Check Verification Process";
+
+TEST_F(LumacorWithCreditOnX, AnOrderPaidByAKeyedCheckTakesItsTile) {
+    ASSERT_TRUE(start_lumacor());
+    ASSERT_TRUE(console_when([](const TouchMap& m) { return m.control(kTiles[0]) != nullptr; }))
+        << lumacor_diagnostics();
+    // CLASSIC 8.95 + CHEESE 9.50 = 18.45 and the tax of 8.25 % (1.522125 -> 1.52): 19.97 due.
+    const SaleScript s{"1001", "14", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    19.97") && m.key("Check") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "Check")) << driver->describe_map();
+    ASSERT_TRUE(driver->touch_button("Manual", kCheckForm)) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter Fed Routing#"); }))
+        << driver->describe_map();
+    for (const char* digit : {"1", "2", "3", "4", "5", "6", "7", "8"})
+        ASSERT_TRUE(driver->touch_button(digit, kCheckForm)) << digit;
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "12345678"); }))
+        << driver->describe_map();
+    ASSERT_TRUE(driver->touch_button("Enter", kCheckForm));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter Account#"); }))
+        << driver->describe_map();
+    for (const char* digit : {"9", "8", "7", "6"})
+        ASSERT_TRUE(driver->touch_button(digit, kCheckForm)) << digit;
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "9876"); }))
+        << driver->describe_map();
+    keep_screenshot("lumacor_x_check_keyed");
+    ASSERT_TRUE(driver->touch_button("Post", kCheckForm));
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+
+    // The check line as the server keeps it: the check medium, the NUL bytes of its expiry.
+    const auto orders = orders_once_posted("TKV_FS: order 000014 posted from terminal 4, 3 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << console();
+    ASSERT_EQ(orders[0].lines.size(), 3u) << joined(orders[0].lines);
+    const std::string& check = orders[0].lines[2];
+    EXPECT_EQ(check.substr(30, 5), "91201") << check;
+    EXPECT_EQ(check.substr(102, 4), std::string(4, '\0')) << check;
+
+    const auto tile = console_when([](const TouchMap& m) { return !tile_text(m, 1).empty(); });
+    console_shot("keyed_check_order");
+    ASSERT_TRUE(tile) << lumacor_diagnostics();
+    EXPECT_EQ(tiles_of(*tile), (std::array<std::string, 5>{"CLASSIC | CHEESE", "", "", "", ""}))
+        << describe_tiles(tiles_of(*tile));
+    EXPECT_EQ(header_text(*tile, 1).rfind(" 14 ", 0), 0u) << header_text(*tile, 1);
+
+    // Recalled by touch (RECALL, then its row), the order shows every line on the detail list,
+    // the check too.
+    constexpr int kRecallKey = 1160;
+    constexpr int kRecallList = 1456;
+    constexpr int kDetailList = 1455;
+    auto rows = [](const TouchMap& m, int id) {
+        std::vector<const MapTarget*> out;
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.id == id) out.push_back(&t);
+        return out;
+    };
+    const MapTarget* recall = tile->control(kRecallKey);
+    ASSERT_TRUE(recall && console_driver->touch(*recall));
+    const auto listed = console_when([&](const TouchMap& m) { return rows(m, kRecallList).size() == 1; });
+    ASSERT_TRUE(listed) << lumacor_diagnostics();
+    const MapTarget* row = rows(*listed, kRecallList).front();
+    EXPECT_NE(row->caption.find(" 000014 "), std::string::npos) << row->caption;
+    ASSERT_TRUE(console_driver->touch(*row));
+    const auto detail = console_when([&](const TouchMap& m) { return rows(m, kDetailList).size() == 3; });
+    console_shot("keyed_check_recalled");
+    ASSERT_TRUE(detail) << lumacor_diagnostics();
+    const auto lines = rows(*detail, kDetailList);
+    EXPECT_EQ(lines[0]->caption.rfind("CLASSIC", 0), 0u) << lines[0]->caption;
+    EXPECT_EQ(lines[1]->caption.rfind("CHEESE", 0), 0u) << lines[1]->caption;
+    EXPECT_EQ(lines[2]->caption.rfind("Check", 0), 0u) << lines[2]->caption;
+}
+
 // A frame address the terminal server never answers (3: below the consoles' 4 to 32) is refused
 // before any connection: the box says why, and once it is acknowledged the console ends with 1.
 TEST_F(LumacorOnX, ARefusedFrameAddressEndsTheConsoleWithOne) {

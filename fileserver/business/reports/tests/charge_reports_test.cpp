@@ -104,6 +104,32 @@ TEST_F(ChargeListingTest, LaneListingsChooseByOfflineAndSetApart) {
     EXPECT_EQ(std::count(all.begin(), all.end(), "6-CRCARD TOTALS   00005    15.00        "), 1);
 }
 
+// A check keyed at the terminal keeps NUL bytes where a card's expiry would stand (102-105); a
+// line may as well hold NUL in a field the listing does not show (its index value, 98-101). Each
+// is listed and counted whole, beside a card tender of the same server.
+TEST_F(ChargeListingTest, LinesWithNulBytesInAFieldAreListedWhole) {
+    auto check = [](long n, const std::string& amount8, std::size_t nul_at) {
+        Rec r = tender(n, "0012", amount8);
+        r.at(45, "9876            ").set(44, 'C').at(82, "123456");
+        for (std::size_t k = 0; k < 4; ++k) r.set(nul_at + k, '\0');
+        return r;
+    };
+    put(3, check(3, "   19.97", 102));
+    put(4, check(4, "    1.00", 98));
+    put(5, tender(5, "0012", "    5.00"));
+    const std::vector<std::string> l = listing(25, 12);
+    ASSERT_GE(l.size(), 8u);
+    EXPECT_EQ(l[0], " 0012 0101SMITH  9876             123456");
+    EXPECT_EQ(l[1], " 00030 001042 1200 031424          19.97");
+    EXPECT_EQ(l[2], " 0012 0101SMITH  9876             123456");
+    EXPECT_EQ(l[3], " 00040 001042 1200 031424           1.00");
+    EXPECT_EQ(l[4], " 0012 0101SMITH  ************1234 AUTH01");
+    EXPECT_EQ(l[5], " 00050 001042 1200 031424           5.00");
+    EXPECT_EQ(l[6], rule());
+    // 19.97 + 1.00 + 5.00 = 25.97 in three tenders.
+    EXPECT_EQ(l[7], "6-CRCARD TOTALS   00003    25.97        ");
+}
+
 TEST_F(ChargeListingTest, TwoGroupsGetTheirTotalsAndAGrandTotal) {
     put(3, tender(3, "0012", "   10.00", "    1.00"));
     put(4, tender(4, "0012", "   20.00", "        ", '5'));
