@@ -311,5 +311,33 @@ TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
     EXPECT_EQ(tape(), decode_tape(expected));
 }
 
+// Lines a transfer moved in from another order carry its number in columns 103-108 and 'A' in
+// 122: they print as the live lines they are, whatever digit that number ends in, and a line the
+// first order voided stays off the slip. CLASSIC 8.95 + COLA 2 x 2.25 = 4.50 come to 13.45.
+TEST_F(CheckSlipBodyTest, LinesATransferMovedInPrintAsWhatTheyAre) {
+    for (const char* from : {"000016", "000021", "000010"}) {
+        SCOPED_TRACE(from);
+        auto moved = [&](std::string l) {
+            l.replace(102, 6, from);
+            l[121] = 'A';
+            return l;
+        };
+        std::string fries = moved(slip_line('1', "41001", "FRIES", "    1.00", "    3.50"));
+        fries[29] = 'V';
+        set_lines({moved(slip_line('1', "11001", "CLASSIC", "    1.00", "    8.95")),
+                   moved(slip_line('1', "51001", "COLA", "    2.00", "    4.50")), fries,
+                   slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+        check_totals(1, 13.45, 0, 20.00);
+        engine.state.check.current_check = 1;
+        bridge.clear_calls();
+        print_check_slips(engine, 0);
+        const std::string body = CRLF + "   CLASSIC " + sp(20) + "    8.95" + " " +     //
+                                 CRLF + " 2 COLA    " + sp(20) + "    4.50" + " " +     //
+                                 amount_line("Subtotal", "   13.45");
+        // The body follows the header, up to the subtotal.
+        EXPECT_NE(tape().find(decode_tape(body)), std::string::npos) << tape();
+    }
+}
+
 }  // namespace slip_body_test
 }  // namespace pos::engine
