@@ -339,5 +339,44 @@ TEST_F(CheckSlipBodyTest, LinesATransferMovedInPrintAsWhatTheyAre) {
     }
 }
 
+// Modifier lines of FISH SANDWICH (long description record 7 of its item 11009) as the check-line
+// writer makes them: its item number and record, type 'm', the name and price at 46. In the
+// description modes that print them as ordinary lines (below 2) each prints its own text at
+// 12-31, the item's long description only the item's line (with its quantity line below).
+TEST_F(CheckSlipBodyTest, ModifierLinesPrintTheirOwnTextNotTheirItemsName) {
+    char record[85];
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record, "FISH SANDWICH", 13);
+    std::memcpy(record + 24, "11009", 5);
+    engine.state.tables.write(Role::kItems, 7, record);
+    auto with_record = [](std::string l) {
+        l.replace(122, 4, "0007");
+        return l;
+    };
+    auto modifier = [&](const char* text) {
+        std::string l = with_record(slip_line('1', "11009", "", "        ", "        ", 'm', '0'));
+        l.replace(45, std::strlen(text), text);
+        return l;
+    };
+    for (std::int16_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        engine.state.receipt.settings.description_mode = mode;
+        set_lines({with_record(slip_line('1', "11009", "FISH", "    1.00", "   11.70", ' ', '1')),
+                   modifier("BACON     1.00$"), modifier("CHEESE     .75$"),
+                   slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+        check_totals(1, 11.70, 0, 20.00);
+        engine.state.check.current_check = 1;
+        bridge.clear_calls();
+        print_check_slips(engine, 0);
+        const std::string body = CRLF + "t  FISH SANDWICH" + sp(15) + "   11.70" + " " +          //
+                                 CRLF + sp(11) + "1.00" + sp(25) +                              //
+                                 CRLF + sp(12) + "BACON     1.00$" + sp(4) + sp(8) + " " +      //
+                                 CRLF + sp(12) + "CHEESE     .75$" + sp(4) + sp(8) + " " +      //
+                                 amount_line("Subtotal", "   11.70");
+        // The body follows the header, up to the subtotal.
+        EXPECT_NE(tape().find(decode_tape(body)), std::string::npos) << tape();
+    }
+}
+
 }  // namespace slip_body_test
 }  // namespace pos::engine
