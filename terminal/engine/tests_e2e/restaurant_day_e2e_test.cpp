@@ -1,9 +1,9 @@
 // A restaurant's day on the demo site with the real TKV_TS and TKV_FS, rung as the servers ring
-// it: an order sent, a sent item voided, the order moved into another server's order on the
-// transfer screen and accepted there, paid in cash; another paid in cash. Then the
-// facility statement (report 05) and the department totals (report 09) as the terminal reads
-// them, against the figures a cashier counts by hand. The day is a list of steps and the figures a
-// table: a new kind of sale is one more step and its amounts added to the figures.
+// it: an order sent, a sent item voided, the order moved on the transfer screen into an order that
+// another server opens, accepts and is paid in cash there; another server's order paid in cash.
+// Then the facility statement (report 05) and the department totals (report 09) as the terminal
+// reads them, against the figures a cashier counts by hand. The day is a list of steps and the
+// figures a table: another kind of sale is one more step, and its amounts go into the figures.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,10 +32,10 @@ struct Preset {
 };
 // Entry n of a group's page is key 246 - n.
 constexpr Preset kClassic{1, 245};  // CLASSIC BURGER 8.95, department 1001
-constexpr Preset kCheese{1, 244};   // CHEESEBURGER 9.50, department 1001
-constexpr Preset kBacon{1, 243};    // BACON BURGER 10.50, department 1001
-constexpr Preset kFries{4, 245};    // FRENCH FRIES 3.50, department 1004
-constexpr Preset kCola{5, 245};     // COLA 2.25, department 1005
+constexpr Preset kMargherita{2, 245};  // MARGHERITA PIZZA 11.00, department 1002
+constexpr Preset kFries{4, 245};       // FRENCH FRIES 3.50, department 1004
+constexpr Preset kCola{5, 245};        // COLA 2.25, department 1005
+constexpr Preset kLemonade{5, 243};    // LEMONADE 2.75, department 1005
 // The tender screen's CASH key.
 constexpr char kCashKey[] = "\x07";
 
@@ -188,19 +188,18 @@ class RestaurantDayE2E : public testing::DemoSiteEngineTest {
 TEST_F(RestaurantDayE2E, ReportsFiveAndNineShowWhatTheCashierCounts) {
     menus_read_digits();
     const std::vector<std::pair<const char*, std::function<void()>>> day = {
-        // Order 20, server 1002: BACON 10.50, sent.
-        {"order 20 sent", [&] { open_order("1002", "20"); ring({kBacon}); send(); }},
         // Order 16, server 1001: CLASSIC 8.95, FRIES 3.50 and two COLA 4.50, sent.
         {"order 16 sent", [&] { open_order("1001", "16"); ring({kClassic, kFries, kCola, kCola}); send(); }},
         // Opened again, the sent FRIES (line 2) voided and sent: 8.95 + 4.50 = 13.45 left.
         {"order 16's FRIES voided", [&] { open_order("1001", "16"); void_line(2); send(); }},
-        // 1001 marks 16 for transfer to 20; 1002 opens 20 and accepts: 10.50 + 13.45 = 23.95,
-        // tax 1.975875 -> 1.98, due 25.93; 30.00 in cash, 4.07 back.
+        // 1001 marks 16 for transfer to 20; 1002 opens 20 and accepts: 13.45, tax 1.109625 ->
+        // 1.11, due 14.56; 20.00 in cash, 5.44 back.
         {"16 marked for 20", [&] { mark_transfer("16", "20"); }},
-        {"20 accepted and paid in cash", [&] { accept_transfer("1002", "20"); pay("3000", kCashKey); send(); }},
-        // Order 21, server 1001: CHEESE 9.50, tax 0.78375 -> 0.78, due 10.28; 20.00 in cash,
-        // 9.72 back.
-        {"order 21 paid in cash", [&] { open_order("1001", "21"); ring({kCheese}); pay("2000", kCashKey); send(); }},
+        {"20 accepted and paid in cash", [&] { accept_transfer("1002", "20"); pay("2000", kCashKey); send(); }},
+        // Order 21, server 1002: MARGHERITA 11.00 and LEMONADE 2.75 = 13.75, tax 1.134375 ->
+        // 1.13, due 14.88; CASH with no amount tenders the due.
+        {"order 21 paid in cash",
+         [&] { open_order("1002", "21"); ring({kMargherita, kLemonade}); pay("", kCashKey); send(); }},
     };
     for (const auto& [what, step] : day) {
         SCOPED_TRACE(what);
@@ -212,15 +211,17 @@ TEST_F(RestaurantDayE2E, ReportsFiveAndNineShowWhatTheCashierCounts) {
     }
 
     // What the cashier counts:
-    //   items sold   CLASSIC 8.95 + COLA 4.50 + BACON 10.50 + CHEESE 9.50  = 33.45 (net sales)
+    //   items sold   16 (now 20): 13.45; 21: 13.75                       = 27.20 (net sales)
     //                (FRIES 3.50 sold and voided: 0)
-    //   tax          1.98 + 0.78                                          =  2.76
-    //   total due    33.45 + 2.76                                         = 36.21
-    //   money kept   30.00 - 4.07 + 20.00 - 9.72 (cash less the change)    = 36.21 (receipts)
-    //   change       4.07 + 9.72                                          = 13.79
-    //   departments  1001 burgers  8.95 + 10.50 + 9.50 = 28.95, 3 units, 3 lines
+    //   tax          1.11 + 1.13                                          =  2.24
+    //   total due    27.20 + 2.24 = 14.56 + 14.88                         = 29.44
+    //   money kept   20.00 - 5.44 + 14.88                                 = 29.44 (receipts)
+    //   change       5.44
+    //   departments  1001 burgers  CLASSIC 8.95, 1 unit, 1 line
+    //                1002 pizzas   MARGHERITA 11.00, 1 unit, 1 line
     //                1004 fries    3.50 - 3.50 = 0, 1 - 1 = 0 units, 1 - 1 = 0 lines: blank
-    //                1005 drinks   4.50, 2 units, 1 line
+    //                1005 drinks   2 COLA 4.50 + LEMONADE 2.75 = 7.25, 3 units, 2 lines
+    //                NET Sales     27.20, 5 units, 4 lines
     std::string posted;
     {
         const std::string console = testsupport::read_file(site.path() / "ts.out");
@@ -238,24 +239,33 @@ TEST_F(RestaurantDayE2E, ReportsFiveAndNineShowWhatTheCashierCounts) {
     // Report 09's lines begin with a blank: a department's sales, units and lines stand at
     // [16, 25), [26, 35) and [36, 40), and the captions' amounts under its sales.
     const Figure figures[] = {
-        {5, "     NET   Sales  ", 18, 9, "33.45"},
-        {5, "    Tax      ", 18, 9, "2.76"},
-        {5, "      TOTAL Due   ", 18, 9, "36.21"},
-        {5, "     RECEIPTS     ", 18, 9, "36.21"},
-        {9, " 1001", 16, 9, "28.95"},
-        {9, " 1001", 26, 9, "3.000"},
-        {9, " 1001", 36, 4, "3"},
+        {5, "     NET   Sales  ", 18, 9, "27.20"},
+        {5, "    Tax      ", 18, 9, "2.24"},
+        {5, "     TAX, Etc     ", 18, 9, "2.24"},
+        {5, "      TOTAL Due   ", 18, 9, "29.44"},
+        {5, "     RECEIPTS     ", 18, 9, "29.44"},
+        {5, "      RECEIPTS    ", 18, 9, "29.44"},
+        {5, "         *        ", 18, 9, ""},
+        {5, "         OPEN ", 18, 9, ""},
+        {9, " 1001", 16, 9, "8.95"},
+        {9, " 1001", 26, 9, "1.000"},
+        {9, " 1001", 36, 4, "1"},
+        {9, " 1002", 16, 9, "11.00"},
+        {9, " 1002", 26, 9, "1.000"},
+        {9, " 1002", 36, 4, "1"},
         {9, " 1004", 16, 9, ""},
         {9, " 1004", 26, 9, ""},
         {9, " 1004", 36, 4, ""},
-        {9, " 1005", 16, 9, "4.50"},
-        {9, " 1005", 26, 9, "2.000"},
-        {9, " 1005", 36, 4, "1"},
-        {9, " NET Sales", 16, 9, "33.45"},
-        {9, " TAX", 16, 9, "2.76"},
-        {9, " GROSS Sales", 16, 9, "36.21"},
-        {9, " TOTAL Receipts", 16, 9, "36.21"},
-        {9, " Change", 16, 9, "13.79"},
+        {9, " 1005", 16, 9, "7.25"},
+        {9, " 1005", 26, 9, "3.000"},
+        {9, " 1005", 36, 4, "2"},
+        {9, " NET Sales", 16, 9, "27.20"},
+        {9, " NET Sales", 26, 9, "5.000"},
+        {9, " NET Sales", 36, 4, "4"},
+        {9, " TAX", 16, 9, "2.24"},
+        {9, " GROSS Sales", 16, 9, "29.44"},
+        {9, " TOTAL Receipts", 16, 9, "29.44"},
+        {9, " Change", 16, 9, "5.44"},
     };
     for (const Figure& f : figures)
         EXPECT_EQ(amount_at(f.report == 5 ? r05 : r09, f.caption, f.at, f.width), f.expected)
