@@ -311,31 +311,56 @@ TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
     EXPECT_EQ(tape(), decode_tape(expected));
 }
 
-// Lines a transfer moved in from another order carry its number in columns 103-108 and 'A' in
-// 122: they print as the live lines they are, whatever digit that number ends in, and a line the
-// first order voided stays off the slip. CLASSIC 8.95 + COLA 2 x 2.25 = 4.50 come to 13.45.
+// The order of CLASSIC BURGER 8.95, FRENCH FRIES 3.50 and two COLA 4.50 whose FRIES was voided,
+// then moved by a transfer into another order and paid there with 20.00 in cash: the moved lines
+// carry their first order's number in columns 103-108 and 'A' in 122. They print as the live
+// lines they are (long descriptions at 4, the COLA's quantity 2 in columns 1-2), whatever digit
+// that number ends in, and the voided FRIES stays off the slip. 8.95 + 4.50 = 13.45; tax 8.25 %,
+// 1.109625 -> 1.11; 14.56; 20.00 leaves 5.44.
 TEST_F(CheckSlipBodyTest, LinesATransferMovedInPrintAsWhatTheyAre) {
+    struct Record {
+        std::int16_t number;
+        const char* text;
+        const char* item;
+    };
+    for (const Record& r : {Record{1, "CLASSIC BURGER", "11001"}, Record{2, "FRENCH FRIES", "41001"},
+                            Record{3, "COLA", "51001"}}) {
+        char record[85];
+        std::memset(record, ' ', sizeof record);
+        std::memcpy(record, r.text, std::strlen(r.text));
+        std::memcpy(record + 24, r.item, 5);
+        engine.state.tables.write(Role::kItems, r.number, record);
+    }
     for (const char* from : {"000016", "000021", "000010"}) {
         SCOPED_TRACE(from);
-        auto moved = [&](std::string l) {
+        auto moved = [&](std::string l, const char* record) {
             l.replace(102, 6, from);
             l[121] = 'A';
+            l.replace(122, 4, record);
             return l;
         };
-        std::string fries = moved(slip_line('1', "41001", "FRIES", "    1.00", "    3.50"));
+        std::string fries = moved(slip_line('1', "41001", "FRIES", "    1.00", "    3.50", ' ', '1'), "0002");
         fries[29] = 'V';
-        set_lines({moved(slip_line('1', "11001", "CLASSIC", "    1.00", "    8.95")),
-                   moved(slip_line('1', "51001", "COLA", "    2.00", "    4.50")), fries,
-                   slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
-        check_totals(1, 13.45, 0, 20.00);
+        set_lines({moved(slip_line('1', "11001", "CLASSIC", "    1.00", "    8.95", ' ', '1'), "0001"), fries,
+                   moved(slip_line('1', "51001", "COLA", "    2.00", "    4.50", ' ', '1'), "0003"),
+                   slip_line('1', "91001", "Cash", "        ", "   20.00", '0')});
+        check_totals(1, 13.45, 1.11, 20.00);
+        engine.state.check_totals.totals.AmountDue = -5.44;
         engine.state.check.current_check = 1;
         bridge.clear_calls();
         print_check_slips(engine, 0);
-        const std::string body = CRLF + "   CLASSIC " + sp(20) + "    8.95" + " " +     //
-                                 CRLF + " 2 COLA    " + sp(20) + "    4.50" + " " +     //
-                                 amount_line("Subtotal", "   13.45");
-        // The body follows the header, up to the subtotal.
-        EXPECT_NE(tape().find(decode_tape(body)), std::string::npos) << tape();
+        const std::string printed = CRLF + "t  CLASSIC BURGER" + sp(14) + "    8.95" + " " +  //
+                                    CRLF + " 2 COLA" + sp(24) + "    4.50" + " " +            //
+                                    amount_line("Subtotal", "   13.45") +                     //
+                                    amount_line("Tax", "    1.11") +                          //
+                                    amount_line("   TOTAL", "   14.56") +                     //
+                                    CRLF + " " +                                              //
+                                    CRLF + "   Cash    " + sp(20) + "   20.00" + "-" +        //
+                                    rule() + payment("Cash CHANGE     5.44") + cut();
+        const std::string t = tape();
+        const std::size_t body = t.find(decode_tape(CRLF + "t  CLASSIC"));
+        ASSERT_NE(body, std::string::npos) << t;
+        EXPECT_EQ(t.substr(body), decode_tape(printed));
     }
 }
 
