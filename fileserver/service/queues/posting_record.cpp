@@ -169,8 +169,10 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
     const int p = number(r, oq::kLnOperator2), o = number(r, oq::kLnOperator1);
     // A line an accepted transfer moved in was posted with the order it came from: as the house
     // totals, the department file, the item counts and the grand totals keep that first posting
-    // (counted again, the day's department report held the moved items twice).
-    const bool moved = live && header[oq::kHdrState] == 'A' && !is_void && r[oq::kLnSent] == '1';
+    // (counted again, the day's department report held the moved items twice). A void line moved
+    // in was taken off there too, when its void was sent: taken off again, its department went
+    // below what was sold.
+    const bool moved = live && header[oq::kHdrState] == 'A' && r[oq::kLnSent] == '1';
     if (ctx.business && !moved) ctx.business->update_dept_que(is_void ? 4 : 1, r);
 
     if (r[oq::kLnCarry] == 'f') {

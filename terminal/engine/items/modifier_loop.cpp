@@ -146,6 +146,9 @@ Next add_line(Run& r, const char* name, int name_length, std::int16_t price, boo
     if (price == 0) std::memcpy(m + ml::kPrice, "  0.00", ml::kPriceLength);
     ++L.line_counter;
     e.state.item.modifier_lines = L.line_counter;
+    // The item is charged for the modifier now: line 1 and the row's running column show the
+    // amount with it. Table 8 keeps the amount from before, which "+" puts back.
+    if (price != 0) set_amount(r, amount_of(e, r.entry + er::kAmount) + price / 100.0);
     char line1[40];  // the customer display's two lines
     std::memset(line1, ' ', sizeof line1);
     std::memcpy(line1, r.item + ir::kDescription, 12);
@@ -156,9 +159,11 @@ Next add_line(Run& r, const char* name, int name_length, std::int16_t price, boo
     compose_customer_display_text(e, 1, line1);
     e.state.item.pending_quantity = held;
     e.state.tables.write(Role::kModifierLines, L.line_counter, m);
-    add_list_line(e, m, ml::kSize);
+    char row[ml::kSize];
+    std::memcpy(row, m, sizeof row);
+    std::memcpy(row + kItemAmount, r.entry + er::kAmountCopy, er::kAmountLength);
+    add_list_line(e, row, ml::kSize);
     ++L.list_rows;
-    if (price != 0) set_amount(r, amount_of(e, r.entry + er::kAmount) + price / 100.0);
     std::memcpy(r.last_name, m, sizeof r.last_name);
     r.have_last = true;
     if (r.option == 2) return Next::kEnd;

@@ -142,14 +142,9 @@ void print_body_line(Slip& s, std::int16_t n, char* l) {
     if (l[kType] == 'm') {
         if (!compose_modifier(s, l, buf, done)) return;
     }
-    if (!done) {
-        // A modifier left to here prints as an ordinary line (with '.' in column 75 through the
-        // long description).
-        char ordinary[128];
-        std::memcpy(ordinary, l, sizeof ordinary);
-        if (ordinary[kType] == 'm') ordinary[kType] = ' ';
-        if (!compose_receipt_body(e, ordinary, buf, false)) return;
-    }
+    // A modifier left to here prints as an ordinary line, with its own text: the long description
+    // its columns 123-126 name is its item's, which only a line of blank type prints.
+    if (!done && !compose_receipt_body(e, l, buf, false)) return;
     if (st.print_by_check != 0) std::memset(buf + 31, ' ', 8);
     if (const int q = slip_quantity(l); q != 0) {
         buf[0] = q >= 10 ? static_cast<char>('0' + q / 10) : ' ';

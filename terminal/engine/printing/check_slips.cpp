@@ -8,6 +8,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/order_fields.h"
+#include "terminal/engine/printing/receipt_columns.h"
 #include "terminal/engine/printing/receipt_lines.h"
 #include "terminal/engine/printing/receipt_print.h"
 
@@ -32,7 +33,6 @@ constexpr int kState = 29;
 constexpr int kItem = 30;
 constexpr int kCardPoint = 66;
 constexpr int kType = 79;
-constexpr int kVoidDigit = 107;
 
 constexpr std::int16_t kPrinterWithoutLines = 9;
 constexpr std::int16_t kVoucherMode = 5;
@@ -136,7 +136,7 @@ void dispatch_check_slips(Engine& e, std::int16_t code, bool refresh) {
     const char* l = e.state.check.working_line;
     if (code == 1) {
         std::int16_t count = e.state.check.line_count;
-        if (l[kState] == 'V' || l[kVoidDigit] == '1') count = 0;
+        if (l[kState] == 'V' || receipt_columns::void_digit(l) == '1') count = 0;
         if (l[kType] == '6' && l[kCardPoint] != '.' && special_item(l) && r.settings.document_mode == 0) return;
         if (refresh) refresh_check_totals(e, count);
     }

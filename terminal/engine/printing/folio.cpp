@@ -24,7 +24,6 @@ namespace col {
 using namespace receipt_columns;
 constexpr int kCount = 28;  // a one-digit quantity
 constexpr int kUnits = 63;  // 64-65: the quantity when column 66 holds the point
-constexpr int kVoidDigit = 107;
 constexpr int kLongDescription = 122;
 }  // namespace col
 
@@ -225,7 +224,7 @@ void form(Engine& e) {
         if (!compose_item_line(e, l, line)) continue;
         print_bytes(e, line, kLine);
         const double amount = amount_of(e, l);
-        const bool voided = l[col::kVoidDigit] >= '1' && l[col::kVoidDigit] <= '9';
+        const bool voided = col::has_void_digit(l);
         printed += voided ? -amount : amount;
     }
     if (count >= kFolioItemLines) {

@@ -30,7 +30,6 @@ constexpr int kBeforeAt = 68;
 constexpr int kTaxMark = 77;
 constexpr int kReturn = 105;
 constexpr int kRefund = 106;
-constexpr int kVoidDigit = 107;
 constexpr int kLongDescription = 122;
 }  // namespace col
 
@@ -52,7 +51,6 @@ constexpr std::int16_t kPoleMember = 853;
 constexpr std::int16_t kPoleCard = 899;
 
 bool special_item(const char* l) { return l[col::kItem] > '8'; }
-bool void_digit(const char* l) { return l[col::kVoidDigit] >= '1' && l[col::kVoidDigit] <= '9'; }
 bool blank(const char* p, int n) {
     for (int i = 0; i < n; ++i)
         if (p[i] != ' ') return false;
@@ -111,7 +109,7 @@ bool compose_body(Engine& e, const char* l, char* buf, bool document) {
         get_message_text(e, type == 'T' ? kReturnTape : kRentalTape, 8, second + 1);
     } else if (type != 'F' && type != 'm' && type != 'R') {
         if (special_item(l)) return false;
-        if (l[col::kState] == 'V' || l[col::kVoidDigit] == '1') get_message_text(e, kVoidWord, 8, second + 1);
+        if (l[col::kState] == 'V' || col::void_digit(l) == '1') get_message_text(e, kVoidWord, 8, second + 1);
     }
     if (type == 'w') std::memcpy(buf + 18, l + col::kText46, 12);
     bool first_line_empty = false;
@@ -147,7 +145,7 @@ bool compose_body(Engine& e, const char* l, char* buf, bool document) {
         std::memcpy(buf + 3, text, static_cast<std::size_t>(n));
         put_amount(e, buf + 31, amount_of(e, l));
     }
-    if (void_digit(l)) {
+    if (col::has_void_digit(l)) {
         r.state.quantity_present = 0;
         format_quantity_at_price(e, l + col::kSplit);
     }
@@ -155,8 +153,8 @@ bool compose_body(Engine& e, const char* l, char* buf, bool document) {
     if (!document) header_if_pending(e);
     if (l[col::kReturn] == 'R') get_message_text(e, kReturnWord, 8, buf + 15);
     if (l[col::kRefund] == 'R') get_message_text(e, kRefundWord, 8, buf + 15);
-    if (void_digit(l) || l[col::kState] == 'V') get_message_text(e, kVoidWord, 8, buf + 15);
-    if (void_digit(l)) buf[39] = '-';
+    if (col::has_void_digit(l) || l[col::kState] == 'V') get_message_text(e, kVoidWord, 8, buf + 15);
+    if (col::has_void_digit(l)) buf[39] = '-';
     if (type == 'A') std::memcpy(buf + 15, l + 50, 10);
     if (type == 'c') {
         std::memset(buf, ' ', 20);
@@ -286,7 +284,7 @@ void compose_alternate_pole_text(Engine& e, const char* l, char* buf) {
     const char type = l[col::kType];
     if (l[col::kReturn] == 'R') get_message_text(e, kPoleReturn, 8, buf + 15);
     if (l[col::kRefund] == 'R') get_message_text(e, kPoleRefund, 8, buf + 15);
-    if (void_digit(l) || l[col::kState] == 'V') get_message_text(e, kPoleVoid, 8, buf + 15);
+    if (col::has_void_digit(l) || l[col::kState] == 'V') get_message_text(e, kPoleVoid, 8, buf + 15);
     if (type == 'A') {
         get_message_text(e, kPoleMember, 40, buf);
         std::memcpy(buf + 26, l + 50, 10);
@@ -336,7 +334,7 @@ void show_document_line(Engine& e, std::int16_t code) {
     e.state.receipt.settings.print_mode = 2;
     e.state.receipt.state.check_digit = '1';
     if (code < 1 || code == 4) return;
-    if (l[col::kState] == 'V' || (special_item(l) && !void_digit(l))) return;
+    if (l[col::kState] == 'V' || (special_item(l) && !col::has_void_digit(l))) return;
     char buf[80];
     if (!compose_body(e, l, buf, true)) return;
     show_pole_display(e, 1, buf);
@@ -359,7 +357,7 @@ void print_receipt_line(Engine& e, std::int16_t code) {
     const char* l = e.state.check.working_line;
     if (r.state.receipt_state == 2 && special_item(l)) return;
     if (l[col::kMark45] == '^' || l[col::kState] == 'V') return;
-    if (special_item(l) && !void_digit(l)) return;
+    if (special_item(l) && !col::has_void_digit(l)) return;
     if (l[col::kType] == 'A' && e.state.functions.reprint_word != 0) std::memcpy(r.state.member_number, l + col::kTape, 12);
     char buf[80];
     if (!compose_body(e, l, buf, false)) return;
@@ -368,7 +366,7 @@ void print_receipt_line(Engine& e, std::int16_t code) {
         if (r.settings.alternate_mark != 0) compose_alternate_pole_text(e, l, buf);
         show_pole_display(e, 1, buf);
         double amount = amount_of(e, l);
-        if (void_digit(l)) amount = -amount;
+        if (col::has_void_digit(l)) amount = -amount;
         if (l[col::kType] == 'h') r.state.house_sum += amount;
         if (l[col::kState] != 'V') r.state.printed_sum += amount;
     }

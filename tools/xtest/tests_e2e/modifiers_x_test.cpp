@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -74,6 +75,49 @@ TEST_F(ModifiersOnX, ABurgersModifiersComeOnTheGridAndGoWithItOnceAndDraftBeerAs
     std::vector<std::string> items;
     for (const std::string& l : orders[0].lines) items.push_back(l.substr(30, 5) + l.substr(79, 1));
     EXPECT_EQ(items, (std::vector<std::string>{"11009 ", "11009m", "11009m", "51010 "}));
+}
+
+// FISH SANDWICH (9.95) with BACON (1.00) and CHEESE (0.75) from its modifier page: while the
+// loop runs, each modifier's row ends with the burger's amount with that modifier on it (10.95,
+// then 11.70), and line 1 shows the same; once Enter ends the loop the burger's line carries
+// 11.70 and each modifier's row its own name and price.
+TEST_F(ModifiersOnX, TheRunningAmountTakesEachModifierAsItIsTouched) {
+    const SaleScript sale{"1001", "58", {"FISH"}, "Send"};
+    ASSERT_TRUE(start_order(sale)) << diagnostics();
+    const auto burgers = driver->wait_for([](const TouchMap& m) { return m.key("FISH") != nullptr; });
+    ASSERT_TRUE(burgers) << diagnostics();
+    ASSERT_TRUE(driver->touch(*burgers->key("FISH")));
+    struct Step {
+        const char* modifier;
+        const char* running;  // the row's last column and line 1's amount
+    };
+    for (const Step& s : {Step{"BACON", "10.95"}, Step{"CHEESE", "11.70"}}) {
+        SCOPED_TRACE(s.modifier);
+        const auto before = driver->wait_for(modifier_page);
+        ASSERT_TRUE(before) << diagnostics();
+        const std::size_t shown = lines_with(*before, s.modifier);
+        ASSERT_TRUE(driver->touch(*before->key(s.modifier)));
+        const auto after = driver->wait_for([&](const TouchMap& m) { return lines_with(m, s.modifier) > shown; });
+        ASSERT_TRUE(after) << diagnostics();
+        keep_screenshot(std::string("modifiers_x_running_") + s.modifier);
+        const auto rows = order_list_lines(*after);
+        ASSERT_FALSE(rows.empty());
+        const std::string& row = rows.back();
+        EXPECT_EQ(row.rfind(s.modifier, 0), 0u) << joined(rows);
+        EXPECT_EQ(row.substr(row.find_last_not_of(' ') + 1 - std::strlen(s.running)), s.running) << joined(rows);
+        EXPECT_NE(field_caption(*after, top_view::kLine1).find(std::string("FISH SANDWIC   ") + s.running),
+                  std::string::npos)
+            << field_caption(*after, top_view::kLine1);
+    }
+    ASSERT_TRUE(driver->press_key("Return"));
+    const auto rung = driver->wait_for(
+        [](const TouchMap& m) { return m.key("CLASSIC") != nullptr && order_list_lines(m).size() == 3; });
+    ASSERT_TRUE(rung) << diagnostics();
+    keep_screenshot("modifiers_x_running_done");
+    const auto rows = order_list_lines(*rung);
+    EXPECT_NE(rows[0].find("11.70"), std::string::npos) << joined(rows);
+    EXPECT_NE(rows[1].find("BACON     1.00$"), std::string::npos) << joined(rows);
+    EXPECT_NE(rows[2].find("CHEESE     .75$"), std::string::npos) << joined(rows);
 }
 
 }  // namespace

@@ -199,5 +199,130 @@ TEST_F(ReceiptsOnTerminal4, ACashTenderPrintsTheReceipt) {
     std::ofstream(kept / "receipt_x_cash_tender.txt") << shown(receipt);
 }
 
+// The receipt of an order that took in another's lines by a transfer: order 16 (CLASSIC 8.95,
+// CHEESE 9.50) sent, marked on the transfer screen to go into 50, accepted when 50 is opened and
+// paid there in cash. The moved lines print as sold: 18.45, tax 8.25 %, 1.522125 -> 1.52, due
+// 19.97; 25.00 leaves 5.03. (They carry 16 in their columns 103-108; the
+// receipt took its last digit for a void and printed both "*VOID*" with a minus sign.)
+TEST_F(ReceiptsOnTerminal4, LinesMovedInByATransferPrintAsSold) {
+    const SaleScript sixteen{"1001", "16", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(sixteen)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sixteen)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sixteen)) << diagnostics();
+    ASSERT_EQ(orders_once_posted("order 000016 posted from terminal 4, 2 lines\n").size(), 1u) << console();
+
+    // At the order number: Function, "9 Transfrs", "AddNew Trs", 16 and 50.
+    auto type_number = [&](const std::string& digits, const std::string& shown) {
+        return driver->type(digits) && driver->wait_for([&](const TouchMap& m) {
+                   return field_caption(m, top_view::kPromptLine).find(shown) != std::string::npos;
+               }) && driver->touch_button("Enter");
+    };
+    auto prompt_says = [&](const std::string& text) {
+        return driver->wait_for([&](const TouchMap& m) {
+            return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
+        }).has_value();
+    };
+    ASSERT_TRUE(sign_on(*driver, sixteen)) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "Function")) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "9 Transfrs")) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "AddNew Trs")) << diagnostics();
+    ASSERT_TRUE(prompt_says("Order# to transfer")) << diagnostics();
+    ASSERT_TRUE(type_number("16", "16")) << diagnostics();
+    ASSERT_TRUE(prompt_says("Enter Transfer-> Order#")) << diagnostics();
+    ASSERT_TRUE(type_number("50", "50")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kLine4).find("Transfer From  000016") != std::string::npos &&
+               m.key("AddNew Trs") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }))
+        << diagnostics();
+    ASSERT_TRUE(type_number("50", "50????")) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "Accept Trs")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Item Entry") && m.key("CLASSIC") != nullptr && order_list_lines(m).size() == 2;
+    })) << diagnostics();
+    keep_screenshot("pelmora_x_receipt_transfer_accepted");
+
+    const std::size_t before = tape().size();
+    const int cuts_before = cuts();
+    ASSERT_TRUE(touch_caption(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    19.97") && m.key("CASH") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(driver->type("2500"));
+    ASSERT_TRUE(prompt_says("2500")) << driver->describe_map();
+    ASSERT_TRUE(touch_caption(*driver, "CASH")) << driver->describe_map();
+    const std::string receipt = printed_since(before, cuts_before + 1);
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    keep_screenshot("pelmora_x_receipt_transfer_paid");
+    const std::string sp5(5, ' ');
+    // Each item at column 4 with its amount at 32-39 and a blank in 40; its quantity line below.
+    auto item = [](const std::string& name, const std::string& amount) {
+        return "t  " + name + std::string(28 - name.size() + 8 - amount.size(), ' ') + amount + " \r\n";
+    };
+    for (const std::string& text :
+         {item("CLASSIC BURGER", "8.95"), item("CHEESEBURGER", "9.50"), "Subtotal    " + sp5 + "   18.45",
+          "Tax         " + sp5 + "    1.52", "   TOTAL    " + sp5 + "   19.97", std::string("Cash CHANGE     5.03")})
+        EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << shown(receipt);
+    EXPECT_EQ(receipt.find("*VOID*"), std::string::npos) << shown(receipt);
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "receipt_x_transferred_order.txt") << shown(receipt);
+}
+
+// FISH SANDWICH with BACON (1.00) and CHEESE (0.75) from its modifier page, paid in cash: the
+// receipt prints the item's name once and each modifier by its own name and price, as the kitchen
+// ticket does. 9.95 + 1.00 + 0.75 = 11.70; tax 8.25 %, 0.96525 -> 0.97; due 12.67; 20.00 leaves
+// 7.33. (Each modifier line printed "FISH SANDWICH".)
+TEST_F(ReceiptsOnTerminal4, AModifierPrintsByItsOwnName) {
+    const SaleScript s{"1001", "33", {"FISH"}, "Send"};
+    ASSERT_TRUE(start_order(s)) << diagnostics();
+    ASSERT_TRUE(touch_caption(*driver, "FISH")) << diagnostics();
+    for (const char* modifier : {"BACON", "CHEESE"}) {
+        SCOPED_TRACE(modifier);
+        const auto page = driver->wait_for([](const TouchMap& m) {
+            return m.key("ONION") != nullptr && m.key("BACON") != nullptr && m.key("CLASSIC") == nullptr;
+        });
+        ASSERT_TRUE(page) << diagnostics();
+        const std::size_t rows = order_list_lines(*page).size();
+        ASSERT_TRUE(driver->touch(*page->key(modifier)));
+        ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) { return order_list_lines(m).size() > rows; }))
+            << diagnostics();
+    }
+    ASSERT_TRUE(driver->press_key("Return"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return m.key("CLASSIC") != nullptr && order_list_lines(m).size() == 3;
+    })) << diagnostics();
+
+    const std::size_t before = tape().size();
+    const int cuts_before = cuts();
+    ASSERT_TRUE(touch_caption(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    12.67") && m.key("CASH") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(driver->type("2000"));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_caption(*driver, "CASH")) << driver->describe_map();
+    const std::string receipt = printed_since(before, cuts_before + 1);
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
+    keep_screenshot("pelmora_x_receipt_modifiers_paid");
+    const std::string sp5(5, ' ');
+    // The item's long description at column 4, its amount with its modifiers at 32-39; each
+    // modifier's name and price (check-line columns 45-64) at 12-31.
+    for (const std::string& text :
+         {"\r\nt  FISH SANDWICH" + std::string(15, ' ') + "   11.70 \r\n",
+          "\r\n" + std::string(12, ' ') + "BACON     1.00$" + std::string(13, ' ') + "\r\n",
+          "\r\n" + std::string(12, ' ') + "CHEESE     .75$" + std::string(13, ' ') + "\r\n",
+          "Tax         " + sp5 + "     .97", "   TOTAL    " + sp5 + "   12.67", std::string("Cash CHANGE     7.33")})
+        EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << shown(receipt);
+    EXPECT_EQ(receipt.find("FISH SANDWICH"), receipt.rfind("FISH SANDWICH")) << shown(receipt);
+    const std::filesystem::path kept = testsupport::built_path("test-artifacts") / "receipts";
+    std::filesystem::create_directories(kept);
+    std::ofstream(kept / "receipt_x_modifiers.txt") << shown(receipt);
+}
+
 }  // namespace
 }  // namespace pos::xtest

@@ -346,5 +346,23 @@ TEST_F(ChangeLoopTest, AddMarksAToGoItemToGoOnceItHasALine) {
     EXPECT_EQ(bridge.keys_left(), 0u);
 }
 
+// While the loop runs, line 1 and each modifier's row (its columns 31-38) show the item's amount
+// with the modifiers taken so far, this one included: BURGER 8.95, BACON 9.95, BACON again 10.95.
+// "+" takes the last BACON off and the item goes back to 9.95 (line 1 says so too).
+TEST_F(ModifierLoopTest, TheRunningAmountIncludesTheModifierJustTaken) {
+    items(1);
+    bridge.clear_calls();
+    ring(preset(1) + byte(142) + slot(2) + slot(2) + "+" + byte(kEnter) + byte(kEnter));
+    std::vector<std::string> rows, line1;
+    for (const auto& c : bridge.calls_of(shell::REQ_LIST_ADD_LINE))
+        if (c.text.rfind("BACON", 0) == 0 && c.text.size() >= 38) rows.push_back(c.text.substr(30, 8));
+    for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1))
+        if (c.raw.rfind("BURGER", 0) == 0) line1.push_back(c.raw.substr(12, 8));
+    EXPECT_EQ(rows, (std::vector<std::string>{"    9.95", "   10.95"}));
+    EXPECT_EQ(line1, (std::vector<std::string>{"    9.95", "   10.95", "    9.95"}));
+    EXPECT_EQ(lines, std::vector<std::string>{"BACON   |  1.00"});
+    EXPECT_EQ(columns(1, 70, 77), "    9.95");
+}
+
 }  // namespace
 }  // namespace pos::engine

@@ -312,6 +312,98 @@ TEST_F(CheckSlipBodyTest, TheGratuityPrintsAsAChargeNotAsAPayment) {
     EXPECT_EQ(tape(), decode_tape(expected));
 }
 
+// The order of CLASSIC BURGER 8.95, FRENCH FRIES 3.50 and two COLA 4.50 whose FRIES was voided,
+// then moved by a transfer into another order and paid there with 20.00 in cash: the moved lines
+// carry their first order's number in columns 103-108 and 'A' in 122. They print as the live
+// lines they are (long descriptions at 4, the COLA's quantity 2 in columns 1-2), whatever digit
+// that number ends in, and the voided FRIES stays off the slip. 8.95 + 4.50 = 13.45; tax 8.25 %,
+// 1.109625 -> 1.11; 14.56; 20.00 leaves 5.44.
+TEST_F(CheckSlipBodyTest, LinesATransferMovedInPrintAsWhatTheyAre) {
+    struct Record {
+        std::int16_t number;
+        const char* text;
+        const char* item;
+    };
+    for (const Record& r : {Record{1, "CLASSIC BURGER", "11001"}, Record{2, "FRENCH FRIES", "41001"},
+                            Record{3, "COLA", "51001"}}) {
+        char record[85];
+        std::memset(record, ' ', sizeof record);
+        std::memcpy(record, r.text, std::strlen(r.text));
+        std::memcpy(record + 24, r.item, 5);
+        engine.state.tables.write(Role::kItems, r.number, record);
+    }
+    for (const char* from : {"000016", "000021", "000010"}) {
+        SCOPED_TRACE(from);
+        auto moved = [&](std::string l, const char* record) {
+            l.replace(102, 6, from);
+            l[121] = 'A';
+            l.replace(122, 4, record);
+            return l;
+        };
+        std::string fries = moved(slip_line('1', "41001", "FRIES", "    1.00", "    3.50", ' ', '1'), "0002");
+        fries[29] = 'V';
+        set_lines({moved(slip_line('1', "11001", "CLASSIC", "    1.00", "    8.95", ' ', '1'), "0001"), fries,
+                   moved(slip_line('1', "51001", "COLA", "    2.00", "    4.50", ' ', '1'), "0003"),
+                   slip_line('1', "91001", "Cash", "        ", "   20.00", '0')});
+        check_totals(1, 13.45, 1.11, 20.00);
+        engine.state.check_totals.totals.AmountDue = -5.44;
+        engine.state.check.current_check = 1;
+        bridge.clear_calls();
+        print_check_slips(engine, 0);
+        const std::string printed = CRLF + "t  CLASSIC BURGER" + sp(14) + "    8.95" + " " +  //
+                                    CRLF + " 2 COLA" + sp(24) + "    4.50" + " " +            //
+                                    amount_line("Subtotal", "   13.45") +                     //
+                                    amount_line("Tax", "    1.11") +                          //
+                                    amount_line("   TOTAL", "   14.56") +                     //
+                                    CRLF + " " +                                              //
+                                    CRLF + "   Cash    " + sp(20) + "   20.00" + "-" +        //
+                                    rule() + payment("Cash CHANGE     5.44") + cut();
+        const std::string t = tape();
+        const std::size_t body = t.find(decode_tape(CRLF + "t  CLASSIC"));
+        ASSERT_NE(body, std::string::npos) << t;
+        EXPECT_EQ(t.substr(body), decode_tape(printed));
+    }
+}
+
+// Modifier lines of FISH SANDWICH (long description record 7 of its item 11009) as the check-line
+// writer makes them: its item number and record, type 'm', the name and price at 46. In the
+// description modes that print them as ordinary lines (below 2) each prints its own text at
+// 12-31, the item's long description only the item's line (with its quantity line below).
+TEST_F(CheckSlipBodyTest, ModifierLinesPrintTheirOwnTextNotTheirItemsName) {
+    char record[85];
+    std::memset(record, ' ', sizeof record);
+    std::memcpy(record, "FISH SANDWICH", 13);
+    std::memcpy(record + 24, "11009", 5);
+    engine.state.tables.write(Role::kItems, 7, record);
+    auto with_record = [](std::string l) {
+        l.replace(122, 4, "0007");
+        return l;
+    };
+    auto modifier = [&](const char* text) {
+        std::string l = with_record(slip_line('1', "11009", "", "        ", "        ", 'm', '0'));
+        l.replace(45, std::strlen(text), text);
+        return l;
+    };
+    for (std::int16_t mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        engine.state.receipt.settings.description_mode = mode;
+        set_lines({with_record(slip_line('1', "11009", "FISH", "    1.00", "   11.70", ' ', '1')),
+                   modifier("BACON     1.00$"), modifier("CHEESE     .75$"),
+                   slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+        check_totals(1, 11.70, 0, 20.00);
+        engine.state.check.current_check = 1;
+        bridge.clear_calls();
+        print_check_slips(engine, 0);
+        const std::string body = CRLF + "t  FISH SANDWICH" + sp(15) + "   11.70" + " " +          //
+                                 CRLF + sp(11) + "1.00" + sp(25) +                              //
+                                 CRLF + sp(12) + "BACON     1.00$" + sp(4) + sp(8) + " " +      //
+                                 CRLF + sp(12) + "CHEESE     .75$" + sp(4) + sp(8) + " " +      //
+                                 amount_line("Subtotal", "   11.70");
+        // The body follows the header, up to the subtotal.
+        EXPECT_NE(tape().find(decode_tape(body)), std::string::npos) << tape();
+    }
+}
+
 }  // namespace slip_body_test
 }  // namespace pos::engine
 

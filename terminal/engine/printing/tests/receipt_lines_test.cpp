@@ -247,5 +247,27 @@ TEST_F(ReceiptLinesTest, NothingWithoutTheReceiptStateAndQuantityTexts) {
     }
 }
 
+// A line a transfer moved in carries the order it came from in columns 103-108 and 'A' in 122;
+// the number's last digit is no void digit: the line prints as sold, and its amount counts in the
+// printed sum. A line of this order with a void digit still prints as void beside it.
+TEST_F(ReceiptLinesTest, ALineATransferMovedInPrintsAsSoldWhateverItsFirstOrdersNumber) {
+    for (const char* from : {"000016", "000021", "000009"}) {
+        SCOPED_TRACE(from);
+        std::string moved = check_line("10001", "BURGER", "    1.00", "    5.00");
+        moved.replace(102, 6, from);
+        moved[121] = 'A';
+        std::string voided = check_line("10004", "COFFEE", "    1.00", "    2.00");
+        voided[107] = '1';
+        engine.state.receipt.state.printed_sum = 0;
+        set_lines({moved, voided});
+        const std::string expected = CRLF + "   BURGER  " + sp(20) + "    5.00" + " " +                    //
+                                     CRLF + "   COFFEE  " + sp(4) + "*VOID*  " + sp(8) + "    2.00" + "-" +  //
+                                     CRLF + " *VOID*  " + sp(31);
+        const std::string tape = decode_tape(print_check());
+        EXPECT_EQ(tape.substr(0, decode_tape(expected).size()), decode_tape(expected));
+        EXPECT_EQ(engine.state.receipt.state.printed_sum, 5.00 - 2.00);
+    }
+}
+
 }  // namespace
 }  // namespace pos::engine

@@ -1,0 +1,276 @@
+// A restaurant's day on the demo site with the real TKV_TS and TKV_FS, rung as the servers ring
+// it: an order sent, a sent item voided, the order moved on the transfer screen into an order that
+// another server opens, accepts and is paid in cash there; another server's order paid in cash.
+// Then the facility statement (report 05) and the department totals (report 09) as the terminal
+// reads them, against the figures a cashier counts by hand. The day is a list of steps and the
+// figures a table: another kind of sale is one more step, and its amounts go into the figures.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/testsupport/demo_site.h"
+#include "terminal/engine/core/key_reader.h"
+#include "terminal/engine/items/item_road.h"
+#include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/reports/server_reports.h"
+#include "terminal/engine/screen/preset_pages.h"
+#include "terminal/engine/tests_e2e/demo_site_engine.h"
+
+namespace pos::engine {
+namespace restaurant_day {
+
+// An item by its preset: the item group whose page shows it and its key on that page.
+struct Preset {
+    std::int16_t group;
+    std::uint8_t key;
+};
+// Entry n of a group's page is key 246 - n.
+constexpr Preset kClassic{1, 245};  // CLASSIC BURGER 8.95, department 1001
+constexpr Preset kMargherita{2, 245};  // MARGHERITA PIZZA 11.00, department 1002
+constexpr Preset kFries{4, 245};       // FRENCH FRIES 3.50, department 1004
+constexpr Preset kCola{5, 245};        // COLA 2.25, department 1005
+constexpr Preset kLemonade{5, 243};    // LEMONADE 2.75, department 1005
+// The tender screen's CASH key.
+constexpr char kCashKey[] = "\x07";
+
+// A figure a report shows: the line that begins with `caption`, the amount in columns
+// [at, at + width) (blanks trimmed; "" when they are blank).
+struct Figure {
+    std::int16_t report;
+    const char* caption;
+    std::size_t at, width;
+    const char* expected;
+};
+
+class RestaurantDayE2E : public testing::DemoSiteEngineTest {
+  protected:
+    void SetUp() override {
+        // The servers' day is the engine's: a report file is named by the date. The console
+        // lines say which orders were posted.
+        ASSERT_NO_FATAL_FAILURE(start_site({"POS_FAKE_TIME=2024-03-01 10:00:00", "POS_CONSOLE_STATUS=1"}));
+        engine.state.presets.half = 1;
+        bridge.stop_after_empty_reads(0);
+    }
+
+    void open_order(const std::string& server, const std::string& number) {
+        bridge.type(server);
+        bridge.type(number + "\r");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+    }
+
+    // Each item's page shown, its key touched: an entry step of its own.
+    void ring(std::initializer_list<Preset> items) {
+        bridge.stop_after_empty_reads(2000);
+        for (const Preset& p : items) {
+            // The page's first half, as the order entry screen shows it.
+            engine.state.presets.half = 1;
+            engine.state.item.current_group = p.group;
+            std::int16_t shown = 0;
+            check_preset_page(engine, shown);
+            bridge.type_byte(p.key);
+            const ItemStep step = item_entry_step(engine);
+            ASSERT_TRUE(step.committed) << p.group << " " << int(p.key) << " " << step.item_outcome;
+        }
+        bridge.stop_after_empty_reads(0);
+    }
+
+    void send() {
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0) << testsupport::read_file(site.path() / "ts.out");
+    }
+
+    // The check editor on the order just opened: Enter moves down a line, V voids, ! ends.
+    void void_line(int line) {
+        engine.state.orders.settings.resend_voids = 0;
+        bridge.type(std::string(static_cast<std::size_t>(line - 1), '\n') + "V!");
+        edit_check_lines(engine);
+    }
+
+    // The transfer screen's transfer (its menu choice 4) from one order to another, by the
+    // signed-on server; the soft-key menus read the choice as the next digit typed.
+    void mark_transfer(const std::string& from, const std::string& to) {
+        bridge.type("4");
+        bridge.type(from + "\r");
+        bridge.type(to + "\r");
+        std::int16_t result = 9;
+        transfer_order(engine, kTransferScreen, result);
+        ASSERT_EQ(result, kTransferLeft);
+    }
+
+    // The destination opened by its server: the transfer offered there is accepted (choice 1).
+    void accept_transfer(const std::string& server, const std::string& to) {
+        bridge.type(server);
+        bridge.type(to + "\r");
+        bridge.type("1");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+        ASSERT_EQ(std::string(engine.state.order.header + 20, 6), std::string(6 - to.size(), '0') + to);
+    }
+
+    // The tender screen: the amount typed (in cents) and the medium's key; the tender closes the
+    // order.
+    void pay(const std::string& cents, const char* medium) {
+        bridge.type(cents + medium);
+        bridge.stop_after_empty_reads(200);
+        std::uint16_t status = 0;
+        tender_payment(engine, status);
+        bridge.stop_after_empty_reads(0);
+        ASSERT_EQ(engine.state.order.header[39], '1') << "paid: the order closed";
+    }
+
+    // A report's lines as the terminal reads them from its file.
+    std::vector<std::string> report(std::int16_t number) {
+        show_server_report(engine, number);
+        std::vector<std::string> out;
+        for (int n = 1; n <= engine.state.reports.line_count; ++n) {
+            char l[128];
+            engine.state.tables.read(Role::kDocumentLines, n, l);
+            const char* end = static_cast<const char*>(std::memchr(l, '\r', sizeof l));
+            out.emplace_back(l, end ? static_cast<std::size_t>(end - l) : sizeof l);
+        }
+        return out;
+    }
+
+    static std::string amount_at(const std::vector<std::string>& lines, const std::string& caption, std::size_t at,
+                                 std::size_t width) {
+        for (const std::string& l : lines) {
+            if (l.compare(0, caption.size(), caption) != 0) continue;
+            if (l.size() < at) return "";
+            std::string t = l.substr(at, width);
+            const auto first = t.find_first_not_of(' ');
+            if (first == std::string::npos) return "";
+            return t.substr(first, t.find_last_not_of(' ') - first + 1);
+        }
+        return "<no line>";
+    }
+
+    static std::string dump(const std::vector<std::string>& lines) {
+        std::string out;
+        for (const std::string& l : lines) out += "|" + l + "|\n";
+        return out;
+    }
+
+    // What the window side was asked to show, for a step that went astray.
+    std::string shown() const {
+        std::string out;
+        for (const auto& c : bridge.calls())
+            if (c.code == shell::REQ_TOP_FIELD_TEXT_1 || c.code == shell::REQ_TOP_FIELD_TEXT_3 ||
+                c.code == shell::REQ_TOP_FIELD_TEXT_4 || c.code == shell::REQ_MESSAGE_BOX)
+                out += std::to_string(c.code) + ": [" + c.text + "]\n";
+        return out;
+    }
+
+    // The menus of the transfer screen and of the accept screen read their choice as a digit key.
+    void menus_read_digits() {
+        engine.seams.run_soft_key_menu = [](Engine& e, std::int16_t, std::int16_t& out) {
+            out = 0;
+            for (int tries = 0; tries < 50; ++tries) {
+                const std::uint8_t key = read_key(e);
+                if (key == kNoKey) continue;
+                out = key >= '0' && key <= '9' ? static_cast<std::int16_t>(key - '0') : 0;
+                return;
+            }
+        };
+    }
+};
+
+// The demo site charges a sales tax of 8.25 % on the order's total, rounded half up to the cent.
+TEST_F(RestaurantDayE2E, ReportsFiveAndNineShowWhatTheCashierCounts) {
+    menus_read_digits();
+    const std::vector<std::pair<const char*, std::function<void()>>> day = {
+        // Order 16, server 1001: CLASSIC 8.95, FRIES 3.50 and two COLA 4.50, sent.
+        {"order 16 sent", [&] { open_order("1001", "16"); ring({kClassic, kFries, kCola, kCola}); send(); }},
+        // Opened again, the sent FRIES (line 2) voided and sent: 8.95 + 4.50 = 13.45 left.
+        {"order 16's FRIES voided", [&] { open_order("1001", "16"); void_line(2); send(); }},
+        // 1001 marks 16 for transfer to 20; 1002 opens 20 and accepts: 13.45, tax 1.109625 ->
+        // 1.11, due 14.56; 20.00 in cash, 5.44 back.
+        {"16 marked for 20", [&] { mark_transfer("16", "20"); }},
+        {"20 accepted and paid in cash", [&] { accept_transfer("1002", "20"); pay("2000", kCashKey); send(); }},
+        // Order 21, server 1002: MARGHERITA 11.00 and LEMONADE 2.75 = 13.75, tax 1.134375 ->
+        // 1.13, due 14.88; CASH with no amount tenders the due.
+        {"order 21 paid in cash",
+         [&] { open_order("1002", "21"); ring({kMargherita, kLemonade}); pay("", kCashKey); send(); }},
+    };
+    for (const auto& [what, step] : day) {
+        SCOPED_TRACE(what);
+        try {
+            ASSERT_NO_FATAL_FAILURE(step());
+        } catch (const shell::engine_abort&) {
+            FAIL() << what << ": the engine waited for keys that were not typed\n" << shown();
+        }
+    }
+
+    // What the cashier counts:
+    //   items sold   16 (now 20): 13.45; 21: 13.75                       = 27.20 (net sales)
+    //                (FRIES 3.50 sold and voided: 0)
+    //   tax          1.11 + 1.13                                          =  2.24
+    //   total due    27.20 + 2.24 = 14.56 + 14.88                         = 29.44
+    //   money kept   20.00 - 5.44 + 14.88                                 = 29.44 (receipts)
+    //   change       5.44
+    //   departments  1001 burgers  CLASSIC 8.95, 1 unit, 1 line
+    //                1002 pizzas   MARGHERITA 11.00, 1 unit, 1 line
+    //                1004 fries    3.50 - 3.50 = 0, 1 - 1 = 0 units, 1 - 1 = 0 lines: blank
+    //                1005 drinks   2 COLA 4.50 + LEMONADE 2.75 = 7.25, 3 units, 2 lines
+    //                NET Sales     27.20, 5 units, 4 lines
+    std::string posted;
+    {
+        const std::string console = testsupport::read_file(site.path() / "ts.out");
+        std::size_t at = 0;
+        while ((at = console.find("TKV_FS: order", at)) != std::string::npos) {
+            const std::size_t end = console.find('\n', at);
+            posted += console.substr(at, end - at) + "\n";
+            at = end;
+        }
+    }
+    SCOPED_TRACE("posted:\n" + posted);
+    const auto r05 = report(5);
+    const auto r09 = report(9);
+    SCOPED_TRACE("05:\n" + dump(r05) + "09:\n" + dump(r09));
+    // Report 09's lines begin with a blank: a department's sales, units and lines stand at
+    // [16, 25), [26, 35) and [36, 40), and the captions' amounts under its sales.
+    const Figure figures[] = {
+        {5, "     NET   Sales  ", 18, 9, "27.20"},
+        {5, "    Tax      ", 18, 9, "2.24"},
+        {5, "     TAX, Etc     ", 18, 9, "2.24"},
+        {5, "      TOTAL Due   ", 18, 9, "29.44"},
+        {5, "     RECEIPTS     ", 18, 9, "29.44"},
+        {5, "      RECEIPTS    ", 18, 9, "29.44"},
+        {5, "         *        ", 18, 9, ""},
+        {5, "         OPEN ", 18, 9, ""},
+        {9, " 1001", 16, 9, "8.95"},
+        {9, " 1001", 26, 9, "1.000"},
+        {9, " 1001", 36, 4, "1"},
+        {9, " 1002", 16, 9, "11.00"},
+        {9, " 1002", 26, 9, "1.000"},
+        {9, " 1002", 36, 4, "1"},
+        {9, " 1004", 16, 9, ""},
+        {9, " 1004", 26, 9, ""},
+        {9, " 1004", 36, 4, ""},
+        {9, " 1005", 16, 9, "7.25"},
+        {9, " 1005", 26, 9, "3.000"},
+        {9, " 1005", 36, 4, "2"},
+        {9, " NET Sales", 16, 9, "27.20"},
+        {9, " NET Sales", 26, 9, "5.000"},
+        {9, " NET Sales", 36, 4, "4"},
+        {9, " TAX", 16, 9, "2.24"},
+        {9, " GROSS Sales", 16, 9, "29.44"},
+        {9, " TOTAL Receipts", 16, 9, "29.44"},
+        {9, " Change", 16, 9, "5.44"},
+    };
+    for (const Figure& f : figures)
+        EXPECT_EQ(amount_at(f.report == 5 ? r05 : r09, f.caption, f.at, f.width), f.expected)
+            << "report " << f.report << " |" << f.caption << "| at " << f.at + 1;
+}
+
+}  // namespace restaurant_day
+}  // namespace pos::engine
