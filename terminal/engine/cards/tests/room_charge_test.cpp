@@ -402,6 +402,31 @@ TEST_F(RoomChargeTest, TheTenderVariantPostsAtOnceAndAsksTheGuestWhenListed) {
     }
 }
 
+// The folio is asked with the on-screen keyboard up: its charge code is a letter and '/', which
+// the key screen has not. Both entries ask so, and the keyboard comes before the entry.
+TEST_F(RoomChargeTest, TheFolioIsAskedWithTheKeyboardUp) {
+    for (const bool from_key : {true, false}) {
+        SCOPED_TRACE(from_key ? "room-charge key" : "tender screen");
+        host.answers.clear();
+        host.posts.clear();
+        host.answers.push_back(hotel("/NO SUCH ROOM"));
+        host.answers.push_back(hotel("/NO SUCH ROOM"));
+        // Whether the keyboard is up when the folio's first key is read.
+        int up_at_first_key = -1;
+        bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_GET_INPUT_BYTE && up_at_first_key < 0)
+                up_at_first_key = engine.state.panels.keyboard_shown;
+        };
+        const std::int16_t result = from_key ? post_from_key(std::string("H/1234\r") + kClear)
+                                             : post_tender("H/1234\r");
+        bridge.on_request = nullptr;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(up_at_first_key, 1);
+        ASSERT_FALSE(host.posts.empty());
+        EXPECT_EQ(at(host.posts[0], 25, 6), "H/1234");
+    }
+}
+
 // The room-charge key (*Qry) through the special-function dispatch.
 TEST_F(RoomChargeTest, TheRoomChargeKeyPostsTheCheck) {
     host.answers.push_back(hotel("Posted OK"));
