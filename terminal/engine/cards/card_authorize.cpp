@@ -408,6 +408,14 @@ void authorize_card_lines(Engine& e, std::int16_t& result) {
     LineAuthorization how{.route = Route::kLines, .key = key, .line_card = false, .chained = false};
     const std::int16_t mode = collect_mode(how);
     std::int16_t n = next_pending_line(e, mode);
+    // Cards already approved (processed) wait for their amount and tip only: the card keys take
+    // them to that verification, never to the host again, which would charge the card twice.
+    if (n == 0 && card_key && e.state.tender.card_lines.count > 0) {
+        std::int16_t over = 1;
+        authorize_over_tender(e, over);
+        result = over == 0 ? cards::kApproved : cards::kNothingDone;
+        return;
+    }
     if (n == 0) {
         if (key == kCardKeyA) show_message_box(e, kNoOpenCredit);
         return;

@@ -135,6 +135,9 @@ std::int16_t unposted_room_line(Engine& e) {
 bool enter_folio(Engine& e, RoomChargeState& room) {
     for (;;) {
         show_prompt(e, kEnterId, 'x', kFolioWidth);
+        // A folio may begin with its charge code, a letter and '/': the key screen has neither,
+        // the on-screen keyboard has both (the entry hides it again).
+        panels::show_keyboard(e);
         char text[24];
         std::memset(text, ' ', sizeof text);
         std::uint8_t key = 0;

@@ -96,6 +96,8 @@ inline constexpr std::size_t kOptionCardTerminalPort = 236;  // 1-5: the card te
 inline constexpr std::size_t kOptionCardTerminalAppend = 240;  // 1: long messages carry the kept request
 inline constexpr std::size_t kOptionFrequentShopper = 242;   // 1: "888" accounts are posted to the card terminal
 inline constexpr std::size_t kOptionLaneNumber = 186;  // two digits on receipts and card records
+// 1: the card amount verification after a card's approval asks for the tip charged on the card.
+inline constexpr std::size_t kOptionChargedTips = 254;
 inline constexpr std::size_t kOptionsLocationText = 118;  // 24 characters (19 tested)
 // Both option records.
 inline constexpr std::size_t kOptionsText = 22;  // 96 characters

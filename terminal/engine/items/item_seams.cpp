@@ -42,7 +42,9 @@ ItemSeams::ItemSeams() {
     authorize_fuel_pump = [](Engine& e, double& amount, std::int16_t&) {
         record_unbuilt(e, "authorize_fuel_pump", {seam_cents(amount)});
     };
-    post_room_charge = [](Engine& e, std::int16_t mode) { record_unbuilt(e, "post_room_charge", {mode}); };
+    post_room_charge = [](Engine& e, std::int16_t mode, std::int16_t&) {
+        record_unbuilt(e, "post_room_charge", {mode});
+    };
     manager_sign_in = [](Engine& e) { e.seams.log.record("manager_sign_in", {}); };
     order_send_hook = [](Engine& e, std::int16_t mode) { e.seams.log.record("order_send_hook", {mode}); };
     enter_cot_sheet = [](Engine& e) { e.seams.log.record("enter_cot_sheet", {}); };
@@ -115,8 +117,8 @@ void edit_check_lines(Engine& e) {
 void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status) {
     item_seams(e).authorize_fuel_pump(e, amount, status);
 }
-void post_room_charge(Engine& e, std::int16_t mode) {
-    item_seams(e).post_room_charge(e, mode);
+void post_room_charge(Engine& e, std::int16_t mode, std::int16_t& result) {
+    item_seams(e).post_room_charge(e, mode, result);
 }
 void order_send_hook(Engine& e, std::int16_t mode) {
     item_seams(e).order_send_hook(e, mode);

@@ -38,7 +38,8 @@ struct ItemSeams : SeamTable {
     // the order send hook, count sheets, card refunds and loyalty, recalls and gift cards.
     std::function<void(Engine&)> edit_check_lines;
     std::function<void(Engine&, double& amount, std::int16_t& status)> authorize_fuel_pump;
-    std::function<void(Engine&, std::int16_t mode)> post_room_charge;
+    // result 0 posted, 1 not (the tender line stays unposted).
+    std::function<void(Engine&, std::int16_t mode, std::int16_t& result)> post_room_charge;
     std::function<void(Engine&)> manager_sign_in;
     std::function<void(Engine&, std::int16_t mode)> order_send_hook;
     std::function<void(Engine&)> enter_cot_sheet;
@@ -91,7 +92,7 @@ void exchange_card_terminal_message(Engine& e, std::int16_t mode, char* reply, s
                                     std::int16_t& result);
 void edit_check_lines(Engine& e);
 void authorize_fuel_pump(Engine& e, double& amount, std::int16_t& status);
-void post_room_charge(Engine& e, std::int16_t mode);
+void post_room_charge(Engine& e, std::int16_t mode, std::int16_t& result);
 void order_send_hook(Engine& e, std::int16_t mode);
 void enter_cot_sheet(Engine& e);
 void enter_cam_sheet(Engine& e, std::int16_t mode);

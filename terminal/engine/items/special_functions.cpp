@@ -135,7 +135,8 @@ std::int16_t f_tax_level(Call& c) {
 }
 
 std::int16_t f_room_charge(Call& c) {
-    post_room_charge(c.e, 1);
+    std::int16_t posted = 1;
+    post_room_charge(c.e, 1, posted);
     std::uint8_t record[ir::kSize];
     item_record(c.e, record);
     char index[PluIndexEntry::kSize];

@@ -184,14 +184,12 @@ void install_engine_seams(Engine& e) {
     // The cards' room charges: the room-charge key (sub-kind 1) and the tender screen's
     // room-charge tenders. The tender variant's seam carries no sub-kind: it is the tender's
     // own, as its media item gave it.
-    item_seams(e).post_room_charge = [](Engine& en, std::int16_t sub_kind) {
+    item_seams(e).post_room_charge = [](Engine& en, std::int16_t sub_kind, std::int16_t& result) {
         en.seams.log.record("post_room_charge", {sub_kind});
-        std::int16_t result = 1;
         post_room_charge_run(en, sub_kind, result);
     };
-    tender_seams(e).post_room_charge_tender = [](Engine& en) {
+    tender_seams(e).post_room_charge_tender = [](Engine& en, std::int16_t& result) {
         en.seams.log.record("post_room_charge_tender", {});
-        std::int16_t result = 1;
         post_room_charge_tender_run(en, en.state.tender.entry.sub_kind, result);
     };
     // The cards room's: the card dialogs' record exchange (the tender screen's), the *CCr card

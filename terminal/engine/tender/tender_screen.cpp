@@ -389,10 +389,15 @@ class TenderScreen {
         if (line[cl::kLineType] == '5') {
             const int from_line =
                 line[cl::kPriceMark] >= '0' && line[cl::kPriceMark] <= '9' ? line[cl::kPriceMark] - '0' : 0;
+            std::int16_t posted = 1;
             if (te.sub_kind == 1)
-                post_room_charge(e_, static_cast<std::int16_t>(from_line < 2 ? 2 : from_line));
+                post_room_charge(e_, static_cast<std::int16_t>(from_line < 2 ? 2 : from_line), posted);
             else
-                post_room_charge_tender(e_);
+                post_room_charge_tender(e_, posted);
+            refresh_check_totals(e_, 0);
+            // A charge the hotel never took pays nothing yet: its line stays unposted and the
+            // check open, whatever the balance says.
+            if (posted != 0) return Next::kEntry;
         } else if (card && te.sub_kind == 1) {
             // A check by card: the bank's funds are verified instead of a card authorization.
             std::int16_t result = 0;

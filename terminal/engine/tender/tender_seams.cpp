@@ -19,7 +19,7 @@ TenderSeams::TenderSeams() {
     exchange_card_tender_record = [](Engine& e, std::int16_t call_kind, std::int16_t&) {
         e.seams.log.record("exchange_card_tender_record", {call_kind});
     };
-    post_room_charge_tender = [](Engine& e) { e.seams.log.record("post_room_charge_tender", {}); };
+    post_room_charge_tender = [](Engine& e, std::int16_t&) { e.seams.log.record("post_room_charge_tender", {}); };
     send_loyalty_message = [](Engine& e, std::int16_t kind, std::int16_t&) {
         e.seams.log.record("send_loyalty_message", {kind});
     };
@@ -33,8 +33,8 @@ void print_check_slips(Engine& e) {
 void exchange_card_tender_record(Engine& e, std::int16_t call_kind, std::int16_t& result) {
     tender_seams(e).exchange_card_tender_record(e, call_kind, result);
 }
-void post_room_charge_tender(Engine& e) {
-    tender_seams(e).post_room_charge_tender(e);
+void post_room_charge_tender(Engine& e, std::int16_t& result) {
+    tender_seams(e).post_room_charge_tender(e, result);
 }
 void send_loyalty_message(Engine& e, std::int16_t kind, std::int16_t& result) {
     tender_seams(e).send_loyalty_message(e, kind, result);

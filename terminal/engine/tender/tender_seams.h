@@ -25,7 +25,8 @@ struct TenderSeams : SeamTable {
     std::function<void(Engine&, std::int16_t mode)> print_queued_remote_orders;
     std::function<void(Engine&)> print_check_slips;
     std::function<void(Engine&, std::int16_t call_kind, std::int16_t& result)> exchange_card_tender_record;
-    std::function<void(Engine&)> post_room_charge_tender;
+    // result 0 posted, 1 not (the tender line stays unposted).
+    std::function<void(Engine&, std::int16_t& result)> post_room_charge_tender;
     std::function<void(Engine&, std::int16_t kind, std::int16_t& result)> send_loyalty_message;
     std::function<void(Engine&, std::int16_t& result)> check_bank_funds;
     // The client account's history after a check charged to it.
@@ -38,7 +39,7 @@ inline TenderSeams& tender_seams(Engine& e) {
 
 void print_check_slips(Engine& e);
 void exchange_card_tender_record(Engine& e, std::int16_t call_kind, std::int16_t& result);
-void post_room_charge_tender(Engine& e);
+void post_room_charge_tender(Engine& e, std::int16_t& result);
 // kind 1-10; result: the length of the host's reply (0 none).
 void send_loyalty_message(Engine& e, std::int16_t kind, std::int16_t& result);
 // result 0: the funds are there.

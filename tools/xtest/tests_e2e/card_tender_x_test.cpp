@@ -4,7 +4,8 @@
 // arrives as typed keys in the credit card form's swipe entry, which posts it at once through the
 // terminal's request record). The credit program approves it, and the card
 // number shows nowhere beyond its last four digits: not in the order line list, not in any
-// caption of the screen, not on the receipt. Pictures are kept as pelmora_x_card_*.png.
+// caption of the screen, not on the receipt. The approved card asks for its tip, which the key
+// screen's Enter leaves at none. Pictures are kept as pelmora_x_card_*.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,16 +60,14 @@ TEST_F(CardTenderOnX, ASwipedCardIsApprovedAndOnlyItsLastFourDigitsAreShown) {
     // screen on the way shows more of the card.
     ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
     std::vector<std::string> leaked;
+    // Approved, the card asks for its tip (terminal 4 charges tips on cards): Enter, none.
     const auto approved = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
-        const auto l = order_list_lines(m);
-        // The balance paid, the order may go at once: the sign-on comes next.
-        return (l.size() == 4 && l[3].find("xxxxxxxxxxxx1111") != std::string::npos &&
-                l[3].find("31.34") != std::string::npos) ||
-               waits_for_sign_on(m);
+        return tip_asked(m);
     });
     keep_screenshot("pelmora_x_card_approved");
     ASSERT_TRUE(approved) << diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver));
     const auto signed_off = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return waits_for_sign_on(m);
@@ -152,6 +151,8 @@ TEST_F(CardTenderOnX, ADeclinedCardIsShownAndTheCardIsAskedForAgain) {
     keep_screenshot("pelmora_x_card_second_swipe");
     ASSERT_TRUE(taken) << driver->describe_map();
     ASSERT_TRUE(driver->touch(*taken->button("Post")));
+    ASSERT_TRUE(driver->wait_for(tip_asked)) << diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver));
     const auto signed_off = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return waits_for_sign_on(m);

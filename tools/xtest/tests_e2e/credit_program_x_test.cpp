@@ -123,6 +123,9 @@ TEST_F(CreditProgramOnX, TheHostsApprovalReachesTheCardLineAndTheExchangeIsJourn
 
     std::vector<std::string> leaked;
     ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    // Approved, the card asks for its tip (terminal 4 charges tips on cards): none, Enter.
+    ASSERT_TRUE(driver->wait_for(tip_asked)) << credit_diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver));
     const auto approved = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         // The list keeps the card line as it was drawn before the card was known: its amount.
@@ -251,6 +254,8 @@ TEST_F(CreditProgramOnX, TheHostsRefusalIsShownAndTheNextCardIsApproved) {
     const auto taken = driver->wait_for([&](const TouchMap& m) { return m.button("Post") != nullptr; });
     ASSERT_TRUE(taken) << driver->describe_map();
     ASSERT_TRUE(driver->touch(*taken->button("Post")));
+    ASSERT_TRUE(driver->wait_for(tip_asked)) << credit_diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver));
     const auto signed_off = driver->wait_for([&](const TouchMap& m) {
         for (const std::string& c : captions_with_card_digits(m)) leaked.push_back(c);
         return waits_for_sign_on(m);

@@ -275,6 +275,16 @@ bool touch_key(TouchDriver& d, const std::string& caption) {
     return screen && d.touch(*screen->key(caption));
 }
 
+bool touch_screen_enter(TouchDriver& d) {
+    constexpr int kScreenEnter = 1009;
+    const auto up = d.wait_for([](const TouchMap& m) { return m.button_with_id(kScreenEnter) != nullptr; });
+    return up && d.touch(*up->button_with_id(kScreenEnter));
+}
+
+bool tip_asked(const TouchMap& m) {
+    return field_caption(m, top_view::kPromptLine).find("Chg Tips") != std::string::npos;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const std::string& l : lines) out += "[" + l + "]\n";

@@ -86,6 +86,12 @@ bool send_order(TouchDriver& d, const SaleScript& s);
 
 // Waits for the key screen's key `caption` and touches it.
 bool touch_key(TouchDriver& d, const std::string& caption);
+// The key screen's own Enter (control id 1009, beside the keypads' and the keyboard's "Enter"),
+// touched once it is up. A touch lands where a typed Return may not: an engine panel holding the
+// focus passes the digits typed at it on to the key screen, but not Return.
+bool touch_screen_enter(TouchDriver& d);
+// The tip of an approved card asked on the prompt line ("Chg Tips").
+bool tip_asked(const TouchMap& m);
 // Lines one a row, each in brackets, for a failure's message.
 std::string joined(const std::vector<std::string>& lines);
 // The credit card form asks for the swipe: its swipe entry (1623) enabled and Voice Authorization.

@@ -11,6 +11,7 @@
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/parameter_layout.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
@@ -174,6 +175,86 @@ TEST_F(OverTenderTest, ATipAboveTheLimitIsAskedAgain) {
         EXPECT_EQ(refused, c.refusals);
         EXPECT_EQ(columns(2, 62, 69), c.tip);
         EXPECT_EQ(columns(2, 70, 77), c.amount);
+    }
+}
+
+// The card the card form approved waits on the tender screen for its tip: "Add Cc Tips" (key 4)
+// asks the tip on the card's amount, "Adjust/Cc$" (key 5) the amount first. DOUBLE 12.50 and
+// CHICKEN 9.25 with 8.25 % tax (1.794375 -> 1.79) owe 23.54, the card approved for 23.54, the tip
+// limit 5 (whole units). A verified card carries the tip at 61 and amount + tip at 69; the tip is
+// charged to the check beside it, so the card pays the check at nothing due.
+TEST_F(OverTenderTest, TheTenderScreensCardKeysTakeTheTipOfAnApprovedCard) {
+    constexpr char kClear[] = "\x14";
+    struct Case {
+        const char* name;
+        bool card;
+        std::string keys;
+        std::string after_excess;  // typed once an "Excess ..." box showed
+        const char* tip;           // at 61-68 after the screen
+        const char* amount;        // at 69-76
+        std::uint16_t status;      // 2: the check settled; 0: left open with CLEAR
+        int confirmations;         // "OK    To VERIFY Tips" asked
+        const char* box;           // a refusal shown, or nullptr
+    } cases[] = {
+        {"Add Cc Tips, 2.00", true, std::string("\x04") + "200" + kEnter, "", "    2.00", "   25.54", 2, 1, nullptr},
+        {"a tip of the limit, 5.00", true, std::string("\x04") + "500" + kEnter, "", "    5.00", "   28.54", 2, 1,
+         nullptr},
+        {"a cent over the limit, then 2.00", true, std::string("\x04") + "501" + kEnter, std::string("200") + kEnter,
+         "    2.00", "   25.54", 2, 1, "Excess TIP Entered"},
+        {"no tip", true, std::string("\x04") + kEnter, "", "    0.00", "   23.54", 2, 0, nullptr},
+        {"Adjust/Cc$ to 20.00, 3.54 left", true, std::string("\x05") + "2000" + kEnter + kEnter + kClear, "",
+         "    0.00", "   20.00", 0, 0, nullptr},
+        {"Adjust/Cc$ over the balance", true, std::string("\x05") + "2500" + kEnter, kEnter, "    0.00",
+         "   23.54", 2, 0, "Excess tendering"},
+        {"no card on the check", false, std::string("\x04") + kClear, "", nullptr, nullptr, 0, 0,
+         "No OPEN Credit TRANS"},
+    };
+    add_item({"11001", "DOUBLE", 1250}, 1);
+    add_item({"11002", "CHICKEN", 925}, 2);
+    engine.state.facility.totals.TaxRates[0] = 825;
+    engine.state.tender.settings.tip_option = 1;
+    tip_limit(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        ring(preset(1));
+        ring(preset(2));
+        ASSERT_EQ(line_count(), 2);
+        if (c.card) card_at(3, "   23.54");
+        refresh_check_totals(engine, 0);
+        ASSERT_NEAR(engine.state.check_totals.totals.AmountDue, 23.54, 0.001);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+        const std::string later = c.after_excess;
+        bridge.on_request = [later](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (!later.empty() && call.code == shell::REQ_MESSAGE_BOX && call.text.rfind("Excess ", 0) == 0)
+                b.type(later);
+        };
+        bridge.clear_calls();
+        // A card waiting on the check sounds "Authorization Active" until CLEAR.
+        bridge.type(c.card ? kClear + c.keys : c.keys);
+        std::uint16_t status = 9;
+        try {
+            tender::tender_payment(engine, status);
+        } catch (const shell::engine_abort&) {
+            std::string seen;
+            for (const auto& call : bridge.calls()) seen += std::to_string(call.code) + " " + call.text.substr(0, 40) + "\n";
+            ADD_FAILURE() << "the tender screen still waited for keys\n" << seen;
+        }
+        bridge.on_request = nullptr;
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(bridge.keys_left(), 0u);
+        int confirmations = 0;
+        for (const auto& a : bridge.calls_of(shell::REQ_ASK_OK_CANCEL))
+            if (a.text.rfind("OK    To VERIFY Tips", 0) == 0) ++confirmations;
+        EXPECT_EQ(confirmations, c.confirmations);
+        bool shown = false;
+        for (const std::string& b : boxes()) shown = shown || (c.box != nullptr && b.rfind(c.box, 0) == 0);
+        EXPECT_EQ(shown, c.box != nullptr) << (c.box != nullptr ? c.box : "");
+        if (!c.card) continue;
+        EXPECT_EQ(columns(3, 62, 69), c.tip);
+        EXPECT_EQ(columns(3, 70, 77), c.amount);
+        // Never sent to the host again: the approval stays the form's.
+        EXPECT_EQ(columns(3, 83, 88), "123456");
     }
 }
 

@@ -402,6 +402,31 @@ TEST_F(RoomChargeTest, TheTenderVariantPostsAtOnceAndAsksTheGuestWhenListed) {
     }
 }
 
+// The folio is asked with the on-screen keyboard up: its charge code is a letter and '/', which
+// the key screen has not. Both entries ask so, and the keyboard comes before the entry.
+TEST_F(RoomChargeTest, TheFolioIsAskedWithTheKeyboardUp) {
+    for (const bool from_key : {true, false}) {
+        SCOPED_TRACE(from_key ? "room-charge key" : "tender screen");
+        host.answers.clear();
+        host.posts.clear();
+        host.answers.push_back(hotel("/NO SUCH ROOM"));
+        host.answers.push_back(hotel("/NO SUCH ROOM"));
+        // Whether the keyboard is up when the folio's first key is read.
+        int up_at_first_key = -1;
+        bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+            if (c.code == shell::REQ_GET_INPUT_BYTE && up_at_first_key < 0)
+                up_at_first_key = engine.state.panels.keyboard_shown;
+        };
+        const std::int16_t result = from_key ? post_from_key(std::string("H/1234\r") + kClear)
+                                             : post_tender("H/1234\r");
+        bridge.on_request = nullptr;
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(up_at_first_key, 1);
+        ASSERT_FALSE(host.posts.empty());
+        EXPECT_EQ(at(host.posts[0], 25, 6), "H/1234");
+    }
+}
+
 // The room-charge key (*Qry) through the special-function dispatch.
 TEST_F(RoomChargeTest, TheRoomChargeKeyPostsTheCheck) {
     host.answers.push_back(hotel("Posted OK"));
@@ -450,6 +475,64 @@ TEST_F(RoomChargeTest, ARoomChargeMediaOnTheTenderScreenPostsItsLine) {
     EXPECT_EQ(at(host.posts[0], 79, 8), "   10.00");
     EXPECT_EQ(at(host.posts[1], 51, 17), "1" + padded("GUEST, ONE", 16));
     EXPECT_EQ(media_class(), "36");
+}
+
+// A room charge the hotel did not take pays nothing: the tender screen keeps the check open with
+// its room line unposted (no folio, not marked), and only CLEAR leaves it, the order not closed.
+// The refusal's own text, a wait that ran out with CLEAR at the folio asked again, and CLEAR at
+// the first folio prompt all end so; the charge that posts closes the check.
+TEST_F(RoomChargeTest, AnUnpostedRoomChargeLeavesTheCheckOpen) {
+    engine.state.facility.totals.TaxRates[0] = 0;
+    engine.state.facility.check_service_level = 0;
+    add_item({"11001", "CLASSIC", 969}, 1);
+    TestItem room{"95102", "Room", 0};
+    room.item_class = 3;
+    room.kind = 5;
+    add_item(room, 2);
+    struct Case {
+        const char* name;
+        std::vector<CreditHost::Answer> answers;
+        std::string keys;  // after the amount and the Room key
+        std::vector<std::pair<std::string, std::string>> cues;
+        std::uint16_t status;
+        std::size_t posts;
+    } cases[] = {
+        {"refused by the hotel", {hotel("/NO SUCH ROOM")}, "999\r", {{"Waiting", ""}, {"Balance Due", kClear}}, 0, 1},
+        {"no answer, CLEAR at the folio asked again",
+         {CreditHost::Answer{.silent = true, .text = {}}},
+         "777\r",
+         {{"Did NOT Post to Room", kClear}, {"Balance Due", kClear}},
+         0,
+         1},
+        {"CLEAR at the folio", {}, std::string(kClear) + kClear, {}, 0, 0},
+        {"posted", {hotel("?", {"SMITH JOHN"}), hotel("OK/" + padded("SMITH JOHN", 16))}, "777\r",
+         {{"01 ", "1"}, {kPosted, kClear}}, 2, 2},
+    };
+    bridge.stop_after_empty_reads(120);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        engine.state.cards.room = RoomChargeState{};
+        put_line(1, "11001", "    9.69", '1');
+        refresh_check_totals(engine, 0);
+        host.posts.clear();
+        host.answers.clear();
+        for (const auto& a : c.answers) host.answers.push_back(a);
+        cues.clear();
+        for (const auto& q : c.cues) cue(q.first, q.second);
+        bridge.type("969" + preset(2) + c.keys);
+        std::uint16_t status = 9;
+        tender::tender_payment(engine, status);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(host.posts.size(), c.posts);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 31, 35), "95102");
+        EXPECT_EQ(columns(2, 70, 77), "    9.69");
+        const bool posted = c.status == 2;
+        EXPECT_EQ(columns(2, 46, 61), posted ? "777      FOLIO 1" : std::string(16, ' '));
+        EXPECT_EQ(check_line(2)[81], posted ? '1' : ' ');
+        EXPECT_EQ(bridge.keys_left(), 0u);
+    }
 }
 
 // The tender screen's own entry (a room-charge media of sub-kind 1) sends the order first and

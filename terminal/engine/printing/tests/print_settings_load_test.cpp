@@ -1,5 +1,6 @@
 // The receipt settings that come from the site's records: the card setting from the file header,
-// the lane number from the terminal options, training from the operator signing on.
+// the lane number from the terminal options, training from the operator signing on; and the
+// terminal options' charged-tip switch of the card verification.
 #include <cstring>
 #include <string>
 
@@ -50,6 +51,20 @@ TEST_F(PrintSettingsLoadTest, CardSettingAndLaneNumberComeFromTheirRecords) {
         const ReceiptSettings& s = engine.state.receipt.settings;
         EXPECT_EQ(s.card_setting, c.card_setting);
         EXPECT_EQ(std::string(s.lane_number, 2), c.lane_text) << c.lane;
+    }
+}
+
+// The terminal options' word 254 turns on the tip prompt of the card verification: 1 on, any
+// other value off.
+TEST_F(PrintSettingsLoadTest, TheChargedTipSwitchComesFromTheTerminalOptions) {
+    for (const std::int16_t word : {1, 0, 2}) {
+        SCOPED_TRACE(word);
+        site.put("001600", record_words({{216, 5}}), 1);
+        site.put("001602        05", record_words({{254, word}, {204, 0}}), 4);
+        site.item_file = testing::build_item_file({});
+        engine.state.tender.settings.tip_option = 9;
+        run_engine(engine);
+        EXPECT_EQ(engine.state.tender.settings.tip_option, word == 1 ? 1 : 0);
     }
 }
 

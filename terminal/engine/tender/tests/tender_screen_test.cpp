@@ -562,11 +562,13 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
         const char* seam;
         std::vector<long> args;
         bool written;
-        int status;  // a card line waits for its authorization: the check stays open
+        // A card line waits for its authorization, a room charge for its posting (which the
+        // routine left unbuilt here never makes): the check stays open.
+        int status;
     } cases[] = {
         // In the order of their codes: the item tables keep codes ascending.
-        {"room charge, sub-kind 1", "95101", 5, 1, "post_room_charge", {2}, true, 2},
-        {"room charge", "95102", 5, 0, "post_room_charge_tender", {}, true, 2},
+        {"room charge, sub-kind 1", "95101", 5, 1, "post_room_charge", {2}, true, 0},
+        {"room charge", "95102", 5, 0, "post_room_charge_tender", {}, true, 0},
         {"card", "96101", 6, 0, "exchange_card_tender_record", {2}, true, 0},
         {"check by card", "96102", 6, 1, "check_bank_funds", {}, true, 0},
         {"charge media", "98101", 8, 0, "select_charge_account", {1}, false, 0},
@@ -585,8 +587,9 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
         engine.state.check.line_count = 0;
         check_of({"   10.00"});
         engine.seams.log.clear();
-        // A room charge asks for the room or folio: CLEAR there leaves the line unposted.
-        const std::string leave = c.status == 0 || c.kind == 5 ? kClear : "";
+        // A room charge asks for the room or folio: CLEAR there leaves the line unposted, and a
+        // second CLEAR the tender screen.
+        const std::string leave = c.kind == 5 ? std::string(kClear) + kClear : c.status == 0 ? kClear : "";
         EXPECT_EQ(tender("1000" + ItemRoadTest::preset(preset++) + leave), c.status);
         EXPECT_EQ(engine.seams.log.count(c.seam), 1);
         for (const auto& call : engine.seams.log.calls()) {

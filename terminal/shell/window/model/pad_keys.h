@@ -37,6 +37,8 @@ inline constexpr int kPadPrompt = 1390;    // entry keypad: the prompt
 inline constexpr int kPadEdit = 1103;      // entry keypad: its copy of the text
 // The on-screen keyboard's Enter.
 inline constexpr int kKeyboardEnter = 1080;
+// The on-screen keyboard's slash, left of its space bar.
+inline constexpr int kKeyboardSlash = 1081;
 }  // namespace pad_id
 
 // The on-screen keyboard's form.
