@@ -80,9 +80,6 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
     // dropped (the tender screen's amount) must not be dropped here.
     e.state.keys.keypad_wait = 0;
     std::memcpy(text, "    0.00", kAmountText);
-    // A keypad entry of its own, as a field is: the Enter that ends it is no longer swallowed as
-    // the last field's echo.
-    e.state.keys.keypad_wait = 0;
     const std::int16_t message = prompt_kind == kPromptTips ? 160 : 592;
     auto show = [&] {
         char prompt[kPromptLine];
