@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "batchtools/tests_e2e/dovrin_site.h"
-#include "platform/testsupport/spawned_program.h"
 #include "tools/modemsim/modem_sim.h"
 
 // A namespace of its own: the end-to-end sources are compiled together and share helper names.
@@ -94,9 +93,7 @@ class DovrinRerun : public e2e::DovrinSite, public ::testing::WithParamInterface
     bool reached(KillAt at) {
         switch (at) {
             case KillAt::kTrailerAnswerAcknowledged:
-                for (const auto& call : sim.calls())
-                    if (call.answers_acknowledged >= kTrailerMessage) return true;
-                return false;
+                return answers_acknowledged(kTrailerMessage);
             case KillAt::kResultLogged:
                 return read_file(site.path() / "C/Pos/Cmn.Log").find("OK BATCH ACCEPTED") != std::string::npos;
             case KillAt::kLineHungUp: {
@@ -109,12 +106,6 @@ class DovrinRerun : public e2e::DovrinSite, public ::testing::WithParamInterface
                 break;
         }
         return true;
-    }
-
-    int count_trailers() {
-        int n = 0;
-        for (const std::string& frame : frames_received()) n += frame == framed(kTrailer, e2e::kEtx) ? 1 : 0;
-        return n;
     }
 
     int count_acceptances() {
@@ -140,23 +131,14 @@ TEST_P(DovrinRerun, TheHostTakesTheBatchOnce) {
     settings("CES", HostKind::kCesDeposit, kLines);
     sim.set_scenario(c.first_call);
 
-    {
-        testsupport::SpawnedProgram first;
-        testsupport::SpawnOptions o = dovrin_options();
-        o.output = site.path() / "dovrin-first.out";
-        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
-        ASSERT_TRUE(first.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o));
-        if (c.kill_at != KillAt::kNone) {
-            ASSERT_TRUE(sim.wait_until([&] { return reached(c.kill_at); }, e2e::kExitLimitMs));
-            first.signal(SIGKILL);
-            // A run past its last step may have ended by itself before the signal came.
-            const int code = first.wait_exit(e2e::kExitLimitMs);
-            ASSERT_TRUE(code == 128 + SIGKILL || code == 0) << code;
-        } else {
-            const int code = first.wait_exit(e2e::kExitLimitMs);
-            ASSERT_NE(code, -1);
-            EXPECT_NE(code, 0);
-        }
+    if (c.kill_at != KillAt::kNone) {
+        // A run past its last step may have ended by itself before the signal came.
+        const int code = run_dovrin_killed_when([&] { return reached(c.kill_at); });
+        ASSERT_TRUE(code == 128 + SIGKILL || code == 0) << code;
+    } else {
+        const int code = run_dovrin();
+        ASSERT_NE(code, -1);
+        EXPECT_NE(code, 0) << dovrin_output();
     }
     const std::vector<std::string> first_log = log_lines();
     if (c.kill_at == KillAt::kNone && c.rerun_exit == 4) {
@@ -173,10 +155,10 @@ TEST_P(DovrinRerun, TheHostTakesTheBatchOnce) {
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), c.rerun_exit == 4 ? kDuplicateLine : kAcceptedLine);
     if (c.or_fewer) {
-        EXPECT_LE(count_trailers(), c.trailers_received);
+        EXPECT_LE(times_received(framed(kTrailer, e2e::kEtx)), c.trailers_received);
         EXPECT_LE(count_acceptances(), c.acceptances);
     } else {
-        EXPECT_EQ(count_trailers(), c.trailers_received);
+        EXPECT_EQ(times_received(framed(kTrailer, e2e::kEtx)), c.trailers_received);
         EXPECT_EQ(count_acceptances(), c.acceptances);
     }
     // One archive copy of the deposit, whichever run made it.
