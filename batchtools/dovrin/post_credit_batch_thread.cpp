@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "batchtools/depositlog/deposit_result.h"
 #include "batchtools/dovrin/deposit_archive.h"
@@ -47,6 +49,7 @@ int CPostCreditBatchThread::Run() {
         platform::resolve_path(config.archive_dir),
         doc_->increment_batch,
         [this](int code) { requested_exit_code_.store(code); },
+        this,
     });
     ces_ = std::make_unique<CPostCesBatch>(*env_);
     ndc_ = std::make_unique<CPostNdcBatch>(*env_);
@@ -92,9 +95,10 @@ int CPostCreditBatchThread::PostBatch() {
     }
 
     const int result = PostWithService();
+    SettleArchiveCopy(result);
     modem_.HangUp();
     modem_.ClosePort();
-    if (result == 0) ArchiveDepositFile();
+    if (result == 0 && archived_name_.empty()) ArchiveDepositFile();
     return result;
 }
 
@@ -146,6 +150,39 @@ void CPostCreditBatchThread::ArchiveDepositFile() {
     if (outcome.deposit_found && !outcome.copied) {
         LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
     }
+}
+
+bool CPostCreditBatchThread::BeforeClosingMessage() {
+    const CDepositConfig& config = doc_->config;
+    const std::time_t now = doc_->clock.now();
+    std::tm local{};
+    localtime_r(&now, &local);
+    const ArchiveOutcome outcome =
+        batch::ArchiveDepositFile(platform::default_fs(), platform::resolve_path(config.deposit_file_name),
+                                  platform::resolve_path(config.archive_dir), local);
+    if (!outcome.copied) {
+        // Without the copy a run ended after the host took the batch would post it again: the
+        // batch is not closed.
+        LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
+        return false;
+    }
+    archived_name_ = outcome.name;
+    return true;
+}
+
+void CPostCreditBatchThread::SettleArchiveCopy(int result) {
+    if (archived_name_.empty() || result == 0) return;
+    const CDepositConfig& config = doc_->config;
+    if (!closing_answered_) {
+        // The closing message may have reached the host and its answer never came: whether the
+        // batch was taken is unknown, and the copy stays so that no run posts it again unseen.
+        LogError("Deposit Outcome Unknown, Archived As: " + config.archive_dir + "\\" + archived_name_);
+        return;
+    }
+    // The host answered the closing message and the poster judged the batch not taken.
+    std::error_code ec;
+    std::filesystem::remove(platform::resolve_path(config.archive_dir) / archived_name_, ec);
+    archived_name_.clear();
 }
 
 void CPostCreditBatchThread::LogError(const std::string& message) const {

@@ -1,6 +1,9 @@
 // The deposit program's posting thread: it checks the deposit file with the poster of the
 // service, opens the modem (main port, then backup), dials, lets the poster post, hangs up, and
-// archives an accepted deposit. It is the modem's owner (the deposit lines and numbers) and the
+// archives an accepted deposit. The archive copy is made before the message that closes the
+// batch goes out, so that a run ended at any point after the host may have taken the batch leaves
+// it where the next run's duplicate search finds it; it is removed again when the host's answer
+// (or a line that broke before that message) shows the batch was not taken. It is the modem's owner (the deposit lines and numbers) and the
 // posters' line (the modem's bytes, refused once the program asks the thread to stop).
 #pragma once
 
@@ -11,6 +14,7 @@
 
 #include "batchtools/posters/deposit_posters.h"
 #include "batchtools/posters/posting_env.h"
+#include "batchtools/posting/deposit_exchange.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_owner.h"
@@ -25,7 +29,10 @@ struct CDovrinDoc;
 inline constexpr std::int64_t kPortOpenTryMs = 10000;
 inline constexpr std::int64_t kPortOpenPauseMs = 1000;
 
-class CPostCreditBatchThread : public shared::CWorkerThread, private cr::ModemOwner, private cr::LinkLine {
+class CPostCreditBatchThread : public shared::CWorkerThread,
+                               private cr::ModemOwner,
+                               private cr::LinkLine,
+                               private ClosingMessageWatch {
   public:
     CPostCreditBatchThread();
     ~CPostCreditBatchThread() override;
@@ -50,6 +57,13 @@ class CPostCreditBatchThread : public shared::CWorkerThread, private cr::ModemOw
     bool OpenPortWithRetries(bool backup, std::string& text);
     void LogError(const std::string& message) const;
     void TrimTraceLog() const;
+    // After the poster's run: the archive copy made before the closing message is kept or
+    // removed by what is known of the outcome.
+    void SettleArchiveCopy(int result);
+
+    // ClosingMessageWatch.
+    bool BeforeClosingMessage() override;
+    void ClosingMessageAnswered() override { closing_answered_ = true; }
 
     // ModemOwner.
     const cr::ModemLines& modem_config() const override;
@@ -73,6 +87,8 @@ class CPostCreditBatchThread : public shared::CWorkerThread, private cr::ModemOw
     std::unique_ptr<CPostPmtBatch> pmt_;
     std::unique_ptr<CPostVsnBatch> vsn_;
     std::atomic<int> requested_exit_code_{-1};
+    std::string archived_name_;     // the copy made before the closing message; empty: none
+    bool closing_answered_ = false;
 };
 
 }  // namespace pos::batch

@@ -44,6 +44,7 @@ int CPostCesBatch::PostBatch(cr::LinkLine& line) {
         return failed;
 
     DepositExchange exchange(line, DepositHost::kCes);
+    exchange.set_closing_watch(env_.closing_watch);
     exchange.set_final_message_test(
         [](std::string_view framed) { return ces::IsFramedBatchTrailer(framed); });
 

@@ -92,6 +92,7 @@ int CPostNdcBatch::PostBatch(cr::LinkLine& line) {
         return failed;
 
     DepositExchange exchange(line, DepositHost::kNdc);
+    exchange.set_closing_watch(env_.closing_watch);
     exchange.set_final_message_test([](std::string_view framed) { return ndc_post::IsFinalRecord(framed); });
 
     std::string response, error, code, text;

@@ -46,6 +46,7 @@ int CPostNovaBatch::PostBatch(cr::LinkLine& line) {
     if (batch_.LinesToPost([this] { return ValidateBatch(); }, lines) != 0) return 1;
 
     DepositExchange exchange(line, DepositHost::kNova);
+    exchange.set_closing_watch(env_.closing_watch);
     std::string response, error;
     nova::TrailerAnswer answer;
     bool answer_good = false;

@@ -85,6 +85,7 @@ int CPostPmtBatch::PostBatch(cr::LinkLine& line) {
     if (batch_.LinesToPost([this] { return ValidateBatch(); }, lines) != 0) return 1;
 
     DepositExchange exchange(line, DepositHost::kPaymentech);
+    exchange.set_closing_watch(env_.closing_watch);
     exchange.set_final_message_test([](std::string_view framed) { return pmt::IsBatchTrailer(framed); });
 
     std::string header_answer, trailer_answer, response, error;

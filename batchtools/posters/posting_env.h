@@ -14,6 +14,7 @@ class Registry;
 
 namespace pos::batch {
 
+class ClosingMessageWatch;
 class DepositResultLog;
 
 struct PostingEnv {
@@ -27,6 +28,9 @@ struct PostingEnv {
     // Asks the program to end with `code` whatever the posting thread returns: "Next Batch Nbr"
     // that cannot be stored after an accepted deposit ends the run with 1.
     std::function<void(int code)> end_program;
+    // Told of the message that closes the batch, so that the run can record the batch as posted
+    // before the host can take it (none: nobody is told).
+    ClosingMessageWatch* closing_watch = nullptr;
 };
 
 }  // namespace pos::batch

@@ -72,6 +72,7 @@ int CPostVsnBatch::PostBatch(cr::LinkLine& line) {
     if (batch_.LinesToPost([this] { return ValidateBatch(); }, lines) != 0) return 1;
 
     DepositExchange exchange(line, DepositHost::kVisaNet);
+    exchange.set_closing_watch(env_.closing_watch);
     std::string answer, error;
     int outcome = 0, sent = 0;
     for (const std::string& text : lines) {

@@ -123,6 +123,20 @@ struct DepositExchange::Machine {
     }
     bool WriteByte(std::uint8_t b) { return x.line_.WriteBuffer(&b, 1); }
     bool Paymentech() const { return x.host_ == DepositHost::kPaymentech; }
+    // Whether the message closes the batch: the poster's final-message test, or for the hosts
+    // whose one answer ends the call, the block that ends with ETX.
+    bool Closing() const {
+        if (x.final_message_) return x.final_message_(message);
+        return rules.always_final && message.size() >= 2 &&
+               static_cast<std::uint8_t>(message[message.size() - 2]) == cr::kEtx;
+    }
+    // The watch told before the closing message first goes out; false: it must not go.
+    bool AnnounceClosingMessage() {
+        if (x.closing_watch_ == nullptr || x.closing_announced_ || !Closing()) return true;
+        if (!x.closing_watch_->BeforeClosingMessage()) return false;
+        x.closing_announced_ = true;
+        return true;
+    }
 
     void Step();
     void OnEnqWait();
@@ -142,6 +156,11 @@ void DepositExchange::Machine::Step() {
             OnEnqWait();
             return;
         case kSendMessage:
+            if (!AnnounceClosingMessage()) {
+                Trace("Archive Write Error");
+                Fail("Archive Write Error");
+                return;
+            }
             if (!Write(message)) {
                 Trace("Error Sending Message");
                 Fail("Send Timeout");
@@ -352,6 +371,7 @@ void DepositExchange::Machine::OnAckSent() {
     x.answered_once_ = true;
     const bool final = rules.always_final || (x.final_message_ && x.final_message_(x.last_message_));
     if (final) {
+        if (x.closing_announced_) x.closing_watch_->ClosingMessageAnswered();
         Trace(rules.final_ack_trace);
         x.pmt_outcome_ = kPmtTrailerAnswer;
         x.state_ = kWaitForEot;

@@ -30,6 +30,20 @@ std::string FrameDepositLine(std::string_view line, std::uint8_t end);
 
 enum class DepositHost { kCes, kNdc, kVisaNet, kPaymentech, kNova };
 
+// What the posting run hears of the message that closes the batch (the trailer, or the last block
+// of a host whose one answer ends the call). From its first byte on the line the host may take the
+// batch, whatever the run learns afterwards, so the run records the batch as posted before that.
+class ClosingMessageWatch {
+  public:
+    virtual ~ClosingMessageWatch() = default;
+    // Called once, right before the closing message is first written: false keeps it off the line
+    // (the exchange fails with "Archive Write Error").
+    virtual bool BeforeClosingMessage() = 0;
+    // The closing message's answer was taken with a good check byte and acknowledged: what the
+    // poster makes of it is the host's word.
+    virtual void ClosingMessageAnswered() = 0;
+};
+
 class DepositExchange {
   public:
     // Outcomes of Send for CES, NDC and VisaNet.
@@ -56,6 +70,9 @@ class DepositExchange {
     // gets always ends the exchange.
     void set_final_message_test(std::function<bool(std::string_view framed_message)> test);
 
+    // Told of the closing message (none when null).
+    void set_closing_watch(ClosingMessageWatch* watch) { closing_watch_ = watch; }
+
     // Sends one framed message, or with an empty one waits for a response. `response` receives a
     // response taken with a good check byte (STX through the check byte; empty after an error
     // outcome, except a NOVA answer whose ACK could not be written); `error` the reason of an
@@ -69,6 +86,8 @@ class DepositExchange {
     cr::LinkLine& line_;
     DepositHost host_;
     std::function<bool(std::string_view)> final_message_;
+    ClosingMessageWatch* closing_watch_ = nullptr;
+    bool closing_announced_ = false;  // the closing message may be on the line
     int state_ = 0;               // the exchange's state, kept between messages
     std::uint8_t last_ack_ = 0;   // ACK or BEL last received (NOVA, VisaNet), 0 at start
     int messages_sent_ = 0;       // messages written so far (Paymentech's EOT rules)

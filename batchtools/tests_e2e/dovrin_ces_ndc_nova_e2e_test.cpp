@@ -201,5 +201,37 @@ TEST_F(DovrinNovaDial, PostedOnNumber2EveryLineLongerThanTenCarriesOne) {
     EXPECT_EQ(read_file(site.path() / kArchive), dialled_on_2);
 }
 
+// Killed once it acknowledged the host's answer to the batch's last message: the host has the
+// batch, and the rerun of the same file must not post it again (4, duplicate deposit).
+struct KilledCase {
+    const char* what;
+    std::string service;
+    HostKind kind;
+    std::vector<std::string> lines;
+    HostScenario scenario;
+    bool blocks;  // lines but the last end with ETB
+    int answers;  // the host's answers up to the last message's
+};
+
+class DovrinKilledAfterTheLastAnswer : public e2e::DovrinSite, public ::testing::WithParamInterface<KilledCase> {};
+
+TEST_P(DovrinKilledAfterTheLastAnswer, TheRerunPostsNothing) {
+    const KilledCase& c = GetParam();
+    settings(c.service, c.kind, c.lines);
+    sim.set_scenario(c.scenario);
+    const int code = run_dovrin_killed_when([&] { return answers_acknowledged(c.answers); });
+    ASSERT_TRUE(code == 128 + SIGKILL || code == 0) << code;
+    EXPECT_EQ(run_dovrin(), 4) << dovrin_output();
+    EXPECT_EQ(times_received(frames_of(c.lines, c.blocks).back()), 1);
+    EXPECT_EQ(read_file(site.path() / kArchive), deposit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, DovrinKilledAfterTheLastAnswer,
+                         ::testing::Values(KilledCase{"Ndc", "NDC", HostKind::kNdcDeposit, kNdcLines,
+                                                      batch_number("0042"), false, 3},
+                                           KilledCase{"Nova", "NOVA", HostKind::kNovaDeposit, nova_lines('0'),
+                                                      nova_code("GBOK"), true, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
 }  // namespace
 }  // namespace pos::batch::dovrin_ces_ndc_nova

@@ -255,5 +255,27 @@ TEST_F(DovrinPosting, AHolderThatKeepsTheModemEndsTheRunBeforeAnyDial) {
     EXPECT_EQ(next_batch(), "123");
 }
 
+// Killed once it acknowledged the host's answer to the trailer: the host has the batch, and the
+// rerun of the same file must not post it again (4, duplicate deposit; or 3 when "Next Batch Nbr"
+// was stored before the kill).
+class DovrinKilledAfterTheTrailersAnswer : public e2e::DovrinSite,
+                                   public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(DovrinKilledAfterTheTrailersAnswer, TheRerunPostsNothing) {
+    const bool visanet = std::string(GetParam()) == "VISA Net";
+    const std::vector<std::string>& lines = visanet ? kVsnLines : kPmtLines;
+    settings(GetParam(), visanet ? HostKind::kVisaNetDeposit : HostKind::kPaymentechDeposit, lines);
+    // VisaNet answers the trailer alone; Paymentech its header and its trailer.
+    const int code = run_dovrin_killed_when([&] { return answers_acknowledged(visanet ? 1 : 2); });
+    ASSERT_TRUE(code == 128 + SIGKILL || code == 0) << code;
+    const int rerun = run_dovrin();
+    EXPECT_TRUE(rerun == 4 || rerun == 3) << rerun << "\n" << dovrin_output();
+    EXPECT_EQ(times_received(frames_of(lines, visanet).back()), 1);
+    EXPECT_EQ(read_file(site.path() / kArchive), deposit);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hosts, DovrinKilledAfterTheTrailersAnswer, ::testing::Values("VISA Net", "Paymentech"),
+                         [](const auto& info) { return std::string(info.param[0] == 'V' ? "VisaNet" : "Paymentech"); });
+
 }  // namespace
 }  // namespace pos::batch

@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -112,6 +115,34 @@ class DovrinSite : public ::testing::Test {
         o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
         if (!program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o)) return -1;
         return program.wait_exit(kExitLimitMs);
+    }
+
+    // The program started as run_dovrin() starts it and killed (SIGKILL) once `reached` holds:
+    // 128 + SIGKILL, or its own exit code when it ended before the signal came; -1 when `reached`
+    // never held or the program did not end.
+    int run_dovrin_killed_when(const std::function<bool()>& reached) {
+        testsupport::SpawnedProgram program;
+        testsupport::SpawnOptions o = dovrin_options();
+        o.output = site.path() / "dovrin-killed.out";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        if (!program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o)) return -1;
+        if (!sim.wait_until(reached, kExitLimitMs)) return -1;
+        program.signal(SIGKILL);
+        return program.wait_exit(kExitLimitMs);
+    }
+
+    // How many times the host received `frame`, over all calls.
+    int times_received(const std::string& frame) {
+        int n = 0;
+        for (const std::string& f : frames_received()) n += f == frame ? 1 : 0;
+        return n;
+    }
+
+    // Whether a call has seen the program acknowledge `answers` of the host's answers.
+    bool answers_acknowledged(int answers) {
+        for (const auto& call : sim.calls())
+            if (call.answers_acknowledged >= answers) return true;
+        return false;
     }
 
     std::string dovrin_output() const { return testsupport::read_file(site.path() / "dovrin.out"); }

@@ -47,6 +47,8 @@ class BqfixRun {
         : env_(env), kf_(*env.fs), out_(out), in_path_(argv[1]), out_path_(argv[2]), report_path_(argv[3]) {
         temp_path_ = out_path_;
         temp_path_ += ".tmp" + std::to_string(::getpid());
+        // The work index keys whole card numbers: the owner's alone, as the cleaned copy is.
+        kf_.new_file_perms = 0600;
     }
 
     int run(const std::tm& started);
@@ -54,6 +56,8 @@ class BqfixRun {
   private:
     bool open_files();
     bool make_work_index();
+    // The index keys whole card numbers: it lives only while the run does.
+    void close_work_index();
     void write_header(const std::tm& started);
     PassEnd manual_voids_and_index();
     PassEnd pair_by_index();
@@ -94,8 +98,7 @@ int BqfixRun::run(const std::tm& started) {
         PassEnd end = (this->*pass)();
         if (!end.done) return give_up(end.line);
     }
-    kdb::clfile(index_);
-    index_ = nullptr;
+    close_work_index();
     if (!report_->finish()) return give_up("\nCannot write " + report_path_ + ": no output file written");
     bool written = output_->sync();
     output_.reset();
@@ -256,9 +259,14 @@ PassEnd BqfixRun::copy_what_stays() {
     return {};
 }
 
-int BqfixRun::give_up(const std::string& line) {
+void BqfixRun::close_work_index() {
     if (index_) kdb::clfile(index_);
     index_ = nullptr;
+    env_.fs->remove(env_.work_dir / kWorkIndexName);
+}
+
+int BqfixRun::give_up(const std::string& line) {
+    close_work_index();
     output_.reset();
     env_.fs->remove(temp_path_);
     std::fputs(line.c_str(), out_);

@@ -1,6 +1,7 @@
 #include "creditauth/processors/ces_authorization.h"
 
 #include "creditauth/exchange/auth_queues.h"
+#include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/exchange_journal.h"
 #include "creditauth/exchange/line_waits.h"
 #include "creditauth/exchange/link_line.h"
@@ -189,6 +190,13 @@ class CesExchange : public ExchangeSteps<Step> {
 int CCesAuthorization::Authorize(CAuthRequest& request, std::string& message) {
     message.clear();
     return CesExchange(ctx_, request, message).Run();
+}
+
+std::string CCesAuthorization::RefusedUnsent(const std::uint8_t* record) const {
+    std::int64_t cents = 0;
+    const CesAmount amount =
+        CesAmountCents(field_text(record, rec::kAmount, rec::kAmountWidth), ctx_.config.ces.maximum_cents, cents);
+    return amount == CesAmount::kSale ? std::string() : CesAmountRefusal(amount);
 }
 
 int CCesAuthorization::FormatAuthRequestMsg(const std::uint8_t* record, std::string& request_msg,

@@ -15,6 +15,9 @@ class CCesAuthorization : public ProcessorLink {
     using ProcessorLink::ProcessorLink;
 
     int Authorize(CAuthRequest& request, std::string& message) override;
+    // A refund (the host's request has none), an amount that is no money text and one above
+    // "Maximum Authorization Amount".
+    std::string RefusedUnsent(const std::uint8_t* record) const override;
     // The framed request for `record`, its card type looked up; 0 with the reason in `message`.
     int FormatAuthRequestMsg(const std::uint8_t* record, std::string& request_msg, std::string& message);
 };

@@ -6,6 +6,7 @@
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/lrc.h"
 #include "creditauth/processors/request_text.h"
+#include "creditauth/settings/money_text.h"
 #include "creditauth/settings/credit_auth_config.h"
 
 namespace pos::cr {
@@ -23,41 +24,42 @@ const std::string kVisaBlock = "A014Y" + std::string(21, ' ') + std::string(24, 
 const std::string kMasterCardBlock = "A014Y" + std::string(45, ' ');
 constexpr std::size_t kAnswerSkip = 3;  // STX and two characters before the fields
 constexpr std::size_t kFieldBUnclosed = 4;
-
-bool AllDigits(std::string_view s) {
-    for (char c : s) {
-        if (c < '0' || c > '9') return false;
-    }
-    return true;
-}
+constexpr const char* kApprovalWithoutCode = "Approval Without Code";
 
 }  // namespace
 
-bool CesAmountCents(std::string_view amount_text, std::int64_t& cents) {
-    std::string digits_whole, digits_fraction;
+CesAmount CesAmountCents(std::string_view amount_text, std::int64_t maximum_cents, std::int64_t& cents) {
     std::string_view t = TrimBlanks(amount_text);
-    const std::size_t point = t.find('.');
-    for (std::size_t i = 0; i < t.size(); ++i) {
-        if (t[i] == '-' || i == point) continue;
-        (point != std::string_view::npos && i > point ? digits_fraction : digits_whole).push_back(t[i]);
-    }
-    if (digits_whole.empty() && digits_fraction.empty()) return false;
-    if (!AllDigits(digits_whole) || !AllDigits(digits_fraction)) return false;
-    // Cents are the first two digits after the point: the terminals write two, and "12.5" is
-    // twelve fifty, not a dollar twenty-five.
-    digits_fraction.resize(2, '0');
-    std::int64_t value = 0;
-    for (char c : digits_whole + digits_fraction) value = value * 10 + (c - '0');
+    const bool refund = !t.empty() && t.front() == '-';
+    if (refund) t.remove_prefix(1);
+    long long value = 0;
+    if (!MoneyTextCents(t, value)) return CesAmount::kInvalid;
+    if (refund) return CesAmount::kRefund;
+    if (value > maximum_cents) return CesAmount::kOverLimit;
     cents = value < kMinimumCents ? kMinimumCents : value;
-    return true;
+    return CesAmount::kSale;
+}
+
+const char* CesAmountRefusal(CesAmount amount) {
+    switch (amount) {
+        case CesAmount::kRefund:
+            return "Refund Not Accepted";
+        case CesAmount::kOverLimit:
+            return "Amount Over Limit";
+        case CesAmount::kSale:
+        case CesAmount::kInvalid:
+            break;
+    }
+    return "Invalid Amount";
 }
 
 int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::string_view card_type,
                      std::string& framed, std::string& message) {
     const char fs = static_cast<char>(kFs);
     std::int64_t cents = 0;
-    if (!CesAmountCents(field_text(record, rec::kAmount, rec::kAmountWidth), cents)) {
-        message = "Invalid Amount";
+    const CesAmount amount = CesAmountCents(field_text(record, rec::kAmount, rec::kAmountWidth), ces.maximum_cents, cents);
+    if (amount != CesAmount::kSale) {
+        message = CesAmountRefusal(amount);
         return 0;
     }
     const bool swiped = is_swiped(record);
@@ -133,16 +135,21 @@ CesAnswer ParseCesAnswer(std::string_view response) {
 void StoreCesAnswer(const std::uint8_t* request, std::uint8_t* answer, std::string_view response,
                     std::string_view card_type, const std::tm& now) {
     const CesAnswer a = ParseCesAnswer(response);
-    const bool approved = a.field_a.size() >= 2 &&
-                          std::toupper(static_cast<unsigned char>(a.field_a[0])) == 'A' &&
-                          std::toupper(static_cast<unsigned char>(a.field_a[1])) == 'P';
+    const bool says_approved = a.field_a.size() >= 2 &&
+                               std::toupper(static_cast<unsigned char>(a.field_a[0])) == 'A' &&
+                               std::toupper(static_cast<unsigned char>(a.field_a[1])) == 'P';
+    // An approval without its code is no approval the site could ever show for the charge.
+    const bool coded = says_approved && !TrimBlanks(a.field_a.substr(2, 6)).empty();
+    const bool approved = says_approved && coded;
     // The host gives the day as MMDD; the year is ours.
     const std::string date = (a.field_b + AnswerDate(now).substr(4)).substr(0, 6);
     const std::string time = AnswerTime(now);
     const std::string approval = approved ? a.field_a.substr(2, 6) : std::string();
     StoreAnswer(request, answer,
                 {.code = approved ? "AP" : "ER",
-                 .message = approved ? std::string_view("APPROVED") : std::string_view(a.field_a),
+                 .message = approved        ? std::string_view("APPROVED")
+                            : says_approved ? std::string_view(kApprovalWithoutCode)
+                                            : std::string_view(a.field_a),
                  .approval = approval,
                  .date = date,
                  .time = time,

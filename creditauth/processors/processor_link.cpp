@@ -9,4 +9,8 @@ int ProcessorLink::IntAuthorize(CAuthRequest& /*request*/, std::string& message)
     return -1;
 }
 
+std::string ProcessorLink::RefusedUnsent(const std::uint8_t* /*record*/) const {
+    return {};
+}
+
 }  // namespace pos::cr

@@ -9,6 +9,7 @@
 // the queues before it works it again.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace pos::cr {
@@ -37,6 +38,9 @@ class ProcessorLink {
     virtual int Authorize(CAuthRequest& request, std::string& message) = 0;
     // The exchange through the payment exchange files (the Paymentech links only).
     virtual int IntAuthorize(CAuthRequest& request, std::string& message);
+    // Why the host must not be asked about `record` at all (the worker answers it with this
+    // text before dialling); empty when it may. Nothing by default.
+    virtual std::string RefusedUnsent(const std::uint8_t* record) const;
 
   protected:
     LinkContext ctx_;

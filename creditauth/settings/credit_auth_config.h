@@ -46,6 +46,8 @@ struct CCesSettings {
     std::string terminal_nbr;    // "%6.6s"
     std::string merchant_nbr;    // "%12.12s"
     std::string industry_code;   // default "Food/Restaurant"
+    // "Maximum Authorization Amount" in cents (default 9 999.99).
+    long long maximum_cents = 999999;
 };
 
 struct CNdcSettings {

@@ -91,6 +91,9 @@ inline constexpr const char* kCesRestaurantIndustry = "Food/Restaurant";
 inline constexpr const char* kCesRetailIndustry = "Retail";
 inline constexpr const char* kCesOveragePercentage = "Authorization Overage Percentage";
 inline constexpr const char* kCesMultiTrans = "Multi-Trans Capable";
+// The largest amount sent for authorization, money text; larger amounts are refused unsent.
+inline constexpr const char* kCesMaximumAmount = "Maximum Authorization Amount";
+inline constexpr long long kCesDefaultMaximumCents = 999999;  // 9 999.99
 
 // "NDC".
 inline constexpr const char* kNdcMerchantNbr = "Merchant Nbr";

@@ -4,6 +4,7 @@
 
 #include "creditauth/settings/credit_auth_config.h"
 #include "creditauth/settings/credit_setting_names.h"
+#include "creditauth/settings/money_text.h"
 #include "creditauth/settings/setting_text.h"
 #include "creditauth/settings/settings_key.h"
 
@@ -39,6 +40,11 @@ void CCreditAuthConfig::ReadCesSettings(const SettingsKey& key) {
     if (ces.industry_code == names::kCesRestaurantIndustry)
         ces.overage_percentage = LeadingNumber(key.Text(names::kCesOveragePercentage, ""));
     ces.multi_trans = key.Switch(names::kCesMultiTrans);
+    // A value that is no amount keeps the default: the bound never goes away by a typing slip.
+    long long maximum = 0;
+    ces.maximum_cents = MoneyTextCents(key.Text(names::kCesMaximumAmount, ""), maximum) && maximum > 0
+                            ? maximum
+                            : names::kCesDefaultMaximumCents;
 }
 
 void CCreditAuthConfig::ReadNdcSettings(const SettingsKey& key) {

@@ -44,6 +44,14 @@ int CModemIfThread::AuthorizeCreditRequests() {
         HangUp();
         return 0;
     }
+    // A request the host must not see (a CES refund, say) is answered before anything is dialled.
+    if (ProcessorLink* link = ChooseLink(card_type_)) {
+        if (const std::string refusal = link->RefusedUnsent(request->record()); !refusal.empty()) {
+            PostCreditAuthErrorMsg(*request, refusal);
+            HangUp();
+            return 0;
+        }
+    }
     if (IsForcedCheck(*request)) return ApproveForcedCheck(*request);
     return ExchangeWithHost(*request, line_up);
 }

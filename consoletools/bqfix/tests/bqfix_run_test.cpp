@@ -173,7 +173,7 @@ TEST_F(BqfixRunTest, AcceptanceQueueLosesPairedAndEmptyRecordsAndTheReportListsT
         EXPECT_EQ(report.find(number), std::string::npos) << number;
     }
     EXPECT_EQ(console_, "\n\nRecords deleted = 9");
-    expect_files({"charge.in", "charge.out", "edit.rpt", "qindex.xxx"});
+    expect_files({"charge.in", "charge.out", "edit.rpt"});
 }
 
 // A check keyed at the terminal keeps NUL bytes where a card's expiry would stand (102-105); a
@@ -298,7 +298,7 @@ TEST_F(BqfixRunTest, LimitsLeaveTheEarlierOutput) {
         EXPECT_EQ(run_on(c.queue), kExitFailed);
         EXPECT_EQ(console_, c.line);
         EXPECT_EQ(read_file(site_.path() / "charge.out"), "an earlier run's output");
-        expect_files({"charge.in", "charge.out", "edit.rpt", "qindex.xxx"});
+        expect_files({"charge.in", "charge.out", "edit.rpt"});
     }
 }
 
@@ -386,8 +386,67 @@ TEST_F(BqfixRunTest, WriteFaultsLeaveNoNewOutput) {
         EXPECT_EQ(run_on(fixture::join(r)), kExitFailed);
         EXPECT_EQ(console_, c.line);
         EXPECT_EQ(read_file(site_.path() / "charge.out"), "an earlier run's output");
-        expect_files({"charge.in", "charge.out", "edit.rpt", "qindex.xxx"});
+        expect_files({"charge.in", "charge.out", "edit.rpt"});
     }
+}
+
+// The real file system, noting the permission bits the work index has each time it is opened.
+class WorkIndexModes : public platform::FileSystem {
+  public:
+    std::unique_ptr<platform::RandomFile> open(const fs::path& path, platform::OpenMode mode,
+                                               unsigned perms) override {
+        auto file = platform::default_fs().open(path, mode, perms);
+        struct stat st {};
+        if (file && path.filename() == "qindex.xxx" && ::stat(path.c_str(), &st) == 0)
+            modes.push_back(st.st_mode & 0777);
+        return file;
+    }
+    bool exists(const fs::path& path) override { return platform::default_fs().exists(path); }
+    bool remove(const fs::path& path) override { return platform::default_fs().remove(path); }
+    bool rename(const fs::path& from, const fs::path& to) override {
+        return platform::default_fs().rename(from, to);
+    }
+
+    std::vector<unsigned> modes;
+};
+
+// The work index keys every whole card number of the queue: only the owner reads it while the
+// run lasts, and no run leaves it behind (a finished run, a run stopped by a limit, a run whose
+// output cannot be written, and one left over from an earlier run, world-readable).
+TEST_F(BqfixRunTest, TheWorkIndexIsTheOwnersAloneAndGoneAfterTheRun) {
+    const mode_t old_mask = ::umask(022);
+    const struct {
+        const char* name;
+        std::string queue;
+        bool faulty_output;
+        int code;
+    } cases[] = {
+        {"finished", fixture::join({ChargeRecord(), card("0001", "4111111111111111", "111111", "00025.00", "00000.00"),
+                                    card("0002", "4111111111111111", "111111", "-0025.00", "00000.00")}),
+         false, kExitDone},
+        {"101 items of one card", queue_of(101, [](long) {
+             return card("0001", "4111111111111111", "111111", "00001.00", "00000.00");
+         }),
+         false, kExitFailed},
+        {"output not written", fixture::join({ChargeRecord(), filler(), filler()}), true, kExitFailed},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site_.write("qindex.xxx", "an earlier run's index");
+        fs::permissions(site_.path() / "qindex.xxx", fs::perms(0644));
+        WorkIndexModes watch;
+        testsupport::FaultFileSystem faults(watch);
+        if (c.faulty_output) {
+            faults.only_names("charge.out.tmp");
+            faults.fail_after_writes(0);
+        }
+        env_.fs = &faults;
+        EXPECT_EQ(run_on(c.queue), c.code) << console_;
+        EXPECT_FALSE(watch.modes.empty());
+        for (unsigned mode : watch.modes) EXPECT_EQ(mode, 0600u) << std::oct << mode;
+        EXPECT_FALSE(fs::exists(site_.path() / "qindex.xxx"));
+    }
+    ::umask(old_mask);
 }
 
 }  // namespace

@@ -358,33 +358,9 @@ inline const std::vector<CesRequestCase> kCesRequestCases = {
          "\x03"
          "\x6b",
      ""},
-    // A return's "-" is dropped: the host sees the plain amount.
+    // The CES request has no refund: a return is refused, never sent as the sale its digits make.
     {"return_keyed_visa", 0, "4111111111111111", "1227", "", "", "   -12.50", "VI", "123456789012", "000001",
-     false,
-     "\x02"
-     "E."
-     "123456789012"
-     "000001"
-     "\x1c"
-     "l@HO@H@@"
-     "\x1c"
-     "11"
-     "\x1c"
-     "1250"
-     "\x1c"
-     "4111111111111111"
-     "\x1c"
-     "1227" +
-         kVisaBlock +
-         "\x1c"
-         "01"
-         "\x1c"
-         "2"
-         "\x1c"
-         "71"
-         "\x03"
-         "\x69",
-     ""},
+     false, "", "Refund Not Accepted"},
     {"amount_leading_zeros_dropped", 0, "6011000000000004", "0930", "", "", "  0025.00", "DS", "123456789012",
      "000001", false,
      "\x02"
@@ -460,32 +436,9 @@ inline const std::vector<CesRequestCase> kCesRequestCases = {
      "\x03"
      "\x4a",
      ""},
-    // All nine amount bytes used.
+    // All nine amount bytes used: above the site's bound (9 999.99 unless set), refused unsent.
     {"amount_full_width", 0, "6011000000000004", "0930", "", "", "999999.99", "DS", "123456789012", "000001",
-     false,
-     "\x02"
-     "E."
-     "123456789012"
-     "000001"
-     "\x1c"
-     "l@@O@H@@"
-     "\x1c"
-     "11"
-     "\x1c"
-     "99999999"
-     "\x1c"
-     "6011000000000004"
-     "\x1c"
-     "0930"
-     "\x1c"
-     "01"
-     "\x1c"
-     "2"
-     "\x1c"
-     "00"
-     "\x03"
-     "\x7b",
-     ""},
+     false, "", "Amount Over Limit"},
     {"multi_trans_capable", 0, "4111111111111111", "1227", "", "", "    25.00", "VI", "123456789012",
      "000001", true,
      "\x02"

@@ -79,8 +79,8 @@ TEST(FormatCesRequest, BuildsTheRequestFieldByField) {
          "E." +
              head + "p@@N" + kSep + "11" + kSep + "1999" + kSep + "378282246310005=27121015432112345" + kSep +
              "90" + kSep + "2" + kSep + "00" + "\x03\x42"},
-        {"keyed Discover return, 4-character address text not sent",
-         Keyed("6011000000000004", "0930", "-12.50", "1234"), "DS", "123456789012", "000001", false,
+        {"keyed Discover sale, 4-character address text not sent",
+         Keyed("6011000000000004", "0930", "12.50", "1234"), "DS", "123456789012", "000001", false,
          "\x02"
          "E." +
              head + "l@@O@H@@" + kSep + "11" + kSep + "1250" + kSep + "6011000000000004" + kSep + "0930" +
@@ -122,36 +122,74 @@ TEST(FormatCesRequest, RefusesARequestWithoutAmount) {
     }
 }
 
-TEST(CesAmountCents, IsTheAmountInCentsAtLeast100) {
+// A sale's amount in cents, at least 100; a refund, a text that is not digits and one point,
+// and an amount above the bound are no sale and are never given cents.
+TEST(CesAmountCents, IsASaleInCentsAtLeast100OrWhyNot) {
     struct Case {
         const char* text;
-        bool ok;
+        CesAmount kind;
         std::int64_t cents;
     };
     const Case cases[] = {
-        {"    25.00", true, 2500},
-        {"0.45", true, 100},
-        {"0.99", true, 100},
-        {"1.00", true, 100},
-        {"1.01", true, 101},
-        {"-12.50", true, 1250},
-        {"9999.99", true, 999999},
+        {"    25.00", CesAmount::kSale, 2500},
+        {"0.45", CesAmount::kSale, 100},
+        {"0.99", CesAmount::kSale, 100},
+        {"1.00", CesAmount::kSale, 100},
+        {"1.01", CesAmount::kSale, 101},
+        {"9999.99", CesAmount::kSale, 999999},
         // Texts not written with two decimals keep their value.
-        {"12.5", true, 1250},
-        {"12", true, 1200},
-        {".5", true, 100},
-        {"3.456", true, 345},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"1a.00", false, 0},
-        {"-", false, 0},
+        {"12.5", CesAmount::kSale, 1250},
+        {".5", CesAmount::kSale, 100},
+        {"12.", CesAmount::kSale, 1200},
+        // A refund is a refund whatever its digits.
+        {"  -25.00", CesAmount::kRefund, 0},
+        {"-12.50", CesAmount::kRefund, 0},
+        {"- 12.50", CesAmount::kRefund, 0},
+        {"10000.00", CesAmount::kOverLimit, 0},
+        {"99999.99", CesAmount::kOverLimit, 0},
+        {"12", CesAmount::kInvalid, 0},
+        {"2500", CesAmount::kInvalid, 0},
+        {"999999999", CesAmount::kInvalid, 0},
+        {"3.456", CesAmount::kInvalid, 0},
+        {"1.2.3", CesAmount::kInvalid, 0},
+        {"12-.50", CesAmount::kInvalid, 0},
+        {"--12.50", CesAmount::kInvalid, 0},
+        {"+12.50", CesAmount::kInvalid, 0},
+        {"", CesAmount::kInvalid, 0},
+        {"   ", CesAmount::kInvalid, 0},
+        {"1a.00", CesAmount::kInvalid, 0},
+        {"-", CesAmount::kInvalid, 0},
+        {".", CesAmount::kInvalid, 0},
     };
     for (const auto& c : cases) {
         std::int64_t cents = -1;
-        EXPECT_EQ(CesAmountCents(c.text, cents), c.ok) << c.text;
-        if (c.ok) {
-            EXPECT_EQ(cents, c.cents) << c.text;
-        }
+        EXPECT_EQ(CesAmountCents(c.text, 999999, cents), c.kind) << c.text;
+        EXPECT_EQ(cents, c.kind == CesAmount::kSale ? c.cents : -1) << c.text;
+    }
+    std::int64_t cents = -1;
+    EXPECT_EQ(CesAmountCents("50.01", 5000, cents), CesAmount::kOverLimit);
+    EXPECT_EQ(CesAmountCents("50.00", 5000, cents), CesAmount::kSale);
+    EXPECT_EQ(cents, 5000);
+}
+
+// The request builder refuses what is no sale with the reason, and sends no sale for a refund.
+TEST(FormatCesRequest, RefusesWhatIsNoSale) {
+    const struct {
+        const char* amount;
+        const char* message;
+    } cases[] = {
+        {"  -25.00", "Refund Not Accepted"},
+        {"     2500", "Invalid Amount"},
+        {"999999999", "Invalid Amount"},
+        {" 10000.00", "Amount Over Limit"},
+    };
+    for (const auto& c : cases) {
+        CCesSettings ces;
+        const auto record = MakeRequestRecord(Keyed("4111111111111111", "1227", c.amount));
+        std::string framed = "untouched", message;
+        EXPECT_EQ(FormatCesRequest(ces, record.data(), "VI", framed, message), 0) << c.amount;
+        EXPECT_EQ(message, c.message) << c.amount;
+        EXPECT_EQ(framed, "untouched") << c.amount;
     }
 }
 
@@ -249,6 +287,16 @@ TEST(StoreCesAnswer, ApprovalsAndRefusals) {
          "\x02"
          "00CALL\x03"s,
          0, "VI", answer("ER", "CALL", "      ", "25    ", '\x02', "VI")},
+        // "AP" with no approval code after it, or only blanks, is a bad answer: no approval.
+        {"AP without a code",
+         "\x02"
+         "E.AP\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "25    ", '\x02', "VI")},
+        {"AP and blanks",
+         "\x02"
+         "00AP      \x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
         {"a refusal longer than 30",
          "\x02"
          "00A REFUSAL TEXT OF MORE THAN THIRTY CHARS\x1c"

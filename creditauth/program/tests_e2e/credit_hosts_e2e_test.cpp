@@ -128,6 +128,60 @@ TEST(CreditHosts, AmericanExpressCardsDialTheAmexNumbersOtherCardsTheServiceHost
     }
 }
 
+// ---- CES amounts ----
+
+// A keyed Visa card of the fixture's CES site ("E.", merchant, terminal) for `cents`, without
+// an address text.
+std::string ces_keyed_visa(const std::string& cents) {
+    return framed("E."
+                  "123456789012"
+                  "000001" +
+                  FS + "l@HO@H@@" + FS + "11" + FS + cents + FS + kVisa + FS + "1227" + FS + "A014Y" +
+                  std::string(21, ' ') + std::string(24, '0') + FS + "01" + FS + "2" + FS + "71");
+}
+
+// The CES request knows no refund: a refund is refused before anything is dialled, never sent
+// as the sale its digits would make. Amounts that are not money as typed (digits and one point)
+// and amounts above the site's bound (9 999.99 unless set) are refused the same way; the bound
+// itself is sent. An approval without its code is no approval.
+std::vector<HostRow> ces_amount_rows() {
+    auto unsent = [](const char* name, int terminal, const char* amount, const char* text) {
+        return HostRow{.name = name,
+                       .terminal = terminal,
+                       .request = keyed(kVisa, "1227", amount),
+                       .scenario = HostScenario::approve(),
+                       .answer = refusal_of(text, "VI", 2),
+                       .frames = {},
+                       .dials = {}};
+    };
+    return {
+        unsent("CesRefund", 4, "   -25.00", "Refund Not Accepted"),
+        unsent("CesAmountWithoutPoint", 5, "     2500", "Invalid Amount"),
+        unsent("CesNineNines", 6, "999999999", "Invalid Amount"),
+        unsent("CesAboveTheBound", 7, " 10000.00", "Amount Over Limit"),
+        {.name = "CesTheBoundItself",
+         .terminal = 8,
+         .request = keyed(kVisa, "1227", "  9999.99"),
+         .scenario = HostScenario::approve(),
+         .answer = approval_of("VI", 2),
+         .frames = {ces_keyed_visa("999999")}},
+        {.name = "CesApprovalWithoutCode",
+         .terminal = 9,
+         .request = keyed(kVisa, "1227", "    25.00"),
+         .scenario = HostScenario::raw("E.AP" + FS + "0314"),
+         .answer = answer_of("ER", "Approval Without Code", "      ", "VI", 2),
+         .frames = {ces_keyed_visa("2500")}},
+    };
+}
+
+TEST(CreditHosts, CesAmountsThatMustNotGoAsSalesAndApprovalsWithoutCode) {
+    CreditSite site;
+    ASSERT_TRUE(site.prepare());
+    const std::int64_t began = platform::monotonic_ms();
+    ASSERT_TRUE(site.start());
+    work_rows(site, ces_amount_rows(), began);
+}
+
 // ---- NDC ----
 
 // The fixture's NDC settings: bank "095000", merchant "4445556667", terminal type "SN2", industry

@@ -124,6 +124,24 @@ TEST(CreditSettingsProcessors, Ces) {
     });
 }
 
+std::string CesMaximum(const CCreditAuthConfig& c) {
+    return std::to_string(c.ces.maximum_cents);
+}
+
+// The largest amount sent to the CES host: 9 999.99 unless a money text (digits and one point)
+// above nothing sets another; a value that is no such text keeps the bound.
+TEST(CreditSettingsProcessors, CesMaximumAuthorizationAmount) {
+    RunCases({
+        {"default", "CES", "CES", {}, CesMaximum, "999999"},
+        {"set", "CES", "CES", {{"Maximum Authorization Amount", " 250.00 "}}, CesMaximum, "25000"},
+        {"one decimal", "CES", "CES", {{"Maximum Authorization Amount", "12000.5"}}, CesMaximum, "1200050"},
+        {"no point", "CES", "CES", {{"Maximum Authorization Amount", "500"}}, CesMaximum, "999999"},
+        {"a sign", "CES", "CES", {{"Maximum Authorization Amount", "-5.00"}}, CesMaximum, "999999"},
+        {"nothing", "CES", "CES", {{"Maximum Authorization Amount", "0.00"}}, CesMaximum, "999999"},
+        {"words", "CES", "CES", {{"Maximum Authorization Amount", "none"}}, CesMaximum, "999999"},
+    });
+}
+
 std::string Ndc(const CCreditAuthConfig& c) {
     const CNdcSettings& n = c.ndc;
     return "[" + n.merchant_nbr + "][" + n.bank_id + "][" + n.terminal_type + "][" + n.check_merchant_nbr +

@@ -43,6 +43,8 @@ struct KfEnv {
     std::size_t index_room_bytes = 0;
     // Receives one line per repair or internal inconsistency; nothing when unset.
     std::function<void(std::string_view)> log;
+    // The permissions of the files made (the process's umask applies as well).
+    unsigned new_file_perms = 0644;
 
     void note(std::string_view line) const {
         if (log) log(line);
@@ -53,7 +55,7 @@ struct KfEnv {
 // kKfCannotOpen) when a file is there already or none can be made.
 inline std::unique_ptr<platform::RandomFile> create_empty_file(KfEnv& env, const std::filesystem::path& path) {
     std::unique_ptr<platform::RandomFile> file;
-    if (!env.fs->exists(path)) file = env.fs->open(path, platform::OpenMode::kCreate);
+    if (!env.fs->exists(path)) file = env.fs->open(path, platform::OpenMode::kCreate, env.new_file_perms);
     if (!file || file->size() != 0) {
         env.kferr = kKfCannotOpen;
         return nullptr;
