@@ -227,10 +227,12 @@ class RestaurantDayE2E : public testing::DemoSiteEngineTest {
     }
 
     // A card on the tender screen: the Card media touched (with the amount typed before it), the
-    // card swiped at the engine's card entry; the approval ends it. (The engine reads keys while it
-    // waits for the answer too: the next card waits for the balance shown.)
+    // card swiped at the engine's card entry; the approval and the tip asked after it end it.
+    // (The engine reads keys while it waits for the answer too: the next card waits for the
+    // balance shown.)
     static std::vector<Asked> card(const std::string& cents = "") {
-        return {{"Balance Due", cents + kCardKey}, {"Enter ID#", kSwipe}};
+        // Terminal 4 then asks the approved card for its tip: Enter, none.
+        return {{"Balance Due", cents + kCardKey}, {"Enter ID#", kSwipe}, {"Chg Tips", "\r"}};
     }
 
     // The window side's check verification form, as the program runs it for the engine's

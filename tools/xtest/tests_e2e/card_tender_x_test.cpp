@@ -190,6 +190,9 @@ TEST_F(CardTenderOnX, CardSalesInARowEachEndOnTheAnswer) {
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
             << "sale " << sale << "\n" << driver->describe_map();
         ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+        // The form ends on the approval; the card then asks for its tip: Enter, none.
+        ASSERT_TRUE(driver->wait_for(tip_asked)) << "sale " << sale << "\n" << diagnostics();
+        ASSERT_TRUE(touch_screen_enter(*driver));
         const auto ended = driver->wait_for([](const TouchMap& m) { return waits_for_sign_on(m); });
         keep_screenshot("pelmora_x_card_in_a_row_" + std::to_string(sale + 1));
         ASSERT_TRUE(ended) << "sale " << sale << "\n" << diagnostics();

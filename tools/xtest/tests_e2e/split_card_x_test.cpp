@@ -34,6 +34,8 @@ class SplitCardOnX : public PelmoraOnDemoSite {
         const std::string approved = "creditsim: terminal 4 card xxxxxxxxxxxx1111 " + amount + ": approved";
         if (!testsupport::poll_for([&] { return console().find(approved) != std::string::npos; }, kScreenLimitMs))
             return false;
+        // Terminal 4 asks each approved card for its tip: Enter, none.
+        if (!driver->wait_for(tip_asked) || !touch_screen_enter(*driver)) return false;
         return driver->wait_for(after).has_value();
     }
 };
