@@ -33,6 +33,7 @@ CAuthRequest::~CAuthRequest() {
     // Card data does not outlive the request.
     explicit_bzero(received.data(), received.size());
     explicit_bzero(working.data(), working.size());
+    for (auto& body : journal) explicit_bzero(body.data(), body.size());
 }
 
 int CAuthRequest::terminal() const {
@@ -120,10 +121,14 @@ std::size_t AuthQueues::CountAuthRequests(std::string_view code) {
 }
 
 void AuthQueues::BeginWork(CAuthRequest* request) {
-    std::lock_guard<std::mutex> lock(request_lock_);
-    for (auto& r : requests_) {
-        if (r.get() == request) r->in_work = true;
+    {
+        std::lock_guard<std::mutex> lock(request_lock_);
+        for (auto& r : requests_) {
+            if (r.get() == request) r->in_work = true;
+        }
     }
+    std::lock_guard<std::mutex> lock(journal_lock_);
+    in_work_journal_.clear();
 }
 
 bool AuthQueues::IsQueued(std::uint64_t serial) {
@@ -149,6 +154,12 @@ int AuthQueues::MoveToCompleted(CAuthRequest* request) {
         }
     }
     if (!found) return 0;
+    if (found->in_work) {
+        std::lock_guard<std::mutex> lock(journal_lock_);
+        found->journal = std::move(in_work_journal_);
+        in_work_journal_.clear();
+    }
+    if (keep_answer_) keep_answer_(*found);
     std::lock_guard<std::mutex> lock(completed_lock_);
     completed_.push_back(std::move(found));
     return 1;
@@ -202,6 +213,7 @@ bool AuthQueues::AddOrderQueueRecord(Connection* connection, const std::uint8_t*
     std::memcpy(r.body.data(), body, kJournalBodySize);
     std::lock_guard<std::mutex> lock(journal_lock_);
     journal_.push_back(r);
+    in_work_journal_.push_back(r.body);
     return true;
 }
 

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "creditauth/exchange/credit_record.h"
 
@@ -51,6 +52,9 @@ struct CAuthRequest {
     // The copy the answer is written into.
     std::array<std::uint8_t, kReplySize> working{};
     bool in_work = false;  // taken by the worker (under the request lock)
+    // The journal records of the exchange that answered it (set as it moves to the completed
+    // queue): kept with the answer until it is written back.
+    std::vector<std::array<std::uint8_t, kJournalBodySize>> journal;
 
     const std::uint8_t* record() const { return received.data() + kReplyRecord; }
     std::uint8_t* answer() { return working.data() + kReplyRecord; }
@@ -74,6 +78,9 @@ class AuthQueues {
 
     // Called (outside the locks) after a request was queued or replaced: the worker's work event.
     void set_work_signal(std::function<void()> signal) { work_signal_ = std::move(signal); }
+    // Called (outside the locks, on the worker) with each answered request before the main
+    // thread can see it in the completed queue: the answer is kept until it is written back.
+    void set_answer_keeper(std::function<void(const CAuthRequest&)> keeper) { keep_answer_ = std::move(keeper); }
 
     enum class AddResult { kQueued, kReplaced, kHeld };
     AddResult AddAuthRequest(Connection* connection, const std::uint8_t* reply);
@@ -84,7 +91,8 @@ class AuthQueues {
     // "AX" (no type counts as not "AX"). Null when none.
     CAuthRequest* FindAuthRequest(std::string_view code);
     std::size_t CountAuthRequests(std::string_view code);
-    // The worker takes the request: from now on a new record of its terminal does not replace it.
+    // The worker takes the request: from now on a new record of its terminal does not replace it,
+    // and the journal records added until it is answered are its exchange's.
     void BeginWork(CAuthRequest* request);
     // Whether the request with this serial number is still in the request queue.
     bool IsQueued(std::uint64_t serial);
@@ -115,6 +123,7 @@ class AuthQueues {
 
     const frames::CValidateCreditCard& card_types_;
     std::function<void()> work_signal_;
+    std::function<void(const CAuthRequest&)> keep_answer_;
     std::uint64_t next_serial_ = 1;
 
     std::mutex request_lock_;
@@ -125,6 +134,8 @@ class AuthQueues {
     std::deque<CDisplayMsg> display_;
     std::mutex journal_lock_;
     std::deque<COrderQueueRecord> journal_;
+    // The journal records added since the worker took its request in hand.
+    std::vector<std::array<std::uint8_t, kJournalBodySize>> in_work_journal_;
     std::mutex table_lock_;
 };
 

@@ -4,10 +4,16 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <cstring>
+
+#include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/service/connection.h"
 #include "creditauth/service/tkv_cr_doc.h"
+#include "fileserver/service/shared/trace_log.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 
 namespace pos::cr {
@@ -28,9 +34,25 @@ bool holds_request(const Reply& reply) {
     return get16(record + rec::kStatus) == kStatusRequest && (type == kTypeCredit || type == kTypeDebit);
 }
 
+// The kept answer is that of the request in the record: the same key and the same request fields
+// after the answer's (amount, order number, tender kind ...).
+bool same_request(const std::uint8_t* record, const RecordImage& answered) {
+    return std::memcmp(record, answered.data(), rec::kKeyWidth) == 0 &&
+           std::memcmp(record + rec::kTrackEnd, answered.data() + rec::kTrackEnd,
+                       rec::kRecordNumber - rec::kTrackEnd) == 0;
+}
+
+std::string answer_words(const std::uint8_t* answered) {
+    const std::string code = field_text(answered, rec::kAnswerCode, rec::kAnswerCodeWidth);
+    if (code == "AP") return "AP " + field_text(answered, rec::kApproval, rec::kApprovalWidth);
+    std::string message = field_text(answered, rec::kMessage, rec::kMessageWidth);
+    while (!message.empty() && message.back() == ' ') message.pop_back();
+    return code + " " + message;
+}
+
 }  // namespace
 
-CTkv_CrView::CTkv_CrView(CTkv_CrDoc& doc) : doc_(doc) {
+CTkv_CrView::CTkv_CrView(CTkv_CrDoc& doc) : doc_(doc), held_("C:\\Pos") {
     if (::pipe2(stop_pipe_, O_CLOEXEC | O_NONBLOCK) != 0) stop_pipe_[0] = stop_pipe_[1] = -1;
     // A request that finds its link reset ends the program, as its main window's close would.
     doc_.set_reset_handler([this](shell::CTSock&) { Close(); });
@@ -120,6 +142,15 @@ int CTkv_CrView::OnTimer() {
             if (!TakeSingleInstance()) {
                 state_ = kStopping;
             } else {
+                // Every answer is kept on disk until it is written back (AnswerInterruptedRequests).
+                doc_.queues().set_answer_keeper([this](const CAuthRequest& r) {
+                    HeldAnswer kept;
+                    std::memcpy(kept.image.data(), r.working.data() + kReplyRecord, kRecordImageSize);
+                    kept.journal = r.journal;
+                    if (!held_.keep(link_index(r.connection), r.terminal(), kept)) {
+                        shared::write_log_line("Cannot keep the answer of terminal " + std::to_string(r.terminal()));
+                    }
+                });
                 doc_.StartAuthThread();
                 state_ = kConnecting;
             }
@@ -149,6 +180,11 @@ int CTkv_CrView::running_step() {
     if (PostOrderQueueRecord() > 0) return kBusyTickMs;
     PostCompletedRequest();
     if (IsTerminationRequested()) return kBusyTickMs;
+    // A connection whose first look failed is looked at again before it is polled.
+    for (std::size_t i = 0; i < doc_.connections().size(); ++i) {
+        AnswerInterruptedOnce(i);
+        if (IsTerminationRequested()) return kBusyTickMs;
+    }
     PollForAuthRequests();
     if (IsTerminationRequested()) return kBusyTickMs;
     const bool output_waits =
@@ -186,11 +222,23 @@ int CTkv_CrView::run() {
 }
 
 void CTkv_CrView::ConnectSockets() {
-    for (const auto& c : doc_.connections()) {
+    const auto& links = doc_.connections();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        Connection& c = *links[i];
         if (IsTerminationRequested()) return;
-        if (c->IsConnected() || now_ms() / 1000 - c->last_attempt() < kReconnectSeconds) continue;
-        if (c->ConnectToServer()) doc_.queues().AddDisplayMsg(c.get(), kCreditAuthInitialized);
+        if (c.IsConnected() || now_ms() / 1000 - c.last_attempt() < kReconnectSeconds) continue;
+        if (!c.ConnectToServer()) continue;
+        doc_.queues().AddDisplayMsg(&c, kCreditAuthInitialized);
+        AnswerInterruptedOnce(i);
     }
+}
+
+void CTkv_CrView::AnswerInterruptedOnce(std::size_t i) {
+    // Once a run: later, a request at status 1 without its token may be one this run works on.
+    const auto& links = doc_.connections();
+    interrupted_answered_.resize(links.size(), false);
+    if (interrupted_answered_[i] || !links[i]->IsConnected()) return;
+    interrupted_answered_[i] = AnswerInterruptedRequests(*links[i], static_cast<int>(i));
 }
 
 bool CTkv_CrView::ReadTokenRecord(Connection& link, Reply& reply) {
@@ -223,7 +271,16 @@ int CTkv_CrView::PollForAuthRequests() {
             }
             // Anything else stays as it is, token and all, and is read again next time.
             if (!holds_request(reply)) continue;
-            doc_.queues().AddAuthRequest(c.get(), reply.data());
+            const AuthQueues::AddResult added = doc_.queues().AddAuthRequest(c.get(), reply.data());
+            if (added != AuthQueues::AddResult::kHeld) {
+                // Marked taken on disk before the token goes: a run that ends before the answer
+                // is written back leaves the mark for the next (AnswerInterruptedRequests). The
+                // mark keeps the key, status and request fields after the card's, no card data.
+                HeldAnswer taken;
+                std::memcpy(taken.image.data(), reply.data() + kReplyRecord, kRecordImageSize);
+                std::memset(taken.image.data() + rec::kCardInput, 0, rec::kTrackEnd - rec::kCardInput);
+                held_.keep(link_index(c.get()), n, taken);
+            }
             ClearToken(*c, n);
         }
     }
@@ -243,7 +300,83 @@ void CTkv_CrView::PostCompletedRequest() {
         return;
     }
     // A failed write leaves the answer at the head, to be written again next tick.
-    if (WriteAuthResponse(*head) >= 0) q.RemoveCompleted(head);
+    if (WriteAuthResponse(*head) >= 0) {
+        held_.release(link_index(head->connection), head->terminal());
+        q.RemoveCompleted(head);
+    }
+}
+
+int CTkv_CrView::link_index(const Connection* link) const {
+    const auto& links = doc_.connections();
+    for (std::size_t i = 0; i < links.size(); ++i) {
+        if (links[i].get() == link) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+void CTkv_CrView::report(Connection& link, const std::string& text) {
+    doc_.queues().AddDisplayMsg(&link, text);
+    shared::write_log_line(text);
+}
+
+bool CTkv_CrView::AnswerInterruptedRequests(Connection& link, int index) {
+    bool any = false;
+    for (int n = 1; n <= rec::kPolledTerminals && !any; ++n) any = held_.load(index, n).has_value();
+    if (!any) return true;
+    Reply tokens{};
+    if (!ReadTokenRecord(link, tokens)) return false;
+    for (int n = 1; n <= rec::kPolledTerminals; ++n) {
+        if (IsTerminationRequested()) return false;
+        const std::optional<HeldAnswer> held = held_.load(index, n);
+        if (!held) continue;
+        Reply reply{};
+        const bool read = ReadTerminalRecord(link, n, reply);
+        const std::uint8_t* record = reply.data() + kReplyRecord;
+        // Still the request the earlier run took: a terminal that writes a request again sets
+        // its token to 1.
+        const bool interrupted = read && holds_request(reply) && token_of(tokens, n) != kTokenRequest &&
+                                 same_request(record, held->image);
+        const bool answer_kept = get16(held->image.data() + rec::kStatus) == kStatusAnswered;
+        char line[160];
+        if (answer_kept) {
+            if (interrupted) {
+                if (WriteRecord(link, held->image.data()) < 0) return false;
+                for (const auto& body : held->journal) doc_.queues().AddOrderQueueRecord(&link, body.data());
+                held_.release(index, n);
+                std::snprintf(line, sizeof line, "Trm %d Answer Of Earlier Run Written: %s", n,
+                              answer_words(held->image.data()).c_str());
+                report(link, line);
+                continue;
+            }
+            const bool written = read && get16(record + rec::kStatus) == kStatusAnswered &&
+                                 std::memcmp(record, held->image.data(), rec::kAnswerEnd) == 0;
+            if (!written) {
+                // The host answered, but the terminal's record has moved on: the exchange is
+                // journaled and the answer reported, never written over another request.
+                for (const auto& body : held->journal) doc_.queues().AddOrderQueueRecord(&link, body.data());
+                std::snprintf(line, sizeof line, "Trm %d Answer Of Earlier Run Not Delivered: %s", n,
+                              answer_words(held->image.data()).c_str());
+                report(link, line);
+            }
+            held_.release(index, n);
+            continue;
+        }
+        if (!interrupted) {
+            held_.release(index, n);
+            continue;
+        }
+        RecordImage answer{};
+        std::memcpy(answer.data(), record, kRecordImageSize);
+        std::string card_type;
+        doc_.queues().GetCardType(record, card_type);
+        StoreErrorAnswer(record, answer.data(), kAuthInterrupted, card_type);
+        if (WriteRecord(link, answer.data()) < 0) return false;
+        held_.release(index, n);
+        std::snprintf(line, sizeof line, "Trm %d Request Interrupted, Host Answer Unknown: ER %s", n,
+                      kAuthInterrupted);
+        report(link, line);
+    }
+    return true;
 }
 
 int CTkv_CrView::PostOrderQueueRecord() {

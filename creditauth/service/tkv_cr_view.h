@@ -6,6 +6,8 @@
 //   2  running, one step a tick: a status line, else a journal record, else a write-back and a
 //      poll of the token record and the pending terminals' records; next in 100 ms while output
 //      waits, else 250 ms; connections that are down are tried again (each at most every 15 s);
+//      once a connection is first up, the requests an earlier run took and never answered are
+//      answered before it is polled (AnswerInterruptedRequests);
 //   3  stopping: exit code 0, the worker stopped, the loop ends.
 // Termination ("TKVTerminateAll", "CreditAuthEvent", SIGTERM, the end of the program that
 // started this one) is looked at on every tick and between the steps of state 2. A request that
@@ -20,8 +22,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "creditauth/exchange/auth_queues.h"
+#include "creditauth/exchange/held_answers.h"
 #include "creditauth/service/file_server_requests.h"
 #include "platform/single_instance.h"
 
@@ -32,6 +36,9 @@ class CTkv_CrDoc;
 
 inline constexpr const char* kSingleInstanceName = "OnlyOneTKV_CR";
 inline constexpr const char* kCreditAuthInitialized = "Credit Auth Initialized";
+// The answer to a request that an earlier run took and left without an answer: the host may or
+// may not have approved it, so it is not sent again.
+inline constexpr const char* kAuthInterrupted = "Auth Interrupted";
 
 class CTkv_CrView {
   public:
@@ -91,10 +98,21 @@ class CTkv_CrView {
     bool ReadTerminalRecord(Connection& link, int terminal, Reply& reply);
     int ClearToken(Connection& link, int terminal);
     int WriteAuthResponse(CAuthRequest& request);
+    // A request an earlier run took (marked taken in kept_answers() before its token was
+    // cleared) and never wrote an answer for, its terminal's record still holding it at status 1
+    // with its token no longer 1, is answered now: with the answer that run kept (the host's
+    // own, and the journal records of its exchange), else "ER" kAuthInterrupted; a kept answer
+    // whose request is gone is journaled and reported. Each is shown as a status line and
+    // logged. True once every mark of the connection has been dealt with.
+    bool AnswerInterruptedRequests(Connection& link, int link_index);
+    HeldAnswers& kept_answers() { return held_; }
     int SendDisplayMsgToFileServer(Connection& link, const std::string& text);
 
   private:
     int running_step();
+    int link_index(const Connection* link) const;
+    void AnswerInterruptedOnce(std::size_t link_index);
+    void report(Connection& link, const std::string& text);
     int stop();
     void deliver_close_notifications();
     std::int64_t now_ms() const;
@@ -112,6 +130,8 @@ class CTkv_CrView {
     int stop_pipe_[2] = {-1, -1};
     std::function<std::int64_t()> now_ms_;
     std::function<void(std::int64_t)> sleep_ms_;
+    HeldAnswers held_;
+    std::vector<bool> interrupted_answered_;  // per connection
 };
 
 }  // namespace pos::cr

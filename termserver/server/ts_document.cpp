@@ -210,7 +210,8 @@ bool CVORKDoc::TickOnce() {
         ticks_stopped_ = true;
         return false;
     }
-    WatchFileServer();
+    WatchServer(fs_watch_);
+    WatchServer(cr_watch_);
     if (++clock_counter_ > kTicksPerSweep) {
         clock_counter_ = 0;
         ShowClock();

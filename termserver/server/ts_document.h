@@ -48,9 +48,9 @@ inline constexpr std::int64_t kBusyFileWaitMs = 2000;
 inline constexpr int kDrainLimitMs = 5000;
 
 inline constexpr const char* kFileServerProgram = "C:\\Pos\\TKV_FS.EXE";
-// A file server that ends while the terminal server runs is started again: first after 1 s, each
-// further time after twice the wait before, at most 30 s; once it has run for 60 s the wait
-// starts again at 1 s.
+// A file server or credit program that ends while the terminal server runs is started again:
+// first after 1 s, each further time after twice the wait before, at most 30 s; once it has run
+// for 60 s the wait starts again at 1 s. Each program has its own wait.
 inline constexpr std::int64_t kRestartFirstMs = 1000;
 inline constexpr std::int64_t kRestartMaxMs = 30000;
 inline constexpr std::int64_t kRestartStableMs = 60000;
@@ -268,8 +268,11 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     bool start_server(const char* program, int addr);
     void StopServers();
     void wait_for_servers();
-    // Starts the file server again when it has ended by itself (file_server_watch.cpp).
-    void WatchFileServer();
+    // Starts the file server and the credit program again when one has ended by itself
+    // (file_server_watch.cpp).
+    struct ServerWatch;
+    void WatchServer(ServerWatch& w);
+    void start_watching(ServerWatch& w);
 
     // Status view.
     void show(const frames::DisplayRecord& rec);
@@ -345,12 +348,23 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::uint16_t close_state_ = 0;
     std::int64_t close_deadline_ms_ = 0;
 
-    struct FileServerWatch {
-        bool watching = false;       // the start-up started it
+    struct ServerWatch {
+        const char* program;       // as started ("C:\\Pos\\TKV_FS.EXE")
+        const char* name;          // in the notices ("TKV_FS")
+        const char* cannot_start;  // the start-up's failure text
+        int addr;
+        // A credit program that ends with exit code 0 was told to stop ("CreditAuthEvent"): it
+        // stays stopped. Every other end of it, and any end of the file server, is a failure.
+        bool clean_exit_stops;
+        bool watching = false;  // the start-up started it
         std::int64_t started_ms = 0;
         std::int64_t restart_ms = -1;  // when to start it again; -1 while it runs
         std::int64_t backoff_ms = 0;
-    } fs_watch_;
+    };
+    ServerWatch fs_watch_{kFileServerProgram, "TKV_FS", "Cannot Start Tolvan File Server: TKV_FS.EXE",
+                          frames::kAddrFileServer, false};
+    ServerWatch cr_watch_{kCreditProgram, "TKV_CR", "Cannot Start Tolvan Credit Authorization Subsystem TKV_CR.EXE",
+                          frames::kAddrCreditProgram, true};
 
     CreditSettings credit_;
     frames::CValidateCreditCard card_types_;

@@ -63,13 +63,13 @@ std::optional<std::string> CVORKDoc::OnNewDocument(std::uint16_t port) {
         wait_for_servers();
         return fail_start("Cannot Start Tolvan File Server: TKV_FS.EXE");
     }
-    fs_watch_.watching = true;
-    fs_watch_.started_ms = now();
-    fs_watch_.backoff_ms = options_.restart_first_ms;
-    if (should_start_credit_program_from_registry(platform::Registry::machine()) &&
-        !start_server("C:\\Pos\\TKV_CR.EXE", kAddrCreditProgram)) {
-        wait_for_servers();
-        return fail_start("Cannot Start Tolvan Credit Authorization Subsystem TKV_CR.EXE");
+    start_watching(fs_watch_);
+    if (should_start_credit_program_from_registry(platform::Registry::machine())) {
+        if (!start_server(kCreditProgram, kAddrCreditProgram)) {
+            wait_for_servers();
+            return fail_start(cr_watch_.cannot_start);
+        }
+        start_watching(cr_watch_);
     }
     return std::nullopt;
 }

@@ -1,8 +1,11 @@
-// A file server that ends while the terminal server runs is logged and started again, after a
-// wait that doubles up to its limit and starts afresh once the file server has stayed up.
+// A file server or credit program that ends while the terminal server runs is logged and
+// started again, after a wait that doubles up to its limit and starts afresh once the program
+// has stayed up.
 #include <gtest/gtest.h>
 
 #include "platform/named_event.h"
+#include "platform/registry.h"
+#include "termserver/server/credit_settings.h"
 #include "termserver/server/tests/ts_doc_fixture.h"
 
 namespace pos::ts {
@@ -135,6 +138,59 @@ TEST_F(WatchTest, NotStartedAgainWhenAskedToStop) {
     run_for(5000);
     EXPECT_EQ(starts(), 1u);
     EXPECT_FALSE(host.traced("ended unexpectedly"));
+}
+
+// The credit program is watched as the file server is, with a wait of its own; only its exit
+// code 0 (it was told to stop: "CreditAuthEvent") leaves it stopped.
+TEST_F(WatchTest, AnEndedCreditProgramIsStartedAgainUnlessItWasToldToStop) {
+    struct Case {
+        const char* name;
+        int exit_code, signal;
+        const char* notice;
+        bool started_again;
+    } cases[] = {
+        {"killed", 0, 9, "TKV_CR ended unexpectedly by signal 9; starting it again in 1000 ms", true},
+        {"link reset", 1, 0, "TKV_CR ended unexpectedly with exit code 1; starting it again in 1000 ms", true},
+        {"told to stop", 0, 0, "TKV_CR ended with exit code 0; it is not started again", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempSiteRoot case_site;
+        case_site.mkdir("C/Pos");
+        auto& reg = platform::Registry::machine();
+        reg.create_key(kCreditKey);
+        reg.write_string(kCreditKey, "Service", "CES");
+        reg.write_string(kCreditKey, "Credit Authorized Local", "No");
+        runner = RecordingRunner{};
+        DocumentOptions o;
+        o.listen_address = "127.0.0.1";
+        o.now_ms = [this] { return clock_ms; };
+        doc = std::make_unique<CVORKDoc>(host, runner, o);
+        ASSERT_FALSE(doc->OnNewDocument(0));
+        ASSERT_EQ(starts(), 2u);
+        ASSERT_EQ(runner.servers[1].program, kCreditProgram);
+        run_for(500);
+        runner.end(kCreditProgram, c.exit_code, c.signal);
+        doc->Tick();
+        EXPECT_TRUE(host.traced(c.notice));
+        run_for(900);
+        EXPECT_EQ(starts(), 2u);
+        run_for(5000);
+        if (!c.started_again) {
+            EXPECT_EQ(starts(), 2u);
+        } else if (starts() != 3u) {
+            ADD_FAILURE() << "not started again";
+        } else {
+            EXPECT_EQ(runner.servers[2].program, kCreditProgram);
+            EXPECT_EQ(runner.servers[2].args, runner.servers[1].args);
+            EXPECT_TRUE(host.traced("TKV_CR started again, process 4003"));
+            // The file server's wait is its own: still the first.
+            runner.end(kFileServerProgram, 0, 9);
+            doc->Tick();
+            EXPECT_TRUE(host.traced("TKV_FS ended unexpectedly by signal 9; starting it again in 1000 ms"));
+        }
+        doc = nullptr;
+    }
 }
 
 }  // namespace
