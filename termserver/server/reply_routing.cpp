@@ -25,7 +25,8 @@
 //   answers could never tell which request a frame answers, the barrier does.
 // - A frame for an address without an owner (nothing has gone for it since its last barrier, or
 //   ever) is something the file server says of its own accord: it goes by address, as before.
-// - The same request bounds what a connection has at the file server: after each kSettleEvery
+// - A request of the same kind (function 18, naming the terminal) bounds what a connection has
+//   at the file server: after each kSettleEvery
 //   frames a connection sends on (and at once when it reaches its bound) one goes, and its answer
 //   says that the file server has served them, answered or not. Until then they count against
 //   the connection's kMaxQueuedFrames, so a terminal sending without pause is read only as fast
@@ -116,7 +117,7 @@ void CVORKDoc::send_barrier(std::uint8_t addr) {
 void CVORKDoc::send_settle(CTerminalSocket* socket) {
     sent_barriers_.push_back(SentBarrier{false, socket->serial(), socket->unsettled_frames});
     socket->unsettled_frames = 0;
-    SendMsg(fs_link_, make_reply_barrier());
+    SendMsg(fs_link_, make_settle_request(socket->terminal_address()));
 }
 
 void CVORKDoc::barrier_answered() {

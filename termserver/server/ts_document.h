@@ -335,8 +335,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::bitset<256> header_forwarded_;  // by address: the order header went to the file server
     std::array<ReplyRoute, 256> routes_;  // by address
     std::deque<std::uint8_t> barriers_;
-    // Every request of address 1 function 8 sent on the link, in the order sent (the file server
-    // answers them in that order): a reply barrier (`reply`) or the settling of `frames` frames of
+    // Every reply barrier and settling request sent on the link, in the order sent (the file
+    // server answers them in that order): a reply barrier (`reply`) or the settling of `frames` frames of
     // the connection whose serial is `socket`.
     struct SentBarrier {
         bool reply = false;

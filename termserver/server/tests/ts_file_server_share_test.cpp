@@ -1,7 +1,7 @@
 // What one connection may have at the file server: a terminal sending without pause has at most
 // 64 frames queued, counting those sent on that the file server has not served yet, whether it
 // answers them or not. The file server says what it has served by answering the terminal server's
-// own request (address 1, function 8) that follows them.
+// own request (address 1, function 18) that follows them.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -23,7 +23,7 @@ class FileServerShareTest : public DocTest {
         return t1req(addr, LCODE_SEND_SBASE, words({1}) + key + std::string(22 - 4, ' '));
     }
     static bool is_settling_request(const CTermMsg& m) {
-        return m.m_addr == 1 && body_of(m) == bytes({':', ':', ':', ':', 8, 0, 8, 0});
+        return m.m_addr == 1 && body_of(m).substr(0, 6) == bytes({':', ':', ':', ':', 18, 0});
     }
     // The file server's answer to a server's function 8.
     static CTermMsg settled() { return raw_frame(1, std::string("\0\0", 2)); }
