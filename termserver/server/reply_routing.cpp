@@ -26,9 +26,9 @@
 // - A frame for an address without an owner (nothing has gone for it since its last barrier, or
 //   ever) is something the file server says of its own accord: it goes by address, as before.
 // - A request of the same kind (function 18, naming the terminal) bounds what a connection has
-//   at the file server: after each kSettleEvery
-//   frames a connection sends on (and at once when it reaches its bound) one goes, and its answer
-//   says that the file server has served them, answered or not. Until then they count against
+//   at the file server: after each kSettleEvery frames a connection sends on (and at once when
+//   it reaches its bound) one goes, and its answer says that the file server has served them,
+//   answered or not. Until then they count against
 //   the connection's kMaxQueuedFrames, so a terminal sending without pause is read only as fast
 //   as the file server serves it, and the file server never holds more than that of it.
 // - A new or lost file-server link answers nothing sent on the old one: owners, barriers and

@@ -72,6 +72,7 @@ class Flood {
         if (thread_.joinable()) thread_.join();
     }
     long sent() const { return static_cast<long>(sent_bytes_ / frame_size_); }
+    long answers() const { return answers_; }
     bool memory_blown() const { return blown_; }
     bool connection_lost() const { return lost_; }
 
@@ -268,7 +269,8 @@ TEST_P(TerminalFlood, AnotherTerminalIsServedInTurnAndTheFileServerStaysSmall) {
     std::int64_t t5_waited = -1;
     EXPECT_TRUE(flood.read_after("001601", &t5_waited)) << "terminal 5 locked out after its flood\n" << ts_out();
     const long fs_peak_kb = status_kb(fs, "VmHWM:");
-    std::cout << GetParam().name << ": terminal 5 sent " << sent << " frames; terminal 6's worst answer "
+    std::cout << GetParam().name << ": terminal 5 sent " << sent << " frames (" << flood.answers()
+              << " frames back during the flood); terminal 6's worst answer "
               << worst_during << " ms during the flood, " << worst_after << " ms after; terminal 5's own read "
               << t5_waited << " ms after; TKV_FS peak " << fs_peak_kb << " kB (" << fs_before_kb
               << " kB before)\n";
