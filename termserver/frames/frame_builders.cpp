@@ -92,6 +92,23 @@ CTermMsg make_link_drop_notice(std::uint16_t terminal_addr) {
     return m;
 }
 
+CTermMsg make_settle_request(std::uint8_t terminal_addr) {
+    CTermMsg m;
+    m.m_addr = kAddrTerminalServer;
+    put_type1_head(m, LCODE_NONSET_NUMBER, type1::kPayload + 2);
+    put_u16(m.m_mesg + type1::kWord1, terminal_addr);
+    m.m_length = type1::kPayload + 2;
+    return m;
+}
+
+bool is_settle_request(const CTermMsg& msg, std::uint8_t* terminal_addr) {
+    if ((msg.m_addr & 0xFF) != kAddrTerminalServer || msg.m_length != type1::kPayload + 2 || !is_type1(msg) ||
+        type1_lcode(msg) != LCODE_NONSET_NUMBER)
+        return false;
+    *terminal_addr = static_cast<std::uint8_t>(get_u16(msg.m_mesg + type1::kWord1));
+    return true;
+}
+
 CTermMsg make_item_file_build_request() {
     CTermMsg m;
     std::memset(m.m_mesg, ' ', kMaxBody);

@@ -34,6 +34,12 @@ void blank_if_empty(CTermMsg& msg);
 // The terminal server's own request telling the file server that a terminal's link dropped:
 // address 1, length 14, lcode 12, mslng 6, words 98, 3 and the terminal's address.
 CTermMsg make_link_drop_notice(std::uint16_t terminal_addr);
+// The terminal server's own request that settles what a terminal's connection has at the file
+// server: address 1, length 10, lcode 18, mslng 10, the terminal's address. The file server
+// answers a server's function 18 with two zero bytes once it has served what came before it.
+CTermMsg make_settle_request(std::uint8_t terminal_addr);
+// Whether `msg` is such a request; `terminal_addr` gets the terminal it names.
+bool is_settle_request(const CTermMsg& msg, std::uint8_t* terminal_addr);
 // The terminal server's own request to build the item file: address 1, length 12, lcode 12,
 // mslng 4, words 96 and 0, the rest of the body blanks.
 CTermMsg make_item_file_build_request();

@@ -82,6 +82,10 @@ class CTerminalSocket {
     // the program's queue: what bounds a connection's share of the server.
     std::int64_t accepted_ms = 0;
     int queued_frames = 0;
+    // Frames of it sent on to the file server that the file server may not have served yet, and
+    // how many of those no settling request (the document's) has followed yet.
+    int at_file_server = 0;
+    int unsettled_frames = 0;
     // When the program last took a whole frame of it (its own clock; 0 before the first).
     std::int64_t last_frame_ms = 0;
     std::int64_t last_active_ms() const { return last_frame_ms > accepted_ms ? last_frame_ms : accepted_ms; }

@@ -25,8 +25,15 @@
 //   answers could never tell which request a frame answers, the barrier does.
 // - A frame for an address without an owner (nothing has gone for it since its last barrier, or
 //   ever) is something the file server says of its own accord: it goes by address, as before.
-// - A new or lost file-server link answers nothing sent on the old one: owners and barriers are
-//   forgotten, and what waited goes on.
+// - A request of the same kind (function 18, naming the terminal) bounds what a connection has
+//   at the file server: after each kSettleEvery frames a connection sends on (and at once when
+//   it reaches its bound) one goes, and its answer says that the file server has served them,
+//   answered or not. Until then they count against
+//   the connection's kMaxQueuedFrames, so a terminal sending without pause is read only as fast
+//   as the file server serves it, and the file server never holds more than that of it.
+// - A new or lost file-server link answers nothing sent on the old one: owners, barriers and
+//   what connections had at the file server are forgotten, and what waited goes on.
+#include <algorithm>
 #include <cstdio>
 
 #include "termserver/frames/frame_builders.h"
@@ -89,6 +96,13 @@ CVORKDoc::Route CVORKDoc::forward_for_connection(CPendingMsg& element) {
     r.owner = element.owner;
     r.owner_gone = false;
     SendMsg(fs_link_, element.msg);
+    CTerminalSocket* owner = element.owner;
+    ++owner->at_file_server;
+    ++owner->unsettled_frames;
+    // At its bound with nothing more of it queued here, what is unsettled would otherwise wait
+    // for frames that cannot come.
+    if (owner->unsettled_frames >= kSettleEvery || (!has_room(*owner) && owner->queued_frames == 0))
+        send_settle(owner);
     return Route::kDone;
 }
 
@@ -96,10 +110,28 @@ void CVORKDoc::send_barrier(std::uint8_t addr) {
     tracef("Term %d on another connection: reply barrier sent to TKV_FS", addr);
     routes_[addr].barrier = true;
     barriers_.push_back(addr);
+    sent_barriers_.push_back(SentBarrier{true, 0, 0});
     SendMsg(fs_link_, make_reply_barrier());
 }
 
+void CVORKDoc::send_settle(CTerminalSocket* socket) {
+    sent_barriers_.push_back(SentBarrier{false, socket->serial(), socket->unsettled_frames});
+    socket->unsettled_frames = 0;
+    SendMsg(fs_link_, make_settle_request(socket->terminal_address()));
+}
+
 void CVORKDoc::barrier_answered() {
+    const SentBarrier sent = sent_barriers_.front();
+    sent_barriers_.pop_front();
+    if (!sent.reply) {
+        // The connection's frames before it are served: it may have as many more.
+        for (const auto& s : sockets_) {
+            if (s->serial() != sent.socket) continue;
+            s->at_file_server = std::max(0, s->at_file_server - sent.frames);
+            tracef("Term %d: %d frames served by TKV_FS", s->terminal_address(), sent.frames);
+        }
+        return;
+    }
     const std::uint8_t addr = barriers_.front();
     barriers_.pop_front();
     tracef("Term %d reply barrier answered by TKV_FS", addr);
@@ -141,6 +173,8 @@ void CVORKDoc::reset_routes() {
         tracef("TKV_FS link changed: %d reply barriers dropped", static_cast<int>(barriers_.size()));
     routes_.fill(ReplyRoute{});
     barriers_.clear();
+    sent_barriers_.clear();
+    for (const auto& s : sockets_) s->at_file_server = s->unsettled_frames = 0;
     release_forwards(0, true);
 }
 

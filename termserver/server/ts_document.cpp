@@ -124,8 +124,12 @@ std::int64_t CVORKDoc::next_retry_ms() const {
     return due;
 }
 
+bool CVORKDoc::has_room(const CTerminalSocket& s) {
+    return s.queued_frames + s.at_file_server < kMaxQueuedFrames;
+}
+
 bool CVORKDoc::may_read(const CTerminalSocket& s) const {
-    return s.queued_frames < kMaxQueuedFrames && s.reader().buffered() < kMaxReadAhead;
+    return has_room(s) && s.reader().buffered() < kMaxReadAhead;
 }
 
 int CVORKDoc::io_wait_ms(int max_wait_ms) const {
@@ -136,7 +140,7 @@ int CVORKDoc::io_wait_ms(int max_wait_ms) const {
     // Frames already read that now have room in their queue are served without waiting: their
     // socket may have nothing more to read, and a wait would hold them up for the whole time.
     if (std::any_of(sockets_.begin(), sockets_.end(), [](const auto& s) {
-            return !s->closed() && s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames;
+            return !s->closed() && s->reader().buffered() > 0 && has_room(*s);
         }))
         wait = 0;
     return wait;
@@ -181,7 +185,7 @@ void CVORKDoc::ServeIo(int max_wait_ms) {
     // Frames that waited in a connection's reader for room in the queue.
     std::vector<CTerminalSocket*> waiting;
     for (const auto& s : sockets_)
-        if (s->reader().buffered() > 0 && s->queued_frames < kMaxQueuedFrames) waiting.push_back(s.get());
+        if (s->reader().buffered() > 0 && has_room(*s)) waiting.push_back(s.get());
     if (!waiting.empty()) {
         for (CTerminalSocket* s : waiting)
             if (listed(s)) TakeFrames(s);
@@ -253,7 +257,7 @@ void CVORKDoc::ReadSocket(CTerminalSocket* socket) {
 
 void CVORKDoc::TakeFrames(CTerminalSocket* socket) {
     CTermMsg msg;
-    while (socket->queued_frames < kMaxQueuedFrames && take_frame(socket, msg)) queue(socket, msg);
+    while (has_room(*socket) && take_frame(socket, msg)) queue(socket, msg);
 }
 
 // The next frame of a connection that may be served, with the sender checks applied: a
@@ -466,7 +470,7 @@ CVORKDoc::Route CVORKDoc::route(CPendingMsg& element) {
     if (element.forward_only) return forward_to_file_server(element);
     const bool from_link = element.owner && element.owner == fs_link_;
     if (from_link && msg.m_addr <= kAddrTerminalServer && msg.m_length <= 2) {
-        if (is_barrier_answer(msg) && !barriers_.empty()) {
+        if (is_barrier_answer(msg) && !sent_barriers_.empty()) {
             barrier_answered();
         } else {
             trace("Deleting TKV_FS Response message");

@@ -63,10 +63,11 @@ inline constexpr const char* kCreditProgram = "C:\\Pos\\TKV_CR.EXE";
 // What connections may hold, so that a flood of them (or one peer sending without pause) takes a
 // bounded share of the machine: connections in all and from one peer address (a terminal PC has
 // one, the server itself its own programs and any terminals run on it), the frames of one
-// connection waiting to be routed and the bytes it may have read ahead. A connection at either
-// of the last two bounds is not read until it is below them again; the peer's sends then wait in
-// the kernel. No connection is closed for its silence (a terminal that has linked again may have
-// nothing to ask for a long while), only to make room.
+// connection waiting to be routed here or to be served by the file server, and the bytes it may
+// have read ahead. A connection at either of the last two bounds is not read until it is below
+// them again; the peer's sends then wait in the kernel, so a terminal's frames are read only as
+// fast as its earlier ones are served. No connection is closed for its silence (a terminal that
+// has linked again may have nothing to ask for a long while), only to make room.
 inline constexpr std::size_t kMaxConnections = 128;
 inline constexpr std::size_t kMaxConnectionsPerPeer = 48;
 // A connection that has named itself makes room too once it has sent nothing for this long and
@@ -75,6 +76,12 @@ inline constexpr std::size_t kMaxConnectionsPerPeer = 48;
 // same peer address: a terminal that has connected again has given its old ones up.
 inline constexpr std::int64_t kNamedIdleMs = 5000;
 inline constexpr int kMaxQueuedFrames = 64;
+// The file server answers most requests, not all (and a report with many frames), so what it has
+// served is learnt from a request of the terminal server's own that it serves only after
+// everything sent before it: one follows each kSettleEvery frames a connection sends on, and one
+// follows at once when the connection has reached its bound with nothing more of it queued here.
+// Its answer settles them.
+inline constexpr int kSettleEvery = kMaxQueuedFrames / 4;
 inline constexpr std::size_t kMaxReadAhead = 64 * 1024;
 // Every refusal is logged through one bound (shared::RefusalLog): at most kRefusalsLogged lines in
 // a window of kRefusalWindowMs; the rest are counted and the count logged.
@@ -181,6 +188,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     void TakeFrames(frames::CTerminalSocket* socket);
     bool take_frame(frames::CTerminalSocket* socket, frames::CTermMsg& msg);
     bool may_read(const frames::CTerminalSocket& socket) const;
+    // Whether a connection may have one more frame queued (here or at the file server).
+    static bool has_room(const frames::CTerminalSocket& socket);
     void ProcessCommandList();
     void walk_pending();
     Route route(CPendingMsg& element);
@@ -226,6 +235,8 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     static bool is_barrier_answer(const frames::CTermMsg& msg);
     Route forward_for_connection(CPendingMsg& element);
     void send_barrier(std::uint8_t addr);
+    // Follows a connection's frames sent on with a request whose answer settles them.
+    void send_settle(frames::CTerminalSocket* socket);
     void barrier_answered();
     void forget_routes_of(const frames::CTerminalSocket* socket);
     void reset_routes();
@@ -327,6 +338,15 @@ class CVORKDoc : private SpoolObserver, private StatusViewHost {
     std::bitset<256> header_forwarded_;  // by address: the order header went to the file server
     std::array<ReplyRoute, 256> routes_;  // by address
     std::deque<std::uint8_t> barriers_;
+    // Every reply barrier and settling request sent on the link, in the order sent (the file
+    // server answers them in that order): a reply barrier (`reply`) or the settling of `frames` frames of
+    // the connection whose serial is `socket`.
+    struct SentBarrier {
+        bool reply = false;
+        std::uint64_t socket = 0;
+        int frames = 0;
+    };
+    std::deque<SentBarrier> sent_barriers_;
     bool rewalk_ = false;  // frames held back were released: the queue is walked again
 
     struct PendingAlert {

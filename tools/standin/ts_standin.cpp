@@ -6,8 +6,8 @@
 // also links to 127.0.0.1:p, logs on with the terminal flags of TS_STANDIN_LOGON (default
 // "0001111"), appends every frame it receives to <name>.frames ("addr len hex-body" a line),
 // answers a record read (Type 1 function 2) at once with the request's body, byte 0 set to 2, to
-// the request's address, and answers a server's (address 1) function 8 with two zero bytes, as
-// the file server does. With TS_STANDIN_STAMPS set (the relay benchmark) it records no frames
+// the request's address, and answers a server's (address 1) function 8 or 18 (the terminal
+// server's reply barriers and settling requests) with two zero bytes, as the file server does. With TS_STANDIN_STAMPS set (the relay benchmark) it records no frames
 // and adds to each record read's answer the monotonic nanoseconds (host order) of its receipt
 // and of the answer's send.
 #include <netinet/in.h>
@@ -142,7 +142,8 @@ void answer(const frames::CTermMsg& m, bool stamps, std::int64_t received, std::
             a.m_length = static_cast<std::uint16_t>(m.m_length + 16);
             stamp_at.push_back(out.size() + frames::frame::kBody + m.m_length + 8);
         }
-    } else if (frames::type1_lcode(m) == frames::LCODE_ASSIGN_ORDER_NUMBER &&
+    } else if ((frames::type1_lcode(m) == frames::LCODE_ASSIGN_ORDER_NUMBER ||
+                frames::type1_lcode(m) == frames::LCODE_NONSET_NUMBER) &&
                m.m_addr == frames::kAddrTerminalServer) {
         a.set_body(std::string_view("\0\0", 2));
     } else {

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <deque>
 
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/paths.h"
+#include "termserver/frames/frame_builders.h"
 
 namespace pos::fs::testing {
 
@@ -260,6 +262,49 @@ TEST(FsOrderServices, LinesWaitedForLeaveOtherSendersFramesQueued) {
         if (m.m_addr == 6 && !is_status_display(m) && m.m_length == 263) ++found;
     }
     EXPECT_EQ(found, 1);
+}
+
+// The terminal server keeps a terminal's frames back while 64 of them wait for the answers to
+// its settling requests (one after each 16), which the file server gives once it has served what
+// came before them. An order taken line by line is served all the while: the settling requests of
+// its terminal are answered while the intake waits for the next line, and its 100 lines come.
+TEST(FsOrderServices, AnOrderOfManyLinesIsTakenWhileTheTerminalServerHoldsItsFramesBack) {
+    Harness h;
+    constexpr int kLines = 100;
+    auto header = opened_header(h, 5, "001006", kLines);
+    ASSERT_EQ(header.size(), 128u);
+    std::deque<frames::CTermMsg> lines;
+    for (int i = 1; i <= kLines; ++i)
+        lines.push_back(frame(5, transaction(i == kLines ? 1 : 2, static_cast<std::uint16_t>(i),
+                                             order_line("001006", "00101", "    5.00"))));
+    // The terminal server's side: the header is at the file server, unsettled.
+    int at_file_server = 1;
+    int unsettled = 1;
+    std::deque<int> settling;  // frames each settling request sent covers, oldest first
+    std::size_t looked_at = 0;
+    h.link->on_wait = [&] {
+        for (; looked_at < h.link->sent.size(); ++looked_at) {
+            const frames::CTermMsg& m = h.link->sent[looked_at];
+            if (m.m_addr != 1 || m.m_length != 2 || settling.empty()) continue;
+            at_file_server -= settling.front();
+            settling.pop_front();
+        }
+        while (!lines.empty() && at_file_server < 64) {
+            h.link->incoming.push_back(lines.front());
+            lines.pop_front();
+            ++at_file_server;
+            if (++unsettled < 16 && at_file_server < 64) continue;
+            h.link->incoming.push_back(frames::make_settle_request(5));
+            settling.push_back(unsettled);
+            unsettled = 0;
+        }
+    };
+    h.request(5, type1(4, header));
+    EXPECT_TRUE(lines.empty()) << lines.size() << " lines never sent";
+    // The start, then one per line taken.
+    EXPECT_EQ(h.replies(5).size(), kLines + 1u);
+    EXPECT_EQ(status_letter(h, 5, header), 'G');
+    EXPECT_EQ(headers_of(h, "001006"), 1);
 }
 
 TEST(FsOrderServices, SecondTerminalOpeningAHeldOrderGetsStatus2) {

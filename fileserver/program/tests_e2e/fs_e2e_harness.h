@@ -3,12 +3,15 @@
 // is stopped by its process id; readiness is polled for, never slept for.
 #pragma once
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,6 +39,28 @@ using testsupport::built_path;
 
 inline bool poll_for(const std::function<bool()>& done, int limit_ms = 60000) {
     return testsupport::poll_for(done, limit_ms);
+}
+
+// The file server that a terminal server started (its child named TKV_FS), or -1.
+inline pid_t file_server_of(pid_t ts) {
+    DIR* d = ::opendir("/proc");
+    pid_t found = -1;
+    while (const dirent* e = d ? ::readdir(d) : nullptr) {
+        const pid_t pid = std::atoi(e->d_name);
+        if (pid <= 0) continue;
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string all;
+        if (!std::getline(stat, all)) continue;
+        const std::size_t open = all.find('('), close = all.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;
+        const std::string name = all.substr(open + 1, close - open - 1);
+        int ppid = 0;
+        char state = 0;
+        std::sscanf(all.c_str() + close + 2, "%c %d", &state, &ppid);
+        if (name == "TKV_FS" && ppid == ts && state != 'Z') found = pid;
+    }
+    if (d) ::closedir(d);
+    return found;
 }
 
 // Killed at once when the test ends; stdout and stderr both go to one file, appended to.

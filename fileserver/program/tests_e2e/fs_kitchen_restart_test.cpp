@@ -30,28 +30,6 @@ char process_state(pid_t pid) {
     return close == std::string::npos || close + 2 >= all.size() ? 0 : all[close + 2];
 }
 
-// The file server that a terminal server started (its child named TKV_FS), or -1.
-pid_t file_server_of(pid_t ts) {
-    DIR* d = ::opendir("/proc");
-    pid_t found = -1;
-    while (const dirent* e = d ? ::readdir(d) : nullptr) {
-        const pid_t pid = std::atoi(e->d_name);
-        if (pid <= 0) continue;
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string all;
-        if (!std::getline(stat, all)) continue;
-        const std::size_t open = all.find('('), close = all.rfind(')');
-        if (open == std::string::npos || close == std::string::npos) continue;
-        const std::string name = all.substr(open + 1, close - open - 1);
-        int ppid = 0;
-        char state = 0;
-        std::sscanf(all.c_str() + close + 2, "%c %d", &state, &ppid);
-        if (name == "TKV_FS" && ppid == ts && state != 'Z') found = pid;
-    }
-    if (d) ::closedir(d);
-    return found;
-}
-
 class KitchenAcrossRestarts : public DemoSiteTest {
   protected:
     void TearDown() override {

@@ -14,6 +14,7 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "termserver/frames/frame_builders.h"
 #include "termserver/frames/little_endian.h"
 #include "termserver/frames/message_bodies.h"
 
@@ -236,7 +237,8 @@ bool only_reads(const frames::CTermMsg& m) {
 // meanwhile takes its turn with what waits. The order of each sender's own requests is kept, and
 // a request of the terminal server (address 1: its reply barriers, the notice that a terminal's
 // link dropped) is served only once everything that came before it has been: the terminal server
-// relies on both.
+// relies on both. Its settling requests (function 18 naming a terminal) hold up nothing that came
+// after them.
 std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
     auto best = m_queue.end();
     auto reader = m_queue.end();
@@ -247,6 +249,9 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
     for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
         const int address = it->message.m_addr & 0xFF;
         if (address == frames::kAddrTerminalServer && it->transport == kTransportLink) {
+            // A settling request waits for what came before it, but holds nothing after it up.
+            std::uint8_t named = 0;
+            if (frames::is_settle_request(it->message, &named) && best != m_queue.end()) continue;
             return best == m_queue.end() ? it : chosen();
         }
         const int sender = it->transport * 256 + address;
@@ -510,6 +515,38 @@ bool CDrovik32Doc::take_queued_from(int address, std::uint8_t* buffer, std::size
     return false;
 }
 
+// The terminal server keeps a terminal's frames back once it has a bound's worth here that its
+// settling requests have not answered for, and those are served only after everything before
+// them. A request that talks with its terminal frame by frame (an order taken line by line, a
+// program sent block by block) would then wait for frames that wait for it: a settling request
+// of that terminal is answered as soon as the frames before it that are the terminal's have been
+// taken, the other senders' notwithstanding. The answers keep the order of the terminal server's
+// requests.
+void CDrovik32Doc::answer_settles_of(int address) {
+    bool answered = false;
+    for (auto it = m_queue.begin(); it != m_queue.end();) {
+        if (it->transport != kTransportLink) {
+            ++it;
+            continue;
+        }
+        const int from = it->message.m_addr & 0xFF;
+        if (from == address) break;
+        if (from != frames::kAddrTerminalServer) {
+            ++it;
+            continue;
+        }
+        std::uint8_t named = 0;
+        if (!frames::is_settle_request(it->message, &named) || named != address) break;
+        it = m_queue.erase(it);
+        frames::CTermMsg zero;
+        zero.m_addr = frames::kAddrTerminalServer;
+        zero.m_length = 2;
+        held_.push_back(HeldFrame{zero, false, std::string()});
+        answered = true;
+    }
+    if (answered) flush_batch();
+}
+
 long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std::size_t capacity,
                                          int timeout_ms) {
     // The terminal answers only what it has received.
@@ -518,6 +555,7 @@ long CDrovik32Doc::receive_from_terminal(int address, std::uint8_t* buffer, std:
     const std::int64_t deadline = platform::monotonic_ms() + (timeout_ms < 0 ? kReceiveWaitMs : timeout_ms);
     for (;;) {
         if (take_queued_from(address, buffer, capacity, &length)) break;
+        if (transport == kTransportLink) answer_settles_of(address);
         std::int64_t left = deadline - platform::monotonic_ms();
         if (left <= 0) return -1;
         if (transport == kTransportMailbox) {

@@ -210,6 +210,10 @@ class CDrovik32Doc : public queues::TerminalTransport {
     void start_run_journal();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
+    // While a request waits for its terminal's next frame: answers the terminal server's settling
+    // requests for that terminal that nothing of it and no other request of the terminal server's
+    // is queued ahead of.
+    void answer_settles_of(int address);
     void queue_frame(FsLink* link, const frames::CTermMsg& msg, int via);
     void trace_received(const frames::CTermMsg& msg) const;
     // Sends a frame on the link, or holds it while the batch has syncs to make or a request is
