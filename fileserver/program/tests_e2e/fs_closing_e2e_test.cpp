@@ -192,10 +192,11 @@ class ClosingOnTheDemoSite : public DemoSiteTest {
     // once: before the ticket of another order posted after it, and never again.
     void ticket_prints_once(Link& terminal, const std::string& order) {
         Spawned printers;
-        ASSERT_TRUE(printers.start(built_path("tools/printersim/printersim"),
-                                   {"--site", site.path().string(), "--out", (site.path() / "printers").string(),
-                                    "--type", "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
-                                   site.path(), {}, site.path() / "sim.out"));
+        ASSERT_TRUE(
+            printers.start(built_path("tools/printersim/printersim"),
+                           {"--site", site.path().string(), "--out", (site.path() / "printers").string(),
+                            "--type", "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
+                           site.path(), {}, site.path() / "sim.out"));
         auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
         auto tickets = [&] {
             std::size_t n = 0;
@@ -462,7 +463,8 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
 // serves the day.
 constexpr char kNoClosing[] = "idle";
 
-class OrderSentAtAClosingStep : public ClosingOnTheDemoSite, public ::testing::WithParamInterface<const char*> {};
+class OrderSentAtAClosingStep : public ClosingOnTheDemoSite,
+                                public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(OrderSentAtAClosingStep, ItsConfirmationMeansAllItsLinesAreQueuedOnce) {
     set_location({});

@@ -270,8 +270,9 @@ bool take_handed_over_set(CDrovik32Doc& doc, const std::uint8_t* asked) {
     TransactionSpool spool;
     if (open_transaction_spool(ctx, ctx.requesting_address, head, &spool) < 0) return false;
     // Bytes 16-17 (the terminal) never make a difference.
-    if (std::memcmp(head, asked, 16) != 0 || std::memcmp(head + 18, asked + 18, kIdBytes - 18) != 0) return false;
-    log(doc, status_text("Order %6.6s of terminal %d handed over before this start and not taken: taken now",
+    if (std::memcmp(head, asked, 16) != 0 || std::memcmp(head + 18, asked + 18, kIdBytes - 18) != 0)
+        return false;
+    log(doc, status_text("Order %6.6s of terminal %d handed over to a file server that ended: taken now",
                          reinterpret_cast<const char*>(head + oq::kOrderNumber.at), ctx.requesting_address));
     std::memcpy(header(doc), head, oq::kRecordBytes);
     take_transaction_set(doc, spool, false);
@@ -309,8 +310,8 @@ void transaction_status(CDrovik32Doc& doc) {
     std::memcpy(id, asked, kIdBytes);
     if (st.status == -1 && take_handed_over_set(doc, id)) {
         letter = static_cast<char>(st.status);
-        log(doc, status_text("Function 14 returning m_tranStat[%hd].status = %c", static_cast<short>(doc.m_nTermIndex),
-                             letter));
+        log(doc, status_text("Function 14 returning m_tranStat[%hd].status = %c",
+                             static_cast<short>(doc.m_nTermIndex), letter));
     } else if (st.status == -1) {
         st.status = 'G';
         letter = 'G';
