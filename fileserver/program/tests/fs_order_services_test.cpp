@@ -503,6 +503,40 @@ TEST(FsOrderServices, SpoolWhoseNotedPostingIsNotOnDiskIsPostedOnce) {
     EXPECT_EQ(status_letter(h, 5, header), 'G');
 }
 
+// The terminal's first status query since the start finds its spool in place: the terminal server
+// handed the set over to a file server that ended before taking it. The query gets one answer,
+// its status; 'G' only with the order's lines in ORDER.QUE. A spool of another order is no answer
+// to the query and stays.
+TEST(FsOrderServices, FirstStatusQueryTakesTheSetItsSpoolStillHolds) {
+    struct Case {
+        const char* name;
+        bool asked_order;  // the spool holds the order asked about
+        bool on_hold;      // header byte 121 'R': the terminal keeps its hold
+        char letter;
+        int lines;
+        bool spool_left;
+    };
+    const Case cases[] = {
+        {"the order asked about", true, false, 'G', 2, false},
+        {"the order asked about, kept on hold", true, true, 'X', 0, true},
+        {"another order", false, false, 'G', 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        auto header = opened_header(h, 5, "001001", 2);
+        ASSERT_EQ(header.size(), 128u);
+        if (c.on_hold) header[121] = 'R';
+        h.site.write("C/tdrive/trans05", spool_of(header, {order_line("001001", "00101", "    5.00"),
+                                                           order_line("001001", "00102", "    6.50")}));
+        auto asked = c.asked_order ? header : order_header("001777", 5, 1);
+        EXPECT_EQ(status_letter(h, 5, asked), c.letter);
+        EXPECT_EQ(lines_of(h, "001001"), c.lines);
+        EXPECT_EQ(headers_of(h, "001001"), 1);
+        EXPECT_EQ(std::filesystem::exists(platform::resolve_path("C:\\tdrive\\trans05")), c.spool_left);
+    }
+}
+
 // Orders handed over together are posted as one batch: ORDER.QUE is synced once for all of them
 // before any is answered, and their spools go only after that sync. Handed over one at a time,
 // each has a sync of its own before its answer.

@@ -160,6 +160,62 @@ class ClosingOnTheDemoSite : public DemoSiteTest {
         return n;
     }
 
+    // The order's line records as posted in a queue file (not those a closing carried, byte 121
+    // 'f').
+    int lines_in(const std::string& name, const std::string& order) const {
+        const std::string f = resolved(name);
+        int n = 0;
+        for (std::size_t at = kQueueRecord; at + kQueueRecord <= f.size() && f[at] != '\x1a';
+             at += kQueueRecord) {
+            if (f[at + 8] == '1' && f[at + 121] != 'f' && f.compare(at + 20, 6, order) == 0) ++n;
+        }
+        return n;
+    }
+
+    // Terminal 5 sends the two lines of its open order as a terminal does (function 4, then a
+    // transaction frame a line); the terminal server gathers them into the terminal's spool and
+    // hands the set over with the last. `closed` closes the order with it.
+    void send_two_lines(Link& terminal, const std::string& order, std::vector<std::uint8_t>& header,
+                        bool closed = false) {
+        std::memcpy(header.data() + 99, "002000002", 9);
+        header[43] = '1';
+        if (closed) header[39] = '1';
+        auto first = order_line(order, "11001", "CLASSIC ", "    8.95");
+        auto second = order_line(order, "11002", "CHEESE  ", "    9.50");
+        for (auto* line : {&first, &second}) std::memcpy(line->data() + 16, "05", 2);
+        terminal.send(5, type1(4, header));
+        terminal.send(5, transaction(2, 1, first));
+        terminal.send(5, transaction(1, 2, second));
+    }
+
+    // The grill's printer comes on, and the order's ticket, owed while there was none, prints
+    // once: before the ticket of another order posted after it, and never again.
+    void ticket_prints_once(Link& terminal, const std::string& order) {
+        Spawned printers;
+        ASSERT_TRUE(
+            printers.start(built_path("tools/printersim/printersim"),
+                           {"--site", site.path().string(), "--out", (site.path() / "printers").string(),
+                            "--type", "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
+                           site.path(), {}, site.path() / "sim.out"));
+        auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
+        auto tickets = [&] {
+            std::size_t n = 0;
+            const std::string paper = grill();
+            for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos;
+                 at = paper.find(tools::kCutLine, at + 1))
+                ++n;
+            return n;
+        };
+        ASSERT_TRUE(poll_for([&] { return tickets() >= 1; }, 60000))
+            << ts_out() << testsupport::read_file(site.path() / "sim.out");
+        const std::string next = post_order(terminal, true);
+        ASSERT_TRUE(poll_for([&] { return tickets() >= 2; }, 60000)) << grill() << ts_out();
+        const std::string paper = grill();
+        EXPECT_EQ(tickets(), 2u) << paper;
+        EXPECT_NE(paper.find(order + " "), std::string::npos) << paper;
+        EXPECT_LT(paper.find(order + " "), paper.find(next + " ")) << paper;
+    }
+
     pid_t file_server(Spawned& ts) {
         auto fs = children_of(ts.pid(), "TKV_FS");
         for (pid_t p : fs)
@@ -397,6 +453,132 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
                                  name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
                              return name;
                          });
+
+// An order sent while the closing's file server stands at a step of its plan (stopped there, so
+// that the terminal server hands the order's whole set over on a link nobody reads), and the file
+// server then ended (SIGKILL) there: the terminal server starts it again and the start finishes
+// the closing. The terminal polls its order's status as after any send; once it says 'G' the
+// order is in a queue, header and both lines, each line once, and its kitchen ticket prints once.
+// The row "idle" is the same without a closing: the file server stopped by the test while it
+// serves the day.
+constexpr char kNoClosing[] = "idle";
+
+class OrderSentAtAClosingStep : public ClosingOnTheDemoSite,
+                                public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(OrderSentAtAClosingStep, ItsConfirmationMeansAllItsLinesAreQueuedOnce) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "exit 0\n");
+    Spawned ts;
+    const bool closing = std::strcmp(GetParam(), kNoClosing) != 0;
+    start(ts, "2001-03-15 02:00:00", closing ? GetParam() : "");
+    Link terminal;
+    link(terminal);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
+    pid_t fs = -1;
+    if (closing) {
+        request_closing(terminal);
+    } else {
+        fs = file_server(ts);
+        ASSERT_GT(fs, 0);
+        ASSERT_EQ(::kill(fs, SIGSTOP), 0);
+    }
+    // Stopped at the closing's step (the marker is made just before it stops itself), or by the
+    // test.
+    ASSERT_TRUE(poll_for(
+        [&] {
+            if (closing) fs = file_server(ts);
+            return fs > 0 &&
+                   (!closing || fsys::exists(site.path() / "run" / (std::string("stop-at-") + GetParam()))) &&
+                   closing_process_state(fs) == 'T';
+        },
+        90000))
+        << ts_out();
+
+    // Its set handed over to the stopped file server.
+    send_two_lines(terminal, order, header);
+    ASSERT_TRUE(poll_for([] { return fsys::exists(platform::resolve_path("C:\\tdrive\\trans05")); }))
+        << ts_out();
+
+    ASSERT_EQ(::kill(fs, SIGKILL), 0);
+    ASSERT_TRUE(poll_for(
+        [&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+        << ts_out();
+    link(terminal);
+    EXPECT_FALSE(exists("Closing.Run"));
+
+    const char letter = posted_status(terminal, header);
+    ASSERT_EQ(letter, 'G') << ts_out();
+    EXPECT_EQ(lines_in("order.que", order) + lines_in("Order1.que", order), 2)
+        << lines_in("order.que", order) << " lines in ORDER.QUE, " << lines_in("Order1.que", order)
+        << " in Order1.que";
+    EXPECT_EQ(headers_in("order.que", order), 1);
+
+    ticket_prints_once(terminal, order);
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OrderSentAtAClosingStep,
+                         ::testing::Values("closing_step_0", "closing_R_Dept1.Que", "closing_M_Fuel1.que.new",
+                                           "closing_F_FUEL.QUE", "closing_R_order.que",
+                                           "closing_R_Order00.Que", "closing_R_Charge.Que",
+                                           "closing_M_POS-B.new", "closing_R_COMMUN.LOG", "closing_program",
+                                           kNoClosing),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name;
+                             const bool step = std::strncmp(info.param, "closing_", 8) == 0;
+                             for (const char* c = info.param + (step ? 8 : 0); *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
+// An order posted and the file server ended (SIGKILL) before it removed the terminal's spool, the
+// posting noted there; a closing then moves that day to Order1.que before the terminal polls the
+// order's status. The spool's set was taken already: it is not taken again into the new day (the
+// order closed with it, so that the new day carries nothing of it), and its ticket prints once.
+TEST_F(ClosingOnTheDemoSite, ASetPostedBeforeAnEndAndAClosingIsNotTakenAgain) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "exit 0\n");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00", "spool_removal");
+    Link terminal;
+    link(terminal);
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
+    send_two_lines(terminal, order, header, true);
+    pid_t fs = -1;
+    ASSERT_TRUE(poll_for(
+        [&] {
+            fs = file_server(ts);
+            return fs > 0 && fsys::exists(site.path() / "run" / "stop-at-spool_removal") &&
+                   closing_process_state(fs) == 'T';
+        },
+        90000))
+        << ts_out();
+    ASSERT_TRUE(fsys::exists(platform::resolve_path("C:\\tdrive\\trans05")));
+    ASSERT_EQ(::kill(fs, SIGKILL), 0);
+    ASSERT_TRUE(poll_for(
+        [&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+        << ts_out();
+    link(terminal);
+    request_closing(terminal);
+    ASSERT_TRUE(poll_for([&] { return exists("Order1.que") && !exists("Closing.Run"); }, 90000)) << ts_out();
+
+    ASSERT_EQ(posted_status(terminal, header), 'G') << ts_out();
+    EXPECT_EQ(lines_in("Order1.que", order), 2);
+    EXPECT_EQ(lines_in("order.que", order), 0);
+    ticket_prints_once(terminal, order);
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
 
 // A kitchen ticket owed across a closing that ended part-way: the grill's printer is off when the
 // order is posted, the closing's file server ends itself once the new queue is in place (the

@@ -148,13 +148,15 @@ void open_or_fetch(CDrovik32Doc& doc, bool fetch) {
 
 // ---- receiving an order (4, 6, 15, 16) ----
 
-void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool) {
+// `answer` false: a set taken for a terminal's status query (take_handed_over_set), whose own
+// answer is the status.
+void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool, bool answer = true) {
     ServerContext& ctx = doc.ctx;
     const int addr = ctx.requesting_address;
     int taken;
     if (lcode == LCODE_TRANSACTION_SET) {
         taken = rcvtrmf(ctx, std::move(*spool), addr);
-        doc.send_to_terminal(addr, nullptr, 0);
+        if (answer) doc.send_to_terminal(addr, nullptr, 0);
     } else if (lcode == LCODE_START_ORDER_ALT) {
         taken = receive_order_by_blocks(ctx, addr);
     } else {
@@ -188,7 +190,7 @@ void receive_lines(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spo
     }
 }
 
-void start_order(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool) {
+void start_order(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool, bool answer = true) {
     ServerContext& ctx = doc.ctx;
     std::uint8_t* h = header(doc);
     if (lcode != LCODE_TRANSACTION_SET) std::memcpy(h, ctx.message + kPayload, oq::kRecordBytes);
@@ -203,24 +205,24 @@ void start_order(CDrovik32Doc& doc, std::uint16_t lcode, TransactionSpool* spool
     show_line(doc, 0, status_text("[%u]%6.6s", kLabelRcvOrder, doc.current_order));
     if (h[oq::kHdrState] != 'A') {
         if (h[oq::kHdrHold] == 'R') {
-            doc.answer_zero();
+            if (answer) doc.answer_zero();
             return;
         }
         ctx.concurrency[static_cast<std::size_t>(doc.m_nTermIndex)].state =
             static_cast<std::uint8_t>(doc.m_nTermIndex + 1);
     }
     if (n > 0) {
-        receive_lines(doc, lcode, spool);
+        receive_lines(doc, lcode, spool, answer);
         return;
     }
     st.status = 'G';
     log(doc, status_text("nMods = %d Setting m_tranStat.status to G", n));
-    doc.answer_zero();
+    if (answer) doc.answer_zero();
 }
 
 // A spool whose posting got into ORDER.QUE before a crash kept it from being removed: the order
 // is not posted again; the spool goes and the terminal's poll hears it was posted.
-void spool_posted_before(CDrovik32Doc& doc, const TransactionSpool& spool) {
+void spool_posted_before(CDrovik32Doc& doc, const TransactionSpool& spool, bool answer) {
     ServerContext& ctx = doc.ctx;
     remove_transaction_spool(ctx, spool);
     TranStat& st = tran_stat(doc);
@@ -229,17 +231,12 @@ void spool_posted_before(CDrovik32Doc& doc, const TransactionSpool& spool) {
     log(doc, status_text("Spool of order %6.6s posted before, not posted again; setting m_tranStat[%hd].status to G",
                          reinterpret_cast<const char*>(header(doc) + oq::kOrderNumber.at),
                          static_cast<short>(doc.m_nTermIndex)));
-    doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
+    if (answer) doc.send_to_terminal(ctx.requesting_address, nullptr, 0);
 }
 
-void transaction_set(CDrovik32Doc& doc) {
+// The set of a spool whose header is in the order header buffer.
+void take_transaction_set(CDrovik32Doc& doc, TransactionSpool& spool, bool answer) {
     ServerContext& ctx = doc.ctx;
-    // Only the spool of the sender itself: a terminal never posts another terminal's order.
-    TransactionSpool spool;
-    if (open_transaction_spool(ctx, ctx.requesting_address, header(doc), &spool) < 0) {
-        doc.answer_zero();
-        return;
-    }
     const std::uint8_t* number = header(doc) + oq::kOrderNumber.at;
     if (!six_digit_order(number)) {
         // Refused like a failed intake: the terminal polls 'X' and sends the order again.
@@ -249,14 +246,52 @@ void transaction_set(CDrovik32Doc& doc) {
         st.status = 'X';
         doc.status().display_terminal_line(ctx.requesting_address, 0, 18, status_text("[%u]", kLabelEr));
         doc.later.count_intake_error(ctx.requesting_address);
-        doc.answer_zero();
+        if (answer) doc.answer_zero();
         return;
     }
     if (spool_already_posted(ctx, spool)) {
-        spool_posted_before(doc, spool);
+        spool_posted_before(doc, spool, answer);
         return;
     }
-    start_order(doc, LCODE_TRANSACTION_SET, &spool);
+    start_order(doc, LCODE_TRANSACTION_SET, &spool, answer);
+}
+
+void transaction_set(CDrovik32Doc& doc) {
+    // Only the spool of the sender itself: a terminal never posts another terminal's order.
+    TransactionSpool spool;
+    if (open_transaction_spool(doc.ctx, doc.ctx.requesting_address, header(doc), &spool) < 0) {
+        doc.answer_zero();
+        return;
+    }
+    take_transaction_set(doc, spool, true);
+}
+
+// The terminal asks after an order whose whole set is still in its spool, and this server has
+// taken nothing from the terminal since it started (or since the closing): the terminal server
+// handed the set over to a file server that ended before taking it (killed, or ended inside a
+// closing that its next start finished), and the hand-over went with that server's link. Nothing
+// else would ever take the set, and the terminal would be told 'G' for an order that has none of
+// its lines in a queue. The set is taken now, as the hand-over takes it but without its answer:
+// the status answers the query. False when the spool holds no set of that order.
+bool take_handed_over_set(CDrovik32Doc& doc, const std::uint8_t* asked) {
+    ServerContext& ctx = doc.ctx;
+    QueueRecord head;
+    TransactionSpool spool;
+    if (open_transaction_spool(ctx, ctx.requesting_address, head, &spool) < 0) return false;
+    // Bytes 16-17 (the terminal) never make a difference.
+    if (std::memcmp(head, asked, 16) != 0 || std::memcmp(head + 18, asked + 18, kIdBytes - 18) != 0)
+        return false;
+    log(doc, status_text("Order %6.6s of terminal %d handed over to a file server that ended: taken now",
+                         reinterpret_cast<const char*>(head + oq::kOrderNumber.at), ctx.requesting_address));
+    std::memcpy(header(doc), head, oq::kRecordBytes);
+    take_transaction_set(doc, spool, false);
+    TranStat& st = tran_stat(doc);
+    if (st.status == -1) {
+        // Not taken (an order the terminal keeps on hold): never answered as posted.
+        std::memcpy(st.id, head, kIdBytes);
+        st.status = 'X';
+    }
+    return true;
 }
 
 // ---- handing back (11), status (14), order files (5, 25) ----
@@ -280,7 +315,13 @@ void transaction_status(CDrovik32Doc& doc) {
     // Bytes 16-17 (the terminal) never make a difference.
     std::memcpy(st.id + 16, asked + 16, 2);
     char letter;
-    if (st.status == -1) {
+    std::uint8_t id[kIdBytes];
+    std::memcpy(id, asked, kIdBytes);
+    if (st.status == -1 && take_handed_over_set(doc, id)) {
+        letter = static_cast<char>(st.status);
+        log(doc, status_text("Function 14 returning m_tranStat[%hd].status = %c",
+                             static_cast<short>(doc.m_nTermIndex), letter));
+    } else if (st.status == -1) {
         st.status = 'G';
         letter = 'G';
     } else if (std::memcmp(st.id, asked, kIdBytes) == 0) {

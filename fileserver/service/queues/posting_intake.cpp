@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "fileserver/service/queues/open_order_cycle.h"
+#include "fileserver/service/queues/order_queue.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_order.h"
 #include "fileserver/service/shared/test_stop_point.h"
@@ -172,8 +174,15 @@ int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t
 }
 
 bool spool_already_posted(ServerContext& ctx, const TransactionSpool& spool) {
+    if (spool.noted_record < 2) return false;
     QueueRecord stored;
-    return spool.noted_record >= 2 && ctx.queue.read_order_que(spool.noted_record, stored) == 1 &&
+    if (ctx.queue.read_order_que(spool.noted_record, stored) == 1 &&
+        std::memcmp(stored, spool.noted_image, oq::kLineEnd) == 0) {
+        return true;
+    }
+    // Posted into the day that a closing has moved to Order1.que since.
+    auto previous = ctx.fs.open(ctx.resolve(order_file_name("Order", 1)), platform::OpenMode::kRead);
+    return previous && read_queue_record(*previous, spool.noted_record, stored) == 1 &&
            std::memcmp(stored, spool.noted_image, oq::kLineEnd) == 0;
 }
 

@@ -51,7 +51,8 @@ int receive_order_by_blocks(ServerContext& ctx, int terminal);
 // Reads the spool of terminal nn and its first record (the header) into `buffer`: 1 with the
 // spool read, -1 when it cannot be opened, -2 when the first record is short.
 int open_transaction_spool(ServerContext& ctx, int terminal_number, std::uint8_t* buffer, TransactionSpool* spool);
-// Whether the spool's noted posting is in ORDER.QUE.
+// Whether the spool's noted posting is in ORDER.QUE, or in Order1.que when a closing has moved
+// that day on since.
 bool spool_already_posted(ServerContext& ctx, const TransactionSpool& spool);
 bool remove_transaction_spool(ServerContext& ctx, const TransactionSpool& spool);
 // Posts the spool; once the posting is durable the spool is removed, so that its card lines do
