@@ -284,5 +284,51 @@ TEST_F(CreditProgramOnX, TheHostsRefusalIsShownAndTheNextCardIsApproved) {
     EXPECT_EQ(console().find("4000000000000002"), std::string::npos) << console();
 }
 
+// Card sales one after another in one run of the terminal, answered by the host through TKV_CR:
+// each order of CLASSIC (8.95 and its tax of .74: 9.69 due) is paid by a swiped card. Each credit
+// card form ends on the credit program's answer, never stays asking for the card nor gives up on
+// a request the host approved: the order is posted with the host's approval code for that sale,
+// the terminal is back at its sign-on, and the host was asked once per sale.
+TEST_F(CreditProgramOnX, CardSalesInARowEachEndOnTheHostsAnswer) {
+    constexpr int kSales = 6;
+    for (int sale = 0; sale < kSales; ++sale)
+        credit_modem().queue_scenario(modemsim::HostScenario::approve("70000" + std::to_string(sale + 1)));
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    for (int sale = 0; sale < kSales; ++sale) {
+        SCOPED_TRACE("sale " + std::to_string(sale + 1));
+        const std::string number = std::to_string(31 + sale);
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
+        ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << diagnostics();
+        ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+        })) << driver->describe_map();
+        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
+            << driver->describe_map();
+        ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+        // The form's end: the sign-on after the paid order, or the form's own time-out.
+        const auto ended = driver->wait_for(
+            [](const TouchMap& m) { return waits_for_sign_on(m) || credit_form_says(m, "No Respones"); });
+        keep_screenshot("pelmora_x_credit_in_a_row_" + std::to_string(sale + 1));
+        ASSERT_TRUE(ended) << credit_diagnostics();
+        ASSERT_TRUE(waits_for_sign_on(*ended)) << driver->describe_map() << credit_diagnostics();
+        const std::string order = std::string(6 - number.size(), '0') + number;
+        const auto orders = orders_once_posted("TKV_FS: order " + order + " posted from terminal 4, 2 lines\n");
+        ASSERT_FALSE(orders.empty()) << credit_diagnostics();
+        const QueuedOrder& paid = orders.back();
+        ASSERT_EQ(paid.number, order);
+        ASSERT_EQ(paid.lines.size(), 2u) << joined(paid.lines);
+        const std::string card = line_of_item(paid.lines, "91301");
+        ASSERT_FALSE(card.empty()) << joined(paid.lines);
+        EXPECT_EQ(card.substr(69, 8), "    9.69") << card;
+        EXPECT_EQ(card.substr(82, 6), "70000" + std::to_string(sale + 1)) << card;
+    }
+    const std::vector<modemsim::CallRecord> calls = credit_modem().calls();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kSales)) << credit_diagnostics();
+    for (const modemsim::CallRecord& c : calls) EXPECT_EQ(c.requests.size(), 1u) << credit_diagnostics();
+}
+
 }  // namespace
 }  // namespace pos::xtest
