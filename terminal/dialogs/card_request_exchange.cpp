@@ -20,6 +20,8 @@ constexpr std::size_t kStatus = 22;
 constexpr std::size_t kKind = 24;
 constexpr std::size_t kData = 25;
 constexpr std::size_t kRecordNumber = 256;
+// From here on an answer keeps the bytes of the request it answers.
+constexpr std::size_t kKeptByAnswer = 97;
 constexpr std::uint16_t kWaiting = 1;
 constexpr std::uint16_t kAnswered = 2;
 constexpr std::uint8_t kCardRequest = 3;
@@ -69,6 +71,20 @@ bool CardRequestExchange::answered(const RequestRecord& r) const {
            r[exchange::kKind] == exchange::kCardRequest + exchange::kAnswerAdds;
 }
 
+bool CardRequestExchange::holds_request(const RequestRecord& r, const RequestRecord& request) {
+    return platform::get_u16(r.data() + exchange::kStatus) == exchange::kWaiting &&
+           r[exchange::kKind] == exchange::kCardRequest &&
+           std::equal(r.begin() + exchange::kData, r.begin() + exchange::kRecordNumber,
+                      request.begin() + exchange::kData);
+}
+
+bool CardRequestExchange::answers_request(const RequestRecord& r, const RequestRecord& request) {
+    return platform::get_u16(r.data() + exchange::kStatus) == exchange::kAnswered &&
+           r[exchange::kKind] == exchange::kCardRequest + exchange::kAnswerAdds &&
+           std::equal(r.begin() + exchange::kKeptByAnswer, r.begin() + exchange::kRecordNumber,
+                      request.begin() + exchange::kKeptByAnswer);
+}
+
 CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8_t> data,
                                                       const std::function<void(int)>& progress) {
     RequestRecord record{};
@@ -86,6 +102,12 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
         waiting_ && std::equal(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber,
                                written_.begin() + exchange::kData);
     if (same && (still_waiting(record) || answered(record))) return poll(progress);
+    // The same request left by an earlier form: polled, never raised a second time.
+    if (holds_request(record, request) || answers_request(record, request)) {
+        written_ = request;
+        waiting_ = true;
+        return poll(progress);
+    }
 
     written_ = request;
     waiting_ = false;
@@ -103,8 +125,8 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
 
 CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(int)>& progress) {
     progress(0);
-    for (int attempt = 1; attempt <= kPolls; ++attempt) {
-        progress(attempt);
+    for (int attempt = 1; attempt <= kPolls * kReadsPerPoll; ++attempt) {
+        progress((attempt + kReadsPerPoll - 1) / kReadsPerPoll);
         RequestRecord now{};
         // A reply that is not the whole record is read again at once.
         if (!read(now)) continue;

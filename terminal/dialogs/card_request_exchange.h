@@ -12,6 +12,9 @@
 //     one read: the request still waiting there, the polls go on; else the post failed;
 //   - a post that found no answer leaves its request waiting; the next post of the same request
 //     polls again instead of writing it once more (a second write would raise the request again);
+//     so does a post that finds the same request waiting in the record, or its answer untaken,
+//     left by a form the operator closed after it gave up: the credit program may still be
+//     working it, and a late approval is taken for the sale it was asked for, not asked again;
 //   - the answer taken, approved or refused, is cleared: the record is written back once with
 //     status 0 and every byte from 25 blank, so no track, PIN block or check digits stay stored.
 #pragma once
@@ -42,8 +45,13 @@ struct CardHost {
     std::function<void(const void* bytes, std::size_t n)> put_bridge_text;
 };
 
-// Poll steps (the progress bar's range is 0 to kPolls).
+// Poll steps (the progress bar's range is 0 to kPolls), each of kReadsPerPoll reads kPollWaitMs
+// apart. The form waits as long as the credit program may take to answer a request it works,
+// so that the operator reads its reason rather than a time-out of the form's own: its slowest
+// answer, "No Answer" from both numbers (the modem's 30 s for each dial), comes after about 62 s;
+// the polls end after kFirstWaitMs and 75 reads.
 inline constexpr int kPolls = 25;
+inline constexpr int kReadsPerPoll = 3;
 inline constexpr int kFirstWaitMs = 2000;
 inline constexpr int kPollWaitMs = 1000;
 
@@ -54,8 +62,8 @@ class CardRequestExchange {
     explicit CardRequestExchange(CardHost& host) : host_(host) {}
 
     // Posts `data` (the request from record byte 25 on, at most 231 bytes) with status 1 and
-    // kind 3, waits and polls. `progress` is told 0 when the polls start (show the bar) and each
-    // attempt 1 to 25 before its read. kAnswered: answer() holds the answered record (already
+    // kind 3, waits and polls. `progress` is told 0 when the polls start (show the bar) and the
+    // step 1 to kPolls before each read. kAnswered: answer() holds the answered record (already
     // cleared on the server).
     Result post(std::span<const std::uint8_t> data, const std::function<void(int attempt)>& progress);
 
@@ -68,6 +76,10 @@ class CardRequestExchange {
     bool read(RequestRecord& record) const;
     bool still_waiting(const RequestRecord& record) const;
     bool answered(const RequestRecord& record) const;
+    // The record holds `request` itself, still waiting, or the answer to it that no post took
+    // (the credit program keeps the request's bytes from 97 on in its answer).
+    static bool holds_request(const RequestRecord& record, const RequestRecord& request);
+    static bool answers_request(const RequestRecord& record, const RequestRecord& request);
     Result poll(const std::function<void(int)>& progress);
     void clear_answer();
 

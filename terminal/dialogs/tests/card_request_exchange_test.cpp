@@ -115,9 +115,10 @@ TEST(CardRequestExchange, WritesTheRequestIntoTheRecordAsReadAndTakesTheAnswer) 
     EXPECT_EQ(request[256], 0x34);
     EXPECT_EQ(request[257], 0x12);
 
-    // 2000 ms after the write, then 1000 ms after each unanswered poll.
+    // 2000 ms after the write, then 1000 ms after each unanswered poll; the bar steps once every
+    // three reads.
     EXPECT_EQ(server.wait_list, (std::vector<int>{2000, 1000, 1000}));
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 1, 1}));
     EXPECT_TRUE(card_answer::approved(exchange.answer()));
     EXPECT_EQ(card_answer::approval_code(exchange.answer()), "654321");
 
@@ -143,7 +144,9 @@ TEST(CardRequestExchange, NothingIsWrittenWithoutTheTerminalsWholeRecord) {
     }
 }
 
-TEST(CardRequestExchange, ASilentCreditProgramEndsAfterTwentyFivePollsAndTheNextPostDoesNotWriteAgain) {
+// The polls outlast the credit program's slowest answer (about 62 s): 75 reads 1000 ms apart
+// after the first 2000 ms, the bar's 25 steps three reads each.
+TEST(CardRequestExchange, ASilentCreditProgramEndsAfterTheWholeWaitAndTheNextPostDoesNotWriteAgain) {
     RecordHost server;
     CardHost host = server.host();
     CardRequestExchange exchange(host);
@@ -151,9 +154,10 @@ TEST(CardRequestExchange, ASilentCreditProgramEndsAfterTwentyFivePollsAndTheNext
     EXPECT_EQ(exchange.post(request_data(150, 'x'), [&](int a) { last = a; }),
               CardRequestExchange::Result::kNoResponse);
     EXPECT_EQ(last, 25);
-    EXPECT_EQ(server.reads, 26);
+    EXPECT_EQ(server.reads, 76);
     EXPECT_EQ(server.writes.size(), 1u);
-    EXPECT_EQ(server.waits_ms, 2000 + 25 * 1000);
+    EXPECT_EQ(server.waits_ms, 2000 + 75 * 1000);
+    EXPECT_GT(server.waits_ms, 62000);
 
     // Posted again while the request still waits: polled again, never raised a second time.
     server.answer_after_reads = server.reads + 3;
@@ -207,7 +211,7 @@ TEST(CardRequestExchange, ShortRepliesArePolledAgainAtOnceAndARefusalIsClearedTo
     ASSERT_EQ(result, CardRequestExchange::Result::kAnswered);
     EXPECT_FALSE(card_answer::approved(exchange.answer()));
     EXPECT_EQ(server.wait_list, (std::vector<int>{2000}));
-    EXPECT_EQ(steps, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(steps, (std::vector<int>{0, 1, 1, 1, 2, 2}));
     ASSERT_EQ(server.writes.size(), 2u);
     EXPECT_EQ(status_of(server.writes[1]), 0);
 }

@@ -594,8 +594,8 @@ TEST_F(CheckVerifyDlgTest, ASilentCreditProgramLeavesTheFormOpenAndExitLeavesNoT
     testing::save_screenshot(d, "check_verify_no_answer");
     EXPECT_TRUE(d.isVisible());
     EXPECT_EQ(credit.writes.size(), 1u);
-    EXPECT_EQ(credit.reads.size(), 26u);  // the read before the write, then 25 polls
-    std::vector<int> waits(26, 1000);
+    EXPECT_EQ(credit.reads.size(), 76u);  // the read before the write, then 75 polls
+    std::vector<int> waits(76, 1000);
     waits[0] = 2000;  // after the write, then after each poll
     EXPECT_EQ(credit.waits, waits);
     check_test::press(d, 1156);  // Exit

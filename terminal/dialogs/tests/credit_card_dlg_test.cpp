@@ -82,7 +82,9 @@ struct CreditProgram {
             std::memcpy(written.data(), data, written.size());
             writes.push_back(written);
             record = written;
-            if (platform::get_u16(record.data() + 22) == 1 && record[24] == 3 && answer) {
+            if (platform::get_u16(record.data() + 22) == 1 && record[24] == 3 && answer_after_ms > 0) {
+                waited_since_request = 0;
+            } else if (platform::get_u16(record.data() + 22) == 1 && record[24] == 3 && answer) {
                 platform::put_u16(record.data() + 22, 2);
                 record[24] = 13;
                 std::fill(record.begin() + 25, record.begin() + 256, 0);
@@ -91,6 +93,19 @@ struct CreditProgram {
             return 0;
         }
         return -1;
+    }
+    // The form's clock ran `ms`: a request waiting answer_after_ms is answered then, as the credit
+    // program answers: status 2, kind 13, the answer from byte 25, blanks to 96, the request's
+    // own bytes from 97 on.
+    void waited(int ms) {
+        if (waited_since_request < 0) return;
+        waited_since_request += ms;
+        if (waited_since_request < answer_after_ms || !answer) return;
+        waited_since_request = -1;
+        platform::put_u16(record.data() + 22, 2);
+        record[24] = 13;
+        std::fill(record.begin() + 25, record.begin() + 97, ' ');
+        std::copy(answer->begin(), answer->end(), record.begin() + 25);
     }
     // The requests written (not the clearing writes).
     std::vector<RequestRecord> requests() const {
@@ -103,6 +118,8 @@ struct CreditProgram {
     RequestRecord record{};
     int read_length = 258;  // what a read of the record answers
     std::optional<std::string> answer;
+    int answer_after_ms = 0;        // above 0: the answer comes this long after the request
+    int waited_since_request = -1;  // the form's clock since the request was written
     std::vector<int> calls;
     std::vector<std::string> read_requests;
     std::vector<RequestRecord> writes;
@@ -131,7 +148,10 @@ class CreditCardDlgTest : public ::testing::Test, protected testing::QtApplicati
         h.request = [this](std::uint16_t f, const void* d, std::uint16_t n, void* r, int l) {
             return credit.request(f, d, n, r, l);
         };
-        h.wait = [this](int ms) { waits.push_back(ms); };
+        h.wait = [this](int ms) {
+            waits.push_back(ms);
+            credit.waited(ms);
+        };
         h.put_bridge_text = [this](const void* b, std::size_t n) {
             std::memcpy(bridge.data(), b, std::min(n, bridge.size()));
             put_sizes.push_back(n);
@@ -355,11 +375,93 @@ TEST_F(CreditCardDlgTest, ASilentCreditProgramIsSaidAndPostingAgainDoesNotWriteA
         EXPECT_EQ(d.message(), "No Respones to Request");
         testing::click(d.button(1156));
     });
-    // 2000 ms after the write, then 25 polls 1000 ms apart, twice.
+    // 2000 ms after the write, then 75 polls 1000 ms apart, twice.
     ASSERT_FALSE(waits.empty());
     EXPECT_EQ(waits[0], 2000);
-    EXPECT_EQ(std::count(waits.begin(), waits.end(), 1000), 50);
+    EXPECT_EQ(std::count(waits.begin(), waits.end(), 1000), 150);
     EXPECT_EQ(bridge[0], 0);
+}
+
+// The credit program's slow answers: its own refusals when the host stays silent after the
+// request ("Auth Rsp Timeout", 32.6 s) or no number answers ("No Answer", two dials of 30 s: 61.2
+// s), and a host's approval that comes as late. The form waits for each: the operator reads the
+// credit program's reason, not a time-out of the form's own, and the late approval ends the sale.
+TEST_F(CreditCardDlgTest, TheFormWaitsAsLongAsTheCreditProgramTakesToAnswer) {
+    const auto refusal = [](const std::string& text) {
+        std::string a(50, ' ');
+        a.replace(0, 2, "ER");
+        a.replace(2, text.size(), text);
+        return a;
+    };
+    const struct {
+        const char* name;
+        int answer_after_ms;
+        std::string answer;
+        const char* shown;  // empty: approved
+    } cases[] = {
+        {"host silent after the request", 32600, refusal("Auth Rsp Timeout"), "ERAuth Rsp Timeout"},
+        {"every number silent", 61200, refusal("No Answer"), "ERNo Answer"},
+        {"a late approval", 61200, credit_test::approval("654321"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        credit = credit_test::CreditProgram{};
+        credit.answer = c.answer;
+        credit.answer_after_ms = c.answer_after_ms;
+        bridge.assign(bridge.size(), 'X');
+        std::string message;
+        bool open_after_answer = false;
+        const int result = run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+            swipe(d, credit_test::kSwipe);
+            message = d.message();
+            open_after_answer = d.isVisible();
+            if (open_after_answer) testing::click(d.button(1156));
+        });
+        EXPECT_EQ(result, kIdCancel);
+        EXPECT_EQ(credit.requests().size(), 1u);
+        if (*c.shown) {
+            EXPECT_TRUE(open_after_answer);
+            EXPECT_EQ(message.rfind(c.shown, 0), 0u) << message;
+            EXPECT_EQ(bridge[0], 0);
+        } else {
+            EXPECT_FALSE(open_after_answer) << message;
+            EXPECT_EQ(out(82, 6), "654321");
+        }
+    }
+}
+
+// The operator gave up on a request the credit program was still working ("No Respones to
+// Request"), left the form and tendered the card again for the same sale. The new form finds the
+// same request still waiting, or its late approval untaken, in the terminal's record: it is
+// polled and taken, never raised a second time (the card would be charged twice) nor written
+// over (the approval would be lost).
+TEST_F(CreditCardDlgTest, ARequestLeftByAFormThatGaveUpIsTakenUpNotRaisedAgain) {
+    const struct {
+        const char* name;
+        bool answered_before_second_form;
+    } cases[] = {{"still worked when the form opens", false}, {"answered before the form opens", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        credit = credit_test::CreditProgram{};
+        credit.answer = credit_test::approval("777777");
+        credit.answer_after_ms = 100000;
+        bridge.assign(bridge.size(), 'X');
+        run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+            swipe(d, credit_test::kSwipe);
+            EXPECT_EQ(d.message(), "No Respones to Request");
+            testing::click(d.button(1156));
+        });
+        ASSERT_EQ(bridge[0], 0);
+        ASSERT_EQ(credit.requests().size(), 1u);
+        if (c.answered_before_second_form) credit.waited(100000);
+        const int result = run(credit_test::tender_line(), [&](CCreditCardDlg& d) { swipe(d, credit_test::kSwipe); });
+        EXPECT_EQ(result, kIdCancel);
+        EXPECT_EQ(credit.requests().size(), 1u);
+        EXPECT_EQ(out(82, 6), "777777");
+        EXPECT_EQ(out(45, 16), credit_test::kCard);
+        // The answer taken is cleared from the record.
+        EXPECT_EQ(platform::get_u16(credit.record.data() + 22), 0);
+    }
 }
 
 TEST_F(CreditCardDlgTest, TooShortASwipeIsAskedAgainAndAnEmptyEntryDoesNothing) {

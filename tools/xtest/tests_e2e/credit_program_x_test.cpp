@@ -289,5 +289,157 @@ TEST_F(CreditProgramOnX, TheHostsRefusalIsShownAndTheNextCardIsApproved) {
     EXPECT_EQ(console().find("4000000000000002"), std::string::npos) << console();
 }
 
+// Card sales one after another in one run of the terminal, answered by the host through TKV_CR:
+// each order of CLASSIC (8.95 and its tax of .74: 9.69 due) is paid by a swiped card. Each credit
+// card form ends on the credit program's answer, never stays asking for the card nor gives up on
+// a request the host approved: the order is posted with the host's approval code for that sale,
+// the terminal is back at its sign-on, and the host was asked once per sale.
+TEST_F(CreditProgramOnX, CardSalesInARowEachEndOnTheHostsAnswer) {
+    constexpr int kSales = 6;
+    for (int sale = 0; sale < kSales; ++sale)
+        credit_modem().queue_scenario(modemsim::HostScenario::approve("70000" + std::to_string(sale + 1)));
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    for (int sale = 0; sale < kSales; ++sale) {
+        SCOPED_TRACE("sale " + std::to_string(sale + 1));
+        const std::string number = std::to_string(31 + sale);
+        const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
+        ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << diagnostics();
+        ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+        })) << driver->describe_map();
+        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
+            << driver->describe_map();
+        ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+        // The form's end: the sign-on after the paid order, or the form's own time-out.
+        const auto ended = driver->wait_for(
+            [](const TouchMap& m) { return waits_for_sign_on(m) || credit_form_says(m, "No Respones"); });
+        keep_screenshot("pelmora_x_credit_in_a_row_" + std::to_string(sale + 1));
+        ASSERT_TRUE(ended) << credit_diagnostics();
+        ASSERT_TRUE(waits_for_sign_on(*ended)) << driver->describe_map() << credit_diagnostics();
+        const std::string order = std::string(6 - number.size(), '0') + number;
+        const auto orders = orders_once_posted("TKV_FS: order " + order + " posted from terminal 4, 2 lines\n");
+        ASSERT_FALSE(orders.empty()) << credit_diagnostics();
+        const QueuedOrder& paid = orders.back();
+        ASSERT_EQ(paid.number, order);
+        ASSERT_EQ(paid.lines.size(), 2u) << joined(paid.lines);
+        const std::string card = line_of_item(paid.lines, "91301");
+        ASSERT_FALSE(card.empty()) << joined(paid.lines);
+        EXPECT_EQ(card.substr(69, 8), "    9.69") << card;
+        EXPECT_EQ(card.substr(82, 6), "70000" + std::to_string(sale + 1)) << card;
+    }
+    const std::vector<modemsim::CallRecord> calls = credit_modem().calls();
+    ASSERT_EQ(calls.size(), static_cast<std::size_t>(kSales)) << credit_diagnostics();
+    for (const modemsim::CallRecord& c : calls) EXPECT_EQ(c.requests.size(), 1u) << credit_diagnostics();
+}
+
+// The credit program's slowest refusals reach the form: a host that takes the request and never
+// answers it ("Auth Rsp Timeout") and a host whose numbers never answer the dial ("No Answer",
+// each dial given the modem's 30 s). The form waits for them: the cashier reads the reason on
+// its message line, not "No Respones to Request", and the form stays for another card.
+TEST_F(CreditProgramOnX, TheCreditProgramsSlowRefusalsAreShownOnTheForm) {
+    const struct {
+        const char* name;
+        const char* number;
+        bool host_silent;  // else the numbers
+        const char* reason;
+    } cases[] = {
+        {"host silent after the request", "41", true, "ERAuth Rsp Timeout"},
+        {"every number silent", "42", false, "ERNo Answer"},
+    };
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.host_silent) {
+            credit_modem().set_scenario(modemsim::HostScenario::no_answer());
+        } else {
+            modemsim::NumberBehaviour silent;
+            silent.outcome = modemsim::DialOutcome::kSilent;
+            credit_modem().set_default_number(silent);
+        }
+        const SaleScript s{"1001", c.number, {"CLASSIC"}, "Send"};
+        ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << diagnostics();
+        ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
+        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+        })) << driver->describe_map();
+        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
+            << driver->describe_map();
+        ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+        // The form's answer, whichever comes first: the reason or its own time-out. The form waits
+        // over a minute; the screen is looked at for twice that.
+        const auto answered = driver->wait_for(
+            [](const TouchMap& m) {
+                return m.button("Post") != nullptr && (credit_form_says(m, "ER") || credit_form_says(m, "No Respones"));
+            },
+            3 * kScreenLimitMs);
+        keep_screenshot(std::string("pelmora_x_credit_slow_") + c.number);
+        ASSERT_TRUE(answered) << credit_diagnostics();
+        EXPECT_EQ(field_caption(*answered, 1624).rfind(c.reason, 0), 0u)
+            << field_caption(*answered, 1624) << "\n" << credit_diagnostics();
+        // The cashier leaves the form: no tender, the balance still due.
+        ASSERT_TRUE(driver->touch(*answered->button("Exit")));
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+            return field_shows(m, "Balance Due     9.69") && m.key("CASH") != nullptr;
+        })) << driver->describe_map();
+        ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return waits_for_sign_on(m); }))
+            << driver->describe_map();
+    }
+}
+
+// A host that keeps the call alive and approves only after the form has given up: the cashier
+// reads "No Respones to Request", leaves the form and tenders the card again for the same sale.
+// The new form takes up the request the credit program is still working: the host's late
+// approval pays the sale, and the host was asked once.
+TEST_F(CreditProgramOnX, ALateApprovalOfARequestTheFormGaveUpOnPaysTheSaleOnce) {
+    // Keep-alives every 5 s for 100 s, then the approval.
+    modemsim::HostScenario late = modemsim::HostScenario::keep_alive(5000, 100000);
+    late.approval = "808080";
+    credit_modem().queue_scenario(late);
+    const SaleScript s{"1001", "43", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(ask_for_card(s, "Balance Due     9.69", "", "pelmora_x_credit_late_asked")) << diagnostics();
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    const auto gave_up = driver->wait_for(
+        [](const TouchMap& m) { return m.button("Post") != nullptr && credit_form_says(m, "No Respones"); },
+        3 * kScreenLimitMs);
+    keep_screenshot("pelmora_x_credit_late_gave_up");
+    ASSERT_TRUE(gave_up) << credit_diagnostics();
+    ASSERT_TRUE(driver->touch(*gave_up->button("Exit")));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
+    })) << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
+        << driver->describe_map();
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    const auto ended = driver->wait_for(
+        [](const TouchMap& m) { return waits_for_sign_on(m) || credit_form_says(m, "No Respones"); },
+        3 * kScreenLimitMs);
+    keep_screenshot("pelmora_x_credit_late_paid");
+    ASSERT_TRUE(ended) << credit_diagnostics();
+    ASSERT_TRUE(waits_for_sign_on(*ended)) << driver->describe_map() << credit_diagnostics();
+    // The card line of the form left without a tender stays in the order without a card; the
+    // one card line that names the card carries the late approval.
+    const auto orders = orders_once_posted("TKV_FS: order 000043 posted from terminal 4, ");
+    ASSERT_FALSE(orders.empty()) << credit_diagnostics();
+    const QueuedOrder& paid = orders.back();
+    ASSERT_EQ(paid.number, "000043");
+    std::vector<std::string> approved;
+    for (const std::string& l : paid.lines)
+        if (l.compare(30, 5, "91301") == 0 && l.substr(45, 16) != std::string(16, ' ')) approved.push_back(l);
+    ASSERT_EQ(approved.size(), 1u) << joined(paid.lines);
+    EXPECT_EQ(approved[0].substr(45, 16), "4111111111111111") << approved[0];
+    EXPECT_EQ(approved[0].substr(69, 8), "    9.69") << approved[0];
+    EXPECT_EQ(approved[0].substr(82, 6), "808080") << approved[0];
+    const std::vector<modemsim::CallRecord> calls = credit_modem().calls();
+    ASSERT_EQ(calls.size(), 1u) << credit_diagnostics();
+    EXPECT_EQ(calls[0].requests.size(), 1u) << credit_diagnostics();
+}
+
 }  // namespace
 }  // namespace pos::xtest
