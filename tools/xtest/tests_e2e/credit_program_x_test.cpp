@@ -313,12 +313,16 @@ TEST_F(CreditProgramOnX, CardSalesInARowEachEndOnTheHostsAnswer) {
         ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
             << driver->describe_map();
         ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
-        // The form's end: the sign-on after the paid order, or the form's own time-out.
-        const auto ended = driver->wait_for(
-            [](const TouchMap& m) { return waits_for_sign_on(m) || credit_form_says(m, "No Respones"); });
+        // The form's end: the approved card asking for its tip (Enter, none; then the sign-on
+        // after the paid order), or the form's own time-out.
+        const auto approved = driver->wait_for(
+            [](const TouchMap& m) { return tip_asked(m) || credit_form_says(m, "No Respones"); });
         keep_screenshot("pelmora_x_credit_in_a_row_" + std::to_string(sale + 1));
-        ASSERT_TRUE(ended) << credit_diagnostics();
-        ASSERT_TRUE(waits_for_sign_on(*ended)) << driver->describe_map() << credit_diagnostics();
+        ASSERT_TRUE(approved) << credit_diagnostics();
+        ASSERT_TRUE(tip_asked(*approved)) << driver->describe_map() << credit_diagnostics();
+        ASSERT_TRUE(touch_screen_enter(*driver));
+        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return waits_for_sign_on(m); }))
+            << driver->describe_map() << credit_diagnostics();
         const std::string order = std::string(6 - number.size(), '0') + number;
         const auto orders = orders_once_posted("TKV_FS: order " + order + " posted from terminal 4, 2 lines\n");
         ASSERT_FALSE(orders.empty()) << credit_diagnostics();
@@ -417,12 +421,14 @@ TEST_F(CreditProgramOnX, ALateApprovalOfARequestTheFormGaveUpOnPaysTheSaleOnce) 
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
         << driver->describe_map();
     ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
-    const auto ended = driver->wait_for(
-        [](const TouchMap& m) { return waits_for_sign_on(m) || credit_form_says(m, "No Respones"); },
-        3 * kScreenLimitMs);
+    const auto answered = driver->wait_for(
+        [](const TouchMap& m) { return tip_asked(m) || credit_form_says(m, "No Respones"); }, 3 * kScreenLimitMs);
     keep_screenshot("pelmora_x_credit_late_paid");
-    ASSERT_TRUE(ended) << credit_diagnostics();
-    ASSERT_TRUE(waits_for_sign_on(*ended)) << driver->describe_map() << credit_diagnostics();
+    ASSERT_TRUE(answered) << credit_diagnostics();
+    ASSERT_TRUE(tip_asked(*answered)) << driver->describe_map() << credit_diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver));
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return waits_for_sign_on(m); }))
+        << driver->describe_map() << credit_diagnostics();
     // The card line of the form left without a tender stays in the order without a card; the
     // one card line that names the card carries the late approval.
     const auto orders = orders_once_posted("TKV_FS: order 000043 posted from terminal 4, ");
