@@ -89,7 +89,14 @@ class CreditProgramOnX : public PelmoraOnDemoSite {
     // (its picture kept as `shot`).
     bool ask_for_card(const SaleScript& s, const std::string& due, const std::string& typed,
                       const std::string& shot) {
-        if (!start_order(s) || !ring_items(*driver, s) || !touch_key(*driver, "TOTAL")) return false;
+        return start_order(s) && card_form_for(s, due, typed, shot);
+    }
+
+    // On the order `s` opens: its items rung, TOTAL, the `due` shown, `typed` (when not empty),
+    // then Card: true once the credit card form asks for the swipe (pictured as `shot`).
+    bool card_form_for(const SaleScript& s, const std::string& due, const std::string& typed = "",
+                       const std::string& shot = "") {
+        if (!ring_items(*driver, s) || !touch_key(*driver, "TOTAL")) return false;
         if (!driver->wait_for(
                 [&](const TouchMap& m) { return field_shows(m, due) && m.key("Card") != nullptr; }))
             return false;
@@ -102,7 +109,7 @@ class CreditProgramOnX : public PelmoraOnDemoSite {
         }
         if (!touch_key(*driver, "Card")) return false;
         const auto asked = driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); });
-        keep_screenshot(shot);
+        if (!shot.empty()) keep_screenshot(shot);
         return asked.has_value();
     }
 };
@@ -304,14 +311,7 @@ TEST_F(CreditProgramOnX, CardSalesInARowEachEndOnTheHostsAnswer) {
         const std::string number = std::to_string(31 + sale);
         const SaleScript s{"1001", number, {"CLASSIC"}, "Send"};
         ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << diagnostics();
-        ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
-        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
-        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
-        })) << driver->describe_map();
-        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
-            << driver->describe_map();
+        ASSERT_TRUE(card_form_for(s, "Balance Due     9.69")) << driver->describe_map();
         ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
         // The form's end: the approved card asking for its tip (Enter, none; then the sign-on
         // after the paid order), or the form's own time-out.
@@ -365,14 +365,7 @@ TEST_F(CreditProgramOnX, TheCreditProgramsSlowRefusalsAreShownOnTheForm) {
         }
         const SaleScript s{"1001", c.number, {"CLASSIC"}, "Send"};
         ASSERT_TRUE(sign_on(*driver, s) && open_order(*driver, s)) << diagnostics();
-        ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
-        ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
-        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-            return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
-        })) << driver->describe_map();
-        ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
-        ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); }))
-            << driver->describe_map();
+        ASSERT_TRUE(card_form_for(s, "Balance Due     9.69")) << driver->describe_map();
         ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
         // The form's answer, whichever comes first: the reason or its own time-out. The form waits
         // over a minute; the screen is looked at for twice that.
