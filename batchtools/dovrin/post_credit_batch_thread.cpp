@@ -137,33 +137,30 @@ bool CPostCreditBatchThread::OpenPortWithRetries(bool backup, std::string& text)
     }
 }
 
-void CPostCreditBatchThread::ArchiveDepositFile() {
+ArchiveOutcome CPostCreditBatchThread::CopyToArchive() {
     const CDepositConfig& config = doc_->config;
     const std::time_t now = doc_->clock.now();
     std::tm local{};
     localtime_r(&now, &local);
-    const ArchiveOutcome outcome =
-        batch::ArchiveDepositFile(platform::default_fs(), platform::resolve_path(config.deposit_file_name),
-                                  platform::resolve_path(config.archive_dir), local);
+    return batch::ArchiveDepositFile(platform::default_fs(), platform::resolve_path(config.deposit_file_name),
+                                     platform::resolve_path(config.archive_dir), local);
+}
+
+void CPostCreditBatchThread::ArchiveDepositFile() {
+    const ArchiveOutcome outcome = CopyToArchive();
     // A deposit missing from the archive is invisible to the next run's duplicate search: the
     // operator must hear of it although the deposit itself went through.
     if (outcome.deposit_found && !outcome.copied) {
-        LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
+        LogError("Archive Copy Failed: " + doc_->config.archive_dir + "\\" + outcome.name);
     }
 }
 
 bool CPostCreditBatchThread::BeforeClosingMessage() {
-    const CDepositConfig& config = doc_->config;
-    const std::time_t now = doc_->clock.now();
-    std::tm local{};
-    localtime_r(&now, &local);
-    const ArchiveOutcome outcome =
-        batch::ArchiveDepositFile(platform::default_fs(), platform::resolve_path(config.deposit_file_name),
-                                  platform::resolve_path(config.archive_dir), local);
+    const ArchiveOutcome outcome = CopyToArchive();
     if (!outcome.copied) {
         // Without the copy a run ended after the host took the batch would post it again: the
         // batch is not closed.
-        LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
+        LogError("Archive Copy Failed: " + doc_->config.archive_dir + "\\" + outcome.name);
         return false;
     }
     archived_name_ = outcome.name;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "batchtools/dovrin/deposit_archive.h"
 #include "batchtools/posters/deposit_posters.h"
 #include "batchtools/posters/posting_env.h"
 #include "batchtools/posting/deposit_exchange.h"
@@ -38,6 +39,8 @@ class CPostCreditBatchThread : public shared::CWorkerThread,
     ~CPostCreditBatchThread() override;
 
     int PostBatch();
+    // Copies the deposit file into the archive under the next free name of today.
+    ArchiveOutcome CopyToArchive();
     void ArchiveDepositFile();
 
     // The code the program was asked to end with instead of the thread's result; -1 when none.
