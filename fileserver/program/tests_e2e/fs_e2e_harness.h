@@ -220,13 +220,13 @@ protected:
     }
     std::string ts_out() const { return testsupport::read_file(site.path() / "ts.out"); }
 
-    // Connects a terminal (address 5) and waits until the file server answers its read of the
-    // menu's first item (TKV_FS links a few seconds after TKV_TS starts); true once it has. Answers
-    // to earlier tries may still arrive after it.
-    bool link_terminal(Link& terminal, frames::CTermMsg* m) {
+    // Connects a terminal (address 5 unless given) and waits until the file server answers its
+    // read of the menu's first item (TKV_FS links a few seconds after TKV_TS starts); true once it
+    // has. Answers to earlier tries may still arrive after it.
+    bool link_terminal(Link& terminal, frames::CTermMsg* m, std::uint16_t addr = 5) {
         if (!poll_for([&] { return terminal.connect(port); })) return false;
         return poll_for([&] {
-            terminal.send(5, read_request("1811001"));
+            terminal.send(addr, read_request("1811001"));
             return reply(terminal, 2, 263, m, 500);
         }, 30000);
     }

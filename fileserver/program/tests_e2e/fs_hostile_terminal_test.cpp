@@ -93,15 +93,8 @@ class HostileTerminal : public DemoSiteTest {
 
     // A terminal linked and served: its read of the menu's first item answered.
     void link(Link& terminal, std::uint16_t addr) {
-        ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
         frames::CTermMsg m;
-        ASSERT_TRUE(poll_for(
-            [&] {
-                terminal.send(addr, read_request("1811001"));
-                return reply(terminal, 2, 263, &m, 500);
-            },
-            30000))
-            << ts_out();
+        ASSERT_TRUE(link_terminal(terminal, &m, addr)) << ts_out();
     }
 
     // An order of terminal `addr` opened, sent with one line and confirmed ('G'); its number.

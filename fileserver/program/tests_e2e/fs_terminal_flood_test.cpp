@@ -193,15 +193,8 @@ const FloodKind kFloods[] = {
 class TerminalFlood : public DemoSiteTest, public ::testing::WithParamInterface<FloodKind> {
   protected:
     void link(Link& terminal, std::uint16_t addr) {
-        ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
         frames::CTermMsg m;
-        ASSERT_TRUE(poll_for(
-            [&] {
-                terminal.send(addr, read_request("1811001"));
-                return reply(terminal, 2, 263, &m, 500);
-            },
-            30000))
-            << ts_out();
+        ASSERT_TRUE(link_terminal(terminal, &m, addr)) << ts_out();
     }
 
     // Terminal 6 reads "001601"; the time its answer took, -1 when it did not come (or TKV_FS
