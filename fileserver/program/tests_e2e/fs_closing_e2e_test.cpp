@@ -603,29 +603,7 @@ TEST_F(ClosingOnTheDemoSite, AnOwedKitchenTicketFollowsItsOrderAcrossAClosingEnd
     link(terminal);
     EXPECT_FALSE(exists("Closing.Run"));
     EXPECT_EQ(headers_in("Order1.que", owed), 1);
-    Spawned printers;
-    ASSERT_TRUE(printers.start(built_path("tools/printersim/printersim"),
-                               {"--site", site.path().string(), "--out", (site.path() / "printers").string(),
-                                "--type", "COM1:2=22", "--type", "COM2:0=16", "COM1/2", "COM2"},
-                               site.path(), {}, site.path() / "sim.out"));
-    auto grill = [&] { return testsupport::read_file(site.path() / "printers" / "COM1-01.txt"); };
-    auto cuts = [&] {
-        std::size_t n = 0;
-        const std::string paper = grill();
-        for (std::size_t at = paper.find(tools::kCutLine); at != std::string::npos;
-             at = paper.find(tools::kCutLine, at + 1))
-            ++n;
-        return n;
-    };
-    ASSERT_TRUE(poll_for([&] { return cuts() >= 1; }, 60000))
-        << ts_out() << testsupport::read_file(site.path() / "sim.out");
-    // A second order after it, so that a ticket printed twice would show.
-    const std::string next = post_order(terminal, true);
-    ASSERT_TRUE(poll_for([&] { return cuts() >= 2; }, 60000)) << grill() << ts_out();
-    const std::string paper = grill();
-    EXPECT_EQ(cuts(), 2u) << paper;
-    EXPECT_NE(paper.find(owed + " "), std::string::npos) << paper;
-    EXPECT_LT(paper.find(owed + " "), paper.find(next + " ")) << paper;
+    ASSERT_NO_FATAL_FAILURE(ticket_prints_once(terminal, owed));
     EXPECT_NE(
         ts_out().find("TKV_FS: kitchen tickets of order " + owed + " owed since before the start: printer 2"),
         std::string::npos)
