@@ -8,6 +8,7 @@
 #include "terminal/engine/cards/card_request.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/check/split_checks.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/date_time.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
@@ -124,9 +125,7 @@ std::int16_t unposted_room_line(Engine& e) {
     char line[cl::kSize];
     for (std::int16_t n = e.state.check.line_count; n >= 1; --n) {
         e.state.tables.read(Role::kCheckLines, n, line);
-        if (line[cl::kLineType] != '5' || line[cl::kVoid] == 'V' || line[cl::kSplit] != split) continue;
-        if (!all_blank(line + cl::kText, static_cast<int>(rr::kNameSize))) continue;
-        return n;
+        if (line[cl::kSplit] == split && unposted_room_charge(line)) return n;
     }
     return 0;
 }

@@ -6,6 +6,7 @@
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/member_savings.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/field_helpers.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -157,6 +158,8 @@ bool book_line(Engine& e, std::int16_t n, std::int16_t caller_line) {
         return !modifier;
     }
     if (w[cl::kLineType] == 'm' && w[cl::kItemClass] != 'm' && w[cl::kItem] != '9') return false;
+    // A room charge the hotel has not taken pays nothing: the check owes its amount still.
+    if (unposted_room_charge(w)) return !modifier;
     int kind = static_cast<unsigned char>(w[cl::kItem]) - '0';
     int split = w[cl::kSplit] >= '1' && w[cl::kSplit] <= '9' ? w[cl::kSplit] - '0' : 1;
     bool wide = kind == kDeductionKind && w[cl::kWideAmountBlank] == ' ';

@@ -27,6 +27,14 @@ bool card_line(const char* l) {
 
 }  // namespace
 
+bool unposted_room_charge(const char* line) {
+    constexpr int kFolioText = 16;
+    if (line[cl::kLineType] != '5' || line[cl::kVoid] == 'V') return false;
+    for (int i = 0; i < kFolioText; ++i)
+        if (line[cl::kText + i] != ' ') return false;
+    return true;
+}
+
 void collect_card_tender_lines(Engine& e, std::int16_t mode) {
     CardTenderLines& c = e.state.tender.card_lines;
     c = CardTenderLines{};

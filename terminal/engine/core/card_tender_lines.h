@@ -23,6 +23,10 @@ struct CardTenderLines {
 // selected in the order line list as it is found.
 void collect_card_tender_lines(Engine& e, std::int16_t mode);
 
+// A room-charge tender line (type '5', not void) that the hotel has not taken yet: its room or
+// folio text (16 characters at 45) is written only once the charge is posted. It pays nothing.
+bool unposted_room_charge(const char* line);
+
 // The mod-10 check of the first `length` characters of a card number: 0 valid, 1 not (a
 // non-digit, or no digits at all, is not valid).
 std::int16_t card_check_digit(const char* number, std::int16_t length);

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/pole_display.h"
@@ -77,10 +79,24 @@ void show_change(Engine& e, std::int16_t message, double change, double paid) {
     compose_customer_display_text(e, kPoleBothLines, text);
 }
 
+// A room charge the hotel never took, left on a check that other tenders paid, charged no one:
+// it closes as a void, so that nothing counts it as money received.
+void void_unposted_room_charges(Engine& e) {
+    char line[CheckLine::kSize];
+    for (std::int16_t n = 1; n <= e.state.check.line_count; ++n) {
+        e.state.tables.read(Role::kCheckLines, n, line);
+        if (line[CheckLine::kStatus] != '1' || !unposted_room_charge(line)) continue;
+        line[CheckLine::kVoid] = 'V';
+        line[CheckLine::kChanged] = '1';
+        e.state.tables.write(Role::kCheckLines, n, line);
+    }
+}
+
 }  // namespace
 
 void close_tendered_check(Engine& e, std::uint16_t& status) {
     TenderState& t = e.state.tender;
+    void_unposted_room_charges(e);
     post_pending_credit_lines(e);
     std::int16_t out = 0;
     if (t.settings.drawer_at_settlement == 1) open_cash_drawer(e, kOpenDrawer, out);

@@ -58,8 +58,9 @@ class RoomChargeOnX : public PelmoraOnDemoSite {
 };
 
 // CLASSIC 8.95 and its tax of .74 owe 9.69, charged to folio 999, which the hotel refuses: the
-// refusal's own text shows, the check stays on the tender screen, CLEAR leaves it open, and the
-// order sent is open with its Room line of 9.69 unposted (no folio).
+// refusal's own text shows, the check stays on the tender screen still owing 9.69 (the unposted
+// Room line pays nothing), CLEAR leaves it open, and the order sent is open with its Room line
+// of 9.69 unposted (no folio).
 TEST_F(RoomChargeOnX, ARefusedRoomChargeLeavesTheCheckOpen) {
     const SaleScript s{"1001", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(folio_asked(s, "pelmora_x_room_folio_asked")) << diagnostics();
@@ -73,7 +74,7 @@ TEST_F(RoomChargeOnX, ARefusedRoomChargeLeavesTheCheckOpen) {
     ASSERT_TRUE(refused) << driver->describe_map();
     ASSERT_TRUE(driver->touch(*refused->button("OK")));
     const auto still_open = driver->wait_for_change(refused->generation, [](const TouchMap& m) {
-        return field_shows(m, "Balance Due     0.00") && m.key("CLEAR") != nullptr && m.button("OK") == nullptr;
+        return field_shows(m, "Balance Due     9.69") && m.key("CLEAR") != nullptr && m.button("OK") == nullptr;
     });
     keep_screenshot("pelmora_x_room_still_open");
     ASSERT_TRUE(still_open) << driver->describe_map();

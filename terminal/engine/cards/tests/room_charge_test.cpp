@@ -19,6 +19,7 @@
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/tender/tender_routines.h"
+#include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/testsupport/credit_host.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
@@ -531,8 +532,43 @@ TEST_F(RoomChargeTest, AnUnpostedRoomChargeLeavesTheCheckOpen) {
         const bool posted = c.status == 2;
         EXPECT_EQ(columns(2, 46, 61), posted ? "777      FOLIO 1" : std::string(16, ' '));
         EXPECT_EQ(check_line(2)[81], posted ? '1' : ' ');
+        // Unposted, the Room line pays nothing: the check owes its 9.69 still.
+        EXPECT_NEAR(tender_balance(engine), posted ? 0.0 : 9.69, 0.001);
         EXPECT_EQ(bridge.keys_left(), 0u);
     }
+}
+
+// A room charge the hotel refused, then the check paid in cash: the cash pays the whole 9.69
+// (no change, nothing over-tendered), and the Room line that charged no one closes as a void.
+TEST_F(RoomChargeTest, ACheckPaidOtherwiseClosesItsUnpostedRoomChargeAsAVoid) {
+    engine.state.facility.totals.TaxRates[0] = 0;
+    engine.state.facility.check_service_level = 0;
+    add_item({"11001", "CLASSIC", 969}, 1);
+    TestItem cash{"91101", "Cash", 0};
+    cash.item_class = 1;
+    add_item(cash, 3);
+    TestItem room{"95102", "Room", 0};
+    room.item_class = 3;
+    room.kind = 5;
+    add_item(room, 2);
+    engine.state.check.line_count = 0;
+    engine.state.cards.room = RoomChargeState{};
+    put_line(1, "11001", "    9.69", '1');
+    refresh_check_totals(engine, 0);
+    host.answers.push_back(hotel("/NO SUCH ROOM"));
+    cue("Waiting", "");
+    cue("Balance Due", "969" + preset(3));
+    bridge.stop_after_empty_reads(120);
+    bridge.type("969" + preset(2) + "999\r");
+    std::uint16_t status = 9;
+    tender::tender_payment(engine, status);
+    EXPECT_EQ(status, 2);
+    ASSERT_EQ(line_count(), 3);
+    EXPECT_EQ(columns(2, 31, 35), "95102");
+    EXPECT_EQ(check_line(2)[29], 'V');
+    EXPECT_EQ(columns(3, 31, 35), "91101");
+    EXPECT_EQ(columns(3, 70, 77), "    9.69");
+    EXPECT_NEAR(tender_balance(engine), 0.0, 0.001);
 }
 
 // The tender screen's own entry (a room-charge media of sub-kind 1) sends the order first and
