@@ -117,10 +117,19 @@ bool ModemSim::Impl::start(bool in_process, std::string& error) {
         lines_->set_inputs(inputs_locked());
     } else {
         socket_path_ = (platform::site_root() / sim_lines_name(port_)).string();
-        server_ = tools::LineSocketServer::listen(socket_path_, [this](std::uint8_t op, std::uint8_t value) {
-            std::lock_guard lock(mu);
-            return line_request_locked(op, value);
-        });
+        server_ = tools::LineSocketServer::listen(
+            socket_path_,
+            [this](std::uint8_t op, std::uint8_t value) {
+                std::lock_guard lock(mu);
+                return line_request_locked(op, value);
+            },
+            // A port closed, or its program killed, drops DTR as a real port's close does: a call
+            // still up hangs up, and the next program to open the port finds the modem in command
+            // state.
+            [this] {
+                std::lock_guard lock(mu);
+                line_request_locked(serial::kLineDtr, 0);
+            });
         if (!server_) {
             error = "cannot serve the line socket " + socket_path_;
             return false;

@@ -11,7 +11,8 @@
 
 namespace pos::tools {
 
-std::unique_ptr<LineSocketServer> LineSocketServer::listen(const std::string& socket_path, Answer answer) {
+std::unique_ptr<LineSocketServer> LineSocketServer::listen(const std::string& socket_path, Answer answer,
+                                                           std::function<void()> closed) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un a{};
     if (fd < 0 || socket_path.size() >= sizeof a.sun_path) {
@@ -25,11 +26,11 @@ std::unique_ptr<LineSocketServer> LineSocketServer::listen(const std::string& so
         ::close(fd);
         return nullptr;
     }
-    return std::unique_ptr<LineSocketServer>(new LineSocketServer(fd, std::move(answer)));
+    return std::unique_ptr<LineSocketServer>(new LineSocketServer(fd, std::move(answer), std::move(closed)));
 }
 
-LineSocketServer::LineSocketServer(int listen_fd, Answer answer)
-    : answer_(std::move(answer)), listen_fd_(listen_fd) {
+LineSocketServer::LineSocketServer(int listen_fd, Answer answer, std::function<void()> closed)
+    : answer_(std::move(answer)), closed_(std::move(closed)), listen_fd_(listen_fd) {
     stop_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     thread_ = std::thread([this] { run(); });
 }
@@ -53,23 +54,25 @@ void LineSocketServer::run() {
     while (wait(listen_fd_)) {
         int conn = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (conn < 0) continue;
-        serve(conn);
+        const bool ended = serve(conn);
         ::close(conn);
+        if (ended && closed_) closed_();
     }
 }
 
-void LineSocketServer::serve(int conn) {
+bool LineSocketServer::serve(int conn) {
     std::uint8_t req[2];
     std::size_t have = 0;
     while (wait(conn)) {
         ssize_t r = ::recv(conn, req + have, sizeof req - have, 0);
-        if (r <= 0) return;
+        if (r <= 0) return true;
         have += static_cast<std::size_t>(r);
         if (have < sizeof req) continue;
         have = 0;
         const std::uint8_t lines = answer_(req[0], req[1]);
-        if (::send(conn, &lines, 1, MSG_NOSIGNAL) != 1) return;
+        if (::send(conn, &lines, 1, MSG_NOSIGNAL) != 1) return true;
     }
+    return false;
 }
 
 }  // namespace pos::tools

@@ -18,19 +18,24 @@ class LineSocketServer {
 
     // Listens at `socket_path` (a file left there is replaced); null when the socket cannot be
     // made. The socket file stays when the server ends: its owner removes it.
-    static std::unique_ptr<LineSocketServer> listen(const std::string& socket_path, Answer answer);
+    // `closed` runs on the server's thread when a port's connection ends: the port was closed,
+    // or its program died without closing it.
+    static std::unique_ptr<LineSocketServer> listen(const std::string& socket_path, Answer answer,
+                                                    std::function<void()> closed = {});
     ~LineSocketServer();
     LineSocketServer(const LineSocketServer&) = delete;
     LineSocketServer& operator=(const LineSocketServer&) = delete;
 
   private:
-    LineSocketServer(int listen_fd, Answer answer);
+    LineSocketServer(int listen_fd, Answer answer, std::function<void()> closed);
     // Waits for `fd` or the stop; false on the stop.
     bool wait(int fd);
     void run();
-    void serve(int conn);
+    // Serves one port's requests; true when the port's side ended, false on the stop.
+    bool serve(int conn);
 
     Answer answer_;
+    std::function<void()> closed_;
     int listen_fd_;
     int stop_fd_;
     std::thread thread_;

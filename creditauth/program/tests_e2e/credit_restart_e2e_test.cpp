@@ -118,6 +118,15 @@ TEST(CreditRestart, ARequestTakenByAKilledCreditProgramIsAnsweredAfterItsNewStar
                 << site.diagnostics();
             EXPECT_EQ(answers, 1);
         }
+        // The killed program's call is hung up with its port: the new one's next request dials
+        // and is approved.
+        site.modem().set_scenario(HostScenario::approve("777002"));
+        ASSERT_EQ(site.post(5, CardRequest::keyed("4012888888881881", "1227", "    12.00")).size(), 258u);
+        const Record next = site.answer(5);
+        ASSERT_FALSE(next.empty()) << "no answer to the request after the new start\n" << site.diagnostics();
+        EXPECT_EQ(next.substr(25, 2), "AP") << next.substr(25, 40) << "\n" << site.diagnostics();
+        EXPECT_EQ(next.substr(57, 6), "777002");
+        EXPECT_EQ(requests_at_host(site), p.requests_at_host + 1);
     }
 }
 
