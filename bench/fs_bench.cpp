@@ -20,8 +20,8 @@
 
 #include "bench/support/site_servers.h"
 #include "platform/clock.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace {
 

@@ -47,11 +47,11 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_data_file.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/keyeddb/keyed_open_check.h"
-#include "fileserver/service/keyeddb/keyed_sync.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_data_file.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_open_check.h"
+#include "common/keyeddb/keyed_sync.h"
 
 namespace {
 

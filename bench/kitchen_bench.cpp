@@ -38,13 +38,13 @@
 #include "bench/support/site_servers.h"
 #include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/service/document/later_routines_recorder.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/clock.h"
 #include "platform/registry.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/testsupport/frame_peer.h"
 #include "tools/printersim/mux_simulator.h"
 
 namespace {

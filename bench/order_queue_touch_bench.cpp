@@ -31,7 +31,7 @@
 #include "terminal/shell/document/pelmora_shell.h"
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/services/window_side_funnel.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace {
 

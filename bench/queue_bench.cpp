@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_intake.h"
 #include "fileserver/service/queues/posting_record.h"

@@ -1,5 +1,5 @@
 # The relay benchmark runs the real TKV_TS with the stand-in server program installed as TKV_FS.
-target_link_libraries(relay_bench PRIVATE ts_frames)
+target_link_libraries(relay_bench PRIVATE common_frames)
 add_dependencies(relay_bench TKV_TS ts_standin)
 target_compile_definitions(relay_bench PRIVATE
   POS_TKV_TS="$<TARGET_FILE:TKV_TS>"

@@ -57,10 +57,10 @@
 
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/frames/frame_reader.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/frame_reader.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
+#include "common/frames/term_msg.h"
 
 extern char** environ;
 

@@ -1,6 +1,6 @@
 # The report benchmark runs the real TKV_TS, which starts the real TKV_FS, on sites made for it;
 # the clients are raw-frame terminals over loopback.
-target_link_libraries(report_bench PRIVATE bench_support ts_frames keyeddb platform)
+target_link_libraries(report_bench PRIVATE bench_support common_frames keyeddb platform)
 add_dependencies(report_bench TKV_TS TKV_FS)
 target_compile_definitions(report_bench PRIVATE
   POS_TKV_TS="$<TARGET_FILE:TKV_TS>"

@@ -45,7 +45,7 @@
 #include "bench/support/engine_terminal.h"
 #include "bench/support/site_servers.h"
 #include "fileserver/business/file_server_business.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/queue_rebuild.h"
@@ -54,9 +54,9 @@
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace {
 

@@ -30,8 +30,8 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/tests_e2e/host_link_bridge.h"
 #include "terminal/engine/testsupport/fake_engine_clock.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace fsys = std::filesystem;
 using namespace pos;

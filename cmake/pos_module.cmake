@@ -309,12 +309,12 @@ function(pos_add_layering_check)
                      -P ${PROJECT_SOURCE_DIR}/cmake/check_layering.cmake)
     set_tests_properties(Layering.RefusesA_${bad} PROPERTIES PASS_REGULAR_EXPRESSION "${expect_${bad}}")
   endforeach()
-  # The rooms of the terminal and the file server counted by the developers' script: no include
+  # The rooms of the shared code, the terminal and the file server counted by the developers' script: no include
   # arrow runs against their order.
   find_package(Python3 COMPONENTS Interpreter QUIET)
   if(Python3_Interpreter_FOUND)
     add_test(NAME Layering.NoIncludeRunsUpTheRoomsOfTheTerminalAndTheFileServer
-             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/dev/upward-includes.py terminal fileserver)
+             COMMAND ${Python3_EXECUTABLE} ${PROJECT_SOURCE_DIR}/tools/dev/upward-includes.py common terminal fileserver)
     set_tests_properties(Layering.NoIncludeRunsUpTheRoomsOfTheTerminalAndTheFileServer PROPERTIES LABELS unit)
   endif()
   set_tests_properties(Layering.LibrariesIncludeOnlyLibrariesBelowThem Layering.RefusesA_upward_include

@@ -43,17 +43,17 @@ set(pos_unity_apart
   fileserver/service/document/fs_startup.cpp
   fileserver/service/document/fs_type1.cpp
   fileserver/service/document/fs_type2.cpp
-  fileserver/service/keyeddb/tests/btree_layout_test.cpp
-  fileserver/service/keyeddb/tests/keyed_crash_test.cpp
-  fileserver/service/keyeddb/tests/keyed_data_file_test.cpp
-  fileserver/service/keyeddb/tests/keyed_fault_test.cpp
-  fileserver/service/keyeddb/tests/keyed_interface_test.cpp
-  fileserver/service/keyeddb/tests/keyed_long_key_repair_test.cpp
-  fileserver/service/keyeddb/tests/keyed_open_check_test.cpp
-  fileserver/service/keyeddb/tests/keyed_power_cut_test.cpp
-  fileserver/service/keyeddb/tests/keyed_read_check_test.cpp
-  fileserver/service/keyeddb/tests/keyed_recovery_test.cpp
-  fileserver/service/keyeddb/tests/keyed_repair_damage_test.cpp
+  common/keyeddb/tests/btree_layout_test.cpp
+  common/keyeddb/tests/keyed_crash_test.cpp
+  common/keyeddb/tests/keyed_data_file_test.cpp
+  common/keyeddb/tests/keyed_fault_test.cpp
+  common/keyeddb/tests/keyed_interface_test.cpp
+  common/keyeddb/tests/keyed_long_key_repair_test.cpp
+  common/keyeddb/tests/keyed_open_check_test.cpp
+  common/keyeddb/tests/keyed_power_cut_test.cpp
+  common/keyeddb/tests/keyed_read_check_test.cpp
+  common/keyeddb/tests/keyed_recovery_test.cpp
+  common/keyeddb/tests/keyed_repair_damage_test.cpp
   fileserver/service/queues/charge_queue.cpp
   fileserver/service/queues/open_order_cycle.cpp
   fileserver/service/queues/order_index.cpp
@@ -76,7 +76,7 @@ set(pos_unity_apart
   fileserver/service/queues/tests/rebuild_test.cpp
   fileserver/service/queues/tests/spool_consumption_test.cpp
   fileserver/service/queues/tests/table_status_test.cpp
-  fileserver/service/shared/tests/card_mask_test.cpp
+  common/services/tests/card_mask_test.cpp
   fileserver/service/shared/tests/field_routines_test.cpp
   platform/named_event.cpp
   platform/paths.cpp
@@ -212,12 +212,12 @@ set(pos_unity_apart
   terminal/shell/window/tests/touch_map_test.cpp
   termserver/calendar/calendar.cpp
   termserver/calendar/calendar_date.cpp
-  termserver/frames/card_type_table.cpp
-  termserver/frames/terminal_socket.cpp
-  termserver/frames/tests/display_record_test.cpp
-  termserver/frames/tests/frame_reader_test.cpp
-  termserver/frames/tests/frame_test.cpp
-  termserver/frames/tests/receive_trace_test.cpp
+  common/frames/card_type_table.cpp
+  common/frames/terminal_socket.cpp
+  common/frames/tests/display_record_test.cpp
+  common/frames/tests/frame_reader_test.cpp
+  common/frames/tests/frame_test.cpp
+  common/frames/tests/receive_trace_test.cpp
   termserver/program/tests_e2e/ts_console_status_test.cpp
   termserver/program/tests_e2e/ts_file_server_link_test.cpp
   termserver/program/tests_e2e/ts_program_test.cpp

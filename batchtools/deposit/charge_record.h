@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/order_queue_layout.h"
 
 namespace pos::batch::charge_record {
 

@@ -7,8 +7,8 @@
 #include "batchtools/dovrin/dovrin_doc.h"
 #include "batchtools/dovrin/post_credit_batch_thread.h"
 #include "creditauth/settings/setting_text.h"
-#include "fileserver/service/shared/trace_log.h"
-#include "fileserver/service/shared/worker_event.h"
+#include "common/services/trace_log.h"
+#include "common/services/worker_event.h"
 
 namespace pos::batch {
 

@@ -9,7 +9,7 @@
 #include "batchtools/dovrin/deposit_archive.h"
 #include "batchtools/dovrin/dovrin_doc.h"
 #include "batchtools/dovrin/trace_trim.h"
-#include "fileserver/service/shared/worker_event.h"
+#include "common/services/worker_event.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/paths.h"

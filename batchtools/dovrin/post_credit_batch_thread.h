@@ -19,7 +19,7 @@
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_owner.h"
-#include "fileserver/service/shared/worker_thread.h"
+#include "common/services/worker_thread.h"
 
 namespace pos::batch {
 

@@ -8,7 +8,7 @@
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
 #include "creditauth/exchange/lrc.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 
 namespace pos::batch {
 

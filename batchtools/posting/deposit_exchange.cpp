@@ -4,7 +4,7 @@
 #include "batchtools/posting/deposit_waits.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/exchange/lrc.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 
 namespace pos::batch {
 

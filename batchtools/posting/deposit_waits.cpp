@@ -6,7 +6,7 @@
 #include "batchtools/posting/deposit_exchange.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/exchange/lrc.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 
 namespace pos::batch {
 

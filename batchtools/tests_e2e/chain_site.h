@@ -25,8 +25,8 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/testsupport/frame_peer.h"
 #include "tools/modemsim/modem_sim.h"
 
 namespace pos::batch::e2e {

@@ -11,12 +11,12 @@
 #include <cstring>
 #include <thread>
 
-#include "fileserver/service/keyeddb/btree_index.h"
+#include "common/keyeddb/btree_index.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 extern char** environ;
 

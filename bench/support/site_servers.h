@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 
 namespace pos::bench {
 

@@ -14,7 +14,7 @@
 #include "consoletools/bqfix/item_line.h"
 #include "consoletools/bqfix/report_file.h"
 #include "consoletools/bqfix/work_index.h"
-#include "fileserver/service/keyeddb/btree_index.h"
+#include "common/keyeddb/btree_index.h"
 #include "platform/clock.h"
 
 namespace pos::bqfix {

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr {
 

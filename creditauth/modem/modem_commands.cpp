@@ -3,7 +3,7 @@
 
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_text.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/serial_error.h"
 
 namespace pos::cr {

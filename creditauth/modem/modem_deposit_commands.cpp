@@ -2,7 +2,7 @@
 // traced, and the "+++" escape is answered by the modem itself rather than proved with "AT".
 #include "creditauth/modem/modem_if.h"
 #include "creditauth/modem/modem_text.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 
 namespace pos::cr {
 namespace {

@@ -7,7 +7,7 @@
 #include "creditauth/modem/modem_owner.h"
 #include "creditauth/modem/modem_text.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "fileserver/service/shared/worker_event.h"
+#include "common/services/worker_event.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "creditauth/modem/modem_if.h"
-#include "fileserver/service/shared/card_mask.h"
+#include "common/services/card_mask.h"
 
 namespace pos::cr {
 namespace {

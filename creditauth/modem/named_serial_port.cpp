@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_line_bridge.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/serial_error.h"
 #include "platform/serial_names.h"
 

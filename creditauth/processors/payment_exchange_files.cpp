@@ -15,7 +15,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/process.h"

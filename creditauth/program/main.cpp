@@ -12,8 +12,8 @@
 #include "creditauth/service/modem_worker.h"
 #include "creditauth/service/tkv_cr_doc.h"
 #include "creditauth/service/tkv_cr_view.h"
-#include "fileserver/service/shared/command_line.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/command_line.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 

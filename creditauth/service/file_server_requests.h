@@ -11,8 +11,8 @@
 
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/credit_record.h"
-#include "termserver/frames/display_record.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/display_record.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::cr {
 
@@ -32,7 +32,7 @@ inline constexpr std::uint16_t kModeByKey = 1;
 }  // namespace read_request
 
 // The status block of a status line: the status-display record's layout
-// (termserver/frames/display_record.h), except that its first word holds the block's own length
+// (common/frames/display_record.h), except that its first word holds the block's own length
 // and the text always has its 81 bytes (at most 80 characters and NULs).
 namespace status_block {
 inline constexpr std::size_t kTextWidth = 81;

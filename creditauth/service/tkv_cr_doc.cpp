@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "fileserver/service/shared/command_line.h"
+#include "common/services/command_line.h"
 #include "platform/registry.h"
 
 namespace pos::cr {

@@ -15,7 +15,7 @@
 #include "creditauth/service/connection.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/named_event.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::platform {
 class Registry;

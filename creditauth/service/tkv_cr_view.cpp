@@ -11,7 +11,7 @@
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/service/connection.h"
 #include "creditauth/service/tkv_cr_doc.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/process.h"

@@ -14,7 +14,7 @@
 #include "creditauth/modem/modem_owner.h"
 #include "creditauth/processors/processor_link.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "fileserver/service/shared/worker_thread.h"
+#include "common/services/worker_thread.h"
 
 namespace pos::cr {
 

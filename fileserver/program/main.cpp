@@ -14,9 +14,9 @@
 #include "fileserver/service/document/fs_command_line.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_server_loop.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/shared/console_status.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/services/console_status.h"
+#include "common/services/trace_log.h"
 #include "platform/process.h"
 #include "platform/single_instance.h"
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string_view>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 
 namespace pos::od {
 

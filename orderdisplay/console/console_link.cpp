@@ -10,7 +10,7 @@
 #include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/shell/hostlink/socket_wait.h"
 #include "terminal/shell/sharefiles/share_copies.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::od {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/byte_order.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::od {
 

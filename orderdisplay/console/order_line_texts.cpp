@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 #include "orderdisplay/console/list_colours.h"
 
 namespace pos::od {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 
 namespace pos::od {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/order_queue_layout.h"
 
 namespace pos::od {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 
 namespace pos::od {
 

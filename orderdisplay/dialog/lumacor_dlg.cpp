@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 #include "orderdisplay/dialog/console_layout.h"
 #include "orderdisplay/dialog/console_message_box.h"
 #include "orderdisplay/dialog/monitor_placement.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fileserver/service/serial/serial_exception.h"
+#include "common/serial/serial_exception.h"
 #include "platform/byte_order.h"
 #include "terminal/dialogs/card_texts.h"
 #include "terminal/shell/devices/pin_pad.h"

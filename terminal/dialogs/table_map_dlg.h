@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/shared/settings_archive.h"
+#include "common/records/settings_archive.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/modal_run.h"
 #include "terminal/shell/window/model/window_placement.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::backoffice {
 

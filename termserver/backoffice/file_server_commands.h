@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "termserver/calendar/calendar_date.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::backoffice {
 

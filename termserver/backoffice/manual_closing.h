@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "termserver/calendar/calendar_date.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::backoffice {
 

@@ -12,8 +12,8 @@
 #include "platform/registry.h"
 #include "termserver/backoffice/menu_table.h"
 #include "termserver/backoffice/program_start.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/trace_sink.h"
 #include "termserver/window/main_frame.h"
 #include "termserver/window/ts_message_box.h"
 

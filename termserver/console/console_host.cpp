@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#include "fileserver/service/shared/card_mask.h"
-#include "fileserver/service/shared/console_status.h"
+#include "common/services/card_mask.h"
+#include "common/services/console_status.h"
 
 namespace pos::tsconsole {
 

@@ -6,7 +6,7 @@
 
 #include <string_view>
 
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "termserver/server/ts_host.h"
 #include "termserver/window/main_frame.h"
 #include "termserver/window/ts_message_box.h"

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/shared/console_status.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/console_status.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/socket.h"

@@ -5,7 +5,7 @@
 // "OnlyOneTKV_FS") does not keep the machine busy.
 #include <algorithm>
 
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/server/ts_document.h"
 
 namespace pos::ts {

@@ -36,9 +36,9 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "termserver/frames/frame_builders.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/frame_builders.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/server/ts_document.h"
 
 namespace pos::ts {

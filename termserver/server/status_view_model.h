@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "termserver/frames/display_record.h"
+#include "common/frames/display_record.h"
 
 namespace pos::ts {
 

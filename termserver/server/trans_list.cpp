@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/shared/card_mask.h"
+#include "common/services/card_mask.h"
 #include "platform/paths.h"
-#include "termserver/frames/frame_builders.h"
+#include "common/frames/frame_builders.h"
 
 namespace pos::ts {
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/file.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::ts {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "fileserver/service/shared/card_mask.h"
+#include "common/services/card_mask.h"
 #include "platform/clock.h"
-#include "termserver/frames/frame_builders.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/frame_builders.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::ts {
 

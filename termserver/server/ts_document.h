@@ -22,11 +22,11 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/shared/refusal_log.h"
+#include "common/services/refusal_log.h"
 #include "platform/file.h"
 #include "platform/named_event.h"
-#include "termserver/frames/card_type_table.h"
-#include "termserver/frames/terminal_socket.h"
+#include "common/frames/card_type_table.h"
+#include "common/frames/terminal_socket.h"
 #include "termserver/server/credit_settings.h"
 #include "termserver/server/io_watch.h"
 #include "termserver/server/site_access.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/process.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 #include "termserver/server/status_view_model.h"
 
 namespace pos::ts {

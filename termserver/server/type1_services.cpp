@@ -3,10 +3,10 @@
 #include <filesystem>
 
 #include "platform/paths.h"
-#include "termserver/frames/display_record.h"
-#include "termserver/frames/frame_builders.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/display_record.h"
+#include "common/frames/frame_builders.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/server/frame_files.h"
 #include "termserver/server/ts_document.h"
 

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <filesystem>
 
-#include "fileserver/service/shared/closing_reports.h"
-#include "fileserver/service/shared/held_files.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/records/closing_reports.h"
+#include "common/records/held_files.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/server/frame_files.h"
 #include "termserver/server/ts_document.h"
 

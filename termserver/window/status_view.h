@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "termserver/frames/display_record.h"
+#include "common/frames/display_record.h"
 #include "termserver/server/status_view_model.h"
 #include "termserver/window/display_box.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "fileserver/service/shared/card_mask.h"
+#include "common/services/card_mask.h"
 
 namespace pos::tswindow {
 

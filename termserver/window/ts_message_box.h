@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "termserver/backoffice/manual_closing.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::tswindow {
 

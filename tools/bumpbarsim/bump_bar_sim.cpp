@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/serial_names.h"

@@ -21,7 +21,7 @@
 #include <ctime>
 #include <string>
 
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 #include "tools/creditsim/credit_rules.h"
 
 namespace pos::creditsim {

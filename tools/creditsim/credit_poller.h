@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 #include "tools/creditsim/credit_answer.h"
 #include "tools/creditsim/credit_rules.h"
 

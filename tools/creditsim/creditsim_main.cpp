@@ -19,7 +19,7 @@
 #include "platform/named_event.h"
 #include "platform/paths.h"
 #include "terminal/shell/hostlink/ctsock.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 #include "tools/creditsim/credit_poller.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_data_file.h"
-#include "fileserver/service/keyeddb/keyed_pair.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_data_file.h"
+#include "common/keyeddb/keyed_pair.h"
 
 namespace pos::tools::dbfiles {
 

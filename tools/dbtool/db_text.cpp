@@ -13,9 +13,9 @@
 #include <sstream>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_data_file.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_data_file.h"
+#include "common/keyeddb/keyed_files.h"
 
 namespace pos::tools {
 

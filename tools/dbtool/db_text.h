@@ -17,7 +17,7 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/keyeddb/kf_env.h"
+#include "common/keyeddb/kf_env.h"
 
 namespace pos::tools {
 

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "fileserver/service/keyeddb/kf_env.h"
+#include "common/keyeddb/kf_env.h"
 #include "tools/dbtool/db_load_commit.h"
 #include "tools/dbtool/db_text.h"
 

@@ -4,7 +4,7 @@
 Every library is made by pos_add_library(NAME DEPS ...) in the CMakeLists.txt of its folder; a
 room may include the headers of its own folder and of the libraries below it (those it links,
 directly or through others). This reads every CMakeLists.txt of the tree, then every *.cpp and
-*.h of each library's folder (not its tests) under the folders named (default: terminal and
+*.h of each library's folder (not its tests) under the folders named (default: common, terminal and
 fileserver), and prints each include of a header whose library is not below, a count per pair of
 rooms, and the total. Exit 0 when the total is 0, 1 otherwise.
 
@@ -76,4 +76,4 @@ def main(folders):
 
 
 if __name__ == "__main__":
-    sys.exit(main([f.rstrip("/") for f in sys.argv[1:]] or ["terminal", "fileserver"]))
+    sys.exit(main([f.rstrip("/") for f in sys.argv[1:]] or ["common", "terminal", "fileserver"]))

@@ -11,7 +11,7 @@
 #include <mutex>
 #include <thread>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/serial_backend.h"

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/clock.h"
 #include "platform/serial_backend.h"
 #include "platform/serial_settings.h"

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/serial_names.h"

@@ -32,8 +32,8 @@
 #include "platform/paths.h"
 #include "platform/single_instance.h"
 #include "platform/socket.h"
-#include "termserver/frames/frame_reader.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/frame_reader.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::tools {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 #include "platform/testsupport/temp_site.h"
 

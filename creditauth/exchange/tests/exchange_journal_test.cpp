@@ -7,7 +7,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr {
 namespace {

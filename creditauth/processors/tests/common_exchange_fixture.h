@@ -13,7 +13,7 @@
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr::testing {
 

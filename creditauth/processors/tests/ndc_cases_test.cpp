@@ -14,7 +14,7 @@
 #include "creditauth/processors/ndc_message.h"
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr {
 namespace {

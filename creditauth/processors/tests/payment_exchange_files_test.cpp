@@ -17,12 +17,12 @@
 #include "creditauth/exchange/link_line.h"
 #include "creditauth/processors/tests/fake_txlink.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr::testing {
 namespace {

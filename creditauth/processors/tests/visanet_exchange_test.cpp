@@ -11,7 +11,7 @@
 #include "creditauth/settings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 // A namespace of its own: the test sources are compiled in batches with the other links' tests.
 namespace pos::cr::visanet_exchange_test {

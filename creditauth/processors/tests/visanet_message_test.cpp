@@ -12,7 +12,7 @@
 #include "creditauth/processors/visanet_authorization.h"
 #include "creditauth/processors/visanet_enq_wait.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 // A namespace of its own: the test sources are compiled in batches with the other links' tests.
 namespace pos::cr::visanet_message_test {

@@ -23,8 +23,8 @@
 
 #include "platform/byte_order.h"
 #include "platform/socket.h"
-#include "termserver/frames/term_msg.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/term_msg.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace pos::cr::testing {
 

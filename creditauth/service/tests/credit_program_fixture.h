@@ -15,7 +15,7 @@
 #include "creditauth/service/tkv_cr_doc.h"
 #include "creditauth/service/tkv_cr_view.h"
 #include "creditauth/settings/credit_auth_config.h"
-#include "fileserver/service/shared/command_line.h"
+#include "common/services/command_line.h"
 #include "platform/byte_order.h"
 #include "platform/registry.h"
 #include "platform/testsupport/poll.h"

@@ -8,7 +8,7 @@
 
 #include "creditauth/processors/tests/fake_txlink.h"
 #include "creditauth/worker/tests/worker_fixture.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 
 namespace pos::cr::test {

@@ -19,7 +19,7 @@
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/card_type_table.h"
+#include "common/frames/card_type_table.h"
 
 namespace pos::cr::test {
 

@@ -8,7 +8,7 @@
 #include "fileserver/business/totals/dept_totals.h"
 #include "fileserver/business/totals/lan_statistics.h"
 #include "fileserver/service/queues/charge_queue.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"

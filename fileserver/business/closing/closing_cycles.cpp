@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 
 namespace pos::biz {
 

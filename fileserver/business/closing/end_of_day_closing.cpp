@@ -5,17 +5,17 @@
 
 #include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/totals/dept_totals.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/business/shared/report_file.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/queues/queue_rebuild.h"
-#include "fileserver/service/shared/closing_reports.h"
+#include "common/records/closing_reports.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::biz {
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "fileserver/business/shared/report_records.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "fileserver/business/fuel/fuel_counter.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
 

@@ -5,7 +5,7 @@
 #include "fileserver/business/fuel/fuel_counter.h"
 #include "fileserver/business/fuel/fuel_data_base.h"
 #include "platform/byte_order.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::biz {
 

@@ -6,7 +6,7 @@
 
 #include "fileserver/business/shared/biz_shared_numbers.h"
 #include "fileserver/business/shared/report_line.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/byte_order.h"

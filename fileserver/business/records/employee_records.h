@@ -8,7 +8,7 @@
 
 #include "fileserver/business/shared/report_lines.h"
 #include "fileserver/service/queues/posting_context.h"
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 
 namespace pos::biz {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "termserver/frames/little_endian.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/frames/little_endian.h"
 
 namespace pos::biz {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/plu_file.h"
 #include "platform/byte_order.h"
-#include "termserver/frames/little_endian.h"
+#include "common/frames/little_endian.h"
 
 namespace pos::biz {
 

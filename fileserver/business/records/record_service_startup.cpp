@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "fileserver/business/records/record_service.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

@@ -7,7 +7,7 @@
 #include "fileserver/business/shared/report_line.h"
 #include "fileserver/business/reports/small_reports.h"
 #include "fileserver/service/queues/order_queue_fields.h"
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 
 namespace pos::biz {
 

@@ -5,8 +5,8 @@
 #include <functional>
 
 #include "fileserver/business/shared/report_line.h"
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 

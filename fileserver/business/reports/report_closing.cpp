@@ -2,7 +2,7 @@
 // file) and the closing itself, handed to the closing once the program has wired it.
 #include "fileserver/business/reports/closing_hooks.h"
 #include "fileserver/business/reports/report_routines.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::biz {
 

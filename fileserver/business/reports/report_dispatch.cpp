@@ -13,7 +13,7 @@
 #include "fileserver/business/reports/report_routines.h"
 #include "fileserver/service/queues/table_status.h"
 #include "platform/byte_order.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::biz {
 

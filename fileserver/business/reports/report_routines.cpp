@@ -4,7 +4,7 @@
 
 #include "fileserver/business/records/employee_records.h"
 #include "fileserver/business/shared/report_records.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

@@ -10,7 +10,7 @@
 #include "fileserver/business/shared/report_records.h"
 #include "fileserver/service/shared/bcd.h"
 #include "platform/byte_order.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::biz {
 

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/shared/file_name.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/records/file_name.h"
 
 namespace pos::biz {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "fileserver/business/shared/biz_shared.h"
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 
 namespace pos::biz {
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 
 namespace pos::biz {

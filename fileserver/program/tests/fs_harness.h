@@ -16,12 +16,12 @@
 #include "fileserver/business/totals/business_totals.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/later_routines_recorder.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/testsupport/forwarding_file.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/display_record.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/display_record.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs::testing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fileserver/service/document/fs_link.h"
-#include "fileserver/service/shared/text_feed_socket.h"
+#include "common/services/text_feed_socket.h"
 #include "platform/clock.h"
 #include "platform/socket.h"
 

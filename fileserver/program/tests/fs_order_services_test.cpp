@@ -8,7 +8,7 @@
 #include "fileserver/program/tests/fs_harness.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "platform/paths.h"
-#include "termserver/frames/frame_builders.h"
+#include "common/frames/frame_builders.h"
 
 namespace pos::fs::testing {
 

@@ -10,8 +10,8 @@
 #include <fstream>
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/keyeddb/testsupport/site_record_edit.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"

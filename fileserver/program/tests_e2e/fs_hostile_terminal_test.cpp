@@ -13,9 +13,9 @@
 #include <thread>
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
-#include "fileserver/service/shared/refusal_log.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/keyeddb/testsupport/site_record_edit.h"
+#include "common/services/refusal_log.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 

@@ -3,7 +3,7 @@
 // says so on the console with the printer-off line, and the ticket comes out once, on the real
 // printersim program, when that starts; its files have the ticket while it still runs.
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/registry.h"
 #include "platform/serial_names.h"
 #include "tools/printersim/printer_decoder.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
-#include "termserver/frames/frame_reader.h"
+#include "common/frames/frame_reader.h"
 
 namespace pos::fs::e2e {
 namespace {

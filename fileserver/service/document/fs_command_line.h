@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "fileserver/service/document/fs_document.h"
-#include "fileserver/service/shared/command_line.h"
+#include "common/services/command_line.h"
 
 namespace pos::fs {
 

@@ -7,16 +7,16 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/queue_events.h"
-#include "fileserver/service/shared/card_mask.h"
-#include "fileserver/service/shared/settings_archive.h"
+#include "common/services/card_mask.h"
+#include "common/records/settings_archive.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/paths.h"
-#include "termserver/frames/frame_builders.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/frame_builders.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

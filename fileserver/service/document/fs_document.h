@@ -33,10 +33,10 @@
 #include "fileserver/service/document/report_titles.h"
 #include "fileserver/service/queues/posting_context.h"
 #include "fileserver/service/queues/request_records.h"
-#include "fileserver/service/shared/refusal_log.h"
-#include "fileserver/service/shared/text_feed_socket.h"
+#include "common/services/refusal_log.h"
+#include "common/services/text_feed_socket.h"
 #include "platform/named_event.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::fs {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "termserver/frames/receive_trace.h"
+#include "common/frames/receive_trace.h"
 
 namespace pos::fs {
 

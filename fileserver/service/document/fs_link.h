@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "platform/socket.h"
-#include "termserver/frames/frame_reader.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/frame_reader.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::fs {
 

@@ -10,11 +10,11 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "termserver/frames/little_endian.h"
+#include "common/frames/little_endian.h"
 
 namespace pos::fs {
 

@@ -11,8 +11,8 @@
 #include "fileserver/service/queues/posting_order.h"
 #include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/table_status.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

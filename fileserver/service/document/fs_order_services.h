@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

@@ -5,7 +5,7 @@
 #include <ctime>
 
 #include "fileserver/service/document/fs_document.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/plu_file.h"
 #include "fileserver/service/queues/posting_record.h"
@@ -13,8 +13,8 @@
 #include "fileserver/service/queues/table_status.h"
 #include "fileserver/service/shared/event_log.h"
 #include "platform/clock.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "fileserver/service/queues/posting_links.h"
-#include "termserver/frames/display_record.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/display_record.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::fs {
 

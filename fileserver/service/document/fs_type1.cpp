@@ -7,13 +7,13 @@
 
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_order_services.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/plu_file.h"
 #include "fileserver/service/queues/queue_events.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

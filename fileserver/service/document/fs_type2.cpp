@@ -15,12 +15,12 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/order_queue_fields.h"
-#include "fileserver/service/shared/closing_reports.h"
-#include "fileserver/service/shared/held_files.h"
+#include "common/records/closing_reports.h"
+#include "common/records/held_files.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::fs {
 

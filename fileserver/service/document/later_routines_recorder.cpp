@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "termserver/frames/little_endian.h"
+#include "common/frames/little_endian.h"
 
 namespace pos::fs {
 

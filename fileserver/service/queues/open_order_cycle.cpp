@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 

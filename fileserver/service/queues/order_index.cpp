@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/table_status.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 
 namespace pos::queues {
 

@@ -2,7 +2,7 @@
 // them too; the queue code keeps its own names for them.
 #pragma once
 
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/order_queue_layout.h"
 
 namespace pos::queues {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "fileserver/service/shared/date_time.h"
-#include "fileserver/service/shared/trace_log.h"
+#include "common/services/trace_log.h"
 #include "platform/paths.h"
 
 namespace pos::queues {

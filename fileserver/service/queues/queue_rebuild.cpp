@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/charge_queue.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 
 namespace pos::routing {
 

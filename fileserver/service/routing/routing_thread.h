@@ -27,7 +27,7 @@
 #include "fileserver/service/routing/line_states.h"
 #include "fileserver/service/routing/mux_printer_port.h"
 #include "fileserver/service/routing/remote_spool.h"
-#include "fileserver/service/shared/worker_thread.h"
+#include "common/services/worker_thread.h"
 
 namespace pos::routing {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "fileserver/service/shared/date_time.h"
-#include "fileserver/service/shared/field.h"
+#include "common/records/field.h"
 #include "platform/paths.h"
 
 namespace pos::shared {

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/employee_layout.h"
+#include "common/records/order_queue_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/backoffice/employee_maintenance.h"
 #include "terminal/engine/backoffice/item_code_list.h"

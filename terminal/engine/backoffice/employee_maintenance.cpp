@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/backoffice/record_fields.h"
 #include "terminal/engine/check/check_seams.h"

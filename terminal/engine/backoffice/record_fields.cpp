@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/engine.h"

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "fileserver/service/shared/card_mask.h"
+#include "common/services/card_mask.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/number_fields.h"

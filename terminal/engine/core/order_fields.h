@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/order_queue_layout.h"
 #include "terminal/engine/core/server_layouts.h"
 
 namespace pos::engine {

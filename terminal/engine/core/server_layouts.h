@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "fileserver/service/shared/order_queue_layout.h"
+#include "common/records/order_queue_layout.h"
 #include "terminal/shell/core/engine_bridge.h"
 
 namespace pos::engine {

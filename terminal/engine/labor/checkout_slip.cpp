@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/engine.h"

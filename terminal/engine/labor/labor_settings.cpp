@@ -1,7 +1,7 @@
 // The settings the time clock reads from the loaded parameter records.
 #include "terminal/engine/labor/labor_settings.h"
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/parameter_layout.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_hours.h"
 #include "terminal/engine/core/date_time.h"

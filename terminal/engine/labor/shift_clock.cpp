@@ -8,7 +8,7 @@
 #include <array>
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/clock_hours.h"
 #include "terminal/engine/core/core_seams.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/server/server_records.h"
 

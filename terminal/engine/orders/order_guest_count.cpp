@@ -1,7 +1,7 @@
 // The guest count and the number of checks asked when an order opens.
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"

@@ -2,7 +2,7 @@
 // is fetched or opened and handed to item entry.
 #include <cstring>
 
-#include "fileserver/service/shared/employee_layout.h"
+#include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/clock_service.h"

@@ -18,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "fileserver/service/keyeddb/testsupport/site_record_edit.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/keyeddb/testsupport/site_record_edit.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "platform/testsupport/demo_site.h"

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/kf_layout.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/kf_layout.h"
 #include "platform/byte_order.h"
 #include "platform/testsupport/demo_site.h"
 #include "platform/testsupport/loopback_port.h"

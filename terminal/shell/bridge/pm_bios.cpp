@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "terminal/shell/bridge/request_table.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::shell {
 

@@ -32,7 +32,7 @@
 #include "terminal/shell/core/engine_bridge.h"
 #include "terminal/shell/devices/usb_drawer.h"
 #include "terminal/shell/services/window_loop.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

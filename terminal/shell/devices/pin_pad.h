@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 
 namespace pos::shell {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 
 namespace pos::shell {
 

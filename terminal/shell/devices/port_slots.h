@@ -18,7 +18,7 @@
 #include <span>
 #include <string_view>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/devices/device_pause.h"
 #include "terminal/shell/devices/print_status.h"

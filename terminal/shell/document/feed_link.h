@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "fileserver/service/shared/text_feed_socket.h"
+#include "common/services/text_feed_socket.h"
 
 namespace pos::shell {
 

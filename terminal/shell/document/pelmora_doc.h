@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fileserver/service/shared/settings_archive.h"
+#include "common/records/settings_archive.h"
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/core/record_table.h"
 #include "terminal/shell/devices/document_devices.h"
@@ -33,7 +33,7 @@
 #include "terminal/shell/settings/connection_settings.h"
 #include "terminal/shell/settings/feed_port.h"
 #include "terminal/shell/settings/reconnect_backoff.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

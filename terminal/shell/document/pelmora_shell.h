@@ -25,7 +25,7 @@
 #include "terminal/shell/services/unavailable_window_side.h"
 #include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/settings/system_time.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

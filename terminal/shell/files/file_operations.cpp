@@ -14,7 +14,7 @@
 #include "terminal/shell/files/server_services.h"
 #include "terminal/shell/files/table_lines.h"
 #include "terminal/shell/settings/host_name.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 

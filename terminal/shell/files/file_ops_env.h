@@ -15,7 +15,7 @@
 #include "platform/file.h"
 #include "platform/process.h"
 #include "terminal/shell/services/window_side.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

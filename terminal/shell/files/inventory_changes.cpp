@@ -4,11 +4,11 @@
 #include <fstream>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_data_file.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_data_file.h"
 #include "platform/byte_order.h"
 #include "terminal/shell/files/local_copies.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 

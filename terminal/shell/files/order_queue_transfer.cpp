@@ -4,7 +4,7 @@
 #include "platform/clock.h"
 #include "terminal/shell/files/local_copies.h"
 #include "terminal/shell/files/server_services.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 

@@ -1,7 +1,7 @@
 #include "terminal/shell/files/server_services.h"
 
 #include "platform/byte_order.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 

@@ -9,8 +9,8 @@
 
 #include "platform/clock.h"
 #include "terminal/shell/hostlink/socket_wait.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 

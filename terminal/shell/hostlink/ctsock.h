@@ -26,7 +26,7 @@
 #include <string>
 
 #include "platform/socket.h"
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::shell {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "terminal/shell/services/window_side_funnel.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

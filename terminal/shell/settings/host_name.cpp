@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "termserver/frames/term_msg.h"
+#include "common/frames/term_msg.h"
 
 namespace pos::shell {
 

@@ -19,7 +19,7 @@
 #include "terminal/shell/services/window_loop.h"
 #include "terminal/shell/services/window_side_funnel.h"
 #include "terminal/shell/settings/system_time.h"
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell::testing {
 

@@ -9,7 +9,7 @@
 #include <QPixmap>
 #include <string_view>
 
-#include "fileserver/service/shared/archive.h"
+#include "common/records/archive.h"
 #include "terminal/shell/widgets/button_painting.h"
 #include "terminal/shell/window/model/colour_button_rules.h"
 #include "terminal/shell/window/model/colour_ref.h"

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "termserver/frames/trace_sink.h"
+#include "common/frames/trace_sink.h"
 
 namespace pos::shell {
 

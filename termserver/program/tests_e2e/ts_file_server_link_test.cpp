@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "platform/process.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/program/tests_e2e/ts_program_harness.h"
 
 namespace pos::ts::e2e {

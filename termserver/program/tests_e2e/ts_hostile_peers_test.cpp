@@ -15,7 +15,7 @@
 #include <thread>
 
 #include "platform/registry.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/program/tests_e2e/ts_program_harness.h"
 #include "termserver/server/site_access.h"
 #include "termserver/server/ts_document.h"

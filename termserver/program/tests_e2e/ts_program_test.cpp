@@ -6,7 +6,7 @@
 
 #include "platform/registry.h"
 #include "platform/single_instance.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/program/tests_e2e/ts_program_harness.h"
 #include "termserver/server/credit_settings.h"
 #include "termserver/server/site_access.h"

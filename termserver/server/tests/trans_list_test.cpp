@@ -12,7 +12,7 @@
 
 #include "platform/testsupport/fault_fs.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::ts {
 

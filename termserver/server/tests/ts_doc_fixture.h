@@ -20,9 +20,9 @@
 #include "platform/clock.h"
 #include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/frame_reader.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
+#include "common/frames/frame_reader.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
 #include "termserver/server/ts_document.h"
 
 namespace pos::ts::testing {

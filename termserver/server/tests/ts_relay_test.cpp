@@ -2,7 +2,7 @@
 // the sender checks, partial and broken frames, and the sweep of dropped links.
 #include <gtest/gtest.h>
 
-#include "termserver/frames/frame_builders.h"
+#include "common/frames/frame_builders.h"
 #include "termserver/server/tests/ts_doc_fixture.h"
 
 namespace pos::ts {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 
 namespace pos::tools::testing {

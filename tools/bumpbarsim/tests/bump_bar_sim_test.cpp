@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/testsupport/temp_site.h"
 #include "tools/bumpbarsim/tests/bump_bar_ports.h"

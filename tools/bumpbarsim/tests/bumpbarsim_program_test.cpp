@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"

@@ -7,7 +7,7 @@
 #include <random>
 #include <sstream>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/testsupport/temp_site.h"
 #include "tools/dbtool/posdb.h"
 

@@ -24,9 +24,9 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
+#include "common/frames/testsupport/frame_peer.h"
 
 namespace pos::tools {
 namespace {

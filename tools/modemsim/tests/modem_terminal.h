@@ -9,7 +9,7 @@
 #include <string>
 #include <tuple>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/clock.h"
 #include "platform/serial_names.h"
 #include "platform/serial_port.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/serial_settings.h"
 #include "platform/testsupport/temp_site.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "fileserver/service/serial/serial_line_bridge.h"
-#include "fileserver/service/serial/serial_port_by_number.h"
+#include "common/serial/serial_line_bridge.h"
+#include "common/serial/serial_port_by_number.h"
 #include "platform/registry.h"
 #include "platform/serial_names.h"
 #include "platform/testsupport/temp_site.h"

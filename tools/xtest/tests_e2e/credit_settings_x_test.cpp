@@ -18,8 +18,8 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/testsupport/poll.h"
-#include "termserver/frames/message_bodies.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/message_bodies.h"
+#include "common/frames/testsupport/frame_peer.h"
 #include "tools/xtest/tests_e2e/termserver_on_x.h"
 
 namespace pos::xtest {

@@ -13,9 +13,9 @@
 
 #include "platform/clock.h"
 #include "platform/testsupport/poll.h"
-#include "termserver/frames/little_endian.h"
-#include "termserver/frames/message_bodies.h"
-#include "termserver/frames/testsupport/frame_peer.h"
+#include "common/frames/little_endian.h"
+#include "common/frames/message_bodies.h"
+#include "common/frames/testsupport/frame_peer.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 

@@ -12,7 +12,7 @@
 #include "fileserver/business/closing/closing_progress.h"
 #include "fileserver/business/closing/program_download.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "platform/byte_order.h"
 #include "platform/testsupport/pinned_clock.h"
 

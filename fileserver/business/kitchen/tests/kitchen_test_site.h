@@ -17,7 +17,7 @@
 #include "fileserver/business/kitchen/kitchen_printing.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/posting_links.h"
 #include "platform/paths.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/shared/tests/biz_test_db.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "platform/testsupport/fault_fs.h"
 

@@ -7,8 +7,8 @@
 #include "fileserver/business/records/record_service_hooks.h"
 #include "fileserver/business/shared/tests/biz_test_db.h"
 #include "fileserver/service/document/later_routines_recorder.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
-#include "termserver/frames/little_endian.h"
+#include "common/keyeddb/keyed_files.h"
+#include "common/frames/little_endian.h"
 
 namespace pos::biz {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "fileserver/service/keyeddb/btree_index.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/btree_index.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/posting_context.h"
 #include "platform/paths.h"
 #include "platform/testsupport/temp_site.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "fileserver/business/totals/business_totals.h"
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"

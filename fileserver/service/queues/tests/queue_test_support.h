@@ -20,7 +20,7 @@
 #include <utility>
 #include <vector>
 
-#include "fileserver/service/keyeddb/keyed_files.h"
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/business_hooks_recorder.h"
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/posting_context.h"

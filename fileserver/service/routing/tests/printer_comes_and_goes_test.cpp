@@ -13,7 +13,7 @@
 
 #include "fileserver/service/routing/remote_spool.h"
 #include "fileserver/service/routing/routing_thread.h"
-#include "fileserver/service/serial/serial_line_bridge.h"
+#include "common/serial/serial_line_bridge.h"
 #include "platform/registry.h"
 #include "platform/serial_names.h"
 #include "platform/testsupport/temp_site.h"

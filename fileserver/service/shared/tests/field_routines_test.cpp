@@ -9,8 +9,8 @@
 
 #include "fileserver/service/shared/bcd.h"
 #include "fileserver/service/shared/date_time.h"
-#include "fileserver/service/shared/field.h"
-#include "fileserver/service/shared/file_name.h"
+#include "common/records/field.h"
+#include "common/records/file_name.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "fileserver/service/shared/archive.h"
+#include "common/records/archive.h"
 #include "terminal/shell/window/model/screen_geometry.h"
 
 namespace pos::shell {
