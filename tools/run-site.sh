@@ -32,7 +32,8 @@
 #                     machine (POS_PORT + 1); start tools/ordersim on it before the site
 #   POS_LOYALTY_PORT  the loyalty host's port with -LOYALTY (9435)
 set -euo pipefail
-cd "$(dirname "$0")/.."
+# The checkout itself, also when the script is reached through a link to its folder.
+cd -P "$(dirname "$0")/.."
 credit_sim=0
 loyalty_sim=0
 ts_args=()

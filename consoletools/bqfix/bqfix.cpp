@@ -16,6 +16,7 @@
 #include "consoletools/bqfix/work_index.h"
 #include "common/keyeddb/btree_index.h"
 #include "platform/clock.h"
+#include "platform/paths.h"
 
 namespace pos::bqfix {
 namespace {
@@ -44,8 +45,9 @@ std::string format_line(const char* format, long n) {
 class BqfixRun {
   public:
     BqfixRun(const BqfixEnv& env, std::FILE* out, char** argv)
-        : env_(env), kf_(*env.fs), out_(out), in_path_(argv[1]), out_path_(argv[2]), report_path_(argv[3]) {
-        temp_path_ = out_path_;
+        : env_(env), kf_(*env.fs), out_(out), in_path_(argv[1]), out_path_(argv[2]), report_path_(argv[3]),
+          in_file_(file_named(in_path_)), out_file_(file_named(out_path_)), report_file_(file_named(report_path_)) {
+        temp_path_ = out_file_;
         temp_path_ += ".tmp" + std::to_string(::getpid());
         // The work index keys whole card numbers: the owner's alone, as the cleaned copy is.
         kf_.new_file_perms = 0600;
@@ -65,11 +67,21 @@ class BqfixRun {
     bool read_record(long n, std::uint8_t* record);
     bool leave_out_by_type_one_rules(std::uint8_t* record);
     int give_up(const std::string& line);
+    // The file a name on the command line stands for, found as every program of the suite finds
+    // its files: without regard to case ("CHARGE.QUE" is the site's Charge.Que). A path from this
+    // machine's root ("/srv/...") is taken as it stands.
+    static std::filesystem::path file_named(const std::string& name) {
+        if (!name.empty() && name.front() == '/') return name;
+        std::filesystem::path found = platform::resolve_path(name);
+        return found.empty() ? std::filesystem::path(name) : found;
+    }
 
     const BqfixEnv& env_;
     kdb::KfEnv kf_;
     std::FILE* out_;
+    // The names as given (the console and the report show them) and the files they name.
     std::string in_path_, out_path_, report_path_;
+    std::filesystem::path in_file_, out_file_, report_file_;
     std::filesystem::path temp_path_;
     std::unique_ptr<platform::RandomFile> input_, output_;
     std::unique_ptr<ReportFile> report_;
@@ -103,12 +115,12 @@ int BqfixRun::run(const std::tm& started) {
     bool written = output_->sync();
     output_.reset();
     if (!written) return give_up("\nCannot write " + out_path_);
-    if (!env_.fs->rename(temp_path_, out_path_)) return give_up("\nCannot create " + out_path_);
+    if (!env_.fs->rename(temp_path_, out_file_)) return give_up("\nCannot create " + out_path_);
     if (short_tail_ > 0) {
-        std::fprintf(out_, "\n%lld bytes after the last whole record of %s: not examined, not copied",
+        std::fprintf(out_, "\n%lld bytes after the last whole record of %s: not examined, not copied\n",
                      short_tail_, in_path_.c_str());
     }
-    std::fprintf(out_, "\n\nRecords deleted = %d", deleted_count_);
+    std::fprintf(out_, "\n\nRecords deleted = %d\n", deleted_count_);
     return kExitDone;
 }
 
@@ -116,24 +128,24 @@ bool BqfixRun::open_files() {
     // A folder opens for reading here but holds no records: it is no charge file, and copying
     // nothing out of it would report an empty queue as cleaned.
     std::error_code folder_error;
-    if (!std::filesystem::is_directory(in_path_, folder_error))
-        input_ = env_.fs->open(in_path_, platform::OpenMode::kRead);
+    if (!std::filesystem::is_directory(in_file_, folder_error))
+        input_ = env_.fs->open(in_file_, platform::OpenMode::kRead);
     if (!input_) {
-        std::fprintf(out_, "\nCannot open %s", in_path_.c_str());
+        std::fprintf(out_, "\nCannot open %s\n", in_path_.c_str());
         return false;
     }
     // The copy holds whole card numbers: the owner's alone. It replaces the named file only once
     // it is whole, so a run that stops early leaves the file of an earlier run as it was.
     output_ = env_.fs->open(temp_path_, platform::OpenMode::kCreateTrunc, 0600);
     if (!output_) {
-        std::fprintf(out_, "\nCannot create %s", out_path_.c_str());
+        std::fprintf(out_, "\nCannot create %s\n", out_path_.c_str());
         return false;
     }
-    auto report = env_.fs->open(report_path_, platform::OpenMode::kCreateTrunc);
+    auto report = env_.fs->open(report_file_, platform::OpenMode::kCreateTrunc);
     if (!report) {
         output_.reset();
         env_.fs->remove(temp_path_);
-        std::fprintf(out_, "\nCannot open %s", report_path_.c_str());
+        std::fprintf(out_, "\nCannot open %s\n", report_path_.c_str());
         return false;
     }
     report_ = std::make_unique<ReportFile>(std::move(report));
@@ -270,6 +282,7 @@ int BqfixRun::give_up(const std::string& line) {
     output_.reset();
     env_.fs->remove(temp_path_);
     std::fputs(line.c_str(), out_);
+    std::fputs("\n", out_);
     return kExitFailed;
 }
 
@@ -278,7 +291,7 @@ int BqfixRun::give_up(const std::string& line) {
 int run_bqfix(int argc, char** argv, std::FILE* out, const BqfixEnv& env) {
     std::tm started = platform::local_now();
     if (argc != 4) {
-        std::fputs("\nSyntax: Bqfix <file in> <file out> <edit report>", out);
+        std::fputs("\nSyntax: Bqfix <file in> <file out> <edit report>\n", out);
         return kExitFailed;
     }
     BqfixRun run(env, out, argv);

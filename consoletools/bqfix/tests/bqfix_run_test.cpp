@@ -172,7 +172,7 @@ TEST_F(BqfixRunTest, AcceptanceQueueLosesPairedAndEmptyRecordsAndTheReportListsT
                                "3056930009020004", "5105105105105100"}) {
         EXPECT_EQ(report.find(number), std::string::npos) << number;
     }
-    EXPECT_EQ(console_, "\n\nRecords deleted = 9");
+    EXPECT_EQ(console_, "\n\nRecords deleted = 9\n");
     expect_files({"charge.in", "charge.out", "edit.rpt"});
 }
 
@@ -202,7 +202,7 @@ TEST_F(BqfixRunTest, RecordsWithNulBytesInAFieldArePairedAndCopiedWhole) {
                  "  123456    001" + "\n0002 000101 05-14-24 14:32  - 19.97     .00 0042 9876             " +
                  exp + "  123456    002" + "\nTOTAL RECORDS DELETED = 2");
         EXPECT_TRUE(report == expected) << report;
-        EXPECT_EQ(console_, "\n\nRecords deleted = 2");
+        EXPECT_EQ(console_, "\n\nRecords deleted = 2\n");
     }
 }
 
@@ -239,7 +239,7 @@ TEST_F(BqfixRunTest, QueueWithoutCardItemsLosesOnlyEmptyAndReferralRecords) {
              "    .00" + sp(29) + "RRRRRR" + sp(4) + "000" + "\n0005" + frame + "    .00" + " " + "    .00" +
              sp(39) + "000" + "\nTOTAL RECORDS DELETED = 3");
     EXPECT_EQ(read_file(site_.path() / "edit.rpt"), expected);
-    EXPECT_EQ(console_, "\n\nRecords deleted = 3");
+    EXPECT_EQ(console_, "\n\nRecords deleted = 3\n");
 }
 
 // A queue of `count` records after the header; `item(n)` gives record n.
@@ -270,7 +270,7 @@ TEST_F(BqfixRunTest, LimitsLeaveTheEarlierOutput) {
                                  ? card("0005", "4111111111111111", "111111", "00001.00", "00000.00")
                                  : filler();
                   }),
-         "\nThe work index refused the key of record 10005: no output file written"},
+         "\nThe work index refused the key of record 10005: no output file written\n"},
         {"a card item in record 65 536",
          queue_of(65536,
                   [](long n) {
@@ -278,11 +278,11 @@ TEST_F(BqfixRunTest, LimitsLeaveTheEarlierOutput) {
                                         : filler();
                   }),
          "\nCard item in record 65536, past record 65535, the last the work index can hold: no output file "
-         "written"},
+         "written\n"},
         {"101 items of one group",
          queue_of(101,
                   [](long) { return card("0001", "4111111111111111", "111111", "00001.00", "00000.00"); }),
-         "\nMore than 100 card items with one card and authorization number: no output file written"},
+         "\nMore than 100 card items with one card and authorization number: no output file written\n"},
         {"501 pairs",
          queue_of(1002,
                   [](long n) {
@@ -290,7 +290,7 @@ TEST_F(BqfixRunTest, LimitsLeaveTheEarlierOutput) {
                       std::snprintf(account, sizeof account, "4%015ld", (n + 1) / 2);
                       return card("0001", account, "111111", n % 2 ? "00001.00" : "-0001.00", "00000.00");
                   }),
-         "\nMore than 1000 paired records: no output file written"},
+         "\nMore than 1000 paired records: no output file written\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -309,7 +309,7 @@ TEST_F(BqfixRunTest, FiveHundredPairsAreWithinTheLimit) {
         return card("0001", account, "111111", n % 2 ? "00001.00" : "-0001.00", "00000.00");
     });
     ASSERT_EQ(run_on(queue), kExitDone) << console_;
-    EXPECT_EQ(console_, "\n\nRecords deleted = 1000");
+    EXPECT_EQ(console_, "\n\nRecords deleted = 1000\n");
     EXPECT_EQ(read_file(site_.path() / "charge.out").size(), 128u);
 }
 
@@ -318,7 +318,7 @@ TEST_F(BqfixRunTest, WorkIndexThatCannotBeMade) {
     site_.write("charge.out", "an earlier run's output");
     EXPECT_EQ(run_on(queue_of(2, [](long) { return filler(); })), kExitFailed);
     EXPECT_EQ(console_, "\nCannot make the work index " + (env_.work_dir / "qindex.xxx").string() +
-                            ": no output file written");
+                            ": no output file written\n");
     EXPECT_EQ(read_file(site_.path() / "charge.out"), "an earlier run's output");
     expect_files({"charge.in", "charge.out", "edit.rpt"});
 }
@@ -330,14 +330,14 @@ TEST_F(BqfixRunTest, ArgumentAndFileErrors) {
         const char* console;
         std::vector<std::string> files;
     } cases[] = {
-        {{}, "\nSyntax: Bqfix <file in> <file out> <edit report>", {"charge.in"}},
-        {{"charge.in", "charge.out"}, "\nSyntax: Bqfix <file in> <file out> <edit report>", {"charge.in"}},
+        {{}, "\nSyntax: Bqfix <file in> <file out> <edit report>\n", {"charge.in"}},
+        {{"charge.in", "charge.out"}, "\nSyntax: Bqfix <file in> <file out> <edit report>\n", {"charge.in"}},
         {{"charge.in", "charge.out", "edit.rpt", "extra"},
-         "\nSyntax: Bqfix <file in> <file out> <edit report>",
+         "\nSyntax: Bqfix <file in> <file out> <edit report>\n",
          {"charge.in"}},
-        {{"nosuch.in", "charge.out", "edit.rpt"}, "\nCannot open nosuch.in", {"charge.in"}},
-        {{"charge.in", "nodir/charge.out", "edit.rpt"}, "\nCannot create nodir/charge.out", {"charge.in"}},
-        {{"charge.in", "charge.out", "nodir/edit.rpt"}, "\nCannot open nodir/edit.rpt", {"charge.in"}},
+        {{"nosuch.in", "charge.out", "edit.rpt"}, "\nCannot open nosuch.in\n", {"charge.in"}},
+        {{"charge.in", "nodir/charge.out", "edit.rpt"}, "\nCannot create nodir/charge.out\n", {"charge.in"}},
+        {{"charge.in", "charge.out", "nodir/edit.rpt"}, "\nCannot open nodir/edit.rpt\n", {"charge.in"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.console);
@@ -351,7 +351,7 @@ TEST_F(BqfixRunTest, ArgumentAndFileErrors) {
 TEST_F(BqfixRunTest, AFolderNamedAsTheInputCannotBeOpened) {
     fs::create_directory(site_.path() / "folder.in");
     EXPECT_EQ(run({"folder.in", "charge.out", "edit.rpt"}), kExitFailed);
-    EXPECT_EQ(console_, "\nCannot open folder.in");
+    EXPECT_EQ(console_, "\nCannot open folder.in\n");
     expect_files({"folder.in"});
 }
 
@@ -362,8 +362,8 @@ TEST_F(BqfixRunTest, AShortLastPieceIsNotCopiedAndIsNoted) {
     ASSERT_EQ(run_on(ChargeRecord().bytes() + sale.bytes() + tail), kExitDone) << console_;
     EXPECT_TRUE(read_file(site_.path() / "charge.out") == ChargeRecord().bytes() + sale.bytes());
     EXPECT_EQ(console_,
-              "\n100 bytes after the last whole record of charge.in: not examined, not copied"
-              "\n\nRecords deleted = 0");
+              "\n100 bytes after the last whole record of charge.in: not examined, not copied\n"
+              "\n\nRecords deleted = 0\n");
 }
 
 // A file that cannot be written is no finished run: exit 1, and no new output file.
@@ -372,8 +372,8 @@ TEST_F(BqfixRunTest, WriteFaultsLeaveNoNewOutput) {
         const char* file;
         const char* line;
     } cases[] = {
-        {"charge.out.tmp", "\nCannot write charge.out"},
-        {"edit.rpt", "\nCannot write edit.rpt: no output file written"},
+        {"charge.out.tmp", "\nCannot write charge.out\n"},
+        {"edit.rpt", "\nCannot write edit.rpt: no output file written\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

@@ -172,7 +172,7 @@ TEST(OracleCases, PairingAndOutputPass) {
                   std::string::npos);
         std::string total = "\r\nTOTAL RECORDS DELETED = " + std::to_string(c.deleted_count);
         EXPECT_EQ(r.report.substr(r.report.size() - std::min(r.report.size(), total.size())), total);
-        EXPECT_EQ(r.console, "\n\nRecords deleted = " + std::to_string(c.deleted_count));
+        EXPECT_EQ(r.console, "\n\nRecords deleted = " + std::to_string(c.deleted_count) + "\n");
     }
 }
 

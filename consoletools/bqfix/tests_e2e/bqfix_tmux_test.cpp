@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -84,8 +85,8 @@ class Terminal {
     std::string type(const std::string& command) {
         ++commands_;
         std::string marker = "exit code " + std::to_string(commands_) + ": ";
-        // The program's last line has no line end: the code goes on a line of its own.
-        tmux({"send-keys", "-t", "0", command + "; printf '\\n" + marker + "%s\\n' \"$?\"", "Enter"});
+        // Straight after the program's output: a last line without its line end shows glued to it.
+        tmux({"send-keys", "-t", "0", command + "; printf '" + marker + "%s\\n' \"$?\"", "Enter"});
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::regex done(marker + "[0-9]+");
         while (std::chrono::steady_clock::now() < deadline) {
@@ -148,17 +149,46 @@ class BqfixTerminalTest : public ::testing::Test {
     const std::string program_ = BQFIX_PROGRAM;
 };
 
+// Each message is a whole line: the shell's next output starts on a line of its own.
 TEST_F(BqfixTerminalTest, WithoutArgumentsTheSyntaxLineAndExitOne) {
     std::string screen = term_->type(program_);
-    EXPECT_NE(screen.find("\nSyntax: Bqfix <file in> <file out> <edit report>"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\nSyntax: Bqfix <file in> <file out> <edit report>\nexit code 1: 1"), std::string::npos)
+        << screen;
     EXPECT_EQ(term_->last_code(), 1) << screen;
 }
 
 TEST_F(BqfixTerminalTest, MissingInputCannotOpen) {
     std::string screen = term_->type(program_ + " nosuch.que clean.que edit.rpt");
-    EXPECT_NE(screen.find("\nCannot open nosuch.que"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("\nCannot open nosuch.que\nexit code 1: 1"), std::string::npos) << screen;
     EXPECT_EQ(term_->last_code(), 1) << screen;
     EXPECT_FALSE(fs::exists(at("clean.que")));
+}
+
+// The names typed are found as the suite's programs find their files, without regard to case:
+// the site's queue is Charge.Que, an operator types CHARGE.QUE; an earlier run's report is
+// replaced, not joined by a second file of the same name in other letters.
+TEST_F(BqfixTerminalTest, NamesAreFoundWithoutRegardToCase) {
+    std::string queue = std::string(128, ' ') + record("4111111111111111", "123456", "00025.00") +
+                        record("4111111111111111", "123456", "-0025.00") +
+                        record("5500000000000004", "654321", "00010.00");
+    write("Charge.Que", queue);
+    write("Edit.Rpt", "an earlier run's report");
+    std::string screen = term_->type(program_ + " CHARGE.QUE CLEAN.QUE EDIT.RPT");
+    EXPECT_EQ(term_->last_code(), 0) << screen;
+    EXPECT_NE(screen.find("\nRecords deleted = 2\nexit code 1: 0"), std::string::npos) << screen;
+    EXPECT_TRUE(read_file(at("CLEAN.QUE")) == queue.substr(0, 128) + queue.substr(3 * 128));
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(site_.path())) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    const std::vector<std::string> expected = {"CLEAN.QUE", "Charge.Que", "Edit.Rpt"};
+    std::vector<std::string> files;
+    for (const auto& n : names) {
+        if (n == "CLEAN.QUE" || n == "Charge.Que" || n.find("rpt") != std::string::npos ||
+            n.find("Rpt") != std::string::npos || n.find("RPT") != std::string::npos)
+            files.push_back(n);
+    }
+    EXPECT_EQ(files, expected);
+    EXPECT_NE(read_file(at("Edit.Rpt")).find("CREDIT CARD BATCH EXCEPTION REPORT"), std::string::npos);
 }
 
 TEST_F(BqfixTerminalTest, ARunOnAQueueShowsOnlyTheDeletedCountAndDatesTheReport) {
