@@ -11,9 +11,10 @@ namespace pos::engine {
 
 ReportSeams::ReportSeams() {
     // The order's lines that wait on the server come into the check (kind 1); with none waiting
-    // and no order stream nothing is asked, so lines already in the check are never added twice.
+    // nothing is asked, so lines already in the check are never added twice (the transfer adds
+    // what the server holds after the check's last line).
     fetch_server_records = [](Engine& e) {
-        if (e.state.check.pending_server_lines <= 0 && e.state.facility.order_stream_option <= 0) return;
+        if (e.state.check.pending_server_lines <= 0) return;
         std::int16_t out = 1;
         engine::fetch_server_records(e, 1, out);
     };
