@@ -88,6 +88,8 @@ inline constexpr std::uint16_t LCODE_NONSET_NUMBER = 18;
 inline constexpr std::uint16_t LCODE_SEND_ORDER_FILE_25 = 25;
 inline constexpr std::uint16_t LCODE_VERIFY_CARD = 30;
 inline constexpr std::uint16_t LCODE_TERMINAL_QUERY = 31;
+// A terminal's PLU editor saved records: the file server builds its item file again.
+inline constexpr std::uint16_t LCODE_PLU_SAVED = 96;
 inline constexpr std::uint16_t LCODE_TRANSACTION = 256;  // pseudo function of a Transaction body
 
 // Type 2 functions.

@@ -56,6 +56,9 @@ constexpr std::size_t kRecordNumber = 256;
 
 constexpr std::uint16_t kFunctionRead = 2;
 constexpr std::uint16_t kFunctionWrite = 9;
+// Tells the file server that PLU records were saved: it builds its item file again at once.
+constexpr std::uint16_t kFunctionPluSaved = 96;
+constexpr int kPluSavedReplyLimit = 40;
 constexpr std::uint16_t kReadMode = 1;
 constexpr int kReplyLimit = 260;
 
@@ -878,6 +881,13 @@ void CPluMaintDlg::OnAccept() {
     }
     new_record_ = false;
     ClearForm();
+    NotifyPluSaved();
+}
+
+void CPluMaintDlg::NotifyPluSaved() {
+    std::uint8_t head[5] = {};
+    std::uint8_t reply[plu::kPluSavedReplyLimit];
+    if (server_.link) server_.link->FSRequest1(plu::kFunctionPluSaved, 0, nullptr, head, reply, sizeof reply);
 }
 
 void CPluMaintDlg::OnDelete() {

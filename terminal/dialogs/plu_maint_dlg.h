@@ -114,6 +114,8 @@ class CPluMaintDlg : public FormDialog {
     void show_image(const std::string& number);
     Read read_record(const std::string& number);
     bool write_record();
+    // After an Accept: the file server rebuilds its item file (the reply is not examined).
+    void NotifyPluSaved();
     void show_picture(int slot);
     void drop_picture();
     void set_state(int id, bool enabled, bool shown);

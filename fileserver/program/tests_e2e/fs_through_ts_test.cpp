@@ -166,5 +166,52 @@ TEST_F(DemoSiteTest, AnOrderHeldAtOneTerminalNeverStopsAnotherTerminalsOrders) {
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
+// The short answer of a served request (two zero bytes); other frames on the way are passed over.
+bool short_answer(Link& link) {
+    const auto deadline = platform::monotonic_ms() + 60000;
+    for (;;) {
+        const auto left = deadline - platform::monotonic_ms();
+        frames::CTermMsg m;
+        if (left <= 0 || !link.answer(m, static_cast<int>(left))) return false;
+        if (m.m_length == 2 && m.m_mesg[0] == 0 && m.m_mesg[1] == 0) return true;
+    }
+}
+
+// CLASSIC's price 1 in the item file the terminals load: its entry found by code and name.
+std::int32_t classic_in_item_file(const fsys::path& file) {
+    const std::string image = testsupport::read_file(file);
+    const std::size_t at = image.find("11001CLASSIC BURGER");
+    if (at == std::string::npos || at + 69 > image.size()) return -1;
+    return static_cast<std::int32_t>(platform::get_u32(reinterpret_cast<const std::uint8_t*>(image.data() + at + 65)));
+}
+
+// A manager's PLU editor at terminal 5 stores CLASSIC at 9.25 (the write drops the item file),
+// then tells the file server the PLUs were saved: it answers, and the item file is there again
+// with 9.25 in it for the next download.
+TEST_F(DemoSiteTest, ThePluEditorsSavedNoticeRebuildsTheItemFileAndIsAnswered) {
+    Spawned ts;
+    start_ts(ts);
+    Link terminal;
+    frames::CTermMsg m;
+    ASSERT_TRUE(link_terminal(terminal, &m)) << ts_out();
+    std::vector<std::uint8_t> record(m.m_mesg + 5, m.m_mesg + 5 + 256);
+    ASSERT_EQ(std::string(reinterpret_cast<char*>(record.data()), 7), "1811001");
+    platform::put_u32(record.data() + 122, 925);
+    record.push_back(0);
+    record.push_back(0);  // record number 0: stored by its key
+    terminal.send(5, type1(9, record));
+    ASSERT_TRUE(short_answer(terminal)) << "the write was not answered";
+    const fsys::path item_file = site.path() / "C" / "TDRIVE" / "PLUFILE.DAT";
+    EXPECT_FALSE(fsys::exists(item_file));
+
+    terminal.send(5, type1(96, {}));
+    ASSERT_TRUE(short_answer(terminal)) << "the saved notice was not answered\n" << ts_out();
+    ASSERT_TRUE(fsys::exists(item_file));
+    EXPECT_EQ(classic_in_item_file(item_file), 925);
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 }  // namespace
 }  // namespace pos::fs::e2e

@@ -56,6 +56,14 @@ static void plu_load(CDrovik32Doc& doc) {
     doc.records.send_plu_block();
 }
 
+// A terminal's PLU editor has saved records: the item file is built again from them now, so that
+// the next download (its own reload, the others' hourly refresh) carries them; then answered.
+static void plu_saved(CDrovik32Doc& doc) {
+    show_line(doc, 0, status_text("[%u]", kLabelNewPluIndex));
+    build_plu_file(doc.ctx);
+    doc.answer_zero();
+}
+
 static void record_read(CDrovik32Doc& doc) {
     ServerContext& ctx = doc.ctx;
     const int mode = payload_word(ctx, 1);
@@ -352,6 +360,9 @@ bool CDrovik32Doc::SvMesg1() {
             return true;
         case LCODE_RECEIVE_SBASE:
             record_write(*this);
+            return true;
+        case frames::LCODE_PLU_SAVED:
+            plu_saved(*this);
             return true;
         case LCODE_NO_ACTION:
         case frames::LCODE_TRANSACTION:

@@ -74,6 +74,10 @@ struct FileServer {
             }
             return short_reply();
         }
+        if (is_type1(m, 96)) {
+            saved_notices.push_back(writes.size());
+            return short_reply();
+        }
         others.push_back(platform::get_u16(m.m_mesg + 4));
         return std::nullopt;
     }
@@ -122,6 +126,9 @@ struct FileServer {
     std::vector<std::string> reads;
     std::vector<std::vector<std::uint8_t>> read_request_bytes;
     std::vector<std::uint16_t> others;  // the functions of other requests, which get no answer
+    // The PLU editor's notices that records were saved (function 96), answered: for each, the
+    // number of writes the server had taken by then.
+    std::vector<std::size_t> saved_notices;
     std::vector<std::vector<std::uint8_t>> service_requests;
     std::uint16_t next_number = 60;
     std::string report;

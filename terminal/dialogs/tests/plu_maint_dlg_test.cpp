@@ -337,12 +337,16 @@ TEST_F(PluMaintDlgTest, AcceptWritesTheFieldsByKeyAndKeepsWhatTheFormDoesNotShow
     for (const auto& c : cases) {
         server.put(classic(), 37);
         const std::size_t before = server.written().size();
+        const std::size_t notices = server.saved_notices.size();
         auto d = open();
         touch_row(*d, "11001");
         c.operator_does(*d);
         touch(*d, 1398);
         const auto writes = server.written();
         ASSERT_EQ(writes.size() - before, 1u) << c.what;
+        // The file server is told once, after the write, that PLUs were saved.
+        ASSERT_EQ(server.saved_notices.size(), notices + 1) << c.what;
+        EXPECT_EQ(server.saved_notices.back(), writes.size()) << c.what;
         Record expected = classic();
         accepted(expected);
         c.expected_change(expected);
@@ -380,6 +384,8 @@ TEST_F(PluMaintDlgTest, AnAmountTooLargeOrNotAnAmountIsRefusedAndNothingIsWritte
     }
     EXPECT_EQ(boxes.texts.size(), 3u);
     EXPECT_TRUE(server.written().empty());
+    // Nothing saved, nothing to tell the file server.
+    EXPECT_TRUE(server.saved_notices.empty());
 }
 
 TEST_F(PluMaintDlgTest, ANumberNotInTheListStartsANewRecordThatOnlyAcceptWrites) {
@@ -554,6 +560,8 @@ TEST_F(PluMaintDlgTest, AWriteTheServerDoesNotAnswerKeepsTheFormAndSaysSo) {
     const auto stored = server.get(key_of("11001"));
     ASSERT_TRUE(stored);
     EXPECT_EQ(long_at(*stored, 122), 150u);
+    // Only the Accept whose write was answered told the file server.
+    EXPECT_EQ(server.saved_notices.size(), 1u);
 }
 
 TEST_F(PluMaintDlgTest, TheFieldsShownFollowTheKindOfPlu) {

@@ -1,6 +1,7 @@
 // The charge account of an order: the account typed or swiped, the client read from the server
 // (or added by a cashier or manager through the client dialog), shown with its balance, and the
 // way the order is charged or served chosen from the option list.
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -283,7 +284,7 @@ void run_client_dialog(Engine& e, std::int16_t& result, char* fields) {
     std::uint8_t r[server_record::kSize];
     e.state.tables.read(Role::kCustomerHistory, 1, r);
     char record[cd::kSize];
-    std::memset(record, ' ', sizeof record);
+    std::memset(record, 0, sizeof record);
     record[0] = 1;
     record[1] = 6;
     for (int i = 0; i < 4; ++i) std::memcpy(record + cd::kLines[i], r + cr::kLines[i], cr::kLineLength);
@@ -291,19 +292,21 @@ void run_client_dialog(Engine& e, std::int16_t& result, char* fields) {
     result =
         static_cast<std::int16_t>(request_text(e, shell::REQ_RUN_DOCUMENT_DIALOG, record, sizeof record));
     if (result <= 0) return;
-    char back[cd::kSize + 1];
+    char back[cd::kSize];
     std::memset(back, 0, sizeof back);
     e.bridge.get_bridge_text(back, cd::kSize);
-    int field = 0;
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < cd::kSize && back[i] != 0 && field < cd::kFields; ++i) {
-        if (back[i] == cd::kSeparator) {
-            ++field;
-            at = 0;
-            continue;
+    std::size_t at = cd::kFirstField;
+    for (int field = 0; field < cd::kFields && at < cd::kSize; ++field) {
+        const std::size_t reach = std::min(cd::kFieldReach, cd::kSize - at);
+        std::size_t n = 0;
+        while (n < reach && back[at + n] != 0) ++n;
+        char* slot = fields + field * cr::kLineLength;
+        // An empty field leaves its slot blank; a control character is stored as a blank.
+        for (std::size_t i = 0; i < n && i < cr::kLineLength; ++i) {
+            const auto c = static_cast<unsigned char>(back[at + i]);
+            slot[i] = c < ' ' || c == 127 ? ' ' : static_cast<char>(c);
         }
-        if (back[i] == '\r' || back[i] == '\n') continue;
-        if (at < cr::kLineLength) fields[field * cr::kLineLength + at++] = back[i];
+        at += n + 1;
     }
 }
 

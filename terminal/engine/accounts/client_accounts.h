@@ -56,11 +56,14 @@ inline constexpr std::size_t kOrderLength = 6;
 }  // namespace kept_client
 
 // The client dialog's record (request 46): byte 0 = 1, byte 1 = 6, four 24-character lines from
-// 2, 27, 52 and 77, blank to 152 characters. Its answer's fields are separated by '|'.
+// 2, 27, 52 and 77, each followed by a NUL, NUL to 152 characters. After OK the dialog leaves six
+// NUL-ended texts in a row from byte 2 (name, address, city, three notes), each of at most 24
+// characters, its NUL looked for within 40 bytes.
 namespace client_dialog {
 inline constexpr std::size_t kSize = 152;
 inline constexpr std::size_t kLines[4] = {2, 27, 52, 77};
-inline constexpr char kSeparator = '|';
+inline constexpr std::size_t kFirstField = 2;
+inline constexpr std::size_t kFieldReach = 40;
 inline constexpr int kFields = 6;
 }  // namespace client_dialog
 

@@ -73,6 +73,13 @@ void run_housekeeping(Engine& e) {
     if (due) run_daily(e);
 }
 
+void note_table_refresh_time(Engine& e) {
+    const TimeOfDay t = read_time_record(e);
+    if (t.minute < 0) return;
+    std::int16_t& kept = e.state.panels.table_refresh_minute;
+    if (t.minute > kept + 1) kept = t.minute;
+}
+
 void refresh_item_file(Engine& e, std::int16_t minute) {
     HousekeepingState& h = e.state.housekeeping;
     if (e.state.facility.loaded.terminal_word_252 != 1 || h.order_screen_idle != 1) return;

@@ -12,6 +12,9 @@ namespace panels {
 
 void run_housekeeping(Engine& e);
 void refresh_item_file(Engine& e, std::int16_t minute);
+// Reads the server's time record and keeps its minute of the day as the table map's refresh
+// minute when it lies more than a minute past the kept one.
+void note_table_refresh_time(Engine& e);
 
 }  // namespace panels
 

@@ -10,7 +10,14 @@
 namespace pos::engine {
 
 ReportSeams::ReportSeams() {
-    fetch_server_records = [](Engine& e) { e.seams.log.record("fetch_server_records", {}); };
+    // The order's lines that wait on the server come into the check (kind 1); with none waiting
+    // nothing is asked, so lines already in the check are never added twice (the transfer adds
+    // what the server holds after the check's last line).
+    fetch_server_records = [](Engine& e) {
+        if (e.state.check.pending_server_lines <= 0) return;
+        std::int16_t out = 1;
+        engine::fetch_server_records(e, 1, out);
+    };
     summarize_tips_report = [](Engine& e, std::int16_t report) {
         e.seams.log.record("summarize_tips_report", {report});
     };

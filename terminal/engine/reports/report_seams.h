@@ -19,7 +19,8 @@ struct ReportSeams : SeamTable {
     static constexpr SeamRoom kRoom = SeamRoom::kReports;
     ReportSeams();
 
-    // The order's server records after a report, a recall, a transfer or the tender screen.
+    // The order's lines waiting on the server fetched into the check (the tender screen's entry,
+    // the answer to a terminal request, the check again after the room charge's send).
     std::function<void(Engine&)> fetch_server_records;
     std::function<void(Engine&, std::int16_t report)> summarize_tips_report;
     // data: the request's 128 characters; out 0 when it was posted.

@@ -278,6 +278,10 @@ void restore_preset_page(Engine& e, std::int16_t kind, std::int16_t page, std::i
     p.page_cache[slot] = p.preset_table;
 }
 
+void sync_request_84(Engine& e) { request(e, shell::REQ_SYNC_84); }
+
+void sync_request_85(Engine& e) { request(e, shell::REQ_SYNC_85); }
+
 void show_table_layout(Engine& e) {
     if (!table_map_allowed(e)) return;
     request(e, shell::REQ_TABLE_MAP_SHOW);

@@ -57,6 +57,10 @@ void save_preset_panel(Engine& e, std::int16_t kind);
 // Page ids 1-200: kind 1 restores a cached page (out 1 when found), other kinds store the table.
 void restore_preset_page(Engine& e, std::int16_t kind, std::int16_t page, std::int16_t& out);
 
+// Requests 84 and 85: the window side only acknowledges them.
+void sync_request_84(Engine& e);
+void sync_request_85(Engine& e);
+
 void show_table_layout(Engine& e);
 void hide_table_layout(Engine& e);
 void open_table_layout(Engine& e);

@@ -1,15 +1,18 @@
 // Client charge accounts on terminal 4 of the demo site, with the real TKV_TS and TKV_FS: the
 // demo's clients read from the file server, an unknown account asked again or offered for adding,
-// a server refused the adding, a manager adding a client through the client dialog (answered by
-// the test as the window side would), the option digits in the order's header, the client edited
-// with '9', and the charge key of the order screen before the send.
+// a server refused the adding, a manager adding a client through the client dialog (its buffer
+// read and written by the window side's own guest form routines, the operator's typing given by
+// the test), the option digits in the order's header, the client edited with '9' or left with
+// Cancel, and the charge key of the order screen before the send.
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/dialogs/guest_entry_dlg.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/card_paperwork.h"
@@ -40,14 +43,32 @@ class ChargeAccountE2E : public testing::DemoSiteEngineTest {
         };
     }
 
-    // The client dialog: keeps what it was given, answers `dialog_answer` with `dialog_fields`.
+    // The client dialog as the window side runs it: the form opens with what the guest form reads
+    // from the buffer (kept in `shown`), the operator types over it (`typing`), and OK has the
+    // form's answer written into the buffer; Cancel (typing false) leaves the buffer and answers 0.
     void answer_dialog(testing::ScriptedBridge& b, const testing::BridgeCall& c) {
         if (c.code != shell::REQ_RUN_DOCUMENT_DIALOG) return;
-        std::string given(152, '\0');
-        b.get_bridge_text(given.data(), given.size());
-        dialogs.push_back(given);
-        b.put_bridge_text(dialog_fields.c_str(), dialog_fields.size() + 1);
-        b.answer(shell::REQ_RUN_DOCUMENT_DIALOG, dialog_answer);
+        std::vector<std::uint8_t> buffer(152, 0);
+        b.get_bridge_text(reinterpret_cast<char*>(buffer.data()), buffer.size());
+        dialogs.emplace_back(buffer.begin(), buffer.end());
+        shell::guest_buffer::Fields fields = shell::guest_buffer::read_sent(buffer);
+        shown.push_back(fields);
+        if (!typing || !typing(fields)) {
+            b.answer(shell::REQ_RUN_DOCUMENT_DIALOG, 0);
+            return;
+        }
+        shell::guest_buffer::write_answer(buffer, fields);
+        b.put_bridge_text(reinterpret_cast<const char*>(buffer.data()), buffer.size());
+        b.answer(shell::REQ_RUN_DOCUMENT_DIALOG, 1);
+    }
+    // The operator types `lines` into the six fields ("" leaves a field as the form showed it)
+    // and touches OK.
+    static std::function<bool(shell::guest_buffer::Fields&)> types(std::vector<std::string> lines) {
+        return [lines](shell::guest_buffer::Fields& f) {
+            for (std::size_t i = 0; i < lines.size() && i < f.size(); ++i)
+                if (!lines[i].empty()) f[i] = lines[i];
+            return true;
+        };
     }
 
     std::int16_t select(std::int16_t mode, const std::string& keys) {
@@ -80,8 +101,8 @@ class ChargeAccountE2E : public testing::DemoSiteEngineTest {
     }
 
     std::vector<std::string> dialogs;
-    std::string dialog_fields;
-    std::uint16_t dialog_answer = 1;
+    std::vector<shell::guest_buffer::Fields> shown;
+    std::function<bool(shell::guest_buffer::Fields&)> typing;
 };
 
 // The demo's client 7001 with its option list: shown and charged; option '5' makes the order a
@@ -130,36 +151,71 @@ TEST_F(ChargeAccountE2E, AnUnknownAccountIsAskedAgainAndOnlyCashiersAndManagersA
     EXPECT_NE(texts(shell::REQ_MESSAGE_BOX).find("[Client Balance      ]"), std::string::npos);
 }
 
-// A manager adds client 91002233 through the client dialog: "16" + account is written with the
-// dialog's lines and kind 1, and the account stands in header 36-38 and 79-83; '9' then edits it.
+// The client's four lines as the file server holds them: every byte one a person can read.
+bool readable_lines(const std::string& r) {
+    for (std::size_t at = 22; at < 22 + 4 * 24; ++at)
+        if (static_cast<unsigned char>(r[at]) < ' ' || r[at] == 127) return false;
+    return true;
+}
+
+// A manager adds client 91002233 through the client dialog, typing all six fields: "16" + account
+// is written with the first four as its lines (name, address, city, information) and kind 1, and
+// the account stands in header 36-38 and 79-83. '9' opens the dialog on those lines: a changed
+// name and note are stored and the lines left alone stay; Cancel leaves the record as it was.
 TEST_F(ChargeAccountE2E, AManagerAddsAClientAndEditsIt) {
     engine.state.orders.order_class = 9;
     ASSERT_TRUE(client("91002233").empty());
-    dialog_fields = "SLIPWAY BAKERY|3 FERRY LANE|PORTSEA|DELIVER BY 7||";
+    typing = types({"SLIPWAY BAKERY", "3 FERRY LANE", "PORTSEA PO1 3AB", "DELIVER BY 7", "SIDE DOOR", "CALL FIRST"});
     bridge.answer(shell::REQ_ASK_YES_NO, 6);
     EXPECT_EQ(select(0, "?91002233\r4"), 0);
     ASSERT_EQ(dialogs.size(), 1u);
     EXPECT_EQ(dialogs[0][0], 1);
     EXPECT_EQ(dialogs[0][1], 6);
+    EXPECT_EQ(shown[0], (shell::guest_buffer::Fields{"", "", "", "", "", ""}));
     const std::string added = client("91002233");
     ASSERT_FALSE(added.empty());
-    EXPECT_EQ(added.substr(22, 24), "SLIPWAY BAKERY          ");
-    EXPECT_EQ(added.substr(94, 24), "DELIVER BY 7            ");
+    EXPECT_EQ(added.substr(22, 96), "SLIPWAY BAKERY          3 FERRY LANE            PORTSEA PO1 3AB         "
+                                    "DELIVER BY 7            ");
+    EXPECT_TRUE(readable_lines(added));
     EXPECT_EQ(word(added, 136), 1);
     EXPECT_EQ(header(36, 3), "910");
     EXPECT_EQ(header(79, 5), "02233");
-    // '9' edits the client the header names; then '6' a delivery order.
-    dialog_fields = "SLIPWAY BAKERY LTD|3 FERRY LANE|PORTSEA|DELIVER BY 8||";
-    engine.state.order.header[35] = '5';
-    EXPECT_EQ(select(0, "96"), 0);
-    ASSERT_EQ(dialogs.size(), 2u);
-    EXPECT_EQ(dialogs[1].substr(2, 24), "SLIPWAY BAKERY          ");
-    const std::string edited = client("91002233");
-    EXPECT_EQ(edited.substr(22, 24), "SLIPWAY BAKERY LTD      ");
-    EXPECT_EQ(edited.substr(94, 24), "DELIVER BY 8            ");
-    EXPECT_EQ(header(35, 1), "6");
-    // A dialog the window side does not run (answer 0) adds nobody.
-    dialog_answer = 0;
+
+    struct Edit {
+        const char* what;
+        std::function<bool(shell::guest_buffer::Fields&)> typing;
+        std::string name_shown;  // the name the form opens with
+        std::string lines;       // the four lines stored after it
+    };
+    const Edit edits[] = {
+        {"name and note changed", types({"SLIPWAY BAKERY LTD", "", "", "DELIVER BY 8"}), "SLIPWAY BAKERY",
+         "SLIPWAY BAKERY LTD      3 FERRY LANE            PORTSEA PO1 3AB         DELIVER BY 8            "},
+        {"Cancel", nullptr, "SLIPWAY BAKERY LTD",
+         "SLIPWAY BAKERY LTD      3 FERRY LANE            PORTSEA PO1 3AB         DELIVER BY 8            "},
+        {"only the city changed", types({"", "", "PORTSEA PO2 9ZZ"}), "SLIPWAY BAKERY LTD",
+         "SLIPWAY BAKERY LTD      3 FERRY LANE            PORTSEA PO2 9ZZ         DELIVER BY 8            "},
+    };
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.what);
+        const std::string before = client("91002233");
+        const std::size_t opened = shown.size();
+        typing = e.typing;
+        // '9' edits the client the header names; then '6' a delivery order.
+        engine.state.order.header[35] = '5';
+        EXPECT_EQ(select(0, "96"), 0);
+        ASSERT_EQ(shown.size(), opened + 1);
+        // The form opens on the client's four lines.
+        EXPECT_EQ(shown[opened][0], e.name_shown);
+        EXPECT_EQ(shown[opened][1], "3 FERRY LANE");
+        EXPECT_EQ(shown[opened][3], "DELIVER BY " + std::string(opened == 1 ? "7" : "8"));
+        const std::string after = client("91002233");
+        EXPECT_EQ(after.substr(22, 96), e.lines);
+        EXPECT_TRUE(readable_lines(after));
+        if (!e.typing) EXPECT_EQ(after, before);
+        EXPECT_EQ(header(35, 1), "6");
+    }
+    // A dialog the operator cancels adds nobody.
+    typing = nullptr;
     std::memset(engine.state.order.header, ' ', sizeof engine.state.order.header);
     bridge.answer(shell::REQ_ASK_YES_NO, 6);
     EXPECT_EQ(select(0, std::string("?91004455\r") + kAccountClear), 1);

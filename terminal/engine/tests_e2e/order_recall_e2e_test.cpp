@@ -18,10 +18,12 @@
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/loop/main_loop.h"
+#include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/orders/transaction_review.h"
 #include "terminal/engine/server/server_records.h"
+#include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 
 namespace pos::engine {
@@ -382,6 +384,40 @@ TEST_F(OrderRecallE2E, ARecalledOrderWithLinesLoadsAndOneWithoutDoesNot) {
     // The manager's pending-lines key loaded the two lines and began their re-open (its tender
     // screen waits): the reversal holds them.
     EXPECT_EQ(lines_loaded, 2);
+}
+
+// Order 12 sent with CLASSIC and CHEESE, then taken up again as the order-open screen takes an
+// order whose lines the server holds: its stored header, its lines counted as waiting, none in
+// the check. The tender screen's first step brings them from the file server (functions 25 and
+// 22), once, and the balance is theirs: 8.95 + 9.50 = 18.45, with 8.25 % tax (1.522, 1.52) 19.97.
+TEST_F(OrderRecallE2E, TheTenderScreenBringsTheLinesTheOrderHoldsOnTheServer) {
+    run_keys({kSignOn, kOrder12, kClassic, kCheese, kSend});
+    const auto sold = records_of(queue(), "000012", '0');
+    ASSERT_EQ(sold.size(), 1u);
+    std::memcpy(engine.state.order.header, sold[0].text.data(), 128);
+    engine.state.check.line_count = 0;
+    engine.state.check.pending_server_lines = server_lines_of(engine.state.order.header);
+    ASSERT_EQ(engine.state.check.pending_server_lines, 2);
+    bridge.clear_calls();
+    bridge.type(kClear);
+    bridge.stop_after_empty_reads(400);
+    std::uint16_t status = 9;
+    try {
+        tender::tender_payment(engine, status);
+    } catch (const shell::engine_abort&) {
+    }
+    EXPECT_EQ(engine.state.check.line_count, 2);
+    EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+    std::string items;
+    for (int n = 1; n <= engine.state.check.line_count; ++n) {
+        char line[128];
+        engine.state.tables.read(Role::kCheckLines, n, line);
+        items += std::string(line + 30, 5) + " ";
+    }
+    EXPECT_EQ(items, "11001 11002 ");
+    std::string line1;
+    for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) line1 += "[" + c.text + "]";
+    EXPECT_NE(line1.find("19.97"), std::string::npos) << line1;
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // of its own: manager 9999 signs on, "Options #1" at the order number opens the manager's menu
 // and its "Edit PLU's" the editor, which lists the terminal's item index. Touching 11001 shows
 // its record; price 1 typed "1.5" and Accept store 150 cents at byte 122 of "1811001", and the
-// file server drops its item file. Numbers not on file start new records, each kind of number
+// file server, told that PLUs were saved, builds its item file again with 1.50. Numbers not on file start new records, each kind of number
 // with the fields it has; one with its names and 2.50 is accepted, listed and deleted again; No,
 // or EXIT before Accept, leave no record. A price accepted rings on the terminal at once, without
 // a restart. Pictures of the screen are kept as
@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/byte_order.h"
@@ -31,17 +33,31 @@ std::int32_t price_at(const std::string& record, std::size_t offset) {
 }
 
 // The file server's prepared item file, wherever the site keeps its C drive's TDRIVE folder.
-bool item_file_there(const std::filesystem::path& site) {
+std::filesystem::path item_file(const std::filesystem::path& site) {
     std::error_code ec;
     for (auto it = std::filesystem::recursive_directory_iterator(site / "C", ec);
          it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-        if (ec) return false;
+        if (ec) return {};
         std::string name = it->path().filename().string();
         for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        if (name == "PLUFILE.DAT") return true;
+        if (name == "PLUFILE.DAT") return it->path();
     }
-    return false;
+    return {};
 }
+
+// CLASSIC's price 1 in the item file, in cents: its entry found by its code and long name; -1
+// when the file or the entry is missing.
+std::int32_t classic_in_item_file(const std::filesystem::path& site) {
+    const std::filesystem::path file = item_file(site);
+    if (file.empty()) return -1;
+    std::ifstream in(file, std::ios::binary);
+    const std::string image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t at = image.find("11001CLASSIC BURGER");
+    if (at == std::string::npos || at + 69 > image.size()) return -1;
+    return price_at(image, at + 65);
+}
+
+bool item_file_there(const std::filesystem::path& site) { return !item_file(site).empty(); }
 
 }  // namespace plu_on_x
 
@@ -115,7 +131,8 @@ TEST_F(ManagerPluOnX, TheManagerChangesAddsAndDeletesPlusAndEachKindShowsItsFiel
     ASSERT_EQ(changed.size(), 256u) << diagnostics();
     EXPECT_EQ(plu_on_x::price_at(changed, 122), 150);
     EXPECT_EQ(changed.substr(0, 122), before.substr(0, 122));
-    EXPECT_FALSE(plu_on_x::item_file_there(site.path()));
+    // Told after the Accept, the file server has built its item file again with the new price.
+    EXPECT_EQ(plu_on_x::classic_in_item_file(site.path()), 150);
 
     // The kinds of number, each a new record's form: nothing is written until Accept.
     const struct {

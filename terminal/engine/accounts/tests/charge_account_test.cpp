@@ -83,14 +83,20 @@ class ChargeAccountTest : public EngineTest {
     std::int16_t record_word(const std::string& account, std::size_t at) const {
         return platform::get_i16(server.record(key_of(account)).data() + at);
     }
-    // The client dialog answers `answer` with the fields joined by '|'; what it was given is kept.
+    // The client dialog answers `answer`; the fields, written here joined by '|', come back as the
+    // window side leaves them: bytes 0 and 1 as sent, then each field and a NUL in a row from
+    // byte 2, NUL to 152 bytes. What it was given is kept.
     void dialog(std::uint16_t answer, const std::string& fields) {
         bridge.on_request = [this, answer, fields](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
             if (c.code != shell::REQ_RUN_DOCUMENT_DIALOG) return;
             std::string given(152, '\0');
             b.get_bridge_text(given.data(), given.size());
             dialog_given.push_back(given);
-            b.put_bridge_text(fields.c_str(), fields.size() + 1);
+            std::string back = given.substr(0, 2);
+            for (char ch : fields) back += ch == '|' ? '\0' : ch;
+            back += '\0';
+            back.resize(152, '\0');
+            b.put_bridge_text(back.data(), back.size());
             b.answer(shell::REQ_RUN_DOCUMENT_DIALOG, answer);
         };
     }
@@ -236,7 +242,10 @@ TEST_F(ChargeAccountTest, ACashierAddsAClientThroughTheClientDialog) {
         ASSERT_EQ(dialog_given.size(), 1u);
         EXPECT_EQ(dialog_given[0][0], 1);
         EXPECT_EQ(dialog_given[0][1], 6);
-        EXPECT_EQ(dialog_given[0].substr(2, 99), std::string(99, ' '));
+        // Four blank lines, each followed by a NUL, and NUL to the end.
+        std::string four;
+        for (int i = 0; i < 4; ++i) four += std::string(24, ' ') + '\0';
+        EXPECT_EQ(dialog_given[0].substr(2), four + std::string(150 - four.size(), '\0'));
         ASSERT_TRUE(server.has(key_of(account)));
         EXPECT_EQ(record_text(account, 22, 24), "QUAYSIDE CAFE           ");
         EXPECT_EQ(record_text(account, 46, 24), "9 PIER ST               ");

@@ -18,6 +18,7 @@
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/tender/tender_screen.h"
 #include "terminal/engine/testsupport/credit_host.h"
@@ -580,6 +581,9 @@ TEST_F(RoomChargeTest, TheTenderScreensEntrySendsTheOrderFirst) {
         sends.push_back(mode);
         result = send_result;
     };
+    // The check fetched again after the send.
+    int fetches = 0;
+    report_seams(engine).fetch_server_records = [&](Engine&) { ++fetches; };
     std::memcpy(engine.state.order.header + 27, "00", 2);
     host.answers.push_back(hotel("Posted OK"));
     host.answers.push_back(hotel("Posted OK"));
@@ -589,7 +593,7 @@ TEST_F(RoomChargeTest, TheTenderScreensEntrySendsTheOrderFirst) {
     post_room_charge_run(engine, 3, result);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(sends, std::vector<char>{'W'});
-    EXPECT_EQ(engine.seams.log.count("fetch_server_records"), 1);
+    EXPECT_EQ(fetches, 1);
     EXPECT_EQ(field(engine.state.order.header + 27, 2), "01");
     ASSERT_EQ(host.posts.size(), 2u);
     EXPECT_EQ(at(host.posts[0], 45, 2), "13");  // sub-kind 3: code "C/", class 13

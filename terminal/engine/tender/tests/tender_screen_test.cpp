@@ -2,6 +2,7 @@
 // and taken, the change and the paid order's header, the divided tender, the typed entries it
 // takes and refuses, a gift card tender's redemption, the gratuity due, CLEAR, a refund without
 // a manager; the closing's change below half a cent.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -15,7 +16,9 @@
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/printing/check_slips.h"
 #include "terminal/engine/screen/panels.h"
+#include "platform/byte_order.h"
 #include "terminal/engine/tender/tender_routines.h"
+#include "terminal/engine/testsupport/fake_host.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 
 namespace pos::engine {
@@ -133,6 +136,75 @@ TEST_F(TenderTest, AmountChecksByTenderClass) {
 }
 
 // 50.00 typed in cents and CASH on a 28.95 check: the cash line, the change, the paid order's
+
+// The order's lines that wait on the server (an order whose lines the server holds, not yet in the
+// check) come into the check as the tender screen opens: function 25 asks for them, function 22
+// hands them over; the balance is theirs. With none waiting the server is not asked and the
+// check's lines are not taken twice.
+TEST_F(TenderTest, TheTenderScreenBringsTheOrdersLinesWaitingOnTheServer) {
+    std::string held;
+    for (const char* amount : {"    8.95", "    9.50"}) {
+        std::string line(128, ' ');
+        line.replace(0, 4, held.empty() ? "0001" : "0002");
+        line[8] = '1';
+        line.replace(20, 6, "000777");
+        line[26] = '1';
+        line.replace(30, 5, "11001");
+        line.replace(36, 8, "BURGER  ");
+        line.replace(69, 8, amount);
+        held += line;
+    }
+    std::vector<int> functions;
+    testing::ScriptHost host;
+    host.type1 = [&](std::uint16_t function, const std::uint8_t*, std::uint16_t, std::uint8_t*,
+                     std::uint8_t*) -> std::uint16_t {
+        functions.push_back(function);
+        return 1;
+    };
+    host.type2 = [&](const std::uint8_t* header, const std::uint8_t*, std::uint16_t, std::uint8_t* rh,
+                     std::uint8_t* reply) -> std::uint16_t {
+        functions.push_back(header[2]);
+        const std::uint16_t rec = platform::get_u16(header + 5);
+        std::memset(rh, 0, 8);
+        platform::put_u16(rh + 5, rec);
+        const std::size_t from = static_cast<std::size_t>(rec - 1) * 128;
+        if (header[2] != 22 || from >= held.size()) {
+            rh[4] = 2;
+            return 1;
+        }
+        const std::string part = held.substr(from, 512);
+        std::memcpy(reply, part.data(), part.size());
+        rh[7] = static_cast<std::uint8_t>(part.size() / 128);
+        return 1;
+    };
+    bridge.set_host(&host);
+    struct Case {
+        const char* what;
+        std::vector<std::string> in_check;
+        std::int16_t waiting;
+        int lines;
+        const char* due;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"two lines waiting, none in the check", {}, 2, 2, "Balance Due    18.45", true},
+        {"nothing waiting", {"   10.50"}, 0, 1, "Balance Due    10.50", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.check.line_count = 0;
+        check_of(c.in_check);
+        engine.state.check.pending_server_lines = c.waiting;
+        functions.clear();
+        EXPECT_EQ(tender(kClear), 0);
+        EXPECT_EQ(line_count(), c.lines);
+        EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+        EXPECT_TRUE(line1_showed(c.due));
+        EXPECT_EQ(std::count(functions.begin(), functions.end(), 25) > 0, c.asked);
+    }
+    bridge.set_host(nullptr);
+}
+
 // header closed with its amounts and closing time, and the screen as it was.
 TEST_F(TenderTest, CashWithChangeClosesTheCheckAndItsHeader) {
     check_of({"    8.95", "    9.50", "   10.50"});
