@@ -12,6 +12,13 @@ int PelmoraStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
     return QProxyStyle::pixelMetric(metric, option, widget);
 }
 
+QSize PelmoraStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                                     const QWidget* widget) const {
+    QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
+    if (type == CT_ItemViewItem && s.height() < kListRowHeight) s.setHeight(kListRowHeight);
+    return s;
+}
+
 QFont program_message_font() {
     QFont f = QApplication::font();
     f.setPixelSize(PelmoraStyle::kMessageFontPixels);
