@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QStyleFactory>
+#include <QVariant>
+#include <QWidget>
 
 namespace pos::shell {
 
@@ -15,7 +17,10 @@ int PelmoraStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, co
 QSize PelmoraStyle::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
                                      const QWidget* widget) const {
     QSize s = QProxyStyle::sizeFromContents(type, option, size, widget);
-    if (type == CT_ItemViewItem && s.height() < kListRowHeight) s.setHeight(kListRowHeight);
+    if (type != CT_ItemViewItem) return s;
+    int rows = kListRowHeight;
+    if (widget && widget->property(kRowHeightProperty).isValid()) rows = widget->property(kRowHeightProperty).toInt();
+    if (s.height() < rows) s.setHeight(rows);
     return s;
 }
 

@@ -14,6 +14,9 @@ class PelmoraStyle : public QProxyStyle {
     static constexpr int kScrollBarExtent = 40;
     static constexpr int kMessageFontPixels = 16;
     static constexpr int kListRowHeight = 40;
+    // A list whose form has no room for rows that tall names its own row height in this property
+    // (an int, in pixels).
+    static constexpr char kRowHeightProperty[] = "listRowHeight";
 
     PelmoraStyle();
     int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr,
