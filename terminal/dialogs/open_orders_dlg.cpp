@@ -66,7 +66,16 @@ COpenOrdersDlg::COpenOrdersDlg(QWidget* parent, BridgeText& buffer, OpenOrdersSi
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     set_control_id(ok, kIdOk);
     ok->setMinimumSize(120, 48);
-    connect(ok, &QPushButton::clicked, this, [this] { accept(); });
+    // On a touch screen a row is touched, then OK: that answers the row as a double click does.
+    // OK with no row chosen answers nothing.
+    connect(ok, &QPushButton::clicked, this, [this] {
+        const int row = list_->GetSelectedItem();
+        if (row >= 0) {
+            OnDoubleClick(row);
+            return;
+        }
+        accept();
+    });
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(list_, 1);
     layout->addWidget(ok, 0, Qt::AlignRight);

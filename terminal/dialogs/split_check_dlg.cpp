@@ -17,6 +17,7 @@
 #include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
+#include "terminal/shell/window/program_style.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {
@@ -44,6 +45,7 @@ constexpr int kBarHeight = 40;
 constexpr int kCommandWidth = 110;
 constexpr int kCheckButtonHeight = 32;
 constexpr int kListHeight = 124;
+constexpr int kRowHeight = 20;
 constexpr int kListFrame = 24;  // the list's frame and a scroll bar beside the column
 constexpr int kColumns = 3;
 
@@ -191,6 +193,8 @@ CSplitCheckDlg::CSplitCheckDlg(QWidget* parent, RecordTable& tables)
         set_control_id(list, kListIds[at]);
         list->setFont(row_font);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
+        // Nine lists share the screen: their rows stay low enough that a check's lines show.
+        list->setProperty(PelmoraStyle::kRowHeightProperty, split::kRowHeight);
         list->setGeometry(left, top + split::kCheckButtonHeight + split::kGap, cell_width,
                           split::kListHeight);
         list->viewport()->installEventFilter(new split::ListClicks(list, [this, k] { OnListClick(k); }));

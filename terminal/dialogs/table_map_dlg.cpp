@@ -472,6 +472,7 @@ void CTableMapDlg::RequestStatusReport(const TableMapHost& host, int report) {
 }
 
 void CTableMapDlg::OnSection(int n) {
+    placing_ = nullptr;
     OnTableView();
     current_page_ = n - 1;
     load_picture();
@@ -539,6 +540,7 @@ void CTableMapDlg::colour_from_report() {
 }
 
 void CTableMapDlg::OnEditToggled(bool on) {
+    placing_ = nullptr;
     for (int j = 0; j < kTablesPerPage; ++j)
         tables_[static_cast<std::size_t>(current_page_ * kTablesPerPage + j)]->SetMovable(on);
     numbers_->setVisible(on);
@@ -554,7 +556,23 @@ void CTableMapDlg::OnNumberChosen(int entry) {
     t->SetPlaced(placed);
     t->SetOnPage(placed);
     if (placed) t->raise();
+    placing_ = placed ? t : nullptr;
     redraw();
+}
+
+void CTableMapDlg::mouseReleaseEvent(QMouseEvent* e) {
+    FormDialog::mouseReleaseEvent(e);
+    if (e->button() != Qt::LeftButton || !editing() || !placing_ || !placing_->isVisible()) return;
+    // Centred on the touch, kept on the floor above the buttons.
+    const QPoint at = e->position().toPoint();
+    QRect r = placing_->geometry();
+    r.moveTopLeft(at - QPoint(r.width() / 2, r.height() / 2));
+    const QRect floor(0, 0, width(), height() - table_map::kBarHeight);
+    r.moveLeft(std::clamp(r.left(), floor.left(), std::max(floor.left(), floor.right() + 1 - r.width())));
+    r.moveTop(std::clamp(r.top(), floor.top(), std::max(floor.top(), floor.bottom() + 1 - r.height())));
+    placing_->setGeometry(r);
+    placing_ = nullptr;
+    OnTableMoved();
 }
 
 void CTableMapDlg::OnExit() {

@@ -146,6 +146,8 @@ class CTableMapDlg : public FormDialog, public shared::SettingsObject {
     void OnTableClicked(CTable& table);
     void OnTableMoved();
 
+    CTable* placing() const { return placing_; }
+
     // Exit and Esc store the layout; Enter ends without storing.
     void reject() override;
 
@@ -169,6 +171,8 @@ class CTableMapDlg : public FormDialog, public shared::SettingsObject {
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    // While editing, a touch on the floor sets the table last put on the page there.
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
     struct StoredTable {
@@ -202,6 +206,8 @@ class CTableMapDlg : public FormDialog, public shared::SettingsObject {
     QImage picture_;
     QCheckBox* edit_ = nullptr;
     bool initialised_ = false;
+    // The table just put on the page from the number list, which a touch on the floor places.
+    CTable* placing_ = nullptr;
     // What a load read, applied once the whole archive is there.
     std::vector<StoredTable> loaded_;
     std::int32_t loaded_page_ = 0;

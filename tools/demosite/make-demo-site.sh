@@ -107,6 +107,10 @@ fi
 if [ ! -e "$pos/TablePage0.bmp" ] || [ ! -e "$pos/TablePage1.bmp" ]; then
     python3 "$here/table-pages.py" "$pos"
 fi
+# The map's tables on the dining room's floor (a layout the staff changed is kept).
+if [ ! -e "$pos/CDialog.Ini" ]; then
+    python3 "$here/table-pages.py" --layout "$pos"
+fi
 # The modem definitions that the terminal server's modem port setup offers (one modem a line:
 # a tag, then name, speed and the two initialization strings, each closed by "|"). A site's own
 # file is kept.
@@ -114,9 +118,10 @@ if [ ! -e "$pos/TKVModems.Dat" ]; then
     cp "$here/TKVModems.Dat" "$pos/TKVModems.Dat.tmp"
     mv "$pos/TKVModems.Dat.tmp" "$pos/TKVModems.Dat"
 fi
-# The item ranges of the kitchen displays (Lumacor): console 1 the grill (burgers 11001-11999
-# and fries 41001-41999), console 2 the pizza oven (21001-21999); a console without lines sees
-# every item. A site's own file is kept.
+# The item ranges of the kitchen displays (Lumacor): console 1 the grill (burgers 11001-11019
+# and fries 41001-41999: the keys of the special functions, 11020 on, are nothing to cook),
+# console 2 the pizza oven (21001-21999); a console without lines sees every item. A site's own
+# file is kept.
 if [ ! -e "$pos/VpluList.doc" ]; then
     cp "$here/VpluList.doc" "$pos/VpluList.doc.tmp"
     mv "$pos/VpluList.doc.tmp" "$pos/VpluList.doc"

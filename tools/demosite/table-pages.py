@@ -4,7 +4,10 @@
 TablePage1.bmp (the terrace: its fence, the path from the dining room's door and the planters).
 Windows bitmaps of 256 colours, 800 x 540, so that a page fills the map's panel above its
 buttons on the demo's 800 x 600 screen.
-Usage: table-pages.py FOLDER"""
+With --layout it writes the map's layout CDialog.Ini instead: the dining room's tables placed (two-
+tops along the left wall, four-tops in the middle of the room, seats at the bar), the terrace and
+the other pages empty, so that the table terminal opens on a floor a server can touch.
+Usage: table-pages.py FOLDER | table-pages.py --layout FOLDER"""
 import os
 import struct
 import sys
@@ -76,7 +79,53 @@ def write_bmp(path, pixels):
     os.replace(temporary, path)
 
 
+# The dining room's tables: number -> (left, top, width, height), in the panel's pixels (the
+# page's picture at its top left). Keys at least 40 high, so that a finger finds each.
+DINING_ROOM_TABLES = {
+    # two-tops along the left wall
+    1: (40, 90, 70, 50),
+    2: (40, 190, 70, 50),
+    3: (40, 290, 70, 50),
+    4: (40, 390, 70, 50),
+    # four-tops in the room
+    5: (190, 110, 100, 70),
+    6: (350, 110, 100, 70),
+    7: (190, 260, 100, 70),
+    8: (350, 260, 100, 70),
+    9: (510, 260, 100, 70),
+    # seats at the bar
+    21: (570, 70, 50, 45),
+    22: (630, 70, 50, 45),
+    23: (690, 70, 50, 45),
+}
+
+
+def write_layout(path):
+    """The archive that the map stores on Exit: current page, 5 pages of 100 tables, then the 500
+    tables in position order, each its window placement (44 bytes: length, flags, show command,
+    minimised and maximised place, the rectangle), status, number, caption (a length byte and the
+    characters), control id 3000 + position and placed flag. A table not placed keeps the first
+    place (0,100-30,120)."""
+    out = bytearray(struct.pack("<7i", 0, 5, 100, 100, 100, 100, 100))
+    for position in range(500):
+        number = position % 100 + 1
+        place = DINING_ROOM_TABLES.get(number) if position < 100 else None
+        left, top, width, height = place if place else (0, 100, 30, 20)
+        caption = b"%3d" % number
+        out += struct.pack("<11i", 44, 0, 1, -1, -1, -1, -1, left, top, left + width, top + height)
+        out += struct.pack("<ii", 0, number)
+        out += bytes([len(caption)]) + caption
+        out += struct.pack("<ii", 3000 + position, 1 if place else 0)
+    temporary = path + ".tmp"
+    with open(temporary, "wb") as f:
+        f.write(out)
+    os.replace(temporary, path)
+
+
 def main():
+    if sys.argv[1] == "--layout":
+        write_layout(os.path.join(sys.argv[2], "CDialog.Ini"))
+        return
     folder = sys.argv[1]
     write_bmp(os.path.join(folder, "TablePage0.bmp"), dining_room())
     write_bmp(os.path.join(folder, "TablePage1.bmp"), terrace())

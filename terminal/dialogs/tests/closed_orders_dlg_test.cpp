@@ -68,6 +68,8 @@ class ClosedOrdersDlgTest : public ::testing::Test, protected testing::QtApplica
     }
     // A touch on the row: the list selects it and says it was clicked.
     static void click_row(CClosedOrdersDlg& d, int row) {
+        // Rows a finger can pick are tall: a row below the fold is scrolled to first.
+        d.list()->scrollToItem(d.list()->topLevelItem(row));
         const QRect at = d.list()->visualItemRect(d.list()->topLevelItem(row));
         testing::click(d.list()->viewport(), at.center());
     }

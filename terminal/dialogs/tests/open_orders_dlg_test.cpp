@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -151,6 +152,20 @@ TEST_F(OpenOrdersDlgTest, ADoubleClickAnswersTheOrderNumberAndOkAnswersNothing) 
     d = open();
     testing::click(find_control<QPushButton>(d.get(), 1));
     EXPECT_EQ(answer(), kRequest);
+}
+
+// A finger touches a row and then OK: the row's order is the answer, as with a double click.
+TEST_F(OpenOrdersDlgTest, ARowTouchedThenOkAnswersItsOrderNumber) {
+    for (int r : {0, 2}) {
+        SCOPED_TRACE(r);
+        auto d = open();
+        QWidget* viewport = d->list()->viewport();
+        const QPoint at = d->list()->visualItemRect(d->list()->topLevelItem(r)).center();
+        testing::click(viewport, at);
+        testing::click(find_control<QPushButton>(d.get(), 1));
+        EXPECT_EQ(answer(), r == 0 ? "001234" : "001236");
+        EXPECT_EQ(result, 2);
+    }
 }
 
 TEST_F(OpenOrdersDlgTest, WithoutAReportTheListIsEmptyAndTheNamesFileStays) {

@@ -12,6 +12,7 @@
 #include <QTreeWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 
@@ -238,6 +239,44 @@ TEST_F(TableMapTest, TablesPlacedAndDraggedAreStoredByExitAsTheLayoutFileAndStan
     EXPECT_EQ(again->table(1)->face_colour(), kRed);
     EXPECT_EQ(again->table(2)->text().toStdString(), "  3/JONES ");
     EXPECT_FALSE(again->edit_box()->isChecked());
+}
+
+// By touch alone: a number touched in the list puts the table on the page, and a touch on the
+// floor then sets it there, centred on the touch and kept above the buttons; the next touch on
+// the floor moves nothing. Exit keeps the place. The number list's rows are as tall as a key.
+TEST_F(TableMapTest, ATableChosenFromTheListIsPlacedWhereTheFloorIsTouched) {
+    struct Case {
+        const char* what;
+        QPoint touched;
+        QRect placed;  // 30 x 20, the first place's size
+    } cases[] = {
+        {"mid floor", {400, 300}, {385, 290, 30, 20}},
+        {"at the left wall", {3, 200}, {0, 190, 30, 20}},
+        {"just above the buttons (56 high)", {600, 540}, {585, 524, 30, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(site.path() / "C/POS/CDialog.Ini");
+        {
+            auto d = open();
+            testing::click(d->edit_box());
+            ASSERT_TRUE(d->editing());
+            const QRect row = d->number_list()->visualItemRect(d->number_list()->item(4));
+            EXPECT_GE(row.height(), 40);
+            testing::click(d->number_list()->viewport(), row.center());
+            ASSERT_FALSE(d->table(4)->isHidden());
+            ASSERT_EQ(d->childAt(c.touched), nullptr);  // the floor itself
+            testing::click(d.get(), c.touched);
+            EXPECT_EQ(rect_of(d->table(4)), c.placed);
+            testing::click(d.get(), {200, 200});
+            EXPECT_EQ(rect_of(d->table(4)), c.placed);
+            EXPECT_TRUE(queued.empty());
+            testing::click(d->button(1156));
+        }
+        auto again = open();
+        EXPECT_EQ(rect_of(again->table(4)), c.placed);
+        EXPECT_FALSE(again->table(4)->isHidden());
+    }
 }
 
 TEST_F(TableMapTest, EnterEndsTheMapWithoutStoringTheLayout) {

@@ -140,8 +140,11 @@ void refuse_key(Engine& e) {
     display_message(e, kImproperEntry);
 }
 
-// What an empty poll brings: a picked line, a swipe or a scanned code, the idle timeout.
-void empty_poll(Engine& e, Field& f, std::int64_t started) {
+// What an empty poll brings: a picked line, a swipe or a scanned code, the idle timeout. The
+// idle wait does not run while the table map is up: the operator is at work on the floor plan
+// (picking a table, placing tables, reading their status), and its fifteen seconds run from when
+// the map is left.
+void empty_poll(Engine& e, Field& f, std::int64_t& started) {
     KeyEntryState& k = e.state.keys;
     const OrderState& o = e.state.order;
     if (f.mode == kFieldDigitsOrScan) {
@@ -159,6 +162,10 @@ void empty_poll(Engine& e, Field& f, std::int64_t started) {
     if (f.typed > 0) return;
     if (e.state.facility.order_stream_option > 0 || o.order_type == kStreamOrderType) {
         show_active_orders(e);
+        return;
+    }
+    if (e.state.panels.table_map_shown == 1) {
+        started = e.clock.monotonic_ms();
         return;
     }
     bool waits = o.order_type == kOpenOrderType || (o.order_type == kTableOrderType && o.table_terminal > 0);

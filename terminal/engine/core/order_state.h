@@ -58,6 +58,8 @@ struct OrderListChoice {
     // The order's customer fields, from the customer's records.
     std::int32_t customer_balance = 0;  // cents
     char customer_name[24] = {};
+    // The Delivery key: the customer's screen opens the delivery customer dialog straight away.
+    bool history_first = false;
 };
 
 // What the last send attempt left for the check that decides whether it was posted after all.
@@ -149,6 +151,7 @@ struct OrderFlow {
     bool status_reply_seen = false;      // a status poll was answered since the program started
     bool operator_write_failed = false;  // the operator record could not be written after a send
     bool operator_record_due = false;
+    bool closed_by_send = false;  // this send closed the order (its table is free again)
     char pending_header[kOrderHeaderSize] = {};  // a pending order's header as fetched
 
     // Sign-on list: the 200 characters last given to the window side.

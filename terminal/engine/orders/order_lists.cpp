@@ -216,7 +216,8 @@ Screen customer_screen(Engine& e) {
         select_soft_keys(e, kCustomerScreen);
         list_customer(e);
         show_prompt_words(e, kCustomerPrompt);
-        const std::uint8_t key = next_key(e);
+        const std::uint8_t key = L.history_first ? kListsHistoryKey : next_key(e);
+        L.history_first = false;
         if (key == kListsBackKey) return Screen::kEntry;
         if (key == kListsStartOverKey) return Screen::kStartOver;
         if (key == kListsOperatorKey) return Screen::kOperator;

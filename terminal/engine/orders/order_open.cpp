@@ -51,6 +51,7 @@ constexpr int kOpenOrderLimit = 24;
 constexpr char kPinEcho = '*';
 constexpr char kOrderOfText[] = "Order of ";
 constexpr char kNoOpenOrders[] = "NO Open Orders";
+constexpr char kNoDelivery[] = "Delivery Not Enabled";
 constexpr std::size_t kOpenOrderList = sales::kOrderSlots;  // the open orders' table numbers
 constexpr int kOpenOrderSlots = 25;
 constexpr std::uint8_t kClearKey = 20;
@@ -59,6 +60,7 @@ constexpr std::uint8_t kChooseOrderKey = 19;
 constexpr std::uint8_t kTipKey = '!';
 constexpr std::uint8_t kBackOfficeKey = 28;
 constexpr std::uint8_t kOrderListsKey = 11;
+constexpr std::uint8_t kDeliveryKey = 10;
 constexpr std::int16_t kNewNumberKey = 31;
 constexpr std::int16_t kOrderKeysNewNumber = 7;  // the order keys' outcome: a new number is entered
 constexpr std::uint8_t kManagerFunctionsKey = '"';
@@ -436,11 +438,21 @@ EntryKey entry_key(Engine& e, std::uint8_t key) {
             run_back_office_menu(e, loaded);
             return loaded > 0 ? EntryKey::kViewing : EntryKey::kRestartPass;
         }
+        case kDeliveryKey:
+            // A delivery is taken for a customer of the order lists: the customer's number, then
+            // the delivery customer dialog at once. Without the lists the prompt says so.
+            if (!order_lists_on(e)) {
+                hold_prompt_text(e, kNoDelivery);
+                return EntryKey::kPromptAgain;
+            }
+            f.lists.history_first = true;
+            [[fallthrough]];
         case kOrderListsKey: {
             // A customer's order: its number made from the customer's, or, for a new order of
             // the delivery history's choice, the next number as the order keys give it.
             std::int16_t result = 0;
             run_order_lists(e, result);
+            f.lists.history_first = false;
             if (result == kListsLeave) return EntryKey::kRestartPass;
             if (result != kListsChosen) return EntryKey::kPromptAgain;
             if (f.lists.list_kind != kListOrderKeys) return EntryKey::kChosen;

@@ -69,6 +69,10 @@ void update_server_open_orders_run(Engine& e, std::int16_t mode, const char* ord
 
 // ---- guest count, table, customer name and the option menu ----
 void enter_guest_count(Engine& e);
+// Table service: the table of the order being sent takes its colour on the table map (request
+// 502): white once the send closed the order, else by how long it has been open, as the map
+// colours its tables from the status report (green, yellow above 60 minutes, red above 120).
+void update_table_status_run(Engine& e);
 // Table service only: a bussed table's number (1-899) for the file server, which clears it.
 void enter_table_number_run(Engine& e);
 // For an operator who keeps customer names: mode 2 asks the name of the current order; every

@@ -47,7 +47,10 @@ OrderSeams::OrderSeams() {
         result = 0;
         record_unbuilt(e, "run_tip_declaration", {kind});
     };
-    update_table_status = [](Engine& e) { e.seams.log.record("update_table_status", {}); };
+    update_table_status = [](Engine& e) {
+        e.seams.log.record("update_table_status", {});
+        update_table_status_run(e);
+    };
     transfer_order = [](Engine& e, std::int16_t mode, std::int16_t& result) {
         e.seams.log.record("transfer_order", {mode});
         transfer_order_run(e, mode, result);

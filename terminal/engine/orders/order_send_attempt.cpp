@@ -125,6 +125,7 @@ void close_order(Engine& e) {
     const std::int16_t now = now_hhmm(e);
     update_server_open_orders(e, kCloseOpenOrder, h + oq::kOrderNumber.at, now);
     e.state.orders.operator_record_due = true;
+    e.state.orders.closed_by_send = true;
     put_digits(h + order_header::kManager, now, 4);
 }
 
@@ -239,6 +240,7 @@ AttemptOutcome transmit_order(Engine& e, std::int64_t deadline, SendList& list) 
     char* h = e.state.order.header;
     list = SendList{};
     f.last_attempt = SendAttempt{};
+    f.closed_by_send = false;
     if (f.view_only > 0) return AttemptOutcome::kSent;
     bool header_only = false;
     if (e.state.check.line_count > 0) {

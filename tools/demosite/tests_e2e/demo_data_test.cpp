@@ -1,10 +1,11 @@
 // The demo restaurant's data base as the site script builds it, read back record by record through
 // the data base tool's text form and checked by the records' layout: the location's closing
-// permission and name line, the receipt's header texts, and the kitchen routing, which routes the
-// dishes and drinks and none of the special-function keys.
+// permission and name line, the receipt's header texts, and the kitchen routing and the kitchen
+// displays' ranges, which take the dishes and drinks and none of the special-function keys.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -174,6 +175,43 @@ TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
     }
     EXPECT_GE(specials, 8);
     EXPECT_GE(dishes, 65);
+}
+
+// The kitchen displays' item ranges (VpluList.doc: a console, the lowest and the highest item
+// number a line): the grill's console sees every burger, and no console sees a special-function key
+// (a "*Dis" line on the grill's screen is nothing to cook).
+TEST_F(DemoData, TheKitchenDisplaysShowTheDishesAndNoSpecialFunctionKey) {
+    struct Range {
+        int console, low, high;
+    };
+    std::vector<Range> ranges;
+    std::ifstream in(site.path() / "C" / "Pos" / "VpluList.doc");
+    for (std::string line; std::getline(in, line);) {
+        Range r{};
+        if (std::sscanf(line.c_str(), "%d,%d,%d", &r.console, &r.low, &r.high) == 3) ranges.push_back(r);
+    }
+    ASSERT_FALSE(ranges.empty());
+    auto consoles_of = [&](int item) {
+        std::vector<int> out;
+        for (const Range& r : ranges)
+            if (item >= r.low && item <= r.high) out.push_back(r.console);
+        return out;
+    };
+    int specials = 0, burgers = 0;
+    for (const auto& [key, image] : records) {
+        if (key.size() != 7 || key.rfind("18", 0) != 0 || key[2] == '9') continue;
+        const std::string item = key.substr(2), name = text(image, 46, 8);
+        if (name[0] == '&') continue;
+        if (name[0] == '*') {
+            ++specials;
+            EXPECT_TRUE(consoles_of(std::stoi(item)).empty()) << item << " " << name;
+        } else if (item.rfind("110", 0) == 0) {
+            ++burgers;
+            EXPECT_EQ(consoles_of(std::stoi(item)), std::vector<int>{1}) << item << " " << name;
+        }
+    }
+    EXPECT_GE(specials, 8);
+    EXPECT_GE(burgers, 10);
 }
 
 // The media the tender screen offers beside cash (the item record's class word at 112, kind at

@@ -74,8 +74,8 @@ TEST_F(ScreensOnTerminal4, TheTenderScreenLeftWithClearKeepsTheOrderOpen) {
 }
 
 // At the order-number prompt Open Order (the chooser of the operator's orders) finds no open
-// order of his and says so ("NO Open Orders") where it asks for the number; Delivery and Order# give a server nothing to do.
-// None signs the operator off: the number typed next opens the order.
+// order of his and says so ("NO Open Orders") where it asks for the number; Order# gives a server
+// nothing to do. Neither signs the operator off: the number typed next opens the order.
 TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     const SaleScript sale{"1001", "54", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
@@ -90,11 +90,6 @@ TEST_F(ScreensOnTerminal4, KeysAtTheOrderNumberPromptKeepTheOperatorSignedOn) {
     ASSERT_TRUE(open_order_key) << diagnostics();
     EXPECT_FALSE(sign_on_prompt_shown(*open_order_key));
     keep_screenshot("pelmora_x_screens_open_order_none");
-    // Delivery puts the prompt back in place of the notice.
-    const auto again = touch_and_wait(
-        *driver, "Delivery", [](const TouchMap& m) { return field_shows(m, "?????? Enter  Order #"); });
-    ASSERT_TRUE(again) << diagnostics();
-    EXPECT_FALSE(sign_on_prompt_shown(*again));
     // Order# leaves the prompt as it was: nothing on the screen tells it was taken but the order
     // number typed straight after it, which the terminal reads only once the key is done. (Waiting
     // for the screen to change would wait for the clock's next ten seconds, and the prompt left

@@ -276,7 +276,9 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     // The servers' clock at 23:20 today, so that the tables opened go on past midnight.
     restart_servers_at("23:20");
     if (HasFatalFailure()) return;
-    // The order number prompt shows the map: no layout yet, so no table.
+    // The order number prompt shows the map: without a layout (the demo's own taken away, as on a
+    // new site) no table.
+    std::filesystem::remove(layout());
     auto shown = start_at("23:20");
     ASSERT_TRUE(shown) << diagnostics();
     keep("prompt");

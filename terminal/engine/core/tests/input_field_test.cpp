@@ -241,6 +241,28 @@ TEST_F(InputFieldTest, TheIdleWaitRunsFromTheLastKey) {
     EXPECT_GE(clock.monotonic_ms() - started, 14000 + kFieldIdleMs);
 }
 
+// While the table map is up the operator may stay on it for minutes (placing tables, reading the
+// status list) without a key reaching the field: no idle end comes, and once the map is gone the
+// fifteen seconds run from then.
+TEST_F(InputFieldTest, TheIdleWaitDoesNotRunWhileTheTableMapIsUp) {
+    int polls = 0;
+    engine.state.panels.table_map_shown = 1;
+    std::int64_t map_left = 0;
+    bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+        if (c.code != shell::REQ_GET_INPUT_BYTE) return;
+        clock.advance_ms(100);
+        if (++polls == 1200) {  // two minutes on the map
+            engine.state.panels.table_map_shown = 0;
+            map_left = clock.monotonic_ms();
+        }
+    };
+    Result r = field(6, kFieldDigitsOrSign);
+    EXPECT_EQ(r.outcome, kFieldIdle);
+    ASSERT_GT(map_left, 0);
+    EXPECT_GE(clock.monotonic_ms() - map_left, kFieldIdleMs);
+    EXPECT_LE(clock.monotonic_ms() - map_left, kFieldIdleMs + 300);
+}
+
 // A read of the queue that kept the engine on its own work (the first housekeeping, which copies
 // the server's files) leaves the keys touched meanwhile in the queue: the field takes them
 // rather than ending idle on that read's empty answer.

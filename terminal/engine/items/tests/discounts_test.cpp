@@ -518,6 +518,59 @@ TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
     }
 }
 
+// The amounts a cashier works out for a level discount and a comp, as a list of cases: STEAK 12.00
+// (levels 1-3 allowed), FRIES 2.25 (levels 1-2), BURGER 6.50; level 3 20 %, level 4 50 %.
+TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
+    platform::put_u16(engine.state.facility.loaded.discount_options + 2 * 2, 200);
+    platform::put_u16(engine.state.facility.loaded.discount_options + 2 * 3, 500);
+    const int steak = add_item({"10404", "STEAK", 1200});
+    const int fries2 = add_item({"10202", "FRIES", 225});
+    const int burger2 = add_item({"10101", "BURGER", 650});
+    allow(steak, "123");
+    allow(fries2, "12");
+    const std::string fin = std::string(1, kFinish) + "9999\r";
+    struct Line {
+        const char* amount;  // columns 70-77
+        char c36, c45, c82, c109;  // '?': the case does not say
+    };
+    struct Case {
+        const char* what;
+        bool comp;
+        std::vector<Step> script;
+        Line steak, fries;  // or the BURGER line and nothing, for a comp
+    } cases[] = {
+        // 12.00 x 800 / 1000 = 9.60; FRIES does not allow level 3: not listed, so row 0 is STEAK.
+        {"level 3 on the STEAK row", false, {keys("3"), row(0), keys(fin)}, {"    9.60", '3', ' ', '1', '3'},
+         {"    2.25", ' ', ' ', ' ', ' '}},
+        {"level 3 on every line allowed", false, {keys("3" + std::string(1, kAll) + fin)},
+         {"    9.60", '?', ' ', '1', '?'}, {"    2.25", ' ', ' ', ' ', ' '}},
+        // 6.50 x 500 / 1000 = 3.25, comp type 2 at percentage 4.
+        {"comp type 2 at 50 %", true, {keys("2"), keys("4"), keys(std::string(1, kAll) + fin)},
+         {"    3.25", '2', 'c', '1', '4'}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.check.line_count = 0;
+        if (c.comp) {
+            item_line(1, "10101", "    6.50", burger2);
+        } else {
+            item_line(1, "10404", "   12.00", steak);
+            item_line(2, "10202", "    2.25", fries2);
+        }
+        run(c.comp ? comp_items_screen : discount_by_level_screen, c.script);
+        const Line* expected[] = {&c.steak, c.comp ? nullptr : &c.fries};
+        for (int n = 1; n <= 2; ++n) {
+            const Line* l = expected[n - 1];
+            if (!l) continue;
+            SCOPED_TRACE(n);
+            EXPECT_EQ(columns(n, 70, 77), l->amount);
+            const std::pair<int, char> marks[] = {{36, l->c36}, {45, l->c45}, {82, l->c82}, {109, l->c109}};
+            for (const auto& [column, mark] : marks)
+                if (mark != '?') EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
+        }
+    }
+}
+
 TEST_F(DiscountTest, LevelAndCompCaptionsOnTheProgrammableKeys) {
     set_message(800, "1 Comp");
     set_message(808, "9 Comp");

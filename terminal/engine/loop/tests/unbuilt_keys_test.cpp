@@ -270,11 +270,13 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
         const char* name;
         std::uint8_t key;
         const char* routine;  // the seam the key reaches; nullptr: the order keys do nothing
+        const char* said;     // what the prompt says in place of its message once, if anything
     } cases[] = {
-        {"Open Order", 19, "choose_open_order"},
-        // The order keys give a server of class 1 no new number, and Delivery nothing.
-        {"Order#", 31, nullptr},
-        {"Delivery", 10, nullptr},
+        {"Open Order", 19, "choose_open_order", nullptr},
+        // The order keys give a server of class 1 no new number; Delivery, with the order lists
+        // off on this terminal, says why it opens nothing.
+        {"Order#", 31, nullptr, nullptr},
+        {"Delivery", 10, nullptr, "Delivery Not Enabled"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,6 +293,10 @@ TEST_F(OrderNumberKeysTest, KeysThatOpenNoOrderLeaveTheOperatorSignedOnAtTheProm
         if (c.routine) {
             EXPECT_EQ(engine.seams.log.count(c.routine), 1);
             EXPECT_EQ(prompts_starting("?????? Not available yet"), 1);
+            EXPECT_EQ(prompts_starting("?????? Enter  Order #"), 1);
+        } else if (c.said) {
+            EXPECT_EQ(prompts_showing("Not available yet"), 0);
+            EXPECT_GE(prompts_showing(c.said), 1);  // and on while the number is typed
             EXPECT_EQ(prompts_starting("?????? Enter  Order #"), 1);
         } else {
             EXPECT_EQ(prompts_showing("Not available yet"), 0);

@@ -587,6 +587,28 @@ TEST_F(OrderOpenScreenTest, TheOpenOrdersKeyWithNoOrderSaysSo) {
     }
 }
 
+// Delivery at the order prompt: with the order lists on, the customer's number is asked and the
+// delivery customer dialog opens for that customer at once (cancelled here, CLEAR then leaves);
+// without the lists the prompt says why nothing opens.
+TEST_F(OrderOpenScreenTest, TheDeliveryKeyOpensTheDeliveryCustomerDialogOrSaysWhyNot) {
+    namespace pr = parameter_record;
+    set_message(63, "Enter  Order #      ");
+    for (const bool lists : {true, false}) {
+        SCOPED_TRACE(lists ? "order lists on" : "order lists off");
+        engine.state.facility.loaded.option_words[(pr::kOptionOrderLists - pr::kOptionWords) / 2] = lists ? 1 : 0;
+        employee(0);
+        bridge.clear_calls();
+        bridge.type("1045");
+        bridge.type("\x0a");
+        if (lists) bridge.type("5551234\r\x14");
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_EQ(bridge.count(shell::REQ_DELIVERY_HISTORY_DIALOG), lists ? 1 : 0);
+        const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
+        EXPECT_EQ(prompts.find("Delivery Not Enabled") != std::string::npos, !lists) << prompts;
+    }
+}
+
 // An order that another server owns, opened by a server of a class that may open it, says whose
 // it is: the first prompt of the order shows "Order of 1045" in place of its own text (once; the
 // next prompt is its own). The owner's own order says nothing.

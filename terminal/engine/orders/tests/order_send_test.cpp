@@ -7,6 +7,7 @@
 
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/labor/checkout_slip.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_send_attempt.h"
@@ -158,6 +159,54 @@ TEST_F(OrderSendTest, NothingChangedSendsOnlyTheHeaderWithFunction11) {
     // Counts 0: the order is closed as it goes back.
     EXPECT_EQ(peer.last_header[39], '1');
     EXPECT_EQ(peer.last_header[43], '1');
+}
+
+// With table service a send gives the order's table (order number characters 4-6) its colour on
+// the map: green while open, yellow above an hour, red above two (the clock says 10:00), white once
+// the send closes the order. Without table service the map is not asked.
+TEST_F(OrderSendTest, WithTableServiceTheSentOrdersTableTakesItsColour) {
+    namespace pr = parameter_record;
+    struct Case {
+        const char* what;
+        bool tables;
+        const char* opened;  // header bytes 4-7
+        bool new_line;       // else nothing to send: the order closes
+        int status;          // -1: no request
+    } cases[] = {
+        {"opened half an hour ago", true, "0930", true, 1},
+        {"opened exactly an hour ago", true, "0900", true, 1},
+        {"opened 61 minutes ago", true, "0859", true, 2},
+        {"opened two hours ago", true, "0800", true, 2},
+        {"opened 121 minutes ago", true, "0759", true, 3},
+        {"paid and closed", true, "0800", false, 0},
+        {"no table service", false, "0930", true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.facility.loaded.option_words[(pr::kOptionTableService - pr::kOptionWords) / 2] =
+            c.tables ? 1 : 0;
+        engine.state.check.line_count = 0;
+        peer.queue[2].replace(18, 2, "00");
+        std::memcpy(engine.state.order.header + 18, "00", 2);
+        std::memcpy(engine.state.order.header + 20, "000012", 6);
+        std::memcpy(engine.state.order.header + 4, c.opened, 4);
+        std::memcpy(engine.state.order.header + 99, "000000000", 9);
+        add_line(c.new_line ? Line{} : Line{'1', '1', ' '});
+        bridge.clear_calls();
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        EXPECT_EQ(result, 0);
+        const auto calls = bridge.calls_of(shell::REQ_TABLE_SET_STATUS);
+        if (c.status < 0) {
+            EXPECT_TRUE(calls.empty());
+            continue;
+        }
+        ASSERT_FALSE(calls.empty());
+        for (const auto& call : calls) {
+            EXPECT_EQ(call.count, 12);
+            EXPECT_EQ(call.value, c.status);
+        }
+    }
 }
 
 // Every tenth order sent, the next open marks the out-of-stock items again.
