@@ -111,14 +111,9 @@ TEST_F(OrderScreenMenusE2E, ListKeyOpensTheMessagesMenuWithTheServersDocuments) 
         SCOPED_TRACE(c.file);
         const std::vector<std::string> expected = document_lines(pos_dir / c.file);
         ASSERT_FALSE(expected.empty());
-        std::vector<std::string> shown = listed_under(c.heading);
-        // The document's last record is a blank line after its text.
-        ASSERT_GE(shown.size(), expected.size());
-        shown.resize(expected.size());
-        for (auto& line : shown) line = trimmed(line);
         std::vector<std::string> wanted;
         for (const auto& line : expected) wanted.push_back(trimmed(line));
-        EXPECT_EQ(shown, wanted);
+        EXPECT_EQ(listed_under(c.heading), wanted);
     }
     EXPECT_TRUE(boxes().empty());
 }
