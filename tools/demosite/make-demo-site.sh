@@ -126,6 +126,15 @@ if [ ! -e "$pos/VpluList.doc" ]; then
     cp "$here/VpluList.doc" "$pos/VpluList.doc.tmp"
     mv "$pos/VpluList.doc.tmp" "$pos/VpluList.doc"
 fi
+# The documents that the order screen's messages menu fetches: server 1001's mail (MAL1001.DOC,
+# the mail of server nnnn is MALnnnn.DOC), the daily specials (MALSPCL.DOC) and the mail to every
+# server (MAL9999.DOC). A site's own files are kept.
+for document in MAL1001.DOC MALSPCL.DOC MAL9999.DOC; do
+    if [ ! -e "$pos/$document" ]; then
+        cp "$here/$document" "$pos/$document.tmp"
+        mv "$pos/$document.tmp" "$pos/$document"
+    fi
+done
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do

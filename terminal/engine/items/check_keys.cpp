@@ -343,9 +343,11 @@ void list_item_classes(Engine& e) {
         put_digits(line + 74, (index[PluIndexEntry::kGroup] & 0xFF) % 100, 2);
         add_list_line(e, line, kClassLine);
     }
+    // Until CLEAR, or the engine is asked to stop while the list is up.
     for (;;) {
         const std::uint8_t key = read_key(e);
         if (key == kClearKey) return;
+        if (key == kNoKey && stop_requested(e)) return;
     }
 }
 

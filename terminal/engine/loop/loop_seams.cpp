@@ -51,7 +51,10 @@ LoopSeams::LoopSeams() {
         tender::show_tender_option_flags(e);
     };
     card_tender_entry = [](Engine& e) { record_unbuilt(e, "card_tender_entry", {}); };
-    check_line_edit = [](Engine& e, std::int16_t&) { e.seams.log.record("check_line_edit", {}); };
+    check_line_edit = [](Engine& e, std::int16_t& out) {
+        e.seams.log.record("check_line_edit", {});
+        check_line_edit_run(e, out);
+    };
     check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
     print_host_answer = [](Engine& e) { print_host_answer_run(e); };
     update_customer_history = [](Engine& e, std::int16_t mode) { update_customer_history_run(e, mode); };
@@ -92,6 +95,20 @@ void print_host_answer(Engine& e) {
 }
 void update_customer_history(Engine& e, std::int16_t mode) {
     loop_seams(e).update_customer_history(e, mode);
+}
+
+// A line touched while the *Dsc key is on takes the item discount menu: an item line of the
+// check (not a special line, a modifier line or a void line). Any other touch is the line editor's.
+void check_line_edit_run(Engine& e, std::int16_t& out) {
+    using cl = CheckLine;
+    out = 0;
+    if (e.state.functions.discount_marker != '2') return;
+    const std::int16_t n = e.state.main_loop.pending_line_edit;
+    if (n < 1 || n > e.state.check.line_count) return;
+    char line[cl::kSize];
+    e.state.tables.read(Role::kCheckLines, n, line);
+    if (line[cl::kItem] == '9' || line[cl::kLineType] == 'm' || line[cl::kVoid] == 'V') return;
+    out = 1;
 }
 
 }  // namespace pos::engine

@@ -53,6 +53,9 @@ void show_tender_option_flags(Engine& e);
 void card_tender_entry(Engine& e);
 // out above 0: the selected line is one whose discount may be chosen.
 void check_line_edit(Engine& e, std::int16_t& out);
+// The routine behind the hook: out 1 when the touched line (MainLoopState::pending_line_edit)
+// goes to the item discount menu.
+void check_line_edit_run(Engine& e, std::int16_t& out);
 // out above 0: check slips wait to be printed.
 void check_pending_print(Engine& e, std::int16_t& out);
 void print_host_answer(Engine& e);

@@ -183,7 +183,7 @@ void load_facility_parameters(Engine& e) {
         request(e, shell::REQ_LOAD_PROMPT_FILE, static_cast<std::uint16_t>(prompt_file));
 }
 
-void open_report_viewer(Engine& e) {
+void open_report_viewer_run(Engine& e) {
     if (option_word(e, pr::kOptionReportViewer) != 1) return;
     hide_keypad(e);
     display_message(e, kReportViewerMessage);

@@ -21,6 +21,6 @@ void load_program(Engine& e);
 // again to reload.
 void load_facility_parameters(Engine& e);
 // From the order-open screen: starts the report viewer when the terminal option says so.
-void open_report_viewer(Engine& e);
+void open_report_viewer_run(Engine& e);
 
 }  // namespace pos::engine

@@ -6,6 +6,7 @@
 #include "terminal/engine/backoffice/back_office_menu.h"
 #include "terminal/engine/backoffice/employee_maintenance.h"
 #include "terminal/engine/backoffice/item_code_list.h"
+#include "terminal/engine/backoffice/messages_menu.h"
 #include "terminal/engine/backoffice/record_fields.h"
 #include "terminal/engine/cards/card_authorize.h"
 #include "terminal/engine/cards/card_record.h"
@@ -282,6 +283,16 @@ void install_engine_seams(Engine& e) {
     order_seams(e).run_back_office_menu = [](Engine& en, std::int16_t& loaded) {
         en.seams.log.record("run_back_office_menu", {});
         run_back_office_menu_run(en, loaded);
+    };
+    // The order-open screen's messages and lists menu (the back-office room's) and the report
+    // viewer (the program load's).
+    order_seams(e).run_messages_menu = [](Engine& en, std::int16_t& result) {
+        en.seams.log.record("run_messages_menu", {});
+        run_messages_menu_run(en, result);
+    };
+    order_seams(e).open_report_viewer = [](Engine& en) {
+        en.seams.log.record("open_report_viewer", {});
+        pos::engine::open_report_viewer_run(en);
     };
     order_seams(e).print_employee_report = [](Engine& en) {
         en.seams.log.record("print_employee_report", {});

@@ -15,6 +15,7 @@
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/core/order_swipe.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/item_seams.h"
@@ -65,6 +66,7 @@ constexpr std::int16_t kNewNumberKey = 31;
 constexpr std::int16_t kOrderKeysNewNumber = 7;  // the order keys' outcome: a new number is entered
 constexpr std::uint8_t kManagerFunctionsKey = '"';
 constexpr std::uint8_t kTableEntryKey = 29;
+constexpr std::uint8_t kReportsKey = 29;  // with nothing typed: the order keys' report menu
 constexpr std::int16_t kTransferChoice = 9;  // "9 Transfrs" of the order menu
 constexpr std::int16_t kManagerChoice = 7;   // "7 Manager"
 constexpr std::int16_t kCloseProgram = 2;    // the option menu's "Close App"
@@ -414,10 +416,27 @@ bool lists_open_orders(const Engine& e) {
 
 enum class EntryKey { kNone, kChosen, kPromptAgain, kRestartPass, kViewing };
 
+// The terminal options ask that the report viewer program start from the order screen.
+bool report_viewer_terminal(const Engine& e) {
+    namespace pr = parameter_record;
+    return e.state.facility.loaded.option_words[(pr::kOptionReportViewer - pr::kOptionWords) / 2] == 1;
+}
+
 // The keys of the number entry that are not the order keys': the operator's open orders, the
-// tip declaration, the back-office menu, the order lists and the manager functions.
-EntryKey entry_key(Engine& e, std::uint8_t key) {
+// tip declaration, the back-office menu, the order lists and the manager functions; with
+// nothing typed, the list key is the host functions of this screen (the messages and lists
+// menu), and the reports key starts the report viewer on a terminal that has one.
+EntryKey entry_key(Engine& e, std::uint8_t key, std::int16_t typed) {
     OrderFlow& f = e.state.orders;
+    if (typed == 0 && key == kListKey) {
+        std::int16_t result = 0;
+        run_messages_menu(e, result);
+        return EntryKey::kPromptAgain;
+    }
+    if (typed == 0 && key == kReportsKey && report_viewer_terminal(e)) {
+        open_report_viewer(e);
+        return EntryKey::kPromptAgain;
+    }
     switch (key) {
         case kChooseOrderKey: {
             std::int16_t chosen = 0;
@@ -540,7 +559,7 @@ Pass order_entry(Engine& e) {
         std::memcpy(typed, text, static_cast<std::size_t>(length > 6 ? 6 : length));
         if (key == kListKey) f.entry_mode = 2;
         const std::uint32_t posted = unbuilt_notice_count(e);
-        EntryKey action = entry_key(e, key);
+        EntryKey action = entry_key(e, key, length);
         if (found_unbuilt(e, posted)) continue;
         if (action == EntryKey::kRestartPass) return Pass::kRestart;
         if (action == EntryKey::kViewing) return Pass::kViewing;

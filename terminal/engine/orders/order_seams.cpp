@@ -74,6 +74,8 @@ OrderSeams::OrderSeams() {
     };
     reload_facility_parameters = [](Engine& e) { e.seams.log.record("reload_facility_parameters", {}); };
     print_employee_report = [](Engine& e) { record_unbuilt(e, "print_employee_report", {}); };
+    open_report_viewer = [](Engine& e) { e.seams.log.record("open_report_viewer", {}); };
+    run_messages_menu = [](Engine& e, std::int16_t&) { record_unbuilt(e, "run_messages_menu", {}); };
 }
 
 void tender_payment(Engine& e, std::uint16_t& status) {
@@ -132,6 +134,13 @@ void reload_facility_parameters(Engine& e) {
 }
 void print_employee_report(Engine& e) {
     order_seams(e).print_employee_report(e);
+}
+
+void open_report_viewer(Engine& e) {
+    order_seams(e).open_report_viewer(e);
+}
+void run_messages_menu(Engine& e, std::int16_t& result) {
+    order_seams(e).run_messages_menu(e, result);
 }
 
 }  // namespace pos::engine

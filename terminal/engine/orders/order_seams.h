@@ -55,6 +55,11 @@ struct OrderSeams : SeamTable {
     // employee report.
     std::function<void(Engine&)> reload_facility_parameters;
     std::function<void(Engine&)> print_employee_report;
+    // The order-open screen's requests: the report viewer program (started only when the
+    // terminal options ask for it) and the messages and lists menu (result 1, or 2 after the
+    // specials).
+    std::function<void(Engine&)> open_report_viewer;
+    std::function<void(Engine&, std::int16_t& result)> run_messages_menu;
 };
 
 inline OrderSeams& order_seams(Engine& e) {
@@ -83,5 +88,7 @@ void reopen_order(Engine& e);
 void select_charge_account(Engine& e, std::int16_t mode, std::int16_t& result);
 void reload_facility_parameters(Engine& e);
 void print_employee_report(Engine& e);
+void open_report_viewer(Engine& e);
+void run_messages_menu(Engine& e, std::int16_t& result);
 
 }  // namespace pos::engine

@@ -679,3 +679,47 @@ TEST_F(MainLoopTest, AnActiveOrderOfTheFeedRingsItsItemsWithTheirQuantities) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// A line touched on the order list while the *Dsc key is on takes the item discount menu for that
+// line (mode 2); without the key, or on a row with no item line, the touch opens the line editor.
+TEST_F(MainLoopTest, ALineTouchedWhileTheDiscountKeyIsOnTakesTheItemDiscountMenu) {
+    add_item({"11001", "BURGER", 495}, 1);
+    add_item({"11020", "*Dsc", 0}, 2);
+    loop_seams(engine).edit_sent_check_lines = [](Engine& e) { e.seams.log.record("edit_sent_check_lines", {}); };
+    struct Case {
+        const char* what;
+        std::string keys;
+        std::uint16_t row;  // the list row touched once the keys are read (0 the first)
+        bool discount_menu;
+    } cases[] = {
+        {"*Dsc on, the burger's line", preset(1) + preset(2), 0, true},
+        {"no *Dsc", preset(1), 0, false},
+        {"*Dsc on, a row below the last line", preset(1) + preset(2), 4, false},
+        {"*Dsc pressed twice (off again)", preset(1) + preset(2) + preset(2), 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.seams.log.clear();
+        engine.state.check.line_count = 0;
+        engine.state.functions.discount_marker = ' ';
+        orders_opened = 0;
+        bool touched = false;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0 || touched) return;
+            touched = true;
+            b.answer(shell::REQ_GET_SELECTED_LINE, c.row);
+        };
+        EXPECT_FALSE(run(c.keys));
+        bridge.on_request = nullptr;
+        ASSERT_EQ(line_count(), 1);
+        EXPECT_EQ(seam_called_with("choose_item_discount", {2}), c.discount_menu);
+        EXPECT_EQ(seam("edit_sent_check_lines"), c.discount_menu ? 0 : 1);
+        if (c.discount_menu) EXPECT_EQ(engine.state.main_loop.pending_line_edit, 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
