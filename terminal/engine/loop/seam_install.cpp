@@ -287,6 +287,11 @@ void install_engine_seams(Engine& e) {
         en.seams.log.record("print_employee_report", {});
         print_employee_report_run(en);
     };
+    // The tender room's drive-up orders dialog, which the order-open screen offers.
+    order_seams(e).choose_drive_up_order = [](Engine& en, char* order_field, std::int16_t& result) {
+        en.seams.log.record("choose_drive_up_order", {});
+        pos::engine::choose_drive_up_order(en, order_field, result);
+    };
     // The back office's out-of-stock list: an item rung in the `*E86` mode on an empty check goes
     // on the list or comes off it instead of onto the check.
     item_seams(e).toggle_item_code_list_entry = [](Engine& en, std::int16_t& handled) {

@@ -55,6 +55,9 @@ struct OrderSeams : SeamTable {
     // employee report.
     std::function<void(Engine&)> reload_facility_parameters;
     std::function<void(Engine&)> print_employee_report;
+    // The drive-up orders (the tender room's): result 1 when a lane's order was chosen, its
+    // table number in the 6-character order field.
+    std::function<void(Engine&, char* order_field, std::int16_t& result)> choose_drive_up_order;
 };
 
 inline OrderSeams& order_seams(Engine& e) {
