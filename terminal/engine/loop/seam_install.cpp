@@ -36,6 +36,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/customer_display.h"
 #include "terminal/engine/printing/folio.h"
 #include "terminal/engine/printing/line_chit.h"
 #include "terminal/engine/printing/receipt_lines.h"
@@ -205,6 +206,11 @@ void install_engine_seams(Engine& e) {
         refund_card_transaction_run(en);
     };
     e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
+    // The printing room's: the lines of a customer display of kind 4.
+    e.seams.compose_customer_display_text = [](Engine& en, std::int16_t code, const char* text) {
+        en.seams.log.record("compose_customer_display_text", {code});
+        compose_customer_display_text_run(en, code, text);
+    };
     // The card room's card terminal: the ID key's exchange and the frequent-shopper account step
     // before the receipt's funds lines.
     item_seams(e).exchange_card_terminal_message = [](Engine& en, std::int16_t mode, char* reply,
