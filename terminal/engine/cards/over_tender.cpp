@@ -48,6 +48,12 @@ constexpr char kAuthorizeOver[] = "Do YOU Authorize OVER-TENDER ";
 
 constexpr std::int16_t kResultFinished = 0;
 constexpr std::int16_t kResultNothing = 1;
+constexpr std::int16_t kResultLastLine = 4;
+
+// The tender screen's card keys, which open the screen to adjust the cards already approved: at
+// the keypad the first ends the screen, the second goes on to the next card.
+constexpr std::uint8_t kEndKey = 4;
+constexpr std::uint8_t kNextCardKey = 5;
 
 double amount_at(Engine& e, const char* field) {
     double v = 0;
@@ -73,12 +79,19 @@ void masked_number(const char* number, char* shown) {
         shown[i] = i >= length ? ' ' : (i < length - kShownDigits ? 'x' : number[i]);
 }
 
-// Line 1: the card (masked), 7 characters of its amount and the split's balance.
-void show_card_line(Engine& e, const char* line, double balance) {
+// Line 1: the card (masked), 7 characters of its amount (never more than the balance) and the
+// split's balance.
+void show_card_line(Engine& e, const char* line, double amount, double balance) {
     char text[kLine1];
     std::memset(text, ' ', sizeof text);
     masked_number(line + kCardNumber, text);
-    std::memcpy(text + kCardNumberLength, line + cl::kAmount + 1, 7);
+    char shown[kAmountText];
+    if (amount > balance) {
+        card_amount_text(balance, shown);
+    } else {
+        std::memcpy(shown, line + cl::kAmount, kAmountText);
+    }
+    std::memcpy(text + kCardNumberLength, shown + 1, 7);
     char due[kAmountText];
     card_amount_text(balance, due);
     std::memcpy(text + kCardNumberLength + 7, due + 1, 7);
@@ -110,7 +123,8 @@ class Verification {
 
     std::int16_t run() {
         const std::uint8_t last = e_.state.keys.last_key;
-        tip_mode_ = last != 5;
+        tip_mode_ = last != kNextCardKey;
+        adjust_mode_ = last == kEndKey || last == kNextCardKey;
         collect_card_tender_lines(e_, 1);
         const CardTenderLines& c = e_.state.tender.card_lines;
         if (c.count == 0 && tip_limit(e_) != kOpenWithoutCards) {
@@ -124,7 +138,7 @@ class Verification {
         int index = 0;
         while (index < c.count) {
             const Step step = verify(c.lines[index], index);
-            if (step.leave) return kResultFinished;
+            if (step.leave) return step.result;
             if (step.go_to >= 0) {
                 index = step.go_to;
                 continue;
@@ -142,15 +156,32 @@ class Verification {
         bool leave = false;
         bool again = false;
         int go_to = -1;
+        std::int16_t result = kResultFinished;  // when the screen is left
     };
 
     // The keypad's outcome other than an accepted amount: the screen ends, or another line.
     // Keys 24 and 10 name a card line by its place; a row picked in the list names a check line;
-    // CLEAR and key 2 end the screen.
-    Step moved(std::int16_t outcome) {
+    // CLEAR, key 2 and key 4 end the screen. While adjusting, key 5 goes on to the next card, and
+    // on the last card it ends the screen as the last-line key.
+    Step moved(std::int16_t outcome, int index) {
         const CardTenderLines& c = e_.state.tender.card_lines;
         const std::uint8_t key = e_.state.keys.last_key;
         Step s;
+        if (key == kEndKey) {
+            s.leave = true;
+            return s;
+        }
+        if (key == kNextCardKey) {
+            if (!adjust_mode_) {
+                s.again = true;
+            } else if (index + 1 < c.count) {
+                s.go_to = index + 1;
+            } else {
+                s.leave = true;
+                s.result = kResultLastLine;
+            }
+            return s;
+        }
         if (key == 24 || key == 10) {
             s.go_to = outcome >= 1 && outcome <= c.count ? outcome - 1 : 0;
             return s;
@@ -170,11 +201,12 @@ class Verification {
         e_.state.tables.read(Role::kCheckLines, n, line);
         const char split = line[cl::kSplit];
         const double balance = owed_[split_index(split)] - verified_[split_index(split)];
-        show_card_line(e_, line, balance);
+        double amount = amount_at(e_, line + cl::kAmount);
+        show_card_line(e_, line, amount, balance);
+        pop_display_window(e_);
         select_list_row(e_, static_cast<std::int16_t>(n - 1));
         const bool refund = line[cl::kRefund] == 'r';
         if (refund) display_message(e_, kRefundLine);
-        double amount = amount_at(e_, line + cl::kAmount);
         if (!tip_mode_ && amount > balance) amount = balance;
         const std::int16_t position = static_cast<std::int16_t>(index + 1);
         // A refused excess asks for the amount again even where the line carried one.
@@ -186,7 +218,7 @@ class Verification {
             std::int16_t outcome = 0;
             enter_tender_amount(e_, kPromptAmount, typed, text, digits, outcome, position,
                                 refund ? '1' : ' ');
-            if (outcome != kAmountAccepted) return moved(outcome);
+            if (outcome != kAmountAccepted) return moved(outcome, index);
             if (typed > balance + kCent) {
                 show_message_box(e_, kExcessTendering);
                 typed = balance;
@@ -202,7 +234,7 @@ class Verification {
                 std::int16_t digits = 0;
                 std::int16_t outcome = 0;
                 enter_tender_amount(e_, kPromptTips, tip, tip_text, digits, outcome, position, ' ');
-                if (outcome != kAmountAccepted) return moved(outcome);
+                if (outcome != kAmountAccepted) return moved(outcome, index);
                 const std::int16_t limit = tip_limit(e_);
                 if (limit > 0 && tip > limit) {
                     show_message_box(e_, kExcessTip);
@@ -253,6 +285,7 @@ class Verification {
 
     Engine& e_;
     bool tip_mode_ = true;
+    bool adjust_mode_ = false;
     bool edit_again_ = false;
     double owed_[kSplitChecks] = {};
     double verified_[kSplitChecks] = {};

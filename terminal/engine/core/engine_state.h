@@ -208,6 +208,10 @@ struct PoleState {
     std::int16_t interval = 4;
     std::int16_t current_record = kFirstPoleLine - 1;
     std::int16_t last_record = 0;  // the last pole message record loaded
+    // A customer display of kind 4: the two 20-character lines as last composed.
+    char customer_copy[40] = {' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ',
+                              ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
 };
 
 struct ClockState {

@@ -71,6 +71,9 @@ inline constexpr std::size_t kOptionSoftKeysA = 176;
 inline constexpr std::size_t kOptionScale = 188;
 inline constexpr std::size_t kOptionCheckLimit = 194;  // also the maximum entry in cents
 inline constexpr std::size_t kOptionCombine = 200;
+// Above 0: the terminal serves drive-up lanes, and the order-open screen offers their waiting
+// orders first; the value selects the lanes' tables (1000: tables 100-199).
+inline constexpr std::size_t kOptionDriveUpLanes = 192;
 inline constexpr std::size_t kOptionTableService = 204;
 inline constexpr std::size_t kOptionSignOnDialog = 208;  // 1: operators sign on through the dialog
 inline constexpr std::size_t kOptionPromptFile = 212;

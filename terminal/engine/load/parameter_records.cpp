@@ -155,6 +155,8 @@ void unpack_terminal_options(Engine& e, const std::uint8_t* r) {
     // Like the other switches of the record, 1 turns it on.
     e.state.orders.settings.sign_on_dialog = option(p, pr::kOptionSignOnDialog) == 1 ? 1 : 0;
     e.state.tender.settings.tip_option = option(p, pr::kOptionChargedTips) == 1 ? 1 : 0;
+    const std::int16_t lanes = option(p, pr::kOptionDriveUpLanes);
+    e.state.tender.drive_up_count = lanes > 0 ? lanes : 0;
     std::memset(p.host_request_result, 0, sizeof p.host_request_result);
     f.quick_list_options[0] = 0;
     take_lane_number(e.state.receipt.settings, option(p, pr::kOptionLaneNumber));

@@ -37,6 +37,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/check_slips.h"
+#include "terminal/engine/printing/customer_display.h"
 #include "terminal/engine/printing/folio.h"
 #include "terminal/engine/printing/line_chit.h"
 #include "terminal/engine/printing/receipt_lines.h"
@@ -206,6 +207,11 @@ void install_engine_seams(Engine& e) {
         refund_card_transaction_run(en);
     };
     e.seams.choose_digit_option = [](Engine& en, char* digit) { choose_digit_option_run(en, digit); };
+    // The printing room's: the lines of a customer display of kind 4.
+    e.seams.compose_customer_display_text = [](Engine& en, std::int16_t code, const char* text) {
+        en.seams.log.record("compose_customer_display_text", {code});
+        compose_customer_display_text_run(en, code, text);
+    };
     // The card room's card terminal: the ID key's exchange and the frequent-shopper account step
     // before the receipt's funds lines.
     item_seams(e).exchange_card_terminal_message = [](Engine& en, std::int16_t mode, char* reply,
@@ -297,6 +303,11 @@ void install_engine_seams(Engine& e) {
     order_seams(e).print_employee_report = [](Engine& en) {
         en.seams.log.record("print_employee_report", {});
         print_employee_report_run(en);
+    };
+    // The tender room's drive-up orders dialog, which the order-open screen offers.
+    order_seams(e).choose_drive_up_order = [](Engine& en, char* order_field, std::int16_t& result) {
+        en.seams.log.record("choose_drive_up_order", {});
+        pos::engine::choose_drive_up_order(en, order_field, result);
     };
     // The back office's out-of-stock list: an item rung in the `*E86` mode on an empty check goes
     // on the list or comes off it instead of onto the check.

@@ -1,6 +1,7 @@
 // The order-open screen: the operator signs on, types or chooses an order number, and the order
 // is fetched or opened and handed to item entry.
 #include <cstring>
+#include <optional>
 
 #include "common/records/employee_layout.h"
 #include "platform/byte_order.h"
@@ -496,6 +497,44 @@ bool found_unbuilt(Engine& e, std::uint32_t posted) {
     return unbuilt_notice_count(e) != posted;
 }
 
+// Steps 8-11 for a typed or chosen number: the order fetched or opened; nullopt when the number
+// entry starts again.
+std::optional<Pass> open_entered_number(Engine& e, const char* typed) {
+    OrderFlow& f = e.state.orders;
+    char number[6];
+    NumberVerdict v = check_order_number(f.order_class, e.state.order.employee_number, typed, number);
+    if (v != NumberVerdict::kAsTyped && v != NumberVerdict::kPrefixed) {
+        refuse(e, v, typed);
+        return std::nullopt;
+    }
+    std::memcpy(f.entered, number, 6);
+    std::memcpy(e.state.order.header + oq::kOrderNumber.at, number, 6);
+    std::tm t = e.clock.local_time();
+    f.opening_time = static_cast<std::int16_t>(t.tm_hour * 100 + t.tm_min);
+    if (derive_table_number(e) < 1) {
+        show_function_key_menu(e, kRefusalMenu + 3);
+        return std::nullopt;
+    }
+    f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
+    std::uint16_t fetched = 1;
+    if (!fetch_marked_order(e, number))
+        send_order_to_server(e, 'R', fetched);
+    else
+        fetched = 0;
+    if (fetched != 0) return std::nullopt;
+    // An order another one is marked to go into completes that transfer; a completed one
+    // goes on as the server now holds it.
+    const std::int16_t open_mode = transfer_open_mode(e);
+    if (open_mode == kTransferNotOpened) return std::nullopt;
+    if (open_mode == kTransferCompleted) {
+        if (!send_order_unchanged(e) || !read_employee(e)) return Pass::kRestart;
+    }
+    // The lines the order holds on the server, fetched once it opens.
+    e.state.check.pending_server_lines = server_lines_of(e.state.order.header);
+    if (admit_order(e, f.digits)) return Pass::kOpened;
+    return std::nullopt;
+}
+
 // Steps 7-11: the order number typed or made and the order fetched or opened.
 Pass order_entry(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -504,6 +543,16 @@ Pass order_entry(Engine& e) {
         f.idle_sign_off = 0;
     }
     const bool tables = table_service_on(e);
+    // A terminal that serves drive-up lanes offers the lanes' waiting orders first, once a pass:
+    // a chosen order opens as its typed number would; "Clear" leaves the number to be typed.
+    if (e.state.tender.drive_up_count > 0) {
+        char lane_order[6];
+        std::int16_t chosen = 0;
+        order_seams(e).choose_drive_up_order(e, lane_order, chosen);
+        if (chosen == 1) {
+            if (const std::optional<Pass> pass = open_entered_number(e, lane_order)) return *pass;
+        }
+    }
     for (;;) {
         show_prompt(e, kOrderPrompt, tables ? ' ' : '?', kOrderNumberDigits);
         select_soft_keys(e, 4);
@@ -577,37 +626,7 @@ Pass order_entry(Engine& e) {
             }
             std::memcpy(typed, f.entered, 6);
         }
-        char number[6];
-        NumberVerdict v = check_order_number(f.order_class, e.state.order.employee_number, typed, number);
-        if (v != NumberVerdict::kAsTyped && v != NumberVerdict::kPrefixed) {
-            refuse(e, v, typed);
-            continue;
-        }
-        std::memcpy(f.entered, number, 6);
-        std::memcpy(e.state.order.header + oq::kOrderNumber.at, number, 6);
-        std::tm t = e.clock.local_time();
-        f.opening_time = static_cast<std::int16_t>(t.tm_hour * 100 + t.tm_min);
-        if (derive_table_number(e) < 1) {
-            show_function_key_menu(e, kRefusalMenu + 3);
-            continue;
-        }
-        f.digits = static_cast<std::int16_t>(7 - count_order_digits(number));
-        std::uint16_t fetched = 1;
-        if (!fetch_marked_order(e, number))
-            send_order_to_server(e, 'R', fetched);
-        else
-            fetched = 0;
-        if (fetched != 0) continue;
-        // An order another one is marked to go into completes that transfer; a completed one
-        // goes on as the server now holds it.
-        const std::int16_t open_mode = transfer_open_mode(e);
-        if (open_mode == kTransferNotOpened) continue;
-        if (open_mode == kTransferCompleted) {
-            if (!send_order_unchanged(e) || !read_employee(e)) return Pass::kRestart;
-        }
-        // The lines the order holds on the server, fetched once it opens.
-        e.state.check.pending_server_lines = server_lines_of(e.state.order.header);
-        if (admit_order(e, f.digits)) return Pass::kOpened;
+        if (const std::optional<Pass> pass = open_entered_number(e, typed)) return *pass;
     }
 }
 

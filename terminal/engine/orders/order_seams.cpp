@@ -65,6 +65,10 @@ OrderSeams::OrderSeams() {
         enter_table_number_run(e);
     };
     host_functions_menu = [](Engine& e, std::int16_t kind) { host_functions_menu_run(e, kind); };
+    choose_drive_up_order = [](Engine& e, char*, std::int16_t& result) {
+        e.seams.log.record("choose_drive_up_order", {});
+        result = 0;
+    };
     reopen_order = [](Engine& e) {
         e.seams.log.record("reopen_order", {});
         reopen_order_run(e);

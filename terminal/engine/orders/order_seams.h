@@ -60,6 +60,9 @@ struct OrderSeams : SeamTable {
     // specials).
     std::function<void(Engine&)> open_report_viewer;
     std::function<void(Engine&, std::int16_t& result)> run_messages_menu;
+    // The drive-up orders (the tender room's): result 1 when a lane's order was chosen, its
+    // table number in the 6-character order field.
+    std::function<void(Engine&, char* order_field, std::int16_t& result)> choose_drive_up_order;
 };
 
 inline OrderSeams& order_seams(Engine& e) {

@@ -176,9 +176,14 @@ void choose_drive_up_order(Engine& e, char* order_field, std::int16_t& result) {
     char reply[kDriveUpReply];
     std::memset(reply, ' ', sizeof reply);
     e.bridge.take_bridge_text(reply, sizeof reply);
+    // The table number as the dialog's button shows it: right-aligned in three characters, so a
+    // table below 100 comes with blanks before it.
+    int at = 0;
+    while (at < 2 && reply[at] == ' ') ++at;
     int n = 0;
     int digits = 0;
-    while (digits < 3 && reply[digits] >= '0' && reply[digits] <= '9') n = n * 10 + (reply[digits++] - '0');
+    while (at + digits < 3 && reply[at + digits] >= '0' && reply[at + digits] <= '9')
+        n = n * 10 + (reply[at + digits++] - '0');
     if (digits == 0 || n < 1 || n > 899) return;
     put_digits(order_field + 3, n, 3);
     result = 1;

@@ -31,6 +31,17 @@ constexpr char kFlagCaptions[7][5] = {"FSx ", "FSp ", "TXx ", "TXp ", "Rtr ", "D
 constexpr int kCaption = 4;
 constexpr int kAmountText = 8;
 constexpr int kMostDigits = 7;
+constexpr std::int16_t kKeypadMode = 1;
+
+// The window's keypad panel, with the prompt's message, while the amount is asked: the amount
+// is then keyed by touch as well as on a keyboard.
+struct AmountKeypad {
+    AmountKeypad(Engine& e, std::int16_t message) : e_(e) { panels::set_keypad_prompt(e_, kKeypadMode, message); }
+    ~AmountKeypad() { panels::hide_keypad(e_); }
+    AmountKeypad(const AmountKeypad&) = delete;
+    AmountKeypad& operator=(const AmountKeypad&) = delete;
+    Engine& e_;
+};
 
 // The permission of options 3, 18 and 19 (the return and refund marks).
 bool option_permitted(const Engine& e) {
@@ -89,6 +100,7 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
         show_prompt_text(e, prompt, kPromptLine);
     };
     show();
+    AmountKeypad keypad(e, message);
     for (;;) {
         KeyEntryState& k = e.state.keys;
         const std::uint8_t key = read_key(e);
@@ -136,7 +148,8 @@ void enter_tender_amount(Engine& e, std::int16_t prompt_kind, double& amount, ch
             outcome = kAmountAccepted;
             break;
         }
-        if (key == 2) {
+        // Key 2, and the card keys that adjust the approved cards: the caller reads the key.
+        if (key == 2 || key == 4 || key == 5) {
             outcome = kAmountLeft;
             digits = static_cast<std::int16_t>(n);
             return;

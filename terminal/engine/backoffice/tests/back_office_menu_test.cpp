@@ -4,6 +4,7 @@
 #include "terminal/engine/backoffice/back_office_menu.h"
 
 #include "terminal/engine/backoffice/tests/back_office_fixture.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 

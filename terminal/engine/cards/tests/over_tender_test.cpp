@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
@@ -255,6 +256,200 @@ TEST_F(OverTenderTest, TheTenderScreensCardKeysTakeTheTipOfAnApprovedCard) {
         EXPECT_EQ(columns(3, 70, 77), c.amount);
         // Never sent to the host again: the approval stays the form's.
         EXPECT_EQ(columns(3, 83, 88), "123456");
+    }
+}
+
+// The screen the tender screen's card keys open to adjust the approved cards: "Add Cc Tips" (key
+// 4) asks the tips, "Adjust/Cc$" (key 5) the amounts first. At either keypad key 4 ends the
+// screen; while adjusting, key 5 goes on to the next card, and on the last card ends the screen
+// as the last-line key (result 4). Outside the adjust screen key 5 is no key of the keypad. A
+// check of 60.00 paid by two cards of 30.00; a card passed over keeps its line as it was.
+TEST_F(OverTenderTest, TheCardKeysMoveThroughTheCardsAndEndTheScreen) {
+    constexpr char kEnd = '\x04';
+    constexpr char kNext = '\x05';
+    struct Case {
+        const char* name;
+        std::uint8_t opened_by;  // the key that opened the screen
+        const char* first_card;  // its amount at 69 before the screen
+        std::string keys;
+        std::int16_t result;
+        const char* first_after;   // 62-69 and 70-77 of each card after the screen
+        const char* second_after;
+    } cases[] = {
+        {"Adjust/Cc$: the next card, 20.00 on it, then key 4 on the first", 5, "   30.00",
+         std::string(1, kNext) + "2000" + kEnter + kEnter + kEnd, 0, "           30.00", "    0.00   20.00"},
+        {"Adjust/Cc$: key 5 on the last card", 5, "   30.00", std::string(1, kNext) + kNext, 4,
+         "           30.00", "           30.00"},
+        {"Adjust/Cc$: 25.00 on the first, key 5 on the last", 5, "   30.00",
+         std::string("2500") + kEnter + kEnter + kNext, 4, "    0.00   25.00", "           30.00"},
+        {"Add Cc Tips: key 4 at the first tip", 4, "   30.00", std::string(1, kEnd), 0, "           30.00",
+         "           30.00"},
+        {"Add Cc Tips: a tip of 1.50 on the first, key 5 at the second", 4, "   30.00",
+         std::string("150") + kEnter + kNext, 4, "    1.50   31.50", "           30.00"},
+        {"after an approval: key 5 is no key, 10.00 taken, key 4 ends", 13, "    0.00",
+         std::string(1, kNext) + "1000" + kEnter + kEnter + kEnd, 0, "    0.00   10.00", "           30.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   60.00", '1');
+        card_at(2, c.first_card, ' ');
+        card_at(3, "   30.00", ' ');
+        refresh_check_totals(engine, 0);
+        engine.state.tender.settings.tip_option = 1;
+        tip_limit(0);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);  // "OK    To VERIFY Tips"
+        engine.state.keys.last_key = c.opened_by;
+        EXPECT_EQ(verify(c.keys), c.result);
+        EXPECT_EQ(bridge.keys_left(), 0u);
+        EXPECT_EQ(columns(2, 62, 77), c.first_after);
+        EXPECT_EQ(columns(3, 62, 77), c.second_after);
+    }
+}
+
+// Each card the screen comes to is named on line 1 and brought up in the order list's window,
+// and each amount or tip is asked with the window's keypad panel, which goes once it is in.
+TEST_F(OverTenderTest, EachCardShowsInThePopUpWindowAndItsAmountOnTheKeypadPanel) {
+    struct Case {
+        const char* name;
+        std::uint8_t opened_by;
+        std::string keys;
+        std::vector<std::string> keypad_prompts;
+        int cards_shown;
+    } cases[] = {
+        {"Adjust/Cc$: amount, tip, then the next card's amount", 5,
+         std::string("1000") + kEnter + kEnter + "\x04", {"AMOUNT", "Chg Tips", "AMOUNT"}, 2},
+        {"Add Cc Tips: the tips of both cards", 4, std::string(kEnter) + kEnter, {"Chg Tips", "Chg Tips"}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   60.00", '1');
+        card_at(2, "   30.00", ' ');
+        card_at(3, "   30.00", ' ');
+        refresh_check_totals(engine, 0);
+        engine.state.tender.settings.tip_option = 1;
+        tip_limit(0);
+        engine.state.keys.last_key = c.opened_by;
+        verify(c.keys);
+        // The keypad's prompts in turn, each hidden before the next is asked.
+        std::vector<std::string> prompts;
+        bool shown = false;
+        for (const auto& call : bridge.calls()) {
+            if (call.code == shell::REQ_KEYPAD_SET_MODE) {
+                EXPECT_FALSE(shown) << "a second prompt before the keypad went";
+                // The message's caption, without its blanks and its entry mask.
+                const std::string text = call.text.substr(0, call.text.find("  "));
+                prompts.push_back(text.substr(0, text.find(" xx")));
+                shown = true;
+            }
+            if (call.code == shell::REQ_KEYPAD_HIDE) shown = false;
+        }
+        EXPECT_EQ(prompts, c.keypad_prompts);
+        EXPECT_FALSE(shown) << "the keypad stays after the screen";
+        EXPECT_EQ(bridge.count(shell::REQ_LIST_FOCUS), c.cards_shown);
+        EXPECT_TRUE(line1_showed("xxxxxxxxxxxx1111  30.00"));
+    }
+}
+
+// A check of 50.00 (tax 0) and its card of 50.00: the verification as a cashier works it, the
+// tip option on, tips up to 20.00, operator 0101. The key that opened the screen: 13 after an
+// approval (tip mode), 5 "Adjust/Cc$" (the amount asked first). Amounts and tips in cents typed.
+TEST_F(OverTenderTest, ACardOfTheWholeCheckIsVerifiedWithItsTip) {
+    struct Case {
+        const char* name;
+        std::uint8_t opened_by;
+        std::int16_t order_mode;
+        std::int16_t limit;
+        const char* card;  // the card's amount at 69
+        std::string keys;
+        std::string after_excess;  // typed once "Excess ..." showed
+        std::uint16_t confirm;     // the answer to "OK    To VERIFY Tips"
+        std::uint16_t confirm_later;
+        int confirmations;
+        const char* box;  // a refusal shown
+        const char* tip;  // 61-68 and 70-77 after the screen
+        const char* amount;
+        char verified;    // '1' when the screen verified the card
+    } cases[] = {
+        {"a tip of 7.50 confirmed", 13, 0, 20, "   50.00", std::string("750") + kEnter, "", 1, 1, 1, nullptr,
+         "    7.50", "   57.50", '1'},
+        {"25.00 over the limit of 20, then 20.00", 13, 0, 20, "   50.00", std::string("2500") + kEnter,
+         std::string("2000") + kEnter, 1, 1, 1, "Excess TIP Entered", "   20.00", "   70.00", '1'},
+        {"no limit: 150.00", 13, 0, 0, "   50.00", std::string("15000") + kEnter, "", 1, 1, 1, nullptr, "  150.00",
+         "  200.00", '1'},
+        {"cancelled, then confirmed", 13, 0, 20, "   50.00", std::string("750") + kEnter + "750" + kEnter, "", 2, 1,
+         2, nullptr, "    7.50", "   57.50", '1'},
+        {"no tip: nothing to confirm", 13, 0, 20, "   50.00", kEnter, "", 1, 1, 0, nullptr, "    0.00", "   50.00",
+         '1'},
+        {"an order mode: no tip asked", 13, 1, 20, "   50.00", "", "", 1, 1, 0, nullptr, "    0.00", "   50.00", '1'},
+        {"Adjust/Cc$: 45.00, no tip", 5, 0, 20, "   50.00", std::string("4500") + kEnter + kEnter, "", 1, 1, 0,
+         nullptr, "    0.00", "   45.00", '1'},
+        {"Adjust/Cc$: 55.00 is over the balance, 50.00 taken", 5, 0, 20, "   50.00", std::string("5500") + kEnter,
+         kEnter, 1, 1, 0, "Excess tendering", "    0.00", "   50.00", '1'},
+        {"Adjust/Cc$: key 4 ends with the card as it was", 5, 0, 20, "   50.00", "\x04", "", 1, 1, 0, nullptr,
+         "        ", "   50.00", ' '},
+        {"60.00 on 50.00 in tip mode: refused, CLEAR leaves", 13, 0, 20, "   60.00", kEnter, "\x14", 1, 1, 0,
+         "Excess tendering", "        ", "   60.00", ' '},
+    };
+    std::memcpy(engine.state.order.employee_number, "0101", 4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   50.00", '1');
+        card_at(2, c.card, ' ');
+        refresh_check_totals(engine, 0);
+        engine.state.tender.settings.tip_option = 1;
+        engine.state.order.order_type = c.order_mode;
+        tip_limit(c.limit);
+        int asked = 0;
+        const std::string later = c.after_excess;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (!later.empty() && call.code == shell::REQ_MESSAGE_BOX && call.text.rfind("Excess ", 0) == 0)
+                b.type(later);
+            if (call.code == shell::REQ_ASK_OK_CANCEL && call.text.rfind("OK    To VERIFY Tips", 0) == 0)
+                b.answer(shell::REQ_ASK_OK_CANCEL, ++asked == 1 ? c.confirm : c.confirm_later);
+        };
+        engine.state.keys.last_key = c.opened_by;
+        EXPECT_EQ(verify(c.keys), 0);
+        bridge.on_request = nullptr;
+        EXPECT_EQ(bridge.keys_left(), 0u);
+        EXPECT_EQ(asked, c.confirmations);
+        bool refused = false;
+        for (const std::string& b : boxes()) refused = refused || (c.box != nullptr && b.rfind(c.box, 0) == 0);
+        EXPECT_EQ(refused, c.box != nullptr);
+        EXPECT_EQ(columns(2, 62, 69), c.tip);
+        EXPECT_EQ(columns(2, 70, 77), c.amount);
+        // A verified card carries the operator who verified it.
+        EXPECT_EQ(columns(2, 95, 98), c.verified == '1' ? "0101" : "    ");
+        // The card is named with what it pays of the balance, never more.
+        EXPECT_TRUE(line1_showed("xxxxxxxxxxxx1111  50.00"));
+        EXPECT_FALSE(line1_showed("xxxxxxxxxxxx1111  60.00"));
+    }
+    engine.state.order.order_type = 0;
+}
+
+// Two cards of a check of 50.00 whose first card may go over (kind '8'): 25.00 and 25.01 ask
+// the over-tender of 0.01; 25.00 and 25.00 ask nothing.
+TEST_F(OverTenderTest, ACentOverTheBalanceAsksTheOverTender) {
+    struct Case {
+        const char* second;
+        int questions;
+    } cases[] = {{"   25.01", 1}, {"   25.00", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.second);
+        engine.state.check.line_count = 0;
+        put_line(1, "11001", "   50.00", '1');
+        card_at(2, "   25.00", '8');
+        card_at(3, c.second, '8');
+        refresh_check_totals(engine, 0);
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+        EXPECT_EQ(verify(""), 0);
+        int questions = 0;
+        for (const auto& a : bridge.calls_of(shell::REQ_ASK_OK_CANCEL))
+            if (a.text == "Do YOU Authorize OVER-TENDER ") ++questions;
+        EXPECT_EQ(questions, c.questions);
+        EXPECT_EQ(columns(3, 70, 77), c.second);
     }
 }
 

@@ -508,7 +508,8 @@ TEST_F(TenderHelpersTest, TheClosingsHelpers) {
         const char* answer;
         std::int16_t result;
         const char* field;
-    } cases[] = {{"123", 1, "   123"}, {"7  ", 1, "   007"}, {"900", 0, "      "}, {"abc", 0, "      "}};
+    } cases[] = {{"123", 1, "   123"}, {"7  ", 1, "   007"}, {"900", 0, "      "}, {"abc", 0, "      "},
+                   {" 12", 1, "   012"}, {"  7", 1, "   007"}, {"   ", 0, "      "}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.answer);
         bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
