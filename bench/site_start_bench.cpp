@@ -1,9 +1,11 @@
 // Site start benchmark: the run command (tools/run-site.sh, the suite already built) from its start
 // to Pelmora's sign-on dialog, as a new user starts the demo site, with where the time goes: the
 // build check and the site's layout, the terminal server's start up to its link with the file
-// server, the virtual X server, Pelmora's window and its program load. The first run lays the site
-// out under a fresh root, the others start it again on the site laid out. The reference, measured
-// in the same run: the engine's program load alone over a loopback host link, on the same site.
+// server (the simulators' starts with it), the wait for the virtual X server, and Pelmora's own
+// start (its window and its program load) to the dialog. The first run lays the site out under a
+// fresh root, the others start it again on the site laid out; the medians are of those. The
+// reference, measured in the same run: the engine's program load alone over a loopback host link,
+// on the same site.
 // Usage: site_start_bench [runs after the first, default 5]   (run from the build folder's bench/)
 // Exits 1 when a run does not reach the sign-on dialog.
 #include <algorithm>
