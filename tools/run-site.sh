@@ -49,10 +49,10 @@ done
 set -- "${ts_args[@]}"
 bash tools/dev/ensure-packages.sh
 build=${BUILD_DIR:-build}
-# The build type is chosen when the build folder is made; a folder made another way keeps its own.
-type_arg=()
-[ -e "$build/CMakeCache.txt" ] || type_arg=(-DCMAKE_BUILD_TYPE=RelWithDebInfo)
-cmake -S . -B "$build" -G Ninja "${type_arg[@]}"
+# The build folder is made (its build type chosen) when there is none; a folder made already, also
+# one made another way, keeps its own, and its build runs CMake again by itself when a CMakeLists
+# has changed (so the run command does not spend a configure step on every start).
+[ -e "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
     xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim \
     Bqfix Zelkant Dovrin Lumacor bumpbarsim
@@ -68,18 +68,17 @@ export POS_FEED_PORT=${POS_FEED_PORT:-$((POS_PORT + 1))}
 terminal=${PELMORA_TERMINAL:-4}
 
 # True while a program of the site holds its single-instance lock (POS_ROOT/run/OnlyOneNAME.lock),
-# asked the way the programs ask it: without taking the lock.
+# asked the way the programs ask it: without taking the lock. (Perl, which starts in a fraction of
+# the time Python takes on a busy machine; F_OFD_GETLK is 36 on Linux.)
 holds_lock() {
-    python3 - "$POS_ROOT/run/OnlyOne$1.lock" <<'EOF'
-import fcntl, os, struct, sys
-try:
-    fd = os.open(sys.argv[1], os.O_RDONLY)
-except OSError:
-    sys.exit(1)
-layout = "hhqqi4x"  # struct flock: type, whence, start, length, pid
-answer = fcntl.fcntl(fd, fcntl.F_OFD_GETLK, struct.pack(layout, fcntl.F_WRLCK, os.SEEK_SET, 0, 0, 0))
-sys.exit(0 if struct.unpack(layout, answer)[0] != fcntl.F_UNLCK else 1)
-EOF
+    perl -e '
+        use Fcntl qw(O_RDONLY F_WRLCK F_UNLCK SEEK_SET);
+        sysopen(my $fd, $ARGV[0], O_RDONLY) or exit 1;
+        my $layout = "s s x4 q q i x4";  # struct flock: type, whence, start, length, pid
+        my $lock = pack($layout, F_WRLCK, SEEK_SET, 0, 0, 0);
+        fcntl($fd, 36, $lock) or exit 1;
+        exit((unpack($layout, $lock))[0] != F_UNLCK ? 0 : 1);
+    ' "$POS_ROOT/run/OnlyOne$1.lock"
 }
 # Before the site is laid out again: its data base may be rebuilt, which a running file server
 # must never see.
@@ -198,6 +197,13 @@ wait_for_line() {
     this_run | grep -q "$1"
 }
 echo "$run_marker" | to_log
+# Without a display, the virtual X server starts first: it comes up while the servers start, and
+# Pelmora finds it ready (a display of Xvfb's own choosing, the first free one, told on file
+# descriptor 9).
+if [ -n "$number_file" ]; then
+    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+fi
 echo "Site root: $POS_ROOT, port $POS_PORT. TKV_TS starts TKV_FS and the credit program; Ctrl-C stops everything."
 echo "Trace logs (with TKV_TS -TEST): $POS_ROOT/C/Pos/TKV_TS.Log, $POS_ROOT/C/Pos/TKV_FS.Log;" \
      "the credit program's: $POS_ROOT/C/Pos/TKV_CR.Log (with \"Log Transactions\" \"Yes\", README)"
@@ -261,10 +267,7 @@ if ! wait_for_line "TKV_FS linked" 600 "$ts_pid"; then
 fi
 
 pelmora_env=()
-if [ -z "${DISPLAY:-}" ]; then
-    # A display of Xvfb's own choosing (the first free one), told on file descriptor 9.
-    Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$number_file" >"$POS_ROOT/xvfb.log" 2>&1 7>&- 8>&- &
-    xvfb_pid=$!
+if [ -n "$xvfb_pid" ]; then
     for ((i = 0; i < 600; i++)); do
         [ -s "$number_file" ] && break
         kill -0 "$xvfb_pid" 2>/dev/null || break

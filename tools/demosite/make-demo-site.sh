@@ -25,6 +25,36 @@ posreg=$build/tools/regtool/posreg
 for tool in "$posdb" "$posreg"; do
     [ -x "$tool" ] || { echo "make-demo-site: $tool is not built" >&2; exit 1; }
 done
+# What the layout reads (this script, the demo's files, the build's programs) and the state it leaves
+# the site in (the registry, the Pos folder's links and kept files, the data base's source). When a
+# run finds them as the last layout left them, the layout would change nothing: the site is ready
+# at once (a start of the site does not spend its many registry look-ups again).
+layout_stamp=$root/run/demo-layout.stamp
+layout_state() {
+    echo "$build ${DEMO_LOYALTY:-0}"
+    (cd "$here" && cat make-demo-site.sh restaurant.txt restaurant-to-posdb.awk table-pages.py TKVModems.Dat \
+        VpluList.doc)
+    for program in termserver/program/TKV_TS fileserver/program/TKV_FS creditauth/program/TKV_CR \
+        consoletools/txlink/Txlink consoletools/bqfix/Bqfix batchtools/zelkant/Zelkant batchtools/dovrin/Dovrin \
+        tools/devicesim/sim_posdevice_library.so tools/devicesim/sim_usbdrawer_library.so \
+        tools/ptcoresim/ptcoresim.so; do
+        [ ! -x "$build/$program" ] || echo "built $program"
+    done
+    cat "$root/registry/"*.reg 2>/dev/null || true
+    (cd "$pos" && for f in POS-R POS-R.XXX POS-R.source YY.Bat S_Dscnt.DAT TablePage0.bmp TablePage1.bmp \
+        TKVModems.Dat VpluList.doc TKV_TS TKV_FS TKV_CR Txlink Bqfix Zelkant Dovrin aiplib32.so MSPOS_USB.so \
+        ptCoreSDK.so; do
+        if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; elif [ -e "$f" ]; then echo "$f"; fi
+    done
+    cat POS-R.source 2>/dev/null || true)
+}
+if [ "$fresh" != "--fresh" ] && [ -e "$layout_stamp" ] &&
+    [ "$(layout_state | sha256sum | cut -d' ' -f1)" = "$(cat "$layout_stamp")" ]; then
+    echo "make-demo-site: site ready under $root (laid out already)"
+    exit 0
+fi
+rm -f "$layout_stamp"
+
 # The demo's description, with the loyalty program on for terminal 4 when asked for.
 description() {
     if [ "${DEMO_LOYALTY:-0}" = 1 ]; then
@@ -269,4 +299,5 @@ for setting in "Agent Nbr=000111" "Chain Nbr=000222" "Device Code=Q" "Industry C
     "Terminal ID Nbr=00000042" "Requested ACI=Y"; do
     set_unset "$credit\\VisaNet" "${setting%%=*}" "${setting#*=}"
 done
+layout_state | sha256sum | cut -d' ' -f1 > "$layout_stamp.tmp" && mv "$layout_stamp.tmp" "$layout_stamp"
 echo "make-demo-site: site ready under $root"

@@ -9,9 +9,13 @@ set -euo pipefail
 pkgs=(g++ lld cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
       libsqlite3-dev liblmdb-dev python3
       qt6-base-dev libxcb1-dev fonts-dejavu-core xvfb xdotool x11-utils tmux)
+# One query for all of them (a query a package cost the run command a second or more on a busy
+# machine): a package not installed is left out of the answer or shows another status.
+installed=" $( (dpkg-query -W -f='${Package}:${Status}\n' "${pkgs[@]}" 2>/dev/null || true) |
+  sed -n 's/:install ok installed$//p' | tr '\n' ' ')"
 missing=()
 for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  [[ "$installed" == *" $p "* ]] || missing+=("$p")
 done
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"

@@ -304,5 +304,47 @@ TEST(DemoSiteCopy, HoldsWhatTheScriptLaysOutAndASecondCallKeepsWhatWasSet) {
               std::string::npos);
 }
 
+// A start of the site lays it out again only where it is not as the script left it: a site laid
+// out and not changed since is ready at once, with nothing rewritten, and a site that lost a
+// setting, a program's link or its data base gets it back.
+TEST(DemoSiteLayout, ASiteLaidOutAlreadyIsKeptAndOneChangedSinceIsLaidOutAgain) {
+    struct Case {
+        const char* what;
+        std::string change;  // a shell command run in the site's root first ("" for none)
+        bool kept;           // the script finds the site laid out already
+        const char* file;    // a file of the site, and what it must hold after the script
+        const char* holds;
+    };
+    const std::string posreg = testsupport::built_path("tools/regtool/posreg").string();
+    const Case cases[] = {
+        {"nothing changed", "", true, "registry/HKLM.reg", "\"COM1\"=\"run/printersim-COM1.tty\""},
+        {"a port emptied", posreg + " --root . set Ports COM1 ''", false, "registry/HKLM.reg", "\"COM1\"=\"run/printersim-COM1.tty\""},
+        {"the file server's link removed", "rm C/Pos/TKV_FS", false, "make.out", "site ready"},
+        {"the data base removed", "rm C/Pos/POS-R", false, "make.out", "data base built"},
+    };
+    const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempSiteRoot site;
+        const fsys::path root = site.path();
+        ASSERT_TRUE(testsupport::make_demo_site(root)) << testsupport::read_file(root / "make.out");
+        if (!c.change.empty()) {
+            ASSERT_EQ(std::system(("cd '" + root.string() + "' && " + c.change).c_str()), 0);
+        }
+        const std::string registry_before = testsupport::read_file(root / "registry/HKLM.reg");
+        const std::string lay = "BUILD_DIR='" + testsupport::built_path("").string() + "' bash '" + script + "' '" +
+                                root.string() + "' > '" + (root / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(lay.c_str()), 0) << testsupport::read_file(root / "make.out");
+        const std::string out = testsupport::read_file(root / "make.out");
+        EXPECT_NE(out.find("site ready under " + root.string()), std::string::npos) << out;
+        EXPECT_EQ(out.find("(laid out already)") != std::string::npos, c.kept) << out;
+        if (c.kept) {
+            EXPECT_EQ(testsupport::read_file(root / "registry/HKLM.reg"), registry_before);
+        }
+        EXPECT_NE(testsupport::read_file(root / c.file).find(c.holds), std::string::npos) << c.file;
+        EXPECT_TRUE(fsys::exists(root / "C/Pos/TKV_FS") && fsys::exists(root / "C/Pos/POS-R"));
+    }
+}
+
 }  // namespace
 }  // namespace pos::tools
