@@ -283,7 +283,14 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     if (scanner) request(e, shell::REQ_SET_COM_DEVICE_ENABLE, port, 1);
     if (mode == kFieldCharacterOrSwipe || mode == kFieldDigitsOrSwipe || mode == kFieldDigitsOrScan)
         request(e, shell::REQ_MSR_ENABLE);
-    if (prompt > 0) set_keypad_prompt(e, kKeypadMode, prompt);
+    if (prompt > 0) {
+        set_keypad_prompt(e, kKeypadMode, prompt);
+    } else if (e.state.panels.keypad_open <= 0 && e.state.panels.keyboard_shown == 0 &&
+               e.state.loop.inventory_edit <= 0) {
+        // A touch terminal has no keyboard: a field whose caller put up no pad gets one (the
+        // inventory panel carries its own).
+        offer_entry_pad(e, static_cast<std::int16_t>(f.room), mode, f.prompt_line);
+    }
     length = 0;
     // The idle wait runs from the last key: a field emptied again (BACK) waits its full time.
     std::int64_t started = e.clock.monotonic_ms();
