@@ -6,7 +6,6 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/order_feed.h"
-#include "terminal/engine/core/top_display.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 
 namespace pos::engine {
@@ -65,9 +64,6 @@ EngineSeams::EngineSeams() {
     };
     hide_keypad = [](Engine& e) { e.seams.log.record("hide_keypad", {}); };
     hide_keyboard = [](Engine& e) { e.seams.log.record("hide_keyboard", {}); };
-    offer_entry_pad = [](Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
-        e.seams.log.record("offer_entry_pad", {width, mode}, seam_text(prompt_line, kPromptLine));
-    };
     update_active_panel = [](Engine& e, std::int16_t kind, const char* text, std::int16_t length) {
         e.seams.log.record("update_active_panel", {kind, length}, seam_text(text, std::max<int>(length, 0)));
     };
@@ -94,9 +90,6 @@ void hide_preset_panel(Engine& e) { e.seams.hide_preset_panel(e); }
 void set_keypad_prompt(Engine& e, std::int16_t mode, std::int16_t number) { e.seams.set_keypad_prompt(e, mode, number); }
 void hide_keypad(Engine& e) { e.seams.hide_keypad(e); }
 void hide_keyboard(Engine& e) { e.seams.hide_keyboard(e); }
-void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
-    e.seams.offer_entry_pad(e, width, mode, prompt_line);
-}
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length) {
     e.seams.update_active_panel(e, kind, text, length);
 }

@@ -96,9 +96,6 @@ struct EngineSeams {
     std::function<void(Engine&, std::int16_t mode, std::int16_t number)> set_keypad_prompt;
     std::function<void(Engine&)> hide_keypad;
     std::function<void(Engine&)> hide_keyboard;
-    // A field whose caller showed no pad: the keypad with the prompt line's text for a number,
-    // the keyboard for a text (input_field.h's modes).
-    std::function<void(Engine&, std::int16_t width, std::int16_t mode, const char* prompt_line)> offer_entry_pad;
     std::function<void(Engine&, std::int16_t kind, const char* text, std::int16_t length)> update_active_panel;
     std::function<void(Engine&, std::int16_t kind, std::int16_t& out)> open_cash_drawer;
 };
@@ -118,7 +115,6 @@ void hide_preset_panel(Engine& e);
 void set_keypad_prompt(Engine& e, std::int16_t mode, std::int16_t number);
 void hide_keypad(Engine& e);
 void hide_keyboard(Engine& e);
-void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 void open_cash_drawer(Engine& e, std::int16_t kind, std::int16_t& out);
 

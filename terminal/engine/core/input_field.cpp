@@ -248,6 +248,23 @@ bool take_scale_weight(Engine& e, Field& f) {
 
 }  // namespace
 
+void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
+    PanelState& p = e.state.panels;
+    if (mode == kFieldAnyCharacter || mode == kFieldCharacterOrSwipe) {
+        hide_keypad(e);
+        if (!p.keyboard_shown) request(e, shell::REQ_KEYBOARD_SHOW);
+        p.keyboard_shown = 1;
+        return;
+    }
+    std::memset(p.keypad_prompt.data(), ' ', p.keypad_prompt.size());
+    std::memcpy(p.keypad_prompt.data(), prompt_line,
+                static_cast<std::size_t>(kPromptLine) < p.keypad_prompt.size() ? kPromptLine : p.keypad_prompt.size());
+    p.keypad_message = 0;
+    request_text(e, shell::REQ_KEYPAD_SET_MODE, p.keypad_prompt.data(), p.keypad_prompt.size(),
+                 static_cast<std::uint16_t>(width), 0);
+    p.keypad_open = 1;
+}
+
 void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
                  char* text, std::int16_t& length, std::int16_t& outcome) {
     KeyEntryState& k = e.state.keys;

@@ -7,7 +7,6 @@
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
-#include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/parameter_layout.h"
@@ -100,20 +99,6 @@ void set_keypad_prompt(Engine& e, std::int16_t mode, std::int16_t number) {
     if (number != 0) p.keypad_message = number;
     request_text(e, shell::REQ_KEYPAD_SET_MODE, p.keypad_prompt.data(), p.keypad_prompt.size(),
                  static_cast<std::uint16_t>(mode), value);
-    p.keypad_open = 1;
-}
-
-void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
-    if (mode == kFieldAnyCharacter || mode == kFieldCharacterOrSwipe) {
-        show_keyboard(e);
-        return;
-    }
-    PanelState& p = e.state.panels;
-    std::memset(p.keypad_prompt.data(), ' ', p.keypad_prompt.size());
-    std::memcpy(p.keypad_prompt.data(), prompt_line, std::min<std::size_t>(kPromptLine, p.keypad_prompt.size()));
-    p.keypad_message = 0;
-    request_text(e, shell::REQ_KEYPAD_SET_MODE, p.keypad_prompt.data(), p.keypad_prompt.size(),
-                 static_cast<std::uint16_t>(width), 0);
     p.keypad_open = 1;
 }
 
@@ -345,9 +330,6 @@ void install_panel_routines(Engine& e) {
     s.hide_keypad = [](Engine& en) { panels::hide_keypad(en); };
     s.set_keypad_prompt = [](Engine& en, std::int16_t mode, std::int16_t n) { panels::set_keypad_prompt(en, mode, n); };
     s.hide_keyboard = [](Engine& en) { panels::hide_keyboard(en); };
-    s.offer_entry_pad = [](Engine& en, std::int16_t width, std::int16_t mode, const char* prompt_line) {
-        panels::offer_entry_pad(en, width, mode, prompt_line);
-    };
     s.update_active_panel = [](Engine& en, std::int16_t kind, const char* text, std::int16_t length) {
         panels::update_active_panel(en, kind, text, length);
     };

@@ -20,9 +20,6 @@ void show_keypad(Engine& e);
 // Mode and message N: 999 blanks the prompt, 0 resends the last one; 596 and 63 are not sent
 // again while 596 is the last one shown.
 void set_keypad_prompt(Engine& e, std::int16_t mode, std::int16_t number);
-// A field with no pad of its caller's: the keypad, its entry as long as the field and the prompt
-// line's text as its prompt, for the number modes; the keyboard for the text modes (1 and 2).
-void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line);
 void create_keyboard(Engine& e);
 void hide_keyboard(Engine& e);
 void show_keyboard(Engine& e);
