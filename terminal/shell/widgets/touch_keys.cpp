@@ -111,9 +111,16 @@ class TouchKeysWatch : public QObject {
         if (t != QEvent::FocusIn && t != QEvent::MouseButtonPress) return false;
         auto* field = qobject_cast<QLineEdit*>(watched);
         if (!field || !takes_text(field) || !in_dialog(field)) return false;
-        TouchKeys* keys = TouchKeys::of(field->window());
-        // A touch on the field the keys type into already only brings them back after X.
-        if (t == QEvent::MouseButtonPress && keys->target() == field && keys->isVisible()) return false;
+        // The keys come up for a touch on a field; a focus moved on (Enter, a form's own step)
+        // takes them along while they show. A dialog that opens with a field in the focus keeps
+        // its lists and rows uncovered until a field is touched.
+        TouchKeys* shown = TouchKeys::find(field->window());
+        if (t == QEvent::FocusIn) {
+            if (shown && shown->isVisible() && shown->target() != field) shown->aim(field);
+            return false;
+        }
+        TouchKeys* keys = shown ? shown : TouchKeys::of(field->window());
+        if (keys->target() == field && keys->isVisible()) return false;
         keys->aim(field);
         return false;
     }

@@ -1,5 +1,5 @@
 // TouchKeys: the on-screen keys of the terminal's dialogs. A counter terminal has no keyboard, so
-// wherever a dialog's edit field takes the focus its keys come up beside the dialog: the digit
+// wherever a dialog's edit field is touched its keys come up beside the dialog: the digit
 // pad for a field whose validator takes no letter (a number, a count, an amount), the keyboard
 // of form 225's keys for any other. A key types into the field as the keyboard's key would (the
 // field's validator and length still hold); "<<--" or "<=" rubs out, Enter is the keyboard's
@@ -63,8 +63,9 @@ class TouchKeys : public QWidget {
     std::map<QString, QAbstractButton*> keys_;
 };
 
-// Watches every window of the program for an edit field of a dialog taking the focus or a touch
-// and brings up that dialog's keys. Once per program; later calls do nothing.
+// Watches every window of the program for a touch on an edit field of a dialog, which brings up
+// that dialog's keys; while they show they follow the focus from field to field. Once per program; later
+// calls do nothing.
 void install_touch_keys();
 
 // Marks a field that takes a number though it refuses no letter as typed (its form reads the

@@ -82,6 +82,15 @@ struct Form {
     }
 };
 
+// A finger on the field: the press, and the focus it gives.
+void touch(QLineEdit* field) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(field, &press);
+    field->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
+}
+
 QRect on_screen(const QWidget* w) {
     return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
 }
@@ -105,8 +114,7 @@ TEST(TouchKeysTest, AFieldGetsTheDigitPadOrTheKeyboardByWhatItTakes) {
         Form f({c.pattern}, QRect(250, 200, 300, 60), [&](Form& form) {
             if (c.marked) wants_digit_pad(form.fields[0]);
         });
-        f.fields[0]->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        touch(f.fields[0]);
         TouchKeys* keys = f.keys();
         ASSERT_NE(keys, nullptr) << c.what;
         EXPECT_TRUE(keys->isVisible()) << c.what;
@@ -124,8 +132,7 @@ TEST(TouchKeysTest, AFieldGetsTheDigitPadOrTheKeyboardByWhatItTakes) {
 TEST(TouchKeysTest, KeysTypeIntoTheFieldAndEnterIsTheFormsEnter) {
     touch_keys_application();
     Form f({kAmount, nullptr}, QRect(250, 150, 300, 90));
-    f.fields[0]->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    touch(f.fields[0]);
     ASSERT_NE(f.keys(), nullptr);
     f.touch("12.5.09");
     EXPECT_EQ(f.fields[0]->text(), QStringLiteral("12.509")) << "a second point is refused";
@@ -168,8 +175,7 @@ TEST(TouchKeysTest, TheKeysCoverNeitherTheDialogNorTheFieldBeingTyped) {
     };
     for (const auto& c : cases) {
         Form f({c.pattern, c.pattern, c.pattern, c.pattern}, c.place);
-        f.fields[static_cast<std::size_t>(c.field)]->setFocus(Qt::MouseFocusReason);
-        QApplication::processEvents();
+        touch(f.fields[static_cast<std::size_t>(c.field)]);
         ASSERT_NE(f.keys(), nullptr) << c.what;
         const QRect keys = f.keys()->frameGeometry();
         EXPECT_TRUE(screen.contains(keys)) << c.what;
@@ -180,20 +186,31 @@ TEST(TouchKeysTest, TheKeysCoverNeitherTheDialogNorTheFieldBeingTyped) {
     }
 }
 
+// A form that opens with its first field in the focus keeps its lists and rows uncovered: the
+// keys wait for a touch on a field.
+TEST(TouchKeysTest, TheKeysComeForATouchNotForTheFocusAFormOpensWith) {
+    touch_keys_application();
+    Form f({kCount, nullptr}, QRect(250, 200, 300, 90));
+    f.fields[0]->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.keys() == nullptr || !f.keys()->isVisible());
+    touch(f.fields[1]);
+    ASSERT_NE(f.keys(), nullptr);
+    EXPECT_TRUE(f.keys()->isVisible());
+    EXPECT_EQ(f.keys()->target(), f.fields[1]);
+}
+
 TEST(TouchKeysTest, AFieldWithAPadOfItsOwnGetsNoKeys) {
     touch_keys_application();
     Form f({kCount, kCount}, QRect(250, 200, 300, 90), [](Form& form) { keeps_own_pad(form.fields[0]); });
-    f.fields[0]->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    touch(f.fields[0]);
     EXPECT_EQ(f.keys(), nullptr);
-    f.fields[1]->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    touch(f.fields[1]);
     ASSERT_NE(f.keys(), nullptr);
     EXPECT_EQ(f.keys()->target(), f.fields[1]);
 
     Form own({nullptr}, QRect(250, 200, 300, 60), [](Form& form) { keeps_own_pad(form.dialog.get()); });
-    own.fields[0]->setFocus(Qt::MouseFocusReason);
-    QApplication::processEvents();
+    touch(own.fields[0]);
     EXPECT_EQ(own.keys(), nullptr);
 }
 
