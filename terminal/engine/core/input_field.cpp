@@ -223,6 +223,10 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length, bool
     }
 }
 
+bool text_mode(std::int16_t mode) {
+    return mode == kFieldAnyCharacter || mode == kFieldCharacterOrSwipe;
+}
+
 bool swipe_field(const Field& f) {
     return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe;
 }
@@ -250,7 +254,7 @@ bool take_scale_weight(Engine& e, Field& f) {
 
 void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
     PanelState& p = e.state.panels;
-    if (mode == kFieldAnyCharacter || mode == kFieldCharacterOrSwipe) {
+    if (text_mode(mode)) {
         hide_keypad(e);
         if (!p.keyboard_shown) request(e, shell::REQ_KEYBOARD_SHOW);
         p.keyboard_shown = 1;
@@ -303,9 +307,10 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     if (prompt > 0) {
         set_keypad_prompt(e, kKeypadMode, prompt);
     } else if (e.state.panels.keypad_open <= 0 && e.state.panels.keyboard_shown == 0 &&
-               e.state.loop.inventory_edit <= 0) {
+               e.state.loop.inventory_edit <= 0 && !(f.width == 1 && text_mode(mode))) {
         // A touch terminal has no keyboard: a field whose caller put up no pad gets one (the
-        // inventory panel carries its own).
+        // inventory panel carries its own; a one-character text is a choice the screen's own
+        // keys give, which a keyboard would cover).
         offer_entry_pad(e, static_cast<std::int16_t>(f.room), mode, f.prompt_line);
     }
     length = 0;

@@ -106,6 +106,7 @@ TEST_F(InputFieldTest, AFieldWithoutAPadBringsUpTheKeypadOrTheKeyboard) {
         {"a code prompt takes a whole code", kFieldDigitsOrScan, 8, 0, false, Pad::kKeypad, 13},
         {"any character", kFieldAnyCharacter, 20, 0, false, Pad::kKeyboard, 0},
         {"a character or a swipe", kFieldCharacterOrSwipe, 20, 0, false, Pad::kKeyboard, 0},
+        {"a one-key choice the screen's keys give", kFieldAnyCharacter, 1, 0, false, Pad::kTheCallers, 0},
         {"a stored prompt", kFieldDigitsOrSign, 4, 63, false, Pad::kTheCallers, 0},
         {"a keypad the caller put up", kFieldDigitsOrSign, 4, 0, true, Pad::kTheCallers, 0},
     };
@@ -134,7 +135,8 @@ TEST_F(InputFieldTest, AFieldWithoutAPadBringsUpTheKeypadOrTheKeyboard) {
         }
         EXPECT_EQ(keypad_modes, c.pad == Pad::kKeypad || c.stored_prompt > 0 ? 1 : 0) << c.what;
         EXPECT_EQ(keyboards, c.pad == Pad::kKeyboard ? 1 : 0) << c.what;
-        EXPECT_EQ(r.outcome, kFieldEnded) << c.what;
+        // A one-character field is full after its first key.
+        EXPECT_EQ(r.outcome, c.width == 1 ? kFieldDone : kFieldEnded) << c.what;
         // The field's end takes the pad off again.
         EXPECT_EQ(e.state.panels.keypad_open, 0) << c.what;
         EXPECT_EQ(e.state.panels.keyboard_shown, 0) << c.what;
