@@ -12,6 +12,7 @@
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/model/panel_forms.h"
+#include "terminal/shell/widgets/touch_keys.h"
 
 namespace pos::shell {
 
@@ -41,6 +42,7 @@ constexpr int kWidth = keypad2_form::kRightShift - 10;  // the keypad opens besi
 }  // namespace
 
 CCardEntryDlg::CCardEntryDlg(QWidget* parent) : FormDialog(parent, kFormId, "CCardEntryDlg", kCaption) {
+    keeps_own_pad(this);
     // Each label over its field, the form narrow enough for the keypad beside it.
     auto* form = new QVBoxLayout;
     for (std::size_t i = 0; i < edits_.size(); ++i) {

@@ -31,6 +31,7 @@
 #include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/report_list_ctrl.h"
+#include "terminal/shell/widgets/touch_keys.h"
 
 namespace pos::shell {
 
@@ -291,11 +292,13 @@ CEmployeeEditDlg::CEmployeeEditDlg(QWidget* parent, EmployeeServer server)
     for (const auto& f : kNumberFields) {
         QLineEdit* e = line_edit(this, f.id, f.limit);
         e->installEventFilter(this);
+        wants_digit_pad(e);
         place(f.label, e);
     }
     for (const auto& f : kDigitFields) {
         QLineEdit* e = line_edit(this, f.id, 0);
         e->installEventFilter(this);
+        wants_digit_pad(e);
         place(f.label, e);
     }
     auto yes_no = [&](int id, const char* caption) {

@@ -12,6 +12,7 @@
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/keypad2_dlg.h"
+#include "terminal/shell/widgets/touch_keys.h"
 
 namespace pos::shell {
 
@@ -115,6 +116,8 @@ CInventoryItemDlg::CInventoryItemDlg(QWidget* parent) : FormDialog(parent, kForm
         entries->addWidget(label(p.field), row, 0);
         entries->addWidget(b, row, 1);
         entries->addWidget(edits_[static_cast<std::size_t>(p.field)], row, 2);
+        // These two are typed on their own keypad; the other fields get the dialogs' keys.
+        keeps_own_pad(edits_[static_cast<std::size_t>(p.field)]);
         ++row;
     }
     entries->setColumnStretch(3, 1);

@@ -23,6 +23,7 @@
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/key_pictures.h"
@@ -414,6 +415,12 @@ void CPluMaintDlg::set_text(int id, std::string_view text) {
 }
 
 void CPluMaintDlg::OnInitDialog() {
+    using namespace plu;
+    // The number fields are typed on the digit pad of the dialogs' keys.
+    if (QLineEdit* e = edit(kNumberId)) wants_digit_pad(e);
+    each_number_field([this](const NumberField& f) {
+        if (QLineEdit* e = edit(f.id)) wants_digit_pad(e);
+    });
     loaded_ = false;
     FillPluList();
     FillPictureList();

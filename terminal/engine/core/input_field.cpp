@@ -230,6 +230,10 @@ void typed_key(Engine& e, Field& f, std::uint8_t key, std::int16_t& length, bool
     }
 }
 
+bool text_mode(std::int16_t mode) {
+    return mode == kFieldAnyCharacter || mode == kFieldCharacterOrSwipe;
+}
+
 bool swipe_field(const Field& f) {
     return f.mode == kFieldCharacterOrSwipe || f.mode == kFieldDigitsOrSwipe;
 }
@@ -254,6 +258,23 @@ bool take_scale_weight(Engine& e, Field& f) {
 }
 
 }  // namespace
+
+void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line) {
+    PanelState& p = e.state.panels;
+    if (text_mode(mode)) {
+        hide_keypad(e);
+        if (!p.keyboard_shown) request(e, shell::REQ_KEYBOARD_SHOW);
+        p.keyboard_shown = 1;
+        return;
+    }
+    std::memset(p.keypad_prompt.data(), ' ', p.keypad_prompt.size());
+    std::memcpy(p.keypad_prompt.data(), prompt_line,
+                static_cast<std::size_t>(kPromptLine) < p.keypad_prompt.size() ? kPromptLine : p.keypad_prompt.size());
+    p.keypad_message = 0;
+    request_text(e, shell::REQ_KEYPAD_SET_MODE, p.keypad_prompt.data(), p.keypad_prompt.size(),
+                 static_cast<std::uint16_t>(width), 0);
+    p.keypad_open = 1;
+}
 
 void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
                  char* text, std::int16_t& length, std::int16_t& outcome) {
@@ -290,7 +311,15 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     if (scanner) request(e, shell::REQ_SET_COM_DEVICE_ENABLE, port, 1);
     if (mode == kFieldCharacterOrSwipe || mode == kFieldDigitsOrSwipe || mode == kFieldDigitsOrScan)
         request(e, shell::REQ_MSR_ENABLE);
-    if (prompt > 0) set_keypad_prompt(e, kKeypadMode, prompt);
+    if (prompt > 0) {
+        set_keypad_prompt(e, kKeypadMode, prompt);
+    } else if (e.state.panels.keypad_open <= 0 && e.state.panels.keyboard_shown == 0 &&
+               e.state.loop.inventory_edit <= 0 && !(f.width == 1 && text_mode(mode))) {
+        // A touch terminal has no keyboard: a field whose caller put up no pad gets one (the
+        // inventory panel carries its own; a one-character text is a choice the screen's own
+        // keys give, which a keyboard would cover).
+        offer_entry_pad(e, static_cast<std::int16_t>(f.room), mode, f.prompt_line);
+    }
     length = 0;
     // The idle wait runs from the last key: a field emptied again (BACK) waits its full time.
     std::int64_t started = e.clock.monotonic_ms();

@@ -35,6 +35,12 @@ inline constexpr int kFieldIdleMs = 15000;
 void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
                  char* text, std::int16_t& length, std::int16_t& outcome);
 
+// A touch terminal has no keyboard: a field whose caller shows no pad gets one. The keypad, its
+// entry `width` long and the prompt line's text (kPromptLine characters) as its prompt, for the
+// number modes; the on-screen keyboard for the text modes (1 and 2). input_field offers it to
+// every such field; a caller that reads one key itself offers it so.
+void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line);
+
 // With a pick mode (1-11) set and a line selected on the window side: reads that line (80
 // characters) and puts the columns of the pick mode into the destination. status 0 done, 1
 // nothing picked (no mode, no line, or a line refused).

@@ -44,7 +44,9 @@ constexpr int kHoursAt = 10;
 constexpr int kWorkedText = 20;
 constexpr int kWorkedAt = 14;
 constexpr int kSecondColumn = 22;
-constexpr int kThirdColumn = 60;
+// The third column ends before the list's mark column (70), which would stand over the tens of
+// its hours.
+constexpr int kThirdColumn = 55;
 constexpr int kMarkColumn = 70;
 constexpr char kMark = '^';
 constexpr int kShiftStatus = 20;

@@ -380,8 +380,11 @@ std::int16_t manager_review(Engine& e) {
         switch (step) {
             case Step::kDays: {
                 show_prompt(e, kDaysPrompt, 'x', 1);
+                // One digit answers: the keypad gives it by touch.
+                offer_entry_pad(e, 1, kFieldDigitsOrSign, e.state.display.prompt);
                 std::uint8_t k = kNoKey;
                 while (k != kClear && (k < '0' || k > '7')) k = read_key(e);
+                hide_keypad(e);
                 if (k == kClear) return 0;
                 r.days_back = static_cast<std::int16_t>(k - '0');
                 step = Step::kFilters;

@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 
 #include "terminal/shell/devices/device_libraries.h"
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/modal_run.h"
 #include "terminal/shell/window/program_style.h"
 
@@ -53,6 +54,8 @@ CPelmoraApp::~CPelmoraApp() {
 bool CPelmoraApp::InitInstance(std::string_view command_line) {
     if (!shell_->InitInstance(command_line)) return false;
     window_->frame().showFullScreen();
+    // The dialogs' edit fields are typed by touch: their keys come up beside them.
+    install_touch_keys();
     PosDeviceStart* devices = parts_.devices;
     if (!devices) {
         pos_library_ = std::make_unique<PosDeviceLibrary>(device_library_file(kPosDeviceLibraryName));

@@ -12,6 +12,7 @@
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"
 #include "terminal/shell/window/program_style.h"
+#include "terminal/shell/widgets/touch_keys.h"
 
 namespace pos::shell {
 
@@ -46,6 +47,7 @@ CBtnEnh* make_button(QWidget* parent, int id, const char* caption) {
 
 CSignOnDlg::CSignOnDlg(QWidget* parent, std::array<SignOnRow, SignOnForm::kRows> rows, std::string_view typed)
     : FormDialog(parent, kFormId, "CSignOnDlg", kCaption), form_(std::move(rows)) {
+    keeps_own_pad(this);
     setFont(program_message_font());
     QPalette p = palette();
     p.setColor(QPalette::Window, qcolour(kBackground));

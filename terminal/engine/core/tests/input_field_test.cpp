@@ -6,6 +6,7 @@
 #include <string>
 
 #include "terminal/engine/loop/seam_install.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 
 namespace pos::engine {
@@ -81,6 +82,66 @@ TEST_F(InputFieldTest, OutcomesOfTheKeysThatEndAField) {
         EXPECT_EQ(r.length, c.length) << c.what;
         EXPECT_EQ(r.outcome, c.outcome) << c.what;
         EXPECT_EQ(r.key, c.key) << c.what;
+    }
+}
+
+// A touch terminal has no keyboard: a field whose caller shows no pad brings up the keypad with
+// the prompt line's text for a number, or the on-screen keyboard for a text; the pad goes again
+// when the field ends. A caller's own pad (a stored prompt, a keypad already up) stays as it is.
+TEST_F(InputFieldTest, AFieldWithoutAPadBringsUpTheKeypadOrTheKeyboard) {
+    const std::string prompt_line = "Enter Guests & Chks           ";
+    enum class Pad { kKeypad, kKeyboard, kTheCallers };
+    struct Case {
+        const char* what;
+        int mode;
+        int width;
+        int stored_prompt;
+        bool keypad_up;
+        Pad pad;
+        int entry_length;  // the keypad's entry: the field's room
+    } cases[] = {
+        {"digits or sign", kFieldDigitsOrSign, 2, 0, false, Pad::kKeypad, 2},
+        {"digits and point", kFieldDigitsOrWeight, 6, 0, false, Pad::kKeypad, 6},
+        {"digits or swipe", kFieldDigitsOrSwipe, 4, 0, false, Pad::kKeypad, 4},
+        {"a code prompt takes a whole code", kFieldDigitsOrScan, 8, 0, false, Pad::kKeypad, 13},
+        {"any character", kFieldAnyCharacter, 20, 0, false, Pad::kKeyboard, 0},
+        {"a character or a swipe", kFieldCharacterOrSwipe, 20, 0, false, Pad::kKeyboard, 0},
+        {"a one-key choice the screen's keys give", kFieldAnyCharacter, 1, 0, false, Pad::kTheCallers, 0},
+        {"a stored prompt", kFieldDigitsOrSign, 4, 63, false, Pad::kTheCallers, 0},
+        {"a keypad the caller put up", kFieldDigitsOrSign, 4, 0, true, Pad::kTheCallers, 0},
+    };
+    for (const auto& c : cases) {
+        testing::ScriptedBridge b;
+        InstalledEngine e(b, clock);
+        install_panel_routines(e);  // as the program load puts them in
+        std::memcpy(e.state.display.prompt, prompt_line.data(), 30);
+        e.state.panels.keypad_open = c.keypad_up ? 1 : 0;
+        b.type("1\r");
+        Result r{0, std::string(static_cast<std::size_t>(c.width), '#'), -1, -1};
+        input_field(e, r.key, static_cast<std::int16_t>(c.width), static_cast<std::int16_t>(c.stored_prompt),
+                    static_cast<std::int16_t>(c.mode), r.text.data(), r.length, r.outcome);
+        // The pads asked for before the first key is read.
+        int keypad_modes = 0;
+        int keyboards = 0;
+        for (const auto& call : b.calls()) {
+            if (call.code == shell::REQ_GET_INPUT_BYTE) break;
+            if (call.code == shell::REQ_KEYBOARD_SHOW) ++keyboards;
+            if (call.code != shell::REQ_KEYPAD_SET_MODE) continue;
+            ++keypad_modes;
+            if (c.pad != Pad::kKeypad) continue;
+            EXPECT_EQ(call.raw.substr(0, 40), prompt_line + std::string(10, ' ')) << c.what;
+            EXPECT_EQ(call.count, c.entry_length) << c.what;
+            EXPECT_EQ(call.value, 0) << c.what;
+        }
+        EXPECT_EQ(keypad_modes, c.pad == Pad::kKeypad || c.stored_prompt > 0 ? 1 : 0) << c.what;
+        EXPECT_EQ(keyboards, c.pad == Pad::kKeyboard ? 1 : 0) << c.what;
+        // A one-character field is full after its first key.
+        EXPECT_EQ(r.outcome, c.width == 1 ? kFieldDone : kFieldEnded) << c.what;
+        // The field's end takes the pad off again.
+        EXPECT_EQ(e.state.panels.keypad_open, 0) << c.what;
+        EXPECT_EQ(e.state.panels.keyboard_shown, 0) << c.what;
+        if (c.pad == Pad::kKeypad) EXPECT_EQ(b.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u) << c.what;
+        if (c.pad == Pad::kKeyboard) EXPECT_EQ(b.calls_of(shell::REQ_KEYBOARD_HIDE).size(), 1u) << c.what;
     }
 }
 

@@ -59,9 +59,11 @@ TEST_F(TimeRecordTest, TwoLinesAtClockOutShowTheShiftAddedWithoutChangingTheReco
     std::memcpy(before, engine.state.server.record, 258);
     show_time_record(engine, 2);
 
-    const std::string a = "Time  In 22:30 12/24  Time DAY   7:45" + std::string(23, ' ') + "Time DAY  ^7:45";
+    // The third column's hours end before the mark (column 70) that lights the line.
+    const std::string a =
+        "Time  In 22:30 12/24  Time DAY   7:45" + std::string(18, ' ') + "Time DAY   7:45^" + std::string(4, ' ');
     const std::string b =
-        "Time Out  6:15 12/25  Time Worked    7:45 " + std::string(18, ' ') + "Time WEEK 46:15";
+        "Time Out  6:15 12/25  Time Worked    7:45 " + std::string(13, ' ') + "Time WEEK 46:15" + std::string(5, ' ');
     ASSERT_EQ(list_lines(), (std::vector<std::string>{a, b}));
     EXPECT_EQ(std::memcmp(before, engine.state.server.record, 258), 0)
         << "a display never changes the record";
@@ -77,16 +79,16 @@ TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
         std::int16_t time_in, date_in, time_out, date_out, off, day, week, kind;
         const char* worked;      // B 36-40
         const char* day_hours;   // A 32-36
-        const char* week_hours;  // B 70-74 unless marked
+        const char* week_hours;  // B 65-69
         int marked;              // 0 line A, 1 line B
         const char* state;
     } cases[] = {
         // Written off shift: the stored hours already hold the shift.
         {"off shift", 2230, 1224, 615, 1225, 1, 745, 4615, 2, " 7:45", " 7:45", "46:15", 0,
          "Now OFF Shift       "},
-        // On shift: nothing worked yet; the second line is marked, kind 10 marks the first.
-        // The mark stands at column 70, over the tens of the week hours.
-        {"on shift", 900, 1225, 0, 0, 0, 130, 2000, 2, "  :00", " 1:30", "^0:00", 1, "Now ON Shift        "},
+        // On shift: nothing worked yet; the second line is marked, kind 10 marks the first. The
+        // mark (column 70) stands after the hours, never over them.
+        {"on shift", 900, 1225, 0, 0, 0, 130, 2000, 2, "  :00", " 1:30", "20:00", 1, "Now ON Shift        "},
         {"on shift kind 10", 900, 1225, 0, 0, 0, 130, 2000, 10, "  :00", " 1:30", "20:00", 0,
          "Now ON Shift        "},
         // The days between the dates count: a 25-hour shift.
@@ -107,7 +109,8 @@ TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
         EXPECT_EQ(b.substr(36, 5), c.worked) << c.what;
         EXPECT_EQ(a.substr(32, 5), c.day_hours) << c.what;
         const std::string week = c.week_hours;
-        EXPECT_EQ(b.substr(75 - week.size(), week.size()), week.substr(0, week.size())) << c.what;
+        EXPECT_EQ(b.substr(70 - week.size(), week.size()), week) << c.what;
+        EXPECT_EQ(a.substr(55, 15), "Time DAY  " + std::string(c.day_hours).substr(0, 5)) << c.what;
         EXPECT_EQ(a[70] == '^', c.marked == 0) << c.what;
         EXPECT_EQ(b[70] == '^', c.marked == 1) << c.what;
         EXPECT_EQ(field(engine.state.display.line4, 20), c.state) << c.what;
