@@ -24,6 +24,7 @@
 #include "terminal/engine/testsupport/fake_engine_clock.h"
 #include "tools/printersim/receipt_decoder.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/placed_order.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
 namespace pos::xtest {
@@ -31,7 +32,6 @@ namespace {
 
 constexpr int kPrintLimitMs = 60000;
 constexpr int kReceiptType = 13;
-constexpr std::size_t kOrderType = 35;
 
 bool touch_caption(TouchDriver& d, const std::string& caption) {
     const auto screen = d.wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
@@ -49,34 +49,7 @@ class OrderListsOnX : public PelmoraOnDemoSite {
     }
     // One order by a terminal of its own (loaded afresh, as after a start), the link closed after.
     bool place_order(const std::string& number, char type) {
-        shell::CTSock link;
-        link.set_address(4);
-        if (!testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 60000)) return false;
-        if (!engine::testing::file_server_answers(link)) return false;
-        engine::testing::HostLinkBridge bridge{link};
-        const std::time_t now = std::time(nullptr);
-        std::tm t{};
-        localtime_r(&now, &t);
-        engine::testing::FakeEngineClock clock{t.tm_year + 1900, t.tm_mon + 1, t.tm_mday,
-                                               t.tm_hour,        t.tm_min,     0};
-        engine::InstalledEngine e{bridge, clock};
-        bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
-        engine::loop_seams(e).open_order_screen = [](engine::Engine&, std::int16_t, std::uint16_t& stop) {
-            stop = 1;
-        };
-        engine::run_engine(e);
-        engine::loop_seams(e).open_order_screen = engine::LoopSeams{}.open_order_screen;
-        e.state.presets.half = 1;
-        bridge.type("1001");
-        bridge.type(number + "\r");
-        std::uint16_t stop = 9;
-        engine::open_order_screen(e, 0, stop);
-        if (stop != 0) return false;
-        e.state.order.header[kOrderType] = type;
-        if (!engine::ring_up_key(e, 0xf5).committed) return false;
-        std::uint16_t result = 9;
-        engine::send_order_to_server(e, 'S', result);
-        return result == 0;
+        return place_one_item_order(port, "1001", number, type);
     }
     std::string tape() { return receipt_printer->received(0); }
     int cuts() { return tools::count_receipt_cuts(tape(), kReceiptType); }
