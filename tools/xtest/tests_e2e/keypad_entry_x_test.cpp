@@ -31,9 +31,8 @@ using top_view::kLine4;
 using top_view::kPromptLine;
 
 constexpr char kOrderPrompt[] = "Enter  Order #";
-// The numeric keypad's prompt and its Enter (the key screen has an "Enter" key of its own).
+// The numeric keypad's prompt.
 constexpr int kPadPrompt = 1312;
-constexpr int kPadEnter = 1050;
 constexpr std::size_t kItemCode = 30;  // order line: the item's code, 5 characters
 constexpr std::size_t kQuantity = 60;  // order line: the quantity, 8 characters
 constexpr std::size_t kAmount = 69;    // order line: the amount, 8 characters
@@ -59,9 +58,6 @@ bool plain(const QImage& picture) {
     return true;
 }
 
-bool keypad_up(const TouchMap& m) {
-    return m.field_with_id(kPadPrompt) != nullptr;
-}
 std::string keypad_prompt(const TouchMap& m) {
     return squeezed(field_caption(m, kPadPrompt));
 }
@@ -77,26 +73,9 @@ class KeypadEntryOnX : public SharedDemoSite {
     static void SetUpTestSuite() { share_site({"ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch"}); }
 
   protected:
-    // The digits touched on the numeric keypad, one key each, the keypad waited for first.
-    bool touch_keypad(const std::string& digits) {
-        for (char digit : digits) {
-            const std::string caption(1, digit);
-            const auto pad = driver->wait_for([&](const TouchMap& m) {
-                return keypad_up(m) && m.button(caption, kFrameWindow) != nullptr;
-            });
-            if (!pad || !driver->touch(*pad->button(caption, kFrameWindow))) return false;
-        }
-        return true;
-    }
-    bool touch_keypad_enter() {
-        const auto pad =
-            driver->wait_for([](const TouchMap& m) { return m.button_with_id(kPadEnter) != nullptr; });
-        return pad && driver->touch(*pad->button_with_id(kPadEnter));
-    }
-    bool touch_key(const std::string& caption) {
-        const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-        return screen && driver->touch(*screen->key(caption));
-    }
+    bool touch_keypad(const std::string& digits) { return xtest::touch_keypad(*driver, digits); }
+    bool touch_keypad_enter() { return xtest::touch_keypad_enter(*driver); }
+    bool touch_key(const std::string& caption) { return xtest::touch_key(*driver, caption); }
 };
 
 // Four digits typed on the keyboard at the key screen's sign-on wait sign on, however the sign-on

@@ -275,6 +275,24 @@ bool touch_key(TouchDriver& d, const std::string& caption) {
     return screen && d.touch(*screen->key(caption));
 }
 
+bool touch_keypad(TouchDriver& d, const std::string& digits) {
+    constexpr int kPadPrompt = 1312;
+    for (char digit : digits) {
+        const std::string caption(1, digit);
+        const auto pad = d.wait_for([&](const TouchMap& m) {
+            return m.field_with_id(kPadPrompt) != nullptr && m.button(caption, kFrameWindow) != nullptr;
+        });
+        if (!pad || !d.touch(*pad->button(caption, kFrameWindow))) return false;
+    }
+    return true;
+}
+
+bool touch_keypad_enter(TouchDriver& d) {
+    constexpr int kPadEnter = 1050;
+    const auto pad = d.wait_for([](const TouchMap& m) { return m.button_with_id(kPadEnter) != nullptr; });
+    return pad && d.touch(*pad->button_with_id(kPadEnter));
+}
+
 bool touch_screen_enter(TouchDriver& d) {
     constexpr int kScreenEnter = 1009;
     const auto up = d.wait_for([](const TouchMap& m) { return m.button_with_id(kScreenEnter) != nullptr; });

@@ -86,6 +86,10 @@ bool send_order(TouchDriver& d, const SaleScript& s);
 
 // Waits for the key screen's key `caption` and touches it.
 bool touch_key(TouchDriver& d, const std::string& caption);
+// The keypad panel's digits touched one key each, the panel (its prompt field, id 1312) waited for
+// before each; then its Enter key (id 1050).
+bool touch_keypad(TouchDriver& d, const std::string& digits);
+bool touch_keypad_enter(TouchDriver& d);
 // The key screen's own Enter (control id 1009, beside the keypads' and the keyboard's "Enter"),
 // touched once it is up. A touch lands where a typed Return may not: an engine panel holding the
 // focus passes the digits typed at it on to the key screen, but not Return.

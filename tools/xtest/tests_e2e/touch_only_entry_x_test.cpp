@@ -24,7 +24,6 @@ using top_view::kPromptLine;
 
 // The numeric keypad's prompt and its Enter (the key screen has an "Enter" key of its own).
 constexpr int kPadPrompt = 1312;
-constexpr int kPadEnter = 1050;
 // The window of the dialogs' keys.
 constexpr char kKeysWindow[] = "Keys";
 // The PLU editor's number, long name and first price.
@@ -52,26 +51,9 @@ class TouchOnlyOnX : public SharedDemoSite {
     static void SetUpTestSuite() { share_site({"ThePluEditorsFieldsAreTypedOnTheDialogsKeys"}); }
 
   protected:
-    // The digits touched on the numeric keypad, one key each, the keypad waited for first.
-    bool touch_keypad(const std::string& digits) {
-        for (char digit : digits) {
-            const std::string caption(1, digit);
-            const auto pad = driver->wait_for([&](const TouchMap& m) {
-                return m.field_with_id(kPadPrompt) && m.button(caption, kFrameWindow) != nullptr;
-            });
-            if (!pad || !driver->touch(*pad->button(caption, kFrameWindow))) return false;
-        }
-        return true;
-    }
-    bool touch_keypad_enter() {
-        const auto pad =
-            driver->wait_for([](const TouchMap& m) { return m.button_with_id(kPadEnter) != nullptr; });
-        return pad && driver->touch(*pad->button_with_id(kPadEnter));
-    }
-    bool touch_key(const std::string& caption) {
-        const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
-        return screen && driver->touch(*screen->key(caption));
-    }
+    bool touch_keypad(const std::string& digits) { return xtest::touch_keypad(*driver, digits); }
+    bool touch_keypad_enter() { return xtest::touch_keypad_enter(*driver); }
+    bool touch_key(const std::string& caption) { return xtest::touch_key(*driver, caption); }
     // The keys of the dialog's keys window, each waited for and touched.
     bool touch_dialog_keys(const std::vector<std::string>& captions) {
         for (const std::string& caption : captions) {
