@@ -22,7 +22,7 @@ namespace {
 
 using top_view::kPromptLine;
 
-// The numeric keypad's prompt and its Enter (the key screen has an "Enter" key of its own).
+// The numeric keypad's prompt.
 constexpr int kPadPrompt = 1312;
 // The window of the dialogs' keys.
 constexpr char kKeysWindow[] = "Keys";
