@@ -169,7 +169,7 @@ TEST(CommonMachineStop, CreditAuthEventDuringTheWaitForTheAnswer) {
         << site.diagnostics();
 
     std::string failure;
-    const std::optional<int> code = end_credit_program_by_event(credit, &failure);
+    const std::optional<int> code = end_credit_program_by_event(site, credit, &failure);
     EXPECT_TRUE(failure.empty()) << failure << "\n" << site.diagnostics();
     EXPECT_EQ(code, std::optional<int>(0)) << site.diagnostics();
     // The link's "Credit Auth Exiting" is a status line the view no longer relays once it has seen

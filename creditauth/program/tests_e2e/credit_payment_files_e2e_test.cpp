@@ -236,7 +236,7 @@ TEST(CreditPaymentFiles, FailedAndHeldSendsTheBoundedWaitAndTheStop) {
         EXPECT_EQ(testsupport::read_file(request_file), framed(file_road_request_text("073", "14.00")));
 
         std::string failure;
-        const std::optional<int> code = end_credit_program_by_event(credit, &failure);
+        const std::optional<int> code = end_credit_program_by_event(site, credit, &failure);
         EXPECT_TRUE(failure.empty()) << failure << "\n" << site.diagnostics();
         EXPECT_EQ(code, std::optional<int>(0)) << site.diagnostics();
         EXPECT_TRUE(site.modem().wait_until(

@@ -516,7 +516,25 @@ pid_t find_child(pid_t parent, const std::string& name) {
     return -1;
 }
 
-std::optional<int> end_credit_program_by_event(pid_t credit, std::string* failure) {
+namespace {
+
+// The terminal server watches its credit program and reaps it when it ends, so the zombie the
+// test looks for may be gone before it looks; then the server's own notice of the end tells how.
+std::optional<int> end_noticed_by_terminal_server(const CreditSite& site) {
+    const std::string text = site.ts_output() + site.ts_log();
+    if (text.find("TKV_CR ended with exit code 0;") != std::string::npos) return 0;
+    for (const char* lead : {"TKV_CR ended unexpectedly with exit code ", "TKV_CR ended unexpectedly by signal "}) {
+        const auto at = text.rfind(lead);
+        if (at == std::string::npos) continue;
+        const int n = std::atoi(text.c_str() + at + std::strlen(lead));
+        return std::string_view(lead).find("signal") != std::string_view::npos ? 128 + n : n;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> end_credit_program_by_event(const CreditSite& site, pid_t credit, std::string* failure) {
     platform::NamedEvent event;
     if (!event.open("CreditAuthEvent") || !event.set()) {
         *failure = "CreditAuthEvent: " + event.error();
@@ -526,10 +544,15 @@ std::optional<int> end_credit_program_by_event(pid_t credit, std::string* failur
     const bool ended = testsupport::poll_for(
         [&] {
             code = zombie_exit_code(credit);
-            return code.has_value() || !std::filesystem::exists("/proc/" + std::to_string(credit));
+            if (!code) code = end_noticed_by_terminal_server(site);
+            return code.has_value();
         },
         60000);
-    if (!ended) *failure = "TKV_CR still runs";
+    if (!ended) {
+        *failure = std::filesystem::exists("/proc/" + std::to_string(credit))
+                       ? "TKV_CR still runs"
+                       : "TKV_CR ended, but neither its zombie nor the terminal server told how";
+    }
     return code;
 }
 

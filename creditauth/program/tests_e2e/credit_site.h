@@ -203,9 +203,10 @@ pid_t find_child(pid_t parent, const std::string& name);
 // How a process that has ended but is not yet reaped ended (exit code, 128 + signal); nullopt
 // while it runs or once it is gone.
 std::optional<int> zombie_exit_code(pid_t pid);
-// Sets "CreditAuthEvent" and waits (up to a minute) for the credit program `credit` to end: its
-// exit code, or nullopt when it still runs or its end could not be seen. `failure` says why.
-std::optional<int> end_credit_program_by_event(pid_t credit, std::string* failure);
+// Sets "CreditAuthEvent" and waits (up to a minute) for the credit program `credit` of `site` to
+// end: its exit code (from its zombie, or from the terminal server's notice once that reaped it),
+// or nullopt when it still runs or its end could not be seen. `failure` says why.
+std::optional<int> end_credit_program_by_event(const CreditSite& site, pid_t credit, std::string* failure);
 // The exit code of a child of this process (an adopted orphan too) once it ends within
 // `limit_ms`; nullopt otherwise.
 std::optional<int> wait_child(pid_t pid, int limit_ms);
