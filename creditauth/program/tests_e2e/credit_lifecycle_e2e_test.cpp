@@ -14,7 +14,6 @@
 #include <string>
 
 #include "creditauth/program/tests_e2e/credit_site.h"
-#include "platform/named_event.h"
 #include "platform/process.h"
 #include "platform/testsupport/poll.h"
 
@@ -22,19 +21,6 @@
 // unity builds.
 namespace pos::cr::e2e::lifecycle_tests {
 namespace {
-
-// The exit code of a process that is not this one's child: read while its parent has not reaped
-// it. nullopt when it still runs after `limit_ms` or was reaped before it could be read.
-std::optional<int> exit_code_of_grandchild(pid_t pid, int limit_ms) {
-    std::optional<int> code;
-    testsupport::poll_for(
-        [&] {
-            code = zombie_exit_code(pid);
-            return code.has_value() || !std::filesystem::exists("/proc/" + std::to_string(pid));
-        },
-        limit_ms);
-    return code;
-}
 
 // The state letter of /proc/<pid>/stat ('T' stopped, 'Z' ended); 0 when there is no such process.
 char process_state(pid_t pid) {
@@ -111,13 +97,9 @@ class CreditLifecycle : public ::testing::Test {
 };
 
 TEST_F(CreditLifecycle, CreditAuthEventEndsItWithZeroAndTheTerminalServerGoesOn) {
-    platform::NamedEvent event;
-    ASSERT_TRUE(event.open("CreditAuthEvent")) << event.error();
-    ASSERT_TRUE(event.set());
-    const std::optional<int> code = exit_code_of_grandchild(credit, 60000);
-    ASSERT_TRUE(code.has_value()) << (credit_runs() ? "TKV_CR still runs" : "TKV_CR was reaped unseen")
-                                  << "\n"
-                                  << site.diagnostics();
+    std::string failure;
+    const std::optional<int> code = end_credit_program_by_event(site, credit, &failure);
+    ASSERT_TRUE(code.has_value()) << failure << "\n" << site.diagnostics();
     EXPECT_EQ(*code, 0);
     EXPECT_EQ(site.terminal_server().wait_exit(0), -1) << "TKV_TS ended with its credit program";
     EXPECT_EQ(site.read(4).size(), 258u);
