@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QStyle>
+#include <xcb/xcb.h>
 #include <cstdlib>
 #include <string_view>
 #include <thread>
@@ -71,11 +72,14 @@ bool display_present() {
     if (const char* platform = std::getenv("QT_QPA_PLATFORM");
         platform && (std::string_view(platform) == "offscreen" || std::string_view(platform) == "minimal"))
         return false;
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
-        const char* v = std::getenv(name);
-        if (v && *v) return true;
-    }
-    return false;
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && *wayland) return true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) return false;
+    // A display named that does not answer is none: Qt would end the program on it.
+    xcb_connection_t* c = xcb_connect(display, nullptr);
+    const bool answers = c && xcb_connection_has_error(c) == 0;
+    if (c) xcb_disconnect(c);
+    return answers;
 }
 
 void run_with_frame(QApplication& app, const std::function<void()>& serve, const std::function<void()>& stop) {

@@ -6,8 +6,8 @@
 
 namespace pos::fswindow {
 
-// Whether the program has a display to show a window on: DISPLAY or WAYLAND_DISPLAY set, and
-// not started hidden (Qt's offscreen platform chosen for it).
+// Whether the program has a display to show a window on: WAYLAND_DISPLAY set, or an X display
+// named by DISPLAY that answers; and not started hidden (Qt's offscreen platform chosen for it).
 bool display_present();
 
 // Makes the program's QApplication, shows the frame and runs `serve` (the server's loop) on a

@@ -1,4 +1,5 @@
-// TKV_FS's frame: its title and menus, Help > About with its box, when a display counts as one,
+// TKV_FS's frame: its title and menus, Help > About with its box, when a display counts as one
+// (one that answers is in the X test),
 // and the server's loop run beside Qt's until the frame is closed.
 #include "fileserver/program/window/fs_frame.h"
 
@@ -76,13 +77,14 @@ TEST_F(FsFrameTest, HelpAboutOpensTheAboutBox) {
     EXPECT_EQ(shown, QStringList{"TKV_FS File Server"});
 }
 
-TEST_F(FsFrameTest, ADisplayIsOneThatIsSetAndNotTheHiddenPlatform) {
+TEST_F(FsFrameTest, ADisplayIsOneThatAnswersAndNotTheHiddenPlatform) {
     struct Case {
         const char* display;
         const char* platform;
         bool present;
     } cases[] = {
-        {":7", nullptr, true}, {":7", "xcb", true}, {":7", "offscreen", false}, {nullptr, nullptr, false}, {"", nullptr, false},
+        // No X server answers on display 97 here.
+        {":97", nullptr, false}, {":97", "xcb", false}, {":97", "offscreen", false}, {nullptr, nullptr, false}, {"", nullptr, false},
     };
     const std::string old_display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     const std::string old_platform = std::getenv("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
