@@ -68,6 +68,11 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 void CMainFrame::wheelEvent(QWheelEvent* e) { e->accept(); }
 
 void CMainFrame::contextMenuEvent(QContextMenuEvent* e) {
+    // The right button on the order line list is the list's own (its settings sheet).
+    if (list_->isVisible() && list_->geometry().contains(e->pos())) {
+        e->ignore();
+        return;
+    }
     QMenu menu(this);
     QAction* about = menu.addAction(QStringLiteral("&About Pelmora..."));
     const int id = kAboutCommand;

@@ -36,7 +36,8 @@ class CMainFrame : public QWidget {
     void SetTitle(std::string_view title);
 
     // The frame's commands by id: the About command (57664) runs the About box. The frame shows
-    // no menu bar; its menu opens where the right button asks for it.
+    // no menu bar; its menu opens where the right button asks for it, but over the order line
+    // list (whose right button opens its settings sheet).
     static constexpr int kAboutCommand = 57664;
     void OnCommand(int id);
     void OnAppAbout();
