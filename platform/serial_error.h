@@ -20,6 +20,8 @@ inline constexpr std::uint32_t kErrorGenFailure = 31;
 inline constexpr std::uint32_t kErrorNotSupported = 50;
 inline constexpr std::uint32_t kErrorInvalidParameter = 87;
 inline constexpr std::uint32_t kErrorOperationAborted = 995;
+inline constexpr std::uint32_t kErrorIoIncomplete = 996;  // the transfer goes on
+inline constexpr std::uint32_t kErrorIoPending = 997;     // the transfer was started and goes on
 inline constexpr std::uint32_t kErrorTimeout = 1460;
 
 // Which call failed decides some codes: a device node without hardware behind it fails to open

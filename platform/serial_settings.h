@@ -91,4 +91,39 @@ struct QueueStatus {
     std::uint32_t out_queue = 0;
 };
 
+// Events a port may be told to wait for (its event mask).
+inline constexpr std::uint32_t kEvRxChar = 0x1;     // bytes wait in the input queue
+inline constexpr std::uint32_t kEvRxFlag = 0x2;     // the event character came (never: no such character here)
+inline constexpr std::uint32_t kEvTxEmpty = 0x4;    // the output queue has emptied
+inline constexpr std::uint32_t kEvCts = 0x8;        // CTS changed
+inline constexpr std::uint32_t kEvDsr = 0x10;       // DSR changed
+inline constexpr std::uint32_t kEvRlsd = 0x20;      // carrier detect changed
+inline constexpr std::uint32_t kEvBreak = 0x40;     // a break came in
+inline constexpr std::uint32_t kEvErr = 0x80;       // a line error came in
+inline constexpr std::uint32_t kEvRing = 0x100;     // the ring line changed
+inline constexpr std::uint32_t kEvAll = 0x1FF;
+
+// A port's configuration: its line settings and the kind of device behind it.
+inline constexpr std::uint32_t kProviderRs232 = 0x1;
+struct PortConfig {
+    LineSettings line;
+    std::uint32_t provider_subtype = kProviderRs232;
+
+    bool operator==(const PortConfig&) const = default;
+};
+
+// What a port can do, as the driver tells it.
+struct PortProperties {
+    std::uint32_t provider_subtype = kProviderRs232;
+    std::uint32_t max_baud = 0;           // the highest speed the device takes
+    std::uint32_t current_tx_queue = 0;   // the driver's queue sizes (0: not known)
+    std::uint32_t current_rx_queue = 0;
+    bool has_modem_lines = false;         // CTS, DSR, ring and carrier detect are read from the line
+    bool has_xon_xoff = true;
+    bool has_rts_cts = true;
+    bool settable_baud = true;
+    bool settable_data_bits = true;
+    bool settable_parity_and_stop_bits = true;
+};
+
 }  // namespace pos::platform

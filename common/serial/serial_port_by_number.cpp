@@ -155,4 +155,49 @@ bool CSerialPort::GetDefaultPortConfig(int port_number) {
     return platform::serial_port_present(port_device_name(port_number));
 }
 
+bool CSerialPort::GetDefaultPortConfig(int port_number, platform::PortConfig* config) {
+    std::uint32_t error = 0;
+    return platform::SerialPort::get_default_config("COM" + std::to_string(port_number), config, &error);
+}
+
+bool CSerialPort::SetDefaultPortConfig(int port_number, const platform::PortConfig& config) {
+    std::uint32_t error = 0;
+    return platform::SerialPort::set_default_config("COM" + std::to_string(port_number), config, &error);
+}
+
+std::uint32_t CSerialPort::GetTransferResult(platform::SerialTransfer* block, std::uint32_t* bytes, bool wait) {
+    std::size_t got = 0;
+    const bool done = port_.transfer_result(block, &got, wait);
+    *bytes = static_cast<std::uint32_t>(got);
+    return done ? platform::kErrorSuccess : port_.last_error();
+}
+
+bool CSerialPort::ReadWithCompletion(void* buffer, std::uint32_t count) {
+    auto* block = new platform::SerialTransfer;
+    block->context = this;
+    auto done = [](std::uint32_t error, std::size_t bytes, platform::SerialTransfer& t) {
+        static_cast<CSerialPort*>(t.context)->OnIoComplete(error, static_cast<std::uint32_t>(bytes), &t);
+    };
+    if (port_.read_with_completion(buffer, count, block, done)) return true;
+    delete block;
+    return false;
+}
+
+bool CSerialPort::WriteWithCompletion(const void* buffer, std::uint32_t count) {
+    auto* block = new platform::SerialTransfer;
+    block->context = this;
+    auto done = [](std::uint32_t error, std::size_t bytes, platform::SerialTransfer& t) {
+        static_cast<CSerialPort*>(t.context)->OnIoComplete(error, static_cast<std::uint32_t>(bytes), &t);
+    };
+    if (port_.write_with_completion(buffer, count, block, done)) return true;
+    delete block;
+    return false;
+}
+
+void CSerialPort::OnIoComplete(std::uint32_t, std::uint32_t, platform::SerialTransfer* block) { delete block; }
+
+std::uint32_t CSerialPort::WaitForEvent(platform::SerialTransfer* block) {
+    return port_.wait_event_overlapped(block) ? platform::kErrorSuccess : port_.last_error();
+}
+
 }  // namespace pos::serial

@@ -114,6 +114,40 @@ class CSerialPort {
 
     // Whether the port has a default configuration: its device is there.
     static bool GetDefaultPortConfig(int port_number);
+    // The default configuration of "COM<n>" (false when its device is not there), and setting it.
+    static bool GetDefaultPortConfig(int port_number, platform::PortConfig* config);
+    static bool SetDefaultPortConfig(int port_number, const platform::PortConfig& config);
+    bool GetPortConfig(platform::PortConfig* config) { return port_.get_config(config); }
+    bool SetPortConfig(const platform::PortConfig& config) { return port_.set_config(config); }
+    bool GetPortProperties(platform::PortProperties* properties) { return port_.get_properties(properties); }
+
+    // Overlapped transfers: on a port opened overlapped they go on after the call (false, with
+    // last_error() kErrorIoPending); GetTransferResult gives kErrorSuccess or the failure's code
+    // (kErrorIoIncomplete while one goes on and `wait` is false).
+    bool ReadOverlapped(void* buffer, std::uint32_t count, platform::SerialTransfer* block) {
+        return port_.read_overlapped(buffer, count, block);
+    }
+    bool WriteOverlapped(const void* buffer, std::uint32_t count, platform::SerialTransfer* block) {
+        return port_.write_overlapped(buffer, count, block);
+    }
+    std::uint32_t GetTransferResult(platform::SerialTransfer* block, std::uint32_t* bytes, bool wait);
+    // A read or write with a block of its own whose context is this port: OnIoComplete gets it
+    // on the thread that waits alertably (WaitAlertably). False when it could not start (the
+    // block is then freed).
+    bool ReadWithCompletion(void* buffer, std::uint32_t count);
+    bool WriteWithCompletion(const void* buffer, std::uint32_t count);
+    // The ended transfer's code, bytes and block; this one frees the block.
+    virtual void OnIoComplete(std::uint32_t error, std::uint32_t bytes, platform::SerialTransfer* block);
+    // Waits up to `ms` (-1 for ever) and runs the completions of the transfers that ended; their number.
+    int WaitAlertably(long long ms) { return port_.run_completions(ms); }
+
+    // Events (platform::kEv*): the mask, and the wait for one of them; *mask = the events seen.
+    bool SetEventMask(std::uint32_t mask) { return port_.set_event_mask(mask); }
+    bool GetEventMask(std::uint32_t* mask) { return port_.get_event_mask(mask); }
+    bool WaitForEvent(std::uint32_t* mask) { return port_.wait_event(mask); }
+    // The overlapped wait: kErrorSuccess when it ended within the call (the block's events()),
+    // else the code (kErrorIoPending: it goes on).
+    std::uint32_t WaitForEvent(platform::SerialTransfer* block);
 
     // The system code of the last failure.
     std::uint32_t last_error() const { return port_.last_error(); }

@@ -2,8 +2,9 @@
 // "-ADDR 3 -PORT 700" in C:\Pos and stops it with the event "TKVTerminateAll" (SIGTERM and
 // SIGINT stop it the same way). It never outlives the program that started it: that program's
 // end sends it SIGTERM, and the loop's own checks catch what the signal cannot (see
-// fs_server_loop.h). It runs without a window: its status appears on the terminal server's
-// status view.
+// fs_server_loop.h). Its status appears on the terminal server's status view. With -LOG on a
+// display it also shows its frame (an empty window titled with its name, with its About box),
+// whose File > Exit ends it as the terminate event does; otherwise it runs without a window.
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,7 @@
 #include <memory>
 
 #include "fileserver/business/file_server_business.h"
+#include "fileserver/program/window/fs_frame_run.h"
 #include "fileserver/service/document/fs_command_line.h"
 #include "fileserver/service/document/fs_document.h"
 #include "fileserver/service/document/fs_server_loop.h"
@@ -39,6 +41,8 @@ int main(int argc, char** argv) {
 
     shared::CMyCommandLineInfo info;
     info.Parse(argc, argv);
+    // The frame is shown only with -LOG; hidden, it would be no window at all.
+    const bool frame = info.m_bLog && fswindow::display_present();
     shared::TraceLog log(shared::TraceProgram::kFileServer);
     log.set_logging(info.m_bLog);
     shared::set_program_trace_log(&log);
@@ -86,7 +90,11 @@ int main(int argc, char** argv) {
     platform::end_with_parent(SIGTERM);
     loop.watch_parent(parent);
     if (platform::parent_has_ended(parent)) loop.request_stop();
-    loop.run();
+    if (frame) {
+        fswindow::run_program_with_frame(argc, argv, [&loop] { loop.run(); }, [&loop] { loop.request_stop(); });
+    } else {
+        loop.run();
+    }
     doc.Close();
     g_loop = nullptr;
     log.set_document_exists(false);

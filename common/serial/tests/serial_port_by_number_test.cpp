@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/registry.h"
 #include "platform/serial_error.h"
@@ -127,6 +128,68 @@ struct ArgumentCase {
     DtrControl dtr;
     RtsControl rts;
 };
+
+// A port whose completions say what ended, as a port class of a program does.
+class CompletionPort : public CSerialPort {
+  public:
+    void OnIoComplete(std::uint32_t error, std::uint32_t bytes, platform::SerialTransfer* block) override {
+        ended.push_back({error, bytes, block->context == this});
+        CSerialPort::OnIoComplete(error, bytes, block);
+    }
+    struct Ended {
+        std::uint32_t error;
+        std::uint32_t bytes;
+        bool own_block;
+        bool operator==(const Ended&) const = default;
+    };
+    std::vector<Ended> ended;
+};
+
+// Opened overlapped by number: the overlapped read goes on until its bytes come; the transfers
+// with completion reach OnIoComplete with their own block when the port waits alertably; the
+// event wait and the port's configuration go through to the port.
+TEST_F(SerialByNumberTest, OverlappedCompletionAndEventCallsReachThePort) {
+    CompletionPort port;
+    ASSERT_EQ(port.Open(3, 9600, kParityNone, 8, kStopOne, kFlowNone, true), 1);
+    char buf[4] = {};
+    platform::SerialTransfer block;
+    EXPECT_FALSE(port.ReadOverlapped(buf, 3, &block));
+    std::uint32_t bytes = 0;
+    EXPECT_EQ(port.GetTransferResult(&block, &bytes, false), platform::kErrorIoIncomplete);
+    ASSERT_TRUE(pty.write("abc"));
+    EXPECT_EQ(port.GetTransferResult(&block, &bytes, true), platform::kErrorSuccess);
+    EXPECT_EQ(bytes, 3u);
+    EXPECT_STREQ(buf, "abc");
+
+    char in[3] = {};
+    ASSERT_TRUE(port.WriteWithCompletion("out", 3));
+    EXPECT_EQ(pty.read(3), "out");
+    EXPECT_EQ(port.WaitAlertably(60000), 1);
+    ASSERT_TRUE(port.ReadWithCompletion(in, 2));
+    ASSERT_TRUE(pty.write("in"));
+    EXPECT_EQ(port.WaitAlertably(60000), 1);
+    EXPECT_EQ(port.ended, (std::vector<CompletionPort::Ended>{{0, 3, true}, {0, 2, true}}));
+    EXPECT_STREQ(in, "in");
+
+    ASSERT_TRUE(port.SetEventMask(platform::kEvRxChar));
+    platform::SerialTransfer wait;
+    EXPECT_EQ(port.WaitForEvent(&wait), platform::kErrorIoPending);
+    ASSERT_TRUE(pty.write("e"));
+    ASSERT_TRUE(wait.wait_done(60000));
+    EXPECT_EQ(wait.events(), platform::kEvRxChar);
+
+    platform::PortConfig config;
+    ASSERT_TRUE(port.GetPortConfig(&config));
+    EXPECT_EQ(config.line.baud, 9600u);
+    platform::PortProperties properties;
+    EXPECT_TRUE(port.GetPortProperties(&properties));
+    platform::PortConfig stored;
+    stored.line.baud = 4800;
+    ASSERT_TRUE(CSerialPort::SetDefaultPortConfig(3, stored));
+    platform::PortConfig read_back;
+    ASSERT_TRUE(CSerialPort::GetDefaultPortConfig(3, &read_back));
+    EXPECT_EQ(read_back.line.baud, 4800u);
+}
 
 TEST(OpenArguments, FollowTheParityStopBitAndFlowTables) {
     // The line as the port had it: odd parity, two stop bits, DTR and RTS on.

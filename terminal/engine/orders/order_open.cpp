@@ -172,6 +172,19 @@ void open_message_window(Engine& e, int digits, std::int16_t prompt) {
     set_keypad_prompt(e, static_cast<std::int16_t>(digits), prompt);
 }
 
+// Step 2: the picture banner over the idle screen, its caption the clock; the operator's first
+// key takes it away (queue_key). A help page open over the screen keeps it closed.
+void show_idle_banner(Engine& e) {
+    DisplayState& d = e.state.display;
+    if (e.state.orders.help_state > 0) {
+        request(e, shell::REQ_LOGO_CLOSE);
+        d.banner_open = 0;
+        return;
+    }
+    request(e, shell::REQ_LOGO_OPEN);
+    d.banner_open = 1;
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -689,6 +702,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
             run_transaction_review(e, loaded);
             if (loaded > 0) return open_for_viewing(e);
         }
+        show_idle_banner(e);
         Pass p = Pass::kOpened;
         if (f.pending_mode == 0) p = sign_on_wait(e);
         if (p == Pass::kStop) {

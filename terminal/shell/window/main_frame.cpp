@@ -1,11 +1,14 @@
 #include "terminal/shell/window/main_frame.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWheelEvent>
 
 #include "terminal/shell/widgets/qt_text.h"
+#include "terminal/shell/window/about_dlg.h"
 #include "terminal/shell/window/model/key_screen_area.h"
 
 namespace pos::shell {
@@ -63,5 +66,28 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::wheelEvent(QWheelEvent* e) { e->accept(); }
+
+void CMainFrame::contextMenuEvent(QContextMenuEvent* e) {
+    // The right button on the order line list is the list's own (its settings sheet).
+    if (list_->isVisible() && list_->geometry().contains(e->pos())) {
+        e->ignore();
+        return;
+    }
+    QMenu menu(this);
+    QAction* about = menu.addAction(QStringLiteral("&About Pelmora..."));
+    const int id = kAboutCommand;
+    connect(about, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    menu.exec(e->globalPos());
+    e->accept();
+}
+
+void CMainFrame::OnCommand(int id) {
+    if (id == kAboutCommand) OnAppAbout();
+}
+
+void CMainFrame::OnAppAbout() {
+    CAboutDlg dlg(this);
+    run_modal(dlg);
+}
 
 }  // namespace pos::shell

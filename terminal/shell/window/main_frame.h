@@ -35,6 +35,13 @@ class CMainFrame : public QWidget {
     // The frame's title, in the system's code page.
     void SetTitle(std::string_view title);
 
+    // The frame's commands by id: the About command (57664) runs the About box. The frame shows
+    // no menu bar; its menu opens where the right button asks for it, but over the order line
+    // list (whose right button opens its settings sheet).
+    static constexpr int kAboutCommand = 57664;
+    void OnCommand(int id);
+    void OnAppAbout();
+
     // The window is being closed (the operator, or the system): the program closes.
     std::function<void()> on_close;
 
@@ -42,6 +49,7 @@ class CMainFrame : public QWidget {
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
   private:
     void RecalcLayout();

@@ -3,10 +3,17 @@
 #include <QCoreApplication>
 #include <QEvent>
 
+#include "platform/paths.h"
 #include "terminal/shell/window/list_box_panel_dlg.h"
 #include "terminal/shell/window/message_box.h"
 
 namespace pos::shell {
+
+namespace {
+
+constexpr char kAlarmSoundFile[] = "C:\\Windows\\Media\\Zader.ezi";
+
+}  // namespace
 
 QtWindowSide::QtWindowSide(ScreenSize screen, const ServiceContext& context, frames::TraceSink& trace,
                            PopupPositionStore* positions)
@@ -198,6 +205,11 @@ void QtWindowSide::release_key_bitmaps() { panels_->pictures().Release(); }
 int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
     const bool shown = frame_->isVisible();
     return show_message_box(shown ? frame_.get() : nullptr, text, style, shown ? &frame_->key_view() : nullptr);
+}
+
+void QtWindowSide::play_sound() {
+    if (trace_.tracing()) trace_.trace(std::string("[PmBios]PlaySound ") + kAlarmSoundFile);
+    alarm_.sound(platform::resolve_path(kAlarmSoundFile));
 }
 
 std::unique_ptr<ProgressWindow> QtWindowSide::PopupFactory::make(std::string_view title) {

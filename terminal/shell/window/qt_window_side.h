@@ -16,6 +16,7 @@
 #include "terminal/shell/devices/usb_drawer.h"
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/services/unavailable_window_side.h"
+#include "terminal/shell/window/alarm_sound.h"
 #include "terminal/shell/window/help_windows.h"
 #include "terminal/shell/window/key_screen_panels.h"
 #include "terminal/shell/window/main_frame.h"
@@ -87,6 +88,11 @@ class QtWindowSide : public UnavailableWindowSide {
     void release_key_bitmaps() override;
 
     int message_box(std::string_view text, MessageBoxStyle style) override;
+    // The alarm file by its name, then the default beep; the request does not wait for it.
+    void play_sound() override;
+    // Where the alarm sounds (the machine's sound card and bell unless a test gives another).
+    void set_sound_output(SoundOutput& output) { alarm_.set_output(output); }
+    const AlarmSound& alarm() const { return alarm_; }
 
     // ---- the document's devices (qt_window_devices.cpp) ----
 
@@ -197,6 +203,8 @@ class QtWindowSide : public UnavailableWindowSide {
     CListBoxPanelDlg* list_panel_ = nullptr;
     int manager_value_ = 0;
     int chooser_answer_ = 0;
+    SystemSoundOutput system_sound_;
+    AlarmSound alarm_{system_sound_};
 };
 
 }  // namespace pos::shell

@@ -119,8 +119,10 @@ TEST_F(DemoByTouchOnX, AListedServerSignsOnByHisRowAndEachOrderStartsOnTheTermin
         std::vector<const MapTarget*> rows;
         for (const MapTarget& t : dialog->targets)
             if (t.window == kSignOnDialog && t.caption == "SIGN ON") rows.push_back(&t);
+        // The picture banner of the idle screen stands over the key screen: hidden.
         return rows.size() > row && driver->touch(*rows[row]) &&
-               driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
+               past_picture_banner(*driver, [](const TouchMap& m) { return field_shows(m, "Enter  Order #"); })
+                   .has_value();
     };
     ASSERT_TRUE(touch_row(2)) << diagnostics();
     ASSERT_TRUE(open_order_by_keypad(*driver, "21", "CLASSIC")) << diagnostics();

@@ -89,12 +89,32 @@ bool sign_on_dialog_shown(const TouchMap& m) {
 
 bool waits_for_sign_on(const TouchMap& m) { return sign_on_dialog_shown(m) || field_shows(m, "SIGN ON"); }
 
+const MapTarget* picture_banner_hide(const TouchMap& m) {
+    const MapTarget* hide = m.button_with_id(picture_banner::kHide);
+    return hide && hide->caption == "Hide" ? hide : nullptr;
+}
+
+std::optional<TouchMap> past_picture_banner(TouchDriver& d, const std::function<bool(const TouchMap&)>& ready) {
+    const auto m = d.wait_for([&](const TouchMap& m) {
+        return !sign_on_dialog_shown(m) && (picture_banner_hide(m) || ready(m));
+    });
+    if (!m || !picture_banner_hide(*m)) return m;
+    if (!d.touch(*picture_banner_hide(*m))) return std::nullopt;
+    return d.wait_for_change(m->generation, [&](const TouchMap& m) { return !picture_banner_hide(m) && ready(m); });
+}
+
+namespace {
+
+bool order_number_asked(const TouchMap& m) { return field_shows(m, "Enter  Order #"); }
+
+}  // namespace
+
 bool sign_on(TouchDriver& d, const SaleScript& s) {
     // The frame's prompt shows a moment before the dialog opens over it: only the dialog is sure
     // to take the code, whose field has the focus.
     if (!d.wait_for(sign_on_dialog_shown)) return false;
     if (!d.type(s.employee_code) || !d.press_key("Return")) return false;
-    return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
+    return past_picture_banner(d, order_number_asked).has_value();
 }
 
 bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code) {
@@ -102,7 +122,7 @@ bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code) {
         if (!d.touch_button(std::string(1, digit), kSignOnDialog)) return false;
     }
     if (!d.touch_button("OK", kSignOnDialog)) return false;
-    return d.wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }).has_value();
+    return past_picture_banner(d, order_number_asked).has_value();
 }
 
 bool confirm_box_shown(const TouchMap& m) {
@@ -119,7 +139,8 @@ bool clock_in_at_sign_on(TouchDriver& d, const std::string& employee_code) {
 
 std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d) {
     if (!d.touch_button("Cancel", kSignOnDialog)) return std::nullopt;
-    return d.wait_for([](const TouchMap& m) { return !sign_on_dialog_shown(m) && field_shows(m, "SIGN ON"); });
+    return past_picture_banner(
+        d, [](const TouchMap& m) { return !sign_on_dialog_shown(m) && field_shows(m, "SIGN ON"); });
 }
 
 bool open_order(TouchDriver& d, const SaleScript& s) {

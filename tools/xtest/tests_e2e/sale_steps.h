@@ -43,6 +43,20 @@ bool sign_on_prompt_shown(const TouchMap& m);
 // the program load says "Printer Not Ready !!".
 bool load_box_shown(const TouchMap& m);
 
+// The picture banner that the idle screen opens over the whole frame (its caption the clock),
+// until the operator's first key: its caption and its Hide key.
+namespace picture_banner {
+inline constexpr int kCaption = 1512;
+inline constexpr int kHide = 1513;
+}  // namespace picture_banner
+// The picture banner's Hide key when the banner is up; null when it is not.
+const MapTarget* picture_banner_hide(const TouchMap& m);
+// With the picture banner up, its Hide key touched (as a person does who wants the screen behind
+// it) and the map once it has gone; without it, the map as it is. `ready` is what the screen
+// shows once neither the banner nor a dialog stands over it (it may already hold while the banner
+// is up, for a panel over the banner). nullopt when that did not come.
+std::optional<TouchMap> past_picture_banner(TouchDriver& d, const std::function<bool(const TouchMap&)>& ready);
+
 // The sign-on dialog's window title (the demo's terminals sign on through it).
 inline constexpr char kSignOnDialog[] = "Sign On";
 // The sign-on dialog is up (it is modal: the map then holds its keys only).
@@ -63,8 +77,9 @@ std::optional<TouchMap> after_load(TouchDriver& d, const std::function<void(int 
 std::optional<TouchMap> sign_on_dialog_again(TouchDriver& d);
 
 // The employee code typed into the sign-on dialog (the demo's terminals sign on through it) and
-// the Enter key, the dialog's OK; true once the terminal asks for the order number. (On the key
-// screen, once the dialog is dismissed, four typed digits sign on without Enter.)
+// the Enter key, the dialog's OK; true once the terminal asks for the order number, with the
+// picture banner hidden. (On the key screen, once the dialog is dismissed, four typed digits sign
+// on without Enter.)
 bool sign_on(TouchDriver& d, const SaleScript& s);
 // The employee code touched on the sign-on dialog's digit pad, then its OK; true once the
 // terminal asks for the order number.
@@ -73,8 +88,9 @@ bool sign_on_by_touch(TouchDriver& d, const std::string& employee_code);
 // pass ends at the sign-on dialog again.
 bool clock_in_at_sign_on(TouchDriver& d, const std::string& employee_code);
 bool confirm_box_shown(const TouchMap& m);
-// Cancel on the sign-on dialog: the terminal then waits for the code on its key screen. The map
-// of that key screen; nullopt when it did not come.
+// Cancel on the sign-on dialog: the terminal then waits for the code on its key screen, which
+// shows once the picture banner is hidden. The map of that key screen; nullopt when it did not
+// come.
 std::optional<TouchMap> dismiss_sign_on_dialog(TouchDriver& d);
 // The order number typed and the Enter key touched; true once the order entry screen shows the
 // preset grid with the first item's key.

@@ -7,6 +7,7 @@
 
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/screen/panels.h"
+#include "terminal/engine/core/clock_service.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/testsupport/engine_fixture.h"
 #include "terminal/engine/testsupport/order_peer.h"
@@ -165,6 +166,43 @@ TEST_F(SignOnWaitTest, TheOrderNumbersWindowAsksForItAndKeepsWhatWasTyped) {
     const auto line2 = shown(shell::REQ_TOP_FIELD_TEXT_2, 50);
     ASSERT_FALSE(line2.empty());
     EXPECT_EQ(line2.back().find("10:00:00"), std::string::npos) << line2.back();
+}
+
+// The idle screen's picture banner: each pass opens it, and the clock shows on it while the
+// screen waits for the operator; the operator's first key closes it. With a help page open over
+// the screen it is closed, not opened. Rows: the help page's state, and whether the banner opens.
+TEST_F(SignOnWaitTest, TheIdleScreenOpensThePictureBannerUnlessAHelpPageIsOpen) {
+    struct Row {
+        std::int16_t help_state;
+        bool opens;
+    };
+    for (const Row row : {Row{0, true}, Row{1, false}, Row{3, false}}) {
+        SCOPED_TRACE(row.help_state);
+        bridge.clear_calls();
+        engine.state.orders.help_state = row.help_state;
+        engine.state.display.banner_open = 0;
+        // Typed once the clock has shown on the banner (it shows every kClockTicksPerShow reads).
+        later = {"1"};
+        waiting = 2 * kClockTicksPerShow;
+        empty_polls = 0;
+        std::uint16_t stop_out = 0;
+        open_order_screen(engine, 0, stop_out);
+        std::vector<int> banner;
+        std::string clock_shown;
+        for (const auto& c : bridge.calls()) {
+            if (c.code == shell::REQ_LOGO_OPEN || c.code == shell::REQ_LOGO_CLOSE) banner.push_back(c.code);
+            if (c.code == shell::REQ_LOGO_TEXT && clock_shown.empty() && banner == std::vector<int>{522})
+                clock_shown = c.raw.substr(0, 30);
+        }
+        if (row.opens) {
+            // Opened before the sign-on, closed by the typed key.
+            EXPECT_EQ(banner, (std::vector<int>{522, 523}));
+            EXPECT_NE(clock_shown.find("TIME"), std::string::npos) << clock_shown;
+        } else {
+            EXPECT_EQ(banner, std::vector<int>{523});
+        }
+        EXPECT_EQ(engine.state.display.banner_open, 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,13 @@
 // The frame's three rows from the views' layouts, and the whole window as the engine fills it.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QPushButton>
+#include <string>
+#include <vector>
+
+#include "terminal/shell/window/modal_run.h"
+
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -34,6 +41,29 @@ TEST_F(MainFrameTest, AFrameTooSmallGivesTheListNoHeight) {
     frame.resize(800, 600);
     EXPECT_TRUE(frame.list_view().isVisibleTo(&frame));
     EXPECT_TRUE(frame.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+// The About command of the frame (57664) runs the About box, form 100, with the program's version
+// text; its OK ends it. Another command id runs nothing.
+TEST_F(MainFrameTest, TheAboutCommandRunsTheAboutBox) {
+    CMainFrame frame({800, 600}, [](std::uint8_t) {});
+    frame.show();
+    std::vector<std::string> seen;
+    set_modal_driver([&](QDialog& d) {
+        auto* form = dynamic_cast<FormDialog*>(&d);
+        seen.push_back(form ? std::to_string(form->form_id()) : "?");
+        for (QLabel* l : d.findChildren<QLabel*>())
+            if (!l->text().isEmpty()) seen.push_back(l->text().toStdString());
+        for (QPushButton* b : d.findChildren<QPushButton*>()) {
+            seen.push_back(b->text().toStdString());
+            if (b->text() == QStringLiteral("OK")) b->click();
+        }
+    });
+    frame.OnCommand(32771);
+    EXPECT_TRUE(seen.empty());
+    frame.OnCommand(CMainFrame::kAboutCommand);
+    set_modal_driver(nullptr);
+    EXPECT_EQ(seen, (std::vector<std::string>{"100", "Pelmora Version 1.0", "OK"}));
 }
 
 // The window as the engine fills it, for the eye: screenshots at both screen sizes.
