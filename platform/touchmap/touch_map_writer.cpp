@@ -49,7 +49,11 @@ TouchMapWriter::TouchMapWriter(std::filesystem::path file, WidgetKinds kinds)
 std::unique_ptr<TouchMapWriter> TouchMapWriter::from_environment(WidgetKinds kinds) {
     const char* file = std::getenv(kTouchMapVariable);
     if (!file || !*file) return nullptr;
-    return std::make_unique<TouchMapWriter>(file, std::move(kinds));
+    auto writer = std::make_unique<TouchMapWriter>(file, std::move(kinds));
+    // The map is this program's: a program it starts (TKV_TS's file server with its frame) must
+    // not write its own windows over it.
+    ::unsetenv(kTouchMapVariable);
+    return writer;
 }
 
 bool TouchMapWriter::eventFilter(QObject* watched, QEvent* event) {

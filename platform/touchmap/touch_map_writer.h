@@ -27,7 +27,8 @@ class TouchMapWriter : public QObject {
     // Watches the application's windows (QApplication must exist) and writes to `file` their
     // targets, the program's own widget kinds among them.
     explicit TouchMapWriter(std::filesystem::path file, WidgetKinds kinds = {});
-    // The writer for POS_TOUCH_MAP; null when the variable is unset or empty.
+    // The writer for POS_TOUCH_MAP, which it takes out of the environment (the programs this one
+    // starts write no map over it); null when the variable is unset or empty.
     static std::unique_ptr<TouchMapWriter> from_environment(WidgetKinds kinds = {});
 
     // Writes the map now when it differs from the one last written; true when written.

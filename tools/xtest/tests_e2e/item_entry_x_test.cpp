@@ -221,7 +221,7 @@ TEST_F(ItemEntryOnX, TheFirstSignOnAfterAStartHolds) {
     ASSERT_TRUE(dialog) << diagnostics();
     keep_screenshot("pelmora_x_keys_dialog_with_typed_number");
     ASSERT_TRUE(driver->touch(*dialog->button("OK", kSignOnDialog)));
-    const auto signed_on = driver->wait_for([](const TouchMap& m) {
+    const auto signed_on = past_picture_banner(*driver, [](const TouchMap& m) {
         return m.shows_window(kFrameWindow) && prompt_shows(m, kOrderPrompt) &&
                field_caption(m, kLine2).rfind("1001 SMITH", 0) == 0;
     });
