@@ -85,7 +85,7 @@ class TopLevels {
 
     QWidget* widget_at(const QPoint& p) {
         for (const QRect& other : others_)
-            if (other.contains(p)) return QApplication::widgetAt(p);
+            if (other.contains(p)) return exposed(QApplication::widgetAt(p));
         std::vector<QWidget*> over;
         for (QWidget* top : shown_)
             if (top->geometry().contains(p)) over.push_back(top);
@@ -107,6 +107,13 @@ class TopLevels {
     }
 
   private:
+    // The widget, once the window system shows its window: a window not yet exposed takes no
+    // touch, over another program's window as anywhere else.
+    static QWidget* exposed(QWidget* w) {
+        const QWindow* shown = w ? w->window()->windowHandle() : nullptr;
+        return shown && shown->isExposed() ? w : nullptr;
+    }
+
     std::vector<QRect> others_;
     std::vector<QWidget*> shown_;
     std::map<std::vector<QWidget*>, QWidget*> topmost_;

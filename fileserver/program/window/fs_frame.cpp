@@ -86,7 +86,11 @@ void run_with_frame(QApplication& app, const std::function<void()>& serve, const
     QApplication::setQuitOnLastWindowClosed(false);
     CMainFrame frame;
     frame.on_close = stop;
+    // It opens beneath the windows already up (TKV_TS's, which starts it with -LOG in test mode),
+    // so that it neither covers their menus nor takes their focus.
+    frame.setAttribute(Qt::WA_ShowWithoutActivating);
     frame.show();
+    frame.lower();
     const auto touch_map = touchmap::TouchMapWriter::from_environment();
     std::thread server([&app, &serve] {
         serve();

@@ -172,7 +172,7 @@ TEST_F(CreditSettingsOnX, TheEditorSetsUpVisaNetAndTheRestartedServerAcceptsVisa
     ASSERT_TRUE(opened->control(kConfigureService));
     EXPECT_FALSE(opened->control(kConfigureService)->enabled);
     for (int id : {kVisa, kAddServer, kSetTestParams}) {
-        ASSERT_TRUE(opened->control(id)) << id;
+        ASSERT_TRUE(opened->control(id)) << id << "\n" << ts_diagnostics();
         EXPECT_EQ(opened->control(id)->enabled, id != kSetTestParams) << id;
     }
 
