@@ -185,6 +185,15 @@ void show_idle_banner(Engine& e) {
     d.banner_open = 1;
 }
 
+// The banner is the idle screen's: an order opened without a key read (a lane's or a table's
+// order chosen in its dialog) must not stay covered by it.
+void close_idle_banner(Engine& e) {
+    DisplayState& d = e.state.display;
+    if (d.banner_open <= 0) return;
+    request(e, shell::REQ_LOGO_CLOSE);
+    d.banner_open = 0;
+}
+
 // Step 3: the operator's number by dialog, swipe or four typed digits.
 Pass sign_on_wait(Engine& e) {
     OrderFlow& f = e.state.orders;
@@ -718,6 +727,7 @@ void open_order_screen(Engine& e, std::int16_t mode, std::uint16_t& stop) {
             return;
         }
         if (p == Pass::kRestart) continue;
+        close_idle_banner(e);
         if (p == Pass::kViewing) return open_for_viewing(e);
         clear_list_view(e);
         platform::put_i16(f.employee + kPendingAtOpen, f.pending_mode);

@@ -63,8 +63,8 @@ TEST_F(DriveUpOnX, TheLanesWaitingOrderOpensWithATouchAndClearLeavesTheNumberToB
     // Clear: the order number prompt, as on any terminal; CLEAR on it signs off.
     ASSERT_TRUE(sign_on_to_drive_up()) << diagnostics();
     ASSERT_TRUE(driver->touch_button("Clear", kDriveUpDialog)) << driver->describe_map();
-    const auto prompt = driver->wait_for(
-        [](const TouchMap& m) { return !drive_up_dialog_shown(m) && field_shows(m, "Enter  Order #"); });
+    const auto prompt = past_picture_banner(
+        *driver, [](const TouchMap& m) { return !drive_up_dialog_shown(m) && field_shows(m, "Enter  Order #"); });
     keep_screenshot("pelmora_x_drive_up_cleared");
     ASSERT_TRUE(prompt) << diagnostics();
     ASSERT_TRUE(touch_key(*driver, "CLEAR")) << driver->describe_map();

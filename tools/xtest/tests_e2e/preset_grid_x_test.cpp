@@ -74,7 +74,7 @@ class PresetGridOnX : public PelmoraOnDemoSite, public ::testing::WithParamInter
                 (!first || t.rect.top() < first->rect.top()))
                 first = &t;
         }
-        return first && driver->touch(*first) && driver->wait_for([](const TouchMap& m) {
+        return first && driver->touch(*first) && past_picture_banner(*driver, [](const TouchMap& m) {
             return field_shows(m, "Enter  Order #") && field_shows(m, "1001 SMITH");
         });
     }

@@ -194,7 +194,7 @@ class TableOrdersOnX : public PelmoraOnDemoSite {
     // The key touched once the screen shows it, then the screen once `after` holds.
     std::optional<TouchMap> touch_key(const std::string& caption,
                                       const std::function<bool(const TouchMap&)>& after) {
-        const auto before = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+        const auto before = past_picture_banner(*driver, [&](const TouchMap& m) { return m.key(caption) != nullptr; });
         if (!before || !driver->touch(*before->key(caption))) return std::nullopt;
         return driver->wait_for_change(before->generation, after);
     }

@@ -94,7 +94,7 @@ class TouchListsOnX : public PelmoraOnDemoSite {
         return driver->touch_button("OK", kSignOnDialog);
     }
     bool touch_key(const std::string& caption) {
-        const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+        const auto screen = past_picture_banner(*driver, [&](const TouchMap& m) { return m.key(caption) != nullptr; });
         return screen && driver->touch(*screen->key(caption));
     }
     bool touch_keypad(const std::string& digits) {
@@ -180,7 +180,7 @@ TEST_F(TouchListsOnX, TheTableTerminalsFloorListsAndOpenOrdersByTouch) {
 
     // Exit: the server is still signed on at the order number prompt.
     ASSERT_TRUE(driver->touch(*placed->button("Exit", kMap))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+    ASSERT_TRUE(past_picture_banner(*driver, [](const TouchMap& m) {
         return !m.shows_window(kMap) && field_shows(m, "Enter  Order #") && !waits_for_sign_on(m);
     })) << diagnostics();
 
@@ -206,7 +206,7 @@ TEST_F(TouchListsOnX, TheTableTerminalsFloorListsAndOpenOrdersByTouch) {
 TEST_F(TouchListsOnX, DeliveryAtTheOrderPromptOpensTheDeliveryCustomerDialog) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(sign_on_touched("1001")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }))
+    ASSERT_TRUE(past_picture_banner(*driver, [](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }))
         << diagnostics();
     ASSERT_TRUE(touch_key("Delivery")) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Customer Phone #"); }))
