@@ -44,7 +44,7 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "tools/creditpost/credit_post.h"
 #include "tools/modemsim/modem_sim.h"
 

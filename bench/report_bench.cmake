@@ -8,7 +8,7 @@ target_compile_definitions(report_bench PRIVATE
 # The in-process figures run the business routines and queues of the file server directly.
 target_link_libraries(report_bench PRIVATE fileserver_business fs_queues)
 # The figures under load run on the demo site, with engines sending orders over their host links.
-target_link_libraries(report_bench PRIVATE terminal_engine engine_testsupport shell_hostlink testsupport)
+target_link_libraries(report_bench PRIVATE terminal_engine engine_testsupport common_hostlink testsupport)
 target_compile_definitions(report_bench PRIVATE POS_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(report_bench posdb posreg)
 # Smoke run: one run a figure, the smallest queue only.

@@ -156,8 +156,8 @@ set(pos_unity_apart
   terminal/shell/document/dispatch_system.cpp
   terminal/shell/files/file_operations.cpp
   terminal/shell/document/host_list.cpp
-  terminal/shell/hostlink/tests/ctsock_test.cpp
-  terminal/shell/hostlink/tests/ctsocket3_test.cpp
+  common/hostlink/tests/ctsock_test.cpp
+  common/hostlink/tests/ctsocket3_test.cpp
   terminal/shell/files/inventory_changes.cpp
   terminal/shell/files/local_copies.cpp
   terminal/shell/files/local_queues.cpp
@@ -210,8 +210,8 @@ set(pos_unity_apart
   terminal/shell/window/tests/sign_on_dialog_test.cpp
   terminal/shell/window/tests/top_view_test.cpp
   terminal/shell/window/tests/touch_map_test.cpp
-  termserver/calendar/calendar.cpp
-  termserver/calendar/calendar_date.cpp
+  common/calendar/calendar.cpp
+  common/calendar/calendar_date.cpp
   common/frames/card_type_table.cpp
   common/frames/terminal_socket.cpp
   common/frames/tests/display_record_test.cpp

@@ -1,6 +1,6 @@
 #include "batchtools/dovrin/command_line.h"
 
-#include "creditauth/settings/setting_text.h"
+#include "common/cardsettings/setting_text.h"
 
 namespace pos::batch {
 

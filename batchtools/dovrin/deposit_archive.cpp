@@ -6,7 +6,7 @@
 #include <system_error>
 #include <vector>
 
-#include "creditauth/settings/setting_text.h"
+#include "common/cardsettings/setting_text.h"
 #include "platform/file.h"
 
 namespace pos::batch {

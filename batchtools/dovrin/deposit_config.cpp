@@ -1,9 +1,9 @@
 #include "batchtools/dovrin/deposit_config.h"
 
 #include "batchtools/dovrin/deposit_setting_names.h"
-#include "creditauth/settings/credit_setting_names.h"
-#include "creditauth/settings/setting_text.h"
-#include "creditauth/settings/settings_key.h"
+#include "common/cardsettings/credit_setting_names.h"
+#include "common/cardsettings/setting_text.h"
+#include "common/cardsettings/settings_key.h"
 #include "platform/registry.h"
 
 namespace pos::batch {

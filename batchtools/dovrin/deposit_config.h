@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::platform {
 class Registry;

@@ -1,6 +1,6 @@
 // The deposit program's own values in the credit key and its subkeys. The values it shares with
 // the credit program ("Service", "Log Transactions", the modem settings' names) are in
-// creditauth/settings/credit_setting_names.h.
+// common/cardsettings/credit_setting_names.h.
 #pragma once
 
 namespace pos::batch::names {

@@ -6,7 +6,7 @@
 #include "batchtools/dovrin/command_line.h"
 #include "batchtools/dovrin/dovrin_doc.h"
 #include "batchtools/dovrin/post_credit_batch_thread.h"
-#include "creditauth/settings/setting_text.h"
+#include "common/cardsettings/setting_text.h"
 #include "common/services/trace_log.h"
 #include "common/services/worker_event.h"
 

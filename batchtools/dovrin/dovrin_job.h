@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "batchtools/dovrin/remote_host.h"
-#include "creditauth/modem/modem_timing.h"
+#include "common/hostline/modem_timing.h"
 
 namespace pos::platform {
 class Clock;

@@ -16,9 +16,9 @@
 #include "batchtools/posters/deposit_posters.h"
 #include "batchtools/posters/posting_env.h"
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/modem/modem_if.h"
-#include "creditauth/modem/modem_owner.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/modem_if.h"
+#include "common/hostline/modem_owner.h"
 #include "common/services/worker_thread.h"
 
 namespace pos::batch {

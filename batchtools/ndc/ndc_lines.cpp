@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "batchtools/ndc/ndc_layout.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::batch::ndc {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "batchtools/nova/nova_layout.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::batch::nova {
 

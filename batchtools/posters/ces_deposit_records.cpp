@@ -4,7 +4,7 @@
 
 #include "batchtools/posters/record_field.h"
 #include "batchtools/posting/deposit_lines.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch::ces {
 

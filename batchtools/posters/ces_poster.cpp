@@ -7,7 +7,7 @@
 #include "batchtools/posters/ces_deposit_records.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "common/services/trace_log.h"
 
 namespace pos::batch {

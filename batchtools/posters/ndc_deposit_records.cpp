@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "batchtools/posting/deposit_lines.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch::ndc_post {
 

@@ -5,9 +5,9 @@
 #include "batchtools/depositlog/deposit_result.h"
 #include "batchtools/posters/posting_env.h"
 #include "batchtools/posters/record_field.h"
-#include "creditauth/settings/credit_auth_config.h"
-#include "creditauth/settings/credit_setting_names.h"
-#include "creditauth/settings/settings_key.h"
+#include "common/cardsettings/credit_auth_config.h"
+#include "common/cardsettings/credit_setting_names.h"
+#include "common/cardsettings/settings_key.h"
 #include "platform/registry.h"
 
 namespace pos::batch {

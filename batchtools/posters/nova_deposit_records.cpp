@@ -1,8 +1,8 @@
 #include "batchtools/posters/nova_deposit_records.h"
 
 #include "batchtools/posting/deposit_lines.h"
-#include "creditauth/exchange/lrc.h"
-#include "creditauth/settings/setting_text.h"
+#include "common/hostline/lrc.h"
+#include "common/cardsettings/setting_text.h"
 
 namespace pos::batch::nova {
 

@@ -6,8 +6,8 @@
 #include "batchtools/posters/nova_deposit_records.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/lrc.h"
-#include "creditauth/settings/setting_text.h"
+#include "common/hostline/lrc.h"
+#include "common/cardsettings/setting_text.h"
 
 namespace pos::batch {
 

@@ -11,7 +11,7 @@
 #include "batchtools/posters/pmt_deposit_records.h"
 #include "batchtools/posters/poster_texts.h"
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch {
 

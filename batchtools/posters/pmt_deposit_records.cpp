@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "batchtools/posting/deposit_lines.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch::pmt {
 

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch {
 

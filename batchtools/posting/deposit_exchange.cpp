@@ -2,8 +2,8 @@
 
 #include "batchtools/posting/deposit_trace.h"
 #include "batchtools/posting/deposit_waits.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
 #include "common/services/trace_log.h"
 
 namespace pos::batch {

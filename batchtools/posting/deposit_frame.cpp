@@ -1,5 +1,5 @@
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::batch {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "batchtools/posting/deposit_exchange.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
 #include "common/services/trace_log.h"
 
 namespace pos::batch {

@@ -5,7 +5,7 @@
 #include "batchtools/nova/nova_batch.h"
 #include "batchtools/paymentech/paymentech_batch.h"
 #include "batchtools/visanet/visanet_batch.h"
-#include "creditauth/settings/setting_text.h"
+#include "common/cardsettings/setting_text.h"
 #include "platform/file.h"
 
 namespace pos::batch {

@@ -9,7 +9,7 @@
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/spawned_program.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::bench {
 

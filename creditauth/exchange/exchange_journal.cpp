@@ -5,7 +5,7 @@
 
 #include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "platform/clock.h"
 
 namespace pos::cr {

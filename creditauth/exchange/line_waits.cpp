@@ -1,6 +1,6 @@
 #include "creditauth/exchange/line_waits.h"
 
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::cr {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "creditauth/exchange/link_line.h"
+#include "common/hostline/link_line.h"
 
 namespace pos::cr {
 

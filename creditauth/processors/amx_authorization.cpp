@@ -1,7 +1,7 @@
 #include "creditauth/processors/amx_authorization.h"
 
 #include "creditauth/processors/amx_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 
 namespace pos::cr {

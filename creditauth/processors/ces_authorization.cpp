@@ -4,11 +4,11 @@
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/exchange_journal.h"
 #include "creditauth/exchange/line_waits.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/ces_message.h"
 #include "creditauth/processors/exchange_steps.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 
 namespace pos::cr {

@@ -4,10 +4,10 @@
 
 #include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/credit_record.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/request_text.h"
-#include "creditauth/settings/money_text.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/money_text.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr {
 

@@ -3,8 +3,8 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/exchange_journal.h"
 #include "creditauth/exchange/line_waits.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/exchange_steps.h"
 
 namespace pos::cr {

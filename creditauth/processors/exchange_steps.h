@@ -10,7 +10,7 @@
 #include <string>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/link_line.h"
+#include "common/hostline/link_line.h"
 #include "creditauth/processors/processor_link.h"
 
 namespace pos::cr {

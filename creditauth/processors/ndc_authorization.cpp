@@ -6,7 +6,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/exchange_journal.h"
 #include "creditauth/processors/ndc_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 
 namespace pos::cr {

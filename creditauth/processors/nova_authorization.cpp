@@ -1,9 +1,9 @@
 #include "creditauth/processors/nova_authorization.h"
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/link_line.h"
+#include "common/hostline/link_line.h"
 #include "creditauth/processors/nova_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr {
 

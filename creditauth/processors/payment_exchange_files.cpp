@@ -13,8 +13,8 @@
 #include <system_error>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/hostline/link_line.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "common/services/trace_log.h"
 #include "platform/clock.h"
 #include "platform/paths.h"

@@ -3,12 +3,12 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/exchange/exchange_journal.h"
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/pmt_answer.h"
 #include "creditauth/processors/pmt_family_request.h"
 #include "creditauth/processors/pmt_request.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 
 namespace pos::cr {

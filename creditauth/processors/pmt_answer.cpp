@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "creditauth/exchange/answer_fields.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/pmt_record.h"
 #include "creditauth/processors/request_text.h"
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "creditauth/exchange/credit_record.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/common_exchange_text.h"
 #include "creditauth/processors/pmt_record.h"
 #include "creditauth/processors/request_text.h"

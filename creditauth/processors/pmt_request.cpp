@@ -5,11 +5,11 @@
 #include <cstdlib>
 
 #include "creditauth/exchange/credit_record.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/exchange/split_amount.h"
 #include "creditauth/processors/common_exchange_text.h"
 #include "creditauth/processors/request_text.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr {
 

@@ -1,6 +1,6 @@
 #include "creditauth/processors/visanet_enq_wait.h"
 
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 
 namespace pos::cr::visanet {
 

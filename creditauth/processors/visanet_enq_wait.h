@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "creditauth/exchange/link_line.h"
+#include "common/hostline/link_line.h"
 
 namespace pos::cr::visanet {
 

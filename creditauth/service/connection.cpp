@@ -1,6 +1,6 @@
 #include "creditauth/service/connection.h"
 
-#include "terminal/shell/hostlink/socket_wait.h"
+#include "common/hostlink/socket_wait.h"
 
 namespace pos::cr {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::cr {
 

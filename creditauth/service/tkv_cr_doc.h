@@ -13,7 +13,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/service/auth_worker.h"
 #include "creditauth/service/connection.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/named_event.h"
 #include "common/frames/card_type_table.h"
 

@@ -6,7 +6,7 @@
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/credit_record.h"
 #include "creditauth/processors/processor_link.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "creditauth/worker/modem_if_thread.h"
 
 namespace pos::cr {

@@ -5,7 +5,7 @@
 
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/exchange/credit_record.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "creditauth/worker/card_codes.h"
 #include "creditauth/worker/modem_if_thread.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/auth_queues.h"
 #include "creditauth/processors/ndc_authorization.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "creditauth/worker/modem_if_thread.h"
 
 namespace pos::cr {

@@ -1,7 +1,7 @@
 // Which processor link answers a request: the Service, and for split dialling or the Paymentech
 // family the card type.
 #include "creditauth/processors/processor_link.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "creditauth/worker/card_codes.h"
 #include "creditauth/worker/modem_if_thread.h"
 

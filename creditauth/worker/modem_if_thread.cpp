@@ -11,7 +11,7 @@
 #include "creditauth/processors/nova_authorization.h"
 #include "creditauth/processors/paymentech_link.h"
 #include "creditauth/processors/visanet_authorization.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/paths.h"

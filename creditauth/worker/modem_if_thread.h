@@ -9,11 +9,11 @@
 #include <memory>
 #include <string>
 
-#include "creditauth/exchange/link_line.h"
-#include "creditauth/modem/modem_if.h"
-#include "creditauth/modem/modem_owner.h"
+#include "common/hostline/link_line.h"
+#include "common/hostline/modem_if.h"
+#include "common/hostline/modem_owner.h"
 #include "creditauth/processors/processor_link.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "common/services/worker_thread.h"
 
 namespace pos::cr {

@@ -8,7 +8,7 @@
 #include "platform/byte_order.h"
 #include "platform/paths.h"
 #include "terminal/shell/core/host_reply_rule.h"
-#include "terminal/shell/hostlink/socket_wait.h"
+#include "common/hostlink/socket_wait.h"
 #include "terminal/shell/sharefiles/share_copies.h"
 #include "common/frames/message_bodies.h"
 

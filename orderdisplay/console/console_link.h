@@ -13,7 +13,7 @@
 #include "orderdisplay/console/order_history.h"
 #include "orderdisplay/console/recall_rows.h"
 #include "platform/file.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/sharefiles/host_list_file.h"
 #include "terminal/shell/sharefiles/stable_file_watch.h"
 

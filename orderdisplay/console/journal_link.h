@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "orderdisplay/console/journal_follower.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::od {
 

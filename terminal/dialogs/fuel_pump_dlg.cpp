@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"

@@ -12,7 +12,7 @@
 #include "platform/file.h"
 #include "terminal/shell/files/local_copies.h"
 #include "terminal/shell/files/order_file_log.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell {
 

@@ -12,7 +12,7 @@
 
 #include "platform/byte_order.h"
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/window/colour_button2.h"

@@ -13,7 +13,7 @@
 #include "platform/clock.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"
-#include "termserver/calendar/calendar.h"
+#include "common/calendar/calendar.h"
 
 namespace pos::shell {
 

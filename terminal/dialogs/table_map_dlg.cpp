@@ -19,7 +19,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "terminal/dialogs/order_list_text.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "termserver/calendar/calendar_date.h"
+#include "common/calendar/calendar_date.h"
 #include "common/frames/term_msg.h"
 
 namespace pos::backoffice {

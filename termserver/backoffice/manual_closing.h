@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "termserver/calendar/calendar_date.h"
+#include "common/calendar/calendar_date.h"
 #include "common/frames/term_msg.h"
 
 namespace pos::backoffice {

@@ -9,8 +9,8 @@
 #include <string_view>
 
 #include "termserver/backoffice/manual_closing.h"
-#include "termserver/calendar/business_day.h"
-#include "termserver/calendar/calendar.h"
+#include "common/calendar/business_day.h"
+#include "common/calendar/calendar.h"
 #include "termserver/window/ts_message_box.h"
 
 namespace pos::tswindow {

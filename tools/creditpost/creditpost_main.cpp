@@ -9,7 +9,7 @@
 
 #include "creditauth/exchange/credit_record.h"
 #include "platform/clock.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "tools/creditpost/credit_post.h"
 
 namespace {

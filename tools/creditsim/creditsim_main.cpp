@@ -18,7 +18,7 @@
 #include "platform/clock.h"
 #include "platform/named_event.h"
 #include "platform/paths.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "common/frames/card_type_table.h"
 #include "tools/creditsim/credit_poller.h"
 

@@ -14,7 +14,7 @@
 
 #include "batchtools/deposit/batch_run.h"
 #include "batchtools/deposit/tests/charge_fields.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/registry.h"

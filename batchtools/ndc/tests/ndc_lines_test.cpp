@@ -9,7 +9,7 @@
 
 #include "batchtools/ndc/ndc_transaction.h"
 #include "batchtools/ndc/tests/ndc_test_records.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::batch::ndc_test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "batchtools/nova/tests/nova_test_records.h"
 #include "creditauth/exchange/exchange_journal.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/nova_message.h"
 

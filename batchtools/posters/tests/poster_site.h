@@ -13,9 +13,9 @@
 
 #include "batchtools/depositlog/deposit_result.h"
 #include "batchtools/posters/posting_env.h"
-#include "creditauth/exchange/lrc.h"
-#include "creditauth/exchange/tests/scripted_line.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/hostline/lrc.h"
+#include "common/hostline/tests/scripted_line.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/registry.h"

@@ -7,7 +7,7 @@
 
 #include "batchtools/posting/tests/deposit_trace_capture.h"
 #include "batchtools/posting/tests/exchange_calls.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 
 namespace pos::batch {
 namespace {

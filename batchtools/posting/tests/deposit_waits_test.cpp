@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "batchtools/posting/tests/deposit_trace_capture.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 
 namespace pos::batch {
 namespace {

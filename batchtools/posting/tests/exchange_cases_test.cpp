@@ -12,8 +12,8 @@
 
 #include "batchtools/posting/deposit_exchange.h"
 #include "batchtools/posting/tests/deposit_trace_capture.h"
-#include "creditauth/exchange/lrc.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/lrc.h"
+#include "common/hostline/tests/scripted_line.h"
 
 namespace pos::batch {
 namespace exchange_oracle {

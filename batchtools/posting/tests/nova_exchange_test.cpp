@@ -9,7 +9,7 @@
 #include "batchtools/posting/deposit_exchange.h"
 #include "batchtools/posting/tests/deposit_trace_capture.h"
 #include "batchtools/posting/tests/exchange_calls.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 
 namespace pos::batch::nova_exchange_test {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 
 namespace pos::cr {
 namespace {

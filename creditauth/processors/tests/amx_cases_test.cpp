@@ -9,7 +9,7 @@
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/amx_message.h"
 #include "creditauth/processors/tests/common_exchange_case_time.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr::amx_cases_test {
 

@@ -9,10 +9,10 @@
 
 #include "creditauth/exchange/answer_fields.h"
 #include "creditauth/exchange/exchange_journal.h"
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/ces_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 
 namespace pos::cr {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "creditauth/exchange/tests/test_request.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 
 namespace pos::cr {

@@ -8,11 +8,11 @@
 #include <cstring>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/ndc_authorization.h"
 #include "creditauth/processors/ndc_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "common/frames/card_type_table.h"
 

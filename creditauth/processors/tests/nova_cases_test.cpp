@@ -8,7 +8,7 @@
 
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/nova_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr::nova_cases_test {
 

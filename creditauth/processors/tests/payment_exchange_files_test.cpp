@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/link_line.h"
+#include "common/hostline/link_line.h"
 #include "creditauth/processors/tests/fake_txlink.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "common/services/trace_log.h"
 #include "platform/paths.h"
 #include "platform/process.h"

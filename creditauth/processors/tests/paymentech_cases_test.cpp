@@ -9,11 +9,11 @@
 #include <memory>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/tests/common_exchange_case_time.h"
 #include "creditauth/processors/tests/pmt_test_links.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "common/frames/card_type_table.h"
 

@@ -7,11 +7,11 @@
 #include <array>
 #include <cstring>
 
-#include "creditauth/exchange/lrc.h"
+#include "common/hostline/lrc.h"
 #include "creditauth/processors/pmt_family_request.h"
 #include "creditauth/processors/tests/common_exchange_fixture.h"
 #include "creditauth/processors/tests/pmt_test_links.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr::pmt_request_test {
 

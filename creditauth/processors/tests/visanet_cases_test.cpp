@@ -9,7 +9,7 @@
 
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/visanet_message.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 
 // A namespace of its own: the test sources are compiled in batches with the other links' tests.

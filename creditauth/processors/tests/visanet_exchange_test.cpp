@@ -4,11 +4,11 @@
 #include <functional>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/tests/common_exchange_fixture.h"
 #include "creditauth/processors/visanet_authorization.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/temp_site.h"
 #include "common/frames/card_type_table.h"

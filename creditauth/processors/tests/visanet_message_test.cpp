@@ -7,11 +7,11 @@
 #include <functional>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/exchange/tests/scripted_line.h"
+#include "common/hostline/tests/scripted_line.h"
 #include "creditauth/exchange/tests/test_request.h"
 #include "creditauth/processors/visanet_authorization.h"
 #include "creditauth/processors/visanet_enq_wait.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "common/frames/card_type_table.h"
 
 // A namespace of its own: the test sources are compiled in batches with the other links' tests.

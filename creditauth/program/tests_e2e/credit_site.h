@@ -22,7 +22,7 @@
 
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "tools/modemsim/modem_sim.h"
 
 namespace pos::cr::e2e {

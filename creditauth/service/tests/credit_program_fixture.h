@@ -14,7 +14,7 @@
 #include "creditauth/service/tests/credit_file_server.h"
 #include "creditauth/service/tkv_cr_doc.h"
 #include "creditauth/service/tkv_cr_view.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "common/services/command_line.h"
 #include "platform/byte_order.h"
 #include "platform/registry.h"

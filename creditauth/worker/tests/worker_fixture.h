@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "creditauth/exchange/auth_queues.h"
-#include "creditauth/settings/credit_auth_config.h"
+#include "common/cardsettings/credit_auth_config.h"
 #include "creditauth/worker/modem_if_thread.h"
 #include "platform/testsupport/pinned_clock.h"
 #include "platform/testsupport/poll.h"

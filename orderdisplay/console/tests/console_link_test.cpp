@@ -20,7 +20,7 @@
 #include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/hostlink/tests/link_peer.h"
+#include "common/hostlink/tests/link_peer.h"
 
 namespace pos::od {
 namespace {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "terminal/shell/hostlink/tests/link_peer.h"
+#include "common/hostlink/tests/link_peer.h"
 
 namespace pos::od {
 namespace {

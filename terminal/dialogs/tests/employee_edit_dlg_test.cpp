@@ -21,7 +21,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"

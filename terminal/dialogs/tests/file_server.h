@@ -23,7 +23,7 @@
 #include "platform/byte_order.h"
 #include "platform/socket.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell::testing {
 

@@ -18,7 +18,7 @@
 #include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell::testing {

@@ -19,7 +19,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/core/record_table.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"

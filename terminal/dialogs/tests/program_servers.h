@@ -24,7 +24,7 @@
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/engine/tests_e2e/demo_site_servers.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell::testing {
 

@@ -13,7 +13,7 @@
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
-#include "termserver/calendar/calendar.h"
+#include "common/calendar/calendar.h"
 
 namespace pos::shell {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "terminal/shell/core/host_reply_rule.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::engine::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "terminal/shell/devices/print_status.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "terminal/shell/files/file_ops_env.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "terminal/shell/core/host_reply_rule.h"
-#include "terminal/shell/hostlink/ctsock.h"
+#include "common/hostlink/ctsock.h"
 
 namespace pos::shell {
 
