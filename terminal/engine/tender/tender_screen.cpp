@@ -61,9 +61,9 @@ constexpr double kChangeLimit = -100.0;
 constexpr double kLargeChangeLimit = -1000.0;
 constexpr std::size_t kGuestCount = 27;
 
-// The comp step: the Parts name no key for it on the tender screen. It is the order screen's comp
-// key, *Cmp: a touch on that preset while the check is being paid comps the check against its due
-// instead of comping chosen items. The approved comp is paid as a document of kind 1 (line type
+// The comp step has no key of its own on the tender screen; it is started by the order screen's
+// comp key, *Cmp: a touch on that preset while the check is being paid comps the check against
+// its due instead of comping chosen items. The approved comp is paid as a document of kind 1 (line type
 // '1'), the comp media below, for the comp total: it lowers the due as a payment does and is
 // booked with the check's deductions.
 constexpr char kCompFunction[] = "*Cmp";
