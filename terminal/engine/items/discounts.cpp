@@ -182,7 +182,7 @@ struct Screen {
         const double list = discount_field_amount(e, line + cl::kListPrice, cl::kAmountLength);
         if (kind == Kind::kTender) {
             const double amount = discount_field_amount(e, line + cl::kAmount, cl::kAmountLength);
-            put_amount(e, on ? amount - discounted(amount, percent) : 0.0, line + kTenderCompColumn);
+            put_amount(e, on ? tender_comp(amount) : 0.0, line + kTenderCompColumn);
             return;
         }
         if (on) {
@@ -198,6 +198,15 @@ struct Screen {
             line[kDiscountDigitColumn] = ' ';
         }
         line[cl::kChanged] = '1';
+    }
+
+    // The tender screen's comp of a line: the amount less the amount at the chosen percentage,
+    // kept (and so rounded) as the 8-character text of the copy's comp columns.
+    double tender_comp(double amount) const { return amount - amount * (kMostPercent - percent) / kMostPercent; }
+    double stored_comp(double amount) {
+        char field[cl::kAmountLength];
+        put_amount(e, tender_comp(amount), field);
+        return discount_field_amount(e, field, cl::kAmountLength);
     }
 
     bool discounted_now(Engine& en, const char* line) {
@@ -226,7 +235,7 @@ struct Screen {
         if (kind == Kind::kTender) {
             // A row whose comp already is the chosen one goes back to 0.
             const double amount = discount_field_amount(e, line + cl::kAmount, cl::kAmountLength);
-            const long wanted = cents_of(amount - discounted(amount, percent));
+            const long wanted = cents_of(stored_comp(amount));
             mark(line, cents_of(discount_field_amount(e, line + kTenderCompColumn, 8)) != wanted, n);
         } else {
             mark(line, !discounted_now(e, line), n);

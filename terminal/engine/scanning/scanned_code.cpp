@@ -25,6 +25,7 @@
 #include "terminal/engine/items/item_road.h"
 #include "terminal/engine/items/plu_item_entry.h"
 #include "terminal/engine/items/quantity_price.h"
+#include "terminal/engine/scanning/lookup_entry.h"
 #include "terminal/engine/scanning/manufacturer_coupons.h"
 #include "terminal/engine/scanning/serial_items.h"
 #include "terminal/engine/scanning/sku_record.h"
@@ -571,7 +572,29 @@ class ScannedCodeRun {
         std::int16_t refused = 0;
         mark_serial_item_sold(e_, code_, refused);
         if (refused == 1) return cancel();
+        note_member_price(text);
         add_line();
+    }
+
+    // An item text with '1' in column 6 carries a member price: the item goes to the member
+    // savings list before its line, so the totals that follow the line see it. Its entry takes the
+    // 12-character description (30-41), the 3 characters of 61-63, the 12-character member text
+    // (69-80) and the member price (64-68, 5 digits; kept also as the 5 characters beside the
+    // code). Items rung from their SKU record carry no member price and are never listed.
+    void note_member_price(const char* text) {
+        if (text[5] != '1') return;
+        MemberSavingItem& m = sc_.member_item;
+        m = MemberSavingItem{};
+        m.member_priced = 1;
+        std::memcpy(m.text, text + 29, sizeof m.text);
+        std::memcpy(m.count_digits, text + 60, sizeof m.count_digits);
+        std::memcpy(m.fields, text + 68, sizeof m.fields);
+        m.amount = digits_at(text, 64, 5);
+        std::memcpy(m.code, code_, kCode);
+        m.code_type = starts(code_, "02") ? 2 : 0;
+        std::memcpy(m.code_extra, text + 63, sizeof m.code_extra);
+        note_member_saving(e_);
+        m.member_priced = 0;
     }
 
     // Step 13.

@@ -21,7 +21,9 @@
 #include "terminal/engine/core/pole_display.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/core/top_display.h"
+#include "terminal/engine/items/discounts.h"
 #include "terminal/engine/items/item_seams.h"
+#include "terminal/engine/items/special_functions.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/screen/panels.h"
@@ -58,6 +60,18 @@ constexpr double kCent = 0.005;
 constexpr double kChangeLimit = -100.0;
 constexpr double kLargeChangeLimit = -1000.0;
 constexpr std::size_t kGuestCount = 27;
+
+// The comp step has no key of its own on the tender screen; it is started by the order screen's
+// comp key, *Cmp: a touch on that preset while the check is being paid comps the check against
+// its due instead of comping chosen items. The approved comp is paid as a document of kind 1 (line type
+// '1'), the comp media below, for the comp total: it lowers the due as a payment does and is
+// booked with the check's deductions.
+constexpr char kCompFunction[] = "*Cmp";
+constexpr char kCompMedia[] = "99997";
+constexpr char kCompCaption[] = "Comp    ";
+constexpr std::int16_t kCompDocumentKind = 1;
+constexpr std::int16_t kCompClass = 3;  // no more than the balance
+constexpr int kCompText = 9;            // the comp handed over as a 9-character amount text
 
 enum class Next { kEntry, kSettle, kLeave };
 
@@ -291,6 +305,7 @@ class TenderScreen {
         const int n = kFirstPresetKey - key;
         if (n < 1 || n > kPresetKeys) return Next::kEntry;
         const char* code = e_.state.keys.preset_codes[n - 1];
+        if (code[0] != '9' && comp_key(code)) return comp();
         if (code[0] != '9' || !load_media(e_, code, nullptr)) return refuse(tm::kNoCode);
         TenderEntry& t = e_.state.tender.entry;
         double amount = 0;
@@ -300,6 +315,42 @@ class TenderScreen {
             if (t.kind != 4 && t.kind != 6) return Next::kEntry;
             amount = current_check_balance(e_);
         }
+        return tender(amount);
+    }
+
+    // The preset's item is the comp key.
+    bool comp_key(const char* code) {
+        std::int16_t position = 0;
+        std::int16_t not_found = 1;
+        find_plu_index_code(e_, code, position, not_found);
+        if (not_found != 0 || position <= 0) return false;
+        char index[PluIndexEntry::kSize];
+        read_plu_index(e_, position, index);
+        return find_special_function(index + PluIndexEntry::kShortName) == find_special_function(kCompFunction);
+    }
+
+    // The comp step: the comp total chosen and approved on the comp screen is paid with the comp
+    // media; nothing is paid when no comp was given.
+    Next comp() {
+        double total = 0;
+        std::int16_t none = 1;
+        select_check_discount(e_, total, none);
+        select_soft_keys(e_, kTenderSoftKeys);
+        if (none != 0) return Next::kEntry;
+        char text[kCompText];
+        format_amount_field(e_, total, 2, kCompText, text);
+        double amount = 0;
+        parse_real_field(e_, text, kCompText, amount);
+        TenderEntry& te = e_.state.tender.entry;
+        std::memcpy(te.code, kCompMedia, 5);
+        std::memcpy(te.caption, kCompCaption, 8);
+        te.tender_class = kCompClass;
+        te.kind = kCompDocumentKind;
+        te.sub_kind = 0;
+        te.allowance = 0;
+        te.credit_limit = 0;
+        e_.state.item.current_group = 0;
+        e_.state.item.current_entry = 0;
         return tender(amount);
     }
 

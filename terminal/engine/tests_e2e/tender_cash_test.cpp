@@ -127,6 +127,45 @@ TEST_F(TenderCashE2E, FiftyInCashForThirtyOneThirtyFourGivesChangeAndPostsTheOrd
     EXPECT_EQ(platform::get_i16(engine.state.server.record + 152), -12);
 }
 
+// The manager's comp from the tender screen: sign-on 9999, order 32, CLASSIC and CHEESE, TOTAL,
+// then the burgers page's *Cmp key; level 2 (15 %) on every line, ACCEPT and the manager's number.
+// The comp is paid against the balance, CASH pays the rest, and ORDER.QUE holds both lines.
+TEST_F(TenderCashE2E, TheCompStepOnTheTenderScreenPaysTheCompTotal) {
+    // *Cmp is entry 33 of the page (row 4, column 3): the key code 246 - 33.
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
+        engine, bridge,
+        {"9999", "32\r", "\xf5", "\xf4", "\x12", "\xd5", "2", "\x23", "\x21", "9999\r", "\x07"}));
+    // 8.95 + 9.50 = 18.45, tax 8.25 % 1.522125 -> 1.52, due 19.97. Comps at 15 %: 1.3425 -> 1.34
+    // and 1.425 -> 1.43, 2.77 in all; 19.97 - 2.77 = 17.20 left for the cash.
+    EXPECT_TRUE(showed_on_line1("Balance Due    19.97"));
+    EXPECT_TRUE(showed_on_line1("Balance Due    17.20"));
+    const auto line4 = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4);
+    EXPECT_TRUE(std::any_of(line4.begin(), line4.end(), [](const auto& c) {
+        return c.raw.compare(0, 50, "DUE   18.45 Tax    1.52 Comp    2.77   15%        ") == 0;
+    }));
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::string header;
+    std::vector<std::string> lines;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000032") != 0) continue;
+        if (queue[at + 8] == '0') header = queue.substr(at, 128);
+        if (queue[at + 8] == '1') lines.push_back(queue.substr(at, 128));
+    }
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0].substr(69, 8), "    8.95");
+    EXPECT_EQ(lines[1].substr(69, 8), "    9.50");
+    // The two payments as ORDER.QUE holds them: the cash, then the comp.
+    EXPECT_EQ(lines[2].substr(30, 5), "91101");
+    EXPECT_EQ(lines[2].substr(69, 8), "   17.20");
+    EXPECT_EQ(lines[3].substr(30, 5), "99997");
+    EXPECT_EQ(lines[3].substr(36, 8), "Comp    ");
+    EXPECT_EQ(lines[3].substr(69, 8), "    2.77");
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header[39], '1');
+    EXPECT_EQ(header.substr(45, 8), "   18.45");
+    EXPECT_EQ(header.substr(53, 8), "    1.52");
+}
+
 // The starting cash counted on the *Cot sheet (three 20-dollar notes and 2.50 in the last row)
 // becomes the order's lines, posted and read back from ORDER.QUE.
 TEST_F(TenderCashE2E, AnAcceptedCountSheetIsPostedWithItsRows) {

@@ -518,6 +518,152 @@ TEST_F(DiscountTest, TheTenderScreenCompIsCheckedAgainstTheDue) {
     }
 }
 
+// The tender screen's comp on a check a cashier can add up: BURGER 6.50, FRIES 2.25 and SODA 1.25
+// (subtotal 10.00, tax 8 % 0.80, due 10.80), with the standard levels 10, 15, 20, 50, 25, 100, 50
+// and 100 %. Each line's comp is kept to the cent, and the comp total is the sum of those.
+class TenderCompTest : public DiscountTest {
+  protected:
+    TenderCompTest() {
+        const std::int16_t percents[9] = {100, 150, 200, 500, 250, 1000, 500, 1000, 0};
+        for (int i = 0; i < 9; ++i)
+            platform::put_u16(engine.state.facility.loaded.discount_options + 2 * i,
+                              static_cast<std::uint16_t>(percents[i]));
+        employee("0009", 9);
+        employee("0101", 1);
+        set_message(35, "Entry not acceptable");
+        set_message(332, "Senior       Lv3 20%");
+        set_message(335, "Manager     Lv6 100%");
+        soda = add_item({"11003", "SODA", 125});
+    }
+
+    void check_a() {
+        engine.state.check.line_count = 0;
+        item_line(1, "11001", "    6.50", burger);
+        item_line(2, "11002", "    2.25", fries);
+        item_line(3, "11003", "    1.25", soda);
+        engine.state.check_totals.totals.TaxTotal = 0.80;
+        engine.state.check_totals.totals.AmountDue = 10.80;
+    }
+
+    // The line 4 texts the comp screen showed, in order.
+    std::vector<std::string> comp_lines() {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4))
+            if (c.raw.compare(0, 3, "DUE") == 0) out.push_back(c.raw.substr(0, 50));
+        return out;
+    }
+    std::vector<std::string> line1_texts() {
+        std::vector<std::string> out;
+        for (const auto& c : bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_1)) out.push_back(c.raw.substr(0, 30));
+        return out;
+    }
+    static bool has(const std::vector<std::string>& texts, const std::string& t) {
+        for (const auto& x : texts)
+            if (x == t) return true;
+        return false;
+    }
+
+    int soda = 0;
+};
+
+TEST_F(TenderCompTest, TheCompTotalIsTheSumOfTheLinesCompsToTheCent) {
+    const std::string fin = std::string(1, kFinish) + "0009\r";
+    const std::string all(1, kAll);
+    struct Case {
+        const char* what;
+        double due;
+        std::vector<Step> script;
+        std::vector<std::string> line4;  // shown, in this order (a subsequence of what was shown)
+        const char* line1;               // shown on line 1 at some point ("" not checked)
+        long comp_cents;
+        std::int16_t result;
+        std::vector<std::string> boxes;
+    } cases[] = {
+        // 6.50 - 6.50 x 800 / 1000 = 1.30, 0.45, 0.25.
+        {"level 3 on every line",
+         10.80,
+         {keys("3" + all + fin)},
+         {"DUE   10.00 Tax     .80 Comp    2.00   20%        "},
+         "  20 % Discount Senior       L",
+         200,
+         0,
+         {}},
+        // 0.975 -> 0.98, 0.3375 -> 0.34, 0.1875 -> 0.19: 1.51, not 15 % of 10.00.
+        {"level 2 rounds each line's comp",
+         10.80,
+         {keys("2" + all + fin)},
+         {"DUE   10.00 Tax     .80 Comp    1.51   15%        "},
+         "",
+         151,
+         0,
+         {}},
+        // A row touched again whose comp is the computed one goes back to 0, then to 1.30 again.
+        {"the BURGER row toggles, then 34 takes every comp back",
+         10.80,
+         {keys("3" + all), row(0), row(0), keys(std::string(1, kReset) + fin)},
+         {"DUE   10.00 Tax     .80 Comp    2.00   20%        ", "DUE   10.00 Tax     .80 Comp     .70   20%        ",
+          "DUE   10.00 Tax     .80 Comp    2.00   20%        ", "DUE   10.00 Tax     .80 Comp           20%        "},
+         "",
+         0,
+         1,
+         {}},
+        {"100 % under the due", 10.80, {keys("6" + all + fin)}, {}, "", 1000, 0, {}},
+        {"100 % equal to the due", 10.00, {keys("6" + all + fin)}, {}, "", 1000, 0, {}},
+        {"100 % above what is left after 5.00 paid",
+         5.80,
+         {keys("6" + all + std::string(1, kFinish)), keys(std::string(1, kClearKey))},
+         {},
+         "",
+         0,
+         1,
+         {"Excess tendering    "}},
+        {"a waiter cannot approve",
+         10.80,
+         {keys("3" + all + std::string(1, kFinish) + "0101\r"), keys(std::string(1, kClearKey))},
+         {},
+         "",
+         0,
+         1,
+         {"Entry not acceptable"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        check_a();
+        engine.state.check_totals.totals.AmountDue = c.due;
+        bridge.clear_calls();
+        double comp = -1;
+        std::int16_t result = -1;
+        steps = c.script;
+        select_check_discount(engine, comp, result);
+        EXPECT_EQ(std::lround(comp * 100), c.comp_cents);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(boxes(), c.boxes);
+        const auto shown = comp_lines();
+        std::size_t at = 0;
+        for (const auto& l : shown)
+            if (at < c.line4.size() && l == c.line4[at]) ++at;
+        EXPECT_EQ(at, c.line4.size()) << "line 4 did not show " << (at < c.line4.size() ? c.line4[at] : "");
+        if (*c.line1) EXPECT_TRUE(has(line1_texts(), c.line1));
+        EXPECT_EQ(columns(1, 70, 77), "    6.50");
+    }
+}
+
+// A level that is 0 (or above 100 %) is refused where the tender screen asks for it.
+TEST_F(TenderCompTest, AnUnusableLevelIsRefused) {
+    for (const std::int16_t percent : {std::int16_t{0}, std::int16_t{1001}}) {
+        SCOPED_TRACE(percent);
+        check_a();
+        platform::put_u16(engine.state.facility.loaded.discount_options + 2 * 2, static_cast<std::uint16_t>(percent));
+        bridge.clear_calls();
+        double comp = -1;
+        std::int16_t result = -1;
+        steps = {keys("3"), keys(std::string(1, kClearKey))};
+        select_check_discount(engine, comp, result);
+        EXPECT_EQ(boxes(), std::vector<std::string>{"Entry not acceptable"});
+        EXPECT_EQ(result, 1);
+    }
+}
+
 // The amounts a cashier works out for a level discount and a comp, as a list of cases: STEAK 12.00
 // (levels 1-3 allowed), FRIES 2.25 (levels 1-2), BURGER 6.50; level 3 20 %, level 4 50 %.
 TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {

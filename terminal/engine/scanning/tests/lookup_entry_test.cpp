@@ -3,6 +3,7 @@
 #include "terminal/engine/scanning/lookup_entry.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,18 @@ TEST_F(MemberSavingTest, EachMemberItemIsListedOnce) {
     EXPECT_EQ(code(1).substr(35, 5), "ABCDE");
     EXPECT_EQ(code(2).substr(0, 12), std::string("0201234") + std::string(5, '\0'));
     EXPECT_EQ(entry(3)[0], '\0');
+}
+
+// The list keeps 400 entries: a 401st distinct item is not listed.
+TEST_F(MemberSavingTest, TheListKeepsFourHundredEntries) {
+    char scanned[16];
+    for (int n = 1; n <= 401; ++n) {
+        std::snprintf(scanned, sizeof scanned, "%012d", 100000 + n);
+        scan(scanned);
+    }
+    EXPECT_EQ(engine.state.scanner.member_list_count, 400);
+    EXPECT_EQ(code(400).substr(0, 12), "000000100400");
+    EXPECT_EQ(entry(1).substr(0, 8), "CENTSOFF");
 }
 
 TEST_F(MemberSavingTest, NothingIsListedWithoutAMemberPriceTheOptionOrWhilePrinting) {

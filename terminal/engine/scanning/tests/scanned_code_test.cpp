@@ -447,6 +447,67 @@ TEST_F(ScannedCodeTest, AMemberCardShowsTheMemberNumber) {
     EXPECT_EQ(line_count(), 1);
 }
 
+// An item text with the member-price digit: the card's text here, the one item text this
+// terminal rings (items from SKU records carry no member price). Columns from 1: group 011, level
+// 1, member-price digit '1', price 3.49, description "CEREAL  0123", 61-63 "002", member price
+// 00050, member text "990010100001".
+std::string member_priced_text() {
+    std::string t = "011 11" + std::string(14, ' ') + "00349" + std::string(4, ' ') + "CEREAL  0123";
+    t += std::string(60 - t.size(), ' ');
+    t += "002" "00050" "990010100001";
+    return t;
+}
+
+TEST_F(ScannedCodeTest, AMemberPricedItemTextIsListedOnceWhileMemberSavingsAreOn) {
+    auto record = [&](Role role, int n) {
+        char r[40];
+        engine.state.tables.read(role, n, r);
+        return std::string(r, 40);
+    };
+    set_message(558, member_priced_text().substr(0, 20));
+    set_message(559, member_priced_text().substr(20, 20));
+    set_message(560, member_priced_text().substr(40, 20));
+    set_message(561, member_priced_text().substr(60, 20));
+    struct Case {
+        const char* what;
+        std::int16_t option;
+        int scans;
+        int listed;  // the savings count after the scans
+        int lines;
+    } cases[] = {
+        {"one scan", 1, 1, 1, 1},
+        {"a second scan adds no second entry", 1, 2, 1, 2},
+        // With the option off "98" is no card: looked up, not on file, nothing listed.
+        {"member savings off", 0, 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.facility.totals.member_savings = c.option;
+        engine.state.check.line_count = 0;
+        engine.state.scanner.member_list_count = 0;
+        const char nul[40] = {};
+        engine.state.tables.write(Role::kPromotions, 1, nul);
+        for (int i = 0; i < c.scans; ++i) scan("980001234567");
+        EXPECT_EQ(engine.state.scanner.member_list_count, c.listed);
+        EXPECT_EQ(line_count(), c.lines);
+        if (c.listed == 0) {
+            EXPECT_EQ(record(Role::kPromotions, 1)[0], '\0');
+            continue;
+        }
+        const std::string e = record(Role::kPromotions, 1);
+        const auto* b = reinterpret_cast<const std::uint8_t*>(e.data());
+        EXPECT_EQ(e.substr(0, 8), "CEREAL  ");
+        EXPECT_EQ(platform::get_i16(b + 9), 123);
+        EXPECT_EQ(e[11], 2);
+        EXPECT_EQ(e.substr(12, 12), std::string(12, '\0'));
+        EXPECT_EQ(e.substr(24, 12), "990010100001");
+        EXPECT_EQ(platform::get_i32(b + 36), 50);
+        EXPECT_EQ(record(Role::kMatchCodes, 1).substr(0, 12), "980001234567");
+        EXPECT_EQ(record(Role::kPromotions, 2)[0], '\0');
+        EXPECT_EQ(record(Role::kMatchCodes, 2)[0], '\0');
+    }
+}
+
 TEST_F(ScannedCodeTest, ASerialItemSoldAgainIsMarkedAndChargedByTheDaysSinceItsSale) {
     // Today is 03/01/24 (the test clock). Rates (thousandths): A 1.00, 0.50, 0.25; B 2.99, 1.99,
     // 0.995; C 0.50, 0, 0.10. Charge: rate 1 for 2 days, rates 1 + 2 for 3, then (days - 4) x

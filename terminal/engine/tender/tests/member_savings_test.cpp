@@ -13,6 +13,7 @@
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/printing/receipt_lines.h"
+#include "terminal/engine/scanning/lookup_entry.h"
 #include "terminal/engine/tender/tender_routines.h"
 #include "terminal/engine/testsupport/item_fixture.h"
 #include "terminal/engine/testsupport/print_tape.h"
@@ -273,6 +274,51 @@ TEST_F(MemberSavingsTest, EachKindOfPromotionSavesItsRewardTimesItsValue) {
             " " + code + " " + std::string(c.label) + std::string(13, '~') + c.shown + "-";
         if (c.saving != 0)
             EXPECT_TRUE(printed(line)) << tape_text();
+        else
+            EXPECT_EQ(print_tape(bridge), "");
+    }
+}
+
+// The member item as the scanned-code entry lists it (note_member_saving): CEREAL, member text
+// "990010100001" (at most 99.0, at least 1.0 units, counted, kind '1'), a member value of 0.50 a
+// unit. Two CEREAL lines of 3.49 at 8 %: 6.98, tax 0.5584 -> 0.56; with the member card the saving
+// is 2 x 0.50 = 1.00 and 6.54 is due, without it nothing is saved and 7.54 is due.
+TEST_F(MemberSavingsTest, AListedMemberItemSavesItsValuePerUnitForACardHolder) {
+    engine.state.facility.totals.TaxRates[0] = 800;
+    engine.state.facility.totals.whole_check_tax = 1;
+    struct Case {
+        const char* what;
+        bool card;
+        double saving;
+        double due;
+    } cases[] = {
+        {"with the member card", true, 1.00, 6.54},
+        {"without a member card", false, 0, 7.54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A new check: no member account yet, an empty list.
+        std::memset(engine.state.check_totals.member_account, 0, sizeof engine.state.check_totals.member_account);
+        engine.state.scanner.member_list_count = 0;
+        MemberSavingItem& m = engine.state.scanner.member_item;
+        m = MemberSavingItem{};
+        m.member_priced = 1;
+        std::memcpy(m.text, "CEREAL  0123", 12);
+        std::memcpy(m.count_digits, "002", 3);
+        std::memcpy(m.fields, "990010100001", 12);
+        m.amount = 50;
+        std::memcpy(m.code, "071111222233", 12);
+        note_member_saving(engine);
+        set_check({{"071111222233", "    1.00", "    3.49"}, {"071111222233", "    1.00", "    3.49"}}, c.card);
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(totals().SubTotal, 6.98, 1e-6);
+        EXPECT_NEAR(totals().TaxTotal, 0.56, 1e-6);
+        EXPECT_NEAR(totals().DiscountTotal, c.saving, 1e-6);
+        EXPECT_NEAR(totals().AmountDue, c.due, 1e-6);
+        bridge.clear_calls();
+        compute_coupon_savings(engine, 0);
+        if (c.saving != 0)
+            EXPECT_TRUE(printed(" CEREAL   CentsOff~~~~~~~~~~~~~    1.00-")) << tape_text();
         else
             EXPECT_EQ(print_tape(bridge), "");
     }
