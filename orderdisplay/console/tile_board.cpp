@@ -29,6 +29,13 @@ int value(const OrderRecord& r, shared::QueueField f) {
     return shared::field_to_int(reinterpret_cast<const char*>(r.data()) + f.at, f.len);
 }
 
+// The mark an accepted transfer leaves on the lines it moves into the order that takes them.
+constexpr std::uint8_t kMovedInMark = 'A';
+
+bool moved_in(const OrderRecord& line) {
+    return line[oq::kLnCarry] == kMovedInMark;
+}
+
 int minutes_of(int hhmm) {
     return hhmm / 100 * 60 + hhmm % 100;
 }
@@ -90,8 +97,9 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had)
         if (is_gap(line)) break;
         const int previous = value(line, oq::kLnPrevious);
         next = previous == 0 ? first : previous;
-        // Special items are notes for the whole order, never a station's work.
-        if (target != kDetailList && is_special_item(line)) continue;
+        // Special items are notes for the whole order, never a station's work; a line an
+        // accepted transfer moved in was the kitchen's work under the order it came from.
+        if (target != kDetailList && (is_special_item(line) || moved_in(line))) continue;
         if (target == kDetailList) to.rows.insert(to.rows.begin(), detail_row(running, line));
         if (recall_mode_ || ranges_.Concerns(item_number(line))) {
             if (target != kDetailList) to.rows.insert(to.rows.begin(), ListRow{tile_text(line)});

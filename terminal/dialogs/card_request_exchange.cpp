@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
+#include "platform/clock.h"
 
 namespace pos::shell {
 
@@ -101,16 +102,17 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
     const bool same =
         waiting_ && std::equal(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber,
                                written_.begin() + exchange::kData);
-    if (same && (still_waiting(record) || answered(record))) return poll(progress);
+    if (same && (still_waiting(record) || answered(record))) return poll(progress, now() + kAnswerWaitMs);
     // The same request left by an earlier form: polled, never raised a second time.
     if (holds_request(record, request) || answers_request(record, request)) {
         written_ = request;
         waiting_ = true;
-        return poll(progress);
+        return poll(progress, now() + kAnswerWaitMs);
     }
 
     written_ = request;
     waiting_ = false;
+    const std::int64_t deadline = now() + kAnswerWaitMs;
     std::uint8_t reply[exchange::kWriteReplyLimit];
     if (host_.request(exchange::kWriteRecord, request.data(), static_cast<std::uint16_t>(request.size()),
                       reply, exchange::kWriteReplyLimit) < 0) {
@@ -120,22 +122,29 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
     }
     waiting_ = true;
     host_.wait(kFirstWaitMs);
-    return poll(progress);
+    return poll(progress, deadline);
 }
 
-CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(int)>& progress) {
+std::int64_t CardRequestExchange::now() const {
+    return host_.now ? host_.now() : platform::monotonic_ms();
+}
+
+CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(int)>& progress,
+                                                      std::int64_t deadline) {
     progress(0);
     for (int attempt = 1; attempt <= kPolls * kReadsPerPoll; ++attempt) {
         progress((attempt + kReadsPerPoll - 1) / kReadsPerPoll);
-        RequestRecord now{};
-        // A reply that is not the whole record is read again at once.
-        if (!read(now)) continue;
-        if (answered(now)) {
-            answer_ = now;
+        RequestRecord record{};
+        const bool whole = read(record);
+        if (whole && answered(record)) {
+            answer_ = record;
             clear_answer();
             return Result::kAnswered;
         }
-        host_.wait(kPollWaitMs);
+        // The wait is over once its time has passed, however few reads it made.
+        if (now() > deadline) break;
+        // A reply that is not the whole record is read again at once.
+        if (whole) host_.wait(kPollWaitMs);
     }
     return Result::kNoResponse;
 }

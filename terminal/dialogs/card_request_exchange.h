@@ -43,17 +43,24 @@ struct CardHost {
     std::function<void(int ms)> wait;
     // Writes the engine bridge's text buffer from its start: n bytes.
     std::function<void(const void* bytes, std::size_t n)> put_bridge_text;
+    // Milliseconds that only ever grow, by which the form's wait for the answer is bounded (none:
+    // the monotonic clock).
+    std::function<std::int64_t()> now;
 };
 
 // Poll steps (the progress bar's range is 0 to kPolls), each of kReadsPerPoll reads kPollWaitMs
 // apart. The form waits as long as the credit program may take to answer a request it works,
 // so that the operator reads its reason rather than a time-out of the form's own: its slowest
 // answer, "No Answer" from both numbers (the modem's 30 s for each dial), comes after about 62 s;
-// the polls end after kFirstWaitMs and 75 reads.
+// the polls end after kFirstWaitMs and 75 reads, and at the latest kAnswerWaitMs after the wait
+// began however long the reads took: a file server slow to answer the reads (each may take the
+// link's whole reply wait) would otherwise hold the form for minutes, neither closed on the
+// answer nor ended with its time-out.
 inline constexpr int kPolls = 25;
 inline constexpr int kReadsPerPoll = 3;
 inline constexpr int kFirstWaitMs = 2000;
 inline constexpr int kPollWaitMs = 1000;
+inline constexpr int kAnswerWaitMs = kFirstWaitMs + kPolls * kReadsPerPoll * kPollWaitMs;
 
 class CardRequestExchange {
   public:
@@ -80,7 +87,9 @@ class CardRequestExchange {
     // (the credit program keeps the request's bytes from 97 on in its answer).
     static bool holds_request(const RequestRecord& record, const RequestRecord& request);
     static bool answers_request(const RequestRecord& record, const RequestRecord& request);
-    Result poll(const std::function<void(int)>& progress);
+    // Polls until the answer comes, the reads are done or `deadline` (of the host's clock) passed.
+    Result poll(const std::function<void(int)>& progress, std::int64_t deadline);
+    std::int64_t now() const;
     void clear_answer();
 
     CardHost& host_;

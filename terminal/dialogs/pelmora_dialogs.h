@@ -106,6 +106,8 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     // The forms' waits between their polls (none: the real clock, the windows repainting
     // meanwhile and taking no input).
     void set_card_wait(std::function<void(int ms)> wait) { card_wait_ = std::move(wait); }
+    // The clock that bounds the forms' wait for an answer (none: the monotonic clock).
+    void set_card_clock(std::function<std::int64_t()> now) { card_clock_ = std::move(now); }
 
   private:
     TableMapHost table_map_host();
@@ -139,6 +141,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
     void run_debit_card(std::string_view request, CardHost host);    // pelmora_dialogs_debit.cpp
     void run_gift_card(std::string_view request, CardHost host);     // pelmora_dialogs_gift.cpp
     std::function<void(int)> card_wait_;
+    std::function<std::int64_t()> card_clock_;
 };
 
 }  // namespace pos::shell

@@ -48,6 +48,7 @@ CardHost PelmoraDialogs::card_host(BridgeText& buffer) {
         return link->FSRequest1(function, length, data, head, reply, limit);
     };
     host.wait = card_wait_ ? card_wait_ : std::function<void(int)>(cards::wait_painting);
+    host.now = card_clock_;
     host.put_bridge_text = [&buffer](const void* bytes, std::size_t n) { buffer.put(bytes, n); };
     return host;
 }

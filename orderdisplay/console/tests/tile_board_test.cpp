@@ -196,6 +196,75 @@ TEST(TileBoard, AnAddOnShowsOnlyItsNewLines) {
     EXPECT_TRUE(board.tile(3).rows.empty());
 }
 
+// Order 16 sent with CLASSIC takes tile 1. Transferred to order 20 and accepted there, CLASSIC
+// becomes a line of order 20 (its order number, its header, the transfer's mark 'A' at 121 and the
+// order it came from at 102): order 20's header then brings it as a line the display has not had
+// under that header, yet the kitchen made it already under order 16. No second tile for it; a
+// COLA added to order 20 afterwards is new work and takes the next tile alone.
+TEST(TileBoard, LinesATransferMovedInTakeNoSecondTile) {
+    testsupport::TempSiteRoot site;
+    ItemRanges ranges;
+    load_ranges(site, ranges, {{1, 99999}});
+    shell::RecordTable tables;
+    OrderHistory history(tables);
+    TileBoard board(ranges);
+    std::vector<oracle::Record> records = one_line_order(10, "000016", "11001");
+    records[1].fields.push_back({36, "CLASSIC "});
+    std::filesystem::path copy = write_copy(site, records);
+    ASSERT_TRUE(history.AddToHistory(testing::build_record(records[0])));
+    EXPECT_TRUE(board.ShowNextWaitingOrder(history, copy));
+    EXPECT_EQ(tile_texts(board.tile(1)), std::vector<std::string>{"CLASSIC                   ##0"});
+
+    // The accepted transfer: order 16's header closed with state 'A' (no order of the display's),
+    // order 20's header at record 30 with the moved line as its only one.
+    records[0].fields.push_back({98, "A"});
+    records[0].fields.push_back({39, "1"});
+    records[1].fields.push_back({20, "000020"});
+    records[1].fields.push_back({102, "000016"});
+    records[1].fields.push_back({116, "00030"});
+    records[1].fields.push_back({121, "A"});
+    oracle::Record destination{30,
+                               {{0, "0030"},
+                                {4, "1210"},
+                                {8, "0"},
+                                {15, "0"},
+                                {20, "000020"},
+                                {98, " "},
+                                {102, "  1"},
+                                {105, "  0"},
+                                {111, "00011"},
+                                {116, "00011"}}};
+    records.push_back(destination);
+    copy = write_copy(site, records);
+    EXPECT_FALSE(history.AddToHistory(testing::build_record(records[0])));
+    history.AddToHistory(testing::build_record(destination));
+    board.ShowNextWaitingOrder(history, copy);
+    EXPECT_FALSE(board.tile(2).occupied) << tile_texts(board.tile(2)).size() << " rows";
+
+    // COLA added to order 20.
+    destination.fields.push_back({105, "  1"});
+    destination.fields.push_back({116, "00032"});
+    records.back() = destination;
+    records.push_back({32,
+                       {{0, "0032"},
+                        {4, "1215"},
+                        {8, "1"},
+                        {15, "0"},
+                        {18, "01"},
+                        {20, "000020"},
+                        {30, "11003"},
+                        {36, "COLA    "},
+                        {60, "    1.00"},
+                        {111, "00011"},
+                        {116, "00030"}}});
+    copy = write_copy(site, records);
+    ASSERT_TRUE(history.AddToHistory(testing::build_record(destination)));
+    EXPECT_TRUE(board.ShowNextWaitingOrder(history, copy));
+    ASSERT_TRUE(board.tile(2).occupied);
+    EXPECT_EQ(tile_texts(board.tile(2)), std::vector<std::string>{"COLA                      ##0"});
+    EXPECT_EQ(board.tile(2).order_number, 20);
+}
+
 TEST(TileBoard, RecallModeTakesNoWaitingOrder) {
     Station s;
     TileBoard board(s.ranges);

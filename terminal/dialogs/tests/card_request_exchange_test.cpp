@@ -33,6 +33,12 @@ struct RecordHost {
     bool ack_writes = true;
     bool store_unacked = true;
     int short_reads = 0;          // the next reads answer with a short reply
+    // The host's clock: each wait and each read of the record moves it on (a slow file server
+    // takes the link's reply wait to answer a read, or fails it after that wait).
+    std::int64_t clock_ms = 0;
+    int read_ms = 0;
+    bool reads_fail = false;
+    std::int64_t written_at = -1;  // the clock when the request was written
     int answer_after_reads = -1;  // the credit program answers once this many reads were made
     char answer_code = 'A';
 
@@ -65,6 +71,8 @@ struct RecordHost {
                 EXPECT_EQ(length, 24);
                 EXPECT_EQ(bytes[0] | (bytes[1] << 8), 1);
                 ++reads;
+                clock_ms += read_ms;
+                if (reads_fail && written_at >= 0) return -1;
                 if (short_reads > 0) {
                     --short_reads;
                     return 6;
@@ -79,14 +87,17 @@ struct RecordHost {
             EXPECT_EQ(length, 258);
             Record r;
             std::memcpy(r.data(), bytes, 258);
+            if (writes.empty()) written_at = clock_ms;
             writes.push_back(r);
             if (ack_writes || store_unacked) stored = r;
             return ack_writes ? 0 : -1;
         };
         h.wait = [this](int ms) {
             waits_ms += ms;
+            clock_ms += ms;
             wait_list.push_back(ms);
         };
+        h.now = [this] { return clock_ms; };
         return h;
     }
 };
@@ -214,6 +225,51 @@ TEST(CardRequestExchange, ShortRepliesArePolledAgainAtOnceAndARefusalIsClearedTo
     EXPECT_EQ(steps, (std::vector<int>{0, 1, 1, 1, 2, 2}));
     ASSERT_EQ(server.writes.size(), 2u);
     EXPECT_EQ(status_of(server.writes[1]), 0);
+}
+
+// A file server slow to answer the polls (a busy server takes the link's whole reply wait of
+// 4.95 s for each read) must not hold the form past its wait for the answer: the form ends on the
+// answer when a read brings it, or with its time-out once the 77 s of its wait (2 s, then 75
+// polls 1 s apart) have gone by, not after 75 reads of 5 s each.
+TEST(CardRequestExchange, SlowReadsEndTheWaitOnTheAnswerOrWithinTheFormsWaitTime) {
+    struct Case {
+        const char* what;
+        int read_ms;
+        bool reads_fail;
+        int answer_after_reads;
+        CardRequestExchange::Result result;
+    };
+    constexpr int kFormWaitMs = 2000 + 75 * 1000;
+    constexpr int kLinkReplyWaitMs = 4950;
+    const Case cases[] = {
+        {"reads that fail after the reply wait", kLinkReplyWaitMs, true, -1,
+         CardRequestExchange::Result::kNoResponse},
+        {"slow reads, no answer", kLinkReplyWaitMs, false, -1, CardRequestExchange::Result::kNoResponse},
+        {"slow reads, the answer within the wait", kLinkReplyWaitMs, false, 12,
+         CardRequestExchange::Result::kAnswered},
+        {"quick reads, no answer", 0, false, -1, CardRequestExchange::Result::kNoResponse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordHost server;
+        server.read_ms = c.read_ms;
+        server.reads_fail = c.reads_fail;
+        server.answer_after_reads = c.answer_after_reads;
+        CardHost host = server.host();
+        CardRequestExchange exchange(host);
+        const auto data = request_data(150, 'x');
+        EXPECT_EQ(exchange.post(data, [](int) {}), c.result);
+        ASSERT_GE(server.written_at, 0);
+        // The wait ends with the first read after its time: at most one read late.
+        EXPECT_LE(server.clock_ms - server.written_at, kFormWaitMs + kLinkReplyWaitMs);
+        if (c.result == CardRequestExchange::Result::kAnswered) {
+            EXPECT_EQ(server.writes.size(), 2u);
+        }
+        // Quick reads keep their whole count: 75 polls after the first wait.
+        if (c.read_ms == 0) {
+            EXPECT_EQ(server.clock_ms - server.written_at, kFormWaitMs);
+        }
+    }
 }
 
 TEST(CardRequestExchange, TheKeyCarriesTheTerminalInThreeDigits) {

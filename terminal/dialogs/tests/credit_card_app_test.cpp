@@ -21,6 +21,7 @@
 #include "terminal/shell/testsupport/shell_fakes.h"
 #include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/window/touch_targets.h"
+#include "common/frames/message_bodies.h"
 
 namespace pos::shell {
 namespace {
@@ -234,6 +235,57 @@ TEST_F(CreditCardInTheProgram, ARefusedCardKeepsTheFormAndExitLeavesTheEngineNoT
     ASSERT_TRUE(record.has_value());
     EXPECT_EQ(platform::get_u16(record->data() + 22), 0);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(record->data() + 25), 231), std::string(231, ' '));
+    ASSERT_TRUE(process_until([&] { return app.closed(); }));
+}
+
+// A file server that takes the link's whole reply wait (4.95 s) to answer each read of the record
+// while the request waits there, and a credit program that never answers: the form ends with
+// its time-out once its wait for the answer (2 s, then 75 polls 1 s apart: 77 s) is over, not
+// after 75 such reads (over seven minutes in which it neither closed nor timed out). The test's
+// clock stands for the program's: the server's reads and the form's waits move it on.
+TEST_F(CreditCardInTheProgram, ASlowFileServerDoesNotHoldTheFormPastItsWaitForTheAnswer) {
+    put_empty_record();
+    testing::EngineAsks engine(credit_app::credit_request());
+    CPelmoraApp app(program(engine.entry()));
+    ASSERT_TRUE(app.InitInstance("127.0.0.1 4 127.0.0.1"));
+    constexpr std::int64_t kSlowReadMs = 4950;
+    std::atomic<std::int64_t> clock_ms{0};
+    std::atomic<int> slow_reads{0};
+    ASSERT_TRUE(serve_main_link([&](const frames::CTermMsg& m) {
+        namespace t1 = frames::type1;
+        const bool record_read = m.m_length >= t1::kPayload + 24 && platform::get_u16(m.m_mesg + t1::kLcode) == 2 &&
+                                 std::memcmp(m.m_mesg + t1::kPayload + 2, credit_app::kKey, 22) == 0;
+        if (record_read) {
+            const auto stored = files.get(credit_app::kKey);
+            if (stored && platform::get_u16(stored->data() + 22) == 1) {
+                clock_ms += kSlowReadMs;
+                ++slow_reads;
+            }
+        }
+        return files.answer(m);
+    }));
+    ASSERT_TRUE(process_until([&] { return dialogs != nullptr; }));
+    dialogs->set_card_clock([&] { return clock_ms.load(); });
+    dialogs->set_card_wait([&](int ms) { clock_ms += ms; });
+    std::string message;
+    std::int64_t posted_at = -1;
+    std::int64_t ended_at = -1;
+    driver.when<CCreditCardDlg>("CCreditCardDlg", [&](CCreditCardDlg& d) {
+        QLineEdit* entry = d.edit(1623);
+        credit_app::type_tracks(entry);
+        posted_at = clock_ms.load();
+        testing::key(entry, Qt::Key_Return);
+        process_until([&] { return d.message() == "No Respones to Request"; });
+        ended_at = clock_ms.load();
+        message = d.message();
+        testing::click(d.button(1156));  // Exit
+    });
+    ASSERT_TRUE(process_until([&] { return engine.done(); }));
+    EXPECT_EQ(message, "No Respones to Request");
+    EXPECT_GT(slow_reads.load(), 0);
+    // Over at most one slow read after the 77 s of the form's wait.
+    EXPECT_LE(ended_at - posted_at, 77000 + kSlowReadMs) << slow_reads.load() << " slow reads";
+    EXPECT_EQ(engine.answer()[0], '\0');  // no tender
     ASSERT_TRUE(process_until([&] { return app.closed(); }));
 }
 

@@ -360,8 +360,14 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
                 f.outcome = kFieldDone;
                 break;
             }
-            // The queue is read again before a busy read's empty answer can end the wait.
-            if (after - before <= kBusyReadMs) empty_poll(e, f, started);
+            // A read that held the engine on work of its own is no time the operator left the
+            // field alone, and what was touched meanwhile may reach the queue only a read or two
+            // later: the wait runs again from the busy read's end.
+            if (after - before > kBusyReadMs) {
+                started = after;
+                continue;
+            }
+            empty_poll(e, f, started);
             continue;
         }
         if (e.state.loop.inventory_edit > 0 && last >= 128 && last < kEmpty && f.typed < f.width) {

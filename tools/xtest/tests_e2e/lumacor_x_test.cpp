@@ -245,6 +245,76 @@ TEST_F(LumacorOnX, AnOrderPaidLaterDoesNotComeBackAsANewTile) {
     EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
 }
 
+// Order 20 (CLASSIC, CHEESE) sent takes tile 1. On the transfer screen 20 is marked to go into
+// order 50; 50 opened, the transfer accepted and 50 sent: order 50's header comes with 20's two
+// lines moved into it. The kitchen made them already under 20: no second tile. Order 23, sent
+// next, takes tile 2; had order 50 taken a tile, it would wait before 23 and take tile 2 itself.
+TEST_F(LumacorOnX, AnOrderTransferredToAnotherTakesNoSecondTile) {
+    auto key = [&](const std::string& caption) {
+        const auto screen = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+        return screen && driver->touch(*screen->key(caption));
+    };
+    // Digits typed at a prompt that shows `shown` once they are there, then the Enter key.
+    auto number = [&](const std::string& digits, const std::string& shown) {
+        if (!driver->type(digits)) return false;
+        if (!driver->wait_for([&](const TouchMap& m) {
+                return field_caption(m, top_view::kPromptLine).find(shown) != std::string::npos;
+            }))
+            return false;
+        return driver->touch_button("Enter");
+    };
+    ASSERT_TRUE(start_lumacor());
+    ASSERT_TRUE(console_when([](const TouchMap& m) { return m.control(kTiles[0]) != nullptr; }))
+        << lumacor_diagnostics();
+    const SaleScript twenty{"1001", "20", {"CLASSIC", "CHEESE"}, "Send"};
+    ASSERT_TRUE(start_order(twenty)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, twenty)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, twenty)) << diagnostics();
+    ASSERT_TRUE(console_when([](const TouchMap& m) {
+        return tile_text(m, 1) == "CLASSIC | CHEESE" && header_text(m, 1).rfind(" 20 ", 0) == 0;
+    })) << lumacor_diagnostics();
+
+    // 20 marked to go into 50 on the transfer screen; 50 opened and the transfer accepted.
+    ASSERT_TRUE(sign_on(*driver, twenty)) << diagnostics();
+    ASSERT_TRUE(key("Function")) << diagnostics();
+    ASSERT_TRUE(key("9 Transfrs")) << diagnostics();
+    ASSERT_TRUE(key("AddNew Trs")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("Order# to transfer") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(number("20", "20")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("Enter Transfer-> Order#") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(number("50", "50")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kLine4).find("Transfer From  000020") != std::string::npos &&
+               m.key("AddNew Trs") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(key("CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter  Order #"); }))
+        << diagnostics();
+    ASSERT_TRUE(number("50", "50????")) << diagnostics();
+    ASSERT_TRUE(key("Accept Trs")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Item Entry") && m.key("CLASSIC") != nullptr && order_list_lines(m).size() == 2;
+    })) << diagnostics();
+    const SaleScript fifty{"1001", "50", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(send_order(*driver, fifty)) << diagnostics();
+
+    const SaleScript next{"1001", "23", {"BACON"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, next)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, next)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, next)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, next)) << diagnostics();
+    const auto after = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
+    ASSERT_TRUE(after) << lumacor_diagnostics();
+    console_shot("transferred_order_not_again");
+    EXPECT_EQ(tiles_of(*after), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
+        << describe_tiles(tiles_of(*after));
+    EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
+}
+
 // With the site's credit program: the order paid by a check keyed on the check verification
 // form (Manual, the routing and account numbers on its keypad, Post). The form leaves the check
 // line's expiry, bytes 102-105, as NUL bytes; the order still takes its tile with its two lines,

@@ -341,6 +341,45 @@ TEST_F(InputFieldTest, KeysTouchedWhileTheEngineWasBusyAreTaken) {
     EXPECT_EQ(r.length, 2);
 }
 
+// The keys touched while the engine was busy may reach the queue only a read or two after the
+// busy one (the window side answers the next read before it has taken every touch made
+// meanwhile). The time the engine spent on its own work is no time the operator left the field
+// alone: its fifteen seconds run again from the busy read's end, so a number typed under load
+// is taken instead of signing the operator off.
+TEST_F(InputFieldTest, KeysTouchedWhileTheEngineWasBusyCountEvenWhenTheyComeAReadLater) {
+    struct Case {
+        const char* what;
+        int keys_after_reads;  // quick empty reads after the busy one before the keys come
+        std::int64_t busy_ms;
+    };
+    const Case cases[] = {
+        {"on the next read", 1, 20000},
+        {"a read later", 2, 20000},
+        {"a few reads on", 5, 20000},
+        {"a few reads after a busy read of 16 s", 5, 16000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool busy_once = true;
+        int reads_after = -1;
+        engine.seams.run_housekeeping = [&](Engine&) {
+            if (!busy_once) return;
+            busy_once = false;
+            clock.advance_ms(c.busy_ms);
+            reads_after = 0;
+        };
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_GET_INPUT_BYTE || reads_after < 0 || b.keys_left() > 0) return;
+            clock.advance_ms(10);
+            if (++reads_after == c.keys_after_reads) b.type("12\r");
+        };
+        Result r = field(6, kFieldDigitsOrSign);
+        EXPECT_EQ(r.outcome, kFieldEnded);
+        EXPECT_EQ(r.text.substr(0, 2), "12");
+        EXPECT_EQ(r.length, 2);
+    }
+}
+
 TEST_F(InputFieldTest, OpenOrdersAndTheOrderStreamWaitForTheOperator) {
     int polls = 0;
     bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {

@@ -108,6 +108,38 @@ TEST_F(SignOnWaitTest, AnOrderNumberPromptLeftAloneSignsOffAndSaysWhy) {
     EXPECT_EQ(line1.back(), std::string(30, ' '));
 }
 
+// Under load the engine may be held on work of its own for longer than the prompt's wait (here
+// 20 s) while the operator touches the order number's first digit; the touch reaches the queue a
+// read or two later. The digit is the operator's: the prompt takes it and does not sign him off.
+TEST_F(SignOnWaitTest, AnOrderNumberTouchedWhileTheEngineWasBusyKeepsThePrompt) {
+    const std::string reason = "No Order # in 15 s: signed off";
+    bool at_order_prompt = false;
+    int reads_after_busy = -1;
+    engine.seams.run_housekeeping = [&](Engine&) {
+        if (!at_order_prompt || reads_after_busy >= 0) return;
+        clock.advance_ms(20000);
+        reads_after_busy = 0;
+    };
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_TOP_FIELD_TEXT_3 && c.raw.find("Order #") != std::string::npos)
+            at_order_prompt = true;
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() > 0) return;
+        clock.advance_ms(1000);
+        if (reads_after_busy >= 0 && ++reads_after_busy == 3) b.type("1");
+    };
+    bridge.stop_after_empty_reads(100);
+    bridge.type("1045");
+    std::uint16_t stop_out = 0;
+    EXPECT_THROW(open_order_screen(engine, 0, stop_out), shell::engine_abort);
+    ASSERT_GE(reads_after_busy, 3);
+    EXPECT_FALSE(line1_showed(reason));
+    // The digit stands on the order number prompt.
+    bool echoed = false;
+    for (const std::string& p : shown(shell::REQ_TOP_FIELD_TEXT_3, 30))
+        echoed = echoed || (p.find("Order #") != std::string::npos && p.find('1') != std::string::npos);
+    EXPECT_TRUE(echoed);
+}
+
 // The sign-on dialog holds the engine until an operator comes, so the top view must be right
 // before it opens: the date and time in place of the reset's template, and line 1 without what
 // the load or the last order left there (the load's "Printer Not Ready !!"). Without the dialog's
