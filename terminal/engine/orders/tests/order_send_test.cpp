@@ -739,6 +739,7 @@ TEST_F(OrderSendTest, TheOperatorsSalesAsACashierCountsThem) {
         {"8.95 and a refund of 3.50", {Line{'0', '1', '1', '1', ' ', ' ', "    8.95"},
                                        Line{'0', '1', '1', '1', ' ', ' ', "   -3.50"}},
          false, false, 5000 + 895 - 350},
+        {"nothing new: the order is closed with its header alone", {sent_burger}, false, false, 5000},
         {"a training operator's order", {burger}, true, false, 5000},
         {"an order being transferred", {burger}, false, true, 5000},
     };
@@ -754,6 +755,7 @@ TEST_F(OrderSendTest, TheOperatorsSalesAsACashierCountsThem) {
         engine.state.order.header[18] = '0';
         engine.state.order.header[19] = '0';
         engine.state.order.header[44] = '1';
+        std::memcpy(engine.state.order.header + 99, "000000000", 9);
         for (const Line& l : c.lines) add_line(l);
         std::uint16_t result = 9;
         send_order_to_server(engine, 'S', result);
