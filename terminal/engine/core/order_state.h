@@ -151,6 +151,9 @@ struct OrderFlow {
     bool status_reply_seen = false;      // a status poll was answered since the program started
     bool operator_write_failed = false;  // the operator record could not be written after a send
     bool operator_record_due = false;
+    // A send was confirmed and its amounts are in the image: the sales history takes them from
+    // the image from before the send.
+    bool history_due = false;
     bool closed_by_send = false;  // this send closed the order (its table is free again)
     char pending_header[kOrderHeaderSize] = {};  // a pending order's header as fetched
 

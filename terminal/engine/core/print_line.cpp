@@ -48,4 +48,15 @@ std::uint16_t select_printer(Engine& e, std::int16_t printer) {
     return request_text(e, shell::REQ_SET_PRINTER_INDEX, word, sizeof word);
 }
 
+void check_pending_print_run(Engine& e, std::int16_t& out) {
+    PrintState& p = e.state.print;
+    out = 0;
+    if (p.copy <= 0) return;
+    // The printer refused the last line: ask it again with an empty line, even where print_line
+    // would still be dropping lines after two refusals, so that a printer put right is seen at once.
+    p.failures = 0;
+    print_line(e, "", kContinueLine);
+    out = p.copy > 0 ? 1 : 0;
+}
+
 }  // namespace pos::engine

@@ -15,6 +15,9 @@ inline constexpr int kDroppedAfterFailures = 10;
 // that the printer reports failed (status 1) the next nine lines are dropped, then sending is
 // tried again. Nothing on terminal 69 or while a printing switch is off.
 void print_line(Engine& e, const char* text, std::int16_t count);
+// Whether lines of this check still wait for the receipt printer: out 1 when the printer refused
+// the last line and, asked again, still reports not ready; 0 when it printed or prints again.
+void check_pending_print_run(Engine& e, std::int16_t& out);
 // Later lines go to printer n (1-8; the window side takes any other number as 2).
 std::uint16_t select_printer(Engine& e, std::int16_t printer);
 

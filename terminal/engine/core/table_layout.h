@@ -38,8 +38,9 @@ enum class Store : std::uint8_t {
     kReviewCopies,
     kReopenCopies,
     kListedHeaders,
+    kSplitEntry,
 };
-inline constexpr int kStoreCount = 22;
+inline constexpr int kStoreCount = 23;
 inline constexpr int kSideStoreCount = kStoreCount - shell::kRecordTableCount;
 
 struct StoreShape {
@@ -61,6 +62,7 @@ inline constexpr std::array<StoreShape, kSideStoreCount> kSideStoreShapes{{
     {128, 790},  // the transaction review's answer lines (over the check lines from 501)
     {128, 790},  // a re-opened order's old lines (over the check lines from 401)
     {128, 200},  // the headers of the open orders listed by kind (over the check lines from 401)
+    {256, 1},    // the entry kept for a split (over the card replies from 211)
 }};
 
 constexpr bool is_table_store(Store s) { return static_cast<int>(s) <= shell::kRecordTableCount; }
@@ -114,8 +116,9 @@ enum class Role : std::uint8_t {
     kClientRecord,
     kClientItems,
     kStatementLines,
+    kSplitEntry,
 };
-inline constexpr int kRoleCount = 39;
+inline constexpr int kRoleCount = 40;
 
 // A role: `count` records of table `table` that the routines number 1..count and that the
 // original program kept from record `first` of that table; they live in `store` from record
@@ -192,6 +195,8 @@ inline constexpr std::array<TableRole, kRoleCount> kTableRoles{{
     {"client items record", 10, 31301, 258, Store::kTable10, 31301},
     // The client statement's 43 lines of 40 characters.
     {"statement lines", 8, 1, 43, Store::kTable8, 1},
+    // The entry a split looks for again: 64 characters and the line count after them.
+    {"split entry", 7, 221, 1, Store::kSplitEntry, 1},
 }};
 
 constexpr const TableRole& table_role(Role r) { return kTableRoles[static_cast<std::size_t>(r)]; }

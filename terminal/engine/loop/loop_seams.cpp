@@ -2,6 +2,7 @@
 
 #include "terminal/engine/check/check_line_edits.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/print_line.h"
 #include "terminal/engine/core/unbuilt_notice.h"
 #include "terminal/engine/items/inventory_item_edit.h"
 #include "terminal/engine/orders/customer_history.h"
@@ -55,7 +56,10 @@ LoopSeams::LoopSeams() {
         e.seams.log.record("check_line_edit", {});
         check_line_edit_run(e, out);
     };
-    check_pending_print = [](Engine& e, std::int16_t&) { e.seams.log.record("check_pending_print", {}); };
+    check_pending_print = [](Engine& e, std::int16_t& out) {
+        e.seams.log.record("check_pending_print", {});
+        check_pending_print_run(e, out);
+    };
     print_host_answer = [](Engine& e) { print_host_answer_run(e); };
     update_customer_history = [](Engine& e, std::int16_t mode) { update_customer_history_run(e, mode); };
 }

@@ -56,7 +56,8 @@ void check_line_edit(Engine& e, std::int16_t& out);
 // The routine behind the hook: out 1 when the touched line (MainLoopState::pending_line_edit)
 // goes to the item discount menu.
 void check_line_edit_run(Engine& e, std::int16_t& out);
-// out above 0: check slips wait to be printed.
+// out above 0: lines of this check still wait for the receipt printer (the line function then
+// prints no more chits).
 void check_pending_print(Engine& e, std::int16_t& out);
 void print_host_answer(Engine& e);
 void update_customer_history(Engine& e, std::int16_t mode);

@@ -13,6 +13,7 @@
 #include "terminal/engine/orders/order_recall.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/orders/sales_history.h"
 #include "terminal/engine/orders/transaction_review.h"
 #include "terminal/engine/reports/server_reports.h"
 
@@ -27,7 +28,10 @@ OrderSeams::OrderSeams() {
         record_unbuilt(e, "interpret_scanned_code", {kind});
     };
     load_server_order_lines = [](Engine& e) { load_server_order_lines_run(e); };
-    post_sales_history = [](Engine& e) { e.seams.log.record("post_sales_history", {}); };
+    post_sales_history = [](Engine& e) {
+        e.seams.log.record("post_sales_history", {});
+        post_sales_history_run(e);
+    };
     close_active_order = [](Engine& e) { close_active_order_run(e); };
     build_replay_keys = [](Engine& e) { build_replay_keys_run(e); };
     // The order lists from the order-open screen: a chosen order's number is the entered one.

@@ -175,6 +175,7 @@ void send_order_to_server(Engine& e, char mode, std::uint16_t& result) {
         return;
     }
     finish_send(e, list);
+    f.history_due = true;
     post_sales_history(e);
     close_active_order(e);
     result = 0;

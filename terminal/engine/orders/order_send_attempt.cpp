@@ -135,26 +135,6 @@ bool image_matches(const std::uint8_t* a, const std::uint8_t* b) {
     return true;
 }
 
-// Writes the operator's record and reads it back until the server holds the image.
-bool write_operator_record(Engine& e) {
-    OrderFlow& f = e.state.orders;
-    ServerLink& s = e.state.server;
-    char key[server_record::kKeySize];
-    std::memcpy(key, f.employee + server_record::kKey, sizeof key);
-    for (int w = 0; w < kOperatorWrites; ++w) {
-        std::memcpy(s.record, f.employee, server_record::kSize);
-        std::int16_t out = 1;
-        write_server_record(e, out);
-        if (out != 0) continue;
-        for (int r = 0; r < kOperatorReadBacks; ++r) {
-            read_server_record(e, key, 1, out);
-            if (out == 0) break;
-        }
-        if (out == 0 && image_matches(s.record, f.employee)) return true;
-    }
-    return false;
-}
-
 // Cents of the 8-character amount at `at` of a line or header, rounded half away from zero.
 std::int32_t cents_at(const char* text, int at) {
     char field[cl::kAmountLength + 1];
@@ -234,6 +214,25 @@ void add_operator_amounts(Engine& e, const SendList& list) {
 }
 
 }  // namespace
+
+bool write_operator_record(Engine& e) {
+    OrderFlow& f = e.state.orders;
+    ServerLink& s = e.state.server;
+    char key[server_record::kKeySize];
+    std::memcpy(key, f.employee + server_record::kKey, sizeof key);
+    for (int w = 0; w < kOperatorWrites; ++w) {
+        std::memcpy(s.record, f.employee, server_record::kSize);
+        std::int16_t out = 1;
+        write_server_record(e, out);
+        if (out != 0) continue;
+        for (int r = 0; r < kOperatorReadBacks; ++r) {
+            read_server_record(e, key, 1, out);
+            if (out == 0) break;
+        }
+        if (out == 0 && image_matches(s.record, f.employee)) return true;
+    }
+    return false;
+}
 
 AttemptOutcome transmit_order(Engine& e, std::int64_t deadline, SendList& list) {
     OrderFlow& f = e.state.orders;

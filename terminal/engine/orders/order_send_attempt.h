@@ -28,5 +28,8 @@ AttemptOutcome transmit_order(Engine& e, std::int64_t deadline, SendList& list);
 // After a confirmed send: the order stream's record, the table's order file, the operator's
 // amount and the operator record (whose failed write is reported, not a failed send).
 void finish_send(Engine& e, const SendList& list);
+// Writes the operator record area and reads it back until the server holds the image; false
+// after ten failed writes.
+bool write_operator_record(Engine& e);
 
 }  // namespace pos::engine

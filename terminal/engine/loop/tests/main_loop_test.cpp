@@ -10,6 +10,7 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/item_layouts.h"
 #include "terminal/engine/core/order_state.h"
+#include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/orders/order_seams.h"
@@ -718,6 +719,64 @@ TEST_F(MainLoopTest, ALineTouchedWhileTheDiscountKeyIsOnTakesTheItemDiscountMenu
         EXPECT_EQ(seam_called_with("choose_item_discount", {2}), c.discount_menu);
         EXPECT_EQ(seam("edit_sent_check_lines"), c.discount_menu ? 0 : 1);
         if (c.discount_menu) EXPECT_EQ(engine.state.main_loop.pending_line_edit, 1);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The line function (soft-key result 9) prints a chit for every line it moves. When the printer
+// refused the last line, it is asked again first: still not ready, the loop goes back to the entry
+// and nothing is moved or printed; ready again, the lines go as before.
+TEST_F(MainLoopTest, TheLineFunctionWaitsWhileThePrinterStillRefusesTheCheck) {
+    constexpr std::int16_t kLineFunction = 9;
+    constexpr std::size_t kVoidChits = (parameter_record::kOptionVoidChits - parameter_record::kOptionWords) / 2;
+    constexpr std::size_t kKeyHandling = (222 - parameter_record::kOptionWords) / 2;
+    engine.seams.run_soft_key_menu = [](Engine& e, std::int16_t kind, std::int16_t& out) {
+        e.seams.log.record("run_soft_key_menu", {kind});
+        out = kLineFunction;
+    };
+    engine.state.facility.loaded.option_words[kVoidChits] = 1;
+    struct Case {
+        const char* what;
+        std::int16_t last_status;  // the printer's answer to the last line before the key
+        std::int16_t now;          // its answer when asked again
+        std::int16_t key_handling;  // terminal options word 222: 1 skips the question
+        bool asked;                 // an empty line went to the printer before the lines moved
+        bool moved;
+    } cases[] = {
+        {"printer refused and still refuses", 1, 1, 0, true, false},
+        {"printer refused and is ready again", 1, 0, 0, true, true},
+        {"printer printed the last line", 0, 0, 0, false, true},
+        {"the terminal does not ask", 1, 1, 1, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_line(1, "11001", "    4.95", '1');
+        put_line(2, "11002", "    2.50", '1');
+        engine.state.check.line_count = 2;
+        engine.state.print = PrintState{};
+        engine.state.print.last = c.last_status;
+        engine.state.print.copy = c.last_status;
+        engine.state.facility.loaded.option_words[kKeyHandling] = c.key_handling;
+        engine.seams.log.clear();
+        bridge.clear_calls();
+        bridge.answer_always(shell::REQ_PRINT, static_cast<std::uint16_t>(c.now));
+        orders_opened = 0;
+        run(std::string(1, static_cast<char>(kSoftMenu)));
+        EXPECT_EQ(seam("check_pending_print"), c.key_handling == 1 ? 0 : 1);
+        const auto prints = bridge.calls_of(shell::REQ_PRINT);
+        const bool asked = !prints.empty() && prints.front().value == 0;
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_EQ(seam("dispatch_line_action"), c.moved ? 1 : 0);
+        // A moved line carries its kind, and its chit went to the printer.
+        char line[128];
+        engine.state.tables.read(Role::kCheckLines, 1, line);
+        EXPECT_EQ(line[107], c.moved ? '3' : ' ');
+        EXPECT_EQ(prints.size() > (c.asked ? 1u : 0u), c.moved);
     }
 }
 

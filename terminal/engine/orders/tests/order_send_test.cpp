@@ -648,3 +648,133 @@ TEST_F(OrderSendTest, AFullCheckNeverOverwritesTheSavedHeaders) {
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// The operator's sales history after a send: the day it belongs to (its date, MMDD), restarted
+// when the date changes for an operator who is not on the clock; on the clock the working day
+// runs from clock-in to clock-out, whatever the date. The record the server holds is the image.
+TEST_F(OrderSendTest, TheSalesHistoryRestartsWhenTheDateChangesForAnOperatorOffTheClock) {
+    struct Case {
+        const char* what;
+        std::int16_t date;      // the history's date before the order (today is 1 March: 301)
+        std::int16_t clocked;   // the clocked-in word
+        bool finished_order;    // a send (else a posting alone, as a client charge makes)
+        std::int32_t sales;     // cents after
+        std::int32_t cash;
+        bool yesterdays_closed_order;  // the order closed before is still listed
+    } cases[] = {
+        {"the same date", 301, 1, true, 5000 + 950, 2000, true},
+        {"no date yet (a new working day)", 0, 1, true, 5000 + 950, 2000, true},
+        {"another date, on the clock", 229, 1, true, 5000 + 950, 2000, true},
+        {"another date, off the clock", 229, 0, true, 950, 0, false},
+        {"another date, off the clock, no order", 229, 0, false, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint8_t* r = engine.state.orders.employee;
+        platform::put_i16(r + 84, c.clocked);
+        platform::put_i16(r + 252, c.date);
+        platform::put_i32(r + 146, 5000);
+        platform::put_i32(r + 102, 2000);
+        // Slot 1: an order closed at 09:00; slot 2: this order, open since 10:00.
+        platform::put_i16(r + 152, -7);
+        platform::put_i16(r + 202, 900);
+        platform::put_i16(r + 154, 12);
+        platform::put_i16(r + 204, 1000);
+        platform::put_i16(r + 86, 1);
+        platform::put_i16(r + 88, 1);
+        engine.state.check.line_count = 0;
+        peer.queue[2].replace(18, 2, "00");
+        engine.state.order.header[18] = '0';
+        engine.state.order.header[19] = '0';
+        if (c.finished_order) {
+            add_line(Line{'0', '1', '1', '1', ' ', ' ', "    9.50"});
+            std::uint16_t result = 9;
+            send_order_to_server(engine, 'S', result);
+            ASSERT_EQ(result, 0);
+        } else {
+            post_sales_history(engine);
+        }
+        const auto& stored = peer.record("191001            0002");
+        for (const std::uint8_t* image : {static_cast<const std::uint8_t*>(r),
+                                          reinterpret_cast<const std::uint8_t*>(stored.data())}) {
+            EXPECT_EQ(platform::get_i16(image + 252), 301);
+            EXPECT_EQ(platform::get_i32(image + 146), c.sales);
+            EXPECT_EQ(platform::get_i32(image + 102), c.cash);
+            EXPECT_EQ(platform::get_i16(image + 152), c.yesterdays_closed_order ? -7 : 0);
+            EXPECT_EQ(platform::get_i16(image + 202), c.yesterdays_closed_order ? 900 : 0);
+            EXPECT_EQ(platform::get_i16(image + 154), 12) << "the open order stays listed";
+            EXPECT_EQ(platform::get_i16(image + 86), c.yesterdays_closed_order ? 1 : 0);
+            EXPECT_EQ(platform::get_i16(image + 88), 1);
+        }
+    }
+}
+
+// The operator's sales (byte 146) from 50.00, order after order, as a cashier counts them: the
+// items sent for the first time add their amounts, nothing else does.
+TEST_F(OrderSendTest, TheOperatorsSalesAsACashierCountsThem) {
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        bool training;
+        bool transfer;
+        std::int32_t sales;  // cents after the send
+    };
+    const Line burger{'0', '1', '1', '1', ' ', ' ', "    6.50"};
+    const Line fries{'0', '1', '1', '1', ' ', ' ', "    2.25"};
+    const Line soda{'0', '1', '1', '1', ' ', ' ', "    1.25"};
+    const Line pie{'0', '1', '1', '1', ' ', ' ', "    4.75"};
+    const Line sent_burger{'1', '0', ' ', '1', ' ', 's', "    6.50"};
+    const Line sent_fries_changed{'1', '1', '1', '1', ' ', 's', "    2.25"};
+    const Line sent_soda_voided{'1', '1', '1', '1', 'V', 's', "    1.25"};
+    const Line salad_voided_unsent{'0', '1', '1', '1', 'V', ' ', "    3.00"};
+    const std::vector<Case> cases = {
+        {"three new items: 6.50 + 2.25 + 1.25", {burger, fries, soda}, false, false, 5000 + 650 + 225 + 125},
+        {"a fourth item after three sent", {sent_burger, sent_burger, sent_burger, pie}, false, false, 5000 + 475},
+        {"a sent item moved to another check", {sent_burger, sent_fries_changed}, false, false, 5000},
+        {"a sent item voided", {sent_burger, sent_soda_voided}, false, false, 5000},
+        {"an item voided before it was ever sent", {burger, salad_voided_unsent}, false, false, 5000 + 650},
+        {"8.95 and a refund of 3.50", {Line{'0', '1', '1', '1', ' ', ' ', "    8.95"},
+                                       Line{'0', '1', '1', '1', ' ', ' ', "   -3.50"}},
+         false, false, 5000 + 895 - 350},
+        {"nothing new: the order is closed with its header alone", {sent_burger}, false, false, 5000},
+        {"a training operator's order", {burger}, true, false, 5000},
+        {"an order being transferred", {burger}, false, true, 5000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::uint8_t* r = engine.state.orders.employee;
+        platform::put_i32(r + 146, 5000);
+        platform::put_i16(r + 252, 301);
+        r[61] = c.training ? '9' : ' ';
+        engine.state.orders.transfer = c.transfer ? 1 : 0;
+        engine.state.check.line_count = 0;
+        peer.queue[2].replace(18, 2, "00");
+        engine.state.order.header[18] = '0';
+        engine.state.order.header[19] = '0';
+        engine.state.order.header[44] = '1';
+        std::memcpy(engine.state.order.header + 99, "000000000", 9);
+        for (const Line& l : c.lines) add_line(l);
+        std::uint16_t result = 9;
+        send_order_to_server(engine, 'S', result);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(platform::get_i32(r + 146), c.sales);
+    }
+    engine.state.orders.transfer = 0;
+    engine.state.orders.employee[61] = ' ';
+
+    // Every attempt failing leaves the sales as they were.
+    platform::put_i32(engine.state.orders.employee + 146, 5000);
+    engine.state.check.line_count = 0;
+    add_line(burger);
+    peer.start_times_out = true;
+    std::uint16_t result = 9;
+    send_order_to_server(engine, 'S', result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(platform::get_i32(engine.state.orders.employee + 146), 5000);
+}
+
+}  // namespace
+}  // namespace pos::engine

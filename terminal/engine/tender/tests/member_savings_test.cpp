@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/printing/receipt_lines.h"
