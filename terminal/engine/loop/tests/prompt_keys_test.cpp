@@ -16,6 +16,7 @@
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/items/check_keys.h"
 #include "terminal/engine/labor/shift_clock.h"
+#include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/reports/host_functions.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/screen/panels.h"
@@ -131,6 +132,13 @@ TEST_F(PromptKeysTest, EachPromptShowsTheKeysItTakes) {
              run_shift_clock(engine, 2, result);
          },
          Pad::kKeypad, "Are YOU ENDING DAY? ", "\x14"},
+        {"the help menu's pages and CLEAR", "\x13\x14\x1d\x14\x14",
+         [&] {
+             engine.state.orders.settings.help_enabled = 1;
+             engine.state.orders.settings.manager_help_enabled = 1;
+             run_help_menu(engine);
+         },
+         Pad::kNone, "", "\x11\x12\x13\x1d\x14"},
         {"the item classes listed until CLEAR", "\x14", [&] { check_keys::list_item_classes(engine); }, Pad::kNone,
          "", "\x14"},
         {"a document viewed until CLEAR", "\x14", [&] { view_document(engine, 0); }, Pad::kNone, "", "\x14"},
