@@ -1,9 +1,11 @@
 // Prompts that read their keys one at a time, answered by touch alone on terminal 4 of the demo
 // site (no key typed on a keyboard): the manager's report shown until CLEAR, which the screen's
 // own CLEAR key gives, after its number on the keypad; the item class list of the messages menu,
-// chosen on the keypad and left with CLEAR; and a room charge's guest, whose digit is touched on
-// the keypad that comes up with "x  Guest 1-8". Where the prompt waits, the keys it takes stand
-// on the screen with nothing laid over them. Pictures are kept as pelmora_x_touch_prompts_*.png.
+// chosen on the keypad and left with CLEAR; a closed order found by the manager's review, whose
+// "ENTER (1) TO Display" is answered with the keypad's 1; and a room charge's guest, whose digit
+// is touched on the keypad that comes up with "x  Guest 1-8". Where the prompt waits, the keys it
+// takes stand on the screen with nothing laid over them. Pictures are kept as
+// pelmora_x_touch_prompts_*.png.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -102,6 +104,61 @@ TEST_F(TouchOnlyPromptsOnX, TheItemClassListIsLeftWithTheScreensClearKey) {
     });
     keep_screenshot("pelmora_x_touch_prompts_messages_left");
     EXPECT_TRUE(left) << diagnostics();
+}
+
+// Server 1001's order 48 of CLASSIC paid with 10.00 cash, all by touch; manager 9999's
+// "Mgr~Edits", 6 and Enter, 0 days before today, "All~Orders": the order's transaction number
+// touched on the keypad shows it, and "ENTER (1) TO Display" asks with the keypad up beside the
+// screen's ACCEPT, Re-Try and CLEAR, whose 1 loads the order for viewing.
+TEST_F(TouchOnlyPromptsOnX, TheReviewsDisplayIsAnsweredWithTheKeypadsOne) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "48") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return keypad_shown(m) && field_caption(m, kPadPrompt).find("ENTER EDIT Option") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "6") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return keypad_shown(m) && field_caption(m, kPadPrompt).find("ENTER Days PREVIOUS") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "0")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return list_has(m, " 000000 999999"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "All~Orders")) << diagnostics();
+    const auto found =
+        driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000048"); });
+    ASSERT_TRUE(found) << diagnostics();
+    std::string number;
+    for (const auto& line : order_list_lines(*found)) {
+        const auto open = line.find('<');
+        if (line.find("000048") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
+    }
+    ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
+    ASSERT_TRUE(touch_keypad(*driver, number)) << diagnostics();
+    const auto display = driver->wait_for([&](const TouchMap& m) {
+        return list_has(m, "Tr# " + number) && keypad_shown(m) &&
+               field_caption(m, kPadPrompt).find("ENTER (1) TO Display") != std::string::npos;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_review_display");
+    ASSERT_TRUE(display) << diagnostics();
+    for (const char* key : {"ACCEPT", "Re-Try", "CLEAR"}) EXPECT_EQ(laid_over(*display, key), "") << key;
+    ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
+    const auto viewed = driver->wait_for([](const TouchMap& m) {
+        return list_has(m, "CLASSIC") && !list_has(m, "Trans#") && !keypad_shown(m) && m.key("Page All") != nullptr;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_review_viewed");
+    EXPECT_TRUE(viewed) << diagnostics();
 }
 
 // The hotel is the credit simulator: a folio not ending 999 gets the room's guest list, and the
