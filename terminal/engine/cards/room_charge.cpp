@@ -218,7 +218,12 @@ bool choose_guest(Engine& e, RoomChargeState& room) {
         std::uint8_t key = 0;
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        input_field(e, key, 1, 0, kFieldAnyCharacter, text, length, outcome);
+        {
+            // The guest's digit on the keypad: a one-character text field brings up no pad of
+            // its own, and the screen's keys carry no digits.
+            PromptPad pad(e, 1);
+            input_field(e, key, 1, 0, kFieldAnyCharacter, text, length, outcome);
+        }
         if (key == kClearTyped || outcome == kFieldCleared || outcome == kFieldIdle) return false;
         char choice = length > 0 ? text[0] : ' ';
         if (choice < '1' || choice > '8') choice = '1';

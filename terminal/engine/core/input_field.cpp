@@ -276,6 +276,24 @@ void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const cha
     p.keypad_open = 1;
 }
 
+PromptPad::PromptPad(Engine& e, std::int16_t width, std::int16_t mode) : e_(e), width_(width), mode_(mode) {
+    e.state.keys.keypad_wait = 0;
+    offer_entry_pad(e, width, mode, e.state.display.prompt);
+}
+
+PromptPad::~PromptPad() {
+    if (text_mode(mode_))
+        hide_keyboard(e_);
+    else
+        hide_keypad(e_);
+}
+
+void PromptPad::keep_up() {
+    const PanelState& p = e_.state.panels;
+    if (text_mode(mode_) ? p.keyboard_shown != 0 : p.keypad_open > 0) return;
+    offer_entry_pad(e_, width_, mode_, e_.state.display.prompt);
+}
+
 void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t prompt, std::int16_t mode,
                  char* text, std::int16_t& length, std::int16_t& outcome) {
     KeyEntryState& k = e.state.keys;

@@ -41,6 +41,28 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
 // every such field; a caller that reads one key itself offers it so.
 void offer_entry_pad(Engine& e, std::int16_t width, std::int16_t mode, const char* prompt_line);
 
+// The pad of a prompt that reads its keys one at a time (a menu's number, a key to go on, a text
+// typed a character at a time) for as long as the prompt waits: the keypad with the prompt line's
+// text for its digits and Enter, the on-screen keyboard for a text (mode 1 or 2). CLEAR and the
+// prompt's other choices are the key screen's own keys. The keypad's Enter reaches the prompt (the
+// wait after a field, which drops an Enter, is over), and the pad goes when the prompt is left.
+class PromptPad {
+  public:
+    PromptPad(Engine& e, std::int16_t width, std::int16_t mode = kFieldDigitsOrSign);
+    ~PromptPad();
+    PromptPad(const PromptPad&) = delete;
+    PromptPad& operator=(const PromptPad&) = delete;
+
+    // Up again, showing the prompt line as it now stands, after a key took it down (Enter
+    // closes the keypad) while the prompt still waits.
+    void keep_up();
+
+  private:
+    Engine& e_;
+    std::int16_t width_;
+    std::int16_t mode_;
+};
+
 // With a pick mode (1-11) set and a line selected on the window side: reads that line (80
 // characters) and puts the columns of the pick mode into the destination. status 0 done, 1
 // nothing picked (no mode, no line, or a line refused).

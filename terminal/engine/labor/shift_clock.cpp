@@ -291,6 +291,13 @@ void choose_job(Engine& e, const std::uint8_t* r, ClockAction& a) {
 // else asked. 1 ends the day, 0 a break, -1 cancelled, -2 orders still open (again when allowed).
 int ask_ending_day(Engine& e) {
     if (e.state.labor.settings.terminal_mode != 0) {
+        // The question stands on the prompt line and on the keypad, whose Enter ends the day;
+        // CLEAR is the screen's own key.
+        char question[kPromptLine];
+        std::memset(question, ' ', sizeof question);
+        get_message_text(e, kEndingDay, 20, question);
+        show_prompt_text(e, question, kPromptLine);
+        PromptPad pad(e, 1);
         for (;;) {
             const std::uint8_t key = read_key(e);
             if (key == kEnterKey || key == kTipKey) return 1;

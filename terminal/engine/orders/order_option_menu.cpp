@@ -52,6 +52,7 @@ constexpr std::uint8_t kMainHelpKey = 19;
 constexpr std::uint8_t kRecipeHelpKey = 17;
 constexpr std::uint8_t kManagerHelpKey = 29;
 constexpr std::int16_t kManagerHelp = 4;
+constexpr std::int16_t kHelpMenuKeys = 14;
 
 // A number typed into `width` digits over the prompt line as it stands; -1 when the operator
 // cleared it or left it, 0 for an empty entry.
@@ -175,6 +176,9 @@ void run_help_menu(Engine& e) {
                                                     shell::REQ_HELP_TERMINAL_CLOSE,
                                                     shell::REQ_HELP_RECIPE_CLOSE, shell::REQ_HELP_CLOSE_ALL};
     show_function_key_menu(e, kOptionMenu);
+    // The help keys on the screen: "HelpManual", "HelpTermnl" and "HelpRecipe" where help is on,
+    // the manager's under Reports, and CLEAR.
+    select_function_keys(e, kHelpMenuKeys);
     focus_key_screen(e);
     for (;;) {
         const std::uint8_t key = read_key(e);

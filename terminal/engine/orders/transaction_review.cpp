@@ -277,6 +277,9 @@ Step choose(Engine& e) {
     RecallState& r = e.state.recall;
     show_prompt(e, kDisplayPrompt, 'x', 1);
     select_soft_keys(e, r.days_back == 0 ? kTodayKeys : kEarlierKeys);
+    // The 1 the prompt asks for on the keypad; ACCEPT, Display Ck, ReOpen and Re-Try are the
+    // screen's keys.
+    PromptPad pad(e, 1);
     for (;;) {
         const std::uint8_t key = read_key(e);
         if (key == kNoKey) continue;

@@ -1,9 +1,11 @@
 #include "terminal/engine/reports/host_functions.h"
 
 #include <cstring>
+#include <optional>
 
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
+#include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
@@ -144,7 +146,11 @@ void print_host_answer_run(Engine& e) {
     ServerReportState& s = e.state.reports;
     if (s.host_answer != 1) return;
     select_soft_keys(e, kAnswerKeys);
-    if (wait_for_key(e) != kAnswerGoOn) return;
+    {
+        // Its 1 goes on: the keypad gives it.
+        PromptPad pad(e, 1);
+        if (wait_for_key(e) != kAnswerGoOn) return;
+    }
     char key[server_record::kKeySize];
     terminal_request_key(e, key);
     std::int16_t out = 1;
@@ -183,9 +189,14 @@ void select_host_function(Engine& e, std::int16_t kind, std::int16_t& out) {
     // message instead.
     int n = 0;
     int digits = 0;
+    // The number on the keypad; the next page (Down Arrow), the message (the back arrow) and
+    // CLEAR are the screen's keys.
+    std::optional<PromptPad> pad(std::in_place, e, 2);
     for (;;) {
+        pad->keep_up();
         const std::uint8_t key = wait_for_key(e);
         if (key == kDeleteLast) {
+            pad.reset();
             enter_host_message(e);
             return;
         }
@@ -203,6 +214,7 @@ void select_host_function(Engine& e, std::int16_t kind, std::int16_t& out) {
         if (n >= 1 && n <= kLastFunction) break;
         n = digits = 0;
     }
+    pad.reset();
     char title[kMessageWidth];
     get_message_text(e, function_message(static_cast<std::int16_t>(n)), kMessageWidth, title);
     display_text(e, title, kMessageWidth);
@@ -217,6 +229,8 @@ void enter_host_message(Engine& e) {
     char text[CheckLine::kSize];
     std::memset(text, ' ', sizeof text);
     int length = 0;
+    // Typed on the on-screen keyboard: its "<=" rubs out, its Enter sends.
+    PromptPad keyboard(e, kHostMessageLength, kFieldAnyCharacter);
     for (;;) {
         display_text(e, text, kHostMessageLength);
         const std::uint8_t key = wait_for_key(e);

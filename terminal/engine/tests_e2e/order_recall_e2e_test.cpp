@@ -177,10 +177,18 @@ TEST_F(OrderRecallE2E, AManagersReviewListsTheDayAndLoadsAnOrderForViewingThatAS
     std::string before_send;
     std::size_t list_before = 0;
     int lines_viewed = -1;
+    // "ENTER (1) TO Display" as its 1 is touched: the keypad up with the prompt's words.
+    int keypad_at_display = -1;
+    std::string keypad_words;
     run_keys({kSignOn, kOrder12, kClassic, kCheese, kBacon, kSend, kManager, kBackOffice, "0", "(", "0\r",
               "90000", "", "1", kSend},
              [&](std::size_t i, std::string& step) {
                  if (i == 8) list_before = listed_count();
+                 if (i == 13) {
+                     keypad_at_display = engine.state.panels.keypad_open;
+                     const auto modes = bridge.calls_of(shell::REQ_KEYPAD_SET_MODE);
+                     if (!modes.empty()) keypad_words = modes.back().raw.substr(0, 30);
+                 }
                  if (i == 12) {
                      const auto headers = records_of(queue(), "000012", '0');
                      ASSERT_EQ(headers.size(), 1u);
@@ -237,6 +245,8 @@ TEST_F(OrderRecallE2E, AManagersReviewListsTheDayAndLoadsAnOrderForViewingThatAS
     // 0 and 90000 are no transaction numbers.
     const auto b = boxes();
     EXPECT_EQ(std::count(b.begin(), b.end(), "Invalid Orde<00000> "), 2) << ::testing::PrintToString(b);
+    EXPECT_EQ(keypad_at_display, 1);
+    EXPECT_EQ(keypad_words.substr(0, 22), "x ENTER (1) TO Display");
     // Loaded for viewing, its three lines from the server; the send leaves the queue as it was.
     EXPECT_EQ(lines_viewed, 3);
     EXPECT_EQ(queue(), before_send);

@@ -429,6 +429,41 @@ TEST_F(RoomChargeTest, TheFolioIsAskedWithTheKeyboardUp) {
     }
 }
 
+// The guest is chosen by the digit of his line, which the screen's keys do not carry: the keypad
+// is up with the prompt's words when the digit is read, from the key and from the tender screen,
+// and goes again once the guest is chosen.
+TEST_F(RoomChargeTest, TheGuestIsChosenOnTheKeypad) {
+    for (const bool from_key : {true, false}) {
+        SCOPED_TRACE(from_key ? "room-charge key" : "tender screen");
+        host.answers.clear();
+        host.posts.clear();
+        host.answers.push_back(hotel("?", {"ALPHA, AL", "BETA, BEA"}));
+        host.answers.push_back(hotel("OK/" + padded("BETA, BEA", 16)));
+        cues.assign({{"01 ", "2"}, {kPosted, kClear}});
+        put_line(2, "95101", "   25.00", ' ', '5');
+        // The keypad as the guest's digit is read: up, and its words.
+        int keypad_at_digit = -1;
+        std::string keypad_words;
+        std::string words_at_digit;
+        const auto cue_keys = bridge.on_request;
+        bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+            cue_keys(b, c);
+            if (c.code == shell::REQ_KEYPAD_SET_MODE) keypad_words = c.raw.substr(0, 30);
+            const std::string prompt(engine.state.display.prompt, 30);
+            if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() > 0 && prompt.rfind("x  Guest 1-8", 0) == 0) {
+                keypad_at_digit = engine.state.panels.keypad_open;
+                words_at_digit = keypad_words;
+            }
+        };
+        from_key ? post_from_key("1234\r") : post_tender("1234\r");
+        bridge.on_request = cue_keys;
+        ASSERT_EQ(host.posts.size(), 2u);
+        EXPECT_EQ(at(host.posts[1], 51, 17), "2" + padded("BETA, BEA", 16));
+        EXPECT_EQ(keypad_at_digit, 1);
+        EXPECT_EQ(words_at_digit, padded("x  Guest 1-8", 30));
+    }
+}
+
 // The room-charge key (*Qry) through the special-function dispatch.
 TEST_F(RoomChargeTest, TheRoomChargeKeyPostsTheCheck) {
     host.answers.push_back(hotel("Posted OK"));

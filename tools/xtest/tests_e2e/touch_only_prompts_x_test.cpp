@@ -1,0 +1,230 @@
+// Prompts that read their keys one at a time, answered by touch alone on terminal 4 of the demo
+// site (no key typed on a keyboard): the manager's report shown until CLEAR, which the screen's
+// own CLEAR key gives, after its number on the keypad; the item class list of the messages menu,
+// chosen on the keypad and left with CLEAR; a closed order found by the manager's review, whose
+// "ENTER (1) TO Display" is answered with the keypad's 1; and a room charge's guest, whose digit
+// is touched on the keypad that comes up with "x  Guest 1-8". Where the prompt waits, the keys it
+// takes stand on the screen with nothing laid over them. Pictures are kept as
+// pelmora_x_touch_prompts_*.png.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+// The numeric keypad's prompt.
+constexpr int kPadPrompt = 1312;
+// The on-screen keyboard's Enter.
+constexpr int kKeyboardEnter = 1080;
+
+bool keypad_shown(const TouchMap& m) {
+    return m.field_with_id(kPadPrompt) != nullptr;
+}
+
+bool list_has(const TouchMap& m, const std::string& text) {
+    for (const auto& line : order_list_lines(m))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// What lies over the key of the caption: every other button or field whose rectangle reaches
+// into it ("" when the key stands free; "missing" when there is no such key).
+std::string laid_over(const TouchMap& m, const std::string& caption) {
+    const MapTarget* key = m.key(caption);
+    if (!key) return "missing";
+    std::string over;
+    for (const MapTarget& t : m.targets) {
+        if (&t == key || (t.kind != "button" && t.kind != "field") || !t.rect.intersects(key->rect)) continue;
+        over += "[" + t.kind + " " + std::to_string(t.id) + " " + t.caption + "]";
+    }
+    return over;
+}
+
+class TouchOnlyPromptsOnX : public SharedDemoSite {};
+
+// Manager 9999 by touch; Reports, and the report menu's number 05 on the keypad. The statement
+// shows until CLEAR: the screen's CLEAR and PRINT keys stand free, the keypad has gone. CLEAR
+// brings the menu back, and the menu's CLEAR leaves it: the terminal waits for a sign-on.
+TEST_F(TouchOnlyPromptsOnX, AReportShownIsLeftWithTheScreensClearKey) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Reports")) << diagnostics();
+    const auto menu = driver->wait_for(
+        [](const TouchMap& m) { return order_list_lines(m).size() >= 18 && keypad_shown(m); });
+    keep_screenshot("pelmora_x_touch_prompts_report_menu");
+    ASSERT_TRUE(menu) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "05")) << diagnostics();
+    const auto report = driver->wait_for(
+        [](const TouchMap& m) { return list_has(m, "05 Performance STATEMENT by") && !keypad_shown(m); });
+    keep_screenshot("pelmora_x_touch_prompts_report_shown");
+    ASSERT_TRUE(report) << diagnostics();
+    EXPECT_EQ(laid_over(*report, "CLEAR"), "");
+    EXPECT_EQ(laid_over(*report, "PRINT"), "");
+    ASSERT_TRUE(driver->touch(*report->key("CLEAR"))) << diagnostics();
+    const auto again = driver->wait_for([](const TouchMap& m) {
+        return order_list_lines(m).size() >= 18 && !list_has(m, "Performance STATEMENT") && keypad_shown(m);
+    });
+    ASSERT_TRUE(again) << diagnostics();
+    EXPECT_EQ(laid_over(*again, "CLEAR"), "");
+    ASSERT_TRUE(driver->touch(*again->key("CLEAR"))) << diagnostics();
+    const auto left = driver->wait_for(waits_for_sign_on);
+    keep_screenshot("pelmora_x_touch_prompts_report_left");
+    EXPECT_TRUE(left) << diagnostics();
+}
+
+// Server 1001 by touch; Credit with nothing entered opens the messages menu, whose choice 5 is
+// touched on the keypad. The item class list waits for CLEAR, which stands free on the screen;
+// CLEAR brings the menu back and CLEAR again leaves it.
+TEST_F(TouchOnlyPromptsOnX, TheItemClassListIsLeftWithTheScreensClearKey) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Credit")) << diagnostics();
+    const auto menu = driver->wait_for(
+        [](const TouchMap& m) { return list_has(m, "5 PLU X Reference") && keypad_shown(m); });
+    keep_screenshot("pelmora_x_touch_prompts_messages_menu");
+    ASSERT_TRUE(menu) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "5")) << diagnostics();
+    const auto classes = driver->wait_for([](const TouchMap& m) {
+        return list_has(m, "11001CLASSIC") && !list_has(m, "5 PLU X Reference") && !keypad_shown(m);
+    });
+    keep_screenshot("pelmora_x_touch_prompts_item_classes");
+    ASSERT_TRUE(classes) << diagnostics();
+    EXPECT_EQ(laid_over(*classes, "CLEAR"), "");
+    ASSERT_TRUE(driver->touch(*classes->key("CLEAR"))) << diagnostics();
+    const auto again = driver->wait_for(
+        [](const TouchMap& m) { return list_has(m, "5 PLU X Reference") && keypad_shown(m); });
+    ASSERT_TRUE(again) << diagnostics();
+    ASSERT_TRUE(driver->touch(*again->key("CLEAR"))) << diagnostics();
+    const auto left = driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Enter  Order #") && order_list_lines(m).empty();
+    });
+    keep_screenshot("pelmora_x_touch_prompts_messages_left");
+    EXPECT_TRUE(left) << diagnostics();
+}
+
+// Server 1001's order 48 of CLASSIC paid with 10.00 cash, all by touch; manager 9999's
+// "Mgr~Edits", 6 and Enter, 0 days before today, "All~Orders": the order's transaction number
+// touched on the keypad shows it, and "ENTER (1) TO Display" asks with the keypad up beside the
+// screen's ACCEPT, Re-Try and CLEAR, whose 1 loads the order for viewing.
+TEST_F(TouchOnlyPromptsOnX, TheReviewsDisplayIsAnsweredWithTheKeypadsOne) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "48") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return keypad_shown(m) && field_caption(m, kPadPrompt).find("ENTER EDIT Option") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "6") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return keypad_shown(m) && field_caption(m, kPadPrompt).find("ENTER Days PREVIOUS") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "0")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return list_has(m, " 000000 999999"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "All~Orders")) << diagnostics();
+    const auto found =
+        driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000048"); });
+    ASSERT_TRUE(found) << diagnostics();
+    std::string number;
+    for (const auto& line : order_list_lines(*found)) {
+        const auto open = line.find('<');
+        if (line.find("000048") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
+    }
+    ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
+    ASSERT_TRUE(touch_keypad(*driver, number)) << diagnostics();
+    const auto display = driver->wait_for([&](const TouchMap& m) {
+        return list_has(m, "Tr# " + number) && keypad_shown(m) &&
+               field_caption(m, kPadPrompt).find("ENTER (1) TO Display") != std::string::npos;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_review_display");
+    ASSERT_TRUE(display) << diagnostics();
+    for (const char* key : {"ACCEPT", "Re-Try", "CLEAR"}) EXPECT_EQ(laid_over(*display, key), "") << key;
+    ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
+    const auto viewed = driver->wait_for([](const TouchMap& m) {
+        return list_has(m, "CLASSIC") && !list_has(m, "Trans#") && !keypad_shown(m) && m.key("Page All") != nullptr;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_review_viewed");
+    EXPECT_TRUE(viewed) << diagnostics();
+}
+
+// The hotel is the credit simulator: a folio not ending 999 gets the room's guest list, and the
+// guest chosen is posted.
+class TouchOnlyRoomGuestOnX : public PelmoraOnDemoSite {
+  protected:
+    TouchOnlyRoomGuestOnX() { credit_program = true; }
+};
+
+// Order 14 of server 1001: CLASSIC, TOTAL, 9.69 on the keypad and the Room medium; the folio 1234
+// on the on-screen keyboard and its Enter. The hotel lists the guests; "x  Guest 1-8" asks with
+// the keypad up beside the list, whose rows it leaves uncovered, and its 1 chooses the first:
+// the charge posts and the alarm's CLEAR (a screen key) ends the order.
+TEST_F(TouchOnlyRoomGuestOnX, TheRoomsGuestIsChosenOnTheKeypad) {
+    const SaleScript s{"1001", "14", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(s) && ring_items(*driver, s) && touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due     9.69") && m.key("Room") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "969")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("969") != std::string::npos;
+    })) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Room")) << diagnostics();
+    std::string folio;
+    for (const std::string key : {"1", "2", "3", "4"}) {
+        const auto up = driver->wait_for([&](const TouchMap& m) {
+            return field_caption(m, top_view::kPromptLine).find(folio + "x") != std::string::npos &&
+                   m.button_with_id(kKeyboardEnter) != nullptr && m.button(key) != nullptr;
+        });
+        ASSERT_TRUE(up) << key << "\n" << diagnostics();
+        ASSERT_TRUE(driver->touch(*up->button(key))) << diagnostics();
+        folio += key;
+    }
+    const auto typed = driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("1234") != std::string::npos &&
+               m.button_with_id(kKeyboardEnter) != nullptr;
+    });
+    ASSERT_TRUE(typed && driver->touch(*typed->button_with_id(kKeyboardEnter))) << diagnostics();
+
+    const auto guests = driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).rfind("x  Guest 1-8", 0) == 0 && keypad_shown(m) &&
+               field_caption(m, kPadPrompt).find("Guest 1-8") != std::string::npos && !order_list_lines(m).empty();
+    });
+    keep_screenshot("pelmora_x_touch_prompts_room_guests");
+    ASSERT_TRUE(guests) << diagnostics();
+    // The guests' rows stand clear of the keypad.
+    for (const MapTarget& t : guests->targets) {
+        if (t.kind != "row") continue;
+        const MapTarget* pad = guests->field_with_id(kPadPrompt);
+        EXPECT_FALSE(t.rect.intersects(pad->rect)) << t.caption;
+    }
+    ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
+    const auto posted = driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kLine1).find("Beep Active - CLEAR") != std::string::npos &&
+               m.key("CLEAR") != nullptr && !keypad_shown(m);
+    });
+    keep_screenshot("pelmora_x_touch_prompts_room_posted");
+    ASSERT_TRUE(posted) << diagnostics();
+    EXPECT_EQ(laid_over(*posted, "CLEAR"), "");
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+    const auto orders = orders_once_posted("TKV_FS: order 000014 posted from terminal 4, 2 lines\n");
+    ASSERT_EQ(orders.size(), 1u) << diagnostics();
+    EXPECT_EQ(orders[0].header[39], '1') << orders[0].header;
+}
+
+}  // namespace
+}  // namespace pos::xtest
