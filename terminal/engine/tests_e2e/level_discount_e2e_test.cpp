@@ -70,29 +70,39 @@ TEST_F(LevelDiscountE2E, TheSavingShowsOnTheListAndTheReceiptAndTheTotalsStayThe
     // level 2 (columns from 1: 3, 16-23, 34-38, 51-57, 58-64, 65-70, 71-75, 77).
     const std::vector<std::string> list = list_lines();
     bool screen_row = false;
+    bool order_row = false;
     bool dis_row = false;
     for (const std::string& l : list) {
         screen_row = screen_row || (l.compare(0, 23, "  STEAK            8.50") == 0 && l.compare(33, 5, "11013") == 0 &&
                                     l.compare(50, 27, "  10.00   8.50  1.50  15% 2") == 0);
-        // The order list's *Dis row: the saving in its amount field (columns 23-30 from 1).
-        dis_row = dis_row || (l.compare(2, 4, "*Dis") == 0 && l.compare(22, 8, "    1.50") == 0);
+        // The order list's rows (columns from 0): the steak's lowered amount at 22-29 with its item
+        // number at 33; the *Dis row with the saving in its amount field.
+        order_row = order_row || (l.compare(0, 7, "  STEAK") == 0 && l.compare(22, 8, "    8.50") == 0 &&
+                                  l.compare(33, 5, "11013") == 0);
+        dis_row = dis_row || (l.compare(2, 4, "*Dis") == 0 && l.compare(22, 8, "    1.50") == 0 &&
+                              l.compare(33, 5, "11022") == 0);
     }
     EXPECT_TRUE(screen_row) << joined(list);
+    EXPECT_TRUE(order_row) << joined(list);
     EXPECT_TRUE(dis_row) << joined(list);
 
     // The receipt: the steak's 8.50 marked 'd', the *Dis line without an amount, and the savings
     // section's discount line.
     const std::vector<std::string> tape = tape_lines();
     bool steak = false;
+    bool classic = false;
     bool dis = false;
     bool savings = false;
     for (const std::string& l : tape) {
         if (l.size() < 40) continue;
         steak = steak || (l.find("STEAK") != std::string::npos && l.compare(31, 9, "    8.50d") == 0);
+        // The burger, at its list price, has no mark at 40.
+        classic = classic || (l.compare(0, 17, "t  CLASSIC BURGER") == 0 && l.compare(31, 9, "    8.95 ") == 0);
         dis = dis || (l.compare(3, 4, "*Dis") == 0 && l.compare(31, 8, "        ") == 0);
         savings = savings || l == "### Discount  S A V I N G S     1.50 ###";
     }
     EXPECT_TRUE(steak) << decode_tape(print_tape(bridge));
+    EXPECT_TRUE(classic) << decode_tape(print_tape(bridge));
     EXPECT_TRUE(dis) << decode_tape(print_tape(bridge));
     EXPECT_TRUE(savings) << decode_tape(print_tape(bridge));
 

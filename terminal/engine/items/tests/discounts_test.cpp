@@ -281,7 +281,10 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
         const char* entry;
         const char* amount;
         std::vector<std::string> boxes;
+        const char* price = "    4.00";  // the last line's list price and amount
     } cases[] = {
+        // 2.25 less 10 % is 2.025: to the cent, 2.03; no level digit is written.
+        {5, "%010", "    2.03", {}, "    2.25"},
         {5, "%025", "    3.00", {}},
         {9, "%100", "    0.00", {}},
         {1, "%025", "    4.00", {"See manager to void "}},
@@ -291,7 +294,7 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
     };
     for (const auto& c : cases) {
         item_line(1, "11001", "   10.00", burger);
-        item_line(2, "11002", "    4.00", fries);
+        item_line(2, "11002", c.price, fries);
         engine.state.writer.check_type = c.check_type;
         std::memset(engine.state.keys.long_entry, ' ', sizeof engine.state.keys.long_entry);
         std::memcpy(engine.state.keys.long_entry, c.entry, 4);
@@ -300,6 +303,7 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
         std::string a = columns(2, 70, 77);
         if (a == "        ") a = "    0.00";
         EXPECT_EQ(a, c.amount) << c.entry << " type " << c.check_type;
+        EXPECT_EQ(columns(2, 36, 36), " ") << c.entry;
         EXPECT_EQ(columns(1, 70, 77), "   10.00");
         EXPECT_EQ(boxes(), c.boxes) << c.entry;
     }
@@ -543,20 +547,34 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
         std::vector<Step> script;
         Line steak, fries;  // or the BURGER line and nothing, for a comp
         const char* listed;
+        // Totals at 8 % tax over the whole check: the top display's line 4, the savings at list
+        // price apart from the comps'.
+        const char* totals_line;
+        double savings, comp_savings;
     } cases[] = {
         // 12.00 x 800 / 1000 = 9.60; FRIES does not allow level 3: not listed, so row 0 is STEAK.
         // Saved 2.40 of 12.00: 20 %.
         {"level 3 on the STEAK row", false, {keys("3"), row(0), keys(fin)}, {"    9.60", '3', ' ', '1', '3'},
          {"    2.25", ' ', ' ', ' ', ' '},
-         "  STEAK            9.60          10404              12.00   9.60  2.40  20% 3"},
+         "  STEAK            9.60          10404              12.00   9.60  2.40  20% 3",
+         // 9.60 + 2.25 = 11.85; tax 0.948 -> 0.95; 12.80.
+         "Sales        11.85 Tx     .95      TOTAL    12.80 ", 2.40, 0},
         {"level 3 on every line allowed", false, {keys("3" + std::string(1, kAll) + fin)},
          {"    9.60", '?', ' ', '1', '?'}, {"    2.25", ' ', ' ', ' ', ' '},
-         "  STEAK            9.60          10404              12.00   9.60  2.40  20% ?"},
+         "  STEAK            9.60          10404              12.00   9.60  2.40  20% ?",
+         "Sales        11.85 Tx     .95      TOTAL    12.80 ", 2.40, 0},
         // 6.50 x 500 / 1000 = 3.25, comp type 2 at percentage 4.
         {"comp type 2 at 50 %", true, {keys("2"), keys("4"), keys(std::string(1, kAll) + fin)},
          {"    3.25", '2', 'c', '1', '4'}, {},
-         "  BURGER           3.25          10101               6.50   3.25  3.25  50% 2"},
+         "  BURGER           3.25          10101               6.50   3.25  3.25  50% 2",
+         // 3.25, tax 0.26: 3.51; the comp's saving is the comps'.
+         "Sales         3.25 Tx     .26      TOTAL     3.51 ", 0, 3.25},
     };
+    engine.state.facility.totals.TaxRates[0] = 800;
+    engine.state.facility.totals.whole_check_tax = 1;
+    set_message(490, "Sales");
+    set_message(491, "Tx");
+    set_message(600, "TOTAL");
     // Column 32 holds the screen's own 'u' whatever the line: it is not compared.
     auto listed_as = [](const std::string& shown, const std::string& wanted) {
         if (shown.size() < wanted.size()) return false;
@@ -581,6 +599,9 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
             named(1, "STEAK   ");
             named(2, "FRIES   ");
         }
+        // Taxed at code 1, as the line writer keeps it.
+        for (int n = 1; n <= line_count(); ++n)
+            engine.state.writer.line_tax[n - 1][0] = engine.state.writer.line_tax[n - 1][1] = 1;
         bridge.clear_calls();
         run(c.comp ? comp_items_screen : discount_by_level_screen, c.script);
         bool listed = false;
@@ -600,6 +621,9 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
             for (const auto& [column, mark] : marks)
                 if (mark != '?') EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
         }
+        EXPECT_EQ(line4(), c.totals_line);
+        EXPECT_NEAR(engine.state.check_totals.SavingsAtListPrice, c.savings, 1e-6);
+        EXPECT_NEAR(engine.state.check_totals.CouponSavingsAtListPrice, c.comp_savings, 1e-6);
     }
 }
 
