@@ -4,6 +4,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/number_fields.h"
 #include "terminal/engine/core/order_list.h"
 #include "terminal/engine/check/check_seams.h"
 
@@ -140,6 +141,47 @@ std::string list_line(const char* shown_line) {
     return out;
 }
 
+// The line the *Dis key leaves on the check (its amount is 0) and the level digit that its screen
+// writes into each line it discounts.
+constexpr char kDiscountKeyName[] = "*Dis    ";
+constexpr int kLevelDigit = 108;
+constexpr int kListAmount = 22;
+
+bool discount_key_line(const char* line) {
+    return line[kItem] != '9' && std::memcmp(line + kShortText, kDiscountKeyName, 8) == 0;
+}
+
+double amount_field(Engine& e, const char* field) {
+    double v = 0;
+    parse_real_field(e, field, cl::kAmountLength, v);
+    return v;
+}
+
+// What the level discounts of a *Dis row saved: list price less amount of the active item lines
+// that carry a level digit (comps excluded), from the row before back to the previous *Dis row.
+// The lines are those of the check; a row not yet on it counts the lines up to the last.
+double discount_key_saving(Engine& e, const char* shown) {
+    const int count = e.state.check.line_count;
+    int at = count + 1;
+    char line[cl::kSize];
+    for (int n = count; n >= 1; --n) {
+        e.state.tables.read(Role::kCheckLines, n, line);
+        if (std::memcmp(line, shown, cl::kSize) == 0) {
+            at = n;
+            break;
+        }
+    }
+    double saving = 0;
+    for (int n = at - 1; n >= 1; --n) {
+        e.state.tables.read(Role::kCheckLines, n, line);
+        if (discount_key_line(line)) break;
+        if (line[kItem] < '1' || line[kItem] > '8' || line[cl::kStatus] != '1' || line[kVoidMark] == 'V') continue;
+        if (line[kLevelDigit] < '1' || line[kLevelDigit] > '9' || line[cl::kItemClass] == 'c') continue;
+        saving += amount_field(e, line + cl::kListPrice) - amount_field(e, line + kAmount);
+    }
+    return saving;
+}
+
 }  // namespace
 
 std::string format_list_line(const char* line) {
@@ -148,7 +190,18 @@ std::string format_list_line(const char* line) {
 }
 
 void show_check_line_in_list(Engine& e, const char* line) {
-    const std::string text = format_list_line(line);
+    std::string text = format_list_line(line);
+    // A *Dis row shows in its amount field the saving its level discounts made, so that the
+    // discount is seen where it was keyed. The figure is the list's only: the line keeps its own
+    // amount of 0, and the totals, the reports and the send read the discounted lines themselves.
+    if (discount_key_line(line) && text.size() >= kListAmount + cl::kAmountLength) {
+        const double saving = discount_key_saving(e, line);
+        if (saving > 0) {
+            char field[cl::kAmountLength];
+            format_amount_field(e, saving, 2, cl::kAmountLength, field);
+            text.replace(kListAmount, cl::kAmountLength, field, cl::kAmountLength);
+        }
+    }
     add_list_line(e, text.data(), static_cast<std::int16_t>(text.size()));
 }
 

@@ -411,7 +411,11 @@ void compute_coupon_savings_run(Engine& e, std::int16_t mode) {
         compute(e, mode);
         return;
     }
-    if (mode != 1 || state_word(e, kBookedAt) <= 0) return;
+    if (mode != 1) return;
+    // The summary is printed for the member items booked, and also for a check whose lines were
+    // sold below their list prices (a level discount or a comp): its saving is printed there.
+    const CheckTotalsState& t = e.state.check_totals;
+    if (state_word(e, kBookedAt) <= 0 && t.SavingsAtListPrice == 0 && t.CouponSavingsAtListPrice == 0) return;
     print_savings_lines(e);
     add_savings_lines(e, 1);
 }

@@ -124,7 +124,9 @@ struct Screen {
         char field[8];
         put_amount(e, list, field, 2, 7);
         put(51, field, 7);
-        put(58, line + cl::kAmount, 8);
+        // The amount in 7 characters, as the list price: the saving starts at 65.
+        put_amount(e, amount, field, 2, 7);
+        put(58, field, 7);
         put_amount(e, list - amount, field, 2, 6);
         put(65, field, 6);
         if (list > 0 && list - amount > 0) {

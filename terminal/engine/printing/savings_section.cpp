@@ -120,6 +120,9 @@ void print_member_savings(Engine& e) {
 void print_savings_totals(Engine& e) {
     ReceiptState& st = e.state.receipt.state;
     const CheckTotals& t = e.state.check_totals.totals;
+    // The discount savings are the check's saving at list price that the totals pass keeps: what
+    // the level discounts took off the list prices of the lines.
+    st.discount_savings = e.state.check_totals.SavingsAtListPrice;
     char line[40];
     if (st.coupon_savings > 0) {
         get_message_text(e, kMemberSavings, 40, line);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_line_display.h"
 #include "terminal/engine/items/item_seams.h"
 #include "terminal/engine/loop/loop_seams.h"
 #include "terminal/engine/testsupport/fake_host.h"
@@ -280,7 +281,10 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
         const char* entry;
         const char* amount;
         std::vector<std::string> boxes;
+        const char* price = "    4.00";  // the last line's list price and amount
     } cases[] = {
+        // 2.25 less 10 % is 2.025: to the cent, 2.03; no level digit is written.
+        {5, "%010", "    2.03", {}, "    2.25"},
         {5, "%025", "    3.00", {}},
         {9, "%100", "    0.00", {}},
         {1, "%025", "    4.00", {"See manager to void "}},
@@ -290,7 +294,7 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
     };
     for (const auto& c : cases) {
         item_line(1, "11001", "   10.00", burger);
-        item_line(2, "11002", "    4.00", fries);
+        item_line(2, "11002", c.price, fries);
         engine.state.writer.check_type = c.check_type;
         std::memset(engine.state.keys.long_entry, ' ', sizeof engine.state.keys.long_entry);
         std::memcpy(engine.state.keys.long_entry, c.entry, 4);
@@ -299,6 +303,7 @@ TEST_F(DiscountTest, PercentOffTheLastItemOnlyOnCheckTypesFiveAndNine) {
         std::string a = columns(2, 70, 77);
         if (a == "        ") a = "    0.00";
         EXPECT_EQ(a, c.amount) << c.entry << " type " << c.check_type;
+        EXPECT_EQ(columns(2, 36, 36), " ") << c.entry;
         EXPECT_EQ(columns(1, 70, 77), "   10.00");
         EXPECT_EQ(boxes(), c.boxes) << c.entry;
     }
@@ -679,31 +684,79 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
         const char* amount;  // columns 70-77
         char c36, c45, c82, c109;  // '?': the case does not say
     };
+    // The screen's list row of the first line once discounted (columns from 1; '?': not said):
+    // description at 3, amount 16-23, item 34-38, list price 51-57, amount 58-64, list less
+    // amount 65-70, the percentage to 74 with '%' at 75, the price mark at 77.
     struct Case {
         const char* what;
         bool comp;
         std::vector<Step> script;
         Line steak, fries;  // or the BURGER line and nothing, for a comp
+        const char* listed;
+        // Totals at 8 % tax over the whole check: the top display's line 4, the savings at list
+        // price apart from the comps'.
+        const char* totals_line;
+        double savings, comp_savings;
     } cases[] = {
         // 12.00 x 800 / 1000 = 9.60; FRIES does not allow level 3: not listed, so row 0 is STEAK.
+        // Saved 2.40 of 12.00: 20 %.
         {"level 3 on the STEAK row", false, {keys("3"), row(0), keys(fin)}, {"    9.60", '3', ' ', '1', '3'},
-         {"    2.25", ' ', ' ', ' ', ' '}},
+         {"    2.25", ' ', ' ', ' ', ' '},
+         "  STEAK            9.60          10404              12.00   9.60  2.40  20% 3",
+         // 9.60 + 2.25 = 11.85; tax 0.948 -> 0.95; 12.80.
+         "Sales        11.85 Tx     .95      TOTAL    12.80 ", 2.40, 0},
         {"level 3 on every line allowed", false, {keys("3" + std::string(1, kAll) + fin)},
-         {"    9.60", '?', ' ', '1', '?'}, {"    2.25", ' ', ' ', ' ', ' '}},
+         {"    9.60", '?', ' ', '1', '?'}, {"    2.25", ' ', ' ', ' ', ' '},
+         "  STEAK            9.60          10404              12.00   9.60  2.40  20% ?",
+         "Sales        11.85 Tx     .95      TOTAL    12.80 ", 2.40, 0},
         // 6.50 x 500 / 1000 = 3.25, comp type 2 at percentage 4.
         {"comp type 2 at 50 %", true, {keys("2"), keys("4"), keys(std::string(1, kAll) + fin)},
-         {"    3.25", '2', 'c', '1', '4'}, {}},
+         {"    3.25", '2', 'c', '1', '4'}, {},
+         "  BURGER           3.25          10101               6.50   3.25  3.25  50% 2",
+         // 3.25, tax 0.26: 3.51; the comp's saving is the comps'.
+         "Sales         3.25 Tx     .26      TOTAL     3.51 ", 0, 3.25},
+    };
+    engine.state.facility.totals.TaxRates[0] = 800;
+    engine.state.facility.totals.whole_check_tax = 1;
+    set_message(490, "Sales");
+    set_message(491, "Tx");
+    set_message(600, "TOTAL");
+    // Column 32 holds the screen's own 'u' whatever the line: it is not compared.
+    auto listed_as = [](const std::string& shown, const std::string& wanted) {
+        if (shown.size() < wanted.size()) return false;
+        for (std::size_t i = 0; i < wanted.size(); ++i)
+            if (wanted[i] != '?' && i != 31 && shown[i] != wanted[i]) return false;
+        return true;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         engine.state.check.line_count = 0;
+        auto named = [&](int n, const char* name) {
+            std::string l = check_line(n);
+            l.replace(36, 8, name);
+            engine.state.tables.write(Role::kCheckLines, n, l.data());
+        };
         if (c.comp) {
             item_line(1, "10101", "    6.50", burger2);
+            named(1, "BURGER  ");
         } else {
             item_line(1, "10404", "   12.00", steak);
             item_line(2, "10202", "    2.25", fries2);
+            named(1, "STEAK   ");
+            named(2, "FRIES   ");
         }
+        // Taxed at code 1, as the line writer keeps it.
+        for (int n = 1; n <= line_count(); ++n)
+            engine.state.writer.line_tax[n - 1][0] = engine.state.writer.line_tax[n - 1][1] = 1;
+        bridge.clear_calls();
         run(c.comp ? comp_items_screen : discount_by_level_screen, c.script);
+        bool listed = false;
+        std::string rows;
+        for (const auto& call : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) {
+            listed = listed || listed_as(call.raw, c.listed);
+            rows += "\n[" + call.raw.substr(0, 77) + "]";
+        }
+        EXPECT_TRUE(listed) << rows;
         const Line* expected[] = {&c.steak, c.comp ? nullptr : &c.fries};
         for (int n = 1; n <= 2; ++n) {
             const Line* l = expected[n - 1];
@@ -714,6 +767,71 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
             for (const auto& [column, mark] : marks)
                 if (mark != '?') EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
         }
+        EXPECT_EQ(line4(), c.totals_line);
+        EXPECT_NEAR(engine.state.check_totals.SavingsAtListPrice, c.savings, 1e-6);
+        EXPECT_NEAR(engine.state.check_totals.CouponSavingsAtListPrice, c.comp_savings, 1e-6);
+    }
+}
+
+// The *Dis row of the order list shows what its level discounts saved (list price less amount);
+// the row's own line keeps its amount of 0. STEAK 12.00 at level 3 sells for 9.60 (2.40 saved),
+// BURGER 6.50 at level 2 for 5.20 (1.30 saved).
+TEST_F(DiscountTest, TheDiscountKeysRowShowsWhatItsLevelsSaved) {
+    struct Row {
+        const char* code;
+        const char* name;
+        const char* list;    // columns 83-90
+        const char* amount;  // columns 70-77
+        char level;          // column 109
+        char mark45;         // column 45
+        char state30;        // column 30
+    };
+    const Row steak{"10404", "STEAK   ", "   12.00", "    9.60", '3', ' ', ' '};
+    const Row fries{"10202", "FRIES   ", "    2.25", "    2.25", ' ', ' ', ' '};
+    const Row burger{"10101", "BURGER  ", "    6.50", "    5.20", '2', ' ', ' '};
+    // The key's line: price 0, whose amount field is blank.
+    const Row dis{"11022", "*Dis    ", "        ", "        ", ' ', ' ', ' '};
+    Row comped = burger;
+    comped.mark45 = 'c';
+    Row voided = steak;
+    voided.state30 = 'V';
+    struct Case {
+        const char* what;
+        std::vector<Row> lines;
+        std::vector<std::string> dis_rows;  // list columns 23-30 of each *Dis row, in order
+    } cases[] = {
+        {"one level discount", {steak, fries, dis}, {"    2.40"}},
+        {"nothing discounted", {fries, dis}, {"        "}},
+        {"two keys, each its own lines", {steak, dis, burger, dis}, {"    2.40", "    1.30"}},
+        {"a comp is no level discount", {comped, dis}, {"        "}},
+        {"a void line saves nothing", {voided, fries, dis}, {"        "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine.state.check.line_count = 0;
+        int n = 0;
+        for (const Row& r : c.lines) {
+            put_line(++n, r.code, r.amount, '1');
+            std::string l = check_line(n);
+            // Each line keeps the minute it was added at (no two alike, as on a check).
+            l.replace(4, 4, "120" + std::to_string(n));
+            l.replace(36, 8, r.name);
+            l.replace(82, 8, r.list);
+            l[108] = r.level;
+            l[44] = r.mark45;
+            l[29] = r.state30;
+            engine.state.tables.write(Role::kCheckLines, n, l.data());
+        }
+        bridge.clear_calls();
+        for (int k = 1; k <= n; ++k) show_check_line_in_list(engine, check_line(k).data());
+        std::vector<std::string> shown;
+        for (const auto& call : bridge.calls_of(shell::REQ_LIST_ADD_LINE))
+            if (call.raw.compare(2, 4, "*Dis") == 0) shown.push_back(call.raw.substr(22, 8));
+        EXPECT_EQ(shown, c.dis_rows);
+        // The lines themselves are as they were: the *Dis line still carries no amount.
+        for (int k = 1; k <= n; ++k)
+            if (c.lines[static_cast<std::size_t>(k - 1)].name == dis.name)
+                EXPECT_EQ(columns(k, 70, 77), "        ") << k;
     }
 }
 

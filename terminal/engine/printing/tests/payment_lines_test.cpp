@@ -186,5 +186,28 @@ TEST_F(PaymentLinesTest, SavingsSectionOfAReprintKeepsThePromotions) {
     EXPECT_EQ(print_tape(bridge), "");
 }
 
+// A reprinted check whose STEAK sold at 9.60 against its list price of 12.00 (a level discount):
+// the savings section prints the discount's saving of 2.40 on the savings template.
+TEST_F(PaymentLinesTest, AReprintShowsTheDiscountSavings) {
+    set_message(662, " Discount  S A V I N G S ");
+    engine.state.functions.reprint_word = 1;
+    engine.state.check_totals.totals.SubTotal = 11.85;
+    engine.state.check_totals.SavingsAtListPrice = 2.40;
+    std::string steak(128, ' ');
+    steak[8] = '1';
+    steak.replace(30, 5, "10404");
+    steak[35] = '3';
+    steak.replace(36, 8, "STEAK   ");
+    steak.replace(69, 8, "    9.60");
+    steak.replace(82, 8, "   12.00");
+    std::memcpy(engine.state.check.working_line, steak.data(), 128);
+    print_savings_section(engine, 1, 1);
+    bridge.clear_calls();
+    print_savings_section(engine, 2, 0);
+    print_savings_section(engine, 3, 0);
+    const std::string expected = CRLF + "### Discount  S A V I N G S     2.40 ###" + CRLF + " ";
+    EXPECT_EQ(decode_tape(print_tape(bridge)), decode_tape(expected));
+}
+
 }  // namespace
 }  // namespace pos::engine

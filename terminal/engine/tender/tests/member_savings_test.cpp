@@ -420,6 +420,43 @@ TEST_F(MemberSavingsTest, TenderPrintsTheSavingsSummaryAndLeavesTheSavingsLines)
     }
 }
 
+// A check with no member item whose STEAK sold below its list price of 12.00: the summary printed
+// at the tender shows the saving on its template, on the discount's line (level 3: 9.60) or the
+// comp's (column 45 'c': 6.00), with the total line; what is due does not change.
+TEST_F(MemberSavingsTest, TheSummaryShowsTheSavingAtListPriceWithoutMemberItems) {
+    struct Case {
+        const char* what;
+        const char* amount;
+        char item_class;
+        double due;
+        std::vector<std::string> printed;  // the savings template's lines, in order
+    } cases[] = {
+        {"a level discount", "    9.60", ' ', 11.85,
+         {"### Discount  S A V I N G S     2.40 ###", "### TOTAL     S A V I N G S     2.40 ###"}},
+        {"a comp", "    6.00", 'c', 8.25, {"### Comp      S A V I N G S     6.00 ###"}},
+        {"at list price", "   12.00", ' ', 14.25, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        set_check({}, false, "    2.25");
+        put_line(2, "10404", c.amount, '1');
+        set_columns(2, 37, "STEAK   ");
+        set_columns(2, 83, "   12.00");
+        if (std::string(c.amount) != "   12.00") {
+            set_columns(2, 36, "3");
+            set_columns(2, 45, std::string(1, c.item_class));
+            set_columns(2, 109, "3");
+        }
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(totals().AmountDue, c.due, 1e-9);
+        EXPECT_EQ(tender(std::string("2000") + kCashKey), 2);
+        std::vector<std::string> shown;
+        for (const std::string& l : tape_lines())
+            if (l.find("S A V I N G S") != std::string::npos) shown.push_back(l);
+        EXPECT_EQ(shown, c.printed) << tape_text();
+    }
+}
+
 // The receipt's closing block: the banner, a line per promotion with a saving, the member total,
 // the rule and what is left to pay after the savings.
 TEST_F(MemberSavingsTest, TheReceiptPrintsEachPromotionAndTheMemberTotals) {
