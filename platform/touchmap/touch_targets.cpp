@@ -190,17 +190,20 @@ void collect(TopLevels* tops, QWidget* top, const WidgetKinds& kinds, std::vecto
             if (!bar->isNativeMenuBar()) add_menu_items(tops, bar, window, out);
             continue;
         }
-        add_cut_texts(tops, w, window, kinds, out);
         TouchTarget t;
-        if (!(kinds.describe && kinds.describe(w, &t)) && !describe_standard_widget(w, &t)) continue;
-        t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        if (t.rect.isEmpty() || !reachable(tops, w, t.rect)) continue;
-        t.window = window;
-        t.id = kinds.control_id ? kinds.control_id(w) : 0;
-        if (t.id == 0) t.id = numeric_name(w);
-        t.enabled = w->isEnabled();
-        out->push_back(t);
-        if (kinds.after) kinds.after(w, t, out);
+        if ((kinds.describe && kinds.describe(w, &t)) || describe_standard_widget(w, &t)) {
+            t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (!t.rect.isEmpty() && reachable(tops, w, t.rect)) {
+                t.window = window;
+                t.id = kinds.control_id ? kinds.control_id(w) : 0;
+                if (t.id == 0) t.id = numeric_name(w);
+                t.enabled = w->isEnabled();
+                out->push_back(t);
+                if (kinds.after) kinds.after(w, t, out);
+            }
+        }
+        // After the widget's own target: a reader that looks a control up by its id finds it.
+        add_cut_texts(tops, w, window, kinds, out);
     }
 }
 
