@@ -6,13 +6,20 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -159,6 +166,28 @@ std::string popup_window(QMenu* menu) {
     return menu->windowTitle().toStdString();
 }
 
+// The texts the widget shows cut, each a target of kind "cut" over it, when the program asks for
+// them. A text under another window is not shown at all, so it is not cut either.
+void add_cut_texts(TopLevels* tops, QWidget* w, const std::string& window, const WidgetKinds& kinds,
+                   std::vector<TouchTarget>* out) {
+    if (!kinds.cut_texts) return;
+    const std::vector<std::string> texts = kinds.cut_texts(w);
+    if (texts.empty()) return;
+    const QRect rect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    if (rect.isEmpty() || !reachable(tops, w, rect)) return;
+    for (const std::string& text : texts) {
+        TouchTarget t;
+        t.window = window;
+        t.kind = "cut";
+        t.id = kinds.control_id ? kinds.control_id(w) : 0;
+        if (t.id == 0) t.id = numeric_name(w);
+        t.rect = rect;
+        t.enabled = w->isEnabled();
+        t.caption = text;
+        out->push_back(std::move(t));
+    }
+}
+
 void collect(TopLevels* tops, QWidget* top, const WidgetKinds& kinds, std::vector<TouchTarget>* out) {
     const std::string window = top->windowTitle().toStdString();
     for (QWidget* w : top->findChildren<QWidget*>()) {
@@ -169,15 +198,19 @@ void collect(TopLevels* tops, QWidget* top, const WidgetKinds& kinds, std::vecto
             continue;
         }
         TouchTarget t;
-        if (!(kinds.describe && kinds.describe(w, &t)) && !describe_standard_widget(w, &t)) continue;
-        t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
-        if (t.rect.isEmpty() || !reachable(tops, w, t.rect)) continue;
-        t.window = window;
-        t.id = kinds.control_id ? kinds.control_id(w) : 0;
-        if (t.id == 0) t.id = numeric_name(w);
-        t.enabled = w->isEnabled();
-        out->push_back(t);
-        if (kinds.after) kinds.after(w, t, out);
+        if ((kinds.describe && kinds.describe(w, &t)) || describe_standard_widget(w, &t)) {
+            t.rect = QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+            if (!t.rect.isEmpty() && reachable(tops, w, t.rect)) {
+                t.window = window;
+                t.id = kinds.control_id ? kinds.control_id(w) : 0;
+                if (t.id == 0) t.id = numeric_name(w);
+                t.enabled = w->isEnabled();
+                out->push_back(t);
+                if (kinds.after) kinds.after(w, t, out);
+            }
+        }
+        // After the widget's own target: a reader that looks a control up by its id finds it.
+        add_cut_texts(tops, w, window, kinds, out);
     }
 }
 
@@ -247,6 +280,103 @@ bool describe_standard_widget(QWidget* w, TouchTarget* t) {
         return true;
     }
     return false;
+}
+
+namespace {
+namespace fit {
+
+std::string shown(const QString& text) { return text.toStdString(); }
+
+// A label's text against its contents less its margin and indent, wrapped or on its lines.
+bool label_cut(const QLabel* label) {
+    const QString text = label->buddy() ? without_mnemonic(label->text()) : label->text();
+    if (text.trimmed().isEmpty() || label->textFormat() == Qt::RichText ||
+        (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text)))
+        return false;
+    const QFontMetrics fm(label->font());
+    QRect room = label->contentsRect().adjusted(label->margin(), label->margin(), -label->margin(), -label->margin());
+    if (label->indent() > 0) room.adjust(label->indent(), 0, 0, 0);
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    const QRect needed = fm.boundingRect(room, flags, text);
+    return needed.width() > room.width() || needed.height() > room.height();
+}
+
+// A push button's, check box's or radio button's caption against the room its style gives it.
+bool button_cut(QAbstractButton* b) {
+    const QString text = without_mnemonic(b->text());
+    if (text.trimmed().isEmpty()) return false;
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = b->text();
+    opt.icon = b->icon();
+    opt.iconSize = b->iconSize();
+    QStyle::SubElement contents;
+    if (qobject_cast<QPushButton*>(b))
+        contents = QStyle::SE_PushButtonContents;
+    else if (qobject_cast<QCheckBox*>(b))
+        contents = QStyle::SE_CheckBoxContents;
+    else if (qobject_cast<QRadioButton*>(b))
+        contents = QStyle::SE_RadioButtonContents;
+    else
+        return false;
+    const QRect room = b->style()->subElementRect(contents, &opt, b);
+    int needed = QFontMetrics(b->font()).horizontalAdvance(text);
+    if (!b->icon().isNull() && qobject_cast<QPushButton*>(b)) needed += b->iconSize().width() + 4;
+    return needed > room.width();
+}
+
+// A line edit scrolls a text wider than its field to keep its cursor in sight: with the cursor
+// at the start the letters from the first show and the blanks that pad them do not matter; with
+// it further on, what lies before the cursor must fit too.
+bool edit_cut(QLineEdit* edit) {
+    const QString shown = edit->displayText();
+    qsizetype letters = shown.size();
+    while (letters > 0 && shown[letters - 1] == u' ') --letters;
+    if (letters == 0) return false;
+    const QString text = shown.left(std::max<qsizetype>(letters, edit->cursorPosition()));
+    QStyleOptionFrame opt;
+    opt.initFrom(edit);
+    opt.lineWidth = edit->hasFrame() ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, edit) : 0;
+    opt.midLineWidth = 0;
+    opt.state |= QStyle::State_Sunken;
+    QRect room = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
+    room = room.marginsRemoved(edit->textMargins());
+    constexpr int kEditSideMargin = 2;  // the edit's own space either side of its text
+    return QFontMetrics(edit->font()).horizontalAdvance(text) > room.width() - 2 * kEditSideMargin;
+}
+
+// A combo box shortens a text wider than its field with an ellipsis.
+bool combo_cut(QComboBox* combo) {
+    const QString text = combo->currentText();
+    if (text.isEmpty()) return false;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = combo->isEditable();
+    opt.frame = combo->hasFrame();
+    opt.currentText = text;
+    const QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, combo);
+    return QFontMetrics(combo->font()).horizontalAdvance(text) > room.width();
+}
+
+}  // namespace fit
+}  // namespace
+
+std::vector<std::string> standard_cut_texts(QWidget* w) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        if (fit::label_cut(label)) return {fit::shown(label->text())};
+    } else if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (fit::button_cut(b)) return {fit::shown(without_mnemonic(b->text()))};
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        // A combo box's own line edit is the combo box's.
+        if (!qobject_cast<QComboBox*>(edit->parentWidget()) && fit::edit_cut(edit)) {
+            std::string text = fit::shown(edit->displayText());
+            if (edit->property(kCardDataProperty).toBool()) text = reach::last_four_digits(text);
+            return {text};
+        }
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+        if (fit::combo_cut(combo)) return {fit::shown(combo->currentText())};
+    }
+    return {};
 }
 
 std::vector<TouchTarget> visible_touch_targets(const WidgetKinds& kinds) {

@@ -45,7 +45,18 @@ struct WidgetKinds {
     // Called after the widget's target `t` is listed: adds targets for parts of it (a list's
     // rows) to `out`.
     std::function<void(QWidget* w, const TouchTarget& t, std::vector<TouchTarget>* out)> after;
+    // The texts a shown widget cannot show whole in its room by its own font (a caption wider
+    // than its key, a field that scrolls its text), none when all show. Each follows the
+    // window's targets as a target of kind "cut" over the widget, with the whole text as its
+    // caption, so that a reader finds a clipped text on any screen it walks to. Without this
+    // part no "cut" target is written.
+    std::function<std::vector<std::string>(QWidget* w)> cut_texts;
 };
+
+// The texts that Qt's standard widgets cannot show whole by their own font: a label's text wider
+// (or, wrapped, taller) than its room, a button's caption wider than its face, a line edit's or
+// a combo box's text wider than its field. Empty for other widgets and for texts that fit.
+std::vector<std::string> standard_cut_texts(QWidget* w);
 
 // The text as Qt shows it on a button or menu item: "&Cancel" as "Cancel", "&&" as one '&'.
 QString without_mnemonic(const QString& text);

@@ -80,6 +80,7 @@ constexpr int kServiceReplyLimit = 40;
 constexpr char kYes[] = "Yes";
 constexpr char kNo[] = "No ";
 constexpr char kPin[] = "****";
+constexpr int kDrawerCodeDigits = 5;
 
 // The one-character flags and their value for "Yes".
 struct CharFlag {
@@ -253,8 +254,10 @@ CEmployeeEditDlg::CEmployeeEditDlg(QWidget* parent, EmployeeServer server)
     using namespace employee;
     paint(this, kDialogBrush);
 
-    // Card number, short and long name along the top, the classification at the right.
+    // Card number, short name and the classification along the top, the long name under them:
+    // each name field wide enough for its name whole.
     auto* top = new QHBoxLayout;
+    auto* second = new QHBoxLayout;
     const struct {
         int id;
         const char* caption;
@@ -262,12 +265,15 @@ CEmployeeEditDlg::CEmployeeEditDlg(QWidget* parent, EmployeeServer server)
     } names[] = {
         {kCardId, "CardNbr", 4}, {kShortNameId, "Short Name", 12}, {kLongNameId, "Employee Long Name", 24}};
     for (const auto& n : names) {
-        top->addWidget(label(this, n.caption));
+        QHBoxLayout* row = n.id == kLongNameId ? second : top;
+        row->addWidget(label(this, n.caption));
         QLineEdit* e = line_edit(this, n.id, n.limit);
         e->installEventFilter(this);
-        top->addWidget(e, n.id == kLongNameId ? 2 : 1);
+        form::show_letters(e, n.limit);
+        row->addWidget(e, n.id == kLongNameId ? 2 : 1);
         if (n.id == kShortNameId) short_name_ = e;
     }
+    second->addStretch(1);
     combo_ = new QComboBox(this);
     set_control_id(combo_, kClassComboId);
     for (const char* c : kClasses) combo_->addItem(QString::fromLatin1(c));
@@ -293,6 +299,8 @@ CEmployeeEditDlg::CEmployeeEditDlg(QWidget* parent, EmployeeServer server)
         QLineEdit* e = line_edit(this, f.id, f.limit);
         e->installEventFilter(this);
         wants_digit_pad(e);
+        // The drawer code shows its "****", or the code typed (a u16, five digits), whole.
+        if (f.id == kDrawerCodeId) form::show_letters(e, kDrawerCodeDigits);
         place(f.label, e);
     }
     for (const auto& f : kDigitFields) {
@@ -340,6 +348,7 @@ CEmployeeEditDlg::CEmployeeEditDlg(QWidget* parent, EmployeeServer server)
     middle->addLayout(fields, 3);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
+    layout->addLayout(second);
     layout->addLayout(middle, 1);
     layout->addWidget(message_);
     layout->addLayout(buttons);
@@ -360,7 +369,12 @@ std::string CEmployeeEditDlg::text(int id) const {
 }
 
 void CEmployeeEditDlg::set_text(int id, std::string_view text) {
-    if (QLineEdit* e = edit(id)) e->setText(screen_text(text));
+    QLineEdit* e = edit(id);
+    if (!e) return;
+    e->setText(screen_text(text));
+    // A field shows its text from its first letter: the blanks that pad a name to its record
+    // field would otherwise scroll the letters out of sight.
+    e->setCursorPosition(0);
 }
 
 void CEmployeeEditDlg::OnInitDialog() {

@@ -35,6 +35,16 @@ inline QLineEdit* line_edit(QWidget* parent, int id, int limit) {
     return e;
 }
 
+// An edit wide enough to show `letters` capital letters of a name whole, its frame and margins besides: a
+// name field narrower than its record field shows only the end of a long name, scrolled.
+inline void show_letters(QLineEdit* e, int letters) {
+    constexpr int kSideMargins = 2 * 2;  // the edit's own space either side of its text
+    constexpr int kFrames = 2 * 2;       // its frame either side
+    const QMargins text = e->textMargins();
+    e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(letters, QLatin1Char('N'))) + kSideMargins +
+                       kFrames + text.left() + text.right());
+}
+
 // What a number field takes as typed: the blanks the engine's texts lead with, then a whole
 // number, or an amount of digits and one point; a letter, a comma or a second point is refused.
 enum class Typed { kText, kCount, kSignedCount, kAmount };

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -347,6 +348,70 @@ TEST_F(MenuTest, AProgramsOwnKindsIdsAndExtraTargets) {
                                        QRect(on_screen(start).topLeft(), QSize(100, 15)), true, "&Start"}));
     // Without the program's ids the object name is the id.
     EXPECT_NE(format_touch_map(1, visible_touch_targets()).find("\tbutton\t7\t"), std::string::npos);
+}
+
+// A text that its widget's own font cannot show whole in the widget's room, each kind of Qt's
+// widgets in a room too small and in one of room enough.
+TEST_F(MenuTest, TextsWiderThanTheirRoomAreCut) {
+    const QString text = QStringLiteral("JONES MARY");
+    auto* central = frame.centralWidget();
+    struct Case {
+        const char* what;
+        QWidget* w;
+    };
+    auto* narrow_edit = new QLineEdit(text, central);
+    auto* wide_edit = new QLineEdit(text, central);
+    auto* narrow_label = new QLabel(text, central);
+    auto* wide_label = new QLabel(text, central);
+    auto* wrapped_label = new QLabel(text + " " + text, central);
+    wrapped_label->setWordWrap(true);
+    auto* narrow_button = new QPushButton(text, central);
+    auto* wide_button = new QPushButton(text, central);
+    auto* narrow_box = new QCheckBox(text, central);
+    auto* narrow_combo = new QComboBox(central);
+    narrow_combo->addItem(text);
+    auto* empty_edit = new QLineEdit(central);
+    const int width = QFontMetrics(narrow_edit->font()).horizontalAdvance(text);
+    int y = 50;
+    auto place = [&](QWidget* w, int w_px, int h_px) {
+        w->setGeometry(10, y, w_px, h_px);
+        y += 24;
+        w->show();
+    };
+    place(narrow_edit, width / 2, 22);
+    place(wide_edit, width + 40, 22);
+    place(narrow_label, width / 2, 22);
+    place(wide_label, width + 10, 22);
+    // Wrapped onto two lines in the room of one.
+    place(wrapped_label, width + 10, QFontMetrics(wrapped_label->font()).height() + 2);
+    place(narrow_button, width / 2, 22);
+    place(wide_button, width + 60, 22);
+    place(narrow_box, width / 2, 22);
+    place(narrow_combo, width / 2, 22);
+    place(empty_edit, 10, 22);
+    const Case cut[] = {{"edit", narrow_edit},     {"label", narrow_label}, {"wrapped label", wrapped_label},
+                        {"button", narrow_button}, {"check box", narrow_box}, {"combo", narrow_combo}};
+    const Case whole[] = {{"edit", wide_edit}, {"label", wide_label}, {"button", wide_button}, {"empty edit", empty_edit}};
+    for (const Case& c : cut) EXPECT_FALSE(standard_cut_texts(c.w).empty()) << c.what;
+    for (const Case& c : whole) EXPECT_TRUE(standard_cut_texts(c.w).empty()) << c.what;
+    EXPECT_EQ(standard_cut_texts(narrow_edit), std::vector<std::string>{"JONES MARY"});
+
+    // In the map: a target of kind "cut" over each, only when the program asks for them.
+    auto cut_targets = [](const WidgetKinds& kinds) {
+        std::vector<TouchTarget> found;
+        for (const TouchTarget& t : visible_touch_targets(kinds))
+            if (t.kind == "cut") found.push_back(t);
+        return found;
+    };
+    EXPECT_TRUE(cut_targets({}).empty());
+    WidgetKinds kinds;
+    kinds.cut_texts = standard_cut_texts;
+    const std::vector<TouchTarget> found = cut_targets(kinds);
+    EXPECT_EQ(found.size(), std::size(cut));
+    bool edit_listed = false;
+    for (const TouchTarget& t : found)
+        edit_listed |= t.rect == on_screen(narrow_edit) && t.caption == "JONES MARY" && t.window == "TKV_TS";
+    EXPECT_TRUE(edit_listed) << format_touch_map(1, found);
 }
 
 // The writer sees a menu pop up and rewrites the map with its items.

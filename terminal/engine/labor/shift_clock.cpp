@@ -417,9 +417,10 @@ void run_shift_clock(Engine& e, std::int16_t kind, std::int16_t& result) {
     }
 }
 
-void run_tip_declaration_run(Engine& e, std::int16_t kind, std::int16_t& result) {
+namespace {
+
+void declare_after_shift_clock(Engine& e, std::int16_t kind, std::int16_t result) {
     using namespace shift_steps;
-    run_shift_clock(e, kind, result);
     if (result == 0) {
         show_function_key_menu(e, kOrderMenu);
         return;
@@ -451,6 +452,16 @@ void run_tip_declaration_run(Engine& e, std::int16_t kind, std::int16_t& result)
     std::memcpy(e.state.server.record, op, er::kImageSize);
     std::int16_t out = 0;
     write_server_record(e, out);
+}
+
+}  // namespace
+
+void run_tip_declaration_run(Engine& e, std::int16_t kind, std::int16_t& result) {
+    run_shift_clock(e, kind, result);
+    declare_after_shift_clock(e, kind, result);
+    // "Time In" / "Time Out" on line 1 names the clock action while it runs; the operator signs
+    // off after it, and the next one's screens are not his.
+    display_message(e, 0);
 }
 
 }  // namespace pos::engine

@@ -2,6 +2,8 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QFontMetrics>
 
 #include "terminal/shell/widgets/button_painting.h"
 #include "terminal/shell/widgets/control_ids.h"
@@ -65,8 +67,35 @@ void CBtnEnh::paintEvent(QPaintEvent*) {
     paint_bevel(p, r, kEdgeDepth, ButtonKind::kColorButton2);
     p.setPen(isEnabled() ? qcolour(text_) : QColor(Qt::gray));
     p.setFont(font());
-    p.drawText(r.adjusted(kTextMargin, 0, -kTextMargin, 0),
-               int(alignment_) | (word_wrap_ ? Qt::TextWordWrap : Qt::TextSingleLine), screen_text(caption_));
+    p.drawText(text_area(), text_flags(), screen_text(caption_));
+}
+
+QRect CBtnEnh::text_area() const { return rect().adjusted(kTextMargin, 0, -kTextMargin, 0); }
+
+int CBtnEnh::text_flags() const { return int(alignment_) | (word_wrap_ ? Qt::TextWordWrap : Qt::TextSingleLine); }
+
+bool CBtnEnh::caption_cut() const {
+    const QString text = screen_text(caption_);
+    const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("\\S")));
+    if (first < 0) return false;
+    const QRect area = text_area();
+    const QFontMetrics fm(font());
+    if (word_wrap_) {
+        const QRect needed = fm.boundingRect(area, text_flags(), text.trimmed());
+        return needed.width() > area.width() || needed.height() > area.height();
+    }
+    // Where the line starts as the alignment places it, and where its letters begin and end.
+    const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const int whole = fm.horizontalAdvance(line);
+    int x = 0;
+    if (alignment_ & Qt::AlignRight)
+        x = area.width() - whole;
+    else if (alignment_ & Qt::AlignHCenter)
+        x = (area.width() - whole) / 2;
+    const qsizetype last = line.lastIndexOf(QRegularExpression(QStringLiteral("\\S")));
+    const int from = x + fm.horizontalAdvance(line.left(first));
+    const int to = x + fm.horizontalAdvance(line.left(last + 1));
+    return from < 0 || to > area.width() || fm.height() > area.height();
 }
 
 void CBtnEnh::mouseReleaseEvent(QMouseEvent* e) {

@@ -47,6 +47,10 @@ class CBtnEnh : public QWidget {
         word_wrap_ = wrap;
         update();
     }
+    // Whether its font cannot show the caption whole in the room it draws it in: a line wider than
+    // the room (or, wrapped, lines taller than it) loses the letters beyond its edges. Blanks
+    // that pad a caption are not letters.
+    bool caption_cut() const;
     // A touch on the control while it is enabled.
     std::function<void()> on_click;
 
@@ -55,6 +59,9 @@ class CBtnEnh : public QWidget {
     void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
+    QRect text_area() const;
+    int text_flags() const;
+
     std::string caption_;
     ColourRef face_ = 0xC0C0C0;
     ColourRef text_ = 0x000000;

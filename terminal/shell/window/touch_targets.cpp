@@ -1,9 +1,13 @@
 #include "terminal/shell/window/touch_targets.h"
 
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QListWidget>
+#include <QStyle>
 #include <QScrollBar>
 #include <QWidget>
 
+#include "terminal/shell/widgets/btn_enh.h"
 #include "terminal/shell/widgets/btn_enh_touch.h"
 #include "terminal/shell/widgets/control_ids.h"
 #include "terminal/shell/widgets/qt_text.h"
@@ -137,6 +141,55 @@ void add_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget>* o
     }
 }
 
+// A report list's column headers and shown cells wider than their columns (the list shortens
+// them with an ellipsis), a text a cell.
+std::vector<std::string> report_cut_texts(CReportListCtrl* report) {
+    std::vector<std::string> cut;
+    // The room a cell's text has: its column less the view's margin either side.
+    const int margin = report->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, report) + 1;
+    const int header_margin = report->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, report->header());
+    const QTreeWidgetItem* header = report->headerItem();
+    const QFontMetrics header_fm(report->header()->font());
+    for (int c = 0; header && !report->isHeaderHidden() && c < report->columnCount(); ++c) {
+        const QString text = header->text(c);
+        if (!text.trimmed().isEmpty() && header_fm.horizontalAdvance(text) > report->columnWidth(c) - 2 * header_margin)
+            cut.push_back(text.toStdString());
+    }
+    const QRect shown = report->viewport()->rect();
+    for (int i = 0; i < report->count(); ++i) {
+        QTreeWidgetItem* item = report->topLevelItem(i);
+        if (report->visualItemRect(item).intersected(shown).isEmpty()) continue;
+        for (int c = 0; c < report->columnCount(); ++c) {
+            const QString text = item->text(c);
+            const QFontMetrics fm(item->font(c));
+            const int indent = c == 0 && report->rootIsDecorated() ? report->indentation() : 0;
+            if (!text.trimmed().isEmpty() &&
+                fm.horizontalAdvance(text) > report->columnWidth(c) - 2 * margin - indent)
+                cut.push_back(text.toStdString());
+        }
+    }
+    return cut;
+}
+
+// The texts a widget of the terminal shows cut by its own font: a key's caption that even its
+// smallest size breaks short, a field's caption beyond its edges, a report list's cells; Qt's
+// own widgets as the touch map library measures them. The order line list shortens its long
+// lines with "..." by design and scrolls: its rows are not captions.
+std::vector<std::string> cut_texts(QWidget* w) {
+    if (auto* key = dynamic_cast<CColorButton*>(w))
+        return key->fitted_caption().fit.elided ? std::vector<std::string>{key->text().toStdString()}
+                                                : std::vector<std::string>{};
+    if (auto* key = dynamic_cast<CColorButton2*>(w))
+        return key->fitted_caption().fit.elided ? std::vector<std::string>{key->text().toStdString()}
+                                                : std::vector<std::string>{};
+    if (auto* field = dynamic_cast<CBtnEnh*>(w))
+        return field->caption_cut() ? std::vector<std::string>{screen_text(field->GetCaption()).toStdString()}
+                                    : std::vector<std::string>{};
+    if (dynamic_cast<CVListView*>(w)) return {};
+    if (auto* report = dynamic_cast<CReportListCtrl*>(w)) return report_cut_texts(report);
+    return touchmap::standard_cut_texts(w);
+}
+
 }  // namespace touch
 }  // namespace
 
@@ -145,6 +198,7 @@ touchmap::WidgetKinds terminal_widget_kinds() {
     kinds.describe = touch::describe;
     kinds.control_id = [](const QWidget* w) { return control_id(w); };
     kinds.after = touch::add_rows;
+    kinds.cut_texts = touch::cut_texts;
     return kinds;
 }
 

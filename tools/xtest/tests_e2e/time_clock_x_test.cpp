@@ -4,7 +4,8 @@
 // Time Out clocks him out: "Time Out" confirmed, Yes to the end of the day, 5.00 of tips typed on
 // the keypad and taken with ACCEPT. The file server then holds his time record clocked out, one checkout
 // record (kind '7') and one shift record (kind '2') in ORDER.QUE, and his checkout slip is on the tape.
-// Pictures: pelmora_x_clock_*.png.
+// The manager who signs on next finds nothing of it left on line 1. Pictures:
+// pelmora_x_clock_*.png.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -78,6 +79,21 @@ TEST_F(TimeClockOnX, AServerClocksInAtSignOnAndOutWithTheDaysTipsAndCheckout) {
     keep_screenshot("pelmora_x_clock_tips_declared");
     ASSERT_TRUE(declared) << diagnostics();
     ASSERT_TRUE(driver->touch(*declared->key("ACCEPT"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    // The manager who signs on next finds line 1 of his screen blank, as at any sign-on: not the
+    // clock-out's "Time Out", nor the tip declaration's "Rptd Tips xxxxx"; CLEAR at his empty
+    // order number signs him off again.
+    const SaleScript manager{"9999", "53", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    const auto managers = driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Enter  Order #") && field_caption(m, top_view::kLine2).rfind("9999", 0) == 0;
+    });
+    keep_screenshot("pelmora_x_clock_manager_after_clock_out");
+    ASSERT_TRUE(managers) << diagnostics();
+    EXPECT_EQ(field_caption(*managers, top_view::kLine1).find_first_not_of(' '), std::string::npos)
+        << field_caption(*managers, top_view::kLine1);
+    ASSERT_TRUE(driver->touch(*managers->key("CLEAR"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
 
     // The file server: his time record clocked out with the time worked, his declaration, one

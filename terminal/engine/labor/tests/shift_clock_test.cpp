@@ -324,5 +324,45 @@ TEST_F(ShiftClockTest, TheOrderOpenScreenClocksInAtSignOnAndOutOnTheTipKey) {
     EXPECT_NE(print_tape(bridge).find("-Temp Time slip for BREAK-"), std::string::npos);
 }
 
+// "Time Out" on line 1 names the clock-out while it runs: once 1045 has clocked out at the
+// order prompt ('!'), ended his day and signed off, the manager (on the clock) who signs on next
+// through the sign-on dialog does not find it over his own screens.
+TEST_F(ShiftClockTest, TheClockOutsLineOneTextEndsWithTheClockOut) {
+    set_message(173, "Time Out");
+    std::string manager(234, '\0');
+    manager.replace(24, 12, "MANAGER     ");
+    put16(manager, 74, 9);
+    put16(manager, 84, 1);  // clocked in
+    peer.put("199999            0002", manager, 6);
+    engine.state.orders.settings.sign_on_dialog = 1;
+    const std::vector<std::string> answers = {"1045", "9999"};
+    std::size_t answered = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_GET_SIGN_ON_RESULT && answered < answers.size()) {
+            b.put_bridge_text(answers[answered].data(), answers[answered].size());
+            ++answered;
+        }
+        if (c.code == shell::REQ_GET_INPUT_BYTE && b.keys_left() == 0) clock.advance_ms(1000);
+    };
+    check_seams(engine).stop_requested = [&](Engine&) {
+        return bridge.keys_left() == 0 && answered == answers.size();
+    };
+    put16(time_data, 82, 0);
+    put16(time_data, 84, 5);
+    put16(time_data, 246, 0);
+    put16(time_data, 250, 0);
+    put16(sales_data, 84, 1);
+    store();
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    bridge.answer(shell::REQ_ASK_YES_NO, 6);
+    bridge.type("!");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(time_word(82), 1);  // 1045 clocked out
+    ASSERT_EQ(std::string(engine.state.order.employee_number, 4), "9999");
+    EXPECT_EQ(std::string(engine.state.display.line1, 30).find("Time Out"), std::string::npos)
+        << std::string(engine.state.display.line1, 30);
+}
+
 }  // namespace
 }  // namespace pos::engine

@@ -1,0 +1,197 @@
+// Every text on terminal 4's screens shows whole, at 800 x 600 and at 1024 x 768: the demo site's
+// Pelmora is walked by touch through its sign-on, the order prompt, the item screen with each of
+// its group pages, the function keys, the tender screen, and, for the manager, his order prompt,
+// the manager's menu and the employee editor with an employee loaded, the reports list, the
+// back-office menu, the closed-order recall, the time clock and the manager's function keys. On
+// each screen the touch map's "cut" targets (a caption, field or cell that Pelmora's own font
+// metrics cannot fit in its room) are the texts a person would see clipped: there must be none.
+// Pictures: pelmora_x_captions_WIDTH_*.png.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
+#include "tools/xtest/tests_e2e/sale_steps.h"
+
+namespace pos::xtest {
+namespace {
+
+bool prompt_has(const TouchMap& m, const std::string& text) {
+    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
+}
+
+bool list_has(const TouchMap& m, const std::string& text) {
+    for (const auto& line : order_list_lines(m))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The back-office menu: its prompt and its first page's loaner line.
+bool back_office_menu(const TouchMap& m) {
+    return prompt_has(m, "ENTER EDIT Option") && list_has(m, "15 Assign LOANERCard");
+}
+
+// The first enabled key whose caption starts with the digit (a menu's "1 Send", "8 Cancel").
+const MapTarget* numbered_key(const TouchMap& m, char digit) {
+    for (const MapTarget& t : m.targets) {
+        if (t.kind != "button" || !t.enabled) continue;
+        const std::size_t first = t.caption.find_first_not_of(' ');
+        if (first != std::string::npos && t.caption[first] == digit) return &t;
+    }
+    return nullptr;
+}
+
+// The captions of the frame's keys, in reading order: what tells one page of keys from another.
+std::string frame_keys(const TouchMap& m) {
+    std::string keys;
+    for (const MapTarget& t : m.targets)
+        if (t.window == kFrameWindow && t.kind == "button") keys += t.caption + "|";
+    return keys;
+}
+
+class CaptionFitOnX : public PelmoraOnDemoSite, public ::testing::WithParamInterface<QSize> {
+  protected:
+    CaptionFitOnX() { screen_size = GetParam(); }
+
+    // The screen's picture kept, and no text on it cut.
+    void expect_whole(const std::optional<TouchMap>& m, const std::string& screen) {
+        keep_screenshot("pelmora_x_captions_" + std::to_string(screen_size.width()) + "_" + screen);
+        ASSERT_TRUE(m) << screen << " did not come\n" << diagnostics();
+        std::vector<std::string> cut;
+        for (const MapTarget& t : m->targets) {
+            if (t.kind != "cut") continue;
+            cut.push_back(t.window + " " + std::to_string(t.id) + " at " + std::to_string(t.rect.x()) + "," +
+                          std::to_string(t.rect.y()) + " " + std::to_string(t.rect.width()) + "x" +
+                          std::to_string(t.rect.height()) + ": \"" + t.caption + "\"");
+        }
+        EXPECT_TRUE(cut.empty()) << "on " << screen << " at " << screen_size.width() << " x "
+                                 << screen_size.height() << " cut:\n"
+                                 << joined(cut);
+    }
+
+    // Touches the key of the caption once shown and waits for a map after the touch that `after`
+    // holds for.
+    std::optional<TouchMap> touch_then(const std::string& caption, const std::function<bool(const TouchMap&)>& after) {
+        const auto before = driver->wait_for([&](const TouchMap& m) { return m.key(caption) != nullptr; });
+        if (!before || !driver->touch(*before->key(caption))) return std::nullopt;
+        return driver->wait_for_change(before->generation, after);
+    }
+    std::optional<TouchMap> type_then(const std::string& keys, const std::function<bool(const TouchMap&)>& shown) {
+        if (!driver->type(keys)) return std::nullopt;
+        return driver->wait_for(shown);
+    }
+    std::optional<TouchMap> enter_then(const std::function<bool(const TouchMap&)>& shown) {
+        if (!driver->press_key("Return")) return std::nullopt;
+        return driver->wait_for(shown);
+    }
+};
+
+TEST_P(CaptionFitOnX, EveryScreenShowsItsTextsWhole) {
+    // The sign-on dialog, and the key screen behind it.
+    const auto dialog = start_to_sign_on();
+    expect_whole(dialog, "sign_on_dialog");
+    ASSERT_TRUE(dismiss_sign_on_dialog(*driver)) << diagnostics();
+    expect_whole(driver->wait_for([](const TouchMap& m) { return sign_on_prompt_shown(m) && m.key("CLEAR"); }),
+                 "sign_on");
+
+    // A server's order prompt with its keypad, his item screen and each group page.
+    ASSERT_TRUE(sign_on_dialog_again(*driver)) << diagnostics();
+    const SaleScript server{"1001", "71", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, server)) << diagnostics();
+    expect_whole(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Enter  Order #") && m.key("BACK") != nullptr;
+    }),
+                 "order_prompt");
+    ASSERT_TRUE(open_order(*driver, server)) << diagnostics();
+    auto page = driver->wait_for([](const TouchMap& m) { return m.key("CLASSIC") != nullptr; });
+    expect_whole(page, "items");
+    ASSERT_TRUE(page) << diagnostics();
+    for (const char* group : {"&Pizza", "&Salads", "&Sides", "&Drinks", "&Dessert", "&Burgers"}) {
+        const std::string before = frame_keys(*page);
+        page = touch_then(group, [&](const TouchMap& m) { return frame_keys(m) != before; });
+        expect_whole(page, std::string("group_") + (group + 1));
+        ASSERT_TRUE(page) << diagnostics();
+    }
+    // The function keys, with the check empty: "8 Cancel" hands the order back.
+    const auto functions = touch_then("Function", [](const TouchMap& m) { return numbered_key(m, '8') != nullptr; });
+    expect_whole(functions, "function_keys");
+    ASSERT_TRUE(functions) << diagnostics();
+    ASSERT_TRUE(driver->touch(*numbered_key(*functions, '8'))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+
+    // The tender screen of an order with an item; CLEAR back to the order, which is sent.
+    const SaleScript sale{"1001", "72", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    expect_whole(
+        touch_then("TOTAL", [](const TouchMap& m) { return field_shows(m, "Balance Due") && m.key("CASH"); }),
+        "tender");
+    ASSERT_TRUE(touch_then("CLEAR", [](const TouchMap& m) { return field_shows(m, "Item Entry"); }))
+        << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+
+    // The manager's order prompt, his menu and the employee editor with an employee loaded.
+    const SaleScript manager{"9999", "73", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    expect_whole(driver->wait_for([](const TouchMap& m) {
+        return m.key("Options~#1") != nullptr && field_shows(m, "Enter  Order #");
+    }),
+                 "manager_prompt");
+    expect_whole(
+        touch_then("Options~#1", [](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; }),
+        "manager_menu");
+    ASSERT_TRUE(driver->touch_button("Edit Employee Rcs")) << diagnostics();
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    expect_whole(editor, "employee_editor");
+    ASSERT_TRUE(editor) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor->row("1002"))) << diagnostics();
+    const auto employee = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
+    expect_whole(employee, "employee_1002");
+    ASSERT_TRUE(employee) << diagnostics();
+    ASSERT_TRUE(driver->touch(*employee->button("Exit"))) << diagnostics();
+
+    // The reports list; CLEAR leaves it.
+    expect_whole(touch_then("Reports", [](const TouchMap& m) { return prompt_has(m, "ENTER or SELECT Report"); }),
+                 "reports");
+    const auto left = touch_then("CLEAR", [](const TouchMap& m) {
+        return waits_for_sign_on(m) || (field_shows(m, "Enter  Order #") && m.key("Mgr~Edits") != nullptr);
+    });
+    ASSERT_TRUE(left) << diagnostics();
+    if (waits_for_sign_on(*left)) {
+        ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    }
+
+    // The back office: its menu, the closed-order recall's filters and the time clock.
+    expect_whole(touch_then("Mgr~Edits", back_office_menu), "back_office");
+    ASSERT_TRUE(driver->type("6")) << diagnostics();
+    ASSERT_TRUE(enter_then([](const TouchMap& m) { return prompt_has(m, "ENTER Days PREVIOUS"); })) << diagnostics();
+    expect_whole(type_then("0", [](const TouchMap& m) { return list_has(m, " 000000 999999"); }), "recall_filters");
+    ASSERT_TRUE(touch_then("CLEAR", [](const TouchMap& m) { return prompt_has(m, "ENTER Order Trans #"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_then("CLEAR", back_office_menu)) << diagnostics();
+    ASSERT_TRUE(type_then("11", [](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
+        << diagnostics();
+    expect_whole(type_then("1001", [](const TouchMap& m) { return prompt_has(m, "Enter TIME OUT"); }),
+                 "time_clock");
+    ASSERT_TRUE(touch_then("CLEAR", back_office_menu)) << diagnostics();
+    ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();
+
+    // The manager's function keys.
+    ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
+    expect_whole(touch_then("Function", [](const TouchMap& m) { return numbered_key(m, '2') != nullptr; }),
+                 "manager_function_keys");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CaptionFitOnX, ::testing::Values(QSize(800, 600), QSize(1024, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
+
+}  // namespace
+}  // namespace pos::xtest
