@@ -62,7 +62,7 @@
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/spawned_program.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "tools/bumpbarsim/bump_bar_sim.h"
 
 namespace fsys = std::filesystem;

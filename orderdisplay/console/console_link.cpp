@@ -7,9 +7,9 @@
 #include "orderdisplay/console/journal_link.h"
 #include "platform/byte_order.h"
 #include "platform/paths.h"
-#include "terminal/shell/core/host_reply_rule.h"
+#include "common/records/host_reply_rule.h"
 #include "common/hostlink/socket_wait.h"
-#include "terminal/shell/sharefiles/share_copies.h"
+#include "common/sharefiles/share_copies.h"
 #include "common/frames/message_bodies.h"
 
 namespace pos::od {

@@ -14,8 +14,8 @@
 #include "orderdisplay/console/recall_rows.h"
 #include "platform/file.h"
 #include "common/hostlink/ctsock.h"
-#include "terminal/shell/sharefiles/host_list_file.h"
-#include "terminal/shell/sharefiles/stable_file_watch.h"
+#include "common/sharefiles/host_list_file.h"
+#include "common/sharefiles/stable_file_watch.h"
 
 namespace pos::od {
 

@@ -3,7 +3,7 @@
 #include <climits>
 #include <optional>
 
-#include "terminal/shell/settings/scanf_items.h"
+#include "common/services/scanf_items.h"
 
 namespace pos::od {
 

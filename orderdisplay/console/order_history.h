@@ -14,7 +14,7 @@
 #include <unordered_map>
 
 #include "orderdisplay/console/order_records.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::od {
 

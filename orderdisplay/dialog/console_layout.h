@@ -5,7 +5,7 @@
 #include <QFont>
 #include <array>
 
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::od {
 

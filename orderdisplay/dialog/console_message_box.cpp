@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::od {
 

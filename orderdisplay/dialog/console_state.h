@@ -7,7 +7,7 @@
 #include "orderdisplay/console/order_history.h"
 #include "orderdisplay/console/recall_rows.h"
 #include "orderdisplay/console/tile_board.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::od {
 

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "orderdisplay/dialog/sort_list_ctrl.h"
-#include "terminal/shell/widgets/btn_enh_touch.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh_touch.h"
+#include "common/ui/control_ids.h"
 
 namespace pos::od {
 

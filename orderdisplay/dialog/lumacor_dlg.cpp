@@ -11,8 +11,8 @@
 #include "orderdisplay/dialog/monitor_placement.h"
 #include "platform/clock.h"
 #include "platform/paths.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::od {
 

@@ -21,7 +21,7 @@
 #include "orderdisplay/dialog/line_text.h"
 #include "orderdisplay/dialog/main_link.h"
 #include "orderdisplay/dialog/sort_list_ctrl.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 
 namespace pos::od {
 

@@ -6,8 +6,8 @@
 #include <algorithm>
 
 #include "orderdisplay/console/list_colours.h"
-#include "terminal/shell/widgets/qt_text.h"
-#include "terminal/shell/widgets/sorted_rows.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/sorted_rows.h"
 
 namespace pos::od {
 

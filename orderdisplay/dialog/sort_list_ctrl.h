@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/shell/window/model/report_list_rules.h"
+#include "common/uimodel/report_list_rules.h"
 
 namespace pos::od {
 

@@ -7,7 +7,7 @@
 #include "orderdisplay/dialog/console_touch.h"
 #include "orderdisplay/program/lumacor_program.h"
 #include "platform/touchmap/touch_map_writer.h"
-#include "terminal/program/close_on_signal.h"
+#include "common/ui/close_on_signal.h"
 
 int main(int argc, char** argv) {
     pos::od::pin_console_scale();

@@ -11,9 +11,9 @@
 #include "platform/touchmap/touch_targets.h"
 #include "terminal/dialogs/card_texts.h"
 #include "terminal/dialogs/form_widgets.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

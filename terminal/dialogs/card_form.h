@@ -14,8 +14,8 @@
 
 #include "terminal/dialogs/card_request_exchange.h"
 #include "terminal/shell/window/modal_run.h"
-#include "terminal/shell/window/model/colour_ref.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/colour_ref.h"
+#include "common/uimodel/screen_geometry.h"
 
 class QLabel;
 class QLineEdit;

@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "terminal/shell/window/modal_run.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 class QLabel;
 class QLineEdit;

@@ -8,8 +8,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/dialogs/card_texts.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
 

@@ -11,7 +11,7 @@
 #include "platform/byte_order.h"
 #include "terminal/dialogs/card_texts.h"
 #include "terminal/shell/devices/pin_pad.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/message_box.h"
 
 namespace pos::shell {

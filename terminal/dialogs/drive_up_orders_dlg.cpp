@@ -14,9 +14,9 @@
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "terminal/shell/files/local_copies.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

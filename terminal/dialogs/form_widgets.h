@@ -11,9 +11,9 @@
 #include <cstddef>
 #include <string>
 
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
+#include "common/uimodel/colour_ref.h"
 
 namespace pos::shell::form {
 

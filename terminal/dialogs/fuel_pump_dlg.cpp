@@ -10,10 +10,10 @@
 
 #include "platform/byte_order.h"
 #include "common/hostlink/ctsock.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

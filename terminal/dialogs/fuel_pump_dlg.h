@@ -16,7 +16,7 @@
 #include <string_view>
 
 #include "terminal/shell/window/modal_run.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/uimodel/colour_ref.h"
 
 class QTimer;
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "terminal/shell/core/bridge_text.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/window/modal_run.h"
 
 class QLineEdit;

@@ -9,8 +9,8 @@
 
 #include "platform/byte_order.h"
 #include "terminal/dialogs/card_texts.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
 

@@ -10,8 +10,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

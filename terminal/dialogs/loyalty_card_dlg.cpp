@@ -17,9 +17,9 @@
 #include <cstring>
 
 #include "terminal/dialogs/form_widgets.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 

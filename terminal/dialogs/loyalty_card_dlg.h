@@ -20,7 +20,7 @@
 
 #include "terminal/shell/core/bridge_text.h"
 #include "terminal/shell/window/modal_run.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/uimodel/colour_ref.h"
 
 class QLabel;
 class QLineEdit;

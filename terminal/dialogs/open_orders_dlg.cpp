@@ -18,8 +18,8 @@
 #include "platform/file.h"
 #include "terminal/shell/files/local_copies.h"
 #include "terminal/shell/files/open_order_list.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

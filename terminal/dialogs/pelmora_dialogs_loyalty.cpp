@@ -6,7 +6,7 @@
 #include "platform/clock.h"
 #include "terminal/dialogs/loyalty_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/files/file_operations.h"
 
 namespace pos::shell {

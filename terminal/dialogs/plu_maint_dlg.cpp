@@ -18,17 +18,17 @@
 
 #include "platform/byte_order.h"
 #include "terminal/dialogs/form_widgets.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "common/hostlink/ctsock.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/message_box.h"
-#include "terminal/shell/window/model/report_list_rules.h"
+#include "common/uimodel/report_list_rules.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

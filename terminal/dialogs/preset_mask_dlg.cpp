@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "platform/byte_order.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "common/hostlink/ctsock.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"

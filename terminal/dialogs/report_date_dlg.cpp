@@ -11,8 +11,8 @@
 #include <ctime>
 
 #include "platform/clock.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "common/calendar/calendar.h"
 
 namespace pos::shell {

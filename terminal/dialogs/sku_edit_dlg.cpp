@@ -11,8 +11,8 @@
 #include <QVBoxLayout>
 
 #include "terminal/dialogs/form_widgets.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

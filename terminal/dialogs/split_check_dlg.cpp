@@ -12,9 +12,9 @@
 #include <functional>
 #include <vector>
 
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/program_style.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/window/modal_run.h"
 
 namespace pos::shell {

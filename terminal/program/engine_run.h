@@ -8,7 +8,7 @@
 
 #include "terminal/engine/core/engine_clock.h"
 #include "terminal/shell/core/engine_bridge.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::engine {
 class WorkingTables;

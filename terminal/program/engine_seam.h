@@ -7,7 +7,7 @@
 #include <mutex>
 
 #include "terminal/shell/core/engine_bridge.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::shell {
 

@@ -5,7 +5,7 @@
 
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/engine/core/working_tables.h"
-#include "terminal/program/close_on_signal.h"
+#include "common/ui/close_on_signal.h"
 #include "terminal/program/engine_run.h"
 #include "terminal/shell/window/pelmora_app.h"
 #include "terminal/shell/window/touch_map_writer.h"

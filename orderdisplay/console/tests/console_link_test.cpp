@@ -19,7 +19,7 @@
 #include "platform/file.h"
 #include "platform/socket.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "common/hostlink/tests/link_peer.h"
 
 namespace pos::od {

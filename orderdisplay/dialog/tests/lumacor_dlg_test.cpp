@@ -20,7 +20,7 @@
 #include "platform/registry.h"
 #include "platform/testsupport/pty_pair.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 
 namespace pos::od {
 namespace {

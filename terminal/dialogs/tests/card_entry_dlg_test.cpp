@@ -10,7 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/model/pad_keys.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

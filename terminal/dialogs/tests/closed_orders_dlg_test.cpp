@@ -10,7 +10,7 @@
 
 #include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/tests/order_files_fixture.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

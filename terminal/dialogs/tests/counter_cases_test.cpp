@@ -19,7 +19,7 @@
 #include "terminal/dialogs/sku_edit_dlg.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/totals_dlg.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 
 namespace pos::shell {

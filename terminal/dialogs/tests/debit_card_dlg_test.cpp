@@ -21,7 +21,7 @@
 #include "terminal/dialogs/tests/debit_pad_player.h"
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/devices/pin_pad_frame.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

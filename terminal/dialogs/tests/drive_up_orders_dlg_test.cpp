@@ -11,8 +11,8 @@
 
 #include "terminal/dialogs/tests/order_files_fixture.h"
 #include "terminal/dialogs/tests/order_lists_fixture.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

@@ -22,7 +22,7 @@
 #include "terminal/dialogs/tests/file_server.h"
 #include "terminal/shell/document/tests/scripted_server.h"
 #include "common/hostlink/ctsock.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

@@ -15,7 +15,7 @@
 #include "terminal/dialogs/fuel_pump_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/program_servers.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 
 namespace pos::shell {
 namespace {

@@ -15,7 +15,7 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/program_servers.h"
 #include "terminal/shell/testsupport/shell_fakes.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/touch_targets.h"
 
 namespace pos::shell {

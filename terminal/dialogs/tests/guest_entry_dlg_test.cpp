@@ -9,7 +9,7 @@
 #include <QPushButton>
 
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

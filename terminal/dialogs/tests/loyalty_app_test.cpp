@@ -26,8 +26,8 @@
 #include "terminal/dialogs/loyalty_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/shell/core/record_table.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/records/record_table.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/core/record_table.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/records/record_table.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

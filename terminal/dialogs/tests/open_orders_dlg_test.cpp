@@ -10,7 +10,7 @@
 #include <QTreeWidget>
 
 #include "terminal/dialogs/tests/order_lists_fixture.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

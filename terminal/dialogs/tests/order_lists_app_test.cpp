@@ -24,9 +24,9 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/tests/order_files_fixture.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/document/tests/scripted_server.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

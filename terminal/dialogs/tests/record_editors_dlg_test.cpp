@@ -12,7 +12,7 @@
 
 #include "terminal/dialogs/inventory_item_dlg.h"
 #include "terminal/dialogs/sku_edit_dlg.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

@@ -21,7 +21,7 @@
 #include "terminal/dialogs/sku_edit_dlg.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
 #include "terminal/dialogs/totals_dlg.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 
 namespace pos::shell {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/testsupport/pinned_clock.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 #include "common/calendar/calendar.h"

@@ -18,8 +18,8 @@
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/split_check_dlg.h"
 #include "terminal/dialogs/tests/dialogs_in_program.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 
 namespace pos::shell {

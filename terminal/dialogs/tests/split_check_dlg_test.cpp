@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"

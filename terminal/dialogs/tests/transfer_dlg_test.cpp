@@ -11,7 +11,7 @@
 
 #include "platform/testsupport/temp_site.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/keypad_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

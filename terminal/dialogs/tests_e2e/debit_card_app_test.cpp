@@ -19,7 +19,7 @@
 #include "terminal/dialogs/debit_card_dlg.h"
 #include "terminal/dialogs/pelmora_dialogs.h"
 #include "terminal/dialogs/tests/program_servers.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "tools/devicesim/device_site.h"
 
 namespace pos::shell {

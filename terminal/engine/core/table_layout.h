@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::engine {
 

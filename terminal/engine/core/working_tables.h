@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "terminal/engine/core/table_layout.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 
 namespace pos::engine {
 

@@ -3,7 +3,7 @@
 // the scripted window side. Shared by the end-to-end test and the program load benchmark.
 #pragma once
 
-#include "terminal/shell/core/host_reply_rule.h"
+#include "common/records/host_reply_rule.h"
 #include "terminal/engine/testsupport/scripted_bridge.h"
 #include "common/hostlink/ctsock.h"
 

@@ -16,7 +16,7 @@
 #include "platform/socket.h"
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/program/close_on_signal.h"
+#include "common/ui/close_on_signal.h"
 #include "terminal/program/engine_seam.h"
 #include "terminal/program/tests/app_on_loopback_site.h"
 #include "terminal/shell/window/sign_on_dlg.h"

@@ -2,7 +2,7 @@
 // 9435 exchange, and the host list.
 #include <string>
 
-#include "terminal/shell/core/host_reply_rule.h"
+#include "common/records/host_reply_rule.h"
 #include "terminal/shell/document/request_dispatcher.h"
 #include "terminal/shell/files/file_operations.h"
 

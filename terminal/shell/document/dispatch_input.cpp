@@ -2,7 +2,7 @@
 #include <cctype>
 
 #include "terminal/shell/document/request_dispatcher.h"
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 
 namespace pos::shell {
 

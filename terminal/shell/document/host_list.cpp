@@ -4,7 +4,7 @@
 
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/settings/shell_messages.h"
-#include "terminal/shell/sharefiles/host_list_file.h"
+#include "common/sharefiles/host_list_file.h"
 
 namespace pos::shell {
 

@@ -5,7 +5,7 @@
 #include "platform/clock.h"
 
 #include "terminal/shell/document/pelmora_doc.h"
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 #include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {

@@ -16,7 +16,7 @@
 
 #include "common/records/settings_archive.h"
 #include "terminal/shell/core/bridge_text.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/devices/document_devices.h"
 #include "terminal/shell/devices/print_status.h"
 #include "terminal/shell/document/feed_link.h"

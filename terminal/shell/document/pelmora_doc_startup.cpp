@@ -7,7 +7,7 @@
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/files/file_operations.h"
 #include "terminal/shell/settings/command_line_words.h"
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 #include "terminal/shell/settings/shell_messages.h"
 
 namespace pos::shell {

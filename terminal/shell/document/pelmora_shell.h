@@ -17,7 +17,7 @@
 #include "terminal/shell/bridge/bridge_clock.h"
 #include "terminal/shell/bridge/bridge_state.h"
 #include "terminal/shell/bridge/pm_bios.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/document/key_view_state.h"
 #include "terminal/shell/document/pelmora_doc.h"
 #include "terminal/shell/document/request_dispatcher.h"

@@ -13,7 +13,7 @@
 #include "terminal/shell/files/prompt_file.h"
 #include "terminal/shell/files/server_services.h"
 #include "terminal/shell/files/table_lines.h"
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 #include "common/frames/message_bodies.h"
 
 namespace pos::shell {

@@ -10,7 +10,7 @@
 
 #include "terminal/shell/bridge/bridge_state.h"
 #include "terminal/shell/core/bridge_text.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/files/file_ops_document.h"
 #include "terminal/shell/files/file_ops_env.h"
 #include "terminal/shell/files/key_bitmaps.h"

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "terminal/shell/files/file_ops_env.h"
-#include "terminal/shell/sharefiles/share_copies.h"
-#include "terminal/shell/sharefiles/stable_file_watch.h"
+#include "common/sharefiles/share_copies.h"
+#include "common/sharefiles/stable_file_watch.h"
 
 namespace pos::shell {
 

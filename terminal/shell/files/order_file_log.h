@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/files/file_ops_env.h"
 
 namespace pos::shell {

@@ -17,7 +17,7 @@
 
 #include "terminal/shell/files/file_ops_document.h"
 #include "terminal/shell/files/file_ops_env.h"
-#include "terminal/shell/sharefiles/stable_file_watch.h"
+#include "common/sharefiles/stable_file_watch.h"
 
 namespace pos::shell {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "terminal/shell/core/host_reply_rule.h"
+#include "common/records/host_reply_rule.h"
 #include "common/hostlink/ctsock.h"
 
 namespace pos::shell {

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "platform/file.h"
-#include "terminal/shell/core/record_table.h"
+#include "common/records/record_table.h"
 #include "terminal/shell/files/file_ops_env.h"
 
 namespace pos::shell {

@@ -1,6 +1,6 @@
 #include "terminal/shell/settings/command_line_words.h"
 
-#include "terminal/shell/settings/scanf_items.h"
+#include "common/services/scanf_items.h"
 
 namespace pos::shell {
 

@@ -1,6 +1,6 @@
 #include "terminal/shell/settings/connection_settings.h"
 
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 
 namespace pos::shell {
 

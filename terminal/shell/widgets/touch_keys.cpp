@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/pad_keys.h"
 
 namespace pos::shell {

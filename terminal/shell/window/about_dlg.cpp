@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QStyle>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 
 namespace pos::shell {
 

@@ -1,6 +1,6 @@
 #include "terminal/shell/window/button_board.h"
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/panel_forms.h"
 
 namespace pos::shell {

@@ -17,7 +17,7 @@
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/key_pictures.h"
 #include "terminal/shell/window/model/button_grid_layout.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

@@ -3,7 +3,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/model/frame_layout.h"
 #include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/qt_key_stroke.h"

@@ -14,7 +14,7 @@
 
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/model/key_screen.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 #include "terminal/shell/window/pos_device_seam.h"
 
 namespace pos::shell {

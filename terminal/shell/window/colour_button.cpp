@@ -2,9 +2,9 @@
 
 #include <QPainter>
 
-#include "terminal/shell/widgets/button_painting.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/button_painting.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

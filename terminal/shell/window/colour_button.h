@@ -6,8 +6,8 @@
 #include <QFont>
 #include <string_view>
 
-#include "terminal/shell/widgets/button_painting.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/ui/button_painting.h"
+#include "common/uimodel/colour_ref.h"
 
 namespace pos::shell {
 

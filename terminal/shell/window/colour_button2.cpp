@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 
-#include "terminal/shell/widgets/button_painting.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/button_painting.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/arrow_icons.h"
 
 namespace pos::shell {

@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "common/records/archive.h"
-#include "terminal/shell/widgets/button_painting.h"
-#include "terminal/shell/window/model/colour_button_rules.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/ui/button_painting.h"
+#include "common/uimodel/colour_button_rules.h"
+#include "common/uimodel/colour_ref.h"
 #include "terminal/shell/window/model/window_placement.h"
 
 namespace pos::shell {

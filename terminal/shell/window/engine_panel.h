@@ -8,8 +8,8 @@
 #include <QWidget>
 #include <functional>
 
-#include "terminal/shell/window/model/colour_ref.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/colour_ref.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

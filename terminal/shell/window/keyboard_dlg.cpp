@@ -2,7 +2,7 @@
 
 #include <QPushButton>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/panel_forms.h"
 
 namespace pos::shell {

@@ -7,8 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_key_stroke.h"
 

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <string>
 
-#include "terminal/shell/widgets/button_painting.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/button_painting.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/model/panel_forms.h"
 #include "terminal/shell/window/qt_key_stroke.h"
 

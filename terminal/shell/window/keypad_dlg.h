@@ -9,7 +9,7 @@
 #include <map>
 #include <string_view>
 
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/model/key_screen_area.h"
 #include "terminal/shell/window/model/pad_presses.h"

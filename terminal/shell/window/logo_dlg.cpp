@@ -3,7 +3,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/panel_forms.h"
 
 namespace pos::shell {

@@ -4,7 +4,7 @@
 
 #include <string_view>
 
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/engine_panel.h"
 #include "terminal/shell/window/key_pictures.h"

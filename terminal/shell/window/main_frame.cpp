@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/about_dlg.h"
 #include "terminal/shell/window/model/key_screen_area.h"
 

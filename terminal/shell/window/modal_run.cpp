@@ -5,8 +5,8 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

@@ -12,7 +12,7 @@
 #include <algorithm>
 
 #include "platform/registry.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/program_style.h"
 
 namespace pos::shell {

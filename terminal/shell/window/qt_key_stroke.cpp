@@ -1,6 +1,6 @@
 #include "terminal/shell/window/qt_key_stroke.h"
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 
 namespace pos::shell {
 

@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/program_style.h"
 
 namespace pos::shell {

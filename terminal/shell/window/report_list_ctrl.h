@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/shell/window/model/colour_ref.h"
-#include "terminal/shell/window/model/report_list_rules.h"
+#include "common/uimodel/colour_ref.h"
+#include "common/uimodel/report_list_rules.h"
 
 namespace pos::shell {
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/program_style.h"
 #include "terminal/shell/widgets/touch_keys.h"
 

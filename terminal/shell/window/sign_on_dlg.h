@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "terminal/shell/window/modal_run.h"
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/uimodel/colour_ref.h"
 #include "terminal/shell/window/model/sign_on_form.h"
 
 class QAbstractButton;

@@ -3,7 +3,7 @@
 #include <QFont>
 #include <QPalette>
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/model/frame_layout.h"
 
 namespace pos::shell {

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/ui/btn_enh.h"
+#include "common/uimodel/screen_geometry.h"
 #include "terminal/shell/window/model/top_view_fields.h"
 
 namespace pos::shell {

@@ -7,10 +7,10 @@
 #include <QScrollBar>
 #include <QWidget>
 
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/btn_enh_touch.h"
-#include "terminal/shell/widgets/control_ids.h"
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/btn_enh_touch.h"
+#include "common/ui/control_ids.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/colour_button.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/report_list_ctrl.h"

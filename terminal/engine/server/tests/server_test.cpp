@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
-#include "terminal/shell/core/host_reply_rule.h"
+#include "common/records/host_reply_rule.h"
 #include "terminal/engine/server/server_records.h"
 #include "terminal/engine/server/server_requests.h"
 #include "terminal/engine/testsupport/engine_fixture.h"

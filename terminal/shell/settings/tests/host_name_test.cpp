@@ -1,4 +1,4 @@
-#include "terminal/shell/settings/host_name.h"
+#include "common/hostlink/host_name.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/uimodel/colour_ref.h"
 
 namespace pos::shell {
 

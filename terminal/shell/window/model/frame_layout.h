@@ -3,7 +3,7 @@
 // takes the rest less 49 pixels; the key row, the last, takes whatever is left below the list.
 #pragma once
 
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "terminal/shell/window/model/key_table.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

@@ -12,8 +12,8 @@
 #include <span>
 #include <string_view>
 
-#include "terminal/shell/window/model/colour_ref.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/colour_ref.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "terminal/shell/window/model/colour_ref.h"
+#include "common/uimodel/colour_ref.h"
 
 namespace pos::shell {
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "terminal/shell/window/model/key_table.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

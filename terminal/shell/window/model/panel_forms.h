@@ -16,9 +16,9 @@
 #include <array>
 #include <utility>
 
-#include "terminal/shell/window/model/colour_button_rules.h"
+#include "common/uimodel/colour_button_rules.h"
 #include "terminal/shell/window/model/key_screen_area.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

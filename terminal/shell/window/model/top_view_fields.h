@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "common/records/archive.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 namespace pos::shell {
 

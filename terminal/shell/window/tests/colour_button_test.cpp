@@ -5,8 +5,8 @@
 
 #include <QImage>
 
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

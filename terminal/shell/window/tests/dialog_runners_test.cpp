@@ -5,7 +5,7 @@
 #include <QTreeWidget>
 
 #include "terminal/shell/document/manager_functions.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"

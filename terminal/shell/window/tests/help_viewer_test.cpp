@@ -7,7 +7,7 @@
 #include <QTreeWidget>
 
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/function_control_dlg.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"

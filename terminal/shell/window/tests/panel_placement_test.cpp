@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/shell/widgets/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 

@@ -13,8 +13,8 @@
 
 #include "platform/testsupport/loopback_port.h"
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/widgets/btn_enh.h"
-#include "terminal/shell/widgets/control_ids.h"
+#include "common/ui/btn_enh.h"
+#include "common/ui/control_ids.h"
 #include "terminal/shell/window/list_box_panel_dlg.h"
 #include "terminal/shell/window/message_box.h"
 #include "terminal/shell/window/reconnect_dlg.h"

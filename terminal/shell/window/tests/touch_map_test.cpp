@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platform/testsupport/temp_site.h"
-#include "terminal/shell/widgets/btn_enh.h"
+#include "common/ui/btn_enh.h"
 #include "terminal/shell/window/colour_button2.h"
 #include "terminal/shell/window/report_list_ctrl.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"

@@ -12,7 +12,7 @@
 namespace pos::shell {
 namespace {
 
-bool overlap(const PixelRect& a, const PixelRect& b) {
+bool forms_overlap(const PixelRect& a, const PixelRect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
@@ -61,8 +61,8 @@ TEST(PanelFormsTest, EveryPanelStaysOnTheKeyScreen) {
         EXPECT_EQ(keyboard_form::panel_rect(a), a.view) << c.screen.width;
         EXPECT_EQ(action_form::panel_rect(a, s), c.action) << c.screen.width;
         EXPECT_EQ(sale_form::panel_rect(a, s), c.sale) << c.screen.width;
-        EXPECT_FALSE(overlap(c.action, c.sale)) << c.screen.width;
-        EXPECT_FALSE(overlap(c.action, a.free)) << c.screen.width;
+        EXPECT_FALSE(forms_overlap(c.action, c.sale)) << c.screen.width;
+        EXPECT_FALSE(forms_overlap(c.action, a.free)) << c.screen.width;
         for (const PixelRect& r : {a.free, c.action, c.sale, a.view}) EXPECT_TRUE(inside(r, a.view)) << c.screen.width;
     }
 }
@@ -87,7 +87,7 @@ TEST(PanelFormsTest, TheGridStandsTallAtTheScreensRight) {
         EXPECT_GE(grid.top, top_view_layout(c.screen).bottom) << c.screen.width;
         for (const PixelRect& k : shown_key_rects(c.screen)) {
             const PixelRect key{k.left, k.top + a.view.top, k.right, k.bottom + a.view.top};
-            EXPECT_FALSE(overlap(grid, key)) << c.screen.width << " key at " << key.left << "," << key.top;
+            EXPECT_FALSE(forms_overlap(grid, key)) << c.screen.width << " key at " << key.left << "," << key.top;
         }
     }
     // A free area narrower than the form: the grid takes it and no more.
@@ -119,7 +119,7 @@ TEST(PanelFormsTest, GridCellsShareTheGridWhateverThePage) {
             EXPECT_TRUE(inside(cells[i], {0, 0, c.panel.width, c.panel.height}))
                 << c.panel.width << " cell " << i;
             for (std::size_t j = i + 1; j < cells.size(); ++j)
-                EXPECT_FALSE(overlap(cells[i], cells[j])) << c.panel.width << " cells " << i << " " << j;
+                EXPECT_FALSE(forms_overlap(cells[i], cells[j])) << c.panel.width << " cells " << i << " " << j;
         }
         // The rows fill the width, the columns the height, a pixel in from the edges.
         EXPECT_EQ(grid_form::cell_rect(0, 0, c.panel).left, 1);
@@ -152,7 +152,7 @@ TEST(PanelFormsTest, TheKeypadsKeysAreTouchKeysAtBothScreens) {
         for (std::size_t i = 0; i < parts.size(); ++i) {
             EXPECT_TRUE(inside(parts[i], whole)) << screen.width << " part " << i;
             for (std::size_t j = i + 1; j < parts.size(); ++j)
-                EXPECT_FALSE(overlap(parts[i], parts[j])) << screen.width << " parts " << i << " " << j;
+                EXPECT_FALSE(forms_overlap(parts[i], parts[j])) << screen.width << " parts " << i << " " << j;
         }
         EXPECT_GE(l.prompt.width(), 2 * l.key_width) << screen.width;
         // Shown keys by caption: each id of the form's shown keys has its place.

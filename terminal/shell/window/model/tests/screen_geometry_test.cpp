@@ -1,5 +1,5 @@
 #include "terminal/shell/window/model/frame_layout.h"
-#include "terminal/shell/window/model/screen_geometry.h"
+#include "common/uimodel/screen_geometry.h"
 
 #include <gtest/gtest.h>
 
