@@ -2,7 +2,8 @@
 // to Pelmora's sign-on dialog, as a new user starts the demo site, with where the time goes: the
 // build check and the site's layout, the terminal server's start up to its link with the file
 // server (the simulators' starts with it), the wait for the virtual X server, and Pelmora's own
-// start (its window and its program load) to the dialog. The first run lays the site out under a
+// start to the dialog in two parts: its window up to the engine's start (the key view's first
+// timer, when the window takes its title "PELMORA"), then the engine's program load to the dialog. The first run lays the site out under a
 // fresh root, the others start it again on the site laid out; the medians are of those. The
 // reference, measured in the same run: the engine's program load alone over a loopback host link,
 // on the same site.
@@ -42,6 +43,7 @@ struct Start {
     std::int64_t laid_out = -1;   // the site laid out
     std::int64_t linked = -1;     // TKV_TS has linked TKV_FS
     std::int64_t pelmora = -1;    // Pelmora started (after the X server)
+    std::int64_t engine = -1;     // Pelmora's window titled: its engine has started
     std::int64_t sign_on = -1;    // the sign-on dialog takes a code
     bool ok() const { return built >= 0 && laid_out >= 0 && linked >= 0 && pelmora >= 0 && sign_on >= 0; }
 };
@@ -96,6 +98,7 @@ Start run_once(const fsys::path& source, const fsys::path& build, const fsys::pa
             mark(s.pelmora, has(out, "Pelmora: terminal"));
             // (TKV_TS keeps its window's map in the same file: only Pelmora's shows the dialog.)
             const auto m = xtest::read_touch_map(map);
+            mark(s.engine, m && m->shows_window("PELMORA"));
             mark(s.sign_on, m && sign_on_dialog(*m));
             return s.sign_on >= 0 || script.wait_exit(0) >= 0;
         },
@@ -143,11 +146,15 @@ std::vector<std::int64_t> program_loads(const fsys::path& root, int loads) {
 }
 
 void print_run(const char* what, const Start& s) {
+    // (A map written after the engine had started but read only with the dialog leaves no time
+    // of its own to the window: the split then shows -1.)
+    const bool split = s.engine >= 0 && s.engine < s.sign_on;
     std::printf("%-6s build check %6lld | layout %6lld | servers to link %6lld | X server %6lld | Pelmora to "
-                "sign-on %6lld | total %6lld ms\n",
+                "sign-on %6lld (window %6lld, program load %6lld) | total %6lld ms\n",
                 what, static_cast<long long>(s.built), static_cast<long long>(s.laid_out - s.built),
                 static_cast<long long>(s.linked - s.laid_out), static_cast<long long>(s.pelmora - s.linked),
-                static_cast<long long>(s.sign_on - s.pelmora), static_cast<long long>(s.sign_on));
+                static_cast<long long>(s.sign_on - s.pelmora), static_cast<long long>(split ? s.engine - s.pelmora : -1),
+                static_cast<long long>(split ? s.sign_on - s.engine : -1), static_cast<long long>(s.sign_on));
 }
 
 }  // namespace
@@ -184,13 +191,19 @@ int main(int argc, char** argv) {
         const Start& s = runs[i];
         phases["total"].push_back(s.sign_on);
         phases["pelmora"].push_back(s.sign_on - s.pelmora);
+        if (s.engine >= 0 && s.engine < s.sign_on) phases["load"].push_back(s.sign_on - s.engine);
     }
     const std::int64_t total = median(phases["total"]);
     const std::int64_t own = median(phases["pelmora"]);
+    const std::int64_t in_window = median(phases["load"]);
     std::printf("program load alone: median %lld ms of %zu\n", static_cast<long long>(load), loads.size());
     std::printf("run command to sign-on: median %lld ms (%.2fx the program load); Pelmora's own start to "
                 "sign-on: median %lld ms (%.2fx)\n",
                 static_cast<long long>(total), static_cast<double>(total) / load, static_cast<long long>(own),
                 static_cast<double>(own) / load);
+    if (in_window >= 0) {
+        std::printf("the program load in Pelmora's window to sign-on: median %lld ms (%.2fx)\n",
+                    static_cast<long long>(in_window), static_cast<double>(in_window) / load);
+    }
     return 0;
 }

@@ -40,7 +40,15 @@ layout_state() {
         tools/ptcoresim/ptcoresim.so; do
         [ ! -x "$build/$program" ] || echo "built $program"
     done
-    cat "$root/registry/"*.reg 2>/dev/null || true
+    # Without the values the programs keep there themselves (the credit program's next batch and
+    # transaction numbers, Pelmora's window place): a run of the site changes them, and the next
+    # start would lay the whole site out again for nothing.
+    cat "$root/registry/"*.reg 2>/dev/null | LC_ALL=C awk '
+        /^\[/ { key = $0 }
+        index(key, "[Software\\Local AppWizard-Generated Applications") == 1 { next }
+        key == "[Software\\Tolvan Kestrane Corporation\\Credit Authorization]" &&
+            /^"Next (Batch|Transaction) Nbr"=/ { next }
+        { print }' || true
     (cd "$pos" && for f in POS-R POS-R.XXX POS-R.source YY.Bat S_Dscnt.DAT TablePage0.bmp TablePage1.bmp \
         TKVModems.Dat VpluList.doc TKV_TS TKV_FS TKV_CR Txlink Bqfix Zelkant Dovrin aiplib32.so MSPOS_USB.so \
         ptCoreSDK.so; do

@@ -85,11 +85,19 @@ void CButtonGridDlg::show_picture(CColorButton2& b, int picture) {
 void CButtonGridDlg::LoadButtons(std::span<const std::uint8_t> record) {
     layout_.load(record);
     LayOutKeys();
-    for (CColorButton2* b : buttons_) b->SetVisible(true);
+    // Each key is shown or hidden once, and only when it changes: a key shown on a visible grid
+    // costs the window system a round trip (the pointer is looked up for the enter and leave
+    // events), and the engine loads the same page many times over (the program load alone
+    // does so for every preset key it looks up).
+    std::array<bool, kRows * kColumns> shown{};
     for (int r = 0; r < kRows; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            if (!layout_.origin_at(r, c)) button(r, c)->SetVisible(false);
-        }
+        for (int c = 0; c < kColumns; ++c) shown[cell(r, c)] = layout_.origin_at(r, c);
+    }
+    for (const ButtonGridLayout::Key& key : layout_.keys()) {
+        if (key.face == ButtonGridLayout::Face::kHidden) shown[cell(key.row, key.column)] = false;
+    }
+    for (std::size_t i = 0; i < buttons_.size(); ++i) {
+        if (buttons_[i]->isHidden() == shown[i]) buttons_[i]->SetVisible(shown[i]);
     }
     // In the order of the layout, so that a key laid out later lies over an earlier one.
     for (const ButtonGridLayout::Key& key : layout_.keys()) {
@@ -106,7 +114,7 @@ void CButtonGridDlg::LoadButtons(std::span<const std::uint8_t> record) {
                 b.SetColors(key.face_colour, key.text, key.face_colour);
                 b.update();
                 break;
-            case ButtonGridLayout::Face::kHidden: b.SetVisible(false); break;
+            case ButtonGridLayout::Face::kHidden: break;  // hidden above
         }
         b.raise();
     }

@@ -316,11 +316,21 @@ TEST(DemoSiteLayout, ASiteLaidOutAlreadyIsKeptAndOneChangedSinceIsLaidOutAgain) 
         const char* holds;
     };
     const std::string posreg = testsupport::built_path("tools/regtool/posreg").string();
+    const std::string kCredit = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+    const std::string kPelmoraSettings = "Software\\Local AppWizard-Generated Applications\\Pelmora\\Settings";
     const Case cases[] = {
         {"nothing changed", "", true, "registry/HKLM.reg", "\"COM1\"=\"run/printersim-COM1.tty\""},
         {"a port emptied", posreg + " --root . set Ports COM1 ''", false, "registry/HKLM.reg", "\"COM1\"=\"run/printersim-COM1.tty\""},
         {"the file server's link removed", "rm C/Pos/TKV_FS", false, "make.out", "site ready"},
         {"the data base removed", "rm C/Pos/POS-R", false, "make.out", "data base built"},
+        // What the programs write there themselves in a run of the site is no change of its layout.
+        {"the credit program's numbers and Pelmora's window place written",
+         posreg + " --root . set '" + kCredit + "' 'Next Batch Nbr' 3 && " + posreg + " --root . set '" + kCredit +
+             "' 'Next Transaction Nbr' 7 && " + posreg + " --root . set '" + kPelmoraSettings + "' X 202",
+         true, "registry/HKLM.reg", "\"Next Transaction Nbr\"=\"7\""},
+        // (A setting the layout gives only where none is set stays as the site set it.)
+        {"a credit setting changed", posreg + " --root . set '" + kCredit + "' 'Deposit Device' COM9", false,
+         "registry/HKLM.reg", "\"Deposit Device\"=\"COM9\""},
     };
     const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
     for (const Case& c : cases) {

@@ -143,6 +143,53 @@ TEST_F(PresetGridTest, AReloadClearsTheMerge) {
     save_screenshot(*grid(), "preset_grid_reloaded");
 }
 
+// Counts the show and hide events of the grid's keys.
+class KeyVisibilityChanges : public QObject {
+  public:
+    explicit KeyVisibilityChanges(CButtonGridDlg& grid) {
+        for (int r = 0; r < CButtonGridDlg::kRows; ++r) {
+            for (int c = 0; c < CButtonGridDlg::kColumns; ++c) grid.button(r, c)->installEventFilter(this);
+        }
+    }
+    int count = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Show || e->type() == QEvent::Hide) ++count;
+        return false;
+    }
+};
+
+// A load shows or hides only the keys whose visibility it changes, each once: the engine loads
+// the page shown again and again (at its program load once for every preset key it looks up),
+// and a key shown on the visible grid costs a round trip to the window system.
+TEST_F(PresetGridTest, ALoadShowsOrHidesOnlyTheKeysItChanges) {
+    PresetRecordBuilder plain = preset_record();
+    for (int c = 0; c < 3; ++c) plain.set(0, c, c == 1 ? "SHAKE   " : "BURGER  ");
+    struct Case {
+        const char* what;
+        PresetRecordBuilder first, second;
+        int changes;  // keys shown or hidden by the second load
+    };
+    // The merge example shows keys (0, 0), (1, 2), (3, 5) and (4, 9); the plain page (0, 0),
+    // (0, 1) and (0, 2).
+    const Case cases[] = {
+        {"the merge example again", merge_example(), merge_example(), 0},
+        {"the plain page again", plain, plain, 0},
+        {"the plain page after the merge example", merge_example(), plain, 5},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        create_and_load(k.first);
+        KeyVisibilityChanges changes(*grid());
+        run_bytes(REQ_LOAD_PRESET_BUTTONS, k.second.bytes());
+        EXPECT_EQ(changes.count, k.changes);
+    }
+    // What the last load shows.
+    for (auto [r, c] : {std::pair{0, 0}, {0, 1}, {0, 2}}) EXPECT_TRUE(grid()->button(r, c)->isVisible());
+    for (auto [r, c] : {std::pair{1, 2}, {3, 5}, {4, 9}, {1, 0}}) EXPECT_FALSE(grid()->button(r, c)->isVisible());
+}
+
 class PresetPictureTest : public PresetGridTest {
   protected:
     PresetPictureTest() {
