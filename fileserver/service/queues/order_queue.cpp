@@ -186,11 +186,15 @@ bool OrderQueue::sync() { return file_ && file_->sync(); }
 QueueImage OrderQueue::filled_records() const {
     QueueImage image;
     if (!file_) return image;
-    // Read straight into the image, a chunk at a time, up to the first empty record.
+    // Read through a handle of its own, as the reports' walks read, straight into the image, a
+    // chunk at a time, up to the first empty record.
+    std::unique_ptr<platform::RandomFile> file = fs_.open(path_, platform::OpenMode::kRead);
+    if (!file) return image;
+    image.bytes.reserve(static_cast<std::size_t>(next_free > 1 ? next_free : 1) * oq::kRecordBytes);
     for (long first = 1;; first += kChunkRecords) {
         const std::size_t at = image.bytes.size();
         image.bytes.resize(at + kChunkRecords * oq::kRecordBytes);
-        long got = file_->read_at(offset_of(first), image.bytes.data() + at, kChunkRecords * oq::kRecordBytes);
+        long got = file->read_at(offset_of(first), image.bytes.data() + at, kChunkRecords * oq::kRecordBytes);
         long whole = got > 0 ? got / kRecord : 0, keep = 0;
         while (keep < whole && !is_empty_record(image.bytes.data() + at + keep * oq::kRecordBytes)) ++keep;
         image.bytes.resize(at + static_cast<std::size_t>(keep) * oq::kRecordBytes);
