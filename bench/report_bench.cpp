@@ -9,12 +9,14 @@
 //   through the programs: the real TKV_TS starts the real TKV_FS and a loopback terminal asks
 //     for the same reports; the time from the request to the end frame.
 // On the full queue a second terminal reads records in a closed loop while report 01 runs: the
-// worst wait of a read, against the longest report (the server serves one request at a time).
+// worst wait of a read, against the longest report (report 01 is built on the server's thread;
+// the reports that pass over the whole queue are built beside the other requests).
 // Under load, on the demo site with a queue of 50 000 records: terminal 5 asks for reports 50
 // and 23 in turn (the runs, and on for as long as terminal 4 sends) while terminal 4 sends orders
 // of 5 and 20 lines (two a run of each) and terminals 6 to 32 send 5-line orders without pause;
 // each figure beside its reference from the same run (the reports with no terminal sending,
-// terminal 4's sends alone; the sends also beside the others without the reports). The orders
+// terminal 4's sends alone; the sends also beside the reports without the others, and beside the
+// others without the reports). The orders
 // fill the queue towards its limit of 64 999 records as the figures are taken (the references
 // are taken first, on the fewest records).
 //
@@ -487,8 +489,8 @@ void sends_in_turn(pos::bench::EngineTerminal& t, int sends, LoadFigures& f, Roo
     }
 }
 
-void print_load(const LoadFigures& alone, const LoadFigures& others_only, const LoadFigures& loaded,
-                int senders) {
+void print_load(const LoadFigures& alone, const LoadFigures& beside_reports, const LoadFigures& others_only,
+                const LoadFigures& loaded, int senders) {
     for (int i = 0; i < 2; ++i) {
         const Spread a = spread_of(alone.reports[i]), l = spread_of(loaded.reports[i]);
         std::printf(
@@ -506,6 +508,14 @@ void print_load(const LoadFigures& alone, const LoadFigures& others_only, const 
             "the reports\n",
             kSendLines[i], a.p50, a.p99, senders - 1, o.p50, o.p99, l.p50, l.p99, l.count,
             ratio(l.p50, a.p50), ratio(l.p99, a.p99), ratio(l.p50, o.p50), ratio(l.p99, o.p99));
+    }
+    for (int i = 0; i < 2; ++i) {
+        const Spread a = spread_of(alone.sends[i]), r = spread_of(beside_reports.sends[i]);
+        std::printf(
+            "%2d-line send beside the reports, no other terminal sending: p50 %6.1f p99 %6.1f ms (%zu sends, "
+            "%zu reports meanwhile): %.2fx / %.2fx alone\n",
+            kSendLines[i], r.p50, r.p99, r.count, beside_reports.reports[0].size() + beside_reports.reports[1].size(),
+            ratio(r.p50, a.p50), ratio(r.p99, a.p99));
     }
 }
 
@@ -542,9 +552,20 @@ void figures_under_load(const fsys::path& build, long records, int runs, int sen
         return;
     }
     Room room(static_cast<long>(pos::queues::oq::kMaxRecord) - records - 500);
-    LoadFigures alone, others_only, loaded;
+    LoadFigures alone, beside_reports, others_only, loaded;
     reports_in_turn(reporter, runs, alone, room);
     sends_in_turn(measured, sends, alone, room);
+    {
+        // Terminal 4's sends beside the reports, no other terminal sending: what the reports
+        // alone cost a send.
+        std::atomic<bool> sending{true};
+        std::thread measuring([&] {
+            sends_in_turn(measured, sends, beside_reports, room);
+            sending = false;
+        });
+        reports_in_turn(reporter, 1, beside_reports, room, &sending);
+        measuring.join();
+    }
 
     std::vector<std::unique_ptr<pos::bench::EngineTerminal>> others;
     for (int a = kFirstOther; a <= kLastOther; ++a) {
@@ -598,11 +619,11 @@ void figures_under_load(const fsys::path& build, long records, int runs, int sen
         "under load: demo site, ORDER.QUE of %ld records at the start, reports from terminal 5, %d "
         "terminals sending (4 measured, %d to %d 5-line orders)\n",
         records, senders, kFirstOther, kLastOther);
-    print_load(alone, others_only, loaded, senders);
+    print_load(alone, beside_reports, others_only, loaded, senders);
     std::printf("the others: %ld orders sent (%.0f a second beside the reports), %ld failed%s\n", sent,
                 seconds > 0 ? static_cast<double>(sent_beside) / seconds : 0.0, failed,
                 room_left ? "" : "; the queue's room ran out before every run was made");
-    failures += alone.failed + others_only.failed + loaded.failed + static_cast<int>(failed);
+    failures += alone.failed + beside_reports.failed + others_only.failed + loaded.failed + static_cast<int>(failed);
     ts.signal(SIGTERM);
     ts.wait_exit(40000);
 }

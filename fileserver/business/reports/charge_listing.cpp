@@ -171,7 +171,7 @@ class ChargeListing {
             // A name record that cannot be read shows blanks.
             if (n >= 2 && n - 2 < static_cast<long>(names_.size())) {
                 std::memcpy(linked + kName.at, names_[static_cast<std::size_t>(n - 2)].data(), kName.len);
-            } else if (n < 1 || ctx_.queue.read_order_que(n, linked) != 1) {
+            } else if (n < 1 || read_report_record(ctx_, n, linked) != 1) {
                 std::memset(linked, ' ', sizeof linked);
             }
             print_line(format_line(

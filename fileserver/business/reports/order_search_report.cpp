@@ -119,10 +119,14 @@ bool request_valid(queues::ServerContext& ctx, int address, std::uint8_t* s) {
 
 }  // namespace
 
-void order_search_report(queues::ServerContext& ctx, ReportOutput& out, int address, int archive) {
+bool read_order_search(queues::ServerContext& ctx, int address, std::uint8_t* criteria) {
+    return request_valid(ctx, address, criteria);
+}
+
+void order_search_lines(queues::ServerContext& ctx, ReportOutput& out, int address, int archive,
+                        const std::uint8_t* s) {
     out.report_line_out(0, address, nullptr);
-    std::uint8_t s[kRecordBytes];
-    if (request_valid(ctx, address, s)) {
+    if (s) {
         long first = queues::field_number(s, search::kFirstRecord);
         if (first < 2) first = 2;
         const long last = queues::field_number(s, search::kLastRecord);
@@ -140,6 +144,12 @@ void order_search_report(queues::ServerContext& ctx, ReportOutput& out, int addr
         }
     }
     out.report_line_out(2, address, nullptr);
+}
+
+void order_search_report(queues::ServerContext& ctx, ReportOutput& out, int address, int archive) {
+    std::uint8_t s[kRecordBytes];
+    const bool valid = read_order_search(ctx, address, s);
+    order_search_lines(ctx, out, address, archive, valid ? s : nullptr);
 }
 
 }  // namespace pos::biz

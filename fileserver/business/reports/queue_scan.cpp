@@ -1,6 +1,7 @@
 #include "fileserver/business/reports/queue_scan.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "fileserver/service/queues/order_queue_fields.h"
@@ -36,8 +37,27 @@ bool scan_queue_file(platform::FileSystem& fs, const std::filesystem::path& path
 
 bool scan_order_que(queues::ServerContext& ctx, long first, long last,
                     const std::function<bool(long, const std::uint8_t*)>& fn) {
+    if (const queues::QueueImage* image = ctx.queue_image) {
+        for (long n = std::max(first, 1L); n <= std::min(last, image->records()); ++n)
+            if (!fn(n, image->record(n))) break;
+        return true;
+    }
     if (!ctx.queue.is_open()) return false;
     return scan_queue_file(ctx.queue.file_system(), ctx.queue.path(), first, last, fn);
+}
+
+}  // namespace pos::biz
+
+namespace pos::biz {
+
+int read_report_record(queues::ServerContext& ctx, long n, std::uint8_t* buf) {
+    if (const queues::QueueImage* image = ctx.queue_image) {
+        const std::uint8_t* r = image->record(n);
+        if (!r) return 0;
+        std::memcpy(buf, r, oq::kRecordBytes);
+        return 1;
+    }
+    return ctx.queue.is_open() ? ctx.queue.read_order_que(n, buf) : 0;
 }
 
 }  // namespace pos::biz

@@ -17,8 +17,13 @@ namespace pos::biz {
 bool scan_queue_file(platform::FileSystem& fs, const std::filesystem::path& path, long first, long last,
                      const std::function<bool(long, const std::uint8_t*)>& fn);
 
-// The same over the server's open ORDER.QUE; nothing when it is not open.
+// The same over the server's open ORDER.QUE, or over the context's image of it when it has one;
+// nothing when neither is there.
 bool scan_order_que(queues::ServerContext& ctx, long first, long last,
                     const std::function<bool(long, const std::uint8_t*)>& fn);
+
+// One record of ORDER.QUE as scan_order_que reads it (the image when there is one): 1 when its
+// 128 bytes were read.
+int read_report_record(queues::ServerContext& ctx, long n, std::uint8_t* buf);
 
 }  // namespace pos::biz

@@ -87,6 +87,9 @@ CDrovik32Doc::CDrovik32Doc(ServerContext& c, RecordHooks& r, LaterRoutines& l, F
     std::memset(ctx.order.header, ' ', sizeof ctx.order.header);
     mailbox.set_on_create([this] { later.clear_commun_counters(); });
     mailbox.open_mailbox();
+    ctx.build_beside = [this](std::function<void()> build, std::function<void()> finish) {
+        build_beside(std::move(build), std::move(finish));
+    };
 }
 
 CDrovik32Doc::~CDrovik32Doc() {
@@ -128,6 +131,9 @@ void CDrovik32Doc::start_run_journal() {
 void CDrovik32Doc::Close() {
     if (closed_) return;
     closed_ = true;
+    // A report under way still gets its frames, from the day it began with.
+    finish_beside(true);
+    ctx.build_beside = nullptr;
     if (m_bInitialized) UnInitialize();
     m_hTerminateAll.close();
     if (m_pSocket) m_pSocket->ShutdownSocket();
@@ -239,7 +245,15 @@ bool only_reads(const frames::CTermMsg& m) {
 // link dropped) is served only once everything that came before it has been: the terminal server
 // relies on both. Its settling requests (function 18 naming a terminal) hold up nothing that came
 // after them.
+//
+// While a report is built beside the requests, its requester's next requests, the other reports
+// and commands, and the terminal server's requests after it (but its settling requests of
+// terminals whose frames before them have all been taken) wait until the report's frames have
+// gone out.
 std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
+    const bool beside = beside_.busy();
+    bool requester_waits = false;
+    bool terminal_server_held = false;
     auto best = m_queue.end();
     auto reader = m_queue.end();
     std::uint64_t best_turn = 0;
@@ -251,12 +265,28 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
         if (address == frames::kAddrTerminalServer && it->transport == kTransportLink) {
             // A settling request waits for what came before it, but holds nothing after it up.
             std::uint8_t named = 0;
-            if (frames::is_settle_request(it->message, &named) && best != m_queue.end()) continue;
+            const bool settle = frames::is_settle_request(it->message, &named);
+            if (beside) {
+                // Its requests are answered in their order. One that is no settling request waits
+                // for the report, and so does what follows it; a settling request of the report's
+                // requester waits while frames of the requester wait before it, and so do the
+                // terminal server's requests after it.
+                if (!settle) return chosen();
+                if (terminal_server_held || (kTransportLink * 256 + named == beside_sender_ && requester_waits)) {
+                    terminal_server_held = true;
+                    continue;
+                }
+            }
+            if (settle && best != m_queue.end()) continue;
             return best == m_queue.end() ? it : chosen();
         }
         const int sender = it->transport * 256 + address;
+        if (sender == beside_sender_) requester_waits = true;
         if (std::find(seen.begin(), seen.end(), sender) != seen.end()) continue;
         seen.push_back(sender);
+        const bool command =
+            frames::is_type1(it->message) && frames::type1_lcode(it->message) == frames::LCODE_COMMAND;
+        if (beside && (sender == beside_sender_ || command)) continue;
         auto turn = last_turn_.find(sender);
         const std::uint64_t t = turn == last_turn_.end() ? 0 : turn->second;
         if (best == m_queue.end() || t < best_turn) {
@@ -271,11 +301,25 @@ std::deque<CQueuedMessage>::iterator CDrovik32Doc::next_to_serve() {
     return chosen();
 }
 
+bool CDrovik32Doc::has_queued() {
+    return next_to_serve() != m_queue.end();
+}
+
 void CDrovik32Doc::ProcessMessages(bool whole_queue) {
     const std::int64_t until = platform::monotonic_ms() + kServeSliceMs;
     ctx.batch.open = true;
-    while (!m_queue.empty()) {
+    for (;;) {
+        // A report built beside that is done sends its frames now, and what waited for it
+        // takes its turn.
+        finish_beside();
         auto next = next_to_serve();
+        if (next == m_queue.end()) {
+            // Asked for the whole queue, what waits for the report waits for it here.
+            if (!whole_queue || !building_beside()) break;
+            flush_batch();
+            finish_beside(true);
+            continue;
+        }
         // A report (or command) takes long: what the batch holds for its syncs goes out before it
         // is made, not after it, and what has arrived meanwhile takes its turn with it.
         if (frames::is_type1(next->message) && frames::type1_lcode(next->message) == frames::LCODE_COMMAND) {
@@ -294,7 +338,7 @@ void CDrovik32Doc::ProcessMessages(bool whole_queue) {
         // at once for what waits; asked for the whole queue, the round serves what waits
         // without taking more.
         const bool late = platform::monotonic_ms() >= until;
-        if (!m_queue.empty() && !late) continue;
+        if (has_queued() && !late) continue;
         flush_batch();
         if (!late) {
             ReadSocketMessages();
@@ -378,7 +422,7 @@ int CDrovik32Doc::send_or_hold(const frames::CTermMsg& msg, bool after_keyed_syn
     if (held_.size() >= kMostHeldFrames) flush_batch();
     // The frames of the request being served go out together when it is done (serve), a few
     // writes for a report's hundreds of frames instead of one each.
-    if (current_ || ctx.batch.pending() || !held_.empty() || after_keyed_sync) {
+    if (current_ || holding_ || ctx.batch.pending() || !held_.empty() || after_keyed_sync) {
         held_.push_back(HeldFrame{msg, after_keyed_sync, std::move(key)});
         return static_cast<int>(frames::frame::kHeaderSize + msg.m_length);
     }
@@ -432,6 +476,34 @@ void CDrovik32Doc::serve(CQueuedMessage& element) {
         later.release_tickets();
         if (!held_.empty()) flush_batch();
     }
+}
+
+// Only a request of the link is answered later: a request of the mailbox has its one slot there,
+// answered before the next is read.
+void CDrovik32Doc::build_beside(std::function<void()> build, std::function<void()> finish) {
+    if (transport != kTransportLink || !beside_.start(build, finish)) {
+        build();
+        finish();
+        return;
+    }
+    beside_sender_ = kTransportLink * 256 + ctx.requesting_address;
+}
+
+bool CDrovik32Doc::finish_beside(bool wait) {
+    const std::function<void()> finish = beside_.take_finish(wait);
+    if (!finish) return false;
+    const int served_transport = transport;
+    const int served_address = ctx.requesting_address;
+    transport = kTransportLink;
+    ctx.requesting_address = beside_sender_ & 0xFF;
+    beside_sender_ = -1;
+    holding_ = true;
+    finish();
+    holding_ = false;
+    flush_batch();
+    transport = served_transport;
+    ctx.requesting_address = served_address;
+    return true;
 }
 
 void CDrovik32Doc::release_concurrency(int slot) {

@@ -14,6 +14,11 @@
 // queue and data base are synced once, so that nothing is answered before it is on disk. A
 // routine that waits for the terminal's next frame, and a request of the mailbox, first make the
 // syncs and send what is held.
+//
+// A report that passes over the whole queue is built beside the requests instead
+// (ServerContext::build_beside, beside_build.h): while it is built, the other terminals' requests
+// are served; its requester's next requests, the other reports and commands, and the terminal
+// server's requests that came after it wait until its frames have gone out.
 #pragma once
 
 #include <array>
@@ -26,6 +31,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fileserver/service/document/beside_build.h"
 #include "fileserver/service/document/fs_link.h"
 #include "fileserver/service/document/fs_mailbox.h"
 #include "fileserver/service/document/fs_status_lines.h"
@@ -108,7 +114,14 @@ class CDrovik32Doc : public queues::TerminalTransport {
     // Serves the queue in turns. The server's loop asks for a round at a time (`whole_queue`
     // false: it may leave requests queued after kServeSliceMs, see has_queued).
     void ProcessMessages(bool whole_queue = true);
-    bool has_queued() const { return !m_queue.empty(); }
+    // A request waits that may be served now (not one that waits for the report built beside).
+    bool has_queued();
+    // The report built beside the requests: whether one is under way, the descriptor that is
+    // readable once it is done, and its end (its frames sent to its requester), at once when it
+    // is done or, with `wait`, once it is; false when none was ended.
+    bool building_beside() const { return beside_.busy(); }
+    int beside_fd() const { return beside_.fd(); }
+    bool finish_beside(bool wait = false);
     void Register();
     std::string build_terminal_map(int n);
     int find_terminal_index(int address) const;
@@ -207,6 +220,7 @@ class CDrovik32Doc : public queues::TerminalTransport {
 
   private:
     std::deque<CQueuedMessage>::iterator next_to_serve();
+    void build_beside(std::function<void()> build, std::function<void()> finish);
     void start_run_journal();
     void serve(CQueuedMessage& element);
     bool take_queued_from(int address, std::uint8_t* buffer, std::size_t capacity, long* length);
@@ -227,6 +241,8 @@ class CDrovik32Doc : public queues::TerminalTransport {
         std::string key;                // that write's key, for the report of a failed sync
     };
     std::vector<HeldFrame> held_;
+    // While a report's frames are sent: they are held and go out together, as a request's do.
+    bool holding_ = false;
 
     std::unique_ptr<FsLink> m_pSocket;
     std::unique_ptr<StatusLines> status_;
@@ -236,6 +252,8 @@ class CDrovik32Doc : public queues::TerminalTransport {
     std::map<int, std::uint64_t> last_turn_;
     std::uint64_t turns_ = 0;
     bool run_journal_started_ = false;
+    BesideBuild beside_;
+    int beside_sender_ = -1;  // the requester of the report built beside (transport x 256 + address)
 };
 
 }  // namespace pos::fs

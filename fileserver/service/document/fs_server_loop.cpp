@@ -85,7 +85,8 @@ int FsServerLoop::on_state_timer() {
                 return 100;
             case LINK_RUN:
                 if (!link->connected()) state_ = LINK_CONNECT;
-                if (doc_.IsClosingDue()) {
+                // The closing waits for a report under way: it reads the day the closing ends.
+                if (!doc_.building_beside() && doc_.IsClosingDue()) {
                     state_ = LINK_CLOSING;
                     continue;
                 }
@@ -148,12 +149,16 @@ void FsServerLoop::run() {
         now = platform::monotonic_ms();
         std::int64_t next = std::min({next_state, next_terminate, next_service});
         if (clear_message_at_ >= 0) next = std::min(next, clear_message_at_);
-        pollfd fds[2];
+        pollfd fds[3];
         int n = 0;
         fds[n++] = {stop_pipe_[0], POLLIN, 0};
         FsLink* link = doc_.link();
         const bool read_link = link && (state_ == LINK_WAIT_REPLY || state_ == LINK_RUN) && link->poll_fd() >= 0;
+        const int link_at = n;
         if (read_link) fds[n++] = {link->poll_fd(), POLLIN, 0};
+        // A report built beside the requests: done, its frames go out.
+        const int beside_at = n;
+        if (doc_.building_beside() && doc_.beside_fd() >= 0) fds[n++] = {doc_.beside_fd(), POLLIN, 0};
         // Requests left queued by a round that ran its time are served again at once.
         int timeout = next > now && !doc_.has_queued() ? static_cast<int>(next - now) : 0;
         int ready = ::poll(fds, static_cast<nfds_t>(n), timeout);
@@ -161,7 +166,8 @@ void FsServerLoop::run() {
             stop_ = true;
             break;
         }
-        if ((ready > 0 && read_link && fds[1].revents) || doc_.has_queued()) {
+        if (ready > 0 && beside_at < n && fds[beside_at].revents) doc_.finish_beside();
+        if ((ready > 0 && read_link && fds[link_at].revents) || doc_.has_queued()) {
             doc_.ReadSocketMessages();
             doc_.ProcessMessages(false);
         }

@@ -183,20 +183,31 @@ bool OrderQueue::write_empty_records(long first, long last) {
 
 bool OrderQueue::sync() { return file_ && file_->sync(); }
 
+QueueImage OrderQueue::filled_records() const {
+    QueueImage image;
+    if (!file_) return image;
+    // Read through a handle of its own, as the reports' walks read, straight into the image, a
+    // chunk at a time, up to the first empty record.
+    std::unique_ptr<platform::RandomFile> file = fs_.open(path_, platform::OpenMode::kRead);
+    if (!file) return image;
+    image.bytes.reserve(static_cast<std::size_t>(next_free > 1 ? next_free : 1) * oq::kRecordBytes);
+    for (long first = 1;; first += kChunkRecords) {
+        const std::size_t at = image.bytes.size();
+        image.bytes.resize(at + kChunkRecords * oq::kRecordBytes);
+        long got = file->read_at(offset_of(first), image.bytes.data() + at, kChunkRecords * oq::kRecordBytes);
+        long whole = got > 0 ? got / kRecord : 0, keep = 0;
+        while (keep < whole && !is_empty_record(image.bytes.data() + at + keep * oq::kRecordBytes)) ++keep;
+        image.bytes.resize(at + static_cast<std::size_t>(keep) * oq::kRecordBytes);
+        if (keep < kChunkRecords) break;
+    }
+    return image;
+}
+
 void OrderQueue::write_orderw_que(const std::filesystem::path& copy_path) {
     // Written whole under a temporary name: the order displays copy it from the share.
     if (!file_) return;
-    std::vector<std::uint8_t> image;
-    std::vector<std::uint8_t> chunk(kChunkRecords * oq::kRecordBytes);
-    for (long first = 1;; first += kChunkRecords) {
-        long got = file_->read_at(offset_of(first), chunk.data(), chunk.size());
-        if (got <= 0) break;
-        long whole = got / kRecord, keep = 0;
-        while (keep < whole && !is_empty_record(chunk.data() + keep * oq::kRecordBytes)) ++keep;
-        image.insert(image.end(), chunk.begin(), chunk.begin() + keep * kRecord);
-        if (keep < kChunkRecords) break;
-    }
-    platform::write_file_atomic(fs_, copy_path, image.data(), image.size(), kQueueFilePerms);
+    const QueueImage image = filled_records();
+    platform::write_file_atomic(fs_, copy_path, image.bytes.data(), image.bytes.size(), kQueueFilePerms);
 }
 
 }  // namespace pos::queues

@@ -31,6 +31,17 @@ inline constexpr unsigned kQueueFilePerms = 0640;
 
 using ShowText = std::function<void(int kind, std::string_view text)>;
 
+// The queue's records from 1 up to its first empty one, copied at one moment: what a report reads
+// while the server goes on posting, which writes new records and rewrites headers in place.
+struct QueueImage {
+    std::vector<std::uint8_t> bytes;
+    long records() const { return static_cast<long>(bytes.size() / oq::kRecordBytes); }
+    // Record n (from 1), or null past the image.
+    const std::uint8_t* record(long n) const {
+        return n >= 1 && n <= records() ? bytes.data() + static_cast<std::size_t>(n - 1) * oq::kRecordBytes : nullptr;
+    }
+};
+
 // Reads record n (from 1) of an open queue file: 1 with 128 bytes, 0 at or past the end, -1 on
 // an error or a short record.
 int read_queue_record(platform::RandomFile& file, long n, std::uint8_t* buf, long* got = nullptr);
@@ -74,6 +85,9 @@ class OrderQueue {
     bool sync();
     // True when sync() may run on another thread while the caller waits for it.
     bool sync_on_any_thread() const { return file_ && file_->sync_on_any_thread(); }
+
+    // The filled records as they are now; empty when the queue is not open.
+    QueueImage filled_records() const;
 
     // write_orderw_que: the display copy, records 1.. up to the first empty one. A failure to
     // create it is silent.

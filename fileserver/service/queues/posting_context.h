@@ -142,6 +142,13 @@ struct ServerContext {
     char last_closing[12];
 
     OrderQueue queue;
+    // A report built beside the server reads ORDER.QUE from this image of it, taken at the
+    // report's start, instead of the file that the postings go on writing.
+    const QueueImage* queue_image = nullptr;
+    // Runs `build` beside the requests that follow the one being served (on a worker thread:
+    // it may touch nothing of this context), then `finish` on the server's thread, as the rest
+    // of that request. Unset: both at once, as the request is served.
+    std::function<void(std::function<void()> build, std::function<void()> finish)> build_beside;
     SyncBatch batch;
     std::unique_ptr<platform::RandomFile> charge_que;  // CHARGE.QUE while an append runs
     TableStatusTable tables{};

@@ -4,8 +4,11 @@
 // the program stops itself (SIGSTOP) and the test kills it, or its terminal server, while it is
 // stopped; POS_TEST_KILL_AT names a point at which it ends itself at once (SIGKILL), as a power
 // cut would end it. A marker file below the site root ($POS_ROOT/run/stop-at-NAME) keeps the point
-// from ending the program that is started again afterwards. Without either variable nothing
-// happens.
+// from ending the program that is started again afterwards. POS_TEST_HOLD_AT names a point at
+// which the thread that gets there waits, the rest of the program going on (a report held
+// mid-build while other requests are served): it makes the pipe $POS_ROOT/run/hold-NAME and waits
+// until the test has opened it for writing and closed it again. Without any of the variables
+// nothing happens.
 #pragma once
 
 namespace pos::shared {
