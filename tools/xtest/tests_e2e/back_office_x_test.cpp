@@ -23,21 +23,6 @@
 namespace pos::xtest {
 namespace {
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
-}
-
-bool list_has(const TouchMap& m, const std::string& text) {
-    for (const auto& line : order_list_lines(m))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
-// The menu is up: its prompt, and the first page's loaner line.
-bool menu_shown(const TouchMap& m) {
-    return prompt_has(m, "ENTER EDIT Option") && list_has(m, "15 Assign LOANERCard");
-}
-
 class BackOfficeOnX : public SharedDemoSite {
   protected:
     // Types the keys and waits for the screen the test names.
@@ -58,7 +43,7 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
-    const auto menu = driver->wait_for(menu_shown);
+    const auto menu = driver->wait_for(back_office_menu_shown);
     keep_screenshot("pelmora_x_back_office_menu");
     ASSERT_TRUE(menu) << diagnostics();
 
@@ -69,7 +54,7 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
     const auto listed = type_then("11001", [](const TouchMap& m) { return list_has(m, "11001   CLASSIC"); });
     keep_screenshot("pelmora_x_back_office_86_list");
     ASSERT_TRUE(listed) << diagnostics();
-    ASSERT_TRUE(enter_then(menu_shown)) << diagnostics();
+    ASSERT_TRUE(enter_then(back_office_menu_shown)) << diagnostics();
     std::string list;
     ASSERT_TRUE(testsupport::poll_for(
         [&] {
@@ -106,7 +91,7 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
     const std::vector<std::string> expected = checkout_slip(header, "", record);
     EXPECT_EQ(printed, expected) << tape;
     // Enter on an empty number goes back to the menu.
-    ASSERT_TRUE(enter_then(menu_shown)) << diagnostics();
+    ASSERT_TRUE(enter_then(back_office_menu_shown)) << diagnostics();
 
     // Choice 9: 1004 deleted once the manager confirms.
     ASSERT_TRUE(driver->type("9")) << diagnostics();
@@ -117,7 +102,7 @@ TEST_F(BackOfficeOnX, TheManagerKeepsTheOutOfStockListPrintsAReportAndDeletesAnE
     keep_screenshot("pelmora_x_back_office_delete");
     ASSERT_TRUE(verify) << diagnostics();
     ASSERT_TRUE(driver->touch(*verify->button("OK"))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(testsupport::poll_for(
         [&] { return stored_record("191004").empty() && stored_record("191004            0002").empty(); },
         kScreenLimitMs))
@@ -149,7 +134,7 @@ TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     const std::string mmdd = today_mmddyy().substr(0, 4);
     const std::string today = mmdd.substr(0, 2) + "/" + mmdd.substr(2, 2);
 
@@ -169,7 +154,7 @@ TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
         return prompt_has(m, "Enter Employee Card#") && m.key("CLEAR") != nullptr && !confirm_box_shown(m);
     });
     ASSERT_TRUE(again && driver->touch(*again->key("CLEAR"))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     const auto shift_of_1001 = [&]() -> std::string {
         const std::string queue = testsupport::read_file(find_without_case(pos_dir, "ORDER.QUE"));
         std::string found;
@@ -237,7 +222,7 @@ TEST_F(BackOfficeOnX, TheManagerCorrectsAShiftFromTheDaysList) {
     EXPECT_NE(receipt_tape().find(std::string(40, '*')), std::string::npos);
     const auto cleared = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
     ASSERT_TRUE(cleared && driver->touch(*cleared->key("CLEAR"))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
 }
 
 // Choice 6 recalls the day's closed orders: server 1001's order 47 of CLASSIC paid in cash first. The
@@ -264,7 +249,7 @@ TEST_F(BackOfficeOnX, TheManagerRecallsAClosedOrderByItsNumbersInWords) {
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     const auto prompt = driver->wait_for([](const TouchMap& m) { return m.key("Mgr~Edits") != nullptr; });
     ASSERT_TRUE(prompt && driver->touch(*prompt->key("Mgr~Edits"))) << diagnostics();
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(driver->type("6")) << diagnostics();
     ASSERT_TRUE(enter_then([](const TouchMap& m) { return prompt_has(m, "ENTER Days PREVIOUS"); })) << diagnostics();
 
@@ -321,7 +306,7 @@ TEST_F(BackOfficeOnX, TheManagerRecallsAClosedOrderByItsNumbersInWords) {
             ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "ENTER Order Trans #"); }))
                 << diagnostics();
     }
-    ASSERT_TRUE(driver->wait_for(menu_shown)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();
 }
 

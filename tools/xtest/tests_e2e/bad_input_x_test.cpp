@@ -23,10 +23,6 @@ std::string prompt_line(const TouchMap& m) {
     return field_caption(m, top_view::kPromptLine);
 }
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return prompt_line(m).find(text) != std::string::npos;
-}
-
 // The cases share a site, but for those that need order 12 new to the data base and 1001 with
 // no order open.
 class BadInputOnTerminal4 : public SharedDemoSite {

@@ -19,21 +19,6 @@
 namespace pos::xtest {
 namespace {
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
-}
-
-bool list_has(const TouchMap& m, const std::string& text) {
-    for (const auto& line : order_list_lines(m))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
-// The back-office menu: its prompt and its first page's loaner line.
-bool back_office_menu(const TouchMap& m) {
-    return prompt_has(m, "ENTER EDIT Option") && list_has(m, "15 Assign LOANERCard");
-}
-
 // The first enabled key whose caption starts with the digit (a menu's "1 Send", "8 Cancel").
 const MapTarget* numbered_key(const TouchMap& m, char digit) {
     for (const MapTarget& t : m.targets) {
@@ -168,18 +153,18 @@ TEST_P(CaptionFitOnX, EveryScreenShowsItsTextsWhole) {
     }
 
     // The back office: its menu, the closed-order recall's filters and the time clock.
-    expect_whole(touch_then("Mgr~Edits", back_office_menu), "back_office");
+    expect_whole(touch_then("Mgr~Edits", back_office_menu_shown), "back_office");
     ASSERT_TRUE(driver->type("6")) << diagnostics();
     ASSERT_TRUE(enter_then([](const TouchMap& m) { return prompt_has(m, "ENTER Days PREVIOUS"); })) << diagnostics();
     expect_whole(type_then("0", [](const TouchMap& m) { return list_has(m, " 000000 999999"); }), "recall_filters");
     ASSERT_TRUE(touch_then("CLEAR", [](const TouchMap& m) { return prompt_has(m, "ENTER Order Trans #"); }))
         << diagnostics();
-    ASSERT_TRUE(touch_then("CLEAR", back_office_menu)) << diagnostics();
+    ASSERT_TRUE(touch_then("CLEAR", back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(type_then("11", [](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
         << diagnostics();
     expect_whole(type_then("1001", [](const TouchMap& m) { return prompt_has(m, "Enter TIME OUT"); }),
                  "time_clock");
-    ASSERT_TRUE(touch_then("CLEAR", back_office_menu)) << diagnostics();
+    ASSERT_TRUE(touch_then("CLEAR", back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();
 
     // The manager's function keys.

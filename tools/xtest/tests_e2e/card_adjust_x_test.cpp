@@ -21,10 +21,6 @@ constexpr char kSwipe[] = ";4111111111111111=2512101?";
 constexpr int kKeypadEnter = 1050;   // the numeric keypad panel's Enter
 constexpr int kKeypadPrompt = 1312;  // the panel's prompt
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
-}
-
 bool keypad_shown(const TouchMap& m) {
     return m.button_with_id(kKeypadEnter) != nullptr;
 }

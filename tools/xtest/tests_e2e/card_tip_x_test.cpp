@@ -19,10 +19,6 @@ namespace {
 
 constexpr char kSwipe[] = ";4111111111111111=2512101?";
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
-}
-
 // The order line of the item (bytes 30-34); empty when there is none.
 std::string line_of_item(const std::vector<std::string>& lines, const std::string& item) {
     for (const std::string& l : lines)

@@ -15,12 +15,6 @@
 namespace pos::xtest {
 namespace {
 
-bool list_has(const TouchMap& m, const std::string& text) {
-    for (const std::string& line : order_list_lines(m))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // The row (from 1) of the list line that starts with `text`; 0 when none does.
 int row_of(const TouchMap& m, const std::string& text) {
     const std::vector<std::string> lines = order_list_lines(m);

@@ -16,10 +16,6 @@ namespace {
 
 constexpr std::size_t kClosed = 39;  // the order header's '1' once paid
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
-}
-
 std::string line_of_item(const std::vector<std::string>& lines, const std::string& item) {
     for (const std::string& l : lines)
         if (l.compare(30, 5, item) == 0) return l;

@@ -83,6 +83,20 @@ std::optional<TouchMap> sign_on_dialog_again(TouchDriver& d) {
     return d.wait_for(sign_on_dialog_shown);
 }
 
+bool prompt_has(const TouchMap& m, const std::string& text) {
+    return field_caption(m, top_view::kPromptLine).find(text) != std::string::npos;
+}
+
+bool list_has(const TouchMap& m, const std::string& text) {
+    for (const auto& line : order_list_lines(m))
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+bool back_office_menu_shown(const TouchMap& m) {
+    return prompt_has(m, "ENTER EDIT Option") && list_has(m, "15 Assign LOANERCard");
+}
+
 bool sign_on_dialog_shown(const TouchMap& m) {
     return m.button("OK", kSignOnDialog) != nullptr && m.button("Cancel", kSignOnDialog) != nullptr;
 }

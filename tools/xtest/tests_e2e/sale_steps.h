@@ -57,6 +57,13 @@ const MapTarget* picture_banner_hide(const TouchMap& m);
 // is up, for a panel over the banner). nullopt when that did not come.
 std::optional<TouchMap> past_picture_banner(TouchDriver& d, const std::function<bool(const TouchMap&)>& ready);
 
+// The prompt line holds `text`.
+bool prompt_has(const TouchMap& m, const std::string& text);
+// A line of the order line list holds `text`.
+bool list_has(const TouchMap& m, const std::string& text);
+// The back-office menu is up: its prompt, and its first page's loaner line.
+bool back_office_menu_shown(const TouchMap& m);
+
 // The sign-on dialog's window title (the demo's terminals sign on through it).
 inline constexpr char kSignOnDialog[] = "Sign On";
 // The sign-on dialog is up (it is modal: the map then holds its keys only).

@@ -35,16 +35,6 @@ bool keypad_asks(const TouchMap& m, const std::string& prompt) {
     return field_caption(m, kPadPrompt).find(prompt) != std::string::npos;
 }
 
-bool prompt_has(const TouchMap& m, const std::string& text) {
-    return field_caption(m, kPromptLine).find(text) != std::string::npos;
-}
-
-bool list_has(const TouchMap& m, const std::string& text) {
-    for (const auto& line : order_list_lines(m))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 class TouchOnlyOnX : public SharedDemoSite {
   public:
     // The PLU case accepts a new price: a site of its own.

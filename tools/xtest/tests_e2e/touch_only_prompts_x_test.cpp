@@ -25,12 +25,6 @@ bool keypad_shown(const TouchMap& m) {
     return m.field_with_id(kPadPrompt) != nullptr;
 }
 
-bool list_has(const TouchMap& m, const std::string& text) {
-    for (const auto& line : order_list_lines(m))
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
-
 // What lies over the key of the caption: every other button or field whose rectangle reaches
 // into it ("" when the key stands free; "missing" when there is no such key).
 std::string laid_over(const TouchMap& m, const std::string& caption) {
