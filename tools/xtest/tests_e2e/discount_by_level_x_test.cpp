@@ -104,15 +104,7 @@ TEST_F(LevelDiscountOnTerminal4, TheDiscountsRowAndTheReceiptShowWhatItSaved) {
     auto tape = [&] { return receipt_printer->received(0); };
     const std::size_t before = tape().size();
     const int cuts_before = tools::count_receipt_cuts(tape(), kReceiptType);
-    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_shows(m, "Balance Due    18.89") && m.key("CASH") != nullptr;
-    })) << driver->describe_map();
-    ASSERT_TRUE(driver->type("2000"));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
-    })) << driver->describe_map();
-    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(pay_typed_cash(*driver, "Balance Due    18.89", "2000")) << driver->describe_map();
     ASSERT_TRUE(testsupport::poll_for(
         [&] { return tools::count_receipt_cuts(tape(), kReceiptType) > cuts_before; }, 60000))
         << "no receipt cut";

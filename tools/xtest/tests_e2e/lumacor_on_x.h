@@ -236,6 +236,22 @@ class LumacorOnX : public PelmoraOnDemoSite {
     static constexpr char kFileServerUp[] = "TKV_FS: site up, data base open and registered with TKV_TS\n";
     static constexpr int kSiteUpLimitMs = 90000;  // TKV_FS links 5 s after its start
 
+    // Order 23 of BACON rung and sent by 1001 after the order under test: the console then shows
+    // two tiles, "CLASSIC | CHEESE" and "BACON", and no more, order 23's header second.
+    void next_order_is_the_only_new_tile(const std::string& shot) {
+        const SaleScript next{"1001", "23", {"BACON"}, "Send"};
+        ASSERT_TRUE(sign_on(*driver, next)) << diagnostics();
+        ASSERT_TRUE(open_order(*driver, next)) << diagnostics();
+        ASSERT_TRUE(ring_items(*driver, next)) << diagnostics();
+        ASSERT_TRUE(send_order(*driver, next)) << diagnostics();
+        const auto after = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
+        ASSERT_TRUE(after) << lumacor_diagnostics();
+        console_shot(shot);
+        EXPECT_EQ(tiles_of(*after), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
+            << describe_tiles(tiles_of(*after));
+        EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
+    }
+
     std::optional<TouchMap> console_when(const std::function<bool(const TouchMap&)>& ready) {
         return console_driver->wait_for(ready);
     }

@@ -220,29 +220,11 @@ TEST_F(LumacorOnX, AnOrderPaidLaterDoesNotComeBackAsANewTile) {
     const SaleScript paid{"1001", "22", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(sign_on(*driver, paid)) << diagnostics();
     ASSERT_TRUE(open_order(*driver, paid)) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_shows(m, "Balance Due    19.97") && m.key("CASH") != nullptr;
-    })) << driver->describe_map();
-    ASSERT_TRUE(driver->type("2000"));
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
-        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos;
-    })) << driver->describe_map();
-    ASSERT_TRUE(touch_key(*driver, "CASH")) << driver->describe_map();
+    ASSERT_TRUE(pay_typed_cash(*driver, "Balance Due    19.97", "2000")) << driver->describe_map();
     ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << driver->describe_map();
     ASSERT_TRUE(posted("22", 1)) << console();  // the cash line, the one line new
 
-    const SaleScript next{"1001", "23", {"BACON"}, "Send"};
-    ASSERT_TRUE(sign_on(*driver, next)) << diagnostics();
-    ASSERT_TRUE(open_order(*driver, next)) << diagnostics();
-    ASSERT_TRUE(ring_items(*driver, next)) << diagnostics();
-    ASSERT_TRUE(send_order(*driver, next)) << diagnostics();
-    const auto after = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
-    ASSERT_TRUE(after) << lumacor_diagnostics();
-    console_shot("paid_order_not_again");
-    EXPECT_EQ(tiles_of(*after), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
-        << describe_tiles(tiles_of(*after));
-    EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
+    next_order_is_the_only_new_tile("paid_order_not_again");
 }
 
 // Order 20 (CLASSIC, CHEESE) sent takes tile 1. On the transfer screen 20 is marked to go into
@@ -302,17 +284,7 @@ TEST_F(LumacorOnX, AnOrderTransferredToAnotherTakesNoSecondTile) {
     const SaleScript fifty{"1001", "50", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(send_order(*driver, fifty)) << diagnostics();
 
-    const SaleScript next{"1001", "23", {"BACON"}, "Send"};
-    ASSERT_TRUE(sign_on(*driver, next)) << diagnostics();
-    ASSERT_TRUE(open_order(*driver, next)) << diagnostics();
-    ASSERT_TRUE(ring_items(*driver, next)) << diagnostics();
-    ASSERT_TRUE(send_order(*driver, next)) << diagnostics();
-    const auto after = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
-    ASSERT_TRUE(after) << lumacor_diagnostics();
-    console_shot("transferred_order_not_again");
-    EXPECT_EQ(tiles_of(*after), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
-        << describe_tiles(tiles_of(*after));
-    EXPECT_EQ(header_text(*after, 2).rfind(" 23 ", 0), 0u) << header_text(*after, 2);
+    next_order_is_the_only_new_tile("transferred_order_not_again");
 }
 
 // With the site's credit program: the order paid by a check keyed on the check verification

@@ -310,6 +310,14 @@ bool touch_key(TouchDriver& d, const std::string& caption) {
     return screen && d.touch(*screen->key(caption));
 }
 
+bool pay_typed_cash(TouchDriver& d, const std::string& due, const std::string& typed) {
+    if (!touch_key(d, "TOTAL")) return false;
+    if (!d.wait_for([&](const TouchMap& m) { return field_shows(m, due) && m.key("CASH") != nullptr; })) return false;
+    if (!d.type(typed)) return false;
+    if (!d.wait_for([&](const TouchMap& m) { return prompt_has(m, typed); })) return false;
+    return touch_key(d, "CASH");
+}
+
 bool touch_keypad(TouchDriver& d, const std::string& digits) {
     constexpr int kPadPrompt = 1312;
     for (char digit : digits) {

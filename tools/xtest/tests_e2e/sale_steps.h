@@ -109,6 +109,10 @@ bool send_order(TouchDriver& d, const SaleScript& s);
 
 // Waits for the key screen's key `caption` and touches it.
 bool touch_key(TouchDriver& d, const std::string& caption);
+// Cash typed on the tender screen: TOTAL touched, the due shown (`due`, as "Balance Due    9.69")
+// with the CASH key, `typed` typed and shown on the prompt line, then CASH touched. True once
+// CASH was touched.
+bool pay_typed_cash(TouchDriver& d, const std::string& due, const std::string& typed);
 // The keypad panel's digits touched one key each, the panel (its prompt field, id 1312) waited for
 // before each; then its Enter key (id 1050).
 bool touch_keypad(TouchDriver& d, const std::string& digits);
