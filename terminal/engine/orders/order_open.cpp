@@ -173,7 +173,8 @@ void open_message_window(Engine& e, int digits, std::int16_t prompt) {
 }
 
 // Step 2: the picture banner over the idle screen, its caption the clock; the operator's first
-// key takes it away (queue_key). A help page open over the screen keeps it closed.
+// key takes it away (queue_key). A help page open over the screen keeps it closed, and so does
+// the cash change held on line 1 until the next key: the cashier has to read it.
 void show_idle_banner(Engine& e) {
     DisplayState& d = e.state.display;
     if (e.state.orders.help_state > 0) {
@@ -181,6 +182,7 @@ void show_idle_banner(Engine& e) {
         d.banner_open = 0;
         return;
     }
+    if (d.kept_line1_flag > 0) return;
     request(e, shell::REQ_LOGO_OPEN);
     d.banner_open = 1;
 }

@@ -213,7 +213,10 @@ TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
 TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch) {
     ASSERT_TRUE(start_device_simulator({"--pole", "COM5"})) << devices_output();
     const SaleScript manager{"9999", "31", {"STEAK", "CLASSIC"}, "Send"};
-    ASSERT_TRUE(start_order(manager)) << diagnostics();
+    // The idle screen as the terminal starts: the sign-on dialog over the picture banner.
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    const QImage idle = keep_screenshot("pelmora_x_keypad_idle_banner");
+    ASSERT_TRUE(sign_on(*driver, manager) && open_order(*driver, manager)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, manager)) << diagnostics();
     const auto rung = driver->wait_for(
         [](const TouchMap& m) { return m.key("*Dis") != nullptr && field_shows(m, "18.95"); });
@@ -284,6 +287,7 @@ TEST_F(KeypadEntryOnX, ATenderTouchedOnTheKeypadShowsTheChangeUntilTheNextTouch)
     // same a while later, longer than the clock's ten seconds: the dialog holds the terminal
     // until it is touched.
     EXPECT_FALSE(plain(held.copy(line1))) << "line 1 is empty behind the sign-on dialog";
+    EXPECT_NE(held.copy(line1), idle.copy(line1)) << "the picture banner covers the change on line 1";
     std::this_thread::sleep_for(std::chrono::seconds(12));
     const std::filesystem::path shot = site.path() / "screen.png";
     ASSERT_TRUE(x.screenshot(shot));

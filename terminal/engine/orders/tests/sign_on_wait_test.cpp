@@ -202,17 +202,22 @@ TEST_F(SignOnWaitTest, TheOrderNumbersWindowAsksForItAndKeepsWhatWasTyped) {
 
 // The idle screen's picture banner: each pass opens it, and the clock shows on it while the
 // screen waits for the operator; the operator's first key closes it. With a help page open over
-// the screen it is closed, not opened. Rows: the help page's state, and whether the banner opens.
-TEST_F(SignOnWaitTest, TheIdleScreenOpensThePictureBannerUnlessAHelpPageIsOpen) {
+// the screen it is closed, not opened; with the cash change held on line 1 (the order before was
+// paid in cash) it is not opened, so the cashier reads the change. Rows: the help page's state,
+// whether line 1 holds the change, and the banner's requests.
+TEST_F(SignOnWaitTest, TheIdleScreenOpensThePictureBannerUnlessAHelpPageIsOpenOrTheChangeIsHeld) {
     struct Row {
         std::int16_t help_state;
-        bool opens;
+        bool change_held;
+        std::vector<int> banner;
     };
-    for (const Row row : {Row{0, true}, Row{1, false}, Row{3, false}}) {
-        SCOPED_TRACE(row.help_state);
+    const Row rows[] = {{0, false, {522, 523}}, {1, false, {523}}, {3, false, {523}}, {0, true, {}}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.help_state) + (row.change_held ? " change held" : ""));
         bridge.clear_calls();
         engine.state.orders.help_state = row.help_state;
         engine.state.display.banner_open = 0;
+        if (row.change_held) hold_line1_until_next_key(engine, "Cash CHANGE    31.11", 20);
         // Typed once the clock has shown on the banner (it shows every kClockTicksPerShow reads).
         later = {"1"};
         waiting = 2 * kClockTicksPerShow;
@@ -226,13 +231,13 @@ TEST_F(SignOnWaitTest, TheIdleScreenOpensThePictureBannerUnlessAHelpPageIsOpen) 
             if (c.code == shell::REQ_LOGO_TEXT && clock_shown.empty() && banner == std::vector<int>{522})
                 clock_shown = c.raw.substr(0, 30);
         }
-        if (row.opens) {
-            // Opened before the sign-on, closed by the typed key.
-            EXPECT_EQ(banner, (std::vector<int>{522, 523}));
+        // Opened before the sign-on, closed by the typed key.
+        EXPECT_EQ(banner, row.banner);
+        if (row.banner == std::vector<int>{522, 523}) {
             EXPECT_NE(clock_shown.find("TIME"), std::string::npos) << clock_shown;
-        } else {
-            EXPECT_EQ(banner, std::vector<int>{523});
         }
+        // The typed key let the change go.
+        EXPECT_EQ(engine.state.display.kept_line1_flag, 0);
         EXPECT_EQ(engine.state.display.banner_open, 0);
     }
 }
