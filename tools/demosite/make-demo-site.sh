@@ -156,10 +156,10 @@ if [ ! -e "$pos/TKVModems.Dat" ]; then
     cp "$here/TKVModems.Dat" "$pos/TKVModems.Dat.tmp"
     mv "$pos/TKVModems.Dat.tmp" "$pos/TKVModems.Dat"
 fi
-# The item ranges of the kitchen displays (Lumacor): console 1 the grill (burgers 11001-11019
-# and fries 41001-41999: the keys of the special functions, 11020 on, are nothing to cook),
-# console 2 the pizza oven (21001-21999); a console without lines sees every item. A site's own
-# file is kept.
+# The item ranges of the kitchen displays (Lumacor): console 1 the grill (burgers 11001-11019,
+# salads 31001-31999 and fries 41001-41999, what the grill's printer takes: the keys of the special
+# functions, 11020 on, are nothing to cook), console 2 the pizza oven (21001-21999); a console
+# without lines sees every item. A site's own file is kept.
 if [ ! -e "$pos/VpluList.doc" ]; then
     cp "$here/VpluList.doc" "$pos/VpluList.doc.tmp"
     mv "$pos/VpluList.doc.tmp" "$pos/VpluList.doc"

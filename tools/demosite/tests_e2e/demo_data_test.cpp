@@ -178,8 +178,10 @@ TEST_F(DemoData, TheKitchenRoutesTheDishesAndNoSpecialFunctionKey) {
 }
 
 // The kitchen displays' item ranges (VpluList.doc: a console, the lowest and the highest item
-// number a line): the grill's console sees every burger, and no console sees a special-function key
-// (a "*Dis" line on the grill's screen is nothing to cook).
+// number a line): each display sees the dishes its station cooks, the grill's (console 1) the
+// burgers, the salads and the sides the grill's printer takes, the pizza oven's (console 2) the
+// pizzas; no console sees a special-function key (a "*Dis" line on the grill's screen is nothing
+// to cook).
 TEST_F(DemoData, TheKitchenDisplaysShowTheDishesAndNoSpecialFunctionKey) {
     struct Range {
         int console, low, high;
@@ -197,7 +199,21 @@ TEST_F(DemoData, TheKitchenDisplaysShowTheDishesAndNoSpecialFunctionKey) {
             if (item >= r.low && item <= r.high) out.push_back(r.console);
         return out;
     };
-    int specials = 0, burgers = 0;
+    // The dishes by their menu group (an item number's first three digits) and the console of
+    // the station that cooks them.
+    struct Station {
+        const char* group;
+        const char* dishes;
+        int console;
+        int least;  // dishes the menu has at least
+    } stations[] = {
+        {"110", "burgers", 1, 10},
+        {"310", "salads", 1, 9},
+        {"410", "sides", 1, 10},
+        {"210", "pizzas", 2, 5},
+    };
+    int specials = 0;
+    std::map<std::string, int> dishes;
     for (const auto& [key, image] : records) {
         if (key.size() != 7 || key.rfind("18", 0) != 0 || key[2] == '9') continue;
         const std::string item = key.substr(2), name = text(image, 46, 8);
@@ -205,13 +221,16 @@ TEST_F(DemoData, TheKitchenDisplaysShowTheDishesAndNoSpecialFunctionKey) {
         if (name[0] == '*') {
             ++specials;
             EXPECT_TRUE(consoles_of(std::stoi(item)).empty()) << item << " " << name;
-        } else if (item.rfind("110", 0) == 0) {
-            ++burgers;
-            EXPECT_EQ(consoles_of(std::stoi(item)), std::vector<int>{1}) << item << " " << name;
+            continue;
+        }
+        for (const Station& s : stations) {
+            if (item.rfind(s.group, 0) != 0) continue;
+            ++dishes[s.group];
+            EXPECT_EQ(consoles_of(std::stoi(item)), std::vector<int>{s.console}) << s.dishes << ": " << item << " " << name;
         }
     }
     EXPECT_GE(specials, 8);
-    EXPECT_GE(burgers, 10);
+    for (const Station& s : stations) EXPECT_GE(dishes[s.group], s.least) << s.dishes;
 }
 
 // The media the tender screen offers beside cash (the item record's class word at 112, kind at

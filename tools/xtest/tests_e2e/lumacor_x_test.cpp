@@ -1,8 +1,8 @@
-// The order display as a kitchen runs it: Lumacor as console 1 (the grill: burgers and fries) of
-// the demo site, frame address 6, on an X server of its own, against the site's real TKV_TS and
-// TKV_FS. Orders come from Pelmora as terminal 4, rung by touch, and from the engine on its own
-// host link as terminal 4 (for several orders quickly, before Pelmora starts). The tiles are read
-// back through Lumacor's touch map, their colours from pictures of its screen, kept as
+// The order display as a kitchen runs it: Lumacor as console 1 (the grill: burgers, salads and
+// fries) of the demo site, frame address 6, on an X server of its own, against the site's real
+// TKV_TS and TKV_FS. Orders come from Pelmora as terminal 4, rung by touch, and from the engine on
+// its own host link as terminal 4 (for several orders quickly, before Pelmora starts). The tiles
+// are read back through Lumacor's touch map, their colours from pictures of its screen, kept as
 // lumacor_x_*.png.
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -105,6 +105,30 @@ TEST_F(LumacorOnX, NewOrdersTakeTheNextFreeTileWithTheConsolesLinesOnly) {
         console_when([](const TouchMap& m) { return header_text(m, 2).rfind(" 12 ", 0) == 0; });
     EXPECT_TRUE(header) << lumacor_diagnostics();
     console_shot("pelmora_sale_in_tile_2");
+}
+
+// The grill cooks the salads too (its printer takes them): a sale rung by touch with a burger and,
+// from the salads' page, a Caesar and a Greek salad shows all three in the grill's tile, as its
+// kitchen ticket lists them.
+TEST_F(LumacorOnX, TheGrillsTileShowsTheSaladsItCooks) {
+    ASSERT_TRUE(start_lumacor());
+    ASSERT_TRUE(console_when([](const TouchMap& m) { return m.control(kTiles[0]) != nullptr; }))
+        << lumacor_diagnostics();
+    const SaleScript burger{"1001", "14", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(burger)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, burger)) << diagnostics();
+    const auto page = driver->wait_for([](const TouchMap& m) { return m.key("&Salads") != nullptr; });
+    ASSERT_TRUE(page && driver->touch(*page->key("&Salads"))) << diagnostics();
+    const SaleScript salads{"1001", "14", {"CAESAR", "GREEK"}, "Send"};
+    ASSERT_TRUE(ring_items(*driver, salads)) << diagnostics();
+    keep_screenshot("lumacor_x_pelmora_burger_and_salads");
+    ASSERT_TRUE(send_order(*driver, salads)) << diagnostics();
+    const auto rung = console_when([](const TouchMap& m) { return !tile_text(m, 1).empty(); });
+    ASSERT_TRUE(rung) << lumacor_diagnostics();
+    EXPECT_EQ(tiles_of(*rung), (std::array<std::string, 5>{"CLASSIC | CAESAR | GREEK", "", "", "", ""}))
+        << describe_tiles(tiles_of(*rung));
+    EXPECT_EQ(header_text(*rung, 1).rfind(" 14 ", 0), 0u) << header_text(*rung, 1);
+    console_shot("burger_and_salads");
 }
 
 // Six orders for five tiles: the sixth waits. Tile 2's header touched picks it (the selected
