@@ -19,7 +19,10 @@
 // Then what the disk itself asks of a durable write, with no data base at all: the pages a durable
 // add writes (the allocation map's page and the record in a data file, a node in an index) synced
 // as the data base syncs them, one page synced as a durable rewrite syncs it, and a log's commit
-// as SQLite's WAL makes one (two adjoining 4 KiB pages in a file that does not grow, one sync).
+// as SQLite's WAL makes one (two adjoining 4 KiB pages in a file that does not grow, one sync);
+// and the add's pages twice more: with the two files' syncs issued at once on two threads, and
+// all in one file with one sync (each sync of a file ends in a flush of the disk's cache, which
+// the disk takes one at a time: an add's two syncs cost two, a log's commit one).
 //
 // Last, the open of a cleanly closed data base of 16 000 records as the file server opens it
 // (data file, then index, with the check that walks the whole index and the map): milliseconds
@@ -52,6 +55,7 @@
 #include "common/keyeddb/keyed_files.h"
 #include "common/keyeddb/keyed_open_check.h"
 #include "common/keyeddb/keyed_sync.h"
+#include "platform/file.h"
 
 namespace {
 
@@ -537,7 +541,9 @@ void time_disk_floor(const std::filesystem::path& dir, int writes) {
     auto place = [&](std::size_t bytes) { return kPage + rng() % ((bytes - kPage) / 256) * 256; };
     std::size_t log_at = 0;
     const char* const names[] = {"an add: 3 pages in 2 files, each file synced", "a rewrite: 1 page, synced",
-                                 "a log's commit: 2 adjoining pages, one sync"};
+                                 "a log's commit: 2 adjoining pages, one sync",
+                                 "an add, both files' syncs at once (2 threads)",
+                                 "an add's 3 pages in one file, one sync"};
     const std::function<void()> patterns[] = {
         [&] {
             put(data, 256, 2048);
@@ -558,8 +564,26 @@ void time_disk_floor(const std::filesystem::path& dir, int writes) {
             log_at = (log_at + 2 * kPage) % kLogBytes;
             sync(log);
         },
+        // The add's two syncs issued together, the index's on a helper thread beside the data
+        // file's (the device may still take their cache flushes one after the other).
+        [&] {
+            put(data, 256, 2048);
+            put(index, 256, place(kIndexBytes));
+            put(data, 256, place(kDataBytes));
+            const bool ok = pos::platform::run_beside([&] { return ::fdatasync(data) == 0; },
+                                                      {[&] { return ::fdatasync(index) == 0; }});
+            if (!ok) die("floor sync failed");
+        },
+        // What one sync of the same pages would cost, were they in one file: the least an add
+        // asks of the disk.
+        [&] {
+            put(data, 256, 2048);
+            put(data, 256, place(kDataBytes));
+            put(data, 256, place(kDataBytes));
+            sync(data);
+        },
     };
-    constexpr int kRounds = 10, kPatterns = 3;
+    constexpr int kRounds = 10, kPatterns = 5;
     double us[kPatterns] = {};
     for (int round = 0; round < kRounds; ++round) {
         const int from = writes * round / kRounds, to = writes * (round + 1) / kRounds;
