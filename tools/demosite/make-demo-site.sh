@@ -33,7 +33,7 @@ layout_stamp=$root/run/demo-layout.stamp
 layout_state() {
     echo "$build ${DEMO_LOYALTY:-0}"
     (cd "$here" && cat make-demo-site.sh restaurant.txt restaurant-to-posdb.awk table-pages.py TKVModems.Dat \
-        VpluList.doc)
+        VpluList.doc TRAILER.DOC MESAGE1.DOC)
     for program in termserver/program/TKV_TS fileserver/program/TKV_FS creditauth/program/TKV_CR \
         consoletools/txlink/Txlink consoletools/bqfix/Bqfix batchtools/zelkant/Zelkant batchtools/dovrin/Dovrin \
         tools/devicesim/sim_posdevice_library.so tools/devicesim/sim_usbdrawer_library.so \
@@ -50,7 +50,7 @@ layout_state() {
             /^"Next (Batch|Transaction) Nbr"=/ { next }
         { print }' || true
     (cd "$pos" && for f in POS-R POS-R.XXX POS-R.source YY.Bat S_Dscnt.DAT TablePage0.bmp TablePage1.bmp \
-        TKVModems.Dat VpluList.doc TKV_TS TKV_FS TKV_CR Txlink Bqfix Zelkant Dovrin aiplib32.so MSPOS_USB.so \
+        TKVModems.Dat VpluList.doc TRAILER.DOC MESAGE1.DOC TKV_TS TKV_FS TKV_CR Txlink Bqfix Zelkant Dovrin aiplib32.so MSPOS_USB.so \
         ptCoreSDK.so; do
         if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; elif [ -e "$f" ]; then echo "$f"; fi
     done
@@ -166,8 +166,12 @@ if [ ! -e "$pos/VpluList.doc" ]; then
 fi
 # The documents that the order screen's messages menu fetches: server 1001's mail (MAL1001.DOC,
 # the mail of server nnnn is MALnnnn.DOC), the daily specials (MALSPCL.DOC) and the mail to every
-# server (MAL9999.DOC). A site's own files are kept.
-for document in MAL1001.DOC MALSPCL.DOC MAL9999.DOC; do
+# server (MAL9999.DOC); and the two that every terminal's program load reads: the receipt message
+# printed under each receipt (TRAILER.DOC) and the pole display's idle lines of terminal 4 (its
+# message mode 1, options word 224: MESAGE1.DOC). The terminal server waits a second for a document
+# that is not there before it answers so, which a terminal's start would pay for each. A site's own
+# files are kept.
+for document in MAL1001.DOC MALSPCL.DOC MAL9999.DOC TRAILER.DOC MESAGE1.DOC; do
     if [ ! -e "$pos/$document" ]; then
         cp "$here/$document" "$pos/$document.tmp"
         mv "$pos/$document.tmp" "$pos/$document"

@@ -280,6 +280,40 @@ TEST_F(DemoData, TheDebitFormsPinPadIsOnAPortTerminalFiveLeavesFree) {
     EXPECT_EQ(word(record("001602        05"), 244), 0);  // no pole display
 }
 
+// Every terminal's program load reads the receipt message (TRAILER.DOC), the prompt file its
+// options name (word 212: 1 to 5 reads TITLEx.DOC) and its pole display's idle lines (word 224:
+// 1 to 5 reads MESAGEx.DOC) from the server's Pos folder. The terminal server waits a second for a
+// file that is not there before it answers so: the demo site holds each one its terminals ask for,
+// with lines in it, so that no terminal's start waits for a missing document.
+TEST_F(DemoData, HoldsEveryDocumentItsTerminalsReadAtTheirStart) {
+    const fsys::path pos = site.path() / "C" / "Pos";
+    std::map<std::string, std::vector<std::string>> wanted;  // document -> the terminals asking for it
+    int terminals = 0;
+    for (const auto& [key, image] : records) {
+        if (key.size() != 16 || key.rfind("001602", 0) != 0) continue;  // "001602        tt"
+        const std::string terminal = key.substr(14);
+        ++terminals;
+        wanted["TRAILER.DOC"].push_back(terminal);
+        struct Numbered {
+            const char* stem;
+            std::size_t word_at;
+        };
+        for (const Numbered& n : {Numbered{"TITLE", 212}, Numbered{"MESAGE", 224}}) {
+            const int number = word(image, n.word_at);
+            if (number >= 1 && number <= 5) wanted[n.stem + std::to_string(number) + ".DOC"].push_back(terminal);
+        }
+    }
+    ASSERT_GE(terminals, 2);
+    // Terminal 4 rotates the pole display's lines of mode 1.
+    ASSERT_EQ(wanted.count("MESAGE1.DOC"), 1u);
+    for (const auto& [document, asking] : wanted) {
+        std::string who;
+        for (const auto& t : asking) who += " " + t;
+        const std::string text = testsupport::read_file(pos / document);
+        EXPECT_NE(text.find("\r\n"), std::string::npos) << document << " (read by terminals" << who << ")";
+    }
+}
+
 // Each test's site is a copy of the one the script laid out first: it holds what the script lays
 // out on a root of its own, file for file (data base, registry, links to the built programs), and
 // a second call on a site brings it up to date through the script, keeping a value somebody set.

@@ -68,7 +68,8 @@ std::string shown(const std::string& bytes) {
 // is blank on the demo site), each item with its quantity line (description mode 0: the long description and
 // columns 65-69 below it), the subtotal, the tax and the total (CLASSIC 8.95 + CHEESE 9.50 + BACON
 // 10.50 = 28.95; the tax of 8.25 %, 2.388375 -> 2.39; 31.34), the words line "Balance Due" in double size, the savings
-// section's blank line and the feed-and-cut.
+// section's blank line, the site's receipt message (TRAILER.DOC: each of its lines printed with the
+// carriage return that ends it) and the feed-and-cut.
 std::string duplicate_tape() {
     const std::string CRLF = "\r\n", ESC = "\x1b", SI = "\x0f";
     auto sp = [](int n) { return std::string(static_cast<std::size_t>(n), ' '); };
@@ -90,7 +91,9 @@ std::string duplicate_tape() {
            CRLF + sp(14) + "Tax         " + sp(5) + "    2.39" + " " +                               //
            CRLF + sp(14) + "   TOTAL    " + sp(5) + "   31.34" + " " + CRLF + " " +                  //
            CRLF + sp(40) + ESC + "!" + b(0x30) + CRLF + "Balance Due    31.34" + ESC + "!" + b(0) +  //
-           CRLF + SI + CRLF + " " + ESC + "d" + b(5) + ESC + "m";
+           CRLF + SI + CRLF + " " +                                                                    //
+           CRLF + "THANK YOU FOR DINING WITH US\r" + CRLF + "PLEASE COME AGAIN\r" +                      //
+           ESC + "d" + b(5) + ESC + "m";
 }
 
 std::string masked(std::string tape) {
