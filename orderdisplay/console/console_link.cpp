@@ -146,6 +146,7 @@ void ConsoleLink::FetchOrderQueueCopy() {
     copy_pending_ = false;
     if (!working_directory_ready_ || !link_) return;
     follower_->ForgetPosition();
+    follower_->NoteJournalBeforeCopy();
     std::uint8_t request[4];
     platform::put_u16(request, shell::kServerServiceCommand);
     platform::put_u16(request + 2, kServiceWriteOrderwQue);

@@ -52,6 +52,12 @@ JournalFollower::JournalFollower(JournalSource& source, OrderHistory& history, R
                                  std::string copy_path)
     : source_(source), history_(history), recall_(recall), copy_path_(std::move(copy_path)) {}
 
+bool JournalFollower::ShownWithTheCopy(std::int64_t entry, int number, const OrderRecord& r) const {
+    if (entry > overlap_until_) return false;
+    auto in_copy = snapshot_headers_.find(number);
+    return in_copy != snapshot_headers_.end() && in_copy->second == r;
+}
+
 void JournalFollower::HandOn(const OrderRecord& header) {
     history_.AddToHistory(header);
     recall_.AddRecallRow(header);
@@ -75,11 +81,26 @@ int JournalFollower::LoadOrderQueueCopy() {
     }
     loaded_once_ = true;
     handed_through_ = 0;
-    // Polling may not have started yet (the first copy is taken before the first tick), but the
-    // position must still skip what the snapshot holds, or the journal would replay it.
+    // Polling may not have started yet (the first copy is taken before the first tick). The
+    // position goes back to where the journal stood before the snapshot: what was posted while
+    // it was written and copied is applied from the journal, and the orders the copy already
+    // showed are not shown twice.
     AskJournalLength();
     position_ = length_;
+    overlap_until_ = 0;
+    snapshot_headers_.clear();
+    if (before_copy_ >= 0 && before_copy_ < length_) {
+        position_ = before_copy_;
+        overlap_until_ = length_;
+        snapshot_headers_ = headers_in_copy_;
+    }
+    before_copy_ = -1;
     return handed;
+}
+
+void JournalFollower::NoteJournalBeforeCopy() {
+    before_copy_ = -1;
+    if (AskJournalLength()) before_copy_ = length_;
 }
 
 bool JournalFollower::AskJournalLength() {
@@ -117,12 +138,16 @@ FollowResult JournalFollower::ApplyRecords(int fd) {
         else
             headers_in_copy_.erase(number);
         if (e > handed_through_) {
-            if (IsJournalHeader(r)) HandOn(r);
+            if (IsJournalHeader(r) && !ShownWithTheCopy(e, number, r)) HandOn(r);
             handed_through_ = e;
         }
     }
     position_ = length_;
     handed_through_ = 0;
+    if (position_ >= overlap_until_) {
+        overlap_until_ = 0;
+        snapshot_headers_.clear();
+    }
     return FollowResult::kApplied;
 }
 

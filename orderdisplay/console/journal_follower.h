@@ -39,9 +39,17 @@ class JournalFollower {
     // The copy is being taken again: nothing is applied until it has been loaded.
     void ForgetPosition() { position_ = -1; }
 
+    // Just before the server is asked for its snapshot: the journal's length then, from which
+    // the journal is applied once the copy is loaded. An order posted while the snapshot is
+    // written and copied is in the journal past this point even when the copy lacks it.
+    void NoteJournalBeforeCopy();
+
     // Reads the copy from record 1 and takes its displayable headers; a copy taken again while
     // running adds only headers the previous copy did not hold byte for byte. Then the position
-    // moves to the journal's length. Returns the number of headers handed on.
+    // moves to the journal's length noted before the snapshot (else to its length now); the
+    // journal's records from there to its length now are applied again, and a header among them
+    // that the copy holds byte for byte is not handed on twice. Returns the number of headers
+    // handed on.
     int LoadOrderQueueCopy();
 
     // Returns whether the server answered with a length (4 data bytes or more).
@@ -56,6 +64,8 @@ class JournalFollower {
   private:
     FollowResult ApplyRecords(int fd);
     void HandOn(const OrderRecord& header);
+    // Whether journal record `entry`, header `r` of record `number`, was handed on with the copy.
+    bool ShownWithTheCopy(std::int64_t entry, int number, const OrderRecord& r) const;
 
     JournalSource& source_;
     OrderHistory& history_;
@@ -67,6 +77,12 @@ class JournalFollower {
     // writes them again but does not show their orders twice.
     std::int64_t handed_through_ = 0;
     bool loaded_once_ = false;
+    // The journal's length before the snapshot was asked for; -1 when not noted.
+    std::int64_t before_copy_ = -1;
+    // Journal records up to this one may already be in the loaded copy: their headers that the
+    // copy held byte for byte (snapshot_headers_) were handed on with the copy.
+    std::int64_t overlap_until_ = 0;
+    std::unordered_map<int, OrderRecord> snapshot_headers_;
     // The displayable headers the copy holds, by record number, as a retaken copy is compared
     // with what the console already has.
     std::unordered_map<int, OrderRecord> headers_in_copy_;

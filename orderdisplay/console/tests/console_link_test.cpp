@@ -291,8 +291,8 @@ TEST_F(ConsoleLinkTest, FirstConnectionFallsToTheListsSecondHostTakesTheCopyAndF
     EXPECT_EQ(link->hosts(), (shell::HostSlots{"127.0.0.3", "127.0.0.2", "", ""}));
     EXPECT_EQ(link->server_name(), "127.0.0.2");
     EXPECT_EQ(link->share_prefix(), "\\\\127.0.0.2\\C\\");
-    ASSERT_EQ(server.frames().size(), 1u);
-    EXPECT_EQ(server.frames()[0], kCopyRequest);
+    // The journal's length before the snapshot, then the snapshot.
+    EXPECT_EQ(server.frames(), (std::vector<Bytes>{JournalRequest(52, 0), kCopyRequest}));
     EXPECT_EQ(history.count(), 0);
 
     // A second later the snapshot has kept its size: copied, loaded, the journal's length taken.
@@ -304,8 +304,8 @@ TEST_F(ConsoleLinkTest, FirstConnectionFallsToTheListsSecondHostTakesTheCopyAndF
     EXPECT_EQ(HistoryNumbers(), (std::vector<int>{4, 2}));
     EXPECT_EQ((*history.Entry(1))[121], '0');
     EXPECT_EQ(recall.rows().size(), 2u);
-    ASSERT_EQ(server.frames().size(), 2u);
-    EXPECT_EQ(server.frames()[1], JournalRequest(52, 0));
+    ASSERT_EQ(server.frames().size(), 3u);
+    EXPECT_EQ(server.frames()[2], JournalRequest(52, 0));
 
     // An order journaled after the snapshot comes on the next tick, written at its number.
     server.Post(Order(6, "000043"));
@@ -315,8 +315,29 @@ TEST_F(ConsoleLinkTest, FirstConnectionFallsToTheListsSecondHostTakesTheCopyAndF
     ASSERT_EQ(copy.size(), 7u * 128);
     EXPECT_EQ(copy.substr(5 * 128), AsText(Order(6, "000043")));
     const auto frames = server.frames();
-    EXPECT_EQ(std::vector<Bytes>(frames.begin() + 2, frames.end()),
+    EXPECT_EQ(std::vector<Bytes>(frames.begin() + 3, frames.end()),
               (std::vector<Bytes>{JournalRequest(52, 5), JournalRequest(50, 6), JournalRequest(50, 7)}));
+}
+
+// An order posted after the server wrote its snapshot and before the console copied it (the
+// snapshot is taken once it keeps its size, a second later) is not in the copy: it comes from
+// the journal on the next tick, and the snapshot's order shows once.
+TEST_F(ConsoleLinkTest, AnOrderPostedWhileTheSnapshotIsCopiedIsShownAndNoOrderTwice) {
+    FakeServer server(Share(kServerHost));
+    server.Post({FileHeader()});
+    server.Post(Order(2, "000041"));
+    auto link = MakeLink(kServerHost, server.port());
+    ASSERT_TRUE(link->PrepareWorkingDirectory());
+    ASSERT_TRUE(link->ConnectFirst());
+    server.Post(Order(4, "000042"));
+    EXPECT_EQ(Tick(*link), LinkTick::kLinked);
+    EXPECT_EQ(HistoryNumbers(), std::vector<int>{2});
+    EXPECT_EQ(Tick(*link), LinkTick::kLinked);
+    EXPECT_EQ(HistoryNumbers(), (std::vector<int>{4, 2}));
+    EXPECT_EQ(recall.rows().size(), 2u);
+    const std::string copy = site.read("C/Lorwen1/ORDER.QUE");
+    ASSERT_EQ(copy.size(), 5u * 128);
+    EXPECT_EQ(copy.substr(3 * 128), AsText(Order(4, "000042")));
 }
 
 TEST_F(ConsoleLinkTest, ALostServerIsConnectedAgainTickByTickAndItsCopyAddsNoOrderTwice) {
@@ -349,8 +370,8 @@ TEST_F(ConsoleLinkTest, ALostServerIsConnectedAgainTickByTickAndItsCopyAddsNoOrd
     EXPECT_EQ(Tick(*link), LinkTick::kCopying);
     EXPECT_TRUE(link->linked());
     EXPECT_EQ(server->connections(), 1);
-    ASSERT_FALSE(server->frames().empty());
-    EXPECT_EQ(server->frames()[0], kCopyRequest);
+    ASSERT_GE(server->frames().size(), 2u);
+    EXPECT_EQ(server->frames()[1], kCopyRequest);
     EXPECT_EQ(Tick(*link), LinkTick::kLinked);
     EXPECT_EQ(HistoryNumbers(), (std::vector<int>{6, 4, 2}));
     EXPECT_EQ(recall.rows().size(), 3u);
@@ -399,7 +420,7 @@ TEST_F(ConsoleLinkTest, ASnapshotThatNeverComesIsAskedForAgainAfterTheWatchGives
     // 10 s, and nothing else is asked meanwhile.
     for (int second = 1; second <= 9; ++second) EXPECT_EQ(Tick(*link), LinkTick::kCopying) << second;
     EXPECT_EQ(Tick(*link), LinkTick::kLinked);
-    EXPECT_EQ(server.frames().size(), 1u);
+    EXPECT_EQ(server.frames(), (std::vector<Bytes>{JournalRequest(52, 0), kCopyRequest}));
     EXPECT_FALSE(fs::exists(site.path() / "C" / "Lorwen1" / "ORDER.QUE"));
     EXPECT_EQ(history.count(), 0);
 

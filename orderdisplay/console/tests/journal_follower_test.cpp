@@ -275,6 +275,42 @@ TEST_F(JournalFollowerTest, ShorterJournalRetakesTheCopyWithoutOrdersTwice) {
     EXPECT_EQ(recall_.rows().size(), 2u);
 }
 
+// Order 12 was posted before the snapshot and is in the copy; order 13 was posted while the
+// snapshot was written and copied, so the copy lacks it, and the journal was asked for its
+// length only afterwards. Both show, each once: the journal is applied from where it stood
+// before the snapshot, and order 12's header, which the copy holds byte for byte, is not handed
+// on again.
+TEST_F(JournalFollowerTest, AnOrderPostedWhileTheCopyIsTakenShowsOnceAndTheCopysOrdersNotTwice) {
+    journal_.SetLength(3);
+    follower_.NoteJournalBeforeCopy();
+    OrderRecord h20 = header(20, "000012", "  0", "  1");
+    OrderRecord h30 = header(30, "000013", "  0", "  1");
+    journal_.Put(4, h20);
+    journal_.Put(5, line(21));
+    journal_.Put(6, h30);
+    journal_.Put(7, line(31));
+    WriteCopy({{20, h20}, {21, line(21)}});
+    journal_.SetLength(7);
+    EXPECT_EQ(follower_.LoadOrderQueueCopy(), 1);
+    EXPECT_EQ(follower_.position(), 3);
+
+    EXPECT_EQ(follower_.FollowJournal(), FollowResult::kApplied);
+    EXPECT_EQ(journal_.asked_records, (std::vector<std::uint32_t>{4, 5, 6, 7}));
+    EXPECT_EQ(follower_.position(), 7);
+    EXPECT_EQ(CopyRecord(30), h30);
+    EXPECT_EQ(CopyRecord(31), line(31));
+    ASSERT_EQ(history_.count(), 2);
+    EXPECT_EQ(record_number(*history_.Entry(1)), 30);
+    EXPECT_EQ(record_number(*history_.Entry(2)), 20);
+    EXPECT_EQ(recall_.rows().size(), 2u);
+
+    // Order 12 written again later with the same bytes is the journal's own news again.
+    journal_.Put(8, h20);
+    journal_.SetLength(8);
+    EXPECT_EQ(follower_.FollowJournal(), FollowResult::kApplied);
+    EXPECT_EQ(recall_.rows().size(), 3u);
+}
+
 // A header changed in a retaken copy is handed on: the recall list gets its row; the order,
 // closed with the lines it had, does not wait for a tile again.
 TEST_F(JournalFollowerTest, RetakenCopyHandsOnAChangedHeader) {
