@@ -191,6 +191,10 @@ bool CardForm::eventFilter(QObject* watched, QEvent* event) {
             QMetaObject::invokeMethod(
                 this, [this, id] { on_field_focus(id); }, Qt::QueuedConnection);
             break;
+        case QEvent::MouseButtonPress:
+            QMetaObject::invokeMethod(
+                this, [this, id] { on_field_touched(id); }, Qt::QueuedConnection);
+            break;
         case QEvent::FocusOut: {
             const auto reason = static_cast<QFocusEvent*>(event)->reason();
             // Another window taking the keyboard does not end a swipe.

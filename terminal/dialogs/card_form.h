@@ -92,6 +92,8 @@ class CardForm : public FormDialog {
     virtual void on_reader_done(int /*id*/) {}
     // A field received the focus.
     virtual void on_field_focus(int /*id*/) {}
+    // A field was touched (pressed with the finger or the mouse), after its focus.
+    virtual void on_field_touched(int /*id*/) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -10,6 +10,7 @@
 #include "terminal/dialogs/card_texts.h"
 #include "common/ui/btn_enh.h"
 #include "common/ui/qt_text.h"
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/message_box.h"
 
@@ -132,6 +133,8 @@ PixelRect row(int left, int top, int width) {
 
 CCreditCardDlg::CCreditCardDlg(QWidget* parent, std::string_view input, CardHost host)
     : CardForm(parent, kFormId, "CCreditCardDlg", kCaption, std::move(host)), input_(input) {
+    // Its keypad types every field it asks for: no dialog keys come up over its buttons.
+    keeps_own_pad(this);
     make_controls();
     OnInitDialog();
 }
@@ -278,6 +281,33 @@ void CCreditCardDlg::on_reader_done(int id) {
 
 void CCreditCardDlg::on_field_focus(int id) {
     if (id == kExpiryId) TakeSwipeFromCardNumber();
+}
+
+void CCreditCardDlg::on_field_touched(int id) {
+    // A field touched while the card is keyed takes the keypad's digits from then on, as Enter's
+    // step to it does: its prompt shown, the next digit replacing what it holds.
+    if (!keyed_ && !voice_) return;
+    struct Step {
+        int id;
+        Field field;
+        const char* prompt;
+    };
+    static constexpr Step kSteps[] = {
+        {kCardNumberId, Field::kCardNumber, "Enter CardNbr"},
+        {kExpiryId, Field::kExpiry, "Enter Expiration MMYY"},
+        {kZipId, Field::kZip, "Enter Zip Code"},
+        {kCvdId, Field::kCvd, "Enter CVD Code"},
+        {kAuthorizationId, Field::kAuthorization, "Enter AuthNbr"},
+    };
+    for (const Step& s : kSteps) {
+        if (s.id != id || s.field == field_) continue;
+        QLineEdit* shown = edit(id);
+        if (!shown || !shown->isVisible()) return;
+        field_ = s.field;
+        entry_.clear();
+        ShowMessage(s.prompt);
+        return;
+    }
 }
 
 void CCreditCardDlg::OnSwipeKillFocus() {

@@ -93,6 +93,7 @@ class CCreditCardDlg : public CardForm {
   protected:
     void on_reader_done(int id) override;
     void on_field_focus(int id) override;
+    void on_field_touched(int id) override;
 
   private:
     void make_controls();

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <algorithm>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/byte_order.h"
 #include "platform/testsupport/temp_site.h"
 #include "common/ui/btn_enh.h"
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/help_file_dlg.h"
 #include "terminal/shell/window/testsupport/dialog_fakes.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
@@ -533,6 +535,58 @@ TEST_F(CreditCardDlgTest, AKeyedCardIsTakenOnTheKeypadAndPostedWithItsZipAndCvd)
     EXPECT_EQ(out(102, 4), "1225");  // typed MMYY
     EXPECT_EQ(out(107, 1), "1");
     EXPECT_EQ(out(150, 50), std::string(50, ' '));
+}
+
+// A keyed card's fields touched out of the keypad's order, as a finger picks them: each touched
+// field says what it asks and takes the keypad's digits; no dialog keys come up over the form,
+// and the post carries what each field shows.
+TEST_F(CreditCardDlgTest, ATouchedFieldOfAKeyedCardTakesTheKeypadsDigits) {
+    install_touch_keys();  // as the program has them
+    credit.answer = credit_test::approval("654321");
+    struct Touch {
+        int id;
+        const char* digits;
+        const char* prompt;
+        const char* shows;
+    };
+    const Touch touches[] = {
+        {1634, "90210", "Enter Zip Code", "90210"},
+        {1640, "123", "Enter CVD Code", "123"},
+        {1635, "1225", "Enter Expiration MMYY", "1225"},
+    };
+    std::vector<std::string> prompts, shows;
+    bool keys_shown = false;
+    run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+        testing::click(d.button(1163));  // Manual Entry
+        QApplication::processEvents();
+        press(d, "4111111111111111");
+        for (const Touch& t : touches) {
+            QLineEdit* field = d.edit(t.id);
+            QMouseEvent down(QEvent::MouseButtonPress, QPointF(5, 5), field->mapToGlobal(QPointF(5, 5)),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(field, &down);
+            field->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            const TouchKeys* keys = TouchKeys::find(&d);
+            keys_shown = keys_shown || (keys && keys->isVisible());
+            press(d, t.digits);
+            prompts.push_back(d.message());
+            shows.push_back(shown(d, t.id));
+        }
+        testing::click(d.button(1618));  // Post
+    });
+    EXPECT_FALSE(keys_shown);
+    for (std::size_t i = 0; i < std::size(touches); ++i) {
+        EXPECT_EQ(prompts[i], touches[i].prompt) << i;
+        EXPECT_EQ(shows[i], touches[i].shows) << i;
+    }
+    const auto requests = credit.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::uint8_t* data = requests[0].data() + 25;
+    EXPECT_EQ(credit_test::bytes(data + 5, 17), std::string(credit_test::kCard) + '\0');
+    EXPECT_EQ(credit_test::bytes(data + 26, 4), "1225");
+    EXPECT_EQ(credit_test::bytes(data + 31, 6), std::string("90210\0", 6));
+    EXPECT_EQ(credit_test::bytes(data + 42, 4), std::string("123\0", 4));
 }
 
 // What a keyed post refuses before anything goes to the credit program.

@@ -53,6 +53,8 @@ constexpr int kPagesBeforeRestart = 8;
 
 constexpr std::uint8_t kUpKey = 24;
 constexpr std::uint8_t kClearKey = 20;
+// A row touched on the list hands over its first two characters: the choice's number.
+constexpr std::int16_t kPickFirstTwo = 2;
 
 bool manager_signed_on(Engine& e) {
     return platform::get_i16(e.state.orders.employee + employee_record::kClass) == kManagerClass;
@@ -144,7 +146,8 @@ bool run_choice(Engine& e, int choice) {
 
 enum class MenuEntry { kChoice, kRestart, kLeave };
 
-// Reads the choice; Down Arrow pages through the choice messages meanwhile.
+// Reads the choice, typed or its row touched; Down Arrow pages through the choice messages
+// meanwhile.
 MenuEntry read_choice(Engine& e, int& choice) {
     int pages = 0;
     for (;;) {
@@ -153,7 +156,13 @@ MenuEntry read_choice(Engine& e, int& choice) {
         char text[24];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
+        KeyEntryState& k = e.state.keys;
+        const std::int16_t pick_mode = k.pick_mode;
+        k.pick_mode = kPickFirstTwo;
         input_field(e, key, kChoiceWidth, 0, kFieldDigitsOrSign, text, length, outcome);
+        k.pick_mode = pick_mode;
+        // A touched row of a one-digit choice ends in a blank.
+        while (length > 0 && text[length - 1] == ' ') --length;
         if (outcome == kFieldKey10) {
             if (++pages > kPagesBeforeRestart) return MenuEntry::kRestart;
             show_choices_from(e, pages - 1);

@@ -40,6 +40,9 @@ constexpr int kRecordsPerReply = 4;
 constexpr int kComparedStart = 26;
 constexpr int kLineStatusColumn = 34;
 constexpr int kOrderRequest = 132;
+// The second word of the lines request names an archived day's queue: 11-19 read ORDER1.QUE to
+// ORDER9.QUE, the days back from today.
+constexpr std::uint16_t kArchiveWord = 10;
 constexpr std::int16_t kReportMenuKeys = 19;
 constexpr std::uint8_t kClear = 20;
 constexpr std::uint8_t kRestart = 24;
@@ -288,7 +291,12 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
     OrderState& o = e.state.order;
     std::uint8_t request[kOrderRequest];
     platform::put_u16(request, o.lead_words[0]);
-    platform::put_u16(request + 2, o.lead_words[1]);
+    // An order a manager's review loaded for viewing from an earlier day has its lines in that
+    // day's queue, not today's.
+    const std::int16_t days_back = e.state.recall.days_back;
+    const bool earlier_day = e.state.orders.view_only == 1 && days_back > 0;
+    platform::put_u16(request + 2, earlier_day ? static_cast<std::uint16_t>(kArchiveWord + days_back)
+                                               : o.lead_words[1]);
     std::memcpy(request + 4, o.header, kOrderHeaderSize);
     std::int16_t sent = 1;
     for (int attempt = 0; attempt < kTransferSends && sent != 0; ++attempt)

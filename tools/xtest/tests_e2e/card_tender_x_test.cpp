@@ -8,6 +8,7 @@
 // screen's Enter leaves at none. Pictures are kept as pelmora_x_card_*.png.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -205,6 +206,74 @@ TEST_F(CardTenderOnX, CardSalesInARowEachEndOnTheAnswer) {
         EXPECT_EQ(paid.lines[1].substr(69, 8), "    9.69") << paid.lines[1];
         EXPECT_EQ(paid.lines[1].substr(82, 6), "123456") << paid.lines[1];
     }
+}
+
+// A keyed card by touch alone: Manual Entry, the number on the form's keypad, then the zip, the
+// CVD and the expiry each touched (out of the keypad's order) and keyed on the form's keypad.
+// Each touched field says what it asks and shows its digits; no dialog keys come up over the
+// form. Post: the credit program approves, the tip asked is left at none with the screen's Enter,
+// and the order goes. Pictures: pelmora_x_card_keyed_*.png.
+TEST_F(CardTenderOnX, AKeyedCardsFieldsAreTouchedAndKeyedOnTheFormsKeypad) {
+    // The form's keypad by control id (the key screen's keypads have ids of their own).
+    const std::map<char, int> pad = {{'7', 1000}, {'4', 1001}, {'1', 1002}, {'8', 1003}, {'5', 1004},
+                                     {'2', 1005}, {'9', 1006}, {'6', 1007}, {'3', 1008}, {'0', 1013}};
+    const auto form_key = [](const TouchMap& m, int id) -> const MapTarget* {
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "button" && t.id == id && t.window != kFrameWindow) return &t;
+        return nullptr;
+    };
+    const auto key_in = [&](const std::string& digits) {
+        for (char c : digits) {
+            const auto m = driver->wait_for([&](const TouchMap& t) { return form_key(t, pad.at(c)) != nullptr; });
+            if (!m || !driver->touch(*form_key(*m, pad.at(c)))) return false;
+        }
+        return true;
+    };
+    const auto dialog_keys_shown = [](const TouchMap& m) { return m.shows_window("Keys"); };
+
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "12") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Card")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(credit_form_asks_swipe)) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Manual Entry")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_says(m, "Enter Card#, ExDate, Zip"); }))
+        << diagnostics();
+    ASSERT_TRUE(key_in("4111111111111111")) << diagnostics();
+
+    struct Field {
+        int id;
+        const char* digits;
+        const char* asks;
+    };
+    const Field fields[] = {{1634, "12345", "Enter Zip Code"},
+                            {1640, "123", "Enter CVD Code"},
+                            {1635, "1230", "Enter Expiration MMYY"}};
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.asks);
+        const auto form = driver->wait_for([&](const TouchMap& m) { return m.edit_with_id(f.id) != nullptr; });
+        ASSERT_TRUE(form && driver->touch(*form->edit_with_id(f.id))) << diagnostics();
+        const auto asked = driver->wait_for([&](const TouchMap& m) { return credit_form_says(m, f.asks); });
+        ASSERT_TRUE(asked) << diagnostics();
+        EXPECT_FALSE(dialog_keys_shown(*asked)) << diagnostics();
+        ASSERT_TRUE(key_in(f.digits)) << diagnostics();
+        const auto keyed = driver->wait_for([&](const TouchMap& m) { return m.edit_shows(f.id, f.digits); });
+        ASSERT_TRUE(keyed) << diagnostics();
+        EXPECT_FALSE(dialog_keys_shown(*keyed)) << diagnostics();
+    }
+    keep_screenshot("pelmora_x_card_keyed_fields");
+    ASSERT_TRUE(driver->touch_button("Post")) << diagnostics();
+    const auto approved = driver->wait_for(tip_asked);
+    keep_screenshot("pelmora_x_card_keyed_approved");
+    ASSERT_TRUE(approved) << diagnostics();
+    ASSERT_TRUE(touch_screen_enter(*driver)) << diagnostics();
+    EXPECT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
 }
 
 }  // namespace

@@ -93,5 +93,77 @@ TEST_F(DayClosingOnTerminal4, TheManagerClosesTheDayFromTheReportMenuAfterSeeing
     keep_screenshot("pelmora_x_closing_answer");
 }
 
+// Yesterday's order recalled on the next day, by touch alone: order 47 of CLASSIC paid in cash
+// (8.95 and .74 tax), the day closed with report 99 on the keypad and OK; on the new day the
+// manager's "Mgr~Edits", 6 and Enter, 1 day before today, "All~Orders": the closed day's order is
+// listed with its transaction number, which the keypad gives, and the keypad's 1 shows the order
+// with its line. Pictures are kept as pelmora_x_closing_yesterday_*.png.
+TEST_F(DayClosingOnTerminal4, YesterdaysOrderIsRecalledWithItsLinesOnTheNextDay) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "47") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    // The manager closes the day: Reports, 99 and Enter on the keypad, OK.
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Reports")) << diagnostics();
+    // (Two digits fill the report's number: the question follows without Enter.)
+    ASSERT_TRUE(touch_keypad(*driver, "99")) << diagnostics();
+    const auto question = driver->wait_for([](const TouchMap& m) {
+        return m.button("OK") && !field_with(m, "Verify CYCLE Request").empty();
+    });
+    ASSERT_TRUE(question && driver->touch(*question->button("OK"))) << diagnostics();
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            return fsys::exists(find_without_case(pos_dir, "Order1.que")) && closing_program_ran(pos_dir);
+        },
+        kClosingLimitMs))
+        << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return list_has(m, "Closing Started by Terminal 4"); }))
+        << diagnostics();
+
+    // The new day: CLEAR leaves the report, then the report menu; the back-office menu's recall.
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "ENTER or SELECT Report"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "6") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "ENTER Days PREVIOUS"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return list_has(m, " 000000 999999"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "All~Orders")) << diagnostics();
+    const auto found =
+        driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000047"); });
+    keep_screenshot("pelmora_x_closing_yesterday_listed");
+    ASSERT_TRUE(found) << diagnostics();
+    std::string number;
+    for (const auto& line : order_list_lines(*found)) {
+        const auto open = line.find('<');
+        if (line.find("000047") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
+    }
+    ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
+    ASSERT_TRUE(touch_keypad(*driver, number)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {
+        return list_has(m, "Tr# " + number) && prompt_has(m, "ENTER (1) TO Display");
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
+    const auto viewed = driver->wait_for([](const TouchMap& m) {
+        return list_has(m, "CLASSIC") && !list_has(m, "Trans#");
+    });
+    keep_screenshot("pelmora_x_closing_yesterday_viewed");
+    EXPECT_TRUE(viewed) << diagnostics();
+}
+
 }  // namespace
 }  // namespace pos::xtest

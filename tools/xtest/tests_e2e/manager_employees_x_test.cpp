@@ -3,10 +3,11 @@
 // menu and its "Edit Employee Rcs" the editor, whose list comes from the file server's
 // accountability report. Touching 1002's row shows its record; touching Training Mode turns it
 // on, and Accept Changes writes '9' at byte 61 of "191002            0002" while the sign-on
-// list mark '2' at byte 59 stays. Pictures of the screen are kept as
-// pelmora_x_manager_employees_*.png.
+// list mark '2' at byte 59 stays. A short name is typed by touch on the dialog's keyboard.
+// Pictures of the screen are kept as pelmora_x_manager_employees_*.png.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <string>
 
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
@@ -15,7 +16,11 @@
 namespace pos::xtest {
 namespace {
 
-class ManagerEmployeesOnX : public SharedDemoSite {};
+class ManagerEmployeesOnX : public SharedDemoSite {
+  public:
+    // The short name case stores a new name: a site of its own.
+    static void SetUpTestSuite() { share_site({"AShortNameIsTypedOnTheDialogsKeyboardByTouch"}); }
+};
 
 TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnListMark) {
     const std::string key = "191002            0002";
@@ -61,6 +66,55 @@ TEST_F(ManagerEmployeesOnX, TrainingModeTurnedOnForOneEmployeeKeepsTheSignOnList
     ASSERT_TRUE(driver->touch(*cleared->button("Exit"))) << diagnostics();
     ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.button("Accept Changes") == nullptr; }))
         << diagnostics();
+}
+
+// The short name of 1002 typed on the dialog's keyboard by touch alone (the manager signed on with
+// the dialog's digit pad): the field touched brings the keyboard up, its old name rubbed out with
+// "<=", MARYJ touched key by key, the keys clear of the field; Close puts them away and Accept
+// Changes stores the name in the sales record's short name (bytes 46-57, blank padded).
+TEST_F(ManagerEmployeesOnX, AShortNameIsTypedOnTheDialogsKeyboardByTouch) {
+    constexpr int kShortNameId = 1465;
+    constexpr char kKeys[] = "Keys";
+    const std::string key = "191002            0002";
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
+    const auto menu =
+        driver->wait_for([](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; });
+    ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Employee Rcs"))) << diagnostics();
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
+    const auto shown = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
+    ASSERT_TRUE(shown && driver->touch(*shown->edit_with_id(kShortNameId))) << diagnostics();
+    // Rubbed out a character at a time.
+    for (int i = 0;; ++i) {
+        ASSERT_LT(i, 20) << diagnostics();
+        const auto m = driver->wait_for([&](const TouchMap& t) { return t.button("<=", kKeys) != nullptr; });
+        ASSERT_TRUE(m) << diagnostics();
+        if (m->edit_shows(kShortNameId, "")) break;
+        ASSERT_TRUE(driver->touch(*m->button("<=", kKeys))) << diagnostics();
+        ASSERT_TRUE(driver->wait_for_change(m->generation, [](const TouchMap&) { return true; })) << diagnostics();
+    }
+    for (const char* letter : {"M", "A", "R", "Y", "J"}) {
+        const auto m = driver->wait_for([&](const TouchMap& t) { return t.button(letter, kKeys) != nullptr; });
+        ASSERT_TRUE(m && driver->touch(*m->button(letter, kKeys))) << diagnostics();
+    }
+    const auto typed = driver->wait_for([&](const TouchMap& m) { return m.edit_shows(kShortNameId, "MARYJ"); });
+    keep_screenshot("pelmora_x_manager_employees_short_name");
+    ASSERT_TRUE(typed) << diagnostics();
+    QRect keys;
+    for (const MapTarget& t : typed->targets)
+        if (t.window == kKeys) keys |= t.rect;
+    EXPECT_FALSE(typed->edit_with_id(kShortNameId)->rect.intersects(keys)) << diagnostics();
+    // The editor fills the screen: the keys stand over its buttons until Close puts them away.
+    ASSERT_TRUE(driver->touch(*typed->button("Close", kKeys))) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Accept Changes")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "    "); })) << diagnostics();
+    const std::string after = stored_record(key);
+    ASSERT_EQ(after.size(), 256u) << diagnostics();
+    EXPECT_EQ(after.substr(46, 12), "MARYJ       ");
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 // pelmora_x_touch_prompts_*.png.
 #include <gtest/gtest.h>
 
+#include <QRect>
+
 #include <string>
+#include <vector>
 
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
@@ -153,6 +156,44 @@ TEST_F(TouchOnlyPromptsOnX, TheReviewsDisplayIsAnsweredWithTheKeypadsOne) {
     });
     keep_screenshot("pelmora_x_touch_prompts_review_viewed");
     EXPECT_TRUE(viewed) << diagnostics();
+}
+
+// Manager 9999 by touch; "Mgr~Edits" lists the back-office menu, and its row "6 RECALL Closed
+// Ords" touched (nothing typed) runs that choice: "ENTER Days PREVIOUS" asks on the keypad and the
+// manager is still signed on. CLEAR goes back to the menu, and the menu's CLEAR leaves it.
+TEST_F(TouchOnlyPromptsOnX, ABackOfficeMenuRowTouchedRunsItsChoice) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    const auto menu = driver->wait_for(back_office_menu_shown);
+    keep_screenshot("pelmora_x_touch_prompts_back_office_menu");
+    ASSERT_TRUE(menu) << diagnostics();
+    const std::vector<std::string> lines = order_list_lines(*menu);
+    int row = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        if (lines[i].rfind("6 RECALL Closed Ords", 0) == 0) row = static_cast<int>(i) + 1;
+    ASSERT_GT(row, 0) << joined(lines);
+    // More rows than the list's height shows: the list keeps its last row in view at its foot.
+    const MapTarget* list = menu->first("list");
+    constexpr int kRowHigh = 29;
+    const int count = static_cast<int>(lines.size());
+    const int top = count * kRowHigh > list->rect.height()
+                        ? list->rect.bottom() - (count - row + 1) * kRowHigh
+                        : list->rect.top() + (row - 1) * kRowHigh;
+    MapTarget touched = *list;
+    touched.rect = QRect(list->rect.left() + 4, top + kRowHigh / 4, list->rect.width() / 2, kRowHigh / 2);
+    ASSERT_TRUE(driver->touch(touched)) << diagnostics();
+    const auto days = driver->wait_for([](const TouchMap& m) {
+        return waits_for_sign_on(m) ||
+               (keypad_shown(m) && field_caption(m, kPadPrompt).find("ENTER Days PREVIOUS") != std::string::npos);
+    });
+    keep_screenshot("pelmora_x_touch_prompts_back_office_row_touched");
+    ASSERT_TRUE(days) << diagnostics();
+    ASSERT_FALSE(waits_for_sign_on(*days)) << "the row's touch signed the manager off";
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    EXPECT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
 }
 
 // The hotel is the credit simulator: a folio not ending 999 gets the room's guest list, and the

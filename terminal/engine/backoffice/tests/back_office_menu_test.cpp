@@ -139,6 +139,39 @@ TEST_F(BackOfficeMenuTest, OnlyAManagerGetsTheMenu) {
     EXPECT_EQ(bridge.keys_left(), 2u);
 }
 
+// A row of the first page touched picks its choice by the row's number, as the number typed
+// does: the choice runs and the menu is listed again, nothing typed (the run ends when the
+// window side closes). The list reads a row back as the menu listed it.
+TEST_F(BackOfficeMenuTest, ATouchedRowRunsItsChoice) {
+    struct Case {
+        std::uint16_t row;  // from 0, as the first page lists them
+        const char* line1;  // the choice's message on line 1
+        int ask_boxes;      // OK/Cancel boxes the choice asks
+    } cases[] = {
+        {10, "7 DISPLAY Host Rprts", 0},
+        {14, "17 ReleaseConcurrent", 1},
+    };
+    bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code != shell::REQ_LIST_READ_LINE) return;
+        const auto lines = listed(20);
+        const auto at = static_cast<std::size_t>(std::stoi(call.text.substr(0, 3)));
+        std::string line = at < lines.size() ? lines[at] : std::string();
+        line.resize(80, ' ');
+        b.put_bridge_text(line.data(), line.size());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line1);
+        bridge.clear_calls();
+        bridge.answer(shell::REQ_ASK_OK_CANCEL, 2);
+        bridge.answer(shell::REQ_GET_SELECTED_LINE, c.row);
+        EXPECT_THROW(back_office_menu(engine), shell::engine_abort);
+        EXPECT_TRUE(shown_on_line1(c.line1));
+        EXPECT_EQ(bridge.count(shell::REQ_ASK_OK_CANCEL), c.ask_boxes);
+        EXPECT_EQ(bridge.count(shell::REQ_RELEASE_CONCURRENCY), 0);
+        EXPECT_EQ(pages_shown(), 2);
+    }
+}
+
 // Choice 6: the transaction review's order loaded for viewing closes the menu.
 TEST_F(BackOfficeMenuTest, AnOrderOpenedByTheReviewClosesTheMenu) {
     int reviews = 0;
