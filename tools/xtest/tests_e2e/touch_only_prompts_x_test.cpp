@@ -218,6 +218,49 @@ TEST_F(TouchOnlyPromptsOnX, ATextPromptIsLeftWithTheKeyboardsClear) {
     EXPECT_EQ(record.substr(46, 10), "JONES MARY");
 }
 
+// The employee editor (manager 9999, "Options~#1", "Edit Employee Rcs"), server 1002 chosen and
+// his long name touched: the dialog's keys come up, the keyboard with its Close where the engine's
+// keyboard has CLEAR. Close puts the keys away and Exit, the dialog's way out, is then touched: the
+// dialog ends as Exit ends it without the keys: the dialog and its keys gone, the manager at his
+// order prompt, the employee's names as they were.
+TEST_F(TouchOnlyPromptsOnX, ADialogsTextFieldIsLeftByTouchWhileItsKeysShow) {
+    constexpr int kLongName = 1466;
+    constexpr int kExit = 1156;
+    static constexpr char kKeys[] = "Keys";
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Edit Employee Rcs")) << diagnostics();
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
+    const auto loaded = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
+    ASSERT_TRUE(loaded) << diagnostics();
+    const MapTarget* field = loaded->control(kLongName);
+    ASSERT_NE(field, nullptr) << diagnostics();
+    ASSERT_TRUE(driver->touch(*field)) << diagnostics();
+    const auto keys = driver->wait_for(
+        [&](const TouchMap& m) { return m.button("Q", kKeys) != nullptr && m.button("Close", kKeys) != nullptr; });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_keys");
+    ASSERT_TRUE(keys) << diagnostics();
+    ASSERT_TRUE(driver->touch(*keys->button("Close", kKeys))) << diagnostics();
+    const auto put_away = driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kKeys) && m.control(kExit) != nullptr && m.control(kExit)->enabled;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_keys_closed");
+    ASSERT_TRUE(put_away) << diagnostics();
+    ASSERT_TRUE(driver->touch(*put_away->control(kExit))) << diagnostics();
+    const auto left = driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kKeys) && m.button("Accept Changes") == nullptr && field_shows(m, "Enter  Order #");
+    });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_left");
+    ASSERT_TRUE(left) << diagnostics();
+    const std::string record = stored_record("191002");
+    ASSERT_EQ(record.size(), 256u);
+    EXPECT_EQ(record.substr(22, 10), "JONES MARY");
+}
+
 // The hotel is the credit simulator: a folio not ending 999 gets the room's guest list, and the
 // guest chosen is posted.
 class TouchOnlyRoomGuestOnX : public PelmoraOnDemoSite {
