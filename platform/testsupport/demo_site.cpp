@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -35,6 +36,12 @@ std::string site_key(const fs::path& build_dir) {
     for (const auto& e : fs::directory_iterator(here, ec)) {
         if (e.is_regular_file()) what += e.path().filename().string() + '\n' + read_file(e.path()) + '\n';
     }
+    // The servers on the clock clocked in at the last 08:00 before the layout: the day of the
+    // moment 8 hours ago.
+    const std::time_t clock_in = std::time(nullptr) - 8 * 3600;
+    std::tm day{};
+    localtime_r(&clock_in, &day);
+    what += "clock-in day=" + std::to_string(day.tm_mon + 1) + "/" + std::to_string(day.tm_mday) + '\n';
     const char* loyalty = std::getenv("DEMO_LOYALTY");
     what += std::string("loyalty=") + (loyalty ? loyalty : "") + '\n';
     for (const char* built :

@@ -71,6 +71,18 @@ description() {
         cat "$here/restaurant.txt"
     fi
 }
+# The day (MMDD) of the last 08:00 at or before now (POS_FAKE_TIME, as the programs read it, when
+# set): the servers on the clock clocked in then, and their time records hold it as their date in,
+# which the description leaves to the build ("@CLOCK_IN_DAY@"). A data base kept from an earlier
+# layout keeps its day.
+clock_in_day() {
+    local now=${POS_FAKE_TIME:-now} day
+    day=$(date -d "$now" +%F)
+    if (( 10#$(date -d "$now" +%H%M) < 800 )); then
+        day=$(date -d "$day 1 day ago" +%F)
+    fi
+    date -d "$day" +%m%d
+}
 # The description the data base was built from, so that a changed menu is not kept stale.
 stamp=$pos/POS-R.source
 source_sum=$( (description; cat "$here/restaurant-to-posdb.awk") | sha256sum | cut -d' ' -f1)
@@ -84,7 +96,7 @@ if [ ! -e "$pos/POS-R" ] || [ ! -e "$pos/POS-R.XXX" ]; then
     rm -f "$pos/POS-R" "$pos/POS-R.XXX" "$stamp"
     text=$(mktemp)
     trap 'rm -f "$text"' EXIT
-    description | LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" > "$text"
+    description | sed "s/@CLOCK_IN_DAY@/$(clock_in_day)/g" | LC_ALL=C awk -f "$here/restaurant-to-posdb.awk" > "$text"
     "$posdb" load "$text" "$pos/POS-R" "$pos/POS-R.XXX"
     echo "$source_sum" > "$stamp.tmp" && mv "$stamp.tmp" "$stamp"
     echo "make-demo-site: data base built in $pos"

@@ -57,21 +57,22 @@ std::vector<Key> digit_keys() {
     return keys;
 }
 
-// The keyboard: form 225's keys where the form has them, X left of the slash.
+// The keyboard: form 225's keys where the form has them, X where the form has its CLEAR (an
+// engine key, nothing a dialog's field takes: the dialog has its own way out).
 std::vector<Key> keyboard_keys_of_form() {
     std::vector<Key> keys;
+    QRect close(4, 108, 30, 24);
     for (const PadKey& k : keyboard_keys()) {
-        keys.push_back({QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())),
-                        std::string(k.codes), QRect(k.place.x, k.place.y, k.place.width, k.place.height),
-                        k.id});
+        const QRect place(k.place.x, k.place.y, k.place.width, k.place.height);
+        if (k.id == pad_id::kKeyboardClear) {
+            close = place;
+            continue;
+        }
+        keys.push_back(
+            {QString::fromLatin1(k.caption.data(), static_cast<int>(k.caption.size())), std::string(k.codes), place,
+             k.id});
     }
-    const PadKey* slash = find_pad_key(keyboard_keys(), pad_id::kKeyboardSlash);
-    const int pitch = slash ? slash->place.width + 1 : 31;
-    keys.push_back(
-        {QString::fromLatin1(kKeyboardCloseCaption), "",
-         slash ? QRect(slash->place.x - pitch, slash->place.y, slash->place.width, slash->place.height)
-               : QRect(4, 108, 30, 24),
-         0});
+    keys.push_back({QString::fromLatin1(kKeyboardCloseCaption), "", close, 0});
     return keys;
 }
 

@@ -1,7 +1,7 @@
 // CKeyboardDlg: the on-screen keyboard (form 225). Each key types one byte into the engine
 // through the document's PutKey, as a key of the key screen does: letters their capitals (the
-// keyboard has no shift key), digits, ',', '.', a space, 21 for "<=" and CR for Enter. A
-// keyboard's own keys do nothing on it.
+// keyboard has no shift key), digits, ',', '.', '/', a space, 21 for "<=", CR for Enter and 20
+// for CLEAR (the keyboard covers the key screen's CLEAR). A keyboard's own keys do nothing on it.
 #pragma once
 
 #include <map>

@@ -25,30 +25,36 @@ namespace fsys = std::filesystem;
 
 constexpr std::size_t kKeySize = 22;
 
-// The records of the site's data base by key (blanks at the key's end dropped), each as its
-// 256-byte image: the key, then the data.
+// The records of the data base of the site at `root` by key (blanks at the key's end dropped),
+// each as its 256-byte image: the key, then the data. Empty when it cannot be read.
+std::map<std::string, std::string> data_base_records(const fsys::path& root) {
+    std::map<std::string, std::string> records;
+    const fsys::path pos = root / "C" / "Pos", text = root / "pos-r.txt";
+    const std::string dump = testsupport::built_path("tools/dbtool/posdb").string() + " dump " +
+                             (pos / "POS-R").string() + " " + (pos / "POS-R.XXX").string() + " " + text.string() +
+                             " > /dev/null";
+    if (std::system(dump.c_str()) != 0) return {};
+    std::ifstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::size_t tab = line.find('\t'), last = line.rfind('\t');
+        if (tab != kKeySize || last == std::string::npos) continue;
+        std::string key = line.substr(0, kKeySize);
+        std::string data;
+        if (!tools::unescape_bytes(line.substr(last + 1), &data)) return {};
+        std::string image = key + data;
+        key.erase(key.find_last_not_of(' ') + 1);
+        records[key] = image;
+    }
+    return records;
+}
+
 class DemoData : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(testsupport::make_demo_site(site.path()))
             << testsupport::read_file(site.path() / "make.out");
-        const fsys::path pos = site.path() / "C" / "Pos", text = site.path() / "pos-r.txt";
-        const std::string dump = testsupport::built_path("tools/dbtool/posdb").string() + " dump " +
-                                 (pos / "POS-R").string() + " " + (pos / "POS-R.XXX").string() + " " +
-                                 text.string() + " > /dev/null";
-        ASSERT_EQ(std::system(dump.c_str()), 0);
-        std::ifstream in(text);
-        std::string line;
-        while (std::getline(in, line)) {
-            const std::size_t tab = line.find('\t'), last = line.rfind('\t');
-            if (tab != kKeySize || last == std::string::npos) continue;
-            std::string key = line.substr(0, kKeySize);
-            std::string data;
-            ASSERT_TRUE(tools::unescape_bytes(line.substr(last + 1), &data)) << line;
-            std::string image = key + data;
-            key.erase(key.find_last_not_of(' ') + 1);
-            records[key] = image;
-        }
+        records = data_base_records(site.path());
         ASSERT_FALSE(records.empty());
     }
     const std::string& record(const std::string& key) {
@@ -406,6 +412,47 @@ TEST(DemoSiteLayout, ASiteLaidOutAlreadyIsKeptAndOneChangedSinceIsLaidOutAgain) 
         }
         EXPECT_NE(testsupport::read_file(root / c.file).find(c.holds), std::string::npos) << c.file;
         EXPECT_TRUE(fsys::exists(root / "C/Pos/TKV_FS") && fsys::exists(root / "C/Pos/POS-R"));
+    }
+}
+
+// The servers on the clock (1001, 1002, 1003 and the manager) clocked in at 08:00 of the day of
+// the last 08:00 before the site was laid out, with the clock pinned (POS_FAKE_TIME) as the
+// programs read it: their time records hold that time in and that date in (MMDD), and neither a
+// time out nor a date out, so that a time clock shows the day and the time worked since.
+TEST(DemoSiteClock, TheServersOnTheClockClockedInAtTheLastEightOClockBeforeTheLayout) {
+    struct Case {
+        const char* laid_out;  // the pinned clock
+        int date_in;           // MMDD
+    };
+    const Case cases[] = {
+        {"2026-03-05 08:00:00", 305},   // at 08:00: that morning
+        {"2026-03-05 17:30:00", 305},   // later that day
+        {"2026-03-05 07:59:00", 304},   // before 08:00: the morning before
+        {"2026-01-01 06:00:00", 1231},  // before 08:00 on New Year's day: the last day of the year
+        {"2024-03-01 07:00:00", 229},   // the morning before the first of March in a leap year
+    };
+    const std::string script = std::string(POS_SOURCE_DIR) + "/tools/demosite/make-demo-site.sh";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.laid_out);
+        testsupport::TempSiteRoot site;
+        const std::string lay = "POS_FAKE_TIME='" + std::string(c.laid_out) + "' BUILD_DIR='" +
+                                testsupport::built_path("").string() + "' bash '" + script + "' '" +
+                                site.path().string() + "' > '" + (site.path() / "make.out").string() + "' 2>&1";
+        ASSERT_EQ(std::system(lay.c_str()), 0) << testsupport::read_file(site.path() / "make.out");
+        const auto records = data_base_records(site.path());
+        for (const char* key : {"191001", "191002", "191003", "199999"}) {
+            const auto it = records.find(key);
+            ASSERT_NE(it, records.end()) << key;
+            const std::string& r = it->second;
+            auto word = [&](std::size_t at) {
+                return static_cast<int>(static_cast<std::uint8_t>(r[at]) | static_cast<std::uint8_t>(r[at + 1]) << 8);
+            };
+            EXPECT_EQ(word(244), 800) << key;  // time in
+            EXPECT_EQ(word(248), c.date_in) << key;
+            EXPECT_EQ(word(246), 0) << key;  // time out
+            EXPECT_EQ(word(250), 0) << key;  // date out
+            EXPECT_EQ(word(82), 0) << key;   // on shift
+        }
     }
 }
 

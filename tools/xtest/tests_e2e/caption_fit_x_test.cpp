@@ -2,7 +2,9 @@
 // Pelmora is walked by touch through its sign-on, the order prompt, the item screen with each of
 // its group pages, the function keys, the tender screen, and, for the manager, his order prompt,
 // the manager's menu and the employee editor with an employee loaded, the reports list, the
-// back-office menu, the closed-order recall, the time clock and the manager's function keys. On
+// back-office menu, the closed-order recall, the time clock, the employee form's name on the
+// on-screen keyboard and the manager's function keys; and on the table terminal (6) the table map,
+// its table edit, the open orders list and the split checks dialog and line screen. On
 // each screen the touch map's "cut" targets (a caption, field or cell that Pelmora's own font
 // metrics cannot fit in its room) are the texts a person would see clipped: there must be none.
 // Pictures: pelmora_x_captions_WIDTH_*.png.
@@ -18,6 +20,13 @@
 
 namespace pos::xtest {
 namespace {
+
+// The on-screen keyboard's CLEAR.
+constexpr int kKeyboardClear = 1082;
+// The table terminal's map and its number list (table edit), and the open orders list.
+constexpr char kTableMap[] = "Table Map";
+constexpr int kTableNumberList = 1218;
+constexpr char kOpenOrders[] = "List OPEN Orders by Server";
 
 // The first enabled key whose caption starts with the digit (a menu's "1 Send", "8 Cancel").
 const MapTarget* numbered_key(const TouchMap& m, char digit) {
@@ -165,12 +174,122 @@ TEST_P(CaptionFitOnX, EveryScreenShowsItsTextsWhole) {
     expect_whole(type_then("1001", [](const TouchMap& m) { return prompt_has(m, "Enter TIME OUT"); }),
                  "time_clock");
     ASSERT_TRUE(touch_then("CLEAR", back_office_menu_shown)) << diagnostics();
+    // The employee form's long name on the on-screen keyboard; the keyboard's CLEAR leaves it.
+    ASSERT_TRUE(driver->type("5")) << diagnostics();
+    ASSERT_TRUE(enter_then([](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
+        << diagnostics();
+    const auto keyboard = type_then("1002", [](const TouchMap& m) {
+        return field_shows(m, "Employee LONG NAME") && m.button_with_id(kKeyboardClear) != nullptr;
+    });
+    expect_whole(keyboard, "keyboard");
+    ASSERT_TRUE(keyboard && driver->touch(*keyboard->button_with_id(kKeyboardClear))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();
 
     // The manager's function keys.
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     expect_whole(touch_then("Function", [](const TouchMap& m) { return numbered_key(m, '2') != nullptr; }),
                  "manager_function_keys");
+}
+
+// The table terminal's screens: the demo's dining room on the table map, the map in table edit
+// with its number list, the open orders list of the order prompt's "Open~Order", and the split
+// checks dialog of the order opened from it, with its keys of the checks, and the split checks
+// line screen. Every step by touch.
+TEST_P(CaptionFitOnX, TheTableTerminalsScreensShowTheirTextsWhole) {
+    pelmora_terminal = "6";
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    auto sign_on_touched = [&] {
+        if (!driver->wait_for(sign_on_dialog_shown)) return false;
+        for (const char digit : std::string("1001"))
+            if (!driver->touch_button(std::string(1, digit), kSignOnDialog)) return false;
+        return driver->touch_button("OK", kSignOnDialog);
+    };
+    const auto floor_shown = [](const TouchMap& m) {
+        return m.button("Section 1", kTableMap) != nullptr && m.button("Enable table edit", kTableMap) != nullptr;
+    };
+    ASSERT_TRUE(sign_on_touched()) << diagnostics();
+    const auto floor = driver->wait_for(floor_shown);
+    ASSERT_TRUE(floor) << diagnostics();
+
+    // Table 5 (the map's key 3004) opens its order; CLASSIC, CHEESE and BACON rung and sent.
+    const MapTarget* table5 = floor->control(3004);
+    ASSERT_NE(table5, nullptr) << diagnostics();
+    ASSERT_TRUE(driver->touch(*table5)) << diagnostics();
+    const SaleScript sale{"1001", "000005", {"CLASSIC", "CHEESE", "BACON"}, "Send"};
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kTableMap) && field_shows(m, "Item Entry") && m.key("CLASSIC") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, sale)) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, sale)) << diagnostics();
+
+    // The map again, table 5 open; table edit, its number list.
+    ASSERT_TRUE(sign_on_touched()) << diagnostics();
+    const auto again = driver->wait_for(floor_shown);
+    expect_whole(again, "table_map");
+    ASSERT_TRUE(again) << diagnostics();
+    ASSERT_TRUE(driver->touch(*again->button("Enable table edit", kTableMap))) << diagnostics();
+    const auto editing = driver->wait_for([](const TouchMap& m) {
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.id == kTableNumberList) return true;
+        return false;
+    });
+    expect_whole(editing, "table_map_edit");
+    ASSERT_TRUE(editing) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editing->button("Exit", kTableMap))) << diagnostics();
+
+    // The open orders list, its row of table 5's order touched and OK.
+    const auto prompt = past_picture_banner(*driver, [](const TouchMap& m) {
+        return !m.shows_window(kTableMap) && m.key("Open~Order") != nullptr;
+    });
+    ASSERT_TRUE(prompt && driver->touch(*prompt->key("Open~Order"))) << diagnostics();
+    const auto listed = driver->wait_for([](const TouchMap& m) {
+        if (m.button("OK", kOpenOrders) == nullptr) return false;
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.caption.rfind("000005", 0) == 0) return true;
+        return false;
+    });
+    expect_whole(listed, "open_orders");
+    ASSERT_TRUE(listed) << diagnostics();
+    for (const MapTarget& t : listed->targets) {
+        if (t.kind == "row" && t.caption.rfind("000005", 0) == 0) {
+            ASSERT_TRUE(driver->touch(t)) << diagnostics();
+        }
+    }
+    ASSERT_TRUE(driver->touch(*listed->button("OK", kOpenOrders))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kOpenOrders) && field_shows(m, "Item Entry") && order_list_lines(m).size() == 3;
+    })) << diagnostics();
+
+    // The split checks dialog of the item page's "*Spl": the order's lines on check 1; "Assign #
+    // Of Checks" shows a key per check, "Ck 2" makes two checks.
+    const auto split = touch_then("*Spl", [](const TouchMap& m) { return m.button("Assign # Of Checks") != nullptr; });
+    expect_whole(split, "split_checks");
+    ASSERT_TRUE(split) << diagnostics();
+    ASSERT_TRUE(driver->touch(*split->button("Assign # Of Checks"))) << diagnostics();
+    const auto choosing = driver->wait_for([](const TouchMap& m) { return m.button("Ck 9") != nullptr; });
+    expect_whole(choosing, "split_checks_assign");
+    ASSERT_TRUE(choosing) << diagnostics();
+    ASSERT_TRUE(driver->touch(*choosing->button("Ck 2"))) << diagnostics();
+    expect_whole(driver->wait_for([](const TouchMap& m) {
+        return m.button("Ck 9") == nullptr && m.button("Ck 2") != nullptr;
+    }),
+                 "split_checks_two");
+    // Ignore; the split checks line screen of Function's "3 Display" and its "SplitCheck": a row
+    // per line and a key per check.
+    ASSERT_TRUE(driver->touch_button("Ignore")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.button("Assign # Of Checks") == nullptr; }))
+        << diagnostics();
+    ASSERT_TRUE(touch_then("Function", [](const TouchMap& m) { return m.key("3 Display") != nullptr; }))
+        << diagnostics();
+    ASSERT_TRUE(touch_then("3 Display", [](const TouchMap& m) { return m.key("SplitCheck") != nullptr; }))
+        << diagnostics();
+    expect_whole(touch_then("SplitCheck",
+                            [](const TouchMap& m) {
+                                return field_shows(m, "Split Checks") && m.key("Ck # 2 set") != nullptr &&
+                                       order_list_lines(m).size() >= 3;
+                            }),
+                 "split_line_screen");
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, CaptionFitOnX, ::testing::Values(QSize(800, 600), QSize(1024, 768)),

@@ -8,6 +8,7 @@
 // pelmora_x_clock_*.png.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -253,6 +254,40 @@ TEST_F(PelmoraOnDemoSite, AServersDayEndsWithTheTipDeclarationAndTheCheckoutOfHi
     ASSERT_EQ(time_record.size(), 256u);
     EXPECT_EQ(record_word(time_record, 206), 2895);
     EXPECT_EQ(record_word(time_record, 234), 232);
+}
+
+// Manager 9999 by touch: "Mgr~Edits", 11 and server 1001's card number on the keypad. Server
+// 1001 is on the clock since the demo's morning: the time clock lists his time record with its
+// time in, 8:00, and its date in as a day of the year ("MM/DD" with the month 1-12 and the day
+// 1-31, the record's own), not the "0/00" of a record without a date in. Pictures:
+// pelmora_x_clock_manager_*.png.
+TEST_F(TimeClockOnX, TheManagersTimeClockShowsTheDayAServerClockedIn) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "11")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "Enter Employee Card#"); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1001")) << diagnostics();
+    const auto shown = driver->wait_for([](const TouchMap& m) {
+        return prompt_has(m, "Enter TIME OUT") && list_has(m, "Time  In");
+    });
+    keep_screenshot("pelmora_x_clock_manager_time_out");
+    ASSERT_TRUE(shown) << diagnostics();
+    const std::string record = stored_record("191001");
+    ASSERT_EQ(record.size(), 256u);
+    const int date_in = record_word(record, 248);
+    const int month = date_in / 100, day = date_in % 100;
+    EXPECT_TRUE(month >= 1 && month <= 12 && day >= 1 && day <= 31) << date_in;
+    char expected[32];
+    std::snprintf(expected, sizeof expected, "Time  In  8:00 %2d/%02d", month, day);
+    std::string line;
+    for (const std::string& l : order_list_lines(*shown))
+        if (l.find("Time  In") != std::string::npos) line = l;
+    EXPECT_EQ(line.substr(0, 20), expected) << joined(order_list_lines(*shown));
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    EXPECT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
 }
 
 }  // namespace

@@ -21,8 +21,24 @@ namespace {
 
 // The numeric keypad's prompt.
 constexpr int kPadPrompt = 1312;
-// The on-screen keyboard's Enter.
+// The on-screen keyboard's Enter and its CLEAR.
 constexpr int kKeyboardEnter = 1080;
+constexpr int kKeyboardClear = 1082;
+
+bool keyboard_shown(const TouchMap& m) {
+    return m.button_with_id(kKeyboardEnter) != nullptr;
+}
+
+// The key screen's own CLEAR (the frame's key, not the keyboard's); null when no touch reaches it.
+const MapTarget* screens_clear(const TouchMap& m) {
+    for (const MapTarget& t : m.targets) {
+        if (t.window != kFrameWindow || t.kind != "button" || t.id == kKeyboardClear) continue;
+        const std::size_t first = t.caption.find_first_not_of(' ');
+        if (first != std::string::npos && t.caption.substr(first, t.caption.find_last_not_of(' ') + 1 - first) == "CLEAR")
+            return &t;
+    }
+    return nullptr;
+}
 
 bool keypad_shown(const TouchMap& m) {
     return m.field_with_id(kPadPrompt) != nullptr;
@@ -194,6 +210,96 @@ TEST_F(TouchOnlyPromptsOnX, ABackOfficeMenuRowTouchedRunsItsChoice) {
     ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
     EXPECT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+}
+
+// Manager 9999 by touch; "Mgr~Edits", 5 and Enter ("5 EDIT Employee Rcd") and server 1002's card
+// number on the keypad. The employee form asks his long name with the on-screen keyboard up, which
+// stands over the key screen and its CLEAR; the keyboard's own CLEAR does what CLEAR does on the
+// form: on the short name (reached with the keyboard's Enter, nothing typed) it starts the form
+// again at the long name, and there it cancels the form: the keyboard goes, the back-office menu is
+// back and the employee's record keeps its names.
+TEST_F(TouchOnlyPromptsOnX, ATextPromptIsLeftWithTheKeyboardsClear) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Mgr~Edits")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return back_office_menu_shown(m) && keypad_shown(m); }))
+        << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "5") && touch_keypad_enter(*driver)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return keypad_shown(m) && prompt_has(m, "Enter Employee Card#");
+    })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "1002")) << diagnostics();
+    auto field_asked = [](const std::string& field) {
+        return [field](const TouchMap& m) {
+            return field_shows(m, field) && keyboard_shown(m) && m.button_with_id(kKeyboardClear) != nullptr;
+        };
+    };
+    const auto long_name = driver->wait_for(field_asked("Employee LONG NAME"));
+    keep_screenshot("pelmora_x_touch_prompts_keyboard_long_name");
+    ASSERT_TRUE(long_name) << diagnostics();
+    // The screen's CLEAR lies under the keyboard, where no touch reaches it.
+    EXPECT_EQ(screens_clear(*long_name), nullptr) << diagnostics();
+    ASSERT_TRUE(driver->touch(*long_name->button_with_id(kKeyboardEnter))) << diagnostics();
+    const auto short_name = driver->wait_for(field_asked("Employee SHORT Name"));
+    keep_screenshot("pelmora_x_touch_prompts_keyboard_short_name");
+    ASSERT_TRUE(short_name) << diagnostics();
+    ASSERT_TRUE(driver->touch(*short_name->button_with_id(kKeyboardClear))) << diagnostics();
+    const auto again = driver->wait_for_change(short_name->generation, field_asked("Employee LONG NAME"));
+    ASSERT_TRUE(again) << diagnostics();
+    ASSERT_TRUE(driver->touch(*again->button_with_id(kKeyboardClear))) << diagnostics();
+    const auto left = driver->wait_for([](const TouchMap& m) {
+        return back_office_menu_shown(m) && !keyboard_shown(m) && m.button_with_id(kKeyboardClear) == nullptr;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_keyboard_cleared");
+    ASSERT_TRUE(left) << diagnostics();
+    EXPECT_EQ(laid_over(*left, "CLEAR"), "");
+    const std::string record = stored_record("191002");
+    ASSERT_EQ(record.size(), 256u);
+    EXPECT_EQ(record.substr(22, 10), "JONES MARY");
+    EXPECT_EQ(record.substr(46, 10), "JONES MARY");
+}
+
+// The employee editor (manager 9999, "Options~#1", "Edit Employee Rcs"), server 1002 chosen and
+// his long name touched: the dialog's keys come up, the keyboard with its Close where the engine's
+// keyboard has CLEAR. Close puts the keys away and Exit, the dialog's way out, is then touched: the
+// dialog ends as Exit ends it without the keys: the dialog and its keys gone, the manager at his
+// order prompt, the employee's names as they were.
+TEST_F(TouchOnlyPromptsOnX, ADialogsTextFieldIsLeftByTouchWhileItsKeysShow) {
+    constexpr int kLongName = 1466;
+    constexpr int kExit = 1156;
+    static constexpr char kKeys[] = "Keys";
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Edit Employee Rcs")) << diagnostics();
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
+    const auto loaded = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
+    ASSERT_TRUE(loaded) << diagnostics();
+    const MapTarget* field = loaded->control(kLongName);
+    ASSERT_NE(field, nullptr) << diagnostics();
+    ASSERT_TRUE(driver->touch(*field)) << diagnostics();
+    const auto keys = driver->wait_for(
+        [&](const TouchMap& m) { return m.button("Q", kKeys) != nullptr && m.button("Close", kKeys) != nullptr; });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_keys");
+    ASSERT_TRUE(keys) << diagnostics();
+    ASSERT_TRUE(driver->touch(*keys->button("Close", kKeys))) << diagnostics();
+    const auto put_away = driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kKeys) && m.control(kExit) != nullptr && m.control(kExit)->enabled;
+    });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_keys_closed");
+    ASSERT_TRUE(put_away) << diagnostics();
+    ASSERT_TRUE(driver->touch(*put_away->control(kExit))) << diagnostics();
+    const auto left = driver->wait_for([](const TouchMap& m) {
+        return !m.shows_window(kKeys) && m.button("Accept Changes") == nullptr && field_shows(m, "Enter  Order #");
+    });
+    keep_screenshot("pelmora_x_touch_prompts_dialog_left");
+    ASSERT_TRUE(left) << diagnostics();
+    const std::string record = stored_record("191002");
+    ASSERT_EQ(record.size(), 256u);
+    EXPECT_EQ(record.substr(22, 10), "JONES MARY");
 }
 
 // The hotel is the credit simulator: a folio not ending 999 gets the room's guest list, and the

@@ -142,6 +142,11 @@ TEST(TouchKeysTest, KeysTypeIntoTheFieldAndEnterIsTheFormsEnter) {
     QApplication::processEvents();
     EXPECT_EQ(f.keys()->target(), f.fields[1]);
     EXPECT_EQ(f.keys()->layout(), TouchKeys::Layout::kKeyboard);
+    // The engine's keyboard has CLEAR there, an engine key no field takes: here it is Close.
+    EXPECT_EQ(f.keys()->key(QStringLiteral("CLEAR")), nullptr);
+    ASSERT_TRUE(f.keys()->key(QStringLiteral("Close")) && f.keys()->key(QStringLiteral("/")));
+    EXPECT_LT(f.keys()->key(QStringLiteral("Close"))->geometry().right(),
+              f.keys()->key(QStringLiteral("/"))->geometry().left());
     f.touch("STEAK");
     EXPECT_TRUE(f.keys()->press(QStringLiteral("<=")));
     EXPECT_TRUE(f.keys()->press(QStringLiteral("")));  // the space bar

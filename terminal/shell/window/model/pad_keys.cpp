@@ -22,7 +22,7 @@ constexpr DluPlace at(int row, int column, int indent) {
     return {4 + indent + column * kPitchX, 4 + row * kPitchY, kKeyW, kKeyH};
 }
 
-constexpr std::array<PadKey, 42> kKeyboard{{
+constexpr std::array<PadKey, 43> kKeyboard{{
     key(1049, "1", at(0, 0, 0), "1"), key(1050, "2", at(0, 1, 0), "2"), key(1051, "3", at(0, 2, 0), "3"),
     key(1052, "4", at(0, 3, 0), "4"), key(1053, "5", at(0, 4, 0), "5"), key(1054, "6", at(0, 5, 0), "6"),
     key(1055, "7", at(0, 6, 0), "7"), key(1056, "8", at(0, 7, 0), "8"), key(1057, "9", at(0, 8, 0), "9"),
@@ -38,9 +38,12 @@ constexpr std::array<PadKey, 42> kKeyboard{{
     key(1071, "Z", at(3, 0, 18), "Z"), key(1072, "X", at(3, 1, 18), "X"), key(1073, "C", at(3, 2, 18), "C"),
     key(1074, "V", at(3, 3, 18), "V"), key(1075, "B", at(3, 4, 18), "B"), key(1076, "N", at(3, 5, 18), "N"),
     key(1077, "M", at(3, 6, 18), "M"), key(1078, ",", at(3, 7, 18), ","), key(1079, ".", at(3, 8, 18), "."),
+    // CLEAR (20), two keys wide for its caption, as the key screen's CLEAR under the keyboard
+    // sends it: a text prompt is left by touch as it is sent.
+    key(pad_id::kKeyboardClear, "CLEAR", {4, 4 + 4 * kPitchY, kKeyW + kPitchX, kKeyH}, "\x14"),
     // A folio's charge code ("H/1234") is a letter and a slash: the slash left of the space bar.
-    key(pad_id::kKeyboardSlash, "/", at(4, 1, 0), "/"),
-    key(1070, "", {70, 4 + 4 * kPitchY, 180, kKeyH}, " "),
+    key(pad_id::kKeyboardSlash, "/", at(4, 2, 0), "/"),
+    key(1070, "", {101, 4 + 4 * kPitchY, 149, kKeyH}, " "),
     key(pad_id::kKeyboardEnter, "Enter", {256, 4 + 4 * kPitchY, 60, kKeyH}, "\r"),
 }};
 

@@ -39,6 +39,9 @@ inline constexpr int kPadEdit = 1103;      // entry keypad: its copy of the text
 inline constexpr int kKeyboardEnter = 1080;
 // The on-screen keyboard's slash, left of its space bar.
 inline constexpr int kKeyboardSlash = 1081;
+// The on-screen keyboard's CLEAR, at the left of its bottom row: the keyboard stands over the key
+// screen's own CLEAR, so it carries one that sends the same key.
+inline constexpr int kKeyboardClear = 1082;
 }  // namespace pad_id
 
 // The on-screen keyboard's form.

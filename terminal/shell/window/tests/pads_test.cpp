@@ -197,9 +197,12 @@ TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
         int id;
         std::uint8_t code;
     } keys[] = {{1060, 'Q'}, {1038, 'A'}, {1077, 'M'}, {1047, 21},  {1078, ','},
-                {1079, '.'}, {1070, ' '}, {1080, 13},  {1049, '1'}, {1058, '0'}};
+                {1079, '.'}, {1070, ' '}, {1080, 13},  {1049, '1'}, {1058, '0'},
+                // CLEAR: the key screen's CLEAR, which the keyboard covers, queues 20 too.
+                {pad_id::kKeyboardClear, 20}};
     for (const auto& k : keys) {
         doc.input().clear();
+        ASSERT_NE(keyboard()->key(k.id), nullptr) << k.id;
         click(keyboard()->key(k.id));
         EXPECT_EQ(queued(), Bytes{k.code}) << k.id;
     }

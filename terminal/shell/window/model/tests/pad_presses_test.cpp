@@ -131,7 +131,7 @@ TEST(OnScreenKeyboardTest, EveryKeySendsOneByte) {
         std::uint8_t code;
     } specials[] = {{1047, 21}, {1078, ','}, {1079, '.'}, {1070, ' '}, {1080, 13}, {1058, '0'}, {1049, '1'},
                     {1060, 'Q'}, {1038, 'A'}, {1071, 'Z'}, {1077, 'M'}, {1069, 'P'}, {1046, 'L'},
-                    {pad_id::kKeyboardSlash, '/'}};
+                    {pad_id::kKeyboardSlash, '/'}, {pad_id::kKeyboardClear, 20}};
     for (const auto& s : specials) {
         Bytes sent;
         send_pad_key(keyboard_keys(), s.id, [&](std::uint8_t b) { sent.push_back(b); });

@@ -202,6 +202,17 @@ TEST(PanelFormsTest, KeyboardKeysStretchToTheKeyScreen) {
     EXPECT_LT(q.right, p.left);
     EXPECT_LE(enter.bottom, view.height);
     EXPECT_LE(p.right, view.width);
+    // No key reaches over another, and every one stays on the keyboard.
+    const auto keys = keyboard_keys();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const PixelRect a = keyboard_form::key_rect(keys[i].place, view);
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= view.width && a.bottom <= view.height) << keys[i].id;
+        for (std::size_t j = i + 1; j < keys.size(); ++j) {
+            const PixelRect b = keyboard_form::key_rect(keys[j].place, view);
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << keys[i].id << " and " << keys[j].id;
+        }
+    }
 }
 
 TEST(PanelFormsTest, BoardCellsSpreadEvenly) {
