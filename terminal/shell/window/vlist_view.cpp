@@ -98,9 +98,17 @@ void CVListView::FocusAndRepaint() {
     viewport()->repaint();
 }
 
+// The list scrolls by whole rows, so that its top row is never shown cut: at its end a band
+// shorter than a row may stay empty under the last one.
+namespace {
+int whole_rows(int pixels) {
+    return (pixels + OrderLineList::kLineHeight - 1) / OrderLineList::kLineHeight * OrderLineList::kLineHeight;
+}
+}  // namespace
+
 void CVListView::update_scroll_range() {
     const int content = list_.item_count() * OrderLineList::kLineHeight;
-    verticalScrollBar()->setRange(0, std::max(0, content - viewport()->height()));
+    verticalScrollBar()->setRange(0, std::max(0, whole_rows(content - viewport()->height())));
     verticalScrollBar()->setPageStep(viewport()->height());
 }
 
@@ -128,7 +136,7 @@ void CVListView::ensure_visible(int index) {
     if (top < bar->value()) {
         bar->setValue(top);
     } else if (bottom > bar->value() + viewport()->height()) {
-        bar->setValue(bottom - viewport()->height());
+        bar->setValue(whole_rows(bottom - viewport()->height()));
     }
 }
 

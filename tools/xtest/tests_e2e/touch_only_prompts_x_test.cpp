@@ -10,6 +10,7 @@
 
 #include <QRect>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -189,13 +190,13 @@ TEST_F(TouchOnlyPromptsOnX, ABackOfficeMenuRowTouchedRunsItsChoice) {
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (lines[i].rfind("6 RECALL Closed Ords", 0) == 0) row = static_cast<int>(i) + 1;
     ASSERT_GT(row, 0) << joined(lines);
-    // More rows than the list's height shows: the list keeps its last row in view at its foot.
+    // More rows than the list's height shows: the list keeps its last row in view, scrolled by
+    // whole rows.
     const MapTarget* list = menu->first("list");
     constexpr int kRowHigh = 29;
     const int count = static_cast<int>(lines.size());
-    const int top = count * kRowHigh > list->rect.height()
-                        ? list->rect.bottom() - (count - row + 1) * kRowHigh
-                        : list->rect.top() + (row - 1) * kRowHigh;
+    const int hidden = std::max(0, (count * kRowHigh - list->rect.height() + kRowHigh - 1) / kRowHigh);
+    const int top = list->rect.top() + (row - 1 - hidden) * kRowHigh;
     MapTarget touched = *list;
     touched.rect = QRect(list->rect.left() + 4, top + kRowHigh / 4, list->rect.width() / 2, kRowHigh / 2);
     ASSERT_TRUE(driver->touch(touched)) << diagnostics();

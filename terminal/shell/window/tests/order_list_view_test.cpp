@@ -168,7 +168,10 @@ TEST_F(OrderListViewTest, BesideThePresetGridTheLinesKeepTheirFirstColumns) {
         << shown.toStdString();
     EXPECT_TRUE(shown.endsWith(QStringLiteral("...")));
     EXPECT_LE(QFontMetrics(list().list_font()).horizontalAdvance(shown), width - 4);
-    const int last_row = list().viewport()->height() - OrderLineList::kLineHeight / 2;
+    // The middle of the last line, in sight at the view's foot (the rows scroll whole).
+    const int last_row =
+        13 * OrderLineList::kLineHeight - list().verticalScrollBar()->value() + OrderLineList::kLineHeight / 2;
+    ASSERT_LT(last_row, list().viewport()->height());
     EXPECT_EQ(list().hit_test(QPoint(width - 1, last_row)), 13);
     EXPECT_EQ(list().hit_test(QPoint(width, last_row)), -1);
     testing::click(list().viewport(), QPoint(width - 20, last_row));
@@ -196,6 +199,31 @@ TEST_F(OrderListViewTest, AShortenedListKeepsTheFocusedLineInSight) {
     ASSERT_FALSE(in_sight(3));
     run(REQ_KEYPAD_SHOW);
     EXPECT_TRUE(in_sight(3));
+}
+
+// A list longer than the view (a report, the back-office menu, the time clock's rows) keeps its
+// newest line in sight and its top row whole, whatever the view's height: beside the keypad, and
+// scrolled to its end.
+TEST_F(OrderListViewTest, TheTopRowIsNeverShownCut) {
+    QScrollBar* bar = list().verticalScrollBar();
+    auto top_row_whole = [&] { return bar->value() % OrderLineList::kLineHeight == 0; };
+    auto last_in_sight = [&] {
+        const int bottom = list().list().item_count() * OrderLineList::kLineHeight - bar->value();
+        return bottom <= list().viewport()->height();
+    };
+    for (int i = 0; i < 14; ++i) {
+        run(REQ_LIST_ADD_LINE, 0, 0, item_line("CHEESE", std::to_string(11001 + i)));
+        EXPECT_TRUE(top_row_whole()) << i << " at " << bar->value();
+        EXPECT_TRUE(last_in_sight()) << i;
+    }
+    for (const auto request : {REQ_KEYPAD_CREATE, REQ_KEYPAD_HIDE, REQ_PRESET_PANEL_CREATE}) {
+        run(request);
+        EXPECT_TRUE(top_row_whole()) << request << " at " << bar->value();
+        EXPECT_TRUE(last_in_sight()) << request;
+    }
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(top_row_whole()) << bar->value();
+    EXPECT_TRUE(last_in_sight());
 }
 
 TEST_F(OrderListViewTest, TheRightButtonOpensTheSettingsSheet) {
