@@ -277,11 +277,7 @@ TEST_F(BackOfficeOnX, TheManagerRecallsAClosedOrderByItsNumbersInWords) {
         driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000047"); });
     keep_screenshot("pelmora_x_back_office_recall_found");
     ASSERT_TRUE(found) << diagnostics();
-    std::string number;
-    for (const auto& line : order_list_lines(*found)) {
-        const auto open = line.find('<');
-        if (line.find("000047") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
-    }
+    const std::string number = listed_transaction_number(*found, "000047");
     ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
 
     // The number typed: the order in words and numbers.

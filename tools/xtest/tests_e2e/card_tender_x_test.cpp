@@ -232,14 +232,7 @@ TEST_F(CardTenderOnX, AKeyedCardsFieldsAreTouchedAndKeyedOnTheFormsKeypad) {
     const auto dialog_keys_shown = [](const TouchMap& m) { return m.shows_window("Keys"); };
 
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
-    ASSERT_TRUE(touch_keypad(*driver, "12") && touch_keypad_enter(*driver)) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
-        << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
-        << diagnostics();
+    ASSERT_TRUE(classic_to_tender_by_touch(*driver, "1001", "12")) << diagnostics();
     ASSERT_TRUE(touch_key(*driver, "Card")) << diagnostics();
     ASSERT_TRUE(driver->wait_for(credit_form_asks_swipe)) << diagnostics();
     ASSERT_TRUE(driver->touch_button("Manual Entry")) << diagnostics();

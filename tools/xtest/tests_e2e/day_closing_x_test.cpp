@@ -100,14 +100,7 @@ TEST_F(DayClosingOnTerminal4, TheManagerClosesTheDayFromTheReportMenuAfterSeeing
 // with its line. Pictures are kept as pelmora_x_closing_yesterday_*.png.
 TEST_F(DayClosingOnTerminal4, YesterdaysOrderIsRecalledWithItsLinesOnTheNextDay) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
-    ASSERT_TRUE(touch_keypad(*driver, "47") && touch_keypad_enter(*driver)) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
-        << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
-        << diagnostics();
+    ASSERT_TRUE(classic_to_tender_by_touch(*driver, "1001", "47")) << diagnostics();
     ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
 
@@ -147,11 +140,7 @@ TEST_F(DayClosingOnTerminal4, YesterdaysOrderIsRecalledWithItsLinesOnTheNextDay)
         driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000047"); });
     keep_screenshot("pelmora_x_closing_yesterday_listed");
     ASSERT_TRUE(found) << diagnostics();
-    std::string number;
-    for (const auto& line : order_list_lines(*found)) {
-        const auto open = line.find('<');
-        if (line.find("000047") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
-    }
+    const std::string number = listed_transaction_number(*found, "000047");
     ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
     ASSERT_TRUE(touch_keypad(*driver, number)) << diagnostics();
     ASSERT_TRUE(driver->wait_for([&](const TouchMap& m) {

@@ -318,6 +318,22 @@ bool pay_typed_cash(TouchDriver& d, const std::string& due, const std::string& t
     return touch_key(d, "CASH");
 }
 
+bool classic_to_tender_by_touch(TouchDriver& d, const std::string& employee_code, const std::string& order) {
+    return sign_on_by_touch(d, employee_code) && touch_keypad(d, order) && touch_keypad_enter(d) &&
+           touch_key(d, "CLASSIC") &&
+           d.wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }).has_value() &&
+           touch_key(d, "TOTAL") &&
+           d.wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }).has_value();
+}
+
+std::string listed_transaction_number(const TouchMap& m, const std::string& order) {
+    for (const auto& line : order_list_lines(m)) {
+        const auto open = line.find('<');
+        if (line.find(order) != std::string::npos && open != std::string::npos) return line.substr(open + 1, 5);
+    }
+    return {};
+}
+
 bool touch_keypad(TouchDriver& d, const std::string& digits) {
     constexpr int kPadPrompt = 1312;
     for (char digit : digits) {

@@ -117,6 +117,13 @@ bool pay_typed_cash(TouchDriver& d, const std::string& due, const std::string& t
 // before each; then its Enter key (id 1050).
 bool touch_keypad(TouchDriver& d, const std::string& digits);
 bool touch_keypad_enter(TouchDriver& d);
+// By touch alone, from the sign-on dialog: `employee_code` signs on, `order` is opened on the
+// keypad, CLASSIC is rung (TOTAL 9.69 with its tax) and TOTAL touched: true once the tender screen
+// shows the balance due.
+bool classic_to_tender_by_touch(TouchDriver& d, const std::string& employee_code, const std::string& order);
+// The five-digit transaction number that the closed-order search ("All~Orders") lists for
+// `order` (six digits) between '<' and its end; empty when the order is not listed.
+std::string listed_transaction_number(const TouchMap& m, const std::string& order);
 // The key screen's own Enter (control id 1009, beside the keypads' and the keyboard's "Enter"),
 // touched once it is up. A touch lands where a typed Return may not: an engine panel holding the
 // focus passes the digits typed at it on to the key screen, but not Return.

@@ -126,14 +126,7 @@ TEST_F(TouchOnlyPromptsOnX, TheItemClassListIsLeftWithTheScreensClearKey) {
 // screen's ACCEPT, Re-Try and CLEAR, whose 1 loads the order for viewing.
 TEST_F(TouchOnlyPromptsOnX, TheReviewsDisplayIsAnsweredWithTheKeypadsOne) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(sign_on_by_touch(*driver, "1001")) << diagnostics();
-    ASSERT_TRUE(touch_keypad(*driver, "48") && touch_keypad_enter(*driver)) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "CLASSIC")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }))
-        << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); }))
-        << diagnostics();
+    ASSERT_TRUE(classic_to_tender_by_touch(*driver, "1001", "48")) << diagnostics();
     ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
 
@@ -153,11 +146,7 @@ TEST_F(TouchOnlyPromptsOnX, TheReviewsDisplayIsAnsweredWithTheKeypadsOne) {
     const auto found =
         driver->wait_for([](const TouchMap& m) { return list_has(m, "> Trans#") && list_has(m, "000048"); });
     ASSERT_TRUE(found) << diagnostics();
-    std::string number;
-    for (const auto& line : order_list_lines(*found)) {
-        const auto open = line.find('<');
-        if (line.find("000048") != std::string::npos && open != std::string::npos) number = line.substr(open + 1, 5);
-    }
+    const std::string number = listed_transaction_number(*found, "000048");
     ASSERT_EQ(number.size(), 5u) << joined(order_list_lines(*found));
     ASSERT_TRUE(touch_keypad(*driver, number)) << diagnostics();
     const auto display = driver->wait_for([&](const TouchMap& m) {
