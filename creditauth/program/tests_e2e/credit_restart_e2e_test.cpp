@@ -75,7 +75,10 @@ TEST(CreditRestart, ARequestTakenByAKilledCreditProgramIsAnsweredAfterItsNewStar
         site.modem().hold_dial_results(true);
         ASSERT_EQ(site.post(5, CardRequest::keyed("4012888888881881", "1227", "    25.00")).size(), 258u);
         ASSERT_TRUE(testsupport::poll_for([&] { return dialled(site); }, 60000)) << site.diagnostics();
-        ASSERT_NE(site.token(5), 1) << "the request was not taken";
+        // The credit program marks the request taken in the terminal's record beside its dialling:
+        // the mark may land after the dial reached the modem.
+        ASSERT_TRUE(testsupport::poll_for([&] { return site.token(5) != 1; }, 60000))
+            << "the request was not taken\n" << site.diagnostics();
         if (p.hold_file_server) {
             ASSERT_EQ(::kill(file_server, SIGSTOP), 0);
         }
