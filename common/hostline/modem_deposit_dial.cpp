@@ -4,6 +4,7 @@
 // when no other modem is left to try, since the posting thread moves to the backup modem next.
 #include "common/hostline/modem_if.h"
 #include "common/hostline/modem_owner.h"
+#include "common/hostline/modem_text.h"
 #include "common/cardsettings/credit_auth_config.h"
 
 namespace pos::cr {
@@ -67,35 +68,20 @@ int CModemIf::WaitDepositDialResult(bool on_number_one, std::string& text, bool&
             case kModemConnect1200:
             case kModemConnect2400:
                 return 1;
+            // Busy on #2 (or with no #2) still says why the call failed.
             case kModemNoCarrier:
-                text = "No Carrier";
-                redial = true;
-                break;
             case kModemBusy:
-                // Busy on #2 (or with no #2) still says why the call failed.
-                text = "Auth Nbr Busy";
-                redial = true;
-                break;
             case kModemNoAnswer:
-                text = "No Answer";
                 redial = true;
-                break;
-            case kModemError:
-                text = "Modem Reported ERROR";
-                redial = !modem_left_to_try;
-                break;
-            case kModemFailure:
-                text = "Modem FAILURE";
-                redial = !modem_left_to_try;
                 break;
             case kModemNoDialTone:
-                text = "No Dial Tone";
                 break;
             default:
-                text = "Modem Timed Out";
                 redial = !modem_left_to_try;
                 break;
         }
+        const char* why = DialFailureText(result);
+        text = why ? why : "Modem Timed Out";
         try_number_two = on_number_one && redial;
         return 0;
     }

@@ -105,29 +105,13 @@ CModemIf::DialStep CModemIf::DialWait(const void* request, std::string& text) {
             case kModemConnect1200:
             case kModemConnect2400:
                 return DialStep::kConnected;
-            case kModemNoCarrier:
-                text = "No Carrier";
-                break;
-            case kModemBusy:
-                text = "Auth Nbr Busy";
-                break;
-            case kModemNoAnswer:
-                text = "No Answer";
-                break;
-            case kModemError:
-                text = "Modem Reported ERROR";
-                break;
-            case kModemFailure:
-                text = "Modem FAILURE";
-                break;
-            case kModemNoDialTone:
-                text = "No Dial Tone";
-                break;
             default:
-                if (text.empty()) text = "Connect Timed Out";
-                break;
+                if (const char* why = DialFailureText(result))
+                    text = why;
+                else if (text.empty())
+                    text = "Connect Timed Out";
+                return DialStep::kFailed;
         }
-        return DialStep::kFailed;
     }
 }
 

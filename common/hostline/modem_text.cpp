@@ -120,6 +120,18 @@ std::string Trimmed(std::string_view text) {
     return std::string(text);
 }
 
+const char* DialFailureText(int result) {
+    switch (result) {
+        case kModemNoCarrier: return "No Carrier";
+        case kModemBusy: return "Auth Nbr Busy";
+        case kModemNoAnswer: return "No Answer";
+        case kModemError: return "Modem Reported ERROR";
+        case kModemFailure: return "Modem FAILURE";
+        case kModemNoDialTone: return "No Dial Tone";
+        default: return nullptr;
+    }
+}
+
 int ModemResultOfLine(std::string_view raw) {
     std::string line;
     for (char c : raw)

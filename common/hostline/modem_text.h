@@ -35,4 +35,9 @@ std::string ResultLineTraceLine(std::string_view line, char ending);
 
 std::string Trimmed(std::string_view text);
 
+// Why a dial failed, by its result code ("No Carrier", "Auth Nbr Busy", "No Answer", "Modem
+// Reported ERROR", "Modem FAILURE", "No Dial Tone"); null for a result that says nothing of it
+// (none came, or an unknown one), whose text each dial chooses.
+const char* DialFailureText(int result);
+
 }  // namespace pos::cr
