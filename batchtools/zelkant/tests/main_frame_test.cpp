@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,13 +57,23 @@ struct ZelkantJob : ::testing::Test {
     platform::Registry reg{root.path() / "registry"};
     platform::FixedClock clock{platform::make_local_time(2024, 3, 9, 23, 30, 0)};
     WriterEnv env{platform::default_fs(), root.path() / "Credit.Dat", clock};
-    std::string charge_file = root.write("CHARGE.QUE", std::string(126, '\x1A') + "\r\n").string();
+    // The job runs in the site folder and is given the charge file by its own name: the folder's
+    // random name may hold "-I", which the command line would take as the framing option.
+    std::filesystem::path charge_path = root.write("CHARGE.QUE", std::string(126, '\x1A') + "\r\n");
+    std::string charge_file = "CHARGE.QUE";
+    std::filesystem::path old_cwd = std::filesystem::current_path();
 
     // The writers the job called, once RecordWriters has put recording ones in place.
     std::vector<std::string> calls;
 
-    void SetUp() override { deposit_writers() = DepositWriters{}; }
-    void TearDown() override { deposit_writers() = DepositWriters{}; }
+    void SetUp() override {
+        deposit_writers() = DepositWriters{};
+        std::filesystem::current_path(root.path());
+    }
+    void TearDown() override {
+        deposit_writers() = DepositWriters{};
+        std::filesystem::current_path(old_cwd);
+    }
 
     void RecordWriters() {
         auto recorder = [this](const char* name) {
