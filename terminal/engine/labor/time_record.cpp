@@ -121,8 +121,11 @@ void show_time_record_body(Engine& e, std::int16_t kind) {
     format_time_hhmm(time_in, a + kTimeAt);
     format_date_mmdd(date_in, a + kDateAt);
     get_message_text(e, kTimeOutMessage, kLabel, b);
-    format_time_hhmm(time_out, b + kTimeAt);
-    format_date_mmdd(date_out, b + kDateAt);
+    // Not clocked out yet: no time out to show (a "  :00  0/00" would read as one at midnight).
+    if (date_out != 0) {
+        format_time_hhmm(time_out, b + kTimeAt);
+        format_date_mmdd(date_out, b + kDateAt);
+    }
 
     const std::int32_t worked = date_out == 0 ? 0 : elapsed_hhmm(e, date_in, time_in, date_out, time_out);
     get_message_text(e, kTimeWorkedMessage, kWorkedText, b + kSecondColumn);

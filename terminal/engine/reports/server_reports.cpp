@@ -416,6 +416,12 @@ void print_server_report(Engine& e) {
 
 void host_functions_menu_run(Engine& e, std::int16_t kind) {
     ServerReportState& s = e.state.reports;
+    // The menu or the report leaves the list with the menu: the prompt it goes back to asks for
+    // an order from a list of its own.
+    struct ListClearedOnLeaving {
+        Engine& e;
+        ~ListClearedOnLeaving() { clear_list_view(e); }
+    } leaving{e};
     for (;;) {
         clear_list_view(e);
         select_soft_keys(e, kReportMenuKeys);

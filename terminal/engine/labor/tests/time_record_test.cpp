@@ -77,6 +77,7 @@ TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
     struct Case {
         const char* what;
         std::int16_t time_in, date_in, time_out, date_out, off, day, week, kind;
+        const char* shown_out;   // B 9-19, blank before the clock-out
         const char* worked;      // B 36-40
         const char* day_hours;   // A 32-36
         const char* week_hours;  // B 65-69
@@ -84,18 +85,18 @@ TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
         const char* state;
     } cases[] = {
         // Written off shift: the stored hours already hold the shift.
-        {"off shift", 2230, 1224, 615, 1225, 1, 745, 4615, 2, " 7:45", " 7:45", "46:15", 0,
+        {"off shift", 2230, 1224, 615, 1225, 1, 745, 4615, 2, " 6:15 12/25", " 7:45", " 7:45", "46:15", 0,
          "Now OFF Shift       "},
-        // On shift: nothing worked yet; the second line is marked, kind 10 marks the first. The
+        // On shift: nothing worked yet and no time out shown; the second line is marked, kind 10 marks the first. The
         // mark (column 70) stands after the hours, never over them.
-        {"on shift", 900, 1225, 0, 0, 0, 130, 2000, 2, "  :00", " 1:30", "20:00", 1, "Now ON Shift        "},
-        {"on shift kind 10", 900, 1225, 0, 0, 0, 130, 2000, 10, "  :00", " 1:30", "20:00", 0,
+        {"on shift", 900, 1225, 0, 0, 0, 130, 2000, 2, "           ", "  :00", " 1:30", "20:00", 1, "Now ON Shift        "},
+        {"on shift kind 10", 900, 1225, 0, 0, 0, 130, 2000, 10, "           ", "  :00", " 1:30", "20:00", 0,
          "Now ON Shift        "},
         // The days between the dates count: a 25-hour shift.
-        {"25 hours", 800, 1224, 900, 1225, 0, 0, 1000, 2, "25:00", "25:00", "35:00", 0,
+        {"25 hours", 800, 1224, 900, 1225, 0, 0, 1000, 2, " 9:00 12/25", "25:00", "25:00", "35:00", 0,
          "Now ON Shift        "},
         // A long week takes the column before its hours.
-        {"123 hours", 800, 1224, 900, 1225, 0, 0, 9800, 2, "25:00", "25:00", "123:00", 0,
+        {"123 hours", 800, 1224, 900, 1225, 0, 0, 9800, 2, " 9:00 12/25", "25:00", "25:00", "123:00", 0,
          "Now ON Shift        "},
     };
     for (const auto& c : cases) {
@@ -106,6 +107,8 @@ TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
         ASSERT_EQ(lines.size(), 2u) << c.what;
         const std::string& a = lines[0];
         const std::string& b = lines[1];
+        EXPECT_EQ(b.substr(0, 9), "Time Out ") << c.what;
+        EXPECT_EQ(b.substr(9, 11), c.shown_out) << c.what;
         EXPECT_EQ(b.substr(36, 5), c.worked) << c.what;
         EXPECT_EQ(a.substr(32, 5), c.day_hours) << c.what;
         const std::string week = c.week_hours;

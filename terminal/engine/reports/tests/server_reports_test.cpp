@@ -233,7 +233,7 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
 // CLEAR steps back one screen in the manager's report menu: from a report shown, and from the
 // employee number a report asks for, to the menu; from the menu, out of it. The employee number is
 // asked for as such (the window side's prompt 171), never as a PIN; a report the server sends no
-// lines for (report 42 has none) says so on the prompt line.
+// lines for (report 42 has none) says so on the prompt line. Leaving the menu clears the list.
 TEST_F(ServerReportTest, ClearStepsBackOneScreenAndAnEmptyReportSaysSo) {
     const std::string ask_server = "ENTER Server# for this report";
     set_message(251, "01 ORDERS   Now open");
@@ -269,6 +269,12 @@ TEST_F(ServerReportTest, ClearStepsBackOneScreenAndAnEmptyReportSaysSo) {
         for (const auto& line : list_lines()) menus += line.rfind("01 ", 0) == 0 ? 1 : 0;
         EXPECT_EQ(menus, c.menus);
         EXPECT_EQ(static_cast<int>(server.type1.size()), c.requests);
+        // Nothing of the menu or the report stays listed once the menu is left.
+        std::uint16_t last_list_request = 0;
+        for (const auto& call : bridge.calls())
+            if (call.code == shell::REQ_LIST_ADD_LINE || call.code == shell::REQ_LIST_CLEAR)
+                last_list_request = call.code;
+        EXPECT_EQ(last_list_request, shell::REQ_LIST_CLEAR);
         const std::string prompts = texts_of(shell::REQ_TOP_FIELD_TEXT_3);
         EXPECT_EQ(prompts.find(ask_server) != std::string::npos, c.asked_server) << prompts;
         EXPECT_EQ(prompts.find("PIN"), std::string::npos) << prompts;
