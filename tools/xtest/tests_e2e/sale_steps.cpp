@@ -293,7 +293,8 @@ std::vector<std::string> checkout_slip(const std::string& header, const std::str
             "",
             "Time DAY  " + hhmm(record_word(r, 240)),
             "Time  In " + hhmm(record_word(r, 244)) + " " + mmdd(record_word(r, 248)),
-            "Time Out " + hhmm(record_word(r, 246)) + " " + mmdd(record_word(r, 250)),
+            // A server still on the clock has no time out to show.
+            record_word(r, 250) == 0 ? "Time Out" : "Time Out " + hhmm(record_word(r, 246)) + " " + mmdd(record_word(r, 250)),
             "Time Worked   " + hhmm(record_word(r, 242)),
             "-------- cut --------"};
 }
