@@ -1,6 +1,7 @@
 // The manager's report menu on terminal 4 of the demo site, driven as a person drives it: signed
 // on, the manager touches Reports at the order-number prompt and types 05; the file server
-// produces the facility statement and its lines show in the order line list.
+// produces the facility statement and its lines show in the order line list; leaving the menu
+// leaves an empty list at the order number prompt.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -33,6 +34,18 @@ TEST_F(ReportsOnTerminal4, TheManagerRunsReportFiveFromTheReportsKey) {
     const auto lines = order_list_lines(*report);
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("05 Performance STATEMENT by"), std::string::npos) << lines[0];
+
+    // CLEAR steps back to the menu, CLEAR again to the order number prompt, whose list holds
+    // nothing of the reports.
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    const auto menu_again = driver->wait_for([](const TouchMap& m) { return order_list_lines(m).size() == 18; });
+    ASSERT_TRUE(menu_again) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << diagnostics();
+    const auto order_prompt = driver->wait_for_change(menu_again->generation, [](const TouchMap& m) {
+        return prompt_has(m, "Order #") && order_list_lines(m).empty();
+    });
+    keep_screenshot("pelmora_x_reports_left");
+    ASSERT_TRUE(order_prompt) << diagnostics();
 }
 
 }  // namespace
