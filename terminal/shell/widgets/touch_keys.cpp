@@ -1,5 +1,6 @@
 #include "terminal/shell/widgets/touch_keys.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
@@ -10,8 +11,10 @@
 #include <QValidator>
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <string>
 
+#include "common/ui/btn_enh.h"
 #include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/pad_keys.h"
 
@@ -218,40 +221,88 @@ void TouchKeys::aim(QLineEdit* field) {
     if (dialog_active && !dialog_->isActiveWindow()) dialog_->activateWindow();
 }
 
-// Beside the dialog where the screen has room (below, above, right, left), else on the half of
-// the screen the field is not on.
-void TouchKeys::place() {
-    const QRect screen = dialog_->screen() ? dialog_->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-    const QRect dialog = dialog_->frameGeometry();
-    const QSize size = this->size();
+QPoint keys_place(const QRect& screen, const QRect& dialog, const QSize& keys, const QRect& field,
+                  const std::vector<QRect>& buttons) {
     auto clamp_x = [&](int x) {
-        return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+        return std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - keys.width()));
     };
     auto clamp_y = [&](int y) {
-        return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+        return std::clamp(y, screen.top(), std::max(screen.top(), screen.bottom() + 1 - keys.height()));
     };
     const std::array<QPoint, 4> beside = {
         QPoint(clamp_x(dialog.left()), dialog.bottom() + 1),
-        QPoint(clamp_x(dialog.left()), dialog.top() - size.height()),
+        QPoint(clamp_x(dialog.left()), dialog.top() - keys.height()),
         QPoint(dialog.right() + 1, clamp_y(dialog.top())),
-        QPoint(dialog.left() - size.width(), clamp_y(dialog.top())),
+        QPoint(dialog.left() - keys.width(), clamp_y(dialog.top())),
     };
     for (const QPoint& at : beside) {
-        if (screen.contains(QRect(at, size))) {
-            move(at);
-            return;
+        if (screen.contains(QRect(at, keys))) return at;
+    }
+
+    // Else on the half of the screen the field is not on, clear of the field, where they hide
+    // none of the dialog's buttons.
+    const bool field_above_middle = field.center().y() < screen.center().y();
+    const int away_y = field_above_middle ? screen.bottom() + 1 - keys.height() : screen.top();
+    int away_x = field.center().x() - keys.width() / 2;
+    if (QRect(QPoint(clamp_x(away_x), away_y), keys).intersects(field)) {
+        away_x = field.right() + 1 + keys.width() <= screen.right() + 1 ? field.right() + 1
+                                                                        : field.left() - keys.width();
+    }
+    const QPoint away(clamp_x(away_x), away_y);
+    auto hides_a_button = [&](const QRect& at) {
+        return std::any_of(buttons.begin(), buttons.end(), [&](const QRect& b) { return b.intersects(at); });
+    };
+    if (!hides_a_button(QRect(away, keys))) return away;
+
+    // Else the place nearest that one that hides no button and not the field, over as little of
+    // the dialog as can be: of the places where the keys' edges meet the screen's, a button's or
+    // the field's edges.
+    std::vector<int> xs = {away.x(), screen.left(), screen.right() + 1 - keys.width()};
+    std::vector<int> ys = {away.y(), screen.top(), screen.bottom() + 1 - keys.height()};
+    std::vector<QRect> edges = buttons;
+    edges.push_back(field);
+    for (const QRect& r : edges) {
+        xs.push_back(clamp_x(r.right() + 1));
+        xs.push_back(clamp_x(r.left() - keys.width()));
+        ys.push_back(clamp_y(r.bottom() + 1));
+        ys.push_back(clamp_y(r.top() - keys.height()));
+    }
+    bool found = false;
+    long long best_cover = 0;
+    int best_distance = 0;
+    QPoint best = away;
+    for (int y : ys) {
+        for (int x : xs) {
+            const QRect at(QPoint(x, y), keys);
+            if (!screen.contains(at) || at.intersects(field) || hides_a_button(at)) continue;
+            const QRect over = at.intersected(dialog);
+            const long long cover = static_cast<long long>(over.width()) * over.height();
+            const int distance = std::abs(x - away.x()) + std::abs(y - away.y());
+            if (!found || cover < best_cover || (cover == best_cover && distance < best_distance)) {
+                found = true;
+                best_cover = cover;
+                best_distance = distance;
+                best = at.topLeft();
+            }
         }
     }
-    QRect field = target_ ? QRect(target_->mapToGlobal(QPoint(0, 0)), target_->size()) : dialog;
-    const bool field_above_middle = field.center().y() < screen.center().y();
-    const int y = field_above_middle ? screen.bottom() + 1 - size.height() : screen.top();
-    int x = field.center().x() - size.width() / 2;
-    // Off the field's side where the keys would reach over it.
-    if (QRect(QPoint(clamp_x(x), y), size).intersects(field)) {
-        x = field.right() + 1 + size.width() <= screen.right() + 1 ? field.right() + 1
-                                                                   : field.left() - size.width();
+    // No such place: the buttons give way to the field.
+    return best;
+}
+
+void TouchKeys::place() {
+    const QRect screen = dialog_->screen() ? dialog_->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+    const QRect dialog = dialog_->frameGeometry();
+    const QRect field = target_ ? QRect(target_->mapToGlobal(QPoint(0, 0)), target_->size()) : dialog;
+    // The dialog's buttons as a finger finds them: Qt's and the painted ones that take a touch.
+    std::vector<QRect> buttons;
+    for (QWidget* w : dialog_->findChildren<QWidget*>()) {
+        if (!w->isVisible() || w == this || isAncestorOf(w) || w->window() != dialog_) continue;
+        const auto* painted = dynamic_cast<const CBtnEnh*>(w);
+        if (!qobject_cast<QAbstractButton*>(w) && !(painted && painted->on_click)) continue;
+        buttons.emplace_back(w->mapToGlobal(QPoint(0, 0)), w->size());
     }
-    move(clamp_x(x), y);
+    move(keys_place(screen, dialog, size(), field, buttons));
 }
 
 void TouchKeys::type(char code) {

@@ -6,9 +6,10 @@
 // Return (the dialog's own: its next field, a number's look-up) and X (the keyboard's Close) puts
 // the keys away until a field is touched again. When the focus moves on, the keys follow it.
 //
-// The keys stand where they cover none of the dialog when the screen has room beside it, else on
-// the half of the screen away from the field being typed. Each dialog gets its own keys as a
-// child window, so that they take touches while the dialog runs modally and go with the dialog.
+// The keys stand where they cover none of the dialog when the screen has room beside it, else
+// over the dialog where they hide neither its buttons nor the field being typed (keys_place).
+// Each dialog gets its own keys as a child window, so that they take touches while the dialog
+// runs modally and go with the dialog.
 //
 // install_touch_keys() watches the whole program; a dialog or field with a pad of its own (the
 // sign-on digits, the entry keypad of the card form and of the inventory form's two entries)
@@ -16,9 +17,13 @@
 #pragma once
 
 #include <QLineEdit>
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <map>
+#include <vector>
 
 class QAbstractButton;
 
@@ -62,6 +67,15 @@ class TouchKeys : public QWidget {
     bool built_ = false;
     std::map<QString, QAbstractButton*> keys_;
 };
+
+// Where keys of `keys` size stand on `screen` (all rectangles in the screen's pixels) for the
+// dialog at `dialog` while `field` is typed into, its buttons at `buttons`: beside the dialog
+// (below, above, right, left) where the screen has room; else on the half of the screen the
+// field is not on, clear of the field, unless they would hide a button there; else as near that
+// place as they hide no button and not the field, over as little of the dialog as can be; else
+// (no such place) on that half, clear of the field.
+QPoint keys_place(const QRect& screen, const QRect& dialog, const QSize& keys, const QRect& field,
+                  const std::vector<QRect>& buttons);
 
 // Watches every window of the program for a touch on an edit field of a dialog, which brings up
 // that dialog's keys; while they show they follow the focus from field to field. Once per program; later

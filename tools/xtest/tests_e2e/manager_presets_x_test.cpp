@@ -30,6 +30,7 @@ constexpr int kHalf = 1407;
 constexpr int kColour8 = 1003;
 constexpr int kDelete = 1408;
 constexpr int kBack = 1157;
+constexpr int kExit = 1156;
 // The key screen's grid while Show lends it to the editor.
 constexpr char kShownGrid[] = "Preset keys";
 
@@ -211,6 +212,81 @@ TEST_F(ManagerPresetsOnX, AnItemAndColour8SavedOnTableOneAndTheKeyScreensGridGiv
     ASSERT_TRUE(open_order(*driver, manager)) << diagnostics();
     ASSERT_TRUE(ring_items(*driver, manager)) << diagnostics();
     keep_screenshot("pelmora_x_manager_presets_rung");
+}
+
+// The editor from start to end by touch alone (no key pressed on a keyboard): opened from the
+// manager's menu, a table started from its group row, colour 8 and an item put on cells of the
+// left half, SAVE, and Exit touched on the editor. The editor has no field to type in: its keys
+// take their captions from the items' names. None of its texts shows cut at the harness's size,
+// and the file server holds what was saved. A site of its own: it changes table 1.
+using PresetEditorByTouchOnX = PelmoraOnDemoSite;
+
+std::string cut_texts(const TouchMap& m) {
+    std::string cut;
+    for (const MapTarget& t : m.targets)
+        if (t.kind == "cut") cut += "[" + t.window + " " + std::to_string(t.id) + " " + t.caption + "]";
+    return cut;
+}
+
+TEST_F(PresetEditorByTouchOnX, ATableIsEditedSavedAndLeftByTouchWithItsTextsWhole) {
+    using namespace presets_on_x;
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
+    const auto menu = driver->wait_for([](const TouchMap& m) { return m.button("Edit Presets") != nullptr; });
+    ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Presets"))) << diagnostics();
+    const auto editor = driver->wait_for([](const TouchMap& m) {
+        return group_row(m, "&Burgers") && editor_grid(m).size() == 50 &&
+               !m.shows_window("Function CONTROL Dialog");
+    });
+    keep_screenshot("pelmora_x_preset_editor_by_touch_opened");
+    ASSERT_TRUE(editor) << diagnostics();
+    EXPECT_EQ(cut_texts(*editor), "");
+    ASSERT_TRUE(driver->touch(*group_row(*editor, "&Burgers"))) << diagnostics();
+    const auto table = driver->wait_for([](const TouchMap& m) {
+        return cell_caption(m, 0, 0) == "CLASSIC" && field_shows(m, "&Burgers  1 Active");
+    });
+    ASSERT_TRUE(table) << diagnostics();
+    EXPECT_EQ(cut_texts(*table), "");
+
+    // Colour 8 on grid row 2, column 7 of the left half; an item on row 1, column 1.
+    ASSERT_TRUE(driver->touch(*editor_button(*table, kColour8))) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor_grid(*table)[27])) << diagnostics();
+    const MapTarget* item = item_row(*table);
+    ASSERT_NE(item, nullptr) << diagnostics();
+    const std::int32_t code = std::atoi(item->caption.c_str());
+    const std::size_t from = item->caption.find(" | ") + 3;
+    const std::string name =
+        trimmed(item->caption.substr(from, std::min<std::size_t>(8, item->caption.find(" | ", from) - from)));
+    ASSERT_TRUE(driver->touch(*item)) << diagnostics();
+    ASSERT_TRUE(driver->touch(*editor_grid(*table)[11])) << diagnostics();
+    const auto edited = driver->wait_for([&](const TouchMap& m) { return cell_caption(m, 1, 1) == name; });
+    keep_screenshot("pelmora_x_preset_editor_by_touch_edited");
+    ASSERT_TRUE(edited) << diagnostics() << " item " << code << " " << name;
+    EXPECT_EQ(cut_texts(*edited), "");
+
+    ASSERT_TRUE(driver->touch(*editor_button(*edited, kSave))) << diagnostics();
+    // The table's entries go across a row of ten keys, the left half's five first: grid row r,
+    // column c is entry 10 c + r. Page '1' holds entries 0-49, an item number of 4 bytes each
+    // from record byte 22; page '4' a colour word each from byte 22.
+    std::string page4;
+    ASSERT_TRUE(driver->wait_for([&](const TouchMap&) {
+        page4 = stored_record("1401       4          ");
+        return page4.size() == 256 && record_word(page4, 22 + 2 * 72) == 8;
+    })) << diagnostics();
+    const std::string page1 = stored_record("1401       1          ");
+    ASSERT_EQ(page1.size(), 256u);
+    EXPECT_EQ(record_long(page1, 22 + 4 * 11), code);
+    EXPECT_EQ(record_long(page1, 22), 11001);  // the rest as it was
+
+    const MapTarget* exit = editor_button(*edited, kExit);
+    ASSERT_TRUE(exit) << diagnostics();
+    ASSERT_TRUE(driver->touch(*exit)) << diagnostics();
+    const auto gone = driver->wait_for([](const TouchMap& m) {
+        return editor_button(m, kSave) == nullptr && editor_grid(m).empty() && m.key("Options~#1") != nullptr;
+    });
+    keep_screenshot("pelmora_x_preset_editor_by_touch_ended");
+    ASSERT_TRUE(gone) << diagnostics();
 }
 
 }  // namespace

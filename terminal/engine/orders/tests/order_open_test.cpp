@@ -782,3 +782,40 @@ TEST_F(OrderOpenScreenTest, WithTableServiceTheMapIsShownAndATouchedTableIsTheNu
 
 }  // namespace
 }  // namespace pos::engine
+
+namespace pos::engine {
+namespace {
+
+// On a table terminal the floor plan stands at the order number prompt for as long as the server
+// looks at it, places tables or reads its lists: a hundred seconds pass with no key at the prompt,
+// yet its wait does not sign the server off, and the number typed then opens the order. The same
+// hundred seconds at a terminal without tables sign the server off after the prompt's wait.
+TEST_F(OrderOpenScreenTest, WhileTheFloorPlanShowsTheOrderNumberPromptDoesNotSignTheServerOff) {
+    namespace pr = parameter_record;
+    struct Case {
+        bool tables;
+        bool opened;
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tables ? "with the floor plan" : "without tables");
+        peer.queue.clear();
+        peer.functions.clear();
+        bridge.clear_calls();
+        std::memset(engine.state.order.header + 20, ' ', 6);
+        engine.state.facility.loaded.option_words[(pr::kOptionTableService - pr::kOptionWords) / 2] =
+            c.tables ? 1 : 0;
+        employee(0);
+        bridge.type("1045");
+        // The reader finds the queue empty a hundred times, a second each, before the number.
+        later = {"7\r"};
+        const std::int64_t from = clock.monotonic_ms();
+        std::uint16_t stop = 9;
+        open_order_screen(engine, 0, stop);
+        EXPECT_GE(clock.monotonic_ms() - from, 100000);
+        EXPECT_EQ(std::string(engine.state.order.header + 20, 6) == "000007", c.opened);
+        EXPECT_EQ(bridge.count(shell::REQ_TABLE_MAP_SHOW) > 0, c.tables);
+    }
+}
+
+}  // namespace
+}  // namespace pos::engine

@@ -8,6 +8,7 @@
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -188,6 +189,91 @@ TEST(TouchKeysTest, TheKeysCoverNeitherTheDialogNorTheFieldBeingTyped) {
         EXPECT_FALSE(keys.intersects(typed)) << c.what << " keys " << keys.y() << "+" << keys.height()
                                              << " field " << typed.y() << "+" << typed.height();
         if (c.clear_of_dialog) EXPECT_FALSE(keys.intersects(f.dialog->frameGeometry())) << c.what;
+    }
+}
+
+// A form as tall as the screen leaves no room beside it: the keys stand over it, but never over
+// its buttons (a person touches Exit or Accept with the keys up) nor the field typed into.
+TEST(TouchKeysTest, OverATallFormTheKeysHideNoneOfItsButtons) {
+    touch_keys_application();
+    const QRect screen = QApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        const char* pattern;
+        int field;  // the field typed into, of four
+    } cases[] = {
+        {"the keyboard, a field high", nullptr, 0},
+        {"the keyboard, a field low", nullptr, 3},
+        {"digits, a field low", kAmount, 3},
+    };
+    for (const auto& c : cases) {
+        std::vector<QPushButton*> buttons;
+        // The employee editor's place on the screen: its whole width, all but a fifth of its height.
+        const QRect place(10, 40, screen.width() - 40, screen.height() * 4 / 5 - 40);
+        Form f({c.pattern, c.pattern, c.pattern, c.pattern}, place, [&](Form& form) {
+            auto* row = new QHBoxLayout;
+            for (const char* caption : {"Add", "Delete", "Accept Changes", "Exit"}) {
+                buttons.push_back(new QPushButton(QString::fromLatin1(caption), form.dialog.get()));
+                buttons.back()->setMinimumHeight(44);
+                row->addWidget(buttons.back());
+            }
+            static_cast<QVBoxLayout*>(form.dialog->layout())->addLayout(row);
+        });
+        touch(f.fields[static_cast<std::size_t>(c.field)]);
+        ASSERT_NE(f.keys(), nullptr) << c.what;
+        const QRect keys = f.keys()->frameGeometry();
+        EXPECT_TRUE(screen.contains(keys)) << c.what;
+        EXPECT_TRUE(keys.intersects(f.dialog->frameGeometry())) << c.what << ": no room beside the form";
+        EXPECT_FALSE(keys.intersects(on_screen(f.fields[static_cast<std::size_t>(c.field)]))) << c.what;
+        for (QPushButton* b : buttons)
+            EXPECT_FALSE(keys.intersects(on_screen(b))) << c.what << ": " << b->text().toStdString();
+    }
+}
+
+// The place rule alone: beside the dialog where the screen has room, else over it clear of every
+// button and of the field, else (no such place) clear of the field only.
+TEST(TouchKeysTest, KeysPlaceHidesNoButtonNorTheField) {
+    const QRect small(0, 0, 800, 600), large(0, 0, 1024, 768);
+    // A whole-screen editor's row of buttons along its foot.
+    auto foot = [](const QRect& dialog) {
+        std::vector<QRect> row;
+        const int w = (dialog.width() - 60) / 5;
+        for (int i = 0; i < 5; ++i) row.emplace_back(dialog.left() + 10 + i * (w + 10), dialog.bottom() - 55, w, 45);
+        return row;
+    };
+    const QRect editor(10, 40, 760, 440), editor_large(130, 120, 760, 520);
+    struct Case {
+        const char* what;
+        QRect screen;
+        QRect dialog;
+        QSize keys;
+        QRect field;
+        std::vector<QRect> buttons;
+        bool beside;        // room beside the dialog
+        bool buttons_clear;  // a place clear of the buttons exists
+    } cases[] = {
+        {"a small form, room below", small, QRect(250, 100, 300, 150), QSize(280, 180), QRect(270, 120, 100, 24),
+         {QRect(450, 210, 90, 30)}, true, true},
+        {"the keyboard over a whole-screen editor, a field at its top", small, editor, QSize(720, 225),
+         QRect(357, 52, 195, 20), foot(editor), false, true},
+        {"the keyboard over it at 1024 x 768", large, editor_large, QSize(921, 290), QRect(480, 132, 195, 24),
+         foot(editor_large), false, true},
+        {"the digit pad over it, a field by its buttons", small, editor, QSize(280, 180), QRect(700, 390, 50, 20),
+         foot(editor), false, true},
+        {"the keyboard over a field low on it", small, editor, QSize(720, 225), QRect(280, 380, 195, 20),
+         foot(editor), false, true},
+        {"buttons down both sides and the field in the middle: no place clear of them", small,
+         QRect(0, 0, 800, 600), QSize(720, 225), QRect(300, 290, 200, 20),
+         {QRect(0, 0, 60, 600), QRect(740, 0, 60, 600)}, false, false},
+    };
+    for (const auto& c : cases) {
+        const QRect keys(keys_place(c.screen, c.dialog, c.keys, c.field, c.buttons), c.keys);
+        EXPECT_TRUE(c.screen.contains(keys)) << c.what;
+        EXPECT_FALSE(keys.intersects(c.field)) << c.what;
+        EXPECT_EQ(!keys.intersects(c.dialog), c.beside) << c.what;
+        if (!c.buttons_clear) continue;
+        for (const QRect& b : c.buttons)
+            EXPECT_FALSE(keys.intersects(b)) << c.what << ": button at " << b.x() << "," << b.y();
     }
 }
 
