@@ -232,6 +232,44 @@ TEST_F(TouchMapTest, APlainListsShownRowsAreRowsOfTheirText) {
     EXPECT_EQ(list->itemAt(centre), list->item(1));
 }
 
+// A plain tree (the manager menu's help topics) is a list whose shown rows, those its open items
+// open among them, are rows of their text; a closed item's rows are not shown.
+TEST_F(TouchMapTest, APlainTreesShownRowsAreRowsOfTheirText) {
+    QDialog box(&frame);
+    box.setWindowTitle("Function CONTROL Dialog");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(10, 10, 380, 280);
+    auto* tree = new QTreeWidget(&box);
+    tree->setObjectName("1420");
+    tree->setHeaderHidden(true);
+    tree->setGeometry(10, 10, 360, 260);
+    auto* reversals = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Reversals")});
+    new QTreeWidgetItem(reversals, QStringList{QStringLiteral("Reverse  A sales transaction")});
+    auto* taxation = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Taxation")});
+    new QTreeWidgetItem(taxation, QStringList{QStringLiteral("Tax Tables")});
+    new QTreeWidgetItem(tree, QStringList{QStringLiteral("Next Process")});
+    reversals->setExpanded(true);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<TouchTarget> rows;
+    int lists = 0;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        if (t.kind == "list" && t.id == 1420) ++lists;
+        if (t.kind == "row") rows.push_back(t);
+    }
+    EXPECT_EQ(lists, 1);
+    std::vector<std::string> captions;
+    for (const TouchTarget& t : rows) captions.push_back(t.caption);
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Reversals", "Reverse  A sales transaction", "Taxation", "Next Process"}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].id, 1420);
+    // A touch at a row's centre reaches that row.
+    const QPoint centre = tree->viewport()->mapFromGlobal(rows[1].rect.center());
+    EXPECT_EQ(tree->itemAt(centre), reversals->child(0));
+}
+
 // A text shown cut is a "cut" target over its widget, once: a plain tree's row too narrow for its
 // topic (the manager's help tree), a report list's column header and cell too narrow for their
 // texts.
