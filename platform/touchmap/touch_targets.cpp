@@ -397,8 +397,8 @@ QSize text_size(QAbstractItemView* view, QStyleOptionViewItem opt, const QModelI
     QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
     auto* styled = qobject_cast<QStyledItemDelegate*>(delegate);
     if (!styled) return delegate->sizeHint(opt, index);
-    // The delegate's own options (its font, icon and check box for the cell), which it keeps to
-    // itself and its kind.
+    // The delegate's own options for the cell (its text, font, icon and check box); the delegate
+    // offers them only to its own kind, so they are asked through a kind of it.
     struct Options : QStyledItemDelegate {
         using QStyledItemDelegate::initStyleOption;
     };
@@ -417,12 +417,12 @@ bool cell_cut(QAbstractItemView* view, QStyleOptionViewItem opt, const QModelInd
     const QString text = index.data(Qt::DisplayRole).toString();
     if (text.trimmed().isEmpty()) return false;
     const QRect cell = view->visualRect(index);
-    const QRect shown = cell.intersected(view->viewport()->rect());
-    if (shown.isEmpty()) return false;
+    const QRect showing = cell.intersected(view->viewport()->rect());
+    if (showing.isEmpty()) return false;
     opt.rect = cell;
     const QSize needed = text_size(view, opt, index);
     if (needed.width() > cell.width() || needed.height() > cell.height()) return true;
-    return cell.left() < shown.left() || cell.left() + needed.width() > shown.right() + 1;
+    return cell.left() < showing.left() || cell.left() + needed.width() > showing.right() + 1;
 }
 
 // The cells of the view's rows under `parent` that show and are cut; in a tree also those of the
