@@ -4,13 +4,17 @@
 #include <xcb/xcb.h>
 
 #include <QAbstractButton>
+#include <QAbstractItemDelegate>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,7 +23,10 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOption>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTextDocument>
+#include <QTreeView>
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
@@ -358,6 +365,91 @@ bool combo_cut(QComboBox* combo) {
     return QFontMetrics(combo->font()).horizontalAdvance(text) > room.width();
 }
 
+// The view's options for painting its cells, as the view gives them to its delegate.
+QStyleOptionViewItem view_item_option(QAbstractItemView* view) {
+    QStyleOptionViewItem opt;
+    opt.initFrom(view);
+    opt.widget = view;
+    opt.state &= ~QStyle::State_MouseOver;
+    opt.font = view->font();
+    opt.fontMetrics = QFontMetrics(opt.font);
+    const int icon = view->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, view);
+    opt.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(icon, icon);
+    opt.decorationPosition = QStyleOptionViewItem::Left;
+    opt.decorationAlignment = Qt::AlignCenter;
+    opt.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    opt.textElideMode = view->textElideMode();
+    bool wrap = false;
+    if (auto* tree = qobject_cast<QTreeView*>(view))
+        wrap = tree->wordWrap();
+    else if (auto* list = qobject_cast<QListView*>(view))
+        wrap = list->wordWrap();
+    else if (auto* table = qobject_cast<QTableView*>(view))
+        wrap = table->wordWrap();
+    if (wrap) opt.features |= QStyleOptionViewItem::WrapText;
+    return opt;
+}
+
+// The size a cell's text needs with what its delegate puts beside it. A styled delegate's hint
+// is the row height a program asked for when it gave one (a tall row for a finger): what the
+// text needs is then measured by the style from the options the delegate paints by.
+QSize text_size(QAbstractItemView* view, QStyleOptionViewItem opt, const QModelIndex& index) {
+    QAbstractItemDelegate* delegate = view->itemDelegateForIndex(index);
+    auto* styled = qobject_cast<QStyledItemDelegate*>(delegate);
+    if (!styled) return delegate->sizeHint(opt, index);
+    // The delegate's own options for the cell (its text, font, icon and check box); the delegate
+    // offers them only to its own kind, so they are asked through a kind of it.
+    struct Options : QStyledItemDelegate {
+        using QStyledItemDelegate::initStyleOption;
+    };
+    void (QStyledItemDelegate::*init)(QStyleOptionViewItem*, const QModelIndex&) const = &Options::initStyleOption;
+    (styled->*init)(&opt, index);
+    QStyle* style = opt.widget ? opt.widget->style() : view->style();
+    return style->sizeFromContents(QStyle::CT_ItemViewItem, &opt, QSize(), opt.widget);
+}
+
+// A cell's text against its cell: the room the view gives it (in a tree, its column less the
+// indentation of its level), less the margins, check box and icon the view's delegate puts
+// beside it, by the font the cell shows it in. A text that wraps must fit the cell's height too.
+// Of a cell that the view shows only in part (scrolled sideways), its text must lie in the part
+// that shows.
+bool cell_cut(QAbstractItemView* view, QStyleOptionViewItem opt, const QModelIndex& index) {
+    const QString text = index.data(Qt::DisplayRole).toString();
+    if (text.trimmed().isEmpty()) return false;
+    const QRect cell = view->visualRect(index);
+    const QRect showing = cell.intersected(view->viewport()->rect());
+    if (showing.isEmpty()) return false;
+    opt.rect = cell;
+    const QSize needed = text_size(view, opt, index);
+    if (needed.width() > cell.width() || needed.height() > cell.height()) return true;
+    return cell.left() < showing.left() || cell.left() + needed.width() > showing.right() + 1;
+}
+
+// The cells of the view's rows under `parent` that show and are cut; in a tree also those of the
+// rows its expanded items open.
+void add_cut_cells(QAbstractItemView* view, const QStyleOptionViewItem& opt, const QModelIndex& parent,
+                   std::vector<std::string>* cut) {
+    const QAbstractItemModel* model = view->model();
+    auto* tree = qobject_cast<QTreeView*>(view);
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            if (cell_cut(view, opt, index)) cut->push_back(shown(index.data(Qt::DisplayRole).toString()));
+        }
+        const QModelIndex first = model->index(row, 0, parent);
+        if (tree && tree->isExpanded(first) && !tree->isRowHidden(row, parent)) add_cut_cells(view, opt, first, cut);
+    }
+}
+
+// The shown rows' cells of a list, tree or table view that it cannot show whole: the view
+// shortens them with an ellipsis (or clips them). A header is the view's own, not a list.
+std::vector<std::string> view_cut_texts(QAbstractItemView* view) {
+    std::vector<std::string> cut;
+    if (qobject_cast<QHeaderView*>(view) || !view->model()) return cut;
+    add_cut_cells(view, view_item_option(view), view->rootIndex(), &cut);
+    return cut;
+}
+
 }  // namespace fit
 }  // namespace
 
@@ -375,6 +467,8 @@ std::vector<std::string> standard_cut_texts(QWidget* w) {
         }
     } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
         if (fit::combo_cut(combo)) return {fit::shown(combo->currentText())};
+    } else if (auto* view = qobject_cast<QAbstractItemView*>(w)) {
+        return fit::view_cut_texts(view);
     }
     return {};
 }

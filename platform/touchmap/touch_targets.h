@@ -55,7 +55,9 @@ struct WidgetKinds {
 
 // The texts that Qt's standard widgets cannot show whole by their own font: a label's text wider
 // (or, wrapped, taller) than its room, a button's caption wider than its face, a line edit's or
-// a combo box's text wider than its field. Empty for other widgets and for texts that fit.
+// a combo box's text wider than its field, the text of a list's, tree's or table's shown cell
+// wider (or, wrapped, taller) than its cell less a tree's indentation, the margins and the icon
+// beside it. Empty for other widgets and for texts that fit.
 std::vector<std::string> standard_cut_texts(QWidget* w);
 
 // The text as Qt shows it on a button or menu item: "&Cancel" as "Cancel", "&&" as one '&'.

@@ -11,13 +11,16 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <filesystem>
 #include <functional>
@@ -412,6 +415,101 @@ TEST_F(MenuTest, TextsWiderThanTheirRoomAreCut) {
     for (const TouchTarget& t : found)
         edit_listed |= t.rect == on_screen(narrow_edit) && t.caption == "JONES MARY" && t.window == "TKV_TS";
     EXPECT_TRUE(edit_listed) << format_touch_map(1, found);
+}
+
+// The rows of a plain tree or list that show: a row's text wider than its column less the tree's
+// indentation of its level and the view's margins is cut (the view ends it with "..."), as is a
+// wrapped row's text that needs more lines than its row has room for, or a row's text in a column
+// scrolled partly out of the view. Rows hidden, under a closed item or scrolled out of sight are
+// not shown, so not cut; a header is not a row.
+TEST_F(MenuTest, ShownRowsOfTreesAndListsWiderThanTheirRoomAreCut) {
+    const QString group = QStringLiteral("Closed ORDER");
+    const QString review = QStringLiteral("Review  LOCAL Orders Closed on this terminal");
+    const QString reopen = QStringLiteral("Re-Open LOCAL Orders Closed on this terminal");
+    auto* central = frame.centralWidget();
+    const QFontMetrics fm(central->font());
+    const int text = fm.horizontalAdvance(reopen);
+    // Far more than a view's margins either side of a text and its frame.
+    constexpr int kSpare = 60;
+
+    // A one-column tree like the manager's help tree: a bold group, its topics one level in.
+    struct Tree {
+        int column = 0;     // the column's width; the tree is as wide unless `wide` says
+        int tree = 0;       // the tree's width, 0 for the column's and its frame
+        bool wrap = false;  // rows wrap onto further lines
+        int lines = 1;      // the lines a row has room for
+        bool hide_reopen = false;
+        bool collapsed = false;
+        bool header = false;
+    };
+    auto make_tree = [&](const Tree& c) {
+        auto* tree = new QTreeWidget(central);
+        tree->setHeaderHidden(!c.header);
+        tree->setHeaderLabel(c.header ? review + review : QString());
+        tree->header()->setStretchLastSection(false);
+        tree->setWordWrap(c.wrap);
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        auto* top = new QTreeWidgetItem(tree, QStringList{group});
+        QFont bold = top->font(0);
+        bold.setBold(true);
+        top->setFont(0, bold);
+        for (const QString& topic : {review, reopen}) {
+            auto* item = new QTreeWidgetItem(top, QStringList{topic});
+            item->setSizeHint(0, QSize(1, c.lines * fm.lineSpacing() + 6));
+        }
+        top->setSizeHint(0, QSize(1, c.lines * fm.lineSpacing() + 6));
+        if (!c.collapsed) tree->expandAll();
+        if (c.hide_reopen) top->child(1)->setHidden(true);
+        tree->setColumnWidth(0, c.column);
+        const int frame = 2 * tree->frameWidth();
+        tree->setGeometry(10, 10, (c.tree ? c.tree : c.column) + frame, 6 * (c.lines * fm.lineSpacing() + 6) + frame);
+        tree->show();
+        return tree;
+    };
+    const int indent = QTreeWidget().indentation();
+    const struct {
+        const char* what;
+        Tree tree;
+        std::vector<std::string> cut;
+    } trees[] = {
+        {"room for the topics", {indent + text + kSpare}, {}},
+        {"the topics fit at the top level but not one level in",
+         {text + indent / 2},
+         {review.toStdString(), reopen.toStdString()}},
+        {"a hidden topic is not shown", {text + indent / 2, 0, false, 1, true}, {review.toStdString()}},
+        {"the topics of a closed group are not shown", {text / 2, 0, false, 1, false, true}, {}},
+        {"a header is not a row", {indent + text + kSpare, 0, false, 1, false, false, true}, {}},
+        {"wrapped onto two lines in rows of two", {indent + text * 2 / 3 + kSpare, 0, true, 2}, {}},
+        {"wrapped onto two lines in rows of one",
+         {indent + text * 2 / 3 + kSpare, 0, true, 1},
+         {review.toStdString(), reopen.toStdString()}},
+        {"a column wider than the tree, scrolled sideways",
+         {indent + text + kSpare, indent + text / 2},
+         {review.toStdString(), reopen.toStdString()}},
+    };
+    for (const auto& c : trees) {
+        QTreeWidget* tree = make_tree(c.tree);
+        ASSERT_TRUE(process_until([&] { return tree->isVisible(); }));
+        EXPECT_EQ(standard_cut_texts(tree), c.cut) << c.what;
+        delete tree;
+    }
+
+    // A plain list: a row wider than the list is cut; rows scrolled out of sight are not shown.
+    auto* list = new QListWidget(central);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->addItem(QStringLiteral(" 1"));
+    list->addItem(reopen);
+    for (int n = 0; n < 50; ++n) list->addItem(review);
+    list->setGeometry(10, 10, text / 2, 4 * fm.lineSpacing());
+    list->show();
+    ASSERT_TRUE(process_until([&] { return list->isVisible(); }));
+    const std::vector<std::string> cut = standard_cut_texts(list);
+    ASSERT_FALSE(cut.empty());
+    EXPECT_EQ(cut.front(), reopen.toStdString());
+    EXPECT_LT(cut.size(), 10u);
+    list->setGeometry(10, 10, text + kSpare, 4 * fm.lineSpacing());
+    EXPECT_TRUE(standard_cut_texts(list).empty());
 }
 
 // The writer sees a menu pop up and rewrites the map with its items.

@@ -81,6 +81,11 @@ CFunctionControlDlg::CFunctionControlDlg(QWidget* parent)
     set_control_id(tree_, kTreeId);
     tree_->setHeaderHidden(true);
     tree_->setMinimumWidth(kTreeWidth);
+    // A topic longer than the tree is wide goes on onto a second line of its row (a row is as tall
+    // as a key, room for two), so that every topic reads whole with the dialog on the smallest
+    // screen: never shortened with "...", never scrolled sideways.
+    tree_->setWordWrap(true);
+    tree_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(tree_, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem* item, int) { OnDblClickTree(item); });
     fill_tree();

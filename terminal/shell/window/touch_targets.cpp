@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QListWidget>
+#include <QTreeWidget>
 #include <QStyle>
 #include <QScrollBar>
 #include <QWidget>
@@ -60,8 +61,9 @@ bool describe(QWidget* w, TouchTarget* t) {
         t->caption = headers;
         return true;
     }
-    // A plain list (the table map's table numbers) is a list; its rows follow it.
-    if (dynamic_cast<QListWidget*>(w)) {
+    // A plain list (the table map's table numbers) or tree (the manager menu's help topics) is a
+    // list; its rows follow it.
+    if (dynamic_cast<QListWidget*>(w) || dynamic_cast<QTreeWidget*>(w)) {
         t->kind = "list";
         return true;
     }
@@ -82,6 +84,32 @@ void add_list_rows(QListWidget* list, const TouchTarget& listed, std::vector<Tou
         t.rect = QRect(list->viewport()->mapToGlobal(row.topLeft()), row.size());
         t.caption = list->item(i)->text().toStdString();
         out->push_back(std::move(t));
+    }
+}
+
+// Each row of a plain tree that shows, its open items' rows among them, a target of kind "row"
+// with its text (its cells with " | " between them): a touch there picks the row.
+void add_tree_rows(QTreeWidget* tree, QTreeWidgetItem* parent, const TouchTarget& listed,
+                   std::vector<TouchTarget>* out) {
+    const QRect shown = tree->viewport()->rect();
+    for (int i = 0; i < parent->childCount(); ++i) {
+        QTreeWidgetItem* item = parent->child(i);
+        if (item->isHidden()) continue;
+        const QRect row = tree->visualItemRect(item).intersected(shown);
+        if (!row.isEmpty()) {
+            TouchTarget t;
+            t.window = listed.window;
+            t.kind = "row";
+            t.id = listed.id;
+            t.enabled = listed.enabled;
+            t.rect = QRect(tree->viewport()->mapToGlobal(row.topLeft()), row.size());
+            for (int c = 0; c < tree->columnCount(); ++c) {
+                if (c > 0) t.caption += " | ";
+                t.caption += item->text(c).toStdString();
+            }
+            out->push_back(std::move(t));
+        }
+        if (item->isExpanded()) add_tree_rows(tree, item, listed, out);
     }
 }
 
@@ -129,13 +157,15 @@ void add_lit_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget
     }
 }
 
-// The rows that follow a list's target: a report list's or a plain list's shown rows, the order
-// list's lit ones.
+// The rows that follow a list's target: a report list's, a plain list's or a plain tree's shown
+// rows, the order list's lit ones.
 void add_rows(QWidget* w, const TouchTarget& listed, std::vector<TouchTarget>* out) {
     if (auto* report = dynamic_cast<CReportListCtrl*>(w)) {
         add_report_rows(report, listed, out);
     } else if (auto* plain = dynamic_cast<QListWidget*>(w)) {
         add_list_rows(plain, listed, out);
+    } else if (auto* tree = dynamic_cast<QTreeWidget*>(w)) {
+        add_tree_rows(tree, tree->invisibleRootItem(), listed, out);
     } else {
         add_lit_rows(w, listed, out);
     }

@@ -6,10 +6,12 @@
 // on-screen keyboard and the manager's function keys; and on the table terminal (6) the table map,
 // its table edit, the open orders list and the split checks dialog and line screen. On
 // each screen the touch map's "cut" targets (a caption, field or cell that Pelmora's own font
-// metrics cannot fit in its room) are the texts a person would see clipped: there must be none.
-// Pictures: pelmora_x_captions_WIDTH_*.png.
+// metrics cannot fit in its room, a list's or tree's shown row among them) are the texts a person
+// would see clipped: there must be none. The manager menu's help tree is also walked to its last
+// topic. Pictures: pelmora_x_captions_WIDTH_*.png.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -190,6 +192,84 @@ TEST_P(CaptionFitOnX, EveryScreenShowsItsTextsWhole) {
     ASSERT_TRUE(sign_on(*driver, manager)) << diagnostics();
     expect_whole(touch_then("Function", [](const TouchMap& m) { return numbered_key(m, '2') != nullptr; }),
                  "manager_function_keys");
+}
+
+// The manager's menu on terminal 4, every help topic of its tree read whole: the tree is walked
+// from its top to "Next Process" by touches of its scroll bar's down arrow, each page checked. A
+// long topic that goes on onto a second line of its row is still one row: a double touch on it
+// opens its help page (the demo site has none: "Information file not available", then the empty
+// viewer, which Cancel closes). Pictures: pelmora_x_captions_WIDTH_help_tree_*.png.
+TEST_P(CaptionFitOnX, TheManagerMenusHelpTopicsReadWholeAndOpenByTouch) {
+    constexpr char kMenu[] = "Function CONTROL Dialog";
+    constexpr int kHelpTree = 1420;
+    constexpr char kLongTopic[] = "Review  LOCAL Orders Closed on this terminal";
+    constexpr char kLastTopic[] = "Next Process";
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
+    auto topic = [](const TouchMap& m, const std::string& caption) -> const MapTarget* {
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.id == kHelpTree && t.caption == caption) return &t;
+        return nullptr;
+    };
+    auto menu = touch_then("Options~#1", [&](const TouchMap& m) {
+        return m.shows_window(kMenu) && m.control(kHelpTree) != nullptr && topic(m, kLongTopic) != nullptr;
+    });
+    expect_whole(menu, "help_tree_top");
+    ASSERT_TRUE(menu) << diagnostics();
+
+    // A double touch on the long topic opens its page.
+    const QPoint at = topic(*menu, kLongTopic)->rect.center();
+    ASSERT_EQ(x.xdotool({"mousemove", std::to_string(at.x()), std::to_string(at.y()), "click", "--repeat", "2",
+                         "--delay", "80", "1"})
+                  .first,
+              0);
+    const auto missing =
+        driver->wait_for([](const TouchMap& m) { return field_shows(m, "Information file not available"); });
+    keep_screenshot("pelmora_x_captions_" + std::to_string(screen_size.width()) + "_help_tree_page");
+    ASSERT_TRUE(missing) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("OK")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.button("Cancel", "Help") != nullptr; }))
+        << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Cancel", "Help")) << diagnostics();
+    menu = driver->wait_for([&](const TouchMap& m) { return !m.shows_window("Help") && topic(m, kLongTopic); });
+    ASSERT_TRUE(menu) << diagnostics();
+
+    // Down the tree a row a touch of the scroll bar's down arrow (the bottom of the bar, as wide
+    // as the bar, at the tree's right) until its last topic shows whole: a row the tree's edge
+    // cuts is listed as the part that shows, lower than the rows that show whole.
+    auto last_shown_whole = [&](const TouchMap& m) {
+        const MapTarget* last = topic(m, kLastTopic);
+        if (!last) return false;
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "row" && t.id == kHelpTree && t.rect.height() > last->rect.height()) return false;
+        return true;
+    };
+    std::vector<std::string> seen;
+    for (int page = 1; !last_shown_whole(*menu); ++page) {
+        ASSERT_LT(page, 30) << "the tree's last topic never came\n" << diagnostics();
+        std::string first;
+        for (const MapTarget& t : menu->targets) {
+            if (t.kind != "row" || t.id != kHelpTree) continue;
+            if (first.empty()) first = t.caption;
+            if (std::find(seen.begin(), seen.end(), t.caption) == seen.end()) seen.push_back(t.caption);
+        }
+        MapTarget arrow = *menu->control(kHelpTree);
+        arrow.rect = QRect(arrow.rect.right() - 35, arrow.rect.bottom() - 35, 30, 30);
+        ASSERT_TRUE(driver->touch(arrow)) << diagnostics();
+        menu = driver->wait_for_change(menu->generation, [&](const TouchMap& m) {
+            const MapTarget* row = nullptr;
+            for (const MapTarget& t : m.targets)
+                if (t.kind == "row" && t.id == kHelpTree && !row) row = &t;
+            return row && row->caption != first;
+        });
+        expect_whole(menu, "help_tree_" + std::to_string(page));
+        ASSERT_TRUE(menu) << diagnostics();
+    }
+    // Every group and topic passed on the way.
+    for (const char* label : {"Reversals", "Reverse  A Charge Card transaction", "Closed ORDER",
+                              "Re-Open LOCAL Orders Closed on this terminal", "T&A Manager Edits",
+                              "T&A ALL Employee Schedules Edits", "Taxation", "No Tax / Tax All Buttons"})
+        EXPECT_NE(std::find(seen.begin(), seen.end(), label), seen.end()) << label;
 }
 
 // The table terminal's screens: the demo's dining room on the table map, the map in table edit

@@ -7,6 +7,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTreeWidget>
 #include <QWindow>
 #include <filesystem>
 #include <string>
@@ -229,6 +230,90 @@ TEST_F(TouchMapTest, APlainListsShownRowsAreRowsOfTheirText) {
     EXPECT_EQ(rows[1].id, 1218);
     const QPoint centre = list->viewport()->mapFromGlobal(rows[1].rect.center());
     EXPECT_EQ(list->itemAt(centre), list->item(1));
+}
+
+// A plain tree (the manager menu's help topics) is a list whose shown rows, those its open items
+// open among them, are rows of their text; a closed item's rows are not shown.
+TEST_F(TouchMapTest, APlainTreesShownRowsAreRowsOfTheirText) {
+    QDialog box(&frame);
+    box.setWindowTitle("Function CONTROL Dialog");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(10, 10, 380, 280);
+    auto* tree = new QTreeWidget(&box);
+    tree->setObjectName("1420");
+    tree->setHeaderHidden(true);
+    tree->setGeometry(10, 10, 360, 260);
+    auto* reversals = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Reversals")});
+    new QTreeWidgetItem(reversals, QStringList{QStringLiteral("Reverse  A sales transaction")});
+    auto* taxation = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Taxation")});
+    new QTreeWidgetItem(taxation, QStringList{QStringLiteral("Tax Tables")});
+    new QTreeWidgetItem(tree, QStringList{QStringLiteral("Next Process")});
+    reversals->setExpanded(true);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<TouchTarget> rows;
+    int lists = 0;
+    for (const TouchTarget& t : visible_touch_targets()) {
+        if (t.kind == "list" && t.id == 1420) ++lists;
+        if (t.kind == "row") rows.push_back(t);
+    }
+    EXPECT_EQ(lists, 1);
+    std::vector<std::string> captions;
+    for (const TouchTarget& t : rows) captions.push_back(t.caption);
+    EXPECT_EQ(captions,
+              (std::vector<std::string>{"Reversals", "Reverse  A sales transaction", "Taxation", "Next Process"}));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[1].id, 1420);
+    // A touch at a row's centre reaches that row.
+    const QPoint centre = tree->viewport()->mapFromGlobal(rows[1].rect.center());
+    EXPECT_EQ(tree->itemAt(centre), reversals->child(0));
+}
+
+// A text shown cut is a "cut" target over its widget, once: a plain tree's row too narrow for its
+// topic (the manager's help tree), a report list's column header and cell too narrow for their
+// texts.
+TEST_F(TouchMapTest, ARowOfAPlainTreeAndACellOfAReportListShownCutAreCutOnce) {
+    QDialog box(&frame);
+    box.setWindowTitle("Function CONTROL Dialog");
+    box.setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    box.setGeometry(10, 10, 380, 280);
+    const QString topic = QStringLiteral("Review  LOCAL Orders Closed on this terminal");
+    const int text = QFontMetrics(box.font()).horizontalAdvance(topic);
+    auto* tree = new QTreeWidget(&box);
+    tree->setObjectName("1420");
+    tree->setHeaderHidden(true);
+    auto* group = new QTreeWidgetItem(tree, QStringList{QStringLiteral("Closed ORDER")});
+    new QTreeWidgetItem(group, QStringList{topic});
+    tree->expandAll();
+    tree->setGeometry(10, 10, text * 3 / 4, 120);
+    auto* report = new CReportListCtrl(&box);
+    report->setObjectName("1450");
+    report->setGeometry(10, 140, 360, 120);
+    report->AddColumn("Number", 0);
+    report->AddColumn("Name", 1);
+    report->SetItem(0, 0, "1001");
+    report->SetItem(0, 1, "JONES MARY");
+    const int name = QFontMetrics(report->font()).horizontalAdvance(QStringLiteral("JONES MARY"));
+    report->setColumnWidth(0, 80);
+    report->setColumnWidth(1, name / 2);
+    box.setModal(true);
+    box.show();
+    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    std::vector<std::string> cut;
+    for (const TouchTarget& t : visible_touch_targets())
+        if (t.kind == "cut") cut.push_back(std::to_string(t.id) + " " + t.caption);
+    EXPECT_EQ(cut, (std::vector<std::string>{"1420 " + topic.toStdString(), "1450 Name", "1450 JONES MARY"}));
+    // Room enough: none.
+    tree->setGeometry(10, 10, text + 2 * tree->indentation() + 40, 120);
+    report->setColumnWidth(1, name + 30);
+    std::string still_cut;
+    EXPECT_TRUE(process_until([&] {
+        still_cut.clear();
+        for (const TouchTarget& t : visible_touch_targets())
+            if (t.kind == "cut") still_cut += t.caption + "\n";
+        return still_cut.empty();
+    })) << still_cut;
 }
 
 TEST_F(TouchMapTest, TheMapFileIsRewrittenWholeWhenACaptionChangesAndOnlyThen) {
