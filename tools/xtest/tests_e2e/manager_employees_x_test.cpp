@@ -17,6 +17,20 @@
 namespace pos::xtest {
 namespace {
 
+// Signed on as the manager at the order number prompt: the employee editor opened by touch from
+// the manager's menu, 1002's record chosen and its short name field (1465) touched.
+bool touch_short_name_of_1002(TouchDriver& d) {
+    if (!sign_on_by_touch(d, "9999") || !touch_key(d, "Options~#1")) return false;
+    const auto menu = d.wait_for([](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; });
+    if (!menu || !d.touch(*menu->button("Edit Employee Rcs"))) return false;
+    const auto editor = d.wait_for([](const TouchMap& m) {
+        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
+    });
+    if (!editor || !d.touch(*editor->row("1002"))) return false;
+    const auto shown = d.wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
+    return shown && d.touch(*shown->edit_with_id(1465));
+}
+
 class ManagerEmployeesOnX : public SharedDemoSite {
   public:
     // The short name case stores a new name: a site of its own.
@@ -78,17 +92,7 @@ TEST_F(ManagerEmployeesOnX, AShortNameIsTypedOnTheDialogsKeyboardByTouch) {
     constexpr char kKeys[] = "Keys";
     const std::string key = "191002            0002";
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
-    const auto menu =
-        driver->wait_for([](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; });
-    ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Employee Rcs"))) << diagnostics();
-    const auto editor = driver->wait_for([](const TouchMap& m) {
-        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
-    });
-    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
-    const auto shown = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
-    ASSERT_TRUE(shown && driver->touch(*shown->edit_with_id(kShortNameId))) << diagnostics();
+    ASSERT_TRUE(touch_short_name_of_1002(*driver)) << diagnostics();
     // Rubbed out a character at a time.
     for (int i = 0;; ++i) {
         ASSERT_LT(i, 20) << diagnostics();
@@ -162,17 +166,7 @@ TEST_P(EmployeeEditorKeysOnX, ExitIsTouchedWhileTheKeysShow) {
     ASSERT_EQ(before.size(), 256u) << diagnostics();
 
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(sign_on_by_touch(*driver, "9999")) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "Options~#1")) << diagnostics();
-    const auto menu =
-        driver->wait_for([](const TouchMap& m) { return m.button("Edit Employee Rcs") != nullptr; });
-    ASSERT_TRUE(menu && driver->touch(*menu->button("Edit Employee Rcs"))) << diagnostics();
-    const auto editor = driver->wait_for([](const TouchMap& m) {
-        return m.button("Accept Changes") && m.row("1002") && !m.shows_window("Function CONTROL Dialog");
-    });
-    ASSERT_TRUE(editor && driver->touch(*editor->row("1002"))) << diagnostics();
-    const auto shown = driver->wait_for([](const TouchMap& m) { return m.edit_shows(1548, "1002"); });
-    ASSERT_TRUE(shown && driver->touch(*shown->edit_with_id(kShortNameId))) << diagnostics();
+    ASSERT_TRUE(touch_short_name_of_1002(*driver)) << diagnostics();
     for (const char* letter : {"<=", "Z"}) {
         const auto m = driver->wait_for([&](const TouchMap& t) { return t.button(letter, kKeys) != nullptr; });
         ASSERT_TRUE(m && driver->touch(*m->button(letter, kKeys))) << diagnostics();

@@ -98,6 +98,12 @@ std::string trimmed(const std::string& s) {
     return s.substr(a, s.find_last_not_of(' ') - a + 1);
 }
 
+// The caption a key gets from an item row ("code | name | ..."): the name's first 8 characters.
+std::string key_caption_of(const MapTarget& item) {
+    const std::size_t from = item.caption.find(" | ") + 3;
+    return trimmed(item.caption.substr(from, std::min<std::size_t>(8, item.caption.find(" | ", from) - from)));
+}
+
 std::string cell_caption(const TouchMap& m, int row, int column) {
     const auto grid = editor_grid(m);
     return grid.empty() ? "?" : trimmed(grid[static_cast<std::size_t>(row * 10 + column)]->caption);
@@ -150,9 +156,7 @@ TEST_F(ManagerPresetsOnX, AnItemAndColour8SavedOnTableOneAndTheKeyScreensGridGiv
     const MapTarget* item = item_row(*right);
     ASSERT_NE(item, nullptr) << diagnostics();
     const std::int32_t code = std::atoi(item->caption.c_str());
-    const std::size_t from = item->caption.find(" | ") + 3;
-    const std::string name =
-        trimmed(item->caption.substr(from, std::min<std::size_t>(8, item->caption.find(" | ", from) - from)));
+    const std::string name = key_caption_of(*item);
     ASSERT_TRUE(driver->touch(*item)) << diagnostics();
     ASSERT_TRUE(driver->touch(*editor_grid(*right)[27])) << diagnostics();
     ASSERT_TRUE(driver->touch(*editor_grid(*right)[11])) << diagnostics();
@@ -255,9 +259,7 @@ TEST_F(PresetEditorByTouchOnX, ATableIsEditedSavedAndLeftByTouchWithItsTextsWhol
     const MapTarget* item = item_row(*table);
     ASSERT_NE(item, nullptr) << diagnostics();
     const std::int32_t code = std::atoi(item->caption.c_str());
-    const std::size_t from = item->caption.find(" | ") + 3;
-    const std::string name =
-        trimmed(item->caption.substr(from, std::min<std::size_t>(8, item->caption.find(" | ", from) - from)));
+    const std::string name = key_caption_of(*item);
     ASSERT_TRUE(driver->touch(*item)) << diagnostics();
     ASSERT_TRUE(driver->touch(*editor_grid(*table)[11])) << diagnostics();
     const auto edited = driver->wait_for([&](const TouchMap& m) { return cell_caption(m, 1, 1) == name; });
