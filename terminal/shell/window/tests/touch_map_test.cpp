@@ -31,6 +31,12 @@ bool exposed(QWidget& w) { return w.windowHandle() && w.windowHandle()->isExpose
 // A borderless window at (30, 40) of the screen, as the terminal's frame is borderless.
 class TouchMapTest : public ::testing::Test, protected testing::QtApplicationFirst {
   protected:
+    // Shows `box` modally, as the dialogs run, and waits until it is up and the active modal one.
+    bool shown_modal(QDialog& box) {
+        box.setModal(true);
+        box.show();
+        return process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; });
+    }
     TouchMapTest() {
         frame.setWindowFlags(Qt::FramelessWindowHint);
         frame.setWindowTitle("PELMORA");
@@ -108,9 +114,7 @@ TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
     ok->setGeometry(10, 60, 80, 30);
     auto* cancel = new QPushButton("&Cancel", &box);
     cancel->setGeometry(110, 60, 80, 30);
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     EXPECT_EQ(format_touch_map(1, visible_touch_targets()),
               "# touch targets 1\n"
               "Settings\tbutton\t0\t110\t160\t80\t30\t1\tOK\n"
@@ -124,9 +128,7 @@ TEST_F(TouchMapTest, AModalDialogTakesTheInputAndOnlyItsButtonsAreListed) {
 TEST_F(TouchMapTest, AMessageBoxTextIsAFieldOfTheBox) {
     QMessageBox box(QMessageBox::NoIcon, "Question", "Orders still open: 000012\nVerify CYCLE Request",
                     QMessageBox::Ok | QMessageBox::Cancel, &frame);
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     std::vector<std::string> fields, buttons;
     for (const TouchTarget& t : visible_touch_targets()) {
         EXPECT_EQ(t.window, "Question");
@@ -151,9 +153,7 @@ TEST_F(TouchMapTest, ALineEditIsAnEditAndACodeFieldShowsOnlyItsMasks) {
     auto* code = new QLineEdit("1001", &box);
     code->setEchoMode(QLineEdit::Password);
     code->setGeometry(10, 50, 180, 30);
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     EXPECT_EQ(format_touch_map(1, visible_touch_targets()),
               "# touch targets 1\n"
               "Sign On\tedit\t0\t110\t110\t180\t30\t1\tSMITH\n"
@@ -179,9 +179,7 @@ TEST_F(TouchMapTest, AReportListsShownRowsAreRowsOfTheirCells) {
         list->SetItem(i, 0, std::to_string(1001 + i));
         list->SetItem(i, 1, i == 0 ? "ANNA" : "B\xe9LA");
     }
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     std::vector<TouchTarget> rows;
     for (const TouchTarget& t : visible_touch_targets()) {
         if (t.kind == "list") {
@@ -213,9 +211,7 @@ TEST_F(TouchMapTest, APlainListsShownRowsAreRowsOfTheirText) {
     list->setObjectName("1218");
     list->setGeometry(10, 10, 100, 140);
     for (int n = 1; n <= 100; ++n) list->addItem(QString::asprintf("%2d", n));
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     std::vector<TouchTarget> rows;
     int lists = 0;
     for (const TouchTarget& t : visible_touch_targets()) {
@@ -249,9 +245,7 @@ TEST_F(TouchMapTest, APlainTreesShownRowsAreRowsOfTheirText) {
     new QTreeWidgetItem(taxation, QStringList{QStringLiteral("Tax Tables")});
     new QTreeWidgetItem(tree, QStringList{QStringLiteral("Next Process")});
     reversals->setExpanded(true);
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     std::vector<TouchTarget> rows;
     int lists = 0;
     for (const TouchTarget& t : visible_touch_targets()) {
@@ -297,9 +291,7 @@ TEST_F(TouchMapTest, ARowOfAPlainTreeAndACellOfAReportListShownCutAreCutOnce) {
     const int name = QFontMetrics(report->font()).horizontalAdvance(QStringLiteral("JONES MARY"));
     report->setColumnWidth(0, 80);
     report->setColumnWidth(1, name / 2);
-    box.setModal(true);
-    box.show();
-    ASSERT_TRUE(process_until([&] { return exposed(box) && QApplication::activeModalWidget() == &box; }));
+    ASSERT_TRUE(shown_modal(box));
     std::vector<std::string> cut;
     for (const TouchTarget& t : visible_touch_targets())
         if (t.kind == "cut") cut.push_back(std::to_string(t.id) + " " + t.caption);
