@@ -230,6 +230,38 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
     }
 }
 
+// A row of the menu touched runs its report, as its number typed does: the menu's prompt asks
+// to enter or select the report. The list reads a row back as the menu listed it.
+TEST_F(ServerReportTest, ATouchedRowOfTheMenuRunsItsReport) {
+    set_message(251, "01 ORDERS   Now open");
+    set_message(252, "05 FACILITY    STMT");
+    set_message(253, "09 Department Report");
+    server.report_text = "ONE\r\n";
+    struct Case {
+        std::uint16_t row;  // from 0, as the menu lists them
+        std::uint8_t page_code;
+    } cases[] = {{1, 15}, {2, 19}};
+    bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code != shell::REQ_LIST_READ_LINE) return;
+        const auto lines = list_lines();
+        const auto at = static_cast<std::size_t>(std::stoi(call.text.substr(0, 3)));
+        std::string line = at < lines.size() ? lines[at] : std::string();
+        line.resize(80, ' ');
+        b.put_bridge_text(line.data(), line.size());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        server.type1.clear();
+        bridge.clear_calls();
+        bridge.answer(shell::REQ_GET_SELECTED_LINE, c.row);
+        // The report stays shown until a key; the run ends when the window side closes.
+        EXPECT_THROW(host_functions_menu(engine, 0), shell::engine_abort);
+        ASSERT_EQ(server.type1.size(), 1u);
+        EXPECT_EQ(server.type1[0], (std::vector<std::uint8_t>{c.page_code, 0, 0, 0}));
+    }
+    bridge.on_request = nullptr;
+}
+
 // CLEAR steps back one screen in the manager's report menu: from a report shown, and from the
 // employee number a report asks for, to the menu; from the menu, out of it. The employee number is
 // asked for as such (the window side's prompt 171), never as a PIN; a report the server sends no
