@@ -50,6 +50,7 @@ constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kServerNumberPrompt = 171;  // the window side's "ENTER Server# for this report"
 // The keypad's prompts: "ENTER or SELECT Report choice", "ENTER Server# for this report".
 constexpr std::int16_t kReportPadPrompt = 170;
+constexpr std::int16_t kPickReportNumber = 2;  // a touched row's first two characters
 constexpr std::int16_t kServerPadPrompt = 171;
 constexpr std::int16_t kFirstReport = 1;
 constexpr std::int16_t kListlessReport = 101;
@@ -345,6 +346,15 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
         record = static_cast<std::uint16_t>(record + count);
     }
     put_in_order_of_entry(e, before + 1, c.line_count);
+    // The totals tax each line by the writer's code for its place: the fetched lines' own codes,
+    // not those of the lines the terminal's last check had there.
+    CheckWriterState& w = e.state.writer;
+    char line[CheckLine::kSize];
+    for (int n = before + 1; n <= c.line_count; ++n) {
+        e.state.tables.read(Role::kCheckLines, n, line);
+        const char d = line[CheckLine::kTaxCode];
+        w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = static_cast<std::int16_t>(d >= '0' && d <= '9' ? d - '0' : 0);
+    }
     out = 0;
 }
 
@@ -442,7 +452,12 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             // receipt's banner, 249).
             show_window_prompt(e, kReportPadPrompt, 2);
             std::uint8_t key = 0;
+            // A row of the menu touched hands over its first two characters: the report's number.
+            KeyEntryState& keys = e.state.keys;
+            const std::int16_t pick_mode = keys.pick_mode;
+            keys.pick_mode = kPickReportNumber;
             int typed = read_number(e, 2, kReportPadPrompt, key);
+            keys.pick_mode = pick_mode;
             if (key == kRestart) continue;
             if (typed < 0) return;
             r = static_cast<std::int16_t>(typed);

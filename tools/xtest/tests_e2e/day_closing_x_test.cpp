@@ -93,14 +93,24 @@ TEST_F(DayClosingOnTerminal4, TheManagerClosesTheDayFromTheReportMenuAfterSeeing
     keep_screenshot("pelmora_x_closing_answer");
 }
 
-// Yesterday's order recalled on the next day, by touch alone: order 47 of CLASSIC paid in cash
-// (8.95 and .74 tax), the day closed with report 99 on the keypad and OK; on the new day the
-// manager's "Mgr~Edits", 6 and Enter, 1 day before today, "All~Orders": the closed day's order is
-// listed with its transaction number, which the keypad gives, and the keypad's 1 shows the order
-// with its line. Pictures are kept as pelmora_x_closing_yesterday_*.png.
+// Yesterday's order recalled on the next day, by touch alone: order 47 of CLASSIC and DOUBLE paid
+// in cash (8.95 + 12.50 = 21.45 and 1.77 tax, 21.45 x 8.25 % = 1.769625), then order 48 of CLASSIC
+// paid in cash (its cash line second, where order 47 has DOUBLE); the day closed with report 99 on
+// the keypad and OK; on the new day the manager's "Mgr~Edits", 6 and Enter, 1 day before today,
+// "All~Orders": the closed day's order is listed with its transaction number, which the keypad
+// gives, and the keypad's 1 shows the order with its lines and its own tax, 1.77, on the totals
+// line. Pictures are kept as pelmora_x_closing_yesterday_*.png.
 TEST_F(DayClosingOnTerminal4, YesterdaysOrderIsRecalledWithItsLinesOnTheNextDay) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
-    ASSERT_TRUE(classic_to_tender_by_touch(*driver, "1001", "47")) << diagnostics();
+    ASSERT_TRUE(sign_on_by_touch(*driver, "1001") && touch_keypad(*driver, "47") && touch_keypad_enter(*driver))
+        << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLASSIC") && touch_key(*driver, "DOUBLE")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "23.22"); })) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return field_shows(m, "Balance Due"); })) << diagnostics();
+    ASSERT_TRUE(touch_keypad(*driver, "3000") && touch_key(*driver, "CASH")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+    ASSERT_TRUE(classic_to_tender_by_touch(*driver, "1001", "48")) << diagnostics();
     ASSERT_TRUE(touch_keypad(*driver, "1000") && touch_key(*driver, "CASH")) << diagnostics();
     ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
 
@@ -148,10 +158,14 @@ TEST_F(DayClosingOnTerminal4, YesterdaysOrderIsRecalledWithItsLinesOnTheNextDay)
     })) << diagnostics();
     ASSERT_TRUE(touch_keypad(*driver, "1")) << diagnostics();
     const auto viewed = driver->wait_for([](const TouchMap& m) {
-        return list_has(m, "CLASSIC") && !list_has(m, "Trans#");
+        return list_has(m, "CLASSIC") && list_has(m, "DOUBLE") && !list_has(m, "Trans#");
+    });
+    ASSERT_TRUE(viewed) << diagnostics();
+    const auto taxed = driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kLine4).find("Tx    1.77") != std::string::npos;
     });
     keep_screenshot("pelmora_x_closing_yesterday_viewed");
-    EXPECT_TRUE(viewed) << diagnostics();
+    EXPECT_TRUE(taxed) << field_caption(*driver->wait_for([](const TouchMap&) { return true; }), top_view::kLine4);
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ TEST_F(KeypadEntryOnX, DigitsTypedAtTheSignOnWaitSignOnAfterTheDialogIsCancelled
 }
 
 // The quantity touched on the keypad before a preset key rings that many; at the manager's
-// report menu the report number touched on the keypad runs the report.
+// report menu the report number touched on the keypad runs the report, and so does a row of the
+// menu touched.
 TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
     const SaleScript s{"9999", "12", {"CLASSIC"}, "Send"};
     ASSERT_TRUE(start_order(s)) << diagnostics();
@@ -203,6 +204,26 @@ TEST_F(KeypadEntryOnX, AQuantityAndAReportNumberTouchedOnTheKeypad) {
     });
     ASSERT_TRUE(report) << diagnostics();
     keep_screenshot("pelmora_x_keypad_report_05");
+
+    // CLEAR: the menu again. A row of it touched is its report chosen: the last row, which the
+    // list shows at its end, is report 37's, which asks for the employee it is for.
+    ASSERT_TRUE(touch_key("CLEAR")) << diagnostics();
+    const auto menu_again = driver->wait_for_change(report->generation, [](const TouchMap& m) {
+        return order_list_lines(m).size() >= 18 && keypad_prompt(m) == "ENTER or SELECT Report choice";
+    });
+    ASSERT_TRUE(menu_again) << diagnostics();
+    const std::vector<std::string> rows = order_list_lines(*menu_again);
+    ASSERT_EQ(rows.back().rfind("37", 0), 0u) << rows.back();
+    // The list scrolls by whole rows of 29 pixels: under its last row a band shorter than a row
+    // may stay empty, so 30 pixels above its bottom is always inside the last row.
+    MapTarget last_row = *menu_again->first("list");
+    last_row.rect = QRect(last_row.rect.left() + 4, last_row.rect.bottom() - 32, last_row.rect.width() / 2, 4);
+    ASSERT_TRUE(driver->touch(last_row)) << diagnostics();
+    const auto asks_employee = driver->wait_for_change(menu_again->generation, [](const TouchMap& m) {
+        return keypad_prompt(m) == "ENTER Server# for this report";
+    });
+    keep_screenshot("pelmora_x_keypad_report_row_touched");
+    ASSERT_TRUE(asks_employee) << diagnostics();
 }
 
 // The manager's discount approved with his code touched on the keypad; the guest's 50.00

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_line_edits.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/printing/receipt_print.h"
@@ -230,6 +232,38 @@ TEST_F(ServerReportTest, TheMenuAsksByReportAndLevel) {
     }
 }
 
+// A row of the menu touched runs its report, as its number typed does: the menu's prompt asks
+// to enter or select the report. The list reads a row back as the menu listed it.
+TEST_F(ServerReportTest, ATouchedRowOfTheMenuRunsItsReport) {
+    set_message(251, "01 ORDERS   Now open");
+    set_message(252, "05 FACILITY    STMT");
+    set_message(253, "09 Department Report");
+    server.report_text = "ONE\r\n";
+    struct Case {
+        std::uint16_t row;  // from 0, as the menu lists them
+        std::uint8_t page_code;
+    } cases[] = {{1, 15}, {2, 19}};
+    bridge.on_request = [this](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+        if (call.code != shell::REQ_LIST_READ_LINE) return;
+        const auto lines = list_lines();
+        const auto at = static_cast<std::size_t>(std::stoi(call.text.substr(0, 3)));
+        std::string line = at < lines.size() ? lines[at] : std::string();
+        line.resize(80, ' ');
+        b.put_bridge_text(line.data(), line.size());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        server.type1.clear();
+        bridge.clear_calls();
+        bridge.answer(shell::REQ_GET_SELECTED_LINE, c.row);
+        // The report stays shown until a key; the run ends when the window side closes.
+        EXPECT_THROW(host_functions_menu(engine, 0), shell::engine_abort);
+        ASSERT_EQ(server.type1.size(), 1u);
+        EXPECT_EQ(server.type1[0], (std::vector<std::uint8_t>{c.page_code, 0, 0, 0}));
+    }
+    bridge.on_request = nullptr;
+}
+
 // CLEAR steps back one screen in the manager's report menu: from a report shown, and from the
 // employee number a report asks for, to the menu; from the menu, out of it. The employee number is
 // asked for as such (the window side's prompt 171), never as a PIN; a report the server sends no
@@ -394,6 +428,40 @@ TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     EXPECT_EQ(columns(2, 31, 35), "11002");
     EXPECT_EQ(columns(3, 31, 35), "11003");
     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
+}
+
+// An order's lines fetched from the server are taxed by their own tax codes, whatever the
+// terminal's last check held at those places: here an untaxed line (tax code 0) second. The order: 8.95, 12.50 and 10.00 at 8.25 %, 31.45 and 2.59 tax (2.594625).
+TEST_F(ServerReportTest, PendingLinesAreTaxedByTheirOwnTaxCodes) {
+    // Each line rung at its own time (the server's lines differ in their first 26 characters).
+    const auto line_of = [](const std::string& code, const std::string& amount8, char tax_code) {
+        std::string line(128, ' ');
+        line.replace(0, 4, "12" + code.substr(3, 2));
+        line[8] = '1';
+        line.replace(20, 6, "000777");
+        line[26] = '1';
+        line.replace(30, 5, code);
+        line.replace(60, 8, "    1.00");
+        line.replace(69, 8, amount8);
+        line[77] = tax_code;
+        return line;
+    };
+    // The terminal's previous check.
+    ASSERT_TRUE(append_check_line(engine, line_of("11001", "    4.95", '1').c_str()));
+    ASSERT_TRUE(append_check_line(engine, line_of("11002", "    1.00", '0').c_str()));
+    ASSERT_TRUE(append_check_line(engine, line_of("11003", "    4.95", '1').c_str()));
+    engine.state.check.line_count = 0;
+    // The order's file, the newest line first.
+    std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
+    server.order_lines = line_of("11013", "   10.00", '1') + line_of("11004", "   12.50", '1') +
+                         line_of("11001", "    8.95", '1');
+    engine.state.check.pending_server_lines = 3;
+    bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
+    load_server_order_lines(engine);
+    ASSERT_EQ(line_count(), 3);
+    EXPECT_EQ(columns(2, 31, 35), "11004");
+    refresh_check_totals(engine, 0);
+    EXPECT_DOUBLE_EQ(totals().TaxTotal, 2.59);
 }
 
 }  // namespace
