@@ -103,23 +103,6 @@ void refund_signs(Engine& e, char* line) {
     if (line[cl::kQuantityPoint] == '.') insert_minus_sign(line + cl::kQuantity, 8);
 }
 
-// The per-line tax codes; once a line carries the override code, the lines stored with codes
-// 1-3 take it as their effective code.
-void keep_tax_code(Engine& e, int n, const char* line) {
-    CheckWriterState& w = e.state.writer;
-    std::int16_t override_code = e.state.facility.totals.tax_override_code;
-    char d = line[cl::kTaxCode];
-    std::int16_t code = d >= '0' && d <= '9' ? static_cast<std::int16_t>(d - '0') : 0;
-    w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = code;
-    if (override_code <= 0) return;
-    if (code == override_code && !w.override_seen) {
-        w.override_seen = 1;
-        for (int i = 0; i < n - 1; ++i)
-            if (w.line_tax[i][0] >= 1 && w.line_tax[i][0] <= 3) w.line_tax[i][1] = override_code;
-    }
-    if (w.override_seen && code >= 1 && code <= 3) w.line_tax[n - 1][1] = override_code;
-}
-
 // Steps 8 to 11 for one line. false when the line was refused.
 bool write_line(Engine& e, const char* entry, bool modifier) {
     CheckState& c = e.state.check;
@@ -273,6 +256,25 @@ bool refused_before_writing(Engine& e, const char* entry) {
 }
 
 }  // namespace
+
+// The per-line tax codes; once a line carries the override code, the lines stored with codes
+// 1-3 take it as their effective code.
+void keep_tax_code(Engine& e, int n, const char* line) {
+    CheckWriterState& w = e.state.writer;
+    std::int16_t override_code = e.state.facility.totals.tax_override_code;
+    char d = line[cl::kTaxCode];
+    std::int16_t code = d >= '0' && d <= '9' ? static_cast<std::int16_t>(d - '0') : 0;
+    w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = code;
+    // The override is the check's: a check's first line starts without it.
+    if (n == 1) w.override_seen = 0;
+    if (override_code <= 0) return;
+    if (code == override_code && !w.override_seen) {
+        w.override_seen = 1;
+        for (int i = 0; i < n - 1; ++i)
+            if (w.line_tax[i][0] >= 1 && w.line_tax[i][0] <= 3) w.line_tax[i][1] = override_code;
+    }
+    if (w.override_seen && code >= 1 && code <= 3) w.line_tax[n - 1][1] = override_code;
+}
 
 std::int16_t line_tax_code(const Engine& e, std::int16_t n, int which) {
     if (n < 1 || n > kMaxCheckLines) return 0;

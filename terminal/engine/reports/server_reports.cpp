@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/byte_order.h"
+#include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/clock_service.h"
@@ -348,12 +349,10 @@ void load_pending_order_lines(Engine& e, std::int16_t, std::int16_t& out) {
     put_in_order_of_entry(e, before + 1, c.line_count);
     // The totals tax each line by the writer's code for its place: the fetched lines' own codes,
     // not those of the lines the terminal's last check had there.
-    CheckWriterState& w = e.state.writer;
     char line[CheckLine::kSize];
     for (int n = before + 1; n <= c.line_count; ++n) {
         e.state.tables.read(Role::kCheckLines, n, line);
-        const char d = line[CheckLine::kTaxCode];
-        w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = static_cast<std::int16_t>(d >= '0' && d <= '9' ? d - '0' : 0);
+        keep_tax_code(e, n, line);
     }
     out = 0;
 }

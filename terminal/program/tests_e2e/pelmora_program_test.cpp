@@ -165,12 +165,13 @@ TEST_F(PelmoraProgramTest, UnderXvfbItIsTitledPelmoraAndASecondCopySaysSoAndEnds
     SpawnedProgram first(5000);
     start_pelmora(first, "4", {"DISPLAY=" + x.display});
     ASSERT_TRUE(poll_for([&] { return link_made(); }, kLimitMs));
-    // The main window, titled "PELMORA" when the key view makes the bridge.
-    std::string frame;
+    // The main window, titled "PELMORA" when the key view makes the bridge. The program shows
+    // other windows of its own too (the sign-on, the picture banner), in no fixed order.
     const std::string first_pid = std::to_string(first.pid());
-    ASSERT_TRUE(poll_for([&] { return !(frame = x.find({"--onlyvisible", "--pid", first_pid})).empty(); }, kLimitMs))
+    const auto main_window = [&] { return x.find({"--all", "--onlyvisible", "--pid", first_pid, "--name", "^PELMORA$"}); };
+    std::string frame;
+    ASSERT_TRUE(poll_for([&] { return !(frame = main_window()).empty(); }, kLimitMs))
         << read_all(site.path() / "pelmora4.out");
-    ASSERT_TRUE(poll_for([&] { return x.tool({"getwindowname", frame}).second == "PELMORA\n"; }, kLimitMs));
 
     SpawnedProgram second(5000);
     start_pelmora(second, "5", {"DISPLAY=" + x.display});
@@ -188,7 +189,7 @@ TEST_F(PelmoraProgramTest, UnderXvfbItIsTitledPelmoraAndASecondCopySaysSoAndEnds
     }, kLimitMs));
     EXPECT_EQ(code, 1);
     EXPECT_EQ(::kill(first.pid(), 0), 0);
-    EXPECT_EQ(x.find({"--onlyvisible", "--pid", first_pid}), frame);
+    EXPECT_EQ(main_window(), frame);
     EXPECT_TRUE(platform::SingleInstance::is_held("OnlyOnePELMORA"));
 }
 

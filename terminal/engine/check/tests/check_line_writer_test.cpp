@@ -189,6 +189,11 @@ TEST_F(CheckLineWriterTest, TheOverrideTaxCodeTakesOverTheLinesStoredWithCodesOn
     // Both lines are taxed at the override's 10 %, and the first is marked changed for sending.
     EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.60);
     EXPECT_EQ(columns(1, 82, 82), "1");
+    // The next check starts without the override: its burger is taxed at its own 8.25 %.
+    engine.state.check.line_count = 0;
+    ring(preset(1));
+    EXPECT_EQ(line_tax_code(engine, 1, 1), 1);
+    EXPECT_DOUBLE_EQ(totals().TaxTotal, 0.41);
 }
 
 }  // namespace
