@@ -430,22 +430,26 @@ TEST_F(ServerReportTest, PendingLinesComeIntoTheCheckThroughFunctions25And22) {
     EXPECT_EQ(engine.state.check.pending_server_lines, 0);
 }
 
+// A line of order 000777 as the server keeps it: one of item `code` at `amount8` (8 places) with
+// the tax code digit in column 78, rung at 12:xx by the code's last two digits (the server's lines
+// differ in their first 26 characters).
+std::string order_line_of(const std::string& code, const std::string& amount8, char tax_code) {
+    std::string line(128, ' ');
+    line.replace(0, 4, "12" + code.substr(3, 2));
+    line[8] = '1';
+    line.replace(20, 6, "000777");
+    line[26] = '1';
+    line.replace(30, 5, code);
+    line.replace(60, 8, "    1.00");
+    line.replace(69, 8, amount8);
+    line[77] = tax_code;
+    return line;
+}
+
 // An order's lines fetched from the server are taxed by their own tax codes, whatever the
 // terminal's last check held at those places: here an untaxed line (tax code 0) second. The order: 8.95, 12.50 and 10.00 at 8.25 %, 31.45 and 2.59 tax (2.594625).
 TEST_F(ServerReportTest, PendingLinesAreTaxedByTheirOwnTaxCodes) {
-    // Each line rung at its own time (the server's lines differ in their first 26 characters).
-    const auto line_of = [](const std::string& code, const std::string& amount8, char tax_code) {
-        std::string line(128, ' ');
-        line.replace(0, 4, "12" + code.substr(3, 2));
-        line[8] = '1';
-        line.replace(20, 6, "000777");
-        line[26] = '1';
-        line.replace(30, 5, code);
-        line.replace(60, 8, "    1.00");
-        line.replace(69, 8, amount8);
-        line[77] = tax_code;
-        return line;
-    };
+    const auto line_of = order_line_of;
     // The terminal's previous check.
     ASSERT_TRUE(append_check_line(engine, line_of("11001", "    4.95", '1').c_str()));
     ASSERT_TRUE(append_check_line(engine, line_of("11002", "    1.00", '0').c_str()));
@@ -462,6 +466,68 @@ TEST_F(ServerReportTest, PendingLinesAreTaxedByTheirOwnTaxCodes) {
     EXPECT_EQ(columns(2, 31, 35), "11004");
     refresh_check_totals(engine, 0);
     EXPECT_DOUBLE_EQ(totals().TaxTotal, 2.59);
+}
+
+// The tax of an order fetched from the server, by its lines' own codes and the rates: 8.25 % for
+// code 1, 6 % for code 2, 10 % for code 4, none for 0, 3 and 5 (rates 3 and 5 are 0). The
+// terminal's previous check held code 4 (10 %) at every place. With the override code 4, a line
+// carrying 4 turns every line stored with 1-3 to 4, those before it too. The tax is rounded half
+// up to the cent, or cut to it in retail mode. Amounts and figures worked out by hand.
+TEST_F(ServerReportTest, AFetchedOrdersTaxIsWorkedFromItsOwnLines) {
+    struct Line {
+        const char* amount8;
+        char tax_code;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;  // in the order they were rung
+        std::int16_t override_code;
+        std::int16_t retail;
+        double sales;
+        double tax;
+    } cases[] = {
+        // 24.70 x 8.25 % = 2.03775
+        {"one rate", {{"    8.95", '1'}, {"   12.50", '1'}, {"    3.25", '1'}}, 0, 0, 24.70, 2.04},
+        {"one rate, cut", {{"    8.95", '1'}, {"   12.50", '1'}, {"    3.25", '1'}}, 0, 1, 24.70, 2.03},
+        // 17.45 x 8.25 % = 1.439625
+        {"untaxed and taxed", {{"    4.99", '0'}, {"   10.00", '1'}, {"    2.50", '0'}, {"    7.45", '1'}}, 0, 0, 24.94,
+         1.44},
+        // 5.15 x 8.25 % + 5.39 x 6 % = .424875 + .3234 = .748275, rounded once
+        {"two rates", {{"    3.15", '1'}, {"    5.39", '2'}, {"    2.00", '1'}}, 0, 0, 10.54, 0.75},
+        // 12.10 x 8.25 % = .99825; rate 3 is 0
+        {"code 3 at rate 0", {{"    5.00", '3'}, {"   12.10", '1'}, {"    2.20", '3'}}, 0, 0, 19.30, 1.00},
+        // 8.95 x 8.25 % + 12.50 x 6 % = .738375 + .75 = 1.488375
+        {"override set, no line carries it", {{"    8.95", '1'}, {"   12.50", '2'}, {"    3.00", '3'}, {"    6.00", '0'}},
+         4, 0, 30.45, 1.49},
+        // (10.47 + 5.15 + 20.00 + 4.15) x 10 % = 3.977
+        {"override carried by the third line",
+         {{"   10.47", '1'}, {"    5.15", '2'}, {"   20.00", '4'}, {"    4.15", '3'}, {"    7.50", '0'}, {"    3.00", '5'}},
+         4, 0, 50.27, 3.98},
+    };
+    FacilityParameters& f = engine.state.facility;
+    f.totals.TaxRates[1] = 600;
+    f.totals.TaxRates[3] = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.totals.tax_override_code = c.override_code;
+        f.totals.retail_mode = c.retail;
+        const int n = static_cast<int>(c.lines.size());
+        engine.state.check.line_count = 0;
+        for (int i = 1; i <= n + 1; ++i)
+            ASSERT_TRUE(append_check_line(engine, order_line_of("1190" + std::to_string(i), "    9.99", '4').c_str()));
+        engine.state.check.line_count = 0;
+        std::memcpy(engine.state.order.header + order_header::kOrderNumber, "000777", 6);
+        server.order_lines.clear();
+        for (int i = n; i >= 1; --i)  // the newest line first
+            server.order_lines += order_line_of("1100" + std::to_string(i), c.lines[i - 1].amount8, c.lines[i - 1].tax_code);
+        engine.state.check.pending_server_lines = static_cast<std::int16_t>(n);
+        bridge.type("\x14");  // CLEAR leaves the split-check choices that follow the lines
+        load_server_order_lines(engine);
+        ASSERT_EQ(line_count(), n);
+        refresh_check_totals(engine, 0);
+        EXPECT_NEAR(totals().SubTotal, c.sales, 0.001);
+        EXPECT_NEAR(totals().TaxTotal, c.tax, 0.001);
+    }
 }
 
 }  // namespace
