@@ -487,6 +487,11 @@ void CTableMapDlg::OnTableView() {
 }
 
 void CTableMapDlg::OnStatusView(int mode) {
+    // The report as the tables stand now, not as they stood when the map was made (a table
+    // opened since would be missing); without an answer the last report fetched is shown.
+    const std::string last = report_name();
+    RequestStatusReport(host_, kStatusReport);
+    if (report_name().empty()) report_name() = last;
     status_->show();
     status_->raise();
     redraw();

@@ -498,10 +498,22 @@ TEST_F(TableReportTest, TheMapFetchesReport64IntoTheReportFolderAndListsIt) {
     EXPECT_FALSE(std::filesystem::exists(server.file));
     EXPECT_EQ(site.read("C/report/RP641207"), server.report);
     EXPECT_EQ(CTableMapDlg::report_name(), "C:\\report\\RP641207");
+    // A status view fetches the report again: table 5, opened since the map was made, is in it.
+    server.report += report_line("5", '1', "04", "JONES", "0955", "0000", "0956", "0956", "0001") + "\r\n";
     testing::click(d->button(1253));
-    EXPECT_EQ(rows(*d),
-              std::vector<std::string>{" 12|SMITH |Open  |02|09:30|     |00:30|09:31|09:45|00:01|0002|"});
+    ASSERT_EQ(server.requests.size(), 2u);
+    EXPECT_EQ(server.requests[1], (std::vector<std::uint8_t>{64, 0, 0, 0}));
+    const std::vector<std::string> listed = rows(*d);
+    ASSERT_EQ(listed.size(), 2u);
+    EXPECT_EQ(listed[0].substr(0, 12), " 12|SMITH |O");
+    EXPECT_EQ(listed[1].substr(0, 12), "  5|JONES |O");
     EXPECT_EQ(d->table(11)->face_colour(), kGreen);
+    EXPECT_EQ(d->table(4)->face_colour(), kGreen);
+    // No answer: the last report fetched is listed.
+    server.report.clear();
+    std::filesystem::remove(server.file);
+    testing::click(d->button(1255));
+    EXPECT_EQ(rows(*d).size(), 2u);
 }
 
 TEST_F(TableReportTest, AnotherComputersServerWritesTheReportOnDriveF) {

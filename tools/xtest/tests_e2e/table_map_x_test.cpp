@@ -6,6 +6,7 @@
 // colours; touching table 7 opens table 7's order, whose page has the split checks' and previous
 // day's orders' keys. The file server runs at 23:20 (POS_FAKE_TIME), so the tables it stamps as
 // opened are open past midnight: "Status ALL" and "Status OPEN" list them from its table report,
+// asked for again at each touch (the terminal that opened them lists them without a restart),
 // table 3 paid and closed; with the terminal's clock pinned 60, 61 and 121 minutes after a table's
 // opening that table is green, yellow and red, every table coloured by its minutes open wrapped at
 // midnight, the closed one white.
@@ -387,6 +388,15 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     ASSERT_TRUE(third) << diagnostics();
     ASSERT_TRUE(open_and_pay(*third, 102, "000003")) << diagnostics();
     const int clocks_apart_at_the_payment = clocks_apart_minutes();
+
+    // The same run of the terminal, whose map was made before any of these tables was opened:
+    // "Status ALL" asks for the report again and lists the four.
+    const auto same_run = sign_on_to_map();
+    ASSERT_TRUE(same_run) << diagnostics();
+    ASSERT_TRUE(driver->touch(*same_run->button("Status ALL", kMap))) << diagnostics();
+    const auto listed_now = driver->wait_for([](const TouchMap& m) { return status_rows(m).size() == 4; });
+    keep("status_all_same_run");
+    ASSERT_TRUE(listed_now) << diagnostics();
 
     // "Status ALL" lists the report's rows: the tables open since the file server's times.
     shown = start_at("23:40");
