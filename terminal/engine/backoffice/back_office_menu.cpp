@@ -53,8 +53,6 @@ constexpr int kPagesBeforeRestart = 8;
 
 constexpr std::uint8_t kUpKey = 24;
 constexpr std::uint8_t kClearKey = 20;
-// A row touched on the list hands over its first two characters: the choice's number.
-constexpr std::int16_t kPickFirstTwo = 2;
 
 bool manager_signed_on(Engine& e) {
     return platform::get_i16(e.state.orders.employee + employee_record::kClass) == kManagerClass;
@@ -156,11 +154,10 @@ MenuEntry read_choice(Engine& e, int& choice) {
         char text[24];
         std::int16_t length = 0;
         std::int16_t outcome = 0;
-        KeyEntryState& k = e.state.keys;
-        const std::int16_t pick_mode = k.pick_mode;
-        k.pick_mode = kPickFirstTwo;
-        input_field(e, key, kChoiceWidth, 0, kFieldDigitsOrSign, text, length, outcome);
-        k.pick_mode = pick_mode;
+        {
+            const ScopedPickMode picks(e, kPickFirstTwo);
+            input_field(e, key, kChoiceWidth, 0, kFieldDigitsOrSign, text, length, outcome);
+        }
         // A touched row of a one-digit choice ends in a blank.
         while (length > 0 && text[length - 1] == ' ') --length;
         if (outcome == kFieldKey10) {

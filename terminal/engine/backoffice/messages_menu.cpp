@@ -29,7 +29,6 @@ constexpr std::int16_t kGlobalMail = 692;    // "Global MAIL..."
 constexpr std::int16_t kSpecials = 693;      // "Daily SPECIALS"
 constexpr std::int16_t kNoResponse = 694;    // "NO RESPONSE Request"
 constexpr std::int16_t kItemClasses = 97;    // "PLU X Reference"
-constexpr std::int16_t kPickFirstTwo = 2;    // a list pick hands over the line's first two characters
 constexpr int kMessageWidth = 20;
 constexpr int kChoiceLine = kMessageWidth + 2;
 constexpr int kDocumentShown = 80;
@@ -57,9 +56,7 @@ void show_menu(Engine& e) {
 // The choice typed or picked from the list: its first digit, 0 for anything else, -1 when the
 // engine must stop.
 int read_choice(Engine& e) {
-    KeyEntryState& k = e.state.keys;
-    const std::int16_t pick_mode = k.pick_mode;
-    k.pick_mode = kPickFirstTwo;
+    const ScopedPickMode picks(e, kPickFirstTwo);
     int choice = 0;
     for (;;) {
         std::uint8_t key = 0;
@@ -78,7 +75,6 @@ int read_choice(Engine& e) {
         if (length > 0 && text[0] >= '1' && text[0] <= '9') choice = text[0] - '0';
         break;
     }
-    k.pick_mode = pick_mode;
     return choice;
 }
 

@@ -57,9 +57,7 @@ bool append_check_line(Engine& e, const char* line) {
     const std::int16_t n = ++c.line_count;
     e.state.tables.write(Role::kLineMarks, n, &kChangedMark);
     e.state.tables.write(Role::kCheckLines, n, line);
-    CheckWriterState& w = e.state.writer;
-    const char d = line[cl::kTaxCode];
-    w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = static_cast<std::int16_t>(d >= '0' && d <= '9' ? d - '0' : 0);
+    set_line_tax_code(e, n, line);
     show_check_line(e, line);
     return true;
 }

@@ -259,12 +259,17 @@ bool refused_before_writing(Engine& e, const char* entry) {
 
 // The per-line tax codes; once a line carries the override code, the lines stored with codes
 // 1-3 take it as their effective code.
+void set_line_tax_code(Engine& e, int n, const char* line) {
+    const char d = line[cl::kTaxCode];
+    const std::int16_t code = d >= '0' && d <= '9' ? static_cast<std::int16_t>(d - '0') : 0;
+    e.state.writer.line_tax[n - 1][0] = e.state.writer.line_tax[n - 1][1] = code;
+}
+
 void keep_tax_code(Engine& e, int n, const char* line) {
     CheckWriterState& w = e.state.writer;
     std::int16_t override_code = e.state.facility.totals.tax_override_code;
-    char d = line[cl::kTaxCode];
-    std::int16_t code = d >= '0' && d <= '9' ? static_cast<std::int16_t>(d - '0') : 0;
-    w.line_tax[n - 1][0] = w.line_tax[n - 1][1] = code;
+    set_line_tax_code(e, n, line);
+    const std::int16_t code = w.line_tax[n - 1][0];
     // The override is the check's: a check's first line starts without it.
     if (n == 1) w.override_seen = 0;
     if (override_code <= 0) return;

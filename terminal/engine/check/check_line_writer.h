@@ -19,6 +19,10 @@ inline constexpr char kNoDeleteMatch[] = "No match  for DELETE";
 // result 0 written, 1 refused or consumed (nothing written).
 void add_check_line(Engine& e, std::int16_t& result);
 
+// Check line n keeps `line`'s tax code digit (0 for anything else) as both its stored and its
+// effective code, with no regard to the override.
+void set_line_tax_code(Engine& e, int n, const char* line);
+
 // Keeps check line n's tax code (`line`'s tax code digit) as its stored and effective code; once
 // a line carries the override code, the lines stored with codes 1-3 take it as their effective code.
 void keep_tax_code(Engine& e, int n, const char* line);

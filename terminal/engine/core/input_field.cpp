@@ -407,6 +407,12 @@ void input_field(Engine& e, std::uint8_t& key, std::int16_t width, std::int16_t 
     if (f.outcome != kFieldSoftKey) length = static_cast<std::int16_t>(f.typed < f.width ? f.typed : f.width);
 }
 
+ScopedPickMode::ScopedPickMode(Engine& e, std::int16_t mode) : e_(e), before_(e.state.keys.pick_mode) {
+    e.state.keys.pick_mode = mode;
+}
+
+ScopedPickMode::~ScopedPickMode() { e_.state.keys.pick_mode = before_; }
+
 void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int16_t& status) {
     KeyEntryState& k = e.state.keys;
     status = 1;

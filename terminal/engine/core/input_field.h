@@ -68,6 +68,23 @@ class PromptPad {
 // nothing picked (no mode, no line, or a line refused).
 void list_line_pick(Engine& e, char* destination, std::int16_t& length, std::int16_t& status);
 
+// The pick mode of a menu's choice: a line touched on the list hands over its first two
+// characters (the choice's number).
+inline constexpr std::int16_t kPickFirstTwo = 2;
+
+// Sets the pick mode for as long as it lives, then puts the one before back.
+class ScopedPickMode {
+  public:
+    ScopedPickMode(Engine& e, std::int16_t mode);
+    ~ScopedPickMode();
+    ScopedPickMode(const ScopedPickMode&) = delete;
+    ScopedPickMode& operator=(const ScopedPickMode&) = delete;
+
+  private:
+    Engine& e_;
+    std::int16_t before_;
+};
+
 // The hooks tender entry calls where an optional step would run.
 std::int16_t entry_hook_zero(Engine& e);
 void entry_hook_empty(Engine& e);

@@ -299,9 +299,7 @@ void reorder_check_items(Engine& e) {
         if (combined && (!l.modifier() || l.c[cl::kMark] == 's')) modifiers::enter_item_modifiers(e, kCombineClose, ignored);
         const int n = ++check.line_count;
         write_line(e, n, l);
-        const char d = l.c[cl::kTaxCode];
-        const std::int16_t code = d >= '0' && d <= '9' ? static_cast<std::int16_t>(d - '0') : 0;
-        e.state.writer.line_tax[n - 1][0] = e.state.writer.line_tax[n - 1][1] = code;
+        set_line_tax_code(e, n, l.c);
         if (combined) modifiers::enter_item_modifiers(e, kCombineRegister, ignored);
     }
     modifiers::enter_item_modifiers(e, kCombineClose, ignored);

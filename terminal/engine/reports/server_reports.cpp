@@ -51,7 +51,6 @@ constexpr std::int16_t kManagerLevel = 9;
 constexpr std::int16_t kServerNumberPrompt = 171;  // the window side's "ENTER Server# for this report"
 // The keypad's prompts: "ENTER or SELECT Report choice", "ENTER Server# for this report".
 constexpr std::int16_t kReportPadPrompt = 170;
-constexpr std::int16_t kPickReportNumber = 2;  // a touched row's first two characters
 constexpr std::int16_t kServerPadPrompt = 171;
 constexpr std::int16_t kFirstReport = 1;
 constexpr std::int16_t kListlessReport = 101;
@@ -451,12 +450,12 @@ void host_functions_menu_run(Engine& e, std::int16_t kind) {
             // receipt's banner, 249).
             show_window_prompt(e, kReportPadPrompt, 2);
             std::uint8_t key = 0;
-            // A row of the menu touched hands over its first two characters: the report's number.
-            KeyEntryState& keys = e.state.keys;
-            const std::int16_t pick_mode = keys.pick_mode;
-            keys.pick_mode = kPickReportNumber;
-            int typed = read_number(e, 2, kReportPadPrompt, key);
-            keys.pick_mode = pick_mode;
+            int typed = 0;
+            {
+                // A row of the menu touched hands over its first two characters: the report's number.
+                const ScopedPickMode picks(e, kPickFirstTwo);
+                typed = read_number(e, 2, kReportPadPrompt, key);
+            }
             if (key == kRestart) continue;
             if (typed < 0) return;
             r = static_cast<std::int16_t>(typed);
