@@ -47,8 +47,10 @@ constexpr std::size_t kOrderWidth = 6;
 constexpr std::size_t kLineTextAt = 90;
 constexpr std::size_t kLineTextWidth = 4;
 
-// The tender record handed back.
-constexpr std::size_t kVerifiedAt = 35;
+// The tender record handed back. A verified check carries its 'C' where the engine marks the
+// checks it authorizes itself, and where every reader of the charge queue looks for it (the
+// collection of pending cards, the receipts, the deposit writers): byte 35 holds the card kind.
+constexpr std::size_t kVerifiedAt = 44;
 constexpr std::size_t kAccountAt = 45;
 constexpr std::size_t kAccountWidth = 16;  // 45-60: the line's number field
 constexpr std::size_t kZeroAmountAt = 61;
@@ -132,6 +134,14 @@ template <std::size_t N>
 void put_zero_padded(std::array<std::uint8_t, N>& r, std::size_t at, std::string_view text,
                      std::size_t width) {
     std::fill_n(r.begin() + at, width, 0);
+    put(r, at, text, width);
+}
+
+// Exactly `width` bytes: the text up to its first NUL, blanks after it.
+template <std::size_t N>
+void put_blank_padded(std::array<std::uint8_t, N>& r, std::size_t at, std::string_view text,
+                      std::size_t width) {
+    std::fill_n(r.begin() + at, width, ' ');
     put(r, at, text, width);
 }
 
@@ -405,7 +415,9 @@ void CCheckVerifyDlg::PostCheck() {
             auto r = tender_record();
             r[kVerifiedAt] = 'C';
             put(r, kApprovalAt, card_answer::approval_code(answer), kApprovalWidth);
-            put_zero_padded(r, kDateAt, date_, kDateWidth);
+            // The line is a text record of the queues: a keyed check, which has no date from a
+            // read, leaves blanks there rather than NUL bytes.
+            put_blank_padded(r, kDateAt, date_, kDateWidth);
             r[kEntryAt] = manual_ ? '1' : '2';
             put_zero_padded(r, kCheckNumberAt, check_number, kEightWidth);
             put_zero_padded(r, kAnswerPartAt, text.substr(kAnswerPartFrom, kEightWidth), kEightWidth);

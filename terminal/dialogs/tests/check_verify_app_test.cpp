@@ -162,8 +162,7 @@ TEST_F(CheckVerifyInTheProgram, AReadCheckIsVerifiedThroughTheTerminalsRecordAnd
     auto at = [&expected](std::size_t pos, const std::string& text) {
         expected.replace(pos, text.size(), text);
     };
-    at(35, "C");
-    at(45, "000123456789");
+    at(44, "C000123456789");
     at(61, "    0.00");
     at(69, "   50.00");
     at(81, "1");
@@ -212,8 +211,8 @@ TEST_F(CheckVerifyOnTheDemoSite, TheCreditSimulatorVerifiesAReadCheckAndTheRecor
     {
         const std::string back = engine.answer();
         ASSERT_EQ(back.size(), 200u);
-        EXPECT_EQ(back[35], 'C');
-        EXPECT_EQ(back.substr(45, 12), "000123456789");
+        EXPECT_EQ(back[35], ' ');
+        EXPECT_EQ(back.substr(44, 13), "C000123456789");
         EXPECT_EQ(back.substr(61, 16), "    0.00   50.00");
         EXPECT_EQ(back.substr(81, 9), "122222235");
         EXPECT_EQ(back.substr(102, 6), "1249 2");

@@ -303,7 +303,7 @@ TEST_F(CheckVerifyDlgTest, AReadCheckIsVerifiedOnLineAndHandedBack) {
     EXPECT_EQ(Bytes(cleared.begin() + 22, cleared.begin() + 24), (Bytes{0, 0}));
     EXPECT_EQ(Bytes(cleared.begin() + 25, cleared.begin() + 256), Bytes(231, ' '));
 
-    EXPECT_EQ(credit.bridge_record(), check_test::record(in, {{35, "C"},
+    EXPECT_EQ(credit.bridge_record(), check_test::record(in, {{44, "C"},
                                                               {45, "123456789"},
                                                               {61, "    0.00"},
                                                               {69, "   50.00"},
@@ -382,8 +382,9 @@ TEST_F(CheckVerifyDlgTest, TheReadGivesTheMagneticLineItsDateAndTheAccount) {
          "1234567890123456", "1225"},
         {"no account after the routing number", ";T021000021T 123456789?", "T021000021T 123456789",
          std::string("T021000021T 123456789").append(18, '\0'), "1249", "                ", "1249"},
+        // Nothing read: the request's date is NUL-filled, the tender line's blank.
         {"a line of 10 characters or fewer", "0123456789;ABC?", "", std::string(39, '\0'),
-         std::string(4, '\0'), "                ", std::string(4, '\0')},
+         std::string(4, '\0'), "                ", "    "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +438,8 @@ TEST_F(CheckVerifyDlgTest, KeyedNumbersMakeTheMagneticLine) {
                                                                {90, "004711"},
                                                                {97, "T004"},
                                                                {104, "   30.00"}}));
-    Bytes expected = check_test::record(in, {{35, "C"},
+    // The check mark at 44, beside the account; blanks where a read check keeps its date.
+    Bytes expected = check_test::record(in, {{44, "C"},
                                              {45, "1234"},
                                              {61, "    0.00"},
                                              {69, "   50.00"},
@@ -446,7 +448,7 @@ TEST_F(CheckVerifyDlgTest, KeyedNumbersMakeTheMagneticLine) {
                                              {88, "35"},
                                              {107, "1"},
                                              {152, "00"}});
-    std::fill_n(expected.begin() + 102, 4, 0);  // no date read
+    std::fill_n(expected.begin() + 102, 4, ' ');  // no date read
     EXPECT_EQ(credit.bridge_record(), expected);
 }
 
@@ -715,7 +717,7 @@ TEST_F(CheckVerifyDlgTest, TheDescribedCasesGiveTheirBytes) {
            "1249" + z(1) + "C0" + check_cases::kL1 + z(13) + "   50.00" + z(10) + "000123" + z(1) + "0042" +
                z(3) + "   30.00" + z(119) + "\x07" + z(1)},
           {In::kRecord, 0, check_cases::input("CkV", "   50.00", "   30.00", "0000").substr(0, 35)},
-          {In::kRecord, 35, "CCkV"},
+          {In::kRecord, 35, " CkV     C"},
           {In::kRecord, 45,
            "123456789       "
            "    0.00"
@@ -782,12 +784,12 @@ TEST_F(CheckVerifyDlgTest, TheDescribedCasesGiveTheirBytes) {
                        4) +
                z(22) + z(4) + z(1) + "C0" + "T12345678T 1234U" + z(23) + "   50.00"},
           {In::kRequest, 129, "   30.00"},
-          {In::kRecord, 35, "C"},
-          {In::kRecord, 45, "1234" + std::string(12, ' ') + "    0.00"},
+          {In::kRecord, 35, " "},
+          {In::kRecord, 44, "C1234" + std::string(12, ' ') + "    0.00"},
           {In::kRecord, 81,
            "1654321"
            "35"},
-          {In::kRecord, 102, z(4) + " 1"}},
+          {In::kRecord, 102, "     1"}},
          2},
         {"3: a tenth routing digit",
          "CkV",
