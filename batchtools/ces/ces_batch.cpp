@@ -25,7 +25,7 @@ constexpr const char* kNeverDeposited = "RRRRRR";
 // The charge is one the batch deposits.
 bool Qualifies(const char* rec) {
     return rec[cr_::kKind] == cr_::kKindCharge && rec[kSecondAmountPoint] == '.' &&
-           rec[cr_::kVoidMark] != 'V' && rec[cr_::kAuthorizedMark] == kAuthorized &&
+           rec[cr_::kVoidMark] != 'V' && !cr_::IsCheck(rec) && rec[cr_::kAuthorizedMark] == kAuthorized &&
            std::memcmp(rec + cr_::kApproval.at, kNeverDeposited, cr_::kApproval.len) != 0;
 }
 

@@ -25,8 +25,11 @@ inline constexpr Field kReference{20, 6};
 inline constexpr std::uint16_t kVoidMark = 29;  // 'V' voided; '9' a further Paymentech mark
 inline constexpr std::uint16_t kPaymentechMark = 30;
 inline constexpr Field kCesAmexDescription{30, 5};  // "92999"
-inline constexpr std::uint16_t kCardKind = 35;      // 'd' debit, 'g' stored value, 'C' excluded
-inline constexpr std::uint16_t kExcludeMark = 44;   // 'C': not in the NDC and NOVA batches
+inline constexpr std::uint16_t kCardKind = 35;      // 'd' debit, 'g' stored value
+// 'C': a check tender. The terminal marks a check here once it is verified; a check is no card
+// charge, so no card deposit carries it, in its details or in its counts and totals.
+inline constexpr std::uint16_t kCheckMark = 44;
+inline constexpr char kCheck = 'C';
 inline constexpr Field kStoredValue{44, 19};
 inline constexpr Field kCardNumber{45, 16};
 inline constexpr Field kSecondAmount{61, 8};          // the gratuity, point at byte 66
@@ -39,6 +42,10 @@ inline constexpr Field kCesCode{91, 3};
 inline constexpr Field kExpiry{102, 4};               // MMYY
 inline constexpr std::uint16_t kNoJournalMark = 106;  // '1': no journal search
 inline constexpr std::uint16_t kEntryMark = 107;
+
+inline bool IsCheck(const char* rec) {
+    return rec[kCheckMark] == kCheck;
+}
 
 // Exchange journal record.
 inline constexpr Field kJournalTime{4, 4};

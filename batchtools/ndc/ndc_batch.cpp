@@ -19,7 +19,7 @@ using namespace ndc;
 
 bool Qualifies(const char* c) {
     return c[charge::kKind] == charge::kKindCharge && c[charge::kSecondAmountPoint] == '.' &&
-           c[charge::kVoidMark] != charge::kVoided && c[charge::kExcludeMark] != charge::kExcluded &&
+           c[charge::kVoidMark] != charge::kVoided && !charge::IsCheck(c) &&
            c[charge::kAuthorizedMark] == charge::kAuthorized &&
            std::string_view(c + charge::kApproval.at, charge::kApproval.len) != charge::kNeverDeposited;
 }

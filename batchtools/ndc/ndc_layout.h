@@ -14,7 +14,6 @@ using namespace batch::charge_record;
 inline constexpr std::uint16_t kSecondAmountPoint = 66;
 inline constexpr char kAuthorized = '6';
 inline constexpr const char* kNeverDeposited = "RRRRRR";
-inline constexpr char kExcluded = 'C';
 inline constexpr char kVoided = 'V';
 inline constexpr char kNoJournal = '1';
 inline constexpr char kSaleSearched = '0';  // byte 106: the sale's processing code is "003000"

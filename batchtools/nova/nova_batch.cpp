@@ -23,7 +23,7 @@ namespace cr_ = charge_record;
 
 bool Qualifies(const char* rec) {
     return rec[cr_::kKind] == cr_::kKindCharge && rec[nova::kChargeSecondAmountPoint] == '.' &&
-           rec[cr_::kVoidMark] != 'V' && rec[cr_::kExcludeMark] != 'C' && rec[cr_::kAuthorizedMark] == '6' &&
+           rec[cr_::kVoidMark] != 'V' && !cr_::IsCheck(rec) && rec[cr_::kAuthorizedMark] == '6' &&
            std::string_view(rec + cr_::kApproval.at, cr_::kApproval.len) != nova::kNeverDeposited;
 }
 

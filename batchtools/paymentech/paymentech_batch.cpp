@@ -34,13 +34,13 @@ long Amount(const char* c) {
     return ParseAmount(c + charge::kAmount.at, charge::kAmount.len);
 }
 
-// A qualifying charge gets a detail line unless it is marked "C", is an American Express card
+// A qualifying charge gets a detail line unless it is a check, is an American Express card
 // deposited apart, or carries no amount. Only these count in the headers and the trailer, so
 // that the poster's line count (header count + 3) holds.
 enum class Disposition { kNone, kApart, kDetail };
 
 Disposition Classify(const BatchRun& run, const char* c) {
-    if (!Qualifies(c) || c[charge::kCardKind] == 'C' || Amount(c) == 0) return Disposition::kNone;
+    if (!Qualifies(c) || charge::IsCheck(c) || Amount(c) == 0) return Disposition::kNone;
     if (run.config.amex_split_deposit && IsAmexCard(c)) return Disposition::kApart;
     return Disposition::kDetail;
 }

@@ -24,7 +24,7 @@ namespace cr_ = charge_record;
 // The charge is one the batch deposits (before the amount and card tests of the second pass).
 bool Qualifies(const char* rec) {
     return rec[cr_::kKind] == cr_::kKindCharge && rec[cr_::kAuthorizedMark] == vn::charge::kAuthorized &&
-           rec[vn::charge::kSecondAmountPoint] == '.' && rec[cr_::kVoidMark] != 'V' &&
+           rec[vn::charge::kSecondAmountPoint] == '.' && rec[cr_::kVoidMark] != 'V' && !cr_::IsCheck(rec) &&
            std::memcmp(rec + cr_::kApproval.at, vn::charge::kNeverDeposited, cr_::kApproval.len) != 0;
 }
 

@@ -113,8 +113,8 @@ std::vector<FileCase> FileCases() {
     }
 
     {
-        // A "C" charge and a 0.00 charge get no line and count nowhere.
-        const std::string c_charge = WithByte(Charge(kVisa, "   20.00"), 35, "C").b;
+        // A check ("C" at 44) and a 0.00 charge get no line and count nowhere.
+        const std::string c_charge = WithByte(Charge(kVisa, "   20.00"), 44, "C").b;
         const std::string zero = Charge(kVisa, "    0.00").b;
         cases.push_back({"ExcludedChargeAndZeroAmount",
                          {head, c_charge, zero, Charge(kVisa, "   12.50").b, fill},

@@ -416,11 +416,11 @@ inline const std::vector<PaymentechCase> kPaymentechCases = {
       "\x1e",
       kPtTrailer2},
      2},
-    // Byte 106 "1" marks the charge (entry "03"); the "C" charge (30.00) and the 0.00 charge get
-    // no line, no sequence number, and are in neither the header count nor its amount.
+    // Byte 106 "1" marks the charge (entry "03"); the check ("C" at 44, 30.00) and the 0.00
+    // charge get no line, no sequence number, and are in neither the header count nor its amount.
     {"c_charge_and_0_00_charge_left_out",
      PaymentechSettings("002"),
-     {kQueueHeader, Join({kPtSaleVi, {{106, "1"}}}), Join({kPtSaleVi, {{35, "C"}, {69, "   30.00"}}}),
+     {kQueueHeader, Join({kPtSaleVi, {{106, "1"}}}), Join({kPtSaleVi, {{44, "C"}, {69, "   30.00"}}}),
       Join({kPtSaleVi, {{69, "    0.00"}}})},
      false,
      {PtHeader("51", "     1", "0000012.50"), PtHeader("54", "     1", "0000012.50"),
