@@ -26,6 +26,15 @@ constexpr std::size_t kAnswerSkip = 3;  // STX and two characters before the fie
 constexpr std::size_t kFieldBUnclosed = 4;
 constexpr const char* kApprovalWithoutCode = "Approval Without Code";
 
+// A check request: the terminals write the check code ("C0", "C1" or "C2", the card type the
+// request is looked up as) ahead of the MICR line in the track field. The check's routing and
+// account numbers stand there and nowhere else: the keyed card fields (account number, expiry,
+// address text) hold none of them.
+bool IsCheckRequest(std::string_view card_type) {
+    return card_type.size() == 2 && (card_type[0] == 'C' || card_type[0] == 'c') && card_type[1] >= '0' &&
+           card_type[1] <= '2';
+}
+
 }  // namespace
 
 CesAmount CesAmountCents(std::string_view amount_text, std::int64_t maximum_cents, std::int64_t& cents) {
@@ -63,6 +72,8 @@ int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::s
         return 0;
     }
     const bool swiped = is_swiped(record);
+    // A check goes out in the track layout whether its MICR line was read or keyed.
+    const bool track_layout = swiped || IsCheckRequest(card_type);
     const bool visa = card_type == "VI";
     const bool brand_block = visa || card_type == "MC";
 
@@ -70,7 +81,7 @@ int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::s
     t += LastCharsZeroPadded(ces.merchant_nbr, kMerchantWidth);
     t += LastCharsZeroPadded(ces.terminal_nbr, kTerminalWidth);
     t += fs;
-    if (swiped) {
+    if (track_layout) {
         t += brand_block ? "p@HN" : "p@@N";
     } else {
         t += brand_block ? "l@HO@H@@" : "l@@O@H@@";
@@ -80,7 +91,7 @@ int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::s
     t += fs;
     t += std::to_string(cents);
     t += fs;
-    if (swiped) {
+    if (track_layout) {
         t += TrimmedField(record, rec::kTrack, rec::kTrackWidth);
     } else {
         t += TrimmedField(record, rec::kAccount, rec::kAccountWidth);
@@ -100,7 +111,7 @@ int FormatCesRequest(const CCesSettings& ces, const std::uint8_t* record, std::s
     t += '2';
     t += fs;
     t += !swiped && visa ? "71" : "00";
-    if (!swiped) {
+    if (!track_layout) {
         std::string address = TrimmedField(record, rec::kAddressText, rec::kAddressTextWidth);
         if (address.size() >= kAddressMinimum) {
             if (address.size() < kAddressSentWidth) address.resize(kAddressSentWidth, ' ');

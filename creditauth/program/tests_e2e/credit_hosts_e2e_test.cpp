@@ -182,6 +182,36 @@ TEST(CreditHosts, CesAmountsThatMustNotGoAsSalesAndApprovalsWithoutCode) {
     work_rows(site, ces_amount_rows(), began);
 }
 
+// A check of 11.91 keyed on the check verification form (routing 021000021, account 123456789),
+// its request as the form writes it: card input 0 (keyed), transaction code "10", no account or
+// expiry of a card, the service "C0" and the magnetic line "T" routing "T " account "U" in the
+// track field, the check amount, the order 000014, the line's server 0101 and the sale amount.
+// The CES host gets the check's whole line as the track data of its request: "p@@N" (fields 3,
+// 4, 29, 30 and 31), the amount 1191, the track field, entry "01" (keyed), "2", "00".
+TEST(CreditHosts, CesCheckKeyedOnTheFormGoesWithItsRoutingAndAccountNumbers) {
+    CreditSite site;
+    ASSERT_TRUE(site.prepare());
+    const std::int64_t began = platform::monotonic_ms();
+    ASSERT_TRUE(site.start());
+    CardRequest check;
+    check.transaction_code = std::string("10\0", 3);
+    check.track = "C0T021000021T 123456789U";
+    check.amount = "   11.91";
+    check.tail = std::string(9, '\0') + "000014" + std::string(1, '\0') + "0101" + std::string(3, '\0') + "   11.91";
+    work_rows(site,
+              {{.name = "CesKeyedCheck",
+                .terminal = 4,
+                .request = check,
+                .scenario = HostScenario::approve(),
+                .answer = approval_of("C0", 2),
+                .frames = {framed("E."
+                                  "123456789012"
+                                  "000001" +
+                                  FS + "p@@N" + FS + "11" + FS + "1191" + FS + "C0T021000021T 123456789U" + FS + "01" +
+                                  FS + "2" + FS + "00")}}},
+              began);
+}
+
 // ---- NDC ----
 
 // The fixture's NDC settings: bank "095000", merchant "4445556667", terminal type "SN2", industry
