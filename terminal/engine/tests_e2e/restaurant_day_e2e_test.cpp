@@ -11,12 +11,14 @@
 #include <QApplication>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/registry.h"
 #include "platform/testsupport/demo_site.h"
 #include "terminal/dialogs/check_verify_dlg.h"
 #include "terminal/engine/core/key_reader.h"
@@ -446,6 +448,110 @@ TEST_F(RestaurantDayE2E, ReportsFiveAndNineShowWhatTheCashierCounts) {
     for (const Figure& f : figures)
         EXPECT_EQ(amount_at(f.report == 5 ? r05 : r09, f.caption, f.at, f.width), f.expected)
             << "report " << f.report << " |" << f.caption << "| at " << f.at + 1;
+}
+
+// A check verified on the form and a card, each paying an order of the day, as TKV_FS copies
+// their tender lines into CHARGE.QUE; then Bqfix and Zelkant settle a copy of the queue with a
+// CES deposit, as the site's script does after the closing. The check carries its mark where the
+// engine marks the checks it authorizes itself (byte 44), its account in the number field and no
+// NUL byte, and the card deposit holds the card alone.
+TEST_F(RestaurantDayE2E, ACheckVerifiedOnTheFormIsMarkedInTheChargeQueueAndLeftOutOfTheCardDeposit) {
+    menus_read_digits();
+    const std::vector<std::pair<const char*, std::function<void()>>> day = {
+        // Order 23: CLASSIC 8.95, tax 0.738375 -> 0.74, 9.69 by check (keyed: routing 12345678,
+        // account 9876).
+        {"order 23 paid by check",
+         [&] {
+             open_order("1001", "23");
+             ring({kClassic});
+             pay_as_asked({{"Balance Due", kCheckKey}});
+             send();
+         }},
+        // Order 22: DOUBLE 12.50, tax 1.03125 -> 1.03, 13.53 by card, no tip.
+        {"order 22 paid by card",
+         [&] {
+             open_order("1001", "22");
+             ring({kDouble});
+             pay_as_asked(card());
+             send();
+         }},
+    };
+    for (const auto& [what, step] : day) {
+        SCOPED_TRACE(what);
+        try {
+            ASSERT_NO_FATAL_FAILURE(step());
+        } catch (const shell::engine_abort&) {
+            FAIL() << what << ": the engine waited for keys that were not typed\n" << shown();
+        }
+    }
+    ASSERT_EQ(checks_verified, 1);
+
+    // The tender lines of CHARGE.QUE, once both are there.
+    std::string queue;
+    std::vector<std::string> tenders;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            queue = site_file(pos_dir, "CHARGE.QUE");
+            tenders.clear();
+            for (std::size_t at = 128; at + 128 <= queue.size() && queue[at + 1] != '\x1A'; at += 128)
+                if (queue[at + 8] == '1') tenders.push_back(queue.substr(at, 128));
+            return tenders.size() >= 2;
+        },
+        30000))
+        << testsupport::read_file(site.path() / "ts.out");
+    ASSERT_EQ(tenders.size(), 2u);
+    const std::string& check = tenders[0];
+    const std::string& visa = tenders[1];
+    EXPECT_EQ(check.substr(69, 8), "    9.69");
+    EXPECT_EQ(check[44], 'C');
+    EXPECT_NE(check[35], 'C');
+    EXPECT_EQ(check.substr(45, 16), "9876            ");
+    EXPECT_EQ(check.substr(102, 4), "    ");
+    EXPECT_EQ(check.find('\0'), std::string::npos);
+    EXPECT_EQ(visa.substr(69, 8), "   13.53");
+    EXPECT_EQ(visa.substr(45, 16), "4111111111111111");
+    EXPECT_NE(visa[44], 'C');
+
+    // The settlement in a folder of its own, on settings of its own: a CES site of the "Retail"
+    // industry (no restaurant fields in a detail).
+    testsupport::TempSiteRoot settle;
+    const std::filesystem::path work = settle.path() / "work";
+    std::filesystem::create_directories(work);
+    {
+        std::ofstream out(work / "charge.que", std::ios::binary);
+        out.write(queue.data(), static_cast<std::streamsize>(queue.size()));
+    }
+    platform::Registry reg(settle.path() / "registry");
+    const std::string main_key = "Software\\Tolvan Kestrane Corporation\\Credit Authorization";
+    ASSERT_TRUE(reg.replace_values(main_key, {{"Service", "CES"}, {"Next Batch Nbr", "7"}}));
+    ASSERT_TRUE(reg.replace_values(main_key + "\\CES", {{"Merchant Nbr", "123456789012"},
+                                                        {"Terminal Nbr", "000001"},
+                                                        {"Industry Code", "Retail"},
+                                                        {"Multi-Trans Capable", "NO"}}));
+    auto run = [&](const char* program, const std::vector<std::string>& args) {
+        testsupport::SpawnedProgram p(5000);
+        testsupport::SpawnOptions o;
+        o.args = args;
+        o.env_extra = {"POS_ROOT=" + settle.path().string()};
+        o.cwd = work;
+        o.output = settle.path() / "out.txt";
+        o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
+        if (!p.start(testsupport::built_path(program), o)) return -1;
+        return p.wait_exit(60000);
+    };
+    ASSERT_EQ(run("consoletools/bqfix/Bqfix", {"charge.que", "clean.que", "edit.rpt"}), 0)
+        << testsupport::read_file(settle.path() / "out.txt");
+    ASSERT_EQ(run("batchtools/zelkant/Zelkant", {"clean.que"}), 0) << testsupport::read_file(settle.path() / "out.txt");
+
+    // The card alone: its 13.53 (field 3), its number and expiry (fields 5 and 6), the day 0301
+    // (field 7), its approval (22) and sequence 1 (23); the trailer counts one charge of 13.53.
+    const std::string FS = "\x1c";
+    const std::string deposit = testsupport::read_file(work / "Credit.Dat");
+    const std::string expected = "E.123456789012000001" + FS + "@@@@" + FS + "98\r\n" + "B.95" + FS + "n@F@" + FS +
+                                 "11" + FS + "1353" + FS + "4111111111111111" + FS + visa.substr(102, 4) + FS +
+                                 "0301" + FS + visa.substr(82, 6) + FS + "1\r\n" + "B.99" + FS + "@@A`" + FS + "99" +
+                                 FS + "1" + FS + "1353\r\n";
+    EXPECT_EQ(deposit, expected);
 }
 
 }  // namespace restaurant_day
