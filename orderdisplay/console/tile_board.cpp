@@ -36,6 +36,9 @@ bool moved_in(const OrderRecord& line) {
     return line[oq::kLnCarry] == kMovedInMark;
 }
 
+// On a line a transfer moved in: the number of the order it came from.
+constexpr shared::QueueField kMovedFrom{102, 6};
+
 int minutes_of(int hhmm) {
     return hhmm / 100 * 60 + hhmm % 100;
 }
@@ -98,8 +101,11 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had)
         const int previous = value(line, oq::kLnPrevious);
         next = previous == 0 ? first : previous;
         // Special items are notes for the whole order, never a station's work; a line an
-        // accepted transfer moved in was the kitchen's work under the order it came from.
-        if (target != kDetailList && (is_special_item(line) || moved_in(line))) continue;
+        // accepted transfer moved in was the kitchen's work under the order it came from, when
+        // that order had its tile here. The order a transfer emptied is no longer shown, so a
+        // console that started after the transfer, or started again, sees the lines only here.
+        const bool tiled_before = moved_in(line) && tiled_orders_.count(value(line, kMovedFrom)) > 0;
+        if (target != kDetailList && (is_special_item(line) || tiled_before)) continue;
         if (target == kDetailList) to.rows.insert(to.rows.begin(), detail_row(running, line));
         if (recall_mode_ || ranges_.Concerns(item_number(line))) {
             if (target != kDetailList) to.rows.insert(to.rows.begin(), ListRow{tile_text(line)});
@@ -108,7 +114,10 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had)
         ++running;
     }
     if (shown == 0) return;
-    if (target != kDetailList) to.occupied = true;
+    if (target != kDetailList) {
+        to.occupied = true;
+        tiled_orders_.insert(to.order_number);
+    }
     ColourOpenTiles();
 }
 

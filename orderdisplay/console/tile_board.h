@@ -5,6 +5,7 @@
 
 #include <array>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,7 @@ class TileBoard {
     std::array<Tile, kTileCount + 1> tiles_;
     bool recall_mode_ = false;
     int order_to_show_ = 0;
+    std::set<int> tiled_orders_;  // order numbers that had a tile since the console started
 };
 
 // " %d  %2.2d:%2.2d ": order number, hours and minutes waited since `time_hhmm`, across midnight.

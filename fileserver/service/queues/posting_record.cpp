@@ -212,8 +212,13 @@ void post_line(ServerContext& ctx, const std::uint8_t* r, const std::uint8_t* he
         if (r[oq::kLnCarry] == 'A') {
             if (p == o) {
                 post.server(o, kXTran, {units, 0, 0});
-            } else if (live) {
-                post.server(s, category, {-units, -amount1, -amount2});
+            } else {
+                // Live, the line was posted to its server once already, with the order it came
+                // from, and the posting above is taken back. The replay meets the line once, as it
+                // stands now, so it keeps that posting. The move from the server who rang the
+                // line to the one who took it is the same day's figure either way: without it a
+                // start would leave a paid order open under one server and overpaid under the other.
+                if (live) post.server(s, category, {-units, -amount1, -amount2});
                 post.server(o, kXTran, {units, -amount1, 0});
                 post.server(p, kXTran, {units, amount1, 0});
             }

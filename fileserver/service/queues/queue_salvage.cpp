@@ -203,8 +203,18 @@ void Salvage::cut_chains(long end) {
             return at == 0 || (at >= 2 && at < end && is_line_kind(rec(at)[oq::kKind]) &&
                                field_number(rec(at), oq::kLnHeader) == n && same_order(rec(at), h));
         };
-        const bool last_ok = own_line(field_number(h, oq::kHdrLastLine));
-        const bool first_ok = own_line(field_number(h, oq::kHdrFirstLine));
+        // An order whose lines an accepted transfer moved into another order is closed with the
+        // chain those lines had: by now they are lines of the order it names as linked, marked
+        // as moved in. That chain is sound; cut, the order would lose its header to the damaged
+        // file at every start.
+        auto moved_line = [&](long at) {
+            return h[oq::kHdrState] == 'A' && at >= 2 && at < end && is_line_kind(rec(at)[oq::kKind]) &&
+                   rec(at)[oq::kLnCarry] == 'A' &&
+                   std::memcmp(rec(at) + oq::kOrderNumber.at, h + oq::kHdrLinkedOrder.at, oq::kOrderNumber.len) == 0;
+        };
+        const long last = field_number(h, oq::kHdrLastLine), first = field_number(h, oq::kHdrFirstLine);
+        const bool last_ok = own_line(last) || moved_line(last);
+        const bool first_ok = own_line(first) || moved_line(first);
         if (last_ok && first_ok) continue;
         QueueRecord cut;
         std::memcpy(cut, h, kRecord);

@@ -8,7 +8,8 @@
 //     number), and puts a control record in place of any other record that would stop a reader;
 //   - fills an empty record among the day's records with a control record;
 //   - cuts the chain of a header whose last or first line lies past the day's records or is no
-//     line of its order, so that its next lines are never chained to another order's lines.
+//     line of its order, so that its next lines are never chained to another order's lines (an
+//     order closed by an accepted transfer keeps the chain of the lines it handed on).
 // Every record it changes is first copied, as found, to ORDERDMG.QUE (synced); a damaged record
 // whose copy could not be kept stays as it is. What it did goes to the status view, the trace log
 // and the event log.

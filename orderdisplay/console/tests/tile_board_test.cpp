@@ -265,6 +265,44 @@ TEST(TileBoard, LinesATransferMovedInTakeNoSecondTile) {
     EXPECT_EQ(board.tile(2).order_number, 20);
 }
 
+// A console that starts (or starts again) after order 16 was moved into order 20 finds 16 closed
+// in state 'A', which it never shows, and order 20 with 16's CLASSIC as its only line: the kitchen's
+// one tile for that work is order 20's, as the grill printed it.
+TEST(TileBoard, AConsoleStartedAfterATransferShowsTheMovedLinesUnderTheirNewOrder) {
+    testsupport::TempSiteRoot site;
+    ItemRanges ranges;
+    load_ranges(site, ranges, {{1, 99999}});
+    shell::RecordTable tables;
+    OrderHistory history(tables);
+    TileBoard board(ranges);
+    std::vector<oracle::Record> records = one_line_order(10, "000016", "11001");
+    records[0].fields.push_back({98, "A"});
+    records[0].fields.push_back({39, "1"});
+    records[1].fields.push_back({36, "CLASSIC "});
+    records[1].fields.push_back({20, "000020"});
+    records[1].fields.push_back({102, "000016"});
+    records[1].fields.push_back({116, "00030"});
+    records[1].fields.push_back({121, "A"});
+    records.push_back({30,
+                       {{0, "0030"},
+                        {4, "1210"},
+                        {8, "0"},
+                        {15, "0"},
+                        {20, "000020"},
+                        {98, " "},
+                        {102, "  1"},
+                        {105, "  0"},
+                        {111, "00011"},
+                        {116, "00011"}}});
+    const std::filesystem::path copy = write_copy(site, records);
+    // The copy read from its first record, as at every start.
+    for (const oracle::Record& r : records) history.AddToHistory(testing::build_record(r));
+    EXPECT_TRUE(board.ShowNextWaitingOrder(history, copy));
+    ASSERT_TRUE(board.tile(1).occupied);
+    EXPECT_EQ(board.tile(1).order_number, 20);
+    EXPECT_EQ(tile_texts(board.tile(1)), std::vector<std::string>{"CLASSIC                   ##0"});
+}
+
 TEST(TileBoard, RecallModeTakesNoWaitingOrder) {
     Station s;
     TileBoard board(s.ranges);

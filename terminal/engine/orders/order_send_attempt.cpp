@@ -180,7 +180,7 @@ void add_amount(std::uint8_t* record, std::size_t at, std::int32_t cents) {
 }
 
 // The operator's day amounts from the lines this send carries for the first time. The items sold
-// (their amounts before tax) make the sales; a media line (a leading '9') never does: its money
+// (their amounts before tax) make the sales, less the items voided after an earlier send; a media line (a leading '9') never does: its money
 // goes to the cash tendered or to a charge amount, a tip charged with it to the charged tips,
 // and the change the closed check gave back to the change given, as money out of the drawer
 // (negative: the net cash is the cash tendered plus the change given). The automatic gratuity
@@ -192,7 +192,15 @@ void add_operator_amounts(Engine& e, const SendList& list) {
     bool media = false;
     for (const SendLine& l : list.lines) {
         const char* line = l.text.data();
-        if (!l.first_time || l.message || line[cl::kVoid] == 'V') continue;
+        if (l.message) continue;
+        if (line[cl::kVoid] == 'V') {
+            // An item counted in the sales when it was first sent and voided since goes again
+            // with its void: the sales lose it, as the server's totals do. A void never sent
+            // before was never counted.
+            if (!l.first_time && line[cl::kItem] != '9') add_amount(day, sr::kSales, -line_cents(line));
+            continue;
+        }
+        if (!l.first_time) continue;
         if (line[cl::kItem] != '9') {
             add_amount(day, sr::kSales, line_cents(line));
             continue;

@@ -172,6 +172,11 @@ TEST_F(DayMoneyReportsE2E, ReportsFiveSixAndNineShowWhatTheCashierCounts) {
         EXPECT_EQ(amount_at(line_of(*s.lines, "         *        "), 18, 9), "15.00");
         EXPECT_EQ(amount_at(line_of(*s.lines, "         OPEN "), 18, 9), "15.00");
     }
+    // The sales that 1001's checkout slip and tip screen show, kept in his employee record on the
+    // server, are the items he sold: the voided CHEESE is not among them.
+    const std::string smith = stored_record("191001            0002");
+    ASSERT_EQ(smith.size(), 258u);
+    EXPECT_EQ(platform::get_i32(reinterpret_cast<const std::uint8_t*>(smith.data()) + 146), 7635);
     // Report 09: the departments' sales add up to the items sold, the tax is the orders' tax and
     // the gross sales both together; the receipts are the money kept, and the change is what went
     // back.

@@ -3,6 +3,8 @@
 // closes. The soft-key menu's choices are typed keys read by a stand-in of the menu routine.
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/orders/order_transfer.h"
+#include "terminal/engine/reports/server_reports.h"
 #include "terminal/engine/tests_e2e/demo_site_engine.h"
 
 namespace pos::engine {
@@ -100,6 +103,56 @@ class OrderTransferE2E : public testing::DemoSiteEngineTest {
         auto h = records(order, '0');
         return h.empty() ? std::string() : h.back().text;
     }
+
+    // The day's records of ORDER.QUE from record 2 up to the first empty one.
+    std::string day_records() const {
+        const std::string queue = site_file(pos_dir, "ORDER.QUE");
+        std::size_t end = 128;
+        while (end + 128 <= queue.size() && queue[end] != 0x1A) end += 128;
+        return queue.substr(128, end - 128);
+    }
+
+    // A clean stop of the servers (SIGTERM to TKV_TS) and a start on the same site; the link is
+    // made again once the file server answers.
+    void stop_and_start_servers() {
+        ts.signal(SIGTERM);
+        ASSERT_EQ(ts.wait_exit(40000), 0);
+        link.Disconnect();
+        port = testsupport::free_loopback_port();
+        ASSERT_TRUE(testing::start_terminal_server(ts, pos_dir, port, site.path() / "ts-again.out",
+                                                   {"POS_FAKE_TIME=2024-03-01 10:00:00"}));
+        ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
+        ASSERT_TRUE(testing::file_server_answers(link)) << testsupport::read_file(site.path() / "ts-again.out");
+    }
+
+    // Report 06 of `server` as the terminal reads it from its file.
+    std::vector<std::string> server_statement(std::int16_t server) {
+        engine.state.reports.sub_code = server;
+        show_server_report(engine, 6);
+        engine.state.reports.sub_code = 0;
+        std::vector<std::string> out;
+        for (int n = 1; n <= engine.state.reports.line_count; ++n) {
+            char l[128];
+            engine.state.tables.read(Role::kDocumentLines, n, l);
+            const char* end = static_cast<const char*>(std::memchr(l, '\r', sizeof l));
+            out.emplace_back(l, end ? static_cast<std::size_t>(end - l) : sizeof l);
+        }
+        return out;
+    }
+
+    // The amount in columns 18-26 of the statement's line that begins with `caption`, blanks
+    // trimmed ("" for an amount of 0, "<none>" without such a line).
+    static std::string amount_of(const std::vector<std::string>& lines, const std::string& caption) {
+        for (const std::string& l : lines) {
+            if (l.compare(0, caption.size(), caption) != 0) continue;
+            if (l.size() < 18) return "";
+            std::string t = l.substr(18, 9);
+            const auto first = t.find_first_not_of(' ');
+            if (first == std::string::npos) return "";
+            return t.substr(first, t.find_last_not_of(' ') - first + 1);
+        }
+        return "<none>";
+    }
 };
 
 TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheDestinationIsOpened) {
@@ -156,6 +209,83 @@ TEST_F(OrderTransferE2E, MarkedOnTheTransferScreenThenCompletedWhenTheDestinatio
     std::uint16_t sent = 9;
     send_order_to_server(engine, 'S', sent);
     ASSERT_EQ(sent, 0);
+}
+
+// Server 1001 rings order 16 (CLASSIC 8.95, CHEESE 9.50) and sends it, marks it on the transfer
+// screen for the new order 17; server 1002 opens 17, accepts and is paid 20.00 in cash. Then a
+// clean stop and a start: the queue is as it was written, nothing is set aside as damaged, the
+// event log says nothing of the queue, and each server's statement reads the same as before.
+//
+// What the cashier counts (the demo charges 8.25 % tax on the order's total, rounded half up):
+//   order 17    items 8.95 + 9.50 = 18.45; tax 1.522125 -> 1.52; due 19.97; 20.00 in, 0.03 back
+//   1001        rang the 18.45 and handed it on: still owed 18.45, moved on -18.45, net open 0
+//   1002        the tax 1.52, the money kept 19.97: 1.52 - 19.97 = -18.45, took 18.45, net open 0
+TEST_F(OrderTransferE2E, ATransferredAndPaidOrderIsTheSameAfterTheServersStartAgain) {
+    // The main loop's keys: a preset key per item (0xf5 CLASSIC 8.95, 0xf4 CHEESE 9.50), SEND.
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(engine, bridge, {"1001", "16\r", "\xf5", "\xf4", "\x08"}));
+    bridge.on_request = nullptr;
+    bridge.stop_after_empty_reads(0);
+    const std::vector<QueueRecord> rung = records("000016", '1');
+    ASSERT_EQ(rung.size(), 2u);
+    ASSERT_EQ(rung[0].text.substr(69, 8) + rung[1].text.substr(69, 8), "    8.95    9.50");
+    bridge.type("4");
+    bridge.type("16\r17\r");
+    std::int16_t marked = 9;
+    transfer_order(engine, kTransferScreen, marked);
+    ASSERT_EQ(header_of("000016")[98], 'T');
+
+    bridge.type("1002");
+    bridge.type("17\r");
+    bridge.type("1");
+    std::uint16_t stop = 9;
+    open_order_screen(engine, 0, stop);
+    ASSERT_EQ(stop, 0);
+    ASSERT_EQ(std::string(engine.state.order.header + 20, 6), "000017");
+    ASSERT_EQ(engine.state.check.line_count, 2);
+    bridge.type("2000\x07");
+    bridge.stop_after_empty_reads(200);
+    std::uint16_t tendered = 0;
+    tender_payment(engine, tendered);
+    bridge.stop_after_empty_reads(0);
+    ASSERT_EQ(engine.state.order.header[39], '1');
+    std::uint16_t sent = 9;
+    send_order_to_server(engine, 'S', sent);
+    ASSERT_EQ(sent, 0);
+    ASSERT_EQ(header_of("000016")[98], 'A');
+    ASSERT_EQ(header_of("000017")[39], '1');
+
+    struct Expected {
+        std::int16_t server;
+        const char *open, *transfers;
+    } const servers[] = {{1001, "18.45", "-18.45"}, {1002, "-18.45", "18.45"}};
+    std::vector<std::vector<std::string>> before;
+    for (const Expected& e : servers) before.push_back(server_statement(e.server));
+    const std::string queue_before = day_records();
+    const std::string events_before = site_file(pos_dir, "EVENT0.LOG");
+
+    ASSERT_NO_FATAL_FAILURE(stop_and_start_servers());
+
+    EXPECT_EQ(day_records(), queue_before);
+    EXPECT_EQ(site_file(pos_dir, "ORDERDMG.QUE"), "");
+    // The event log is a ring of fixed records: the start adds no entry of the order queue's.
+    auto queue_events = [](const std::string& log) {
+        int n = 0;
+        for (auto at = log.find("ORDERQUE"); at != std::string::npos; at = log.find("ORDERQUE", at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(queue_events(site_file(pos_dir, "EVENT0.LOG")), queue_events(events_before));
+    for (std::size_t i = 0; i < std::size(servers); ++i) {
+        const Expected& e = servers[i];
+        const std::vector<std::string> after = server_statement(e.server);
+        const std::vector<std::string>* const statements[] = {&before[i], &after};
+        for (const std::vector<std::string>* statement : statements) {
+            SCOPED_TRACE(std::to_string(e.server) + (statement == &after ? " after the start" : " before"));
+            EXPECT_EQ(amount_of(*statement, "         OPEN "), e.open);
+            EXPECT_EQ(amount_of(*statement, "    X-Transfers "), e.transfers);
+            EXPECT_EQ(amount_of(*statement, "         Net Open"), "");
+        }
+        EXPECT_EQ(after, before[i]) << "server " << e.server;
+    }
 }
 
 // The order queue's control records of report requests ("Rpt Req " at 36, kind '3').

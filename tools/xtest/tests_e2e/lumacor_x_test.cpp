@@ -309,6 +309,19 @@ TEST_F(LumacorOnX, AnOrderTransferredToAnotherTakesNoSecondTile) {
     ASSERT_TRUE(send_order(*driver, fifty)) << diagnostics();
 
     next_order_is_the_only_new_tile("transferred_order_not_again");
+
+    // The console started again takes its copy anew: order 20 is closed into 50 and no order of
+    // the kitchen's any more, and 50 holds its lines. The grill's work shows once, under 50, then
+    // 23 after it.
+    lumacor.stop();
+    fsys::remove(lumacor_map);
+    ASSERT_TRUE(start_lumacor());
+    const auto again = console_when([](const TouchMap& m) { return !tile_text(m, 2).empty(); });
+    ASSERT_TRUE(again) << lumacor_diagnostics();
+    console_shot("transferred_order_after_a_start");
+    EXPECT_EQ(tiles_of(*again), (std::array<std::string, 5>{"CLASSIC | CHEESE", "BACON", "", "", ""}))
+        << describe_tiles(tiles_of(*again));
+    EXPECT_EQ(header_text(*again, 1).rfind(" 50 ", 0), 0u) << header_text(*again, 1);
 }
 
 // With the site's credit program: the order paid by a check keyed on the check verification

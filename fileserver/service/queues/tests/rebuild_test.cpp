@@ -1,6 +1,8 @@
 // The start-up rebuild: the day's files made or checked, the replay, and what a crash left.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "fileserver/service/queues/order_queue_control.h"
 #include "fileserver/service/queues/table_status.h"
 #include "fileserver/service/queues/tests/queue_test_support.h"
@@ -113,6 +115,70 @@ TEST_F(RebuildTest, TransferredOrderIsIndexedUnderItsTarget) {
     site.restart();
     site.start_up();
     EXPECT_EQ(index_of("000015", '9', "000016"), 2);
+}
+
+// Server 0101 rings order 000074 (8.95 and 8.75), server 0202 takes it into the new order
+// 000075: 74 goes back closed in state 'A' with 75 as its linked order and its chain as it was,
+// its two lines now 75's, marked as moved in, and 75 holds them. A start keeps every record as it
+// stands, and each server's totals are what they were before it: 0101 sold the 17.70, and the
+// transfer moves it from 0101 to 0202.
+TEST_F(RebuildTest, AnOrderMovedByATransferStartsAgainAsItWasPosted) {
+    site.start_up();
+    ASSERT_EQ(site.post_spool(4, order_header("000074", 2),
+                              {item_line("000074", "12345", "    8.95"), item_line("000074", "120  ", "    8.75")}),
+              2);
+    ASSERT_EQ(site.post_spool(5, order_header("000075", 0).set(43, '1').at(90, "0202"), {}), 0);
+    Rec accepted = order_header("000074", 2);
+    accepted.at(0, "0002").set(15, '0').set(39, '1').set(43, '1').at(84, "000075").set(98, 'A');
+    accepted.at(111, "00003").at(116, "00004");
+    std::vector<Rec> moved;
+    for (const char* n : {"0003", "0004"}) {
+        Rec line = item_line("000075", n[3] == '3' ? "12345" : "120  ", n[3] == '3' ? "    8.95" : "    8.75");
+        line.at(0, n).set(15, '0').set(80, '1').at(94, "0202").at(102, "000074").at(116, "00005").set(121, 'A');
+        line.at(111, n[3] == '3' ? "00000" : "00003");
+        moved.push_back(line);
+    }
+    ASSERT_EQ(site.post_spool(5, accepted, moved), 2);
+    Rec taken = order_header("000075", 0);
+    taken.at(0, "0005").set(15, '0').set(43, '1').at(90, "0202").at(102, "002").at(111, "00003").at(116, "00004");
+    ASSERT_EQ(site.post_spool(5, taken, {}), 0);
+    const std::string header74 = site.record("ORDER.QUE", 2);
+    ASSERT_EQ(header74.substr(84, 6), "000075");
+    ASSERT_EQ(header74[98], 'A');
+    ASSERT_EQ(header74.substr(111, 10), "0000300004");
+    ASSERT_EQ(site.record("ORDER.QUE", 4).substr(20, 6), "000075");
+
+    // Each server's books: category -> units, amount.
+    using Books = std::map<std::string, std::pair<int, int>>;
+    auto books = [&](std::size_t from) {
+        Books b;
+        for (std::size_t i = from; i < site.totals.calls.size(); ++i) {
+            const HookCall& c = site.totals.calls[i];
+            if (c.name != "up_serv") continue;
+            auto& v = b[std::to_string(c.mode) + " " + c.category];
+            v.first += c.units;
+            v.second += c.amount1;
+        }
+        return b;
+    };
+    const Books live = books(0);
+    const Books cashier = {{"101 12345 ", {1, 895}},
+                           {"101 120   ", {1, 875}},
+                           {"101 XTRAN ", {2, -1770}},
+                           {"202 XTRAN ", {2, 1770}}};
+    EXPECT_EQ(live, cashier);
+
+    const std::string before = site.file("ORDER.QUE");
+    site.restart();
+    site.status.texts.clear();
+    const std::size_t replayed = site.totals.calls.size();
+    site.start_up();
+    EXPECT_EQ(site.file("ORDER.QUE").substr(128, 5 * 128), before.substr(128, 5 * 128));
+    EXPECT_FALSE(std::filesystem::exists(site.pos("ORDERDMG.QUE")));
+    for (const auto& t : site.status.texts) EXPECT_EQ(t.text.find("ORDER.QUE:"), std::string::npos) << t.text;
+    EXPECT_EQ(site.file("EVENT0.LOG").find("chains cut"), std::string::npos) << site.file("EVENT0.LOG");
+    EXPECT_EQ(books(replayed), cashier);
+    EXPECT_EQ(index_of("000075"), 5);
 }
 
 struct RecordOneCase {

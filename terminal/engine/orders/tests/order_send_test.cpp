@@ -713,7 +713,8 @@ TEST_F(OrderSendTest, TheSalesHistoryRestartsWhenTheDateChangesForAnOperatorOffT
 }
 
 // The operator's sales (byte 146) from 50.00, order after order, as a cashier counts them: the
-// items sent for the first time add their amounts, nothing else does.
+// items sent for the first time add their amounts, an item voided after it was sent takes its
+// amount off, nothing else counts.
 TEST_F(OrderSendTest, TheOperatorsSalesAsACashierCountsThem) {
     struct Case {
         const char* what;
@@ -734,7 +735,11 @@ TEST_F(OrderSendTest, TheOperatorsSalesAsACashierCountsThem) {
         {"three new items: 6.50 + 2.25 + 1.25", {burger, fries, soda}, false, false, 5000 + 650 + 225 + 125},
         {"a fourth item after three sent", {sent_burger, sent_burger, sent_burger, pie}, false, false, 5000 + 475},
         {"a sent item moved to another check", {sent_burger, sent_fries_changed}, false, false, 5000},
-        {"a sent item voided", {sent_burger, sent_soda_voided}, false, false, 5000},
+        {"a sent item voided", {sent_burger, sent_soda_voided}, false, false, 5000 - 125},
+        {"8.95, 9.50 and 2.25 sent, then the 2.25 voided and sent again",
+         {Line{'1', '0', ' ', '1', ' ', 's', "    8.95"}, Line{'1', '0', ' ', '1', ' ', 's', "    9.50"},
+          Line{'1', '1', '1', '1', 'V', 's', "    2.25"}},
+         false, false, 5000 - 225},
         {"an item voided before it was ever sent", {burger, salad_voided_unsent}, false, false, 5000 + 650},
         {"8.95 and a refund of 3.50", {Line{'0', '1', '1', '1', ' ', ' ', "    8.95"},
                                        Line{'0', '1', '1', '1', ' ', ' ', "   -3.50"}},
