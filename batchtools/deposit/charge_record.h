@@ -43,8 +43,11 @@ inline constexpr Field kExpiry{102, 4};               // MMYY
 inline constexpr std::uint16_t kNoJournalMark = 106;  // '1': no journal search
 inline constexpr std::uint16_t kEntryMark = 107;
 
+// A charge file written before checks were marked at byte 44 by the verification form holds the
+// form's checks with their 'C' in the card-kind byte, where no card ever has one: those are
+// checks too.
 inline bool IsCheck(const char* rec) {
-    return rec[kCheckMark] == kCheck;
+    return rec[kCheckMark] == kCheck || rec[kCardKind] == kCheck;
 }
 
 // Exchange journal record.

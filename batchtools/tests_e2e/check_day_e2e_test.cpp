@@ -65,12 +65,13 @@ std::string tender_line(const std::string& order, const std::string& card, const
 
 // The check of order 000014 for 11.91, as the check verification hands it back to the terminal
 // for a keyed check (routing 021000021, account 123456789): 'C' at 44, the account in the
-// number field, no tip, code "35", blanks where a read check keeps its date.
-std::string check_line() {
+// number field, no tip, code "35", blanks where a read check keeps its date. A charge file written
+// before the form marked checks at 44 holds the form's 'C' at 35 instead (`mark_at`).
+std::string check_line(std::size_t mark_at) {
     std::string r = tender_line("000014", "123456789       ", "    0.00", "   11.91", "654321");
     put(r, 30, "91201");
     put(r, 36, "CkV     ");
-    put(r, 44, "C");
+    put(r, mark_at, "C");
     put(r, 88, "35");
     put(r, 102, "    ");
     return r;
@@ -78,7 +79,7 @@ std::string check_line() {
 
 // CHARGE.QUE as the file server writes it: its header (the last record written is record 5), the
 // day's four lines and the fill of the records never written.
-std::string day_queue() {
+std::string day_queue(std::size_t check_mark_at) {
     std::string header(126, ' ');
     header += "\r\n";
     put(header, 5, "00005");
@@ -90,7 +91,7 @@ std::string day_queue() {
     q += tender_line("000011", kVisa, "    0.00", "   20.00", "100001");
     // 20.72 by Master Card and a tip of 3.50: 24.22 charged.
     q += tender_line("000012", kMasterCard, "    3.50", "   24.22", "100002");
-    q += check_line();
+    q += check_line(check_mark_at);
     // 10.83 by Visa, voided.
     std::string voided = tender_line("000015", kVoidedVisa, "    0.00", "   10.83", "100003");
     put(voided, 29, "V");
@@ -109,8 +110,12 @@ class CheckDay : public ::testing::Test {
         ASSERT_NE(::mkdtemp(templ), nullptr);
         root_ = templ;
         fs::create_directories(work());
-        std::ofstream out(work() / "charge.que", std::ios::binary);
-        const std::string q = day_queue();
+        write_day(44);
+    }
+    void write_day(std::size_t check_mark_at) {
+        check_mark_at_ = check_mark_at;
+        std::ofstream out(work() / "charge.que", std::ios::binary | std::ios::trunc);
+        const std::string q = day_queue(check_mark_at);
         out.write(q.data(), static_cast<std::streamsize>(q.size()));
     }
     void TearDown() override {
@@ -139,19 +144,29 @@ class CheckDay : public ::testing::Test {
         ASSERT_TRUE(reg.replace_values(kMain + "\\" + subkey, values));
         ASSERT_EQ(run("consoletools/bqfix/Bqfix", {"charge.que", "clean.que", "edit.rpt"}, "bqfix.out"), 0)
             << testsupport::read_file(root_ / "bqfix.out");
-        EXPECT_EQ(testsupport::read_file(work() / "clean.que"), day_queue());
+        EXPECT_EQ(testsupport::read_file(work() / "clean.que"), day_queue(check_mark_at_));
         ASSERT_EQ(run("batchtools/zelkant/Zelkant", {"clean.que"}, "zelkant.out"), 0)
             << testsupport::read_file(root_ / "zelkant.out");
     }
 
+    void ces_day_is_the_cards_alone();
     std::string deposit() const { return testsupport::read_file(work() / "Credit.Dat"); }
 
     fs::path root_;
+    std::size_t check_mark_at_ = 44;
 };
 
 // The cashier's sums of the card sales: 20.00 + 24.22 = 44.22 in two charges; the check (11.91)
 // and the voided card (10.83) are in neither.
 TEST_F(CheckDay, CesDepositCarriesTheCardSalesNotTheCheck) {
+    for (const std::size_t mark_at : {std::size_t{44}, std::size_t{35}}) {
+        SCOPED_TRACE(mark_at == 44 ? "the check marked at 44" : "a file written when the form marked checks at 35");
+        write_day(mark_at);
+        ces_day_is_the_cards_alone();
+    }
+}
+
+void CheckDay::ces_day_is_the_cards_alone() {
     ASSERT_NO_FATAL_FAILURE(settle("CES", "CES",
                                    {{"Merchant Nbr", "123456789012"},
                                     {"Terminal Nbr", "000001"},
