@@ -181,7 +181,8 @@ std::vector<HostRow> ces_amount_rows() {
          .answer = answer_of("ER", "Approval Without Code", "      ", "VI", 2),
          .frames = {ces_keyed_visa("2500")}},
         // The approval code is six digits after "AP"; anything else after it is no code.
-        answered("CesApprovalOfTwoDigits", 10, "AP12", answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
+        answered("CesApprovalOfTwoDigits", 10, "AP12",
+                 answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
         answered("CesApprovedSpeltOut", 11, "APPROVED",
                  answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
         answered("CesApprovalWithABlank", 12, "AP 23456",
