@@ -14,6 +14,7 @@ struct ProgramLog {
     std::string_view windows_path;
     std::string_view separator;
     bool writes_before_document;
+    unsigned perms = 0644;
 };
 
 ProgramLog program_log(TraceProgram program) {
@@ -23,7 +24,8 @@ ProgramLog program_log(TraceProgram program) {
         case TraceProgram::kTerminalServer:
             return {"C:\\Pos\\TKV_TS.Log", "  ", true};
         case TraceProgram::kCredit:
-            return {"C:\\Pos\\TKV_CR.Log", "  ", false};
+            // Every byte of the card processors' line: only the owner reads it.
+            return {"C:\\Pos\\TKV_CR.Log", "  ", false, 0600};
         case TraceProgram::kDeposit:
             return {"C:\\Pos\\Dovrin.Log", "  ", false};
     }
@@ -39,6 +41,7 @@ TraceLog::TraceLog(TraceProgram program) {
     windows_path_ = p.windows_path;
     separator_ = p.separator;
     writes_before_document_ = p.writes_before_document;
+    perms_ = p.perms;
 }
 
 bool TraceLog::should_write() const {
@@ -62,7 +65,7 @@ std::string TraceLog::format_line(std::string_view message) const {
 
 void TraceLog::write_log_line(std::string_view message) const {
     if (!should_write()) return;
-    platform::append_log_line(platform::resolve_path(windows_path_), format_line(message));
+    platform::append_log_line(platform::resolve_path(windows_path_), format_line(message), perms_);
 }
 
 void set_program_trace_log(const TraceLog* log) {

@@ -4,7 +4,8 @@
 //   file server:     "C:\Pos\TKV_FS.Log", the message right after the stamp; writes while logging
 //                    is on, or before the document exists.
 //   terminal server: "C:\Pos\TKV_TS.Log", two blanks after the stamp; as the file server.
-//   credit program:  "C:\Pos\TKV_CR.Log", two blanks after the stamp; only while logging is on.
+//   credit program:  "C:\Pos\TKV_CR.Log", two blanks after the stamp; only while logging is on;
+//                    created owner-only.
 //   deposit program: "C:\Pos\Dovrin.Log", two blanks after the stamp; only while logging is on.
 // Card data in a message is masked here (card_mask.h), whoever wrote the message. Logs are bounded
 // in size and rotated by the log writer (platform/log_writer.h). A line that cannot be written is
@@ -42,6 +43,7 @@ class TraceLog {
     std::string_view windows_path_;
     std::string_view separator_;
     bool writes_before_document_;
+    unsigned perms_;  // of a log file this program creates
     std::atomic<bool> logging_{false};
     std::atomic<bool> document_exists_{false};
 };

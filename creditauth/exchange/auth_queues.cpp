@@ -34,6 +34,8 @@ CAuthRequest::~CAuthRequest() {
     explicit_bzero(received.data(), received.size());
     explicit_bzero(working.data(), working.size());
     for (auto& body : journal) explicit_bzero(body.data(), body.size());
+    for (auto& body : sent_journal) explicit_bzero(body.data(), body.size());
+    for (auto& text : sent_texts) explicit_bzero(text.data(), text.size());
 }
 
 int CAuthRequest::terminal() const {
@@ -60,6 +62,7 @@ AuthQueues::AddResult AuthQueues::AddAuthRequest(Connection* connection, const s
             if (held->in_work || std::memcmp(held->received.data(), reply, kReplySize) == 0)
                 return AddResult::kHeld;
             // The terminal posted anew before the worker took the first: only the new one counts.
+            if (keep_taken_) keep_taken_(connection, record);
             std::memcpy(held->received.data(), reply, kReplySize);
             std::memcpy(held->working.data(), reply, kReplySize);
             result = AddResult::kReplaced;
@@ -78,6 +81,7 @@ AuthQueues::AddResult AuthQueues::AddAuthRequest(Connection* connection, const s
         std::memcpy(request->received.data(), reply, kReplySize);
         std::memcpy(request->working.data(), reply, kReplySize);
         std::lock_guard<std::mutex> lock(request_lock_);
+        if (keep_taken_) keep_taken_(connection, record);
         request->serial = next_serial_++;
         requests_.push_back(std::move(request));
     }
@@ -129,6 +133,16 @@ void AuthQueues::BeginWork(CAuthRequest* request) {
     }
     std::lock_guard<std::mutex> lock(journal_lock_);
     in_work_journal_.clear();
+}
+
+void AuthQueues::NoteRequestSent(CAuthRequest& request, std::string_view text,
+                                 std::vector<std::array<std::uint8_t, kJournalBodySize>> records) {
+    const auto& sent = request.sent_texts;
+    if (std::find(sent.begin(), sent.end(), text) != sent.end()) return;
+    request.sent_texts.emplace_back(text);
+    request.sent_journal.insert(request.sent_journal.end(), records.begin(), records.end());
+    for (auto& body : records) explicit_bzero(body.data(), body.size());
+    if (keep_sent_) keep_sent_(request);
 }
 
 bool AuthQueues::IsQueued(std::uint64_t serial) {

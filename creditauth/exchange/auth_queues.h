@@ -55,6 +55,11 @@ struct CAuthRequest {
     // The journal records of the exchange that answered it (set as it moves to the completed
     // queue): kept with the answer until it is written back.
     std::vector<std::array<std::uint8_t, kJournalBodySize>> journal;
+    // Each text of the request that went to a host (once, however often it was sent) and the
+    // journal records of those texts, made when each first went: the host may hold the request
+    // though no answer came. Only the worker touches them, while the request is in its hands.
+    std::vector<std::string> sent_texts;
+    std::vector<std::array<std::uint8_t, kJournalBodySize>> sent_journal;
 
     const std::uint8_t* record() const { return received.data() + kReplyRecord; }
     std::uint8_t* answer() { return working.data() + kReplyRecord; }
@@ -81,6 +86,13 @@ class AuthQueues {
     // Called (outside the locks, on the worker) with each answered request before the main
     // thread can see it in the completed queue: the answer is kept until it is written back.
     void set_answer_keeper(std::function<void(const CAuthRequest&)> keeper) { keep_answer_ = std::move(keeper); }
+    // Called (under the request lock) with a terminal's record just before it is queued or takes
+    // a waiting request's place, so before the worker can take it: the request is marked taken.
+    void set_taken_keeper(std::function<void(Connection*, const std::uint8_t* record)> keeper) {
+        keep_taken_ = std::move(keeper);
+    }
+    // Called (outside the locks, on the worker) once a new text of a request went to a host.
+    void set_sent_keeper(std::function<void(const CAuthRequest&)> keeper) { keep_sent_ = std::move(keeper); }
 
     enum class AddResult { kQueued, kReplaced, kHeld };
     AddResult AddAuthRequest(Connection* connection, const std::uint8_t* reply);
@@ -94,6 +106,10 @@ class AuthQueues {
     // The worker takes the request: from now on a new record of its terminal does not replace it,
     // and the journal records added until it is answered are its exchange's.
     void BeginWork(CAuthRequest* request);
+    // The worker sent `text` (framed) of the request in its hands to a host; `records` are its
+    // journal records. A text sent before is not noted again.
+    void NoteRequestSent(CAuthRequest& request, std::string_view text,
+                         std::vector<std::array<std::uint8_t, kJournalBodySize>> records);
     // Whether the request with this serial number is still in the request queue.
     bool IsQueued(std::uint64_t serial);
     // Moves the request to the completed queue; 1 when it was found.
@@ -124,6 +140,8 @@ class AuthQueues {
     const frames::CValidateCreditCard& card_types_;
     std::function<void()> work_signal_;
     std::function<void(const CAuthRequest&)> keep_answer_;
+    std::function<void(Connection*, const std::uint8_t*)> keep_taken_;
+    std::function<void(const CAuthRequest&)> keep_sent_;
     std::uint64_t next_serial_ = 1;
 
     std::mutex request_lock_;

@@ -4,7 +4,9 @@
 // of their exchange, instead of leaving the terminal without an answer or asking the host again.
 // One file per file-server link and terminal, "C:\Pos\CRHELD" + link + "." + terminal (three
 // digits), owner-only: the answered record (no card number or track is left in it) and the
-// journal records of its exchange, which hold the request as it went to the host.
+// journal records of its exchange, which hold the request as it went to the host; or, before an
+// answer, the mark of the request taken (its record without the card's data) and, once it went
+// to a host, the journal records of the request as sent.
 #pragma once
 
 #include <array>

@@ -25,6 +25,16 @@ const std::string kMasterCardBlock = "A014Y" + std::string(45, ' ');
 constexpr std::size_t kAnswerSkip = 3;  // STX and two characters before the fields
 constexpr std::size_t kFieldBUnclosed = 4;
 constexpr const char* kApprovalWithoutCode = "Approval Without Code";
+constexpr std::size_t kApprovalDigits = 6;
+
+// Six digits lead the text; what follows them is cut, the approval field holding six.
+bool IsApprovalCode(std::string_view text) {
+    if (text.size() < kApprovalDigits) return false;
+    for (std::size_t i = 0; i < kApprovalDigits; ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+    }
+    return true;
+}
 
 // A check request: the terminals write the check code ("C0", "C1" or "C2", the card type the
 // request is looked up as) ahead of the MICR line in the track field. The check's routing and
@@ -149,13 +159,14 @@ void StoreCesAnswer(const std::uint8_t* request, std::uint8_t* answer, std::stri
     const bool says_approved = a.field_a.size() >= 2 &&
                                std::toupper(static_cast<unsigned char>(a.field_a[0])) == 'A' &&
                                std::toupper(static_cast<unsigned char>(a.field_a[1])) == 'P';
-    // An approval without its code is no approval the site could ever show for the charge.
-    const bool coded = says_approved && !TrimBlanks(a.field_a.substr(2, 6)).empty();
-    const bool approved = says_approved && coded;
+    // The host's approval code is six digits after "AP". An approval without one (nothing, blanks,
+    // fewer digits, letters as in "APPROVED") is no approval the site could ever show for the
+    // charge: a bad answer, never an approval with whatever followed "AP" as its code.
+    const bool approved = says_approved && IsApprovalCode(std::string_view(a.field_a).substr(2));
     // The host gives the day as MMDD; the year is ours.
     const std::string date = (a.field_b + AnswerDate(now).substr(4)).substr(0, 6);
     const std::string time = AnswerTime(now);
-    const std::string approval = approved ? a.field_a.substr(2, 6) : std::string();
+    const std::string approval = approved ? a.field_a.substr(2, kApprovalDigits) : std::string();
     StoreAnswer(request, answer,
                 {.code = approved ? "AP" : "ER",
                  .message = approved        ? std::string_view("APPROVED")

@@ -134,6 +134,13 @@ class CommonExchangeLink::Exchange : public ExchangeSteps<CommonStep> {
         return Next(Step::kSendNak);
     }
 
+    std::vector<ExchangeJournalRecord> SentRecords(const std::tm& now) const override {
+        std::string journaled_request = framed_, journaled_response;
+        link_.JournaledTexts(journaled_request, journaled_response);
+        return MakeJournalRecords(MessageText(journaled_request), kJournalSent, now,
+                                  {.rs_as_tilde = rules_.accept_rs});
+    }
+
     void TakeAnswer() {
         std::string journaled_request = framed_, journaled_response = response_;
         link_.JournaledTexts(journaled_request, journaled_response);

@@ -6,11 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "creditauth/exchange/auth_queues.h"
+#include "creditauth/exchange/exchange_journal.h"
 #include "common/hostline/link_line.h"
+#include "common/hostline/lrc.h"
+#include "platform/clock.h"
 #include "creditauth/processors/processor_link.h"
 
 namespace pos::cr {
@@ -57,11 +62,31 @@ class ExchangeSteps {
 
     // The framed request in one write; then the host's reply is awaited at `await`.
     bool SendRequest(int& result, Step await) {
+        // Noted before the write: a program that ends while the bytes go out has them on disk
+        // already, and a write that fails may still have reached the host in part. A stop asked
+        // for meanwhile sends nothing: the next step's look at it ends the exchange.
+        if (line_.StopRequested()) return false;
+        NoteSent();
         if (!line_.WriteBuffer(reinterpret_cast<const std::uint8_t*>(framed_.data()), framed_.size())) {
             return line_.StopRequested() ? false : Fail(result, "Send Error");
         }
         Post("Rcv Auth Response");
         return Next(await);
+    }
+
+    // The request goes to the host: should no answer come, the host may hold it all the same,
+    // so its journal records go with the request (the worker journals them when it gives up).
+    void NoteSent() {
+        if (!request_) return;
+        std::vector<std::array<std::uint8_t, kJournalBodySize>> bodies;
+        for (const ExchangeJournalRecord& r : SentRecords(platform::local_now())) {
+            bodies.push_back(JournalBody(r));
+        }
+        ctx_.queues.NoteRequestSent(*request_, framed_, std::move(bodies));
+    }
+    // The journal records of the request as sent, as the link journals them with its answer.
+    virtual std::vector<ExchangeJournalRecord> SentRecords(const std::tm& now) const {
+        return MakeJournalRecords(MessageText(framed_), kJournalSent, now);
     }
 
     // The answer was stored in the working copy: the request goes back to its terminal.

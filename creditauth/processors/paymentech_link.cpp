@@ -75,6 +75,18 @@ PaymentExchangeFiles::Outcome PaymentechLink::RunExchangeFiles(const std::string
     return PaymentExchangeFiles(ctx_).Run(framed_request, connection, response);
 }
 
+void PaymentechLink::NoteSent(CAuthRequest& request, const std::string& framed) const {
+    // Handed on for the host: should no answer come back, the host may hold it all the same.
+    std::string journaled_request = framed, journaled_response;
+    JournaledTexts(journaled_request, journaled_response);
+    std::vector<std::array<std::uint8_t, kJournalBodySize>> bodies;
+    for (const ExchangeJournalRecord& r :
+         MakeJournalRecords(MessageText(journaled_request), kJournalSent, platform::local_now())) {
+        bodies.push_back(JournalBody(r));
+    }
+    ctx_.queues.NoteRequestSent(request, framed, std::move(bodies));
+}
+
 int PaymentechLink::IntAuthorize(CAuthRequest& request, std::string& message) {
     message.clear();
     Connection* const connection = request.connection;
@@ -88,6 +100,7 @@ int PaymentechLink::IntAuthorize(CAuthRequest& request, std::string& message) {
     ctx_.queues.AddDisplayMsg(connection, "Snd Auth Request");
     for (int run = 0; run < kPmtFileRuns; ++run) {
         if (ctx_.line.StopRequested()) return 0;
+        NoteSent(request, framed);
         std::string response;
         switch (RunExchangeFiles(framed, connection, response)) {
             case PaymentExchangeFiles::Outcome::kAnswer: {

@@ -33,6 +33,8 @@ class PaymentechLink : public CommonExchangeLink {
                          const std::string& card_type) override;
     // The verification value as "*", and the cash back of checks and debit cards after both texts.
     void JournaledTexts(std::string& request, std::string& response) const override;
+    // The request goes to the payment exchange files: its journal records go with it.
+    void NoteSent(CAuthRequest& request, const std::string& framed) const;
 
     // Whether the link keeps the answer text (79-198) and the answer reference.
     virtual bool KeepsAnswerText() const { return false; }

@@ -42,6 +42,27 @@ bool same_request(const std::uint8_t* record, const RecordImage& answered) {
                        rec::kRecordNumber - rec::kTrackEnd) == 0;
 }
 
+// The terminal of a credit record's key "21ttt"; 0 when the key holds no number.
+int terminal_of_key(const std::uint8_t* record) {
+    int n = 0;
+    for (std::size_t i = 2; i < 5; ++i) {
+        if (record[i] < '0' || record[i] > '9') return 0;
+        n = n * 10 + (record[i] - '0');
+    }
+    return n;
+}
+
+// The mark of a request taken: its record without the card's data (card input through the track
+// field), and the journal records of what of it went to a host.
+HeldAnswer TakenMark(const std::uint8_t* record,
+                     const std::vector<std::array<std::uint8_t, kJournalBodySize>>& sent = {}) {
+    HeldAnswer taken;
+    std::memcpy(taken.image.data(), record, kRecordImageSize);
+    std::memset(taken.image.data() + rec::kCardInput, 0, rec::kTrackEnd - rec::kCardInput);
+    taken.journal = sent;
+    return taken;
+}
+
 std::string answer_words(const std::uint8_t* answered) {
     const std::string code = field_text(answered, rec::kAnswerCode, rec::kAnswerCodeWidth);
     if (code == "AP") return "AP " + field_text(answered, rec::kApproval, rec::kApprovalWidth);
@@ -149,6 +170,24 @@ int CTkv_CrView::OnTimer() {
                     kept.journal = r.journal;
                     if (!held_.keep(link_index(r.connection), r.terminal(), kept)) {
                         shared::write_log_line("Cannot keep the answer of terminal " + std::to_string(r.terminal()));
+                    }
+                });
+                // Marked taken on disk before the worker can take it (so before the token goes):
+                // a run that ends before the answer is written back leaves the mark for the next
+                // (AnswerInterruptedRequests). The mark keeps the key, status and request fields
+                // after the card's, no card data.
+                doc_.queues().set_taken_keeper([this](Connection* link, const std::uint8_t* record) {
+                    const int terminal = terminal_of_key(record);
+                    if (terminal > 0) held_.keep(link_index(link), terminal, TakenMark(record));
+                });
+                // Once the request went to the host the mark also holds its journal records (the
+                // request as the day's journal shows it): a run that ends without an answer leaves
+                // them to the next, which journals them, since the host may hold the request.
+                doc_.queues().set_sent_keeper([this](const CAuthRequest& r) {
+                    if (!held_.keep(link_index(r.connection), r.terminal(),
+                                    TakenMark(r.record(), r.sent_journal))) {
+                        shared::write_log_line("Cannot keep the request of terminal " +
+                                               std::to_string(r.terminal()));
                     }
                 });
                 doc_.StartAuthThread();
@@ -271,16 +310,8 @@ int CTkv_CrView::PollForAuthRequests() {
             }
             // Anything else stays as it is, token and all, and is read again next time.
             if (!holds_request(reply)) continue;
-            const AuthQueues::AddResult added = doc_.queues().AddAuthRequest(c.get(), reply.data());
-            if (added != AuthQueues::AddResult::kHeld) {
-                // Marked taken on disk before the token goes: a run that ends before the answer
-                // is written back leaves the mark for the next (AnswerInterruptedRequests). The
-                // mark keeps the key, status and request fields after the card's, no card data.
-                HeldAnswer taken;
-                std::memcpy(taken.image.data(), reply.data() + kReplyRecord, kRecordImageSize);
-                std::memset(taken.image.data() + rec::kCardInput, 0, rec::kTrackEnd - rec::kCardInput);
-                held_.keep(link_index(c.get()), n, taken);
-            }
+            // A request queued is marked taken on disk first (the taken keeper).
+            doc_.queues().AddAuthRequest(c.get(), reply.data());
             ClearToken(*c, n);
         }
     }
@@ -361,7 +392,12 @@ bool CTkv_CrView::AnswerInterruptedRequests(Connection& link, int index) {
             held_.release(index, n);
             continue;
         }
+        // What went to the host unanswered may be held there: the day's journal shows it.
+        const auto journal_sent = [&] {
+            for (const auto& body : held->journal) doc_.queues().AddOrderQueueRecord(&link, body.data());
+        };
         if (!interrupted) {
+            journal_sent();
             held_.release(index, n);
             continue;
         }
@@ -371,6 +407,7 @@ bool CTkv_CrView::AnswerInterruptedRequests(Connection& link, int index) {
         doc_.queues().GetCardType(record, card_type);
         StoreErrorAnswer(record, answer.data(), kAuthInterrupted, card_type);
         if (WriteRecord(link, answer.data()) < 0) return false;
+        journal_sent();
         held_.release(index, n);
         std::snprintf(line, sizeof line, "Trm %d Request Interrupted, Host Answer Unknown: ER %s", n,
                       kAuthInterrupted);

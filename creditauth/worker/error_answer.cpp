@@ -13,6 +13,11 @@ void CModemIfThread::PostCreditAuthErrorMsg(CAuthRequest& request, const std::st
     std::string card_type;
     queues_.GetCardType(request.record(), card_type);
     StoreErrorAnswer(request.record(), request.answer(), message, card_type);
+    // What went to the host unanswered may be held there: the day's journal shows it, once
+    // however often it was sent.
+    for (const auto& body : request.sent_journal) {
+        queues_.AddOrderQueueRecord(request.connection, body.data());
+    }
     queues_.MoveToCompleted(&request);
 }
 

@@ -21,6 +21,27 @@ namespace pos::cr {
 namespace {
 
 constexpr const char* kCreditLog = "C:\\Pos\\TKV_CR.Log";
+constexpr const char* kPreviousLogSuffix = ".prev";
+
+// The log of the run before stays beside the new one, one copy: after a crash and restart it is
+// the only trace of what the crashed run sent and received. It holds what the log held, so only
+// the owner reads it.
+void KeepPreviousLog() {
+    const std::filesystem::path log = platform::resolve_path(kCreditLog);
+    std::error_code ec;
+    if (log.empty() || !std::filesystem::exists(log, ec)) return;
+    std::filesystem::path kept = log;
+    kept += kPreviousLogSuffix;
+    std::filesystem::rename(log, kept, ec);
+    if (ec) {
+        // Nothing kept; the run still starts a log of its own.
+        std::filesystem::remove(log, ec);
+        return;
+    }
+    using std::filesystem::perms;
+    std::filesystem::permissions(kept, perms::owner_read | perms::owner_write,
+                                 std::filesystem::perm_options::replace, ec);
+}
 
 }  // namespace
 
@@ -54,11 +75,14 @@ CModemIfThread::~CModemIfThread() {
     CModemIf::ClosePort();
 }
 
+shared::WorkerThreadObject* CModemIfThread::Start(void* context) {
+    // Before the thread runs, so that no line of the new run (the main thread's included) can
+    // land in the log that is being put aside.
+    if (!GetThread() && config_.log_transactions) KeepPreviousLog();
+    return shared::CWorkerThread::Start(context);
+}
+
 int CModemIfThread::Run() {
-    if (config_.log_transactions) {
-        std::error_code ignored;
-        std::filesystem::remove(platform::resolve_path(kCreditLog), ignored);
-    }
     Initialize(this, &GetStopEvent());
     while (!stop_flag_) {
         if (WaitForWork() != 1) continue;

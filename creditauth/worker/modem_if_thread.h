@@ -33,6 +33,9 @@ class CModemIfThread : public shared::CWorkerThread, public CModemIf, private Mo
     CModemIfThread(AuthQueues& queues, CCreditAuthConfig& config);
     ~CModemIfThread() override;
 
+    // The worker's start: the log of the run before is first put aside ("TKV_CR.Log.prev") while
+    // logging is on, so that each run's log begins with it and the last one is not lost.
+    shared::WorkerThreadObject* Start(void* context);
     int WaitForWork();
     int AuthorizeCreditRequests();
     CAuthRequest* GetNextRequest(const std::string& card_type);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/log_writer.h"
@@ -85,6 +86,17 @@ TEST_F(TraceLogTest, LinesAreAppendedToWhatIsThereAndFoundWithoutRegardToCase) {
     log.write_log_line("two");
     EXPECT_EQ(site.read("C/Pos/tkv_fs.log"),
               "earlier line\r\n01/12/04 04:05:09one\r\n01/12/04 04:06:10two\r\n");
+}
+
+// The credit program's log holds every byte on the card processors' line: only its owner reads it.
+TEST_F(TraceLogTest, TheCreditProgramsLogIsCreatedOwnerOnly) {
+    TraceLog log(TraceProgram::kCredit);
+    log.set_logging(true);
+    log.write_log_line("SND: |text|");
+    const std::filesystem::path file = site.path() / "C/Pos/TKV_CR.Log";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST_F(TraceLogTest, TheProgramLogTakesTheFreeFunctionsLines) {

@@ -4,10 +4,13 @@
 
 #include <array>
 #include <cstring>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "platform/testsupport/temp_site.h"
 #include "common/frames/card_type_table.h"
+#include "creditauth/exchange/exchange_journal.h"
 
 namespace pos::cr {
 namespace {
@@ -184,6 +187,58 @@ TEST_F(AuthQueuesTest, StatusLinesAndJournalRecordsLeaveInTheOrderTheyCame) {
     queues.RemoveOrderQueueRecord();
     EXPECT_EQ(queues.GetOrderQueueRecordCount(), 0u);
     EXPECT_FALSE(queues.GetNextOrderQueueRecord());
+}
+
+}  // namespace
+}  // namespace pos::cr
+
+namespace pos::cr {
+namespace {
+
+// A request's texts that went to a host are kept with it once each, however often each went,
+// and every new one is handed on to be kept on disk; the mark of a request taken is made before
+// the worker can take it, for a new request and for one that takes a waiting one's place, and
+// never over the one being worked.
+TEST(AuthQueuesSent, EachTextSentIsNotedOnceAndTakenMarksComeBeforeTheWorker) {
+    testsupport::TempSiteRoot site;
+    frames::CValidateCreditCard table{frames::CardTableMode::kCreditProgram};
+    AuthQueues queues{table};
+    Connection* const link = reinterpret_cast<Connection*>(0x10);
+    std::vector<std::string> marked;  // the amounts of the records marked taken
+    queues.set_taken_keeper([&](Connection*, const std::uint8_t* record) {
+        marked.emplace_back(reinterpret_cast<const char*>(record) + 97, 9);
+    });
+    std::vector<std::size_t> kept_records;
+    queues.set_sent_keeper([&](const CAuthRequest& r) { kept_records.push_back(r.sent_journal.size()); });
+
+    RecordBuilder first(5);
+    first.keyed("4012888888881881").amount("    25.00");
+    ASSERT_EQ(queues.AddAuthRequest(link, first.data()), AuthQueues::AddResult::kQueued);
+    RecordBuilder second(5);
+    second.keyed("4012888888881881").amount("    26.00");
+    ASSERT_EQ(queues.AddAuthRequest(link, second.data()), AuthQueues::AddResult::kReplaced);
+    EXPECT_EQ(marked, (std::vector<std::string>{"    25.00", "    26.00"}));
+
+    CAuthRequest* r = queues.GetNextAuthRequest();
+    ASSERT_NE(r, nullptr);
+    queues.BeginWork(r);
+    // Once in work, the terminal's record again is held: no new mark over the one being worked.
+    ASSERT_EQ(queues.AddAuthRequest(link, second.data()), AuthQueues::AddResult::kHeld);
+    EXPECT_EQ(marked.size(), 2u);
+
+    const std::tm now{};
+    auto bodies = [&](const std::string& text) {
+        std::vector<std::array<std::uint8_t, kJournalBodySize>> out;
+        for (const auto& rec : MakeJournalRecords(text, kJournalSent, now)) out.push_back(JournalBody(rec));
+        return out;
+    };
+    const std::string long_text(230, 'x');  // three records
+    queues.NoteRequestSent(*r, "\x02" + long_text + "\x03", bodies(long_text));
+    queues.NoteRequestSent(*r, "\x02" + long_text + "\x03", bodies(long_text));  // sent again
+    queues.NoteRequestSent(*r, "\x02yz\x03", bodies("yz"));                       // another text
+    EXPECT_EQ(r->sent_texts.size(), 2u);
+    EXPECT_EQ(r->sent_journal.size(), 4u);
+    EXPECT_EQ(kept_records, (std::vector<std::size_t>{3, 4}));
 }
 
 }  // namespace

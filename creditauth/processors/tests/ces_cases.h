@@ -811,7 +811,7 @@ inline const std::vector<CesAnswerCase> kCesAnswerCases = {
      "  "
      "000" +
          kEighteenBlanks},
-    {"short_approval_blank_padded",
+    {"short_approval_is_no_code",
      "\x02"
      "01"
      "AP12"
@@ -822,9 +822,9 @@ inline const std::vector<CesAnswerCase> kCesAnswerCases = {
      0, "DS", "2026-11-04 09:05",
      "\x02\x00"s
      "\x0d"
-     "AP"
-     "APPROVED                      "
-     "12    "
+     "ER"
+     "Approval Without Code         "
+     "      "
      "070426"
      "0905"
      "\x02"

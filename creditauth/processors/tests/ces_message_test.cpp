@@ -273,11 +273,6 @@ TEST(StoreCesAnswer, ApprovalsAndRefusals) {
          "00ap1234567\x1c"
          "1231\x03"s,
          1, "MC", answer("AP", "APPROVED", "123456", "123125", '\x01', "MC")},
-        {"short approval padded",
-         "\x02"
-         "00AP12\x1c"
-         "0307\x03"s,
-         0, "VI", answer("AP", "APPROVED", "12    ", "030725", '\x02', "VI")},
         {"a refusal text",
          "\x02"
          "00DECLINED\x1c"
@@ -297,6 +292,43 @@ TEST(StoreCesAnswer, ApprovalsAndRefusals) {
          "00AP      \x1c"
          "0307\x03"s,
          0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        // The code is six digits: whatever else follows "AP" is no code.
+        {"AP and two digits",
+         "\x02"
+         "E.\x1c"
+         "AP12\x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        {"APPROVED spelt out",
+         "\x02"
+         "E.\x1c"
+         "APPROVED\x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        {"a blank among the digits",
+         "\x02"
+         "E.\x1c"
+         "AP 23456\x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        {"five digits",
+         "\x02"
+         "E.\x1c"
+         "AP12345\x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        {"a letter among the six",
+         "\x02"
+         "E.\x1c"
+         "AP12345A\x1c"
+         "0307\x03"s,
+         0, "VI", answer("ER", "Approval Without Code", "      ", "030725", '\x02', "VI")},
+        {"six digits after a leading FS",
+         "\x02"
+         "E.\x1c"
+         "AP023456\x1c"
+         "0307\x03"s,
+         0, "VI", answer("AP", "APPROVED", "023456", "030725", '\x02', "VI")},
         {"a refusal longer than 30",
          "\x02"
          "00A REFUSAL TEXT OF MORE THAN THIRTY CHARS\x1c"

@@ -143,7 +143,7 @@ std::string ces_keyed_visa(const std::string& cents) {
 // The CES request knows no refund: a refund is refused before anything is dialled, never sent
 // as the sale its digits would make. Amounts that are not money as typed (digits and one point)
 // and amounts above the site's bound (9 999.99 unless set) are refused the same way; the bound
-// itself is sent. An approval without its code is no approval.
+// itself is sent. An approval without its code, six digits, is no approval.
 std::vector<HostRow> ces_amount_rows() {
     auto unsent = [](const char* name, int terminal, const char* amount, const char* text) {
         return HostRow{.name = name,
@@ -153,6 +153,15 @@ std::vector<HostRow> ces_amount_rows() {
                        .answer = refusal_of(text, "VI", 2),
                        .frames = {},
                        .dials = {}};
+    };
+    // The host's answer with `field_a` as its first field after "E." and an FS.
+    auto answered = [](const char* name, int terminal, const std::string& field_a, ExpectedAnswer answer) {
+        return HostRow{.name = name,
+                       .terminal = terminal,
+                       .request = keyed(kVisa, "1227", "    25.00"),
+                       .scenario = HostScenario::raw("E." + FS + field_a + FS + "0314"),
+                       .answer = std::move(answer),
+                       .frames = {ces_keyed_visa("2500")}};
     };
     return {
         unsent("CesRefund", 4, "   -25.00", "Refund Not Accepted"),
@@ -171,6 +180,14 @@ std::vector<HostRow> ces_amount_rows() {
          .scenario = HostScenario::raw("E.AP" + FS + "0314"),
          .answer = answer_of("ER", "Approval Without Code", "      ", "VI", 2),
          .frames = {ces_keyed_visa("2500")}},
+        // The approval code is six digits after "AP"; anything else after it is no code.
+        answered("CesApprovalOfTwoDigits", 10, "AP12",
+                 answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
+        answered("CesApprovedSpeltOut", 11, "APPROVED",
+                 answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
+        answered("CesApprovalWithABlank", 12, "AP 23456",
+                 answer_of("ER", "Approval Without Code", "      ", "VI", 2)),
+        answered("CesApprovalOfSixDigits", 13, "AP654321", answer_of("AP", "APPROVED", "654321", "VI", 2)),
     };
 }
 

@@ -282,6 +282,19 @@ TEST(CreditPaymentFiles, AHeldSendIsEndedAtTheLimitTwiceAndARequestThatCannotBeB
         EXPECT_TRUE(no_exchange_files(site));
         EXPECT_NE(site.cr_log().find("No answer from Txlink within 15 s"), std::string::npos)
             << site.cr_log();
+        // The host may hold the request though no answer came: the day's journal shows it, once
+        // for both runs (journaled before the answer is written back).
+        std::string start = file_road_request_text("071", "22.00").substr(0, 20);
+        for (char& c : start) {
+            if (c == kFs[0]) c = '\\';
+        }
+        int sent = 0, received = 0;
+        for (const QueueRecord& r : site.order_que_journal()) {
+            if (r[18] == '1' && r[19] == '0' && r.compare(21, start.size(), start) == 0) ++sent;
+            if (r[18] == '2') ++received;
+        }
+        EXPECT_EQ(sent, 1) << site.diagnostics();
+        EXPECT_EQ(received, 0);
     }
 
     // An amount without a point cannot be built: "Format Auth Msg Error" at once, no run.

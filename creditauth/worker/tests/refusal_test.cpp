@@ -121,6 +121,21 @@ TEST_F(WorkerFixture, LogOfTheLastRunIsDeletedAtStartWhileLoggingIsOn) {
     EXPECT_TRUE(testsupport::poll_for([&] { return !std::filesystem::exists(log); }, 60000));
 }
 
+// The run before may have crashed: its log is what tells what it sent. One copy is kept, and
+// it keeps the log's owner-only mode whatever mode the old file had.
+TEST_F(WorkerFixture, LogOfTheLastRunIsKeptBesideTheNewOneOwnerOnly) {
+    site_.write("C/Pos/TKV_CR.Log.prev", "the run before the last\r\n");
+    const auto log = site_.write("C/Pos/TKV_CR.Log", "last run\r\n");
+    std::filesystem::permissions(log, std::filesystem::perms(0644));
+    const std::filesystem::path kept = log.parent_path() / "TKV_CR.Log.prev";
+    config_.log_transactions = true;
+    start_worker();
+    ASSERT_TRUE(testsupport::poll_for([&] { return !std::filesystem::exists(log); }, 60000));
+    EXPECT_EQ(testsupport::read_file(kept), "last run\r\n");
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
 TEST_F(WorkerFixture, LogIsKeptWhileLoggingIsOff) {
     const auto log = site_.write("C/Pos/TKV_CR.Log", "last run\r\n");
     config_.service = "NONE";
