@@ -233,6 +233,20 @@ FileSystem& default_fs() {
     return fs;
 }
 
+bool is_atomic_temp_name(std::string_view file_name, long* writer) {
+    const std::size_t at = file_name.rfind(".tmp");
+    if (at == std::string_view::npos || at == 0) return false;
+    const std::string_view digits = file_name.substr(at + 4);
+    if (digits.empty() || digits.size() > 10) return false;
+    long pid = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return false;
+        pid = pid * 10 + (c - '0');
+    }
+    if (writer != nullptr) *writer = pid;
+    return true;
+}
+
 bool write_file_atomic(FileSystem& fs, const std::filesystem::path& path, const void* data, std::size_t n,
                        unsigned perms) {
     std::filesystem::path tmp = path;

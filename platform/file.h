@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <vector>
 
 namespace pos::platform {
@@ -76,5 +77,9 @@ bool run_beside(const std::function<bool()>& here, const std::vector<std::functi
 // `path`, so that readers see either the old file or the whole new one.
 bool write_file_atomic(FileSystem& fs, const std::filesystem::path& path, const void* data, std::size_t n,
                        unsigned perms = 0644);
+
+// Whether `file_name` is one of write_file_atomic's temporary names (the final name, ".tmp" and
+// the writer's process number); `writer` receives that number.
+bool is_atomic_temp_name(std::string_view file_name, long* writer = nullptr);
 
 }  // namespace pos::platform

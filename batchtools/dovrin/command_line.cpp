@@ -30,6 +30,11 @@ void CMyCommandLineInfo::ParseParam(const std::string& parameter) {
             return;
         } else if (cr::EqualsNoCase(text, "NOINC")) {
             increment = 0;
+        } else if (cr::EqualsNoCase(text, "REPOST")) {
+            repost = 1;
+            // Not counted, so that the operator can add it to any command line the script runs;
+            // as the first parameter it is the file name as any switch is.
+            if (parameter_count > 0) return;
         }
     } else if (collecting_archive_subdir_) {
         archive_subdir += text;

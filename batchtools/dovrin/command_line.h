@@ -1,5 +1,6 @@
-// The deposit program's command line: "Dovrin file_name [-DIR archive_dir] [-NOINC]", and the
-// switch "-AMX" or "-AMEX".
+// The deposit program's command line: "Dovrin file_name [-DIR archive_dir] [-NOINC]", the switch
+// "-AMX" or "-AMEX", and the operator's "-REPOST" (not counted), which posts again a batch whose
+// closing message went out without an answer, once the processor has said it did not get it.
 #pragma once
 
 #include <string>
@@ -11,6 +12,7 @@ struct CMyCommandLineInfo {
     int parameter_count = 0;
     int american_express = 0;
     int increment = 1;
+    int repost = 0;
     std::string archive_subdir;
     std::string deposit_file_name;
 

@@ -1,5 +1,8 @@
 // The deposit archive: every posted deposit file is kept as "C<yymmdd>.<nnn>" in the archive
-// folder, where the duplicate search of later runs finds it.
+// folder, where the duplicate search of later runs finds it. A batch whose closing message is
+// about to go is first kept as "Unanswered.<nnn>" in the same folder (the mark that it was sent
+// and its answer is not known yet); the host's acceptance renames that copy to its archive name,
+// a refusal removes it, and an answer that never comes leaves it for later runs to find.
 #pragma once
 
 #include <ctime>
@@ -31,5 +34,20 @@ struct ArchiveOutcome {
 // when the deposit file does not exist.
 ArchiveOutcome ArchiveDepositFile(platform::FileSystem& fs, const std::filesystem::path& deposit_file,
                                   const std::filesystem::path& folder, const std::tm& local);
+
+// Writes the mark of a batch sent without an answer yet: a copy of `deposit_file` in `folder`
+// (made, one level, when missing) as `name`, or when `name` is empty as the first free
+// "Unanswered.<nnn>"; written under a temporary name, synced and renamed (the rename synced).
+ArchiveOutcome WriteUnansweredMark(platform::FileSystem& fs, const std::filesystem::path& deposit_file,
+                                   const std::filesystem::path& folder, const std::string& name);
+
+// The mark becomes the posted deposit: renamed (synced) to the next free archive name of
+// `local`'s day.
+ArchiveOutcome RecordMarkAsPosted(platform::FileSystem& fs, const std::filesystem::path& folder,
+                                  const std::string& mark, const std::tm& local);
+
+// Removes what a run ended while writing left in `folder`: the temporary files of archive copies
+// and marks whose writer is no longer running.
+void RemoveStaleTemporaries(const std::filesystem::path& folder);
 
 }  // namespace pos::batch

@@ -26,6 +26,7 @@ struct CDovrinDoc {
     DepositResultLog log;
     CDepositConfig config;
     bool increment_batch = true;  // no -NOINC
+    bool repost = false;          // -REPOST
 };
 
 }  // namespace pos::batch

@@ -22,6 +22,7 @@ const char* const kUsageLines[] = {
     "Usage: Dovrin file_name [-DIR archive_dir] [-NOINC]",
     "Where: -DIR archive_dir - Specifies Archive directory other than default (C:\\Pos\\Deposits)",
     "       -NOINC - Inhibits incrementing of the Next Batch Number in the Registery",
+    "       -REPOST - Posts again a batch whose outcome is unknown, once the processor says it did not get it",
 };
 
 void LogError(const DepositResultLog& log, const std::string& message) {
@@ -52,6 +53,7 @@ int MapThreadResult(int result) {
         case 3:
         case 4:
         case 5:
+        case kResultOutcomeUnknown:
             return result;
         default:
             return 1;
@@ -79,6 +81,7 @@ int DovrinJob::RunJob(const std::vector<std::string>& arguments, platform::Regis
     // time keeps using them while the program ends.
     auto doc = std::make_unique<CDovrinDoc>(reg, clock, command_line.archive_subdir);
     doc->increment_batch = command_line.increment != 0;
+    doc->repost = command_line.repost != 0;
 
     std::string error;
     if (!doc->config.ReadRegistry(reg, error) ||

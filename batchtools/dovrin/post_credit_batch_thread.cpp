@@ -9,10 +9,12 @@
 #include "batchtools/dovrin/deposit_archive.h"
 #include "batchtools/dovrin/dovrin_doc.h"
 #include "batchtools/dovrin/trace_trim.h"
+#include "batchtools/posters/poster_texts.h"
 #include "common/services/worker_event.h"
 #include "platform/clock.h"
 #include "platform/file.h"
 #include "platform/paths.h"
+#include "platform/test_stop_point.h"
 
 namespace pos::batch {
 
@@ -22,6 +24,26 @@ constexpr const char* kTraceLogPath = "C:\\Pos\\Dovrin.Log";
 constexpr const char* kTraceTmpPath = "C:\\Pos\\Dovrin.Tmp";
 // The dial routine picks the American Express numbers for this card type.
 constexpr const char* kAmericanExpressCardType = "AX";
+
+// The real file system, whose rename first passes a test stop point: a test ends the program
+// where a file is written whole under its temporary name and not renamed yet.
+class StopBeforeRename : public platform::FileSystem {
+  public:
+    explicit StopBeforeRename(const char* point) : point_(point) {}
+    std::unique_ptr<platform::RandomFile> open(const std::filesystem::path& path, platform::OpenMode mode,
+                                               unsigned perms) override {
+        return platform::default_fs().open(path, mode, perms);
+    }
+    bool exists(const std::filesystem::path& path) override { return platform::default_fs().exists(path); }
+    bool remove(const std::filesystem::path& path) override { return platform::default_fs().remove(path); }
+    bool rename(const std::filesystem::path& from, const std::filesystem::path& to) override {
+        platform::test_stop_point(point_);
+        return platform::default_fs().rename(from, to);
+    }
+
+  private:
+    const char* point_;
+};
 
 }  // namespace
 
@@ -50,6 +72,7 @@ int CPostCreditBatchThread::Run() {
         doc_->increment_batch,
         [this](int code) { requested_exit_code_.store(code); },
         this,
+        doc_->repost,
     });
     ces_ = std::make_unique<CPostCesBatch>(*env_);
     ndc_ = std::make_unique<CPostNdcBatch>(*env_);
@@ -64,6 +87,7 @@ int CPostCreditBatchThread::Run() {
 
 int CPostCreditBatchThread::PostBatch() {
     const CDepositConfig& config = doc_->config;
+    RemoveStaleTemporaries(platform::resolve_path(config.archive_dir));
     if (const int checked = CheckBatch(); checked != 0) return checked;
 
     // A program asked to stop tries no further port: the backup's acquisition alone may wait a
@@ -94,8 +118,13 @@ int CPostCreditBatchThread::PostBatch() {
         }
     }
 
-    const int result = PostWithService();
-    SettleArchiveCopy(result);
+    int result = PostWithService();
+    if (!mark_name_.empty()) {
+        // The closing message may have reached the host and its answer never came: the mark
+        // stays, and no run posts the batch again until the operator says so.
+        LogError(poster_text::kOutcomeUnknown);
+        result = kResultOutcomeUnknown;
+    }
     modem_.HangUp();
     modem_.ClosePort();
     if (result == 0 && archived_name_.empty()) ArchiveDepositFile();
@@ -137,17 +166,17 @@ bool CPostCreditBatchThread::OpenPortWithRetries(bool backup, std::string& text)
     }
 }
 
-ArchiveOutcome CPostCreditBatchThread::CopyToArchive() {
+ArchiveOutcome CPostCreditBatchThread::CopyToArchive(platform::FileSystem& files) {
     const CDepositConfig& config = doc_->config;
     const std::time_t now = doc_->clock.now();
     std::tm local{};
     localtime_r(&now, &local);
-    return batch::ArchiveDepositFile(platform::default_fs(), platform::resolve_path(config.deposit_file_name),
+    return batch::ArchiveDepositFile(files, platform::resolve_path(config.deposit_file_name),
                                      platform::resolve_path(config.archive_dir), local);
 }
 
 void CPostCreditBatchThread::ArchiveDepositFile() {
-    const ArchiveOutcome outcome = CopyToArchive();
+    const ArchiveOutcome outcome = CopyToArchive(platform::default_fs());
     // A deposit missing from the archive is invisible to the next run's duplicate search: the
     // operator must hear of it although the deposit itself went through.
     if (outcome.deposit_found && !outcome.copied) {
@@ -156,30 +185,50 @@ void CPostCreditBatchThread::ArchiveDepositFile() {
 }
 
 bool CPostCreditBatchThread::BeforeClosingMessage() {
-    const ArchiveOutcome outcome = CopyToArchive();
+    const CDepositConfig& config = doc_->config;
+    platform::test_stop_point("deposit_closing_next");
+    StopBeforeRename files("deposit_closing_record_unrenamed");
+    // A batch posted again (-REPOST) keeps the mark of its earlier sending: until this sending is
+    // answered, that one's outcome is still not known.
+    const ArchiveOutcome outcome =
+        WriteUnansweredMark(files, platform::resolve_path(config.deposit_file_name),
+                            platform::resolve_path(config.archive_dir), env_->unanswered_mark);
     if (!outcome.copied) {
-        // Without the copy a run ended after the host took the batch would post it again: the
+        // Without the mark a run ended after the host took the batch would post it again: the
         // batch is not closed.
-        LogError("Archive Copy Failed: " + doc_->config.archive_dir + "\\" + outcome.name);
+        LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
         return false;
     }
-    archived_name_ = outcome.name;
+    mark_name_ = outcome.name;
+    platform::test_stop_point("deposit_closing_record_written");
     return true;
 }
 
-void CPostCreditBatchThread::SettleArchiveCopy(int result) {
-    if (archived_name_.empty() || result == 0) return;
+void CPostCreditBatchThread::ClosingMessageWritten() {
+    platform::test_stop_point("deposit_closing_sent");
+}
+
+void CPostCreditBatchThread::ClosingMessageAnswered(bool accepted) {
     const CDepositConfig& config = doc_->config;
-    if (!closing_answered_) {
-        // The closing message may have reached the host and its answer never came: whether the
-        // batch was taken is unknown, and the copy stays so that no run posts it again unseen.
-        LogError("Deposit Outcome Unknown, Archived As: " + config.archive_dir + "\\" + archived_name_);
-        return;
+    const std::filesystem::path folder = platform::resolve_path(config.archive_dir);
+    if (accepted) {
+        const std::time_t now = doc_->clock.now();
+        std::tm local{};
+        localtime_r(&now, &local);
+        const ArchiveOutcome outcome = RecordMarkAsPosted(platform::default_fs(), folder, mark_name_, local);
+        if (outcome.copied) {
+            archived_name_ = outcome.name;
+        } else {
+            // The mark stays: the next run says the outcome is unknown rather than post again.
+            LogError("Archive Copy Failed: " + config.archive_dir + "\\" + outcome.name);
+            return;
+        }
+    } else {
+        // The host has answered and not taken the batch: it may go again.
+        platform::default_fs().remove(folder / mark_name_);
     }
-    // The host answered the closing message and the poster judged the batch not taken.
-    std::error_code ec;
-    std::filesystem::remove(platform::resolve_path(config.archive_dir) / archived_name_, ec);
-    archived_name_.clear();
+    mark_name_.clear();
+    platform::test_stop_point("deposit_closing_answered");
 }
 
 void CPostCreditBatchThread::LogError(const std::string& message) const {

@@ -1,10 +1,13 @@
 // The deposit program's posting thread: it checks the deposit file with the poster of the
 // service, opens the modem (main port, then backup), dials, lets the poster post, hangs up, and
-// archives an accepted deposit. The archive copy is made before the message that closes the
-// batch goes out, so that a run ended at any point after the host may have taken the batch leaves
-// it where the next run's duplicate search finds it; it is removed again when the host's answer
-// (or a line that broke before that message) shows the batch was not taken. It is the modem's owner (the deposit lines and numbers) and the
-// posters' line (the modem's bytes, refused once the program asks the thread to stop).
+// archives an accepted deposit. Before the message that closes the batch goes out it writes the
+// batch's mark "Unanswered.<nnn>" (synced and renamed into place), and before it acknowledges the
+// host's answer to that message it turns the mark into the archive copy (accepted) or removes it
+// (refused): a run ended before the mark posts the batch again, one ended after the answer finds
+// it archived, and one ended between them leaves the mark, so that the next run says the outcome
+// is unknown instead of posting the batch a second time or dropping it. It is the modem's owner
+// (the deposit lines and numbers) and the posters' line (the modem's bytes, refused once the
+// program asks the thread to stop).
 #pragma once
 
 #include <atomic>
@@ -40,7 +43,7 @@ class CPostCreditBatchThread : public shared::CWorkerThread,
 
     int PostBatch();
     // Copies the deposit file into the archive under the next free name of today.
-    ArchiveOutcome CopyToArchive();
+    ArchiveOutcome CopyToArchive(platform::FileSystem& files);
     void ArchiveDepositFile();
 
     // The code the program was asked to end with instead of the thread's result; -1 when none.
@@ -60,13 +63,11 @@ class CPostCreditBatchThread : public shared::CWorkerThread,
     bool OpenPortWithRetries(bool backup, std::string& text);
     void LogError(const std::string& message) const;
     void TrimTraceLog() const;
-    // After the poster's run: the archive copy made before the closing message is kept or
-    // removed by what is known of the outcome.
-    void SettleArchiveCopy(int result);
 
     // ClosingMessageWatch.
     bool BeforeClosingMessage() override;
-    void ClosingMessageAnswered() override { closing_answered_ = true; }
+    void ClosingMessageAnswered(bool accepted) override;
+    void ClosingMessageWritten() override;
 
     // ModemOwner.
     const cr::ModemLines& modem_config() const override;
@@ -90,8 +91,8 @@ class CPostCreditBatchThread : public shared::CWorkerThread,
     std::unique_ptr<CPostPmtBatch> pmt_;
     std::unique_ptr<CPostVsnBatch> vsn_;
     std::atomic<int> requested_exit_code_{-1};
-    std::string archived_name_;     // the copy made before the closing message; empty: none
-    bool closing_answered_ = false;
+    std::string mark_name_;      // the mark of the closing message sent and not answered; empty: none
+    std::string archived_name_;  // the archive copy the mark became; empty: none
 };
 
 }  // namespace pos::batch

@@ -45,6 +45,10 @@ int CPostCesBatch::PostBatch(cr::LinkLine& line) {
 
     DepositExchange exchange(line, DepositHost::kCes);
     exchange.set_closing_watch(env_.closing_watch);
+    exchange.set_closing_answer_test([](const std::string& answer) {
+        return ces::IsValidResponse(answer) && ces::ResponseStatus(answer) == ces::kAnswerAccepted &&
+               ces::ResponseText(answer).size() >= ces::kTrailerAnswerMinText;
+    });
     exchange.set_final_message_test(
         [](std::string_view framed) { return ces::IsFramedBatchTrailer(framed); });
 

@@ -17,7 +17,7 @@ namespace pos::batch {
 class CPostCesBatch {
   public:
     explicit CPostCesBatch(PostingEnv& env) : env_(env), batch_(env) {}
-    int ValidateBatch();                // 0, 1 or 4
+    int ValidateBatch();                // 0, 1, 4 or 6
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2 or 5 (or the check's 4 when not checked before)
 
     const std::string& transaction_count() const { return batch_.transaction_count; }

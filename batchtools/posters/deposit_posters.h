@@ -24,7 +24,7 @@ namespace pos::batch {
 class CPostPmtBatch {
   public:
     explicit CPostPmtBatch(PostingEnv& env);
-    int ValidateBatch();                // 0, 1 or 4
+    int ValidateBatch();                // 0, 1, 4 or 6
     int PostBatch(cr::LinkLine& line);  // 0 to 5
     // Also reachable on their own for tests of the answers.
     int JudgeAnswer(const std::string& answer, bool header);  // 3, 4 or 5, the FAILED line written
@@ -46,7 +46,7 @@ class CPostPmtBatch {
 class CPostVsnBatch {
   public:
     explicit CPostVsnBatch(PostingEnv& env);
-    int ValidateBatch();                // 0, 1 or 4
+    int ValidateBatch();                // 0, 1, 4 or 6
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2, 3 or 5
     void StoreNextBatchNumber();
 

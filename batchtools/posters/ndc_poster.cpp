@@ -93,6 +93,10 @@ int CPostNdcBatch::PostBatch(cr::LinkLine& line) {
 
     DepositExchange exchange(line, DepositHost::kNdc);
     exchange.set_closing_watch(env_.closing_watch);
+    exchange.set_closing_answer_test([this](const std::string& answer) {
+        std::string answer_code, answer_text;
+        return ValidateDetailResponseMsg(answer, answer_code, answer_text) == 1;
+    });
     exchange.set_final_message_test([](std::string_view framed) { return ndc_post::IsFinalRecord(framed); });
 
     std::string response, error, code, text;

@@ -18,7 +18,7 @@ namespace pos::batch {
 class CPostNdcBatch {
   public:
     explicit CPostNdcBatch(PostingEnv& env) : env_(env), batch_(env) {}
-    int ValidateBatch();                // 0, 1 or 4
+    int ValidateBatch();                // 0, 1, 4 or 6
     int PostBatch(cr::LinkLine& line);  // 0, 1, 2, 4 (a check that fails its second time) or 5
 
     // 1 when the answer's code is "000"; the header's answer also gives the batch number, a

@@ -47,6 +47,11 @@ int CPostNovaBatch::PostBatch(cr::LinkLine& line) {
 
     DepositExchange exchange(line, DepositHost::kNova);
     exchange.set_closing_watch(env_.closing_watch);
+    exchange.set_closing_answer_test([](const std::string& response) {
+        nova::TrailerAnswer read;
+        return nova::ValidateTrailerResponseMsg(response, read) &&
+               cr::EqualsNoCase(read.text.substr(0, nova::kAnswerCodeLength), nova::kAcceptedCode);
+    });
     std::string response, error;
     nova::TrailerAnswer answer;
     bool answer_good = false;

@@ -18,7 +18,7 @@ namespace pos::batch {
 class CPostNovaBatch {
   public:
     explicit CPostNovaBatch(PostingEnv& env) : env_(env), batch_(env) {}
-    int ValidateBatch();  // 0, 1 or 4
+    int ValidateBatch();  // 0, 1, 4 or 6
     // Marks in the deposit file which number the call went out on: `indicator` is the modem's
     // first-number switch after dialling (1 on number #1).
     void SetDialIndicator(int indicator);

@@ -86,6 +86,9 @@ int CPostPmtBatch::PostBatch(cr::LinkLine& line) {
 
     DepositExchange exchange(line, DepositHost::kPaymentech);
     exchange.set_closing_watch(env_.closing_watch);
+    exchange.set_closing_answer_test([](const std::string& answer) {
+        return !answer.empty() && static_cast<std::uint8_t>(answer[0]) == cr::kStx && pmt::IsAcceptedAnswer(answer);
+    });
     exchange.set_final_message_test([](std::string_view framed) { return pmt::IsBatchTrailer(framed); });
 
     std::string header_answer, trailer_answer, response, error;

@@ -36,6 +36,13 @@ bool PosterBatch::LacksHeaderOrTrailer(bool header, bool trailer) const {
 
 int PosterBatch::CheckNotArchived(const std::vector<std::string>& values, const SummaryValues& summary) {
     if (CheckArchiveForDuplicate(env_, logger(), values, summary) != 0) return 4;
+    // The batch went out before and its answer never came: posting it again unasked could give
+    // the processor the same deposit twice.
+    env_.unanswered_mark = FindUnansweredBatch(env_.archive_dir, values, summary);
+    if (!env_.unanswered_mark.empty() && !env_.repost) {
+        Log(kDepositFailed, poster_text::kOutcomeUnknown);
+        return kResultOutcomeUnknown;
+    }
     validated = true;
     return 0;
 }

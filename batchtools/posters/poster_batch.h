@@ -29,7 +29,8 @@ class PosterBatch {
     // header or no trailer.
     bool LacksHeaderOrTrailer(bool header, bool trailer) const;
     // The checks' last step: 4 with the FAILED line when the same deposit was archived lately;
-    // else 0, and the batch may be posted.
+    // kResultOutcomeUnknown with its FAILED line when it was sent before without an answer and
+    // the operator has not asked for it to go again; else 0, and the batch may be posted.
     int CheckNotArchived(const std::vector<std::string>& values, const SummaryValues& summary);
     // The checks, when they have not passed yet (the posting thread always checks first, so a
     // failure here is logged as an internal error), then the file read again for posting.

@@ -11,6 +11,7 @@ inline constexpr const char* kMissingTrailer = "Missing Batch Trailer Record";
 inline constexpr const char* kBadCount = "Bad Trailer Tran Count";
 inline constexpr const char* kEmptyFile = "Empty Deposit File";
 inline constexpr const char* kCommunicationsError = "Communications Error";
+inline constexpr const char* kOutcomeUnknown = "outcome unknown: ask the processor before posting again";
 
 inline std::string ErrorOpening(const std::string& file) {
     return "Error Opening: " + file + " ";

@@ -32,6 +32,18 @@ constexpr VsnAnswer kAnswers[] = {
 constexpr const char* kAccepted = "GB";
 constexpr const char* kUnknownAnswer = "Unknown Response Msg";
 
+// Whether a whole answer to the trailer gives the batch to the host ("GB", or "GL").
+bool AnswerTakesBatch(const std::string& answer) {
+    if (answer.size() < vsn::kAnswerMinLength || static_cast<std::uint8_t>(answer[0]) != cr::kStx ||
+        static_cast<std::uint8_t>(answer[vsn::kAnswerEtx]) != cr::kEtx)
+        return false;
+    const std::string code = TrimmedField(AnswerField(answer, vsn::kAnswerCode));
+    if (code == kAccepted) return true;
+    for (const VsnAnswer& a : kAnswers)
+        if (code == a.code) return a.result == 0;
+    return false;
+}
+
 }  // namespace
 
 CPostVsnBatch::CPostVsnBatch(PostingEnv& env) : env_(env), batch_(env) {}
@@ -73,6 +85,7 @@ int CPostVsnBatch::PostBatch(cr::LinkLine& line) {
 
     DepositExchange exchange(line, DepositHost::kVisaNet);
     exchange.set_closing_watch(env_.closing_watch);
+    exchange.set_closing_answer_test([](const std::string& answer) { return AnswerTakesBatch(answer); });
     std::string answer, error;
     int outcome = 0, sent = 0;
     for (const std::string& text : lines) {

@@ -130,6 +130,10 @@ struct DepositExchange::Machine {
         return rules.always_final && message.size() >= 2 &&
                static_cast<std::uint8_t>(message[message.size() - 2]) == cr::kEtx;
     }
+    // Whether the answer being taken is the one to the message that ends the exchange.
+    bool FinalAnswer() const {
+        return rules.always_final || (x.final_message_ && x.final_message_(x.last_message_));
+    }
     // The watch told before the closing message first goes out; false: it must not go.
     bool AnnounceClosingMessage() {
         if (x.closing_watch_ == nullptr || x.closing_announced_ || !Closing()) return true;
@@ -167,6 +171,7 @@ void DepositExchange::Machine::Step() {
                 return;
             }
             Trace("SND MSG: |" + TraceBytes(MaskDepositDigits(message)) + "|");
+            if (x.closing_announced_ && Closing()) x.closing_watch_->ClosingMessageWritten();
             ++x.messages_sent_;
             x.state_ = kWaitForAck;
             return;
@@ -198,6 +203,12 @@ void DepositExchange::Machine::Step() {
             OnLrc();
             return;
         case kSendAck:
+            // The host's word on the batch is recorded before the host can learn that it was
+            // heard: once it has the ACK, a run ended here must not post the batch again.
+            if (x.closing_announced_ && !x.closing_answered_ && FinalAnswer()) {
+                x.closing_answered_ = true;
+                x.closing_watch_->ClosingMessageAnswered(x.closing_answer_test_ && x.closing_answer_test_(response));
+            }
             if (!WriteByte(cr::kAck)) {
                 Trace("Error Sending ACK");
                 Fail("Send ACK Timeout");
@@ -369,9 +380,7 @@ void DepositExchange::Machine::OnLrc() {
 void DepositExchange::Machine::OnAckSent() {
     const bool first_answer = !x.answered_once_;
     x.answered_once_ = true;
-    const bool final = rules.always_final || (x.final_message_ && x.final_message_(x.last_message_));
-    if (final) {
-        if (x.closing_announced_) x.closing_watch_->ClosingMessageAnswered();
+    if (FinalAnswer()) {
         Trace(rules.final_ack_trace);
         x.pmt_outcome_ = kPmtTrailerAnswer;
         x.state_ = kWaitForEot;

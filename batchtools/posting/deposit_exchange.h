@@ -14,6 +14,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace pos::cr {
 class LinkLine;
@@ -32,16 +33,21 @@ enum class DepositHost { kCes, kNdc, kVisaNet, kPaymentech, kNova };
 
 // What the posting run hears of the message that closes the batch (the trailer, or the last block
 // of a host whose one answer ends the call). From its first byte on the line the host may take the
-// batch, whatever the run learns afterwards, so the run records the batch as posted before that.
+// batch, and until its answer is read the run cannot know whether it did: the run marks the batch
+// as sent and unanswered before that message goes, and records the host's word before the host
+// hears that its answer came.
 class ClosingMessageWatch {
   public:
     virtual ~ClosingMessageWatch() = default;
     // Called once, right before the closing message is first written: false keeps it off the line
     // (the exchange fails with "Archive Write Error").
     virtual bool BeforeClosingMessage() = 0;
-    // The closing message's answer was taken with a good check byte and acknowledged: what the
-    // poster makes of it is the host's word.
-    virtual void ClosingMessageAnswered() = 0;
+    // The closing message's answer was read with a good check byte and is about to be
+    // acknowledged; `accepted`: the poster's test reads it as the host taking the batch (false
+    // when the poster gave no test).
+    virtual void ClosingMessageAnswered(bool accepted) = 0;
+    // The closing message was handed to the line (each time it goes); nothing by default.
+    virtual void ClosingMessageWritten() {}
 };
 
 class DepositExchange {
@@ -72,6 +78,11 @@ class DepositExchange {
 
     // Told of the closing message (none when null).
     void set_closing_watch(ClosingMessageWatch* watch) { closing_watch_ = watch; }
+    // Whether an answer to the closing message (STX through the check byte) says the host took
+    // the batch, for the watch.
+    void set_closing_answer_test(std::function<bool(const std::string& response)> test) {
+        closing_answer_test_ = std::move(test);
+    }
 
     // Sends one framed message, or with an empty one waits for a response. `response` receives a
     // response taken with a good check byte (STX through the check byte; empty after an error
@@ -87,7 +98,9 @@ class DepositExchange {
     DepositHost host_;
     std::function<bool(std::string_view)> final_message_;
     ClosingMessageWatch* closing_watch_ = nullptr;
+    std::function<bool(const std::string&)> closing_answer_test_;
     bool closing_announced_ = false;  // the closing message may be on the line
+    bool closing_answered_ = false;   // the watch has heard of the closing message's answer
     int state_ = 0;               // the exchange's state, kept between messages
     std::uint8_t last_ack_ = 0;   // ACK or BEL last received (NOVA, VisaNet), 0 at start
     int messages_sent_ = 0;       // messages written so far (Paymentech's EOT rules)

@@ -6,6 +6,7 @@
 
 #include "batchtools/posting/deposit_lines.h"
 #include "platform/clock.h"
+#include "platform/file.h"
 #include "platform/paths.h"
 
 namespace pos::batch {
@@ -87,13 +88,31 @@ std::string CheckForDuplicateInHistoryFiles(const fs::path& archive_dir,
     std::error_code ec;
     for (fs::directory_iterator it(archive_dir, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (it->is_regular_file(ec) && platform::wildcard_match(kArchivePattern, name)) names.push_back(name);
+        if (it->is_regular_file(ec) && platform::wildcard_match(kArchivePattern, name) &&
+            !platform::is_atomic_temp_name(name))
+            names.push_back(name);
     }
     std::sort(names.begin(), names.end(), LessNoCase);
     for (const std::string& name : names) {
         if (!CheckFileDateRange(name, kRecentDays, now)) continue;
         if (CheckSingleHistoryFileForDuplicate(archive_dir / name, values, summary)) return name;
     }
+    return {};
+}
+
+std::string FindUnansweredBatch(const fs::path& archive_dir, const std::vector<std::string>& values,
+                                const SummaryValues& summary) {
+    const std::string pattern = std::string(kUnansweredBase) + ".*";
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(archive_dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (it->is_regular_file(ec) && platform::wildcard_match(pattern, name) && !platform::is_atomic_temp_name(name))
+            names.push_back(name);
+    }
+    std::sort(names.begin(), names.end(), LessNoCase);
+    for (const std::string& name : names)
+        if (CheckSingleHistoryFileForDuplicate(archive_dir / name, values, summary)) return name;
     return {};
 }
 

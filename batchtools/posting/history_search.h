@@ -1,7 +1,12 @@
 // The search of the deposit archive for a deposit already posted: files named "C<yymmdd>.<nnn>"
 // dated within the last 30 days are opened, their first summary record (the poster's header or
 // trailer) is read as the current batch's is, and the poster's values (transaction count and
-// amount) are compared without regard to case.
+// amount) are compared without regard to case. A file still being written (a temporary name of
+// the writer, "C<yymmdd>.<nnn>.tmp<pid>") is no deposit and is never compared.
+//
+// Beside the posted deposits the archive folder keeps the batches whose closing message went out
+// and whose answer never came ("Unanswered.<nnn>", a copy of the deposit file each): whether the
+// host took them is unknown, and a run finds them by the same comparison.
 #pragma once
 
 #include <ctime>
@@ -32,5 +37,13 @@ bool CheckSingleHistoryFileForDuplicate(const std::filesystem::path& file,
 std::string CheckForDuplicateInHistoryFiles(const std::filesystem::path& archive_dir,
                                             const std::vector<std::string>& values,
                                             const SummaryValues& summary, std::time_t now);
+
+// "Unanswered": the base name of the marks of batches sent without an answer.
+inline constexpr char kUnansweredBase[] = "Unanswered";
+
+// The name of the first mark of a batch sent without an answer that has `values`, whatever its
+// age; empty when none does.
+std::string FindUnansweredBatch(const std::filesystem::path& archive_dir, const std::vector<std::string>& values,
+                                const SummaryValues& summary);
 
 }  // namespace pos::batch

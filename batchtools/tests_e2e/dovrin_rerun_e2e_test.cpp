@@ -1,9 +1,10 @@
 // A CES deposit of four charges posted by the real Dovrin against the modem simulator's CES
 // deposit host, the first run ended at a point of its posting (killed once an event shows it got
 // there) or broken by the line, then run again as the operator reruns the script. Whatever point
-// the first run reached, the host takes the batch once: a rerun after the host may have taken it
-// finds the batch in the archive and ends with 4 (duplicate deposit); a rerun after the host
-// cannot have taken it posts it.
+// the first run reached, the host takes the batch once: a rerun after the host's acceptance was
+// read finds the batch in the archive and ends with 4 (duplicate deposit); a rerun after the host
+// cannot have taken it posts it; a rerun after the trailer went and its answer never came says
+// the outcome is unknown (6) and dials nothing, and the operator's -REPOST then posts it.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -40,6 +41,8 @@ constexpr int kTrailerMessage = 6;
 
 const char kDuplicateLine[] = "DEPOSIT FAILED ****     4      50.00 ************ Duplicate Amt In: C250314.001";
 const char kAcceptedLine[] = "DEPOSIT OK     ****     4      50.00 ************ OK BATCH ACCEPTED";
+const char kUnknownLine[] =
+    "DEPOSIT FAILED ****     4      50.00 ************ outcome unknown: ask the processor before posting again";
 
 // Where the first run is killed (SIGKILL), each reached by what the run left behind.
 enum class KillAt {
@@ -69,20 +72,19 @@ struct RerunCase {
     HostScenario first_call;
     KillAt kill_at;
     int rerun_exit;
-    int trailers_received;  // over both runs
-    int acceptances;        // the host's "BATCH ACCEPTED" answers over both runs
-    // The counts are bounds: the kill may fall before or after the trailer went out.
-    bool or_fewer = false;
+    int trailers_received;  // over all runs
+    int acceptances;        // the host's "BATCH ACCEPTED" answers over all runs
 };
 
 const std::vector<RerunCase> kCases = {
     {"KilledOnceTheTrailersAnswerWasAcknowledged", HostScenario{}, KillAt::kTrailerAnswerAcknowledged, 4, 1, 1},
     {"KilledOnceTheResultWasLogged", HostScenario{}, KillAt::kResultLogged, 4, 1, 1},
     {"KilledOnceTheLineWasHungUp", HostScenario{}, KillAt::kLineHungUp, 4, 1, 1},
-    // The archive copy is made before the trailer goes out: the host may not have it yet.
-    {"KilledOnceArchived", HostScenario{}, KillAt::kArchived, 4, 1, 1, true},
-    // The trailer reached the host, its answer never came: the batch may have been taken.
-    {"CarrierLostOnceTheTrailerCame", carrier_lost_after(kTrailerMessage), KillAt::kNone, 4, 1, 0},
+    // The archive copy is made once the host's acceptance was read.
+    {"KilledOnceArchived", HostScenario{}, KillAt::kArchived, 4, 1, 1},
+    // The trailer reached the host, its answer never came: the batch may have been taken. The
+    // operator learns from the processor that it was not, and posts it again.
+    {"CarrierLostOnceTheTrailerCame", carrier_lost_after(kTrailerMessage), KillAt::kNone, 6, 2, 1},
     // The host cannot have taken a batch whose trailer it never got, nor one it refused.
     {"CarrierLostBeforeTheTrailer", carrier_lost_after(3), KillAt::kNone, 0, 1, 1},
     {"TrailerRefused", refused_at(kTrailerMessage), KillAt::kNone, 0, 2, 1},
@@ -141,26 +143,29 @@ TEST_P(DovrinRerun, TheHostTakesTheBatchOnce) {
         EXPECT_NE(code, 0) << dovrin_output();
     }
     const std::vector<std::string> first_log = log_lines();
-    if (c.kill_at == KillAt::kNone && c.rerun_exit == 4) {
-        // The run that could not learn the outcome says where the batch was kept.
+    if (c.kill_at == KillAt::kNone && c.rerun_exit == 6) {
+        // The run that could not learn the outcome says so itself.
         ASSERT_FALSE(first_log.empty());
-        EXPECT_NE(first_log.back().find("Deposit Outcome Unknown, Archived As: C:\\Pos\\Deposits\\C250314.001"),
+        EXPECT_NE(first_log.back().find("ERROR"), std::string::npos) << first_log.back();
+        EXPECT_NE(first_log.back().find("outcome unknown: ask the processor before posting again"),
                   std::string::npos)
             << first_log.back();
     }
 
     sim.set_scenario(HostScenario{});
+    const std::size_t calls_before = sim.calls().size();
     EXPECT_EQ(run_dovrin(), c.rerun_exit) << dovrin_output();
-    const std::vector<std::string> lines = log_lines();
+    std::vector<std::string> lines = log_lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), c.rerun_exit == 4 ? kDuplicateLine : kAcceptedLine);
-    if (c.or_fewer) {
-        EXPECT_LE(times_received(framed(kTrailer, e2e::kEtx)), c.trailers_received);
-        EXPECT_LE(count_acceptances(), c.acceptances);
-    } else {
-        EXPECT_EQ(times_received(framed(kTrailer, e2e::kEtx)), c.trailers_received);
-        EXPECT_EQ(count_acceptances(), c.acceptances);
+    EXPECT_EQ(lines.back(), c.rerun_exit == 4 ? kDuplicateLine : c.rerun_exit == 6 ? kUnknownLine : kAcceptedLine);
+    if (c.rerun_exit == 6) {
+        EXPECT_EQ(sim.calls().size(), calls_before);
+        EXPECT_EQ(run_dovrin({"-REPOST"}), 0) << dovrin_output();
+        lines = log_lines();
+        EXPECT_EQ(lines.back(), kAcceptedLine);
     }
+    EXPECT_EQ(times_received(framed(kTrailer, e2e::kEtx)), c.trailers_received);
+    EXPECT_EQ(count_acceptances(), c.acceptances);
     // One archive copy of the deposit, whichever run made it.
     EXPECT_EQ(archived_names(), std::vector<std::string>{"C250314.001"});
     EXPECT_EQ(read_file(site.path() / kArchive), deposit);

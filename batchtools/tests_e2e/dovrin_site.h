@@ -108,9 +108,13 @@ class DovrinSite : public ::testing::Test {
         return o;
     }
 
-    int run_dovrin() {
+    // `extra_args` after the deposit file's name, `extra_env` beside the site's variables.
+    int run_dovrin(const std::vector<std::string>& extra_args = {},
+                   const std::vector<std::string>& extra_env = {}) {
         testsupport::SpawnedProgram program;
         testsupport::SpawnOptions o = dovrin_options();
+        o.args.insert(o.args.end(), extra_args.begin(), extra_args.end());
+        o.env_extra.insert(o.env_extra.end(), extra_env.begin(), extra_env.end());
         o.output = site.path() / "dovrin.out";
         o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
         if (!program.start(testsupport::built_path("batchtools/dovrin/Dovrin"), o)) return -1;

@@ -17,6 +17,7 @@ struct Row {
     int increment;
     std::string subdir;
     std::string file;
+    int repost = 0;
 };
 
 TEST(CommandLine, ParsesAsTheUsageLineSays) {
@@ -58,6 +59,16 @@ TEST(CommandLine, ParsesAsTheUsageLineSays) {
          "",
          "Credit.Dat"},
         {"nothing after four is looked at", {"Credit.Dat", "a", "b", "c", "-AMX"}, 4, 0, 1, "", "Credit.Dat"},
+        // The operator's option fits beside every other one.
+        {"-REPOST is not counted",
+         {"Credit.Dat", "-DIR", "Week1", "-NOINC", "-REPOST"},
+         3,
+         0,
+         0,
+         "Week1",
+         "Credit.Dat",
+         1},
+        {"-repost first is the file name", {"-repost", "Credit.Dat"}, 2, 0, 1, "", "repost", 1},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
@@ -68,6 +79,7 @@ TEST(CommandLine, ParsesAsTheUsageLineSays) {
         EXPECT_EQ(info.increment, r.increment);
         EXPECT_EQ(info.archive_subdir, r.subdir);
         EXPECT_EQ(info.deposit_file_name, r.file);
+        EXPECT_EQ(info.repost, r.repost);
     }
 }
 

@@ -67,7 +67,9 @@ TEST_F(DovrinJobTest, CommandLineFaults) {
           kErrorLine + "Usage: Dovrin file_name [-DIR archive_dir] [-NOINC]",
           kErrorLine +
               "Where: -DIR archive_dir - Specifies Archive directory other than default (C:\\Pos\\Deposits)",
-          kErrorLine + "       -NOINC - Inhibits incrementing of the Next Batch Number in the Registery"}},
+          kErrorLine + "       -NOINC - Inhibits incrementing of the Next Batch Number in the Registery",
+          kErrorLine +
+              "       -REPOST - Posts again a batch whose outcome is unknown, once the processor says it did not get it"}},
         {"four counted parameters",
          {"Credit.Dat", "-NOINC", "-AMX", "-X", "fifth"},
          {kErrorLine + "Too Many Command Line Arguments"}},
@@ -149,9 +151,10 @@ TEST_F(DovrinJobTest, DirWeek1TakesTheResultLogAlong) {
     EXPECT_FALSE(fs::exists(site.path() / "C/Pos/Cmn.Log"));
 }
 
+// 6: the batch went out before without an answer, its outcome is unknown.
 TEST(DovrinExitCodes, ThreadResultsOutsideTheListAreOne) {
-    const std::pair<int, int> rows[] = {{0, 0}, {1, 1}, {2, 2},  {3, 3}, {4, 4},
-                                        {5, 5}, {6, 1}, {-1, 1}, {14, 1}};
+    const std::pair<int, int> rows[] = {{0, 0}, {1, 1}, {2, 2},  {3, 3},  {4, 4},
+                                        {5, 5}, {6, 6}, {7, 1}, {-1, 1}, {14, 1}};
     for (const auto& [result, code] : rows) EXPECT_EQ(MapThreadResult(result), code) << result;
 }
 

@@ -102,7 +102,9 @@ TEST_F(DovrinProgram, RunsThatEndBeforeDialling) {
          kError + "Usage: Dovrin file_name [-DIR archive_dir] [-NOINC]",
          kError + "Where: -DIR archive_dir - Specifies Archive directory other than default "
                   "(C:\\Pos\\Deposits)",
-         kError + "       -NOINC - Inhibits incrementing of the Next Batch Number in the Registery"}));
+         kError + "       -NOINC - Inhibits incrementing of the Next Batch Number in the Registery",
+         kError +
+             "       -REPOST - Posts again a batch whose outcome is unknown, once the processor says it did not get it"}));
     runs.push_back(MakeRun("four counted parameters", {"Credit.Dat", "-NOINC", "-AMX", "-X"}, kVisaNet, 1,
                            "C/Pos", {kError + "Too Many Command Line Arguments"}));
     runs.push_back(MakeRun("-DIR ..\\x", {"Credit.Dat", "-DIR", "..\\x"}, kVisaNet, 1, "C/Pos",

@@ -92,5 +92,23 @@ TEST_F(HistorySearch, NamesAreSearchedInOrderAndOnlyAFilesFirstSummaryCounts) {
     EXPECT_FALSE(CheckSingleHistoryFileForDuplicate(Archive() / "C050399.001", {"12", "6000"}, Summary));
 }
 
+// A copy still being written (a run ended while it wrote one) is no deposit; nor is the mark of a
+// batch sent without an answer, which only its own search finds, whatever its age.
+TEST_F(HistorySearch, TemporaryCopiesAreNoDepositsAndUnansweredBatchesAreFoundApart) {
+    const std::time_t now = Local(2005, 3, 31, 10);
+    Write("C050321.001.tmp18354", "T 12 5000\r\n");
+    Write("Unanswered.001", "H\r\nT 13 7000\r\n");
+    Write("Unanswered.002.tmp18355", "T 14 9000\r\n");
+    Write("C050301.001", "T 15 1000\r\n");  // 30 days and 10 hours old
+    EXPECT_EQ(Search({"12", "5000"}, now), "");
+    EXPECT_EQ(Search({"13", "7000"}, now), "");
+
+    EXPECT_EQ(FindUnansweredBatch(Archive(), {"13", "7000"}, Summary), "Unanswered.001");
+    EXPECT_EQ(FindUnansweredBatch(Archive(), {"14", "9000"}, Summary), "");
+    EXPECT_EQ(FindUnansweredBatch(Archive(), {"12", "5000"}, Summary), "");
+    EXPECT_EQ(FindUnansweredBatch(Archive(), {"15", "1000"}, Summary), "");
+    EXPECT_EQ(FindUnansweredBatch(site_.path() / "Nowhere", {"13", "7000"}, Summary), "");
+}
+
 }  // namespace
 }  // namespace pos::batch

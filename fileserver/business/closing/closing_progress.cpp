@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 #include "platform/file.h"
 
 namespace pos::biz {
@@ -190,7 +190,7 @@ bool CyclePlan::begin(const std::vector<CycleAction>& actions) {
     live_ = true;
     loaded_ = true;
     failure_.clear();
-    shared::test_stop_point("closing_step_0");
+    platform::test_stop_point("closing_step_0");
     return true;
 }
 
@@ -362,8 +362,8 @@ bool CyclePlan::run(const std::function<bool(std::size_t)>& after, std::size_t u
             return false;
         }
         const std::size_t index = done_++;
-        shared::test_stop_point(("closing_step_" + std::to_string(done_)).c_str());
-        shared::test_stop_point(stop_point_name(actions_[index]).c_str());
+        platform::test_stop_point(("closing_step_" + std::to_string(done_)).c_str());
+        platform::test_stop_point(stop_point_name(actions_[index]).c_str());
         if (after && !after(index)) return false;
     }
     if (done_ < actions_.size()) return true;

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 
 namespace pos::biz {
 
@@ -50,7 +50,7 @@ void build_report_beside(queues::ServerContext& ctx, const ReportArea& area, con
     auto job = std::make_shared<BesideJob>(ctx, area, titles);
     auto make = [job, build = std::move(build)] {
         // A test holds the report here, its image taken, while the server serves on.
-        shared::test_stop_point("report_beside");
+        platform::test_stop_point("report_beside");
         BesideReportOutput out{job->ctx, job->output, job->lines, job->area};
         build(out);
     };

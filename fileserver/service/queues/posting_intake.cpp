@@ -9,7 +9,7 @@
 #include "fileserver/service/queues/order_queue.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/posting_order.h"
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 #include "platform/paths.h"
 
 namespace pos::queues {
@@ -216,7 +216,7 @@ int rcvtrmf(ServerContext& ctx, TransactionSpool spool, int /*terminal*/) {
     // the batch's one sync.
     if (taken < 0) return taken;
     auto remove = [&ctx, spool = std::move(spool)] {
-        shared::test_stop_point("spool_removal");
+        platform::test_stop_point("spool_removal");
         remove_transaction_spool(ctx, spool);
     };
     if (ctx.batch.open) {

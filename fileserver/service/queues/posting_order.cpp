@@ -10,7 +10,7 @@
 #include "fileserver/service/queues/posting_record.h"
 #include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/table_status.h"
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 
 namespace pos::queues {
 namespace {
@@ -286,7 +286,7 @@ void OrderPosting::post_records() {
         }
         // The charge queue takes the line as stored, as the start-up rebuild copies it again.
         post_charge_record(ctx_, stored);
-        shared::test_stop_point("post_order_record");
+        platform::test_stop_point("post_order_record");
         post_order_record(ctx_, 1, as_sent.data());
         if (record_link(stored) > highest) highest = record_link(stored);
         if (hooks && stored[oq::kLnType] != ' ') hooks->post_fuel_transaction(1, stored);

@@ -1,4 +1,4 @@
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +13,7 @@
 
 #include "platform/paths.h"
 
-namespace pos::shared {
+namespace pos::platform {
 
 namespace {
 
@@ -60,4 +60,4 @@ void test_stop_point(const char* name) {
     if (hold && std::strcmp(hold, name) == 0 && first_at(name)) hold_at(name);
 }
 
-}  // namespace pos::shared
+}  // namespace pos::platform
