@@ -19,12 +19,14 @@ namespace cards {
 
 constexpr int kWaitSliceMs = 20;
 
-// The real clock: the windows repaint while it runs, and no input reaches them.
+// The real clock: the windows repaint while it runs, and a touch is taken when it comes: the
+// form posting has disabled all but the button that gives its request up, so that touch acts at
+// once and no other is kept to act after the request.
 void wait_painting(int ms) {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
         // The time left is taken once: painting may have run past the end already.
         const qint64 left = ms - timer.elapsed();
         if (left <= 0) return;
