@@ -744,9 +744,6 @@ void CCreditCardDlg::take_result(CardRequestExchange::Result result, char entry)
     put_text(record_.data() + line::kApproval, approval_);
     put_text(record_.data() + line::kTransaction, transaction_);
     write_common(entry);
-    // A card taken up after its form gave it up has its amount back: the approval pays it.
-    if (record_[line::kAmount + 5] != '.')
-        std::copy_n(record_.begin() + line::kSaleAmount, 8, record_.begin() + line::kAmount);
     if (zero_amount_number_ > 0) put_text(record_.data() + line::kAmount, kZeroAmount);
     put_text(record_.data() + line::kHolder, holder_);
     put_record(kApprovedSize);

@@ -473,7 +473,7 @@ TEST_F(CreditCardDlgTest, ARequestLeftByAFormThatGaveUpIsTakenUpNotRaisedAgain) 
 // A form opened for another card meanwhile neither writes over the request nor takes its late
 // approval, before or after it came ("Authorization Active"), and leaves its line without a card.
 // The waiting line's form takes the card's own approval up at once, never asking again: the card
-// is charged once, on its own line, for its amount.
+// is charged once, on its own line, for its amount (its tip then follows as after any approval).
 TEST_F(CreditCardDlgTest, ExitWhileTheRequestIsOutLeavesTheCardWaitingForItsOwnAnswer) {
     credit.answer = credit_test::approval("777777");
     credit.answer_after_ms = 8000;
@@ -523,7 +523,7 @@ TEST_F(CreditCardDlgTest, ExitWhileTheRequestIsOutLeavesTheCardWaitingForItsOwnA
     run(waiting, [](CCreditCardDlg&) {});
     EXPECT_EQ(credit.requests().size(), 1u);
     EXPECT_EQ(out(45, 16), credit_test::kCard);
-    EXPECT_EQ(out(61, 8), "   12.34");
+    EXPECT_EQ(out(69, 8), "   12.34");
     EXPECT_EQ(out(81, 9), "177777702");
     EXPECT_EQ(platform::get_u16(credit.record.data() + 22), 0);
 }

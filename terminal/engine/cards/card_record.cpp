@@ -306,8 +306,17 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     // A card the dialog authorized: its amount and tip follow the approval, as they do after the
     // card entry's own.
     if (result == 0 && !check && !waits_for_answer(e, n)) {
-        std::int16_t over = 1;
-        authorize_over_tender(e, over);
+        // Only a card that still waits for its amount and tip: one the form approved with its
+        // tip to come later ("0.00" at 61, a table's order) has nothing to verify now.
+        char approved[cl::kSize];
+        e.state.tables.read(Role::kCheckLines, n, approved);
+        if (approved[cl::kChargePoint] != '.') {
+            std::int16_t over = 1;
+            authorize_over_tender(e, over);
+        }
+    } else if (result == 0 && !check) {
+        // The card waits for its answer: the list shows it by its last four digits meanwhile.
+        redisplay_check_lines(e, 0);
     }
 }
 

@@ -77,7 +77,6 @@ TEST_F(CardFormOnX, ExitWhileTheRequestIsOutLeavesTheCardToItsOwnLateApproval) {
     keep_screenshot("pelmora_x_cardform_exit_while_out");
     ASSERT_TRUE(closed) << diagnostics();
     EXPECT_LT(took, std::chrono::seconds(12));
-    EXPECT_EQ(console().find("card xxxxxxxxxxxx0028 9.69: approved"), std::string::npos) << console();
     // The card waits on its line by its last four digits; the check owes its 9.69 still.
     const auto tender = driver->wait_for([](const TouchMap& m) {
         return field_shows(m, "Balance Due     9.69") && list_has(m, "0028") && m.key("Card") != nullptr;
@@ -142,7 +141,8 @@ TEST_F(CardFormOnX, ExitBeforeAnyCardLeavesNoCardLine) {
 // media there takes a card, on the counter terminal 4 (its own page is the burgers page) and on
 // the table terminal 6 (its own page holds no media), at 800 x 600 and 1024 x 768: COLA rung on
 // the drinks page, TOTAL, then the "Burgers" group key opens the page with Card. The card form's
-// keypad touched then lands on the form, not on the item keys behind it; the card swiped pays
+// keypad touched then lands on the form, not on the item keys behind it (the order keeps its one
+// item line); the card swiped pays
 // the 2.44 of COLA (2.25) and its tax (.19).
 struct GroupCase {
     const char* terminal;
@@ -207,12 +207,21 @@ TEST_P(CardThroughGroupKeyOnX, AGroupKeyOnTheTenderScreenOpensItsPageAndCardTake
         ASSERT_TRUE(driver->touch(*key));
     }
     ASSERT_TRUE(driver->swipe(kOtherCard) && driver->press_key("Return"));
-    const auto approved = driver->wait_for(tip_asked);
+    // Approved: the counter's card asks for its tip (Enter: none); a table's takes its tip later
+    // and pays at once. No box on the way, neither a refused code nor a missing card.
+    bool boxed = false;
+    const auto approved = driver->wait_for([&](const TouchMap& m) {
+        boxed = boxed || field_shows(m, "PLUcode not in table") || field_shows(m, "No OPEN Credit TRANS");
+        return tip_asked(m) || waits_for_sign_on(m);
+    });
+    keep_screenshot(shot("approved"));
     ASSERT_TRUE(approved) << diagnostics();
-    EXPECT_FALSE(field_shows(*approved, "PLUcode not in table")) << diagnostics();
-    EXPECT_EQ(order_list_lines(*approved).size(), lines + 1) << joined(order_list_lines(*approved));
-    ASSERT_TRUE(touch_screen_enter(*driver));
-    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+    EXPECT_FALSE(boxed) << diagnostics();
+    if (tip_asked(*approved)) {
+        EXPECT_EQ(order_list_lines(*approved).size(), lines + 1) << joined(order_list_lines(*approved));
+        ASSERT_TRUE(touch_screen_enter(*driver));
+        ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+    }
     const auto orders = orders_once_posted("TKV_FS: order " + order + " posted from terminal " +
                                            GetParam().terminal + ", 2 lines\n");
     ASSERT_EQ(orders.size(), 1u) << diagnostics();

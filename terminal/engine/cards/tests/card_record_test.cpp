@@ -201,7 +201,9 @@ TEST_F(CardRecordTest, ACheckGoesToTheCheckVerificationAndAnApprovedCardOnToItsA
     EXPECT_EQ(columns(2, 83, 88), "123456");
 
     engine.state.check.line_count = 1;
-    const std::string card = card_line('6');
+    // As the tender screen writes it: no amount at 61 until the tip is verified.
+    std::string card = card_line('6');
+    card.replace(61, 8, "        ");
     engine.state.tables.write(Role::kCheckLines, 2, card.data());
     engine.state.check.line_count = 2;
     dialog_answers(shell::REQ_CREDIT_CARD_DIALOG, "    0.00");
@@ -210,6 +212,43 @@ TEST_F(CardRecordTest, ACheckGoesToTheCheckVerificationAndAnApprovedCardOnToItsA
     EXPECT_EQ(result, 0);
     EXPECT_EQ(bridge.calls_of(shell::REQ_CREDIT_CARD_DIALOG).size(), 1u);
     EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 1);
+}
+
+// An approved card goes on to its amount and tip only while it waits for them (no amount at 61
+// yet); a card the form approved with "0.00" there (a table's order: its tip comes later) has
+// nothing to verify, and no "No OPEN Credit TRANS" is shown for it.
+TEST_F(CardRecordTest, AnApprovedCardGoesOnToItsTipOnlyWhileItWaitsForIt) {
+    const struct {
+        const char* first_amount;
+        int verifications;
+    } cases[] = {{"        ", 1}, {"    0.00", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first_amount);
+        engine.state.check.line_count = 0;
+        engine.seams.log.clear();
+        put_line(1, "11001", "   30.00", '1');
+        std::string card = card_line('6');
+        card.replace(61, 8, c.first_amount);
+        engine.state.tables.write(Role::kCheckLines, 2, card.data());
+        engine.state.check.line_count = 2;
+        const std::string first = c.first_amount;
+        bridge.on_request = [first](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_CREDIT_CARD_DIALOG) return;
+            char answer[300];
+            b.get_bridge_text(answer, sizeof answer);
+            std::memcpy(answer + 82, "123456", 6);
+            answer[81] = '1';
+            std::memcpy(answer + 61, first.data(), 8);
+            b.put_bridge_text(answer, sizeof answer);
+        };
+        std::int16_t result = -1;
+        exchange_card_tender_record_run(engine, 2, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), c.verifications);
+        for (const std::string& b : boxes()) {
+            EXPECT_NE(b.substr(0, 20), "No OPEN Credit TRANS");
+        }
+    }
 }
 
 // Each debit of the check keeps its five amounts under its own count.
