@@ -193,7 +193,11 @@ CardRequestExchange::Result CardForm::run_request(const std::function<CardReques
     }
     posting_ = true;
     give_up_asked_ = false;
+    // The request's waits take the touches that come: only the give-up button acts on them.
+    const auto wait = host_.wait;
+    if (host_.wait_taking_touches) host_.wait = host_.wait_taking_touches;
     const auto result = run();
+    host_.wait = wait;
     posting_ = false;
     for (QWidget* w : disabled) w->setEnabled(true);
     if (result == CardRequestExchange::Result::kNoResponse) {

@@ -46,6 +46,9 @@ struct CardHost {
     // Waits `ms` milliseconds while the dialog repaints and takes no input (tests: a clock of
     // their own).
     std::function<void(int ms)> wait;
+    // Waits as `wait` does but takes the touches that come meanwhile (a form waiting for its
+    // request has disabled what must not act then); none: `wait`.
+    std::function<void(int ms)> wait_taking_touches;
     // Writes the engine bridge's text buffer from its start: n bytes.
     std::function<void(const void* bytes, std::size_t n)> put_bridge_text;
     // Milliseconds that only ever grow, by which the form's wait for the answer is bounded (none:
