@@ -49,7 +49,7 @@ class CardFormOnX : public PelmoraOnDemoSite {
 
 // Exit touched while the late card's request is out (every key of the form but Exit then stops
 // taking touches) ends the form at once, long before the credit program answers: the card waits
-// on its line for its answer, the check still owes its 9.69, and cash is refused meanwhile. Card
+// on its line for its answer (by its last four digits) and the check still owes its 9.69. Card
 // touched again takes that card up; another card swiped then is not taken; the late approval
 // comes and is the late card's own: the order goes with one card line, the late card's, charged
 // once, and the other card never reached the credit program. The touches made while the form
