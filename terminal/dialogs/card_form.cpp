@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <vector>
 
 #include "platform/touchmap/touch_targets.h"
 #include "terminal/dialogs/card_texts.h"
@@ -21,6 +22,7 @@ namespace {
 namespace cardform {
 
 constexpr char kNoResponse[] = "No Respones to Request";
+constexpr char kBusy[] = "Authorization Active";
 constexpr int kReaderLimit = 300;
 
 QRect qrect(const PixelRect& r) {
@@ -154,21 +156,55 @@ void CardForm::put_bridge(const void* bytes, std::size_t n) {
     if (host_.put_bridge_text) host_.put_bridge_text(bytes, n);
 }
 
-CardRequestExchange::Result CardForm::post_request(std::span<const std::uint8_t> data) {
-    const auto result = exchange_.post(data, [this](int attempt) {
-        if (!progress_) return;
-        if (attempt == 0) {
-            progress_->setRange(0, kPolls);
-            progress_->setValue(0);
-            progress_->show();
-        } else {
-            progress_->setValue(attempt);
-        }
-        progress_->repaint();
+CardRequestExchange::Result CardForm::post_request(std::span<const std::uint8_t> data, std::string_view card) {
+    return run_request([&] {
+        return exchange_.post(data, [this](int attempt) { show_progress(attempt); }, [this] { return give_up_asked_; },
+                              card);
     });
+}
+
+CardRequestExchange::Result CardForm::take_up_request(std::string_view card) {
+    return run_request([&] {
+        return exchange_.take_up(card, [this](int attempt) { show_progress(attempt); },
+                                 [this] { return give_up_asked_; });
+    });
+}
+
+void CardForm::show_progress(int attempt) {
+    if (!progress_) return;
+    if (attempt == 0) {
+        progress_->setRange(0, kPolls);
+        progress_->setValue(0);
+        progress_->show();
+    } else {
+        progress_->setValue(attempt);
+    }
+    progress_->repaint();
+}
+
+CardRequestExchange::Result CardForm::run_request(const std::function<CardRequestExchange::Result()>& run) {
+    // Every control but the give-up button stops taking touches while the request is out.
+    std::vector<QWidget*> disabled;
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!w->isEnabled() || control_id(w) == give_up_id_ || w == message_ || w == progress_) continue;
+        if (!dynamic_cast<CBtnEnh*>(w) && !qobject_cast<QLineEdit*>(w)) continue;
+        w->setEnabled(false);
+        disabled.push_back(w);
+    }
+    posting_ = true;
+    give_up_asked_ = false;
+    // The request's waits take the touches that come: only the give-up button acts on them.
+    const auto wait = host_.wait;
+    if (host_.wait_taking_touches) host_.wait = host_.wait_taking_touches;
+    const auto result = run();
+    host_.wait = wait;
+    posting_ = false;
+    for (QWidget* w : disabled) w->setEnabled(true);
     if (result == CardRequestExchange::Result::kNoResponse) {
         ShowMessage(cardform::kNoResponse);
         if (progress_) progress_->hide();
+    } else if (result == CardRequestExchange::Result::kBusy) {
+        ShowMessage(cardform::kBusy);
     }
     return result;
 }
@@ -177,6 +213,8 @@ bool CardForm::eventFilter(QObject* watched, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(watched);
     if (!e) return FormDialog::eventFilter(watched, event);
     const int id = control_id(e);
+    // A request out: its disabling moves the focus, which ends nothing.
+    if (posting_ && event->type() != QEvent::KeyPress) return FormDialog::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::KeyPress: {
             const auto* key = static_cast<QKeyEvent*>(event);
@@ -211,6 +249,8 @@ bool CardForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardForm::keyPressEvent(QKeyEvent* event) {
+    // While a request is out no key acts (Escape would end the form under it).
+    if (posting_) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         focusNextChild();
         return;

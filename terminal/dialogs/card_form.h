@@ -82,10 +82,19 @@ class CardForm : public FormDialog {
     void clear_bridge(std::size_t n);
     void put_bridge(const void* bytes, std::size_t n);
 
-    // Posts the request data through the exchange with the progress bar (range 0-25) shown and
-    // stepped, the form taking no input meanwhile. On kNoResponse the bar is hidden and "No
-    // Respones to Request" shown.
-    CardRequestExchange::Result post_request(std::span<const std::uint8_t> data);
+    // Posts the request data for `card` through the exchange with the progress bar (range 0-25)
+    // shown and stepped. Meanwhile the form's controls are disabled, so that a touch does nothing
+    // then nor later, but for the button named by set_give_up_button: touched, it gives the
+    // request up at once (kGivenUp). On kNoResponse the bar is hidden and "No Respones to
+    // Request" shown; on kBusy "Authorization Active".
+    CardRequestExchange::Result post_request(std::span<const std::uint8_t> data, std::string_view card = {});
+    // Polls again for the request given up for `card`, as post_request does.
+    CardRequestExchange::Result take_up_request(std::string_view card);
+    bool request_given_up_for(std::string_view card) const { return exchange_.given_up_for(card); }
+    void set_give_up_button(int id) { give_up_id_ = id; }
+    bool posting() const { return posting_; }
+    bool give_up_asked() const { return give_up_asked_; }
+    void ask_give_up() { give_up_asked_ = true; }
     const RequestRecord& answer() const { return exchange_.answer(); }
 
     // The reader's entry lost the focus (its swipe is done); the form's handler.
@@ -99,7 +108,13 @@ class CardForm : public FormDialog {
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    void show_progress(int attempt);
+    CardRequestExchange::Result run_request(const std::function<CardRequestExchange::Result()>& run);
+
     CardHost host_;
+    int give_up_id_ = 0;
+    bool posting_ = false;
+    bool give_up_asked_ = false;
     CardRequestExchange exchange_;
     CBtnEnh* message_ = nullptr;
     QProgressBar* progress_ = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 #include "platform/byte_order.h"
 #include "platform/clock.h"
@@ -86,8 +87,19 @@ bool CardRequestExchange::answers_request(const RequestRecord& r, const RequestR
                       request.begin() + exchange::kKeptByAnswer);
 }
 
+UnansweredRequest& CardRequestExchange::unanswered(std::uint16_t terminal) {
+    static std::map<std::uint16_t, UnansweredRequest> requests;
+    return requests[terminal];
+}
+
+bool CardRequestExchange::given_up_for(std::string_view card) const {
+    const UnansweredRequest& u = unanswered(host_.terminal);
+    return u.held && u.given_up && !card.empty() && u.card == card;
+}
+
 CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8_t> data,
-                                                      const std::function<void(int)>& progress) {
+                                                      const std::function<void(int)>& progress,
+                                                      const std::function<bool()>& stop, std::string_view card) {
     RequestRecord record{};
     if (!read(record)) return Result::kNoResponse;
 
@@ -97,17 +109,38 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
     std::fill(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber, 0);
     std::copy_n(data.begin(), std::min(data.size(), exchange::kRecordNumber - exchange::kData),
                 request.begin() + exchange::kData);
+    card_ = std::string(card);
 
     // The same request left waiting by the last post: it is polled again, not raised again.
     const bool same =
         waiting_ && std::equal(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber,
                                written_.begin() + exchange::kData);
-    if (same && (still_waiting(record) || answered(record))) return poll(progress, now() + kAnswerWaitMs);
-    // The same request left by an earlier form: polled, never raised a second time.
-    if (holds_request(record, request) || answers_request(record, request)) {
+    if (same && (still_waiting(record) || answered(record)))
+        return note(poll(progress, now() + kAnswerWaitMs, stop));
+    // A request left unanswered, by this form or an earlier one: its answer is its own.
+    UnansweredRequest& left = unanswered(host_.terminal);
+    if (left.held) {
+        if (!holds_request(record, left.written) && !answers_request(record, left.written)) {
+            left.held = false;
+        } else if (std::equal(request.begin() + exchange::kData, request.begin() + exchange::kRecordNumber,
+                              left.written.begin() + exchange::kData)) {
+            written_ = left.written;
+            waiting_ = true;
+            if (card_.empty()) card_ = left.card;
+            return note(poll(progress, now() + kAnswerWaitMs, stop));
+        } else if (left.given_up) {
+            return Result::kBusy;
+        } else {
+            // Its form waited its whole time for it and left no card waiting: another request
+            // may take the record, never its answer.
+            left.held = false;
+        }
+    }
+    // The same request still waiting in the record: polled, never raised a second time.
+    if (holds_request(record, request)) {
         written_ = request;
         waiting_ = true;
-        return poll(progress, now() + kAnswerWaitMs);
+        return note(poll(progress, now() + kAnswerWaitMs, stop));
     }
 
     written_ = request;
@@ -122,7 +155,40 @@ CardRequestExchange::Result CardRequestExchange::post(std::span<const std::uint8
     }
     waiting_ = true;
     host_.wait(kFirstWaitMs);
-    return poll(progress, deadline);
+    if (stop && stop()) return note(Result::kGivenUp);
+    return note(poll(progress, deadline, stop));
+}
+
+CardRequestExchange::Result CardRequestExchange::take_up(std::string_view card,
+                                                         const std::function<void(int)>& progress,
+                                                         const std::function<bool()>& stop) {
+    UnansweredRequest& left = unanswered(host_.terminal);
+    if (!given_up_for(card)) return Result::kNoResponse;
+    RequestRecord record{};
+    if (!read(record)) return Result::kNoResponse;
+    if (!holds_request(record, left.written) && !answers_request(record, left.written)) {
+        left.held = false;
+        return Result::kNoResponse;
+    }
+    written_ = left.written;
+    waiting_ = true;
+    card_ = left.card;
+    return note(poll(progress, now() + kAnswerWaitMs, stop));
+}
+
+CardRequestExchange::Result CardRequestExchange::note(Result r) {
+    UnansweredRequest& left = unanswered(host_.terminal);
+    if (r == Result::kAnswered) {
+        left.held = false;
+    } else if (waiting_) {
+        // A given-up request stays given up when a later wait for it runs out.
+        const bool same = left.held && left.written == written_;
+        left.given_up = r == Result::kGivenUp || (same && left.given_up);
+        left.held = true;
+        left.written = written_;
+        left.card = card_;
+    }
+    return r;
 }
 
 std::int64_t CardRequestExchange::now() const {
@@ -130,7 +196,7 @@ std::int64_t CardRequestExchange::now() const {
 }
 
 CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(int)>& progress,
-                                                      std::int64_t deadline) {
+                                                      std::int64_t deadline, const std::function<bool()>& stop) {
     progress(0);
     for (int attempt = 1; attempt <= kPolls * kReadsPerPoll; ++attempt) {
         progress((attempt + kReadsPerPoll - 1) / kReadsPerPoll);
@@ -141,10 +207,12 @@ CardRequestExchange::Result CardRequestExchange::poll(const std::function<void(i
             clear_answer();
             return Result::kAnswered;
         }
+        if (stop && stop()) return Result::kGivenUp;
         // The wait is over once its time has passed, however few reads it made.
         if (now() > deadline) break;
         // A reply that is not the whole record is read again at once.
         if (whole) host_.wait(kPollWaitMs);
+        if (stop && stop()) return Result::kGivenUp;
     }
     return Result::kNoResponse;
 }

@@ -12,9 +12,13 @@
 //     one read: the request still waiting there, the polls go on; else the post failed;
 //   - a post that found no answer leaves its request waiting; the next post of the same request
 //     polls again instead of writing it once more (a second write would raise the request again);
-//     so does a post that finds the same request waiting in the record, or its answer untaken,
-//     left by a form the operator closed after it gave up: the credit program may still be
-//     working it, and a late approval is taken for the sale it was asked for, not asked again;
+//   - a request that a form left unanswered (its wait ran out, or the operator gave it up while
+//     it was out) stays noted for the terminal, with its card, as long as the record holds it or
+//     its answer: the credit program may still be working it. Its late answer is taken only for
+//     that request (the same request posted again, or the given-up card taken up again): an
+//     answer does not say which card it answers. While a given-up request is there, any other
+//     request waits ("Authorization Active") rather than write over it: its card may be charged
+//     and waits on the check for the answer;
 //   - the answer taken, approved or refused, is cleared: the record is written back once with
 //     status 0 and every byte from 25 blank, so no track, PIN block or check digits stay stored.
 #pragma once
@@ -25,6 +29,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace pos::shell {
 
@@ -41,6 +46,9 @@ struct CardHost {
     // Waits `ms` milliseconds while the dialog repaints and takes no input (tests: a clock of
     // their own).
     std::function<void(int ms)> wait;
+    // Waits as `wait` does but takes the touches that come meanwhile (a form waiting for its
+    // request has disabled what must not act then); none: `wait`.
+    std::function<void(int ms)> wait_taking_touches;
     // Writes the engine bridge's text buffer from its start: n bytes.
     std::function<void(const void* bytes, std::size_t n)> put_bridge_text;
     // Milliseconds that only ever grow, by which the form's wait for the answer is bounded (none:
@@ -62,9 +70,19 @@ inline constexpr int kFirstWaitMs = 2000;
 inline constexpr int kPollWaitMs = 1000;
 inline constexpr int kAnswerWaitMs = kFirstWaitMs + kPolls * kReadsPerPoll * kPollWaitMs;
 
+// The request that a form left unanswered on the terminal's record.
+struct UnansweredRequest {
+    bool held = false;
+    bool given_up = false;  // the operator gave it up while it was out
+    RequestRecord written{};
+    std::string card;  // the card number the request was made for
+};
+
 class CardRequestExchange {
   public:
-    enum class Result { kAnswered, kNoResponse };
+    // kGivenUp: `stop` said so while the request was out; kBusy: another card's request, left
+    // unanswered, is still in the record.
+    enum class Result { kAnswered, kNoResponse, kGivenUp, kBusy };
 
     explicit CardRequestExchange(CardHost& host) : host_(host) {}
 
@@ -72,7 +90,18 @@ class CardRequestExchange {
     // kind 3, waits and polls. `progress` is told 0 when the polls start (show the bar) and the
     // step 1 to kPolls before each read. kAnswered: answer() holds the answered record (already
     // cleared on the server).
-    Result post(std::span<const std::uint8_t> data, const std::function<void(int attempt)>& progress);
+    // `stop` is asked after each read and wait: true gives the request up (it stays in the record,
+    // noted as unanswered, with `card`).
+    Result post(std::span<const std::uint8_t> data, const std::function<void(int attempt)>& progress,
+                const std::function<bool()>& stop = {}, std::string_view card = {});
+    // Polls again for the request given up for `card`, when the record still holds it or its
+    // answer; kNoResponse at once when there is none.
+    Result take_up(std::string_view card, const std::function<void(int attempt)>& progress,
+                   const std::function<bool()>& stop = {});
+    // A request given up for `card` is still noted.
+    bool given_up_for(std::string_view card) const;
+    // The terminal's unanswered request (one per terminal for the program's run).
+    static UnansweredRequest& unanswered(std::uint16_t terminal);
 
     const RequestRecord& answer() const { return answer_; }
 
@@ -88,7 +117,9 @@ class CardRequestExchange {
     static bool holds_request(const RequestRecord& record, const RequestRecord& request);
     static bool answers_request(const RequestRecord& record, const RequestRecord& request);
     // Polls until the answer comes, the reads are done or `deadline` (of the host's clock) passed.
-    Result poll(const std::function<void(int)>& progress, std::int64_t deadline);
+    Result poll(const std::function<void(int)>& progress, std::int64_t deadline, const std::function<bool()>& stop);
+    // What is left after a post: a request still out is noted as unanswered.
+    Result note(Result r);
     std::int64_t now() const;
     void clear_answer();
 
@@ -96,6 +127,7 @@ class CardRequestExchange {
     RequestRecord written_{};  // the request as last written
     bool waiting_ = false;     // it was written and no answer has been taken yet
     RequestRecord answer_{};
+    std::string card_;
 };
 
 // The answer's fields (record offsets).

@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +28,7 @@ constexpr char kCardTooLong[] = "Card# VALIDATION Err";
 constexpr char kKeyedPrompt[] = "Enter Card#, ExDate, Zip";
 constexpr char kVoicePrompt[] = "Enter Auth#, Card#, ExpDate";
 constexpr char kZeroAmount[] = "    0.00";
+constexpr char kBusy[] = "Authorization Active";
 
 // The card number field of the tender line holds 16 characters.
 constexpr std::size_t kCardNumberWidth = 16;
@@ -136,7 +138,9 @@ CCreditCardDlg::CCreditCardDlg(QWidget* parent, std::string_view input, CardHost
     // Its keypad types every field it asks for: no dialog keys come up over its buttons.
     keeps_own_pad(this);
     make_controls();
+    set_give_up_button(kExitId);
     OnInitDialog();
+    QMetaObject::invokeMethod(this, [this] { take_up_line_card(); }, Qt::QueuedConnection);
 }
 
 void CCreditCardDlg::make_controls() {
@@ -200,7 +204,7 @@ void CCreditCardDlg::make_controls() {
         {kManualEntryId, "Manual Entry", &CCreditCardDlg::OnManualEntry},
         {kVoiceId, "Voice Authorization", &CCreditCardDlg::OnVoiceAuthorization},
         {kClearId, "Clear", &CCreditCardDlg::OnClear},
-        {kExitId, "Exit", &CCreditCardDlg::OnExit},
+        {kExitId, "Exit", &CCreditCardDlg::OnExitTouched},
     };
     for (int k = 0; k < 5; ++k) {
         const int left = 12 + k * (kButtonWidth + kButtonGap);
@@ -241,6 +245,15 @@ void CCreditCardDlg::OnInitDialog() {
     sale_amount_ = sale_amount_.substr(0, sale_amount_.find('\0'));
     const std::string reversal_mark(bytes + line::kReversalMark, 4);
     zero_amount_number_ = std::atoi(std::string(bytes + line::kZeroAmountNumber, 2).c_str());
+    // A line that comes with a card not yet processed: a card given up while its request was out.
+    line_card_.clear();
+    if (record_[line::kOne] != '1') {
+        line_card_ = std::string(bytes + line::kCardNumber, kCardNumberWidth);
+        line_card_.erase(line_card_.find_last_not_of(std::string(" \0", 2)) + 1);
+        if (line_card_.find_first_not_of(' ') == std::string::npos) line_card_.clear();
+        line_entry_ = record_[line::kEntry] == '2' ? '2' : '1';
+        if (!line_card_.empty()) expiry_ = std::string(bytes + line::kExpiry, 4);
+    }
 
     set_text(kAmountId, sale_amount_);
     ShowMessage(kSwipePrompt);
@@ -431,7 +444,25 @@ void CCreditCardDlg::OnClear() {
     focus_and_select(kSwipeId);
 }
 
+void CCreditCardDlg::OnExitTouched() {
+    // While the request is out the touch gives it up; the post then ends the form.
+    if (posting()) {
+        ask_give_up();
+        return;
+    }
+    OnExit();
+}
+
 void CCreditCardDlg::OnExit() {
+    using namespace credit;
+    if (request_given_up_for(card_number_)) {
+        put_waiting_line(swiped_ ? '2' : '1');
+    } else if (!line_card_.empty()) {
+        // The line's card is answered and gone (refused): the line goes back without it.
+        clear_bridge(kApprovedSize);
+        std::memset(record_.data() + line::kCardNumber, ' ', kCardNumberWidth);
+        put_record(kRecordSize);
+    }
     done(kIdCancel);
 }
 
@@ -688,7 +719,17 @@ void CCreditCardDlg::post_on_line(const std::string& amount) {
     std::copy_n(record_.begin() + line::kOrderNumber, 6, data.begin() + request::kOrderNumber);
     std::copy_n(record_.begin() + line::kTenderText, 4, data.begin() + request::kTenderText);
 
-    if (post_request(data) != CardRequestExchange::Result::kAnswered) {
+    take_result(post_request(data, card_number_), swiped_ ? '2' : '1');
+}
+
+void CCreditCardDlg::take_result(CardRequestExchange::Result result, char entry) {
+    using namespace credit;
+    if (result == CardRequestExchange::Result::kGivenUp) {
+        put_waiting_line(entry);
+        done(kIdCancel);
+        return;
+    }
+    if (result != CardRequestExchange::Result::kAnswered) {
         keep_post_at_hand();
         return;
     }
@@ -698,15 +739,47 @@ void CCreditCardDlg::post_on_line(const std::string& amount) {
         return;
     }
     approval_ = card_answer::approval_code(answer());
-    put_text(record_.data() + line::kCardNumber, card_number_);
+    put_card_number();
     std::memset(record_.data() + line::kApproval, ' ', 6);
     put_text(record_.data() + line::kApproval, approval_);
     put_text(record_.data() + line::kTransaction, transaction_);
-    write_common(swiped_ ? '2' : '1');
+    write_common(entry);
     if (zero_amount_number_ > 0) put_text(record_.data() + line::kAmount, kZeroAmount);
     put_text(record_.data() + line::kHolder, holder_);
     put_record(kApprovedSize);
     done(kIdCancel);
+}
+
+// The card number field holds the whole number and nothing of another card before it.
+void CCreditCardDlg::put_card_number() {
+    using namespace credit;
+    std::memset(record_.data() + line::kCardNumber, ' ', kCardNumberWidth);
+    put_text(record_.data() + line::kCardNumber, card_number_);
+}
+
+// The card whose request is still out when the form ends: the line goes back with the card, its
+// placeholder approval and no amount of its own yet, so that it waits on the check for its answer
+// (it pays nothing meanwhile and no other tender closes the check); the card is taken up again
+// from the line, and its late answer with it.
+void CCreditCardDlg::put_waiting_line(char entry) {
+    using namespace credit;
+    clear_bridge(kApprovedSize);
+    put_card_number();
+    std::memset(record_.data() + line::kAmount, ' ', 8);
+    put_text(record_.data() + line::kApproval, "RRRRRR");
+    put_text(record_.data() + line::kTransaction, "02");
+    record_[line::kEntry] = static_cast<std::uint8_t>(entry);
+    put_expiry(record_.data() + line::kExpiry, expiry_);
+    put_record(kRecordSize);
+}
+
+// A line that came with a card whose request is still noted: its answer is waited for at once.
+void CCreditCardDlg::take_up_line_card() {
+    if (line_card_.empty() || !request_given_up_for(line_card_)) return;
+    card_number_ = line_card_;
+    transaction_ = "02";
+    ShowMessage(credit::kBusy);
+    take_result(take_up_request(line_card_), line_entry_);
 }
 
 void CCreditCardDlg::ShowHelp(const char* page) {

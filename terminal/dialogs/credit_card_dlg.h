@@ -73,6 +73,8 @@ class CCreditCardDlg : public CardForm {
     void OnManualEntry();
     void OnVoiceAuthorization();
     void OnClear();
+    // Exit touched: gives a request that is out up, else OnExit.
+    void OnExitTouched();
     void OnExit();
     void OnDigit(char digit);
     void OnBack();
@@ -103,6 +105,10 @@ class CCreditCardDlg : public CardForm {
     void put_record(std::size_t n);
     void write_common(char entry);
     void post_on_line(const std::string& amount);
+    void take_result(CardRequestExchange::Result result, char entry);
+    void put_card_number();
+    void put_waiting_line(char entry);
+    void take_up_line_card();
     // Shows Post again after a swiped post that did not end the dialog.
     void keep_post_at_hand();
 
@@ -127,6 +133,8 @@ class CCreditCardDlg : public CardForm {
     std::string transaction_ = "11";
     std::string holder_;
     TrackField track_;
+    std::string line_card_;  // the card the line came with, not yet processed
+    char line_entry_ = '1';
 };
 
 }  // namespace pos::shell

@@ -19,12 +19,15 @@ namespace cards {
 
 constexpr int kWaitSliceMs = 20;
 
-// The real clock: the windows repaint while it runs, and no input reaches them.
-void wait_painting(int ms) {
+// The real clock: the windows repaint while it runs; `touches` whether the touches that come are
+// taken then (a form posting its request has disabled all but the button that gives the request
+// up, so that touch acts at once and no other is kept to act after the request), else no input
+// reaches the windows.
+void wait_painting(int ms, bool touches) {
     QElapsedTimer timer;
     timer.start();
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents(touches ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
         // The time left is taken once: painting may have run past the end already.
         const qint64 left = ms - timer.elapsed();
         if (left <= 0) return;
@@ -47,7 +50,9 @@ CardHost PelmoraDialogs::card_host(BridgeText& buffer) {
         std::uint8_t head[8] = {};
         return link->FSRequest1(function, length, data, head, reply, limit);
     };
-    host.wait = card_wait_ ? card_wait_ : std::function<void(int)>(cards::wait_painting);
+    host.wait = card_wait_ ? card_wait_ : std::function<void(int)>([](int ms) { cards::wait_painting(ms, false); });
+    host.wait_taking_touches =
+        card_wait_ ? card_wait_ : std::function<void(int)>([](int ms) { cards::wait_painting(ms, true); });
     host.now = card_clock_;
     host.put_bridge_text = [&buffer](const void* bytes, std::size_t n) { buffer.put(bytes, n); };
     return host;

@@ -153,6 +153,7 @@ class CreditCardDlgTest : public ::testing::Test, protected testing::QtApplicati
         h.wait = [this](int ms) {
             waits.push_back(ms);
             credit.waited(ms);
+            if (wait_hook) wait_hook(ms);
         };
         h.put_bridge_text = [this](const void* b, std::size_t n) {
             std::memcpy(bridge.data(), b, std::min(n, bridge.size()));
@@ -199,6 +200,7 @@ class CreditCardDlgTest : public ::testing::Test, protected testing::QtApplicati
     testing::AnsweredMessageBoxes boxes;
     credit_test::CreditProgram credit;
     std::vector<int> waits;
+    std::function<void(int ms)> wait_hook;  // a touch while the form waits
     std::vector<std::uint8_t> bridge = std::vector<std::uint8_t>(300, 'X');
     std::vector<std::size_t> put_sizes;
 };
@@ -464,6 +466,66 @@ TEST_F(CreditCardDlgTest, ARequestLeftByAFormThatGaveUpIsTakenUpNotRaisedAgain) 
         // The answer taken is cleared from the record.
         EXPECT_EQ(platform::get_u16(credit.record.data() + 22), 0);
     }
+}
+
+// Exit touched while the credit program works the request (the answer comes 8 s after it) ends
+// the form at once: the card goes back on its line to wait for its answer, the request stays.
+// A form opened for another card meanwhile neither writes over the request nor takes its late
+// approval, before or after it came ("Authorization Active"), and leaves its line without a card.
+// The waiting line's form takes the card's own approval up at once, never asking again: the card
+// is charged once, on its own line, for its amount (its tip then follows as after any approval).
+TEST_F(CreditCardDlgTest, ExitWhileTheRequestIsOutLeavesTheCardWaitingForItsOwnAnswer) {
+    credit.answer = credit_test::approval("777777");
+    credit.answer_after_ms = 8000;
+    CCreditCardDlg* form = nullptr;
+    int waited = 0;
+    wait_hook = [&](int ms) {
+        waited += ms;
+        if (form && waited >= 3000) {
+            testing::click(form->button(1156));
+            form = nullptr;
+        }
+    };
+    bridge.assign(bridge.size(), 'X');
+    run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+        form = &d;
+        swipe(d, credit_test::kSwipe);
+    });
+    wait_hook = nullptr;
+    EXPECT_LT(waited, 8000);
+    ASSERT_EQ(credit.requests().size(), 1u);
+    EXPECT_EQ(out(0, 4), "1200");
+    EXPECT_EQ(out(45, 16), credit_test::kCard);
+    EXPECT_EQ(out(61, 8), std::string(8, ' '));
+    EXPECT_EQ(out(69, 8), "   12.34");
+    EXPECT_EQ(out(81, 7), " RRRRRR");
+    EXPECT_EQ(out(102, 4), "1225");
+    const std::string waiting = out(0, 150);
+
+    const char kOtherSwipe[] = ";4000000000000002=2512101?";
+    for (const bool answered : {false, true}) {
+        SCOPED_TRACE(answered ? "after the answer came" : "before the answer");
+        if (answered) credit.waited(10000);
+        bridge.assign(bridge.size(), 'X');
+        std::string message;
+        run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+            swipe(d, kOtherSwipe);
+            message = d.message();
+            testing::click(d.button(1156));
+        });
+        EXPECT_EQ(message, "Authorization Active");
+        EXPECT_EQ(credit.requests().size(), 1u);
+        EXPECT_EQ(platform::get_u16(credit.record.data() + 22), answered ? 2 : 1);
+        EXPECT_EQ(bridge[0], 0);
+    }
+
+    bridge.assign(bridge.size(), 'X');
+    run(waiting, [](CCreditCardDlg&) {});
+    EXPECT_EQ(credit.requests().size(), 1u);
+    EXPECT_EQ(out(45, 16), credit_test::kCard);
+    EXPECT_EQ(out(69, 8), "   12.34");
+    EXPECT_EQ(out(81, 9), "177777702");
+    EXPECT_EQ(platform::get_u16(credit.record.data() + 22), 0);
 }
 
 TEST_F(CreditCardDlgTest, TooShortASwipeIsAskedAgainAndAnEmptyEntryDoesNothing) {

@@ -1,5 +1,6 @@
 #include "terminal/engine/cards/card_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "terminal/engine/cards/over_tender.h"
 #include "terminal/engine/check/check_line_writer.h"
 #include "terminal/engine/check/check_totals.h"
+#include "terminal/engine/server/server_seams.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -52,6 +54,9 @@ namespace cr = card_record;
 constexpr int kAmountText = 8;
 constexpr int kDebitMark = 35;       // 'd' once a debit dialog answered
 constexpr int kFeeDescription = 20;  // entry offset of the fee line's long description
+constexpr int kCardNumber = 45;      // 16 characters
+constexpr int kCardNumberWidth = 16;
+constexpr int kProcessed = 81;       // '1' once processed
 constexpr char kFeeCode[] = "89111";
 constexpr char kFeeCaption[] = "SrvsFee ";
 constexpr char kFeeDescriptionText[] = "Debit Service Fee";
@@ -148,6 +153,39 @@ void exchange_record(Engine& e, shell::RequestCode code, std::int16_t call_kind,
     e.state.tables.write(Role::kCheckLines, n, line);
     if (std::fabs(fee) >= 0.005) add_fee_line(e, fee);
     refresh_check_totals(e, 0);
+}
+
+// A card line that the card form left without a card (it was ended before a card was swiped,
+// keyed or approved, or its card was refused) pays nothing: the check's last line, the one
+// written for the form, is taken off, another line voided, so that neither the order nor the
+// receipt shows a payment that never happened. A line that carries a card stays as it is: its
+// request may still be answered.
+void drop_cardless_line(Engine& e, std::int16_t n) {
+    if (n < 1 || n > e.state.check.line_count) return;
+    char line[cl::kSize];
+    e.state.tables.read(Role::kCheckLines, n, line);
+    const bool card = line[cl::kLineType] == '6' || line[cl::kLineType] == '4';
+    const bool no_number = std::all_of(line + kCardNumber, line + kCardNumber + kCardNumberWidth,
+                                       [](char c) { return c == ' ' || c == '\0'; });
+    if (!card || !no_number || line[kProcessed] == '1') return;
+    if (n == e.state.check.line_count) {
+        std::memset(line, ' ', cl::kSize);
+        e.state.tables.write(Role::kCheckLines, n, line);
+        --e.state.check.line_count;
+    } else {
+        line[cl::kVoid] = 'V';
+        e.state.tables.write(Role::kCheckLines, n, line);
+    }
+    redisplay_check_lines(e, 0);
+    refresh_check_totals(e, 0);
+}
+
+// The form gave the card's request up before its answer: the line waits with its card.
+bool waits_for_answer(Engine& e, std::int16_t n) {
+    if (n < 1 || n > e.state.check.line_count) return false;
+    char line[cl::kSize];
+    e.state.tables.read(Role::kCheckLines, n, line);
+    return line[kProcessed] != '1';
 }
 
 // The card refund's messages.
@@ -259,6 +297,7 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     else
         exchange_record(e, debit ? shell::REQ_DEBIT_CARD_DIALOG : shell::REQ_CREDIT_CARD_DIALOG, call_kind,
                         false, cr::kSize, result);
+    if (!check && result != kCardDialogMissing) drop_cardless_line(e, n);
     // Without the card dialogs the card entry takes the card and authorizes the line.
     if (result == kCardDialogMissing) {
         authorize_card_line_without_dialog(e, n, result);
@@ -266,9 +305,18 @@ void exchange_card_tender_record_run(Engine& e, std::int16_t call_kind, std::int
     }
     // A card the dialog authorized: its amount and tip follow the approval, as they do after the
     // card entry's own.
-    if (result == 0 && !check) {
-        std::int16_t over = 1;
-        authorize_over_tender(e, over);
+    if (result == 0 && !check && !waits_for_answer(e, n)) {
+        // Only a card that still waits for its amount and tip: one the form approved with its
+        // tip to come later ("0.00" at 61, a table's order) has nothing to verify now.
+        char approved[cl::kSize];
+        e.state.tables.read(Role::kCheckLines, n, approved);
+        if (approved[cl::kChargePoint] != '.') {
+            std::int16_t over = 1;
+            authorize_over_tender(e, over);
+        }
+    } else if (result == 0 && !check) {
+        // The card waits for its answer: the list shows it by its last four digits meanwhile.
+        redisplay_check_lines(e, 0);
     }
 }
 

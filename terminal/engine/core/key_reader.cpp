@@ -98,11 +98,13 @@ bool returned_as_read(Engine& e, std::uint8_t b) {
     return (page_toggle == 1 || page_toggle == 2 || loop.check_edit) && !tender_group;
 }
 
-// The code of entry n of the page the panel shows: the terminal's own set by the codes its load
-// read (kept also where no item answered them); another group's page, once its key was touched,
-// by the items of its layout. The own set's codes under another group's keys typed the codes of
-// other items (MARGHERITA's key typed the classic burger's code).
-void page_code(Engine& e, int n, char* code) {
+}  // namespace
+
+// The own set's codes are kept also where no item answered them at the load; another group's
+// page, once its key was touched, takes the items of its layout. The own set's codes under
+// another group's keys typed the codes of other items (MARGHERITA's key typed the classic
+// burger's code).
+void preset_page_code(Engine& e, int n, char* code) {
     const ItemTables& t = e.state.items;
     if (t.layout_group == t.groups[0].number) {
         std::memcpy(code, e.state.keys.preset_codes[n - 1], kCode);
@@ -115,6 +117,8 @@ void page_code(Engine& e, int n, char* code) {
     read_plu_index(e, record, index);
     std::memcpy(code, index + PluIndexEntry::kCode, kCode);
 }
+
+namespace {
 
 std::uint8_t preset_key(Engine& e, std::uint8_t b) {
     KeyEntryState& k = e.state.keys;
@@ -134,7 +138,7 @@ std::uint8_t preset_key(Engine& e, std::uint8_t b) {
     } else {
         int n = 256 - b - 10;
         if (n < 1 || n > kPresetCodes) return b;
-        page_code(e, n, k.entered_code);
+        preset_page_code(e, n, k.entered_code);
         // The digits the operator already typed are not repeated.
         for (int i = 0; i < kCode; ++i)
             if (k.entered_code[i] == k.current_entry[i]) k.entered_code[i] = ' ';

@@ -17,4 +17,9 @@ inline constexpr int kPresetCodes = 100;
 // The next key code, 255 when none came.
 std::uint8_t read_key(Engine& e);
 
+// The 5-character code of preset entry n (1-100) of the page the panel shows: the terminal's own
+// set by the codes its load read, another group's page by the items of its layout; blanks for a
+// key without an item.
+void preset_page_code(Engine& e, int n, char* code);
+
 }  // namespace pos::engine

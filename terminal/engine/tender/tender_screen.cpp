@@ -13,6 +13,7 @@
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/key_reader.h"
 #include "terminal/engine/core/message_boxes.h"
 #include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/number_fields.h"
@@ -27,6 +28,7 @@
 #include "terminal/engine/orders/order_seams.h"
 #include "terminal/engine/reports/report_seams.h"
 #include "terminal/engine/screen/panels.h"
+#include "terminal/engine/screen/preset_pages.h"
 #include "terminal/engine/screen/soft_keys.h"
 #include "terminal/engine/tender/gratuity_gift_card.h"
 #include "terminal/engine/tender/tender_seams.h"
@@ -60,6 +62,13 @@ constexpr double kCent = 0.005;
 constexpr double kChangeLimit = -100.0;
 constexpr double kLargeChangeLimit = -1000.0;
 constexpr std::size_t kGuestCount = 27;
+// Card line fields.
+constexpr int kCardNumber = 45;
+constexpr int kCardNumberWidth = 16;
+constexpr int kProcessed = 81;  // '1' once processed
+constexpr int kCheckMark = 44;  // 'C' on a check tender
+// Group numbers above this are the site's default group.
+constexpr std::int16_t kGroupLimit = 100;
 
 // The comp step has no key of its own on the tender screen; it is started by the order screen's
 // comp key, *Cmp: a touch on that preset while the check is being paid comps the check against
@@ -285,6 +294,7 @@ class TenderScreen {
 
     Next cash() {
         TenderState& t = e_.state.tender;
+        collect_card_tender_lines(e_, 1);
         if (t.settings.restricted == 1) return refuse(tm::kRestricted);
         if (t.card_lines.count > 0) return refuse(tm::kNoCashWithCard);
         if (t.card_lines.highest_split > '1') return refuse(tm::kMultipleChecks);
@@ -304,10 +314,16 @@ class TenderScreen {
     Next preset_media(std::uint8_t key) {
         const int n = kFirstPresetKey - key;
         if (n < 1 || n > kPresetKeys) return Next::kEntry;
-        const char* code = e_.state.keys.preset_codes[n - 1];
+        // The key is the one of the page shown, which may be another group's than the own set's.
+        char code[6] = {};
+        preset_page_code(e_, n, code);
+        if (code[0] != '9' && group_page(code)) return Next::kEntry;
         if (code[0] != '9' && comp_key(code)) return comp();
         if (code[0] != '9' || !load_media(e_, code, nullptr)) return refuse(tm::kNoCode);
         TenderEntry& t = e_.state.tender.entry;
+        if ((t.kind == 4 || t.kind == 6) && t.sub_kind != 1) {
+            if (const std::int16_t waiting = waiting_card_line(); waiting > 0) return take_up_card(waiting);
+        }
         double amount = 0;
         const Typed typed = typed_amount(amount);
         if (typed == Typed::kRefused || no_amount(typed, amount)) return refuse(tm::kNotAcceptable);
@@ -316,6 +332,23 @@ class TenderScreen {
             amount = current_check_balance(e_);
         }
         return tender(amount);
+    }
+
+    // An item group's key opens the group's page on its first half, as it does on the order
+    // screen: the tenders of another page are at hand without leaving the tender screen.
+    bool group_page(const char* code) {
+        std::int16_t position = 0;
+        std::int16_t not_found = 1;
+        find_plu_index_code(e_, code, position, not_found);
+        if (not_found != 0 || position <= 0) return false;
+        char index[PluIndexEntry::kSize];
+        read_plu_index(e_, position, index);
+        if (index[PluIndexEntry::kShortName] != '&') return false;
+        const std::int16_t group = index_group(index);
+        e_.state.item.current_group = group > kGroupLimit ? e_.state.facility.default_group : group;
+        e_.state.presets.half = 0;
+        show_preset_key_page(e_);
+        return true;
     }
 
     // The preset's item is the comp key.
@@ -360,6 +393,34 @@ class TenderScreen {
         if (t.card_lines.count == 0) return refuse(tm::kNoOpenCredit);
         std::int16_t result = 0;
         authorize_card_key(e_, kCardTender, result);
+        refresh_check_totals(e_, 0);
+        return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
+    }
+
+    // A card line whose form gave its request up before the answer: it carries its card, is not
+    // processed and pays nothing yet. 0 when the check has none.
+    std::int16_t waiting_card_line() {
+        char line[cl::kSize];
+        for (std::int16_t n = 1; n <= e_.state.check.line_count; ++n) {
+            e_.state.tables.read(Role::kCheckLines, n, line);
+            const bool card = line[cl::kLineType] == '6' || line[cl::kLineType] == '4';
+            bool number = false;
+            for (int i = kCardNumber; i < kCardNumber + kCardNumberWidth; ++i) number = number || line[i] > ' ';
+            if (line[cl::kStatus] == '1' && line[cl::kItem] == '9' && line[cl::kVoid] != 'V' && card && number &&
+                line[kProcessed] != '1' &&
+                line[cl::kChargePoint] != '.' && line[kCheckMark] != 'C')
+                return n;
+        }
+        return 0;
+    }
+
+    // A card touched while a card's request is still out takes that card up again, on its own
+    // line: its late answer is that card's, and no second card is asked while the first one may
+    // be charged.
+    Next take_up_card(std::int16_t n) {
+        e_.state.cards.exchange.line = n;
+        std::int16_t result = 0;
+        exchange_card_tender_record(e_, kCardExchange, result);
         refresh_check_totals(e_, 0);
         return tender_balance(e_) <= kCent ? Next::kSettle : Next::kEntry;
     }

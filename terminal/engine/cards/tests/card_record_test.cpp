@@ -142,6 +142,45 @@ TEST_F(CardRecordTest, TheDialogsAnswerReplacesTheLineAndADebitFeeAddsItsOwnLine
     }
 }
 
+// A card line the tender screen wrote for the form (its amount, no card yet) that the form ends
+// without a tender (Exit before a card was swiped or keyed, or after a decline) pays nothing: it
+// is taken off, and the check owes its 30.00 still. A line that carries a card stays as it was.
+TEST_F(CardRecordTest, ACardLineTheFormEndedWithoutACardIsTakenOff) {
+    struct Case {
+        const char* name;
+        char type;
+        shell::RequestCode code;
+        std::string number;
+        int lines;
+        double due;
+    } cases[] = {
+        {"credit, no card", '6', shell::REQ_CREDIT_CARD_DIALOG, "", 1, 30.00},
+        {"debit, no card", '4', shell::REQ_DEBIT_CARD_DIALOG, "", 1, 30.00},
+        {"credit with its card", '6', shell::REQ_CREDIT_CARD_DIALOG, "4111111111111111", 2, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        engine.state.cards.exchange = CardExchangeState{};
+        put_line(1, "11001", "   30.00", '1');
+        std::string line = card_line(c.type, c.number, "   28.95");
+        engine.state.tables.write(Role::kCheckLines, 2, line.data());
+        engine.state.check.line_count = 2;
+        refresh_check_totals(engine, 0);
+        dialog_answers(c.code, "    0.00", 0);
+        std::int16_t result = -1;
+        exchange_card_tender_record_run(engine, 2, result);
+        EXPECT_EQ(result, 1);
+        ASSERT_EQ(line_count(), c.lines);
+        if (c.due >= 0) {
+            EXPECT_NEAR(totals().AmountDue, c.due, 0.001);
+        }
+        if (c.lines == 2) {
+            EXPECT_EQ(check_line(2), line);
+        }
+    }
+}
+
 // A check tender ("912", captioned Check) goes to the check verification, never to the credit card
 // dialog, and stays as verified; a card the credit card dialog approved goes on to its amount and
 // tip, as after the card entry's own approval.
@@ -162,7 +201,9 @@ TEST_F(CardRecordTest, ACheckGoesToTheCheckVerificationAndAnApprovedCardOnToItsA
     EXPECT_EQ(columns(2, 83, 88), "123456");
 
     engine.state.check.line_count = 1;
-    const std::string card = card_line('6');
+    // As the tender screen writes it: no amount at 61 until the tip is verified.
+    std::string card = card_line('6');
+    card.replace(61, 8, "        ");
     engine.state.tables.write(Role::kCheckLines, 2, card.data());
     engine.state.check.line_count = 2;
     dialog_answers(shell::REQ_CREDIT_CARD_DIALOG, "    0.00");
@@ -171,6 +212,43 @@ TEST_F(CardRecordTest, ACheckGoesToTheCheckVerificationAndAnApprovedCardOnToItsA
     EXPECT_EQ(result, 0);
     EXPECT_EQ(bridge.calls_of(shell::REQ_CREDIT_CARD_DIALOG).size(), 1u);
     EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), 1);
+}
+
+// An approved card goes on to its amount and tip only while it waits for them (no amount at 61
+// yet); a card the form approved with "0.00" there (a table's order: its tip comes later) has
+// nothing to verify, and no "No OPEN Credit TRANS" is shown for it.
+TEST_F(CardRecordTest, AnApprovedCardGoesOnToItsTipOnlyWhileItWaitsForIt) {
+    const struct {
+        const char* first_amount;
+        int verifications;
+    } cases[] = {{"        ", 1}, {"    0.00", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first_amount);
+        engine.state.check.line_count = 0;
+        engine.seams.log.clear();
+        put_line(1, "11001", "   30.00", '1');
+        std::string card = card_line('6');
+        card.replace(61, 8, c.first_amount);
+        engine.state.tables.write(Role::kCheckLines, 2, card.data());
+        engine.state.check.line_count = 2;
+        const std::string first = c.first_amount;
+        bridge.on_request = [first](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_CREDIT_CARD_DIALOG) return;
+            char answer[300];
+            b.get_bridge_text(answer, sizeof answer);
+            std::memcpy(answer + 82, "123456", 6);
+            answer[81] = '1';
+            std::memcpy(answer + 61, first.data(), 8);
+            b.put_bridge_text(answer, sizeof answer);
+        };
+        std::int16_t result = -1;
+        exchange_card_tender_record_run(engine, 2, result);
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(engine.seams.log.count("authorize_over_tender"), c.verifications);
+        for (const std::string& b : boxes()) {
+            EXPECT_NE(b.substr(0, 20), "No OPEN Credit TRANS");
+        }
+    }
 }
 
 // Each debit of the check keeps its five amounts under its own count.
@@ -210,7 +288,8 @@ TEST_F(CardRecordTest, TheCheckVerificationRecordCarriesTheAmountDue) {
 }
 
 // Through the tender screen: a debit media key writes the line and runs the debit dialog; its
-// fee is charged, and a dialog that answered nothing leaves the line as it was written.
+// fee is charged, and a dialog that answered nothing (no card taken) leaves no line: the card
+// paid nothing.
 TEST_F(CardRecordTest, TheTenderScreensDebitKeyRunsTheDialogAndChargesItsFee) {
     add_item({"11001", "BURGER", 1000}, 1);
     TestItem debit{"94101", "Debit", 0};
@@ -224,7 +303,7 @@ TEST_F(CardRecordTest, TheTenderScreensDebitKeyRunsTheDialogAndChargesItsFee) {
         const char* at_35;
     } cases[] = {
         {"answered with a fee", -1, 3, "d"},
-        {"no answer", 0, 2, " "},
+        {"no answer", 0, 1, " "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,6 +320,10 @@ TEST_F(CardRecordTest, TheTenderScreensDebitKeyRunsTheDialogAndChargesItsFee) {
         }
         ASSERT_EQ(bridge.count(shell::REQ_DEBIT_CARD_DIALOG), 1);
         ASSERT_EQ(line_count(), c.lines);
+        if (c.lines == 1) {
+            EXPECT_NEAR(totals().AmountDue, 10.00, 0.001);
+            continue;
+        }
         EXPECT_EQ(columns(2, 31, 35), "94101");
         EXPECT_EQ(columns(2, 36, 36), c.at_35);
         EXPECT_EQ(columns(2, 70, 77), "   10.00");

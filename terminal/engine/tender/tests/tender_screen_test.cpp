@@ -45,6 +45,16 @@ class TenderTest : public ItemRoadTest {
         add_item(charge);
         std::memcpy(engine.state.order.header + 20, "000777", 6);
         bridge.stop_after_empty_reads(20);
+        // The credit card form takes a card whose answer is still to come: the line comes back
+        // with the card and waits for it.
+        bridge.on_request = [](testing::ScriptedBridge& b, const testing::BridgeCall& call) {
+            if (call.code != shell::REQ_CREDIT_CARD_DIALOG) return;
+            char answer[300];
+            b.get_bridge_text(answer, sizeof answer);
+            std::memcpy(answer + 45, "4111111111111111", 16);
+            std::memset(answer + 61, ' ', 8);
+            b.put_bridge_text(answer, sizeof answer);
+        };
     }
 
     // A check of item lines of these amounts.
@@ -674,6 +684,121 @@ TEST_F(TenderTest, MediaKeysHandTheirTendersOnByKind) {
         EXPECT_EQ(columns(2, 31, 35), c.code);
         EXPECT_EQ(check_line(2)[79], static_cast<char>('0' + c.kind));
         EXPECT_EQ(columns(2, 70, 77), "   10.00");
+    }
+}
+
+// The tender keys are those of the page shown. A group's key opens the group's page on the tender
+// screen as it does on the order screen, and a media on that page tenders: the drinks page shown
+// when TOTAL was touched, its "Burgers" key opens the burgers page, whose voucher pays the 10.00.
+// The own set (another group's) holds no media at the voucher's place, and, in the second case,
+// the burgers key in the place of the drinks page's.
+TEST_F(TenderTest, AGroupKeyOpensItsPageAndTheMediaThereTenders) {
+    // The index in the order of its codes, as the load leaves it: the group header first.
+    engine.state.items.plu_count = 0;
+    TestItem burgers{"100", "&Burgers", 0};
+    burgers.group = 1;
+    const std::int16_t burgers_entry = add_item(burgers);
+    add_item({"11001", "BURGER", 1000});
+    TestItem cash{"91101", "Cash", 0};
+    cash.item_class = 1;
+    add_item(cash);
+    TestItem voucher{"91501", "Voucher", 0};
+    voucher.item_class = 3;
+    const std::int16_t voucher_entry = add_item(voucher);
+    constexpr int kVoucherKey = 5;
+    constexpr int kGroupKey = 41;
+    install_panel_routines(engine);  // the program load's: the preset pages as the panel shows them
+    for (const bool own_set_has_the_group_key : {false, true}) {
+        SCOPED_TRACE(own_set_has_the_group_key ? "own set with the group key" : "own set without");
+        ItemTables& t = engine.state.items;
+        t.group_count = 2;
+        t.groups[0] = PresetGroup{};
+        t.groups[0].number = 7;
+        if (own_set_has_the_group_key) t.groups[0].keys[kGroupKey - 1] = burgers_entry;
+        t.groups[1] = PresetGroup{};
+        t.groups[1].number = 1;
+        t.groups[1].keys[kVoucherKey - 1] = voucher_entry;
+        t.groups[2] = PresetGroup{};
+        t.groups[2].number = 5;
+        t.groups[2].keys[kGroupKey - 1] = burgers_entry;
+        for (auto& code : engine.state.keys.preset_codes) std::memset(code, ' ', sizeof code);
+        if (own_set_has_the_group_key) std::memcpy(engine.state.keys.preset_codes[kGroupKey - 1], "100  ", 5);
+        t.layout = t.groups[2].keys;
+        t.layout_group = 5;
+        engine.state.presets.page_set = 5;
+        engine.state.presets.half = 1;
+        engine.state.check.line_count = 0;
+        check_of({"   10.00"});
+        EXPECT_EQ(tender(ItemRoadTest::preset(kGroupKey) + "1000" + ItemRoadTest::preset(kVoucherKey)), 2);
+        for (const std::string& b : boxes()) {
+            EXPECT_NE(b.substr(0, 20), "PLUcode not in table");
+        }
+        EXPECT_EQ(t.layout_group, 1);
+        ASSERT_EQ(line_count(), 2);
+        EXPECT_EQ(columns(2, 31, 35), "91501");
+        EXPECT_EQ(columns(2, 70, 77), "   10.00");
+    }
+}
+
+// A card whose form gave its request up before the answer waits on its line with its card (no
+// amount of its own yet, not processed). A card touched then takes that line up again, so that
+// the late answer is that card's: the card form is opened on that line, no second card line is
+// written, and cash stays refused while the card may be charged. A card line that was approved,
+// or one without a card, is no such line.
+TEST_F(TenderTest, ACardTouchedWhileACardWaitsForItsAnswerTakesThatCardUp) {
+    TestItem card{"96101", "Card", 0};
+    card.item_class = 3;
+    card.kind = 6;
+    add_item(card, 2);
+    struct Case {
+        const char* name;
+        const char* number;
+        char processed;
+        const char* first_amount;
+        int line_taken_up;  // 0: a new line is written for the card
+    } cases[] = {
+        {"a card given up", "4111111111111111", ' ', "        ", 2},
+        {"an approved card waiting for its tip", "4111111111111111", '1', "        ", 0},
+        {"a line without a card", "                ", ' ', "        ", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.state.check.line_count = 0;
+        check_of({"   10.00"});
+        std::string waiting(128, ' ');
+        waiting[8] = '1';
+        waiting[26] = '1';
+        waiting[27] = 'z';
+        waiting.replace(30, 5, "96101");
+        waiting.replace(36, 8, "Card    ");
+        waiting.replace(45, 16, c.number);
+        waiting.replace(61, 8, c.first_amount);
+        waiting.replace(69, 8, "   10.00");
+        waiting[79] = '6';
+        waiting[81] = c.processed;
+        waiting.replace(82, 6, "RRRRRR");
+        engine.state.tables.write(Role::kCheckLines, 2, waiting.data());
+        engine.state.check.line_count = 2;
+        refresh_check_totals(engine, 0);
+        engine.state.cards.exchange.line = 0;
+        engine.seams.log.clear();
+        // A card waiting sounds the alarm until CLEAR on the way in.
+        const bool alarm = c.first_amount[5] != '.' && c.number[0] != ' ';
+        const int status = tender((alarm ? kClear : "") + std::string(c.line_taken_up > 0 ? kCash : "") +
+                                  ItemRoadTest::preset(2) + kClear);
+        if (c.line_taken_up > 0) {
+            EXPECT_EQ(status, 0);
+            EXPECT_FALSE(boxes().empty());
+            if (!boxes().empty()) {
+                EXPECT_EQ(boxes()[0].substr(0, 20), "No-CASH-when CC Open");
+            }
+        }
+        EXPECT_EQ(engine.seams.log.count("exchange_card_tender_record"), 1);
+        // The line the card form was opened on (the record's line number, 3 digits at 132).
+        const auto forms = bridge.calls_of(shell::REQ_CREDIT_CARD_DIALOG);
+        ASSERT_EQ(forms.size(), 1u);
+        EXPECT_EQ(forms[0].raw.substr(132, 3), c.line_taken_up > 0 ? "002" : "003");
+        EXPECT_EQ(line_count(), c.line_taken_up > 0 ? 2 : 3);
     }
 }
 
