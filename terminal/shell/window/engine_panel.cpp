@@ -37,13 +37,13 @@ void EnginePanel::ShowAndFocus() {
     setFocus(Qt::OtherFocusReason);
 }
 
+// Return is Enter here as on the key screen: a scanner or a card reader that types ends its code
+// with it, and whether a panel or the key screen holds the focus when it comes is a matter of
+// timing (a panel shown takes the focus). Escape alone stays the panel's, which it ignores.
 void EnginePanel::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-        case Qt::Key_Escape:
-        case Qt::Key_Return:
-        case Qt::Key_Enter: e->accept(); return;
-        default:
-            break;
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
     }
     if (pass_on) {
         pass_on(e);

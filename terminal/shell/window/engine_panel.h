@@ -1,7 +1,8 @@
 // What every panel that the engine opens on the key screen shares: a window floating over the
 // frame's rows in its own background colour, shown, hidden and given the focus by the key view.
-// Escape and Enter do nothing on it (a dialog's default handling would end it, and the engine
-// creates most panels only once, at its start).
+// Escape does nothing on it (a dialog's default handling would end it, and the engine creates
+// most panels only once, at its start); every other key it has no use for, Return too, goes
+// where the key screen's keys go.
 #pragma once
 
 #include <QKeyEvent>
@@ -29,7 +30,7 @@ class EnginePanel : public QWidget {
     std::function<void()> on_shown_or_hidden;
     // Where the keys typed while the panel has the focus go (the key screen's view): a keyboard
     // card reader types into whatever has the focus, and a touch on a panel gives it the focus.
-    // Escape and Enter do nothing on a panel either way.
+    // Escape does nothing on a panel either way.
     std::function<void(QKeyEvent*)> pass_on;
 
   protected:

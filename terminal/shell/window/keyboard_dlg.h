@@ -1,7 +1,8 @@
 // CKeyboardDlg: the on-screen keyboard (form 225). Each key types one byte into the engine
 // through the document's PutKey, as a key of the key screen does: letters their capitals (the
 // keyboard has no shift key), digits, ',', '.', '/', a space, 21 for "<=", CR for Enter and 20
-// for CLEAR (the keyboard covers the key screen's CLEAR). A keyboard's own keys do nothing on it.
+// for CLEAR (the keyboard covers the key screen's CLEAR). A keyboard's own keys typed while it has
+// the focus go where the key screen's go (the engine panel's rule), Return as Enter.
 #pragma once
 
 #include <map>

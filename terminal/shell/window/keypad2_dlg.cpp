@@ -39,6 +39,10 @@ CKeypad2Dlg::CKeypad2Dlg(QWidget* parent_dialog)
     set_rect(prompt_, kKeypad2PromptPlace);
     edit_ = new QLineEdit(this);
     set_control_id(edit_, pad_id::kPadEdit);
+    // The pad focuses its edit when it is re-aimed; a key typed there goes through the pad's key
+    // table before the edit sees it, or a digit would go into the pad's copy of the text alone and
+    // a Return would be lost.
+    edit_->installEventFilter(this);
     set_rect(edit_, kKeypad2EditPlace);
     for (const PadKey& k : keypad2_keys()) {
         if (!k.shown) continue;
@@ -113,6 +117,14 @@ void CKeypad2Dlg::keyPressEvent(QKeyEvent* e) {
     const KeyStroke s = key_stroke(*e);
     act(keys_.key_down(s.virtual_key, s.modifiers, s.typed));
     e->accept();
+}
+
+bool CKeypad2Dlg::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == edit_ && e->type() == QEvent::KeyPress) {
+        keyPressEvent(static_cast<QKeyEvent*>(e));
+        return true;
+    }
+    return QWidget::eventFilter(watched, e);
 }
 
 void CKeypad2Dlg::closeEvent(QCloseEvent* e) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <functional>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,9 +186,9 @@ class KeyboardTest : public QtDispatcherTest {
     CKeyboardDlg* keyboard() { return window.panels().keyboard(); }
 };
 
-// Form 225 has no shift key: a letter sends its capital whatever is held, and the physical
-// keyboard (Shift or not) sends nothing through it.
-TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
+// Form 225 has no shift key: a letter sends its capital whatever is held; the physical keyboard
+// (Shift or not) types through it only what it types at the key screen, Return as Enter.
+TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysWhatTheyTypeAtTheKeyScreen) {
     EXPECT_EQ(run(REQ_KEYBOARD_CREATE).result, 0);
     ASSERT_NE(keyboard(), nullptr);
     EXPECT_TRUE(keyboard()->isVisible());
@@ -220,13 +221,56 @@ TEST_F(KeyboardTest, LettersAlwaysSendCapitalsAndTheKeyboardsOwnKeysNothing) {
     EXPECT_EQ(window.frame().focusWidget(), keyboard());
     key(keyboard(), Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
     key(keyboard(), Qt::Key_A, Qt::ShiftModifier, QStringLiteral("A"));
-    key(keyboard(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     key(keyboard(), Qt::Key_Escape);
     EXPECT_TRUE(queued().empty());
+    key(keyboard(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    EXPECT_EQ(queued(), Bytes{13});
     EXPECT_TRUE(keyboard()->isVisible());
     save_screenshot(*keyboard(), "on_screen_keyboard");
     run(REQ_KEYBOARD_HIDE);
     EXPECT_FALSE(keyboard()->isVisible());
+}
+
+// A keyboard, a scanner or a card reader that types at a prompt, whichever of the engine's panels
+// holds the focus (the one just shown, or the one last touched): its digits, its letters and its
+// Return (main or numeric) reach the engine as they do with no panel shown; Escape nothing.
+TEST_F(KeyboardTest, TypedKeysReachTheEngineWhicheverPanelHasTheFocus) {
+    const struct {
+        const char* panel;
+        std::function<void()> show;
+    } cases[] = {
+        {"no panel", [] {}},
+        {"numeric keypad", [&] { run(REQ_KEYPAD_CREATE);
+                               run(REQ_KEYPAD_SET_MODE, 20, 0, "Enter ID#"); }},
+        {"on-screen keyboard", [&] { run(REQ_KEYBOARD_CREATE);
+                               run(REQ_KEYBOARD_SHOW); }},
+        {"preset grid", [&] { run(REQ_PRESET_PANEL_CREATE); }},
+        {"edits panel", [&] { run(REQ_EDITS_PANEL_CREATE);
+                               run(REQ_EDITS_PANEL_SHOW); }},
+        {"sale panel", [&] { run(REQ_SALE_PANEL_CREATE);
+                               run(REQ_SALE_PANEL_SHOW); }},
+        {"action panel", [&] { run(REQ_ACTIVE_PANEL_CREATE);
+                               run(REQ_ACTIVE_PANEL_SHOW); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        c.show();
+        QWidget* focused = window.frame().focusWidget();
+        if (focused == nullptr) {
+            window.frame().key_view().setFocus(Qt::OtherFocusReason);
+            focused = window.frame().focusWidget();
+        }
+        ASSERT_NE(focused, nullptr);
+        doc.input().clear();
+        key(focused, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        key(focused, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+        key(focused, Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"));
+        key(focused, Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+        key(focused, Qt::Key_Escape);
+        key(focused, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        key(focused, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+        EXPECT_EQ(queued(), (Bytes{'7', '7', '7', 'T', 13, 13}));
+    }
 }
 
 class EntryKeypadTest : public ::testing::Test, protected testing::QtApplicationFirst {
@@ -262,10 +306,27 @@ TEST_F(EntryKeypadTest, TypesIntoTheOwnersFieldAndMovesOnWithEnter) {
     EXPECT_EQ(pad.edit()->text(), QStringLiteral("4130"));
     key(&pad, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
     EXPECT_EQ(card, "41307");
+    // The keyboard at the pad's own edit (which the pad focuses when it is re-aimed): its keys go
+    // through the pad's table as at the pad, into the owner's field; a key the pad has no use for
+    // types nothing anywhere.
+    for (QWidget* at : {static_cast<QWidget*>(pad.edit()), static_cast<QWidget*>(&pad)}) {
+        key(at, Qt::Key_2, Qt::NoModifier, QStringLiteral("2"));
+        key(at, Qt::Key_Q, Qt::NoModifier, QStringLiteral("q"));
+    }
+    EXPECT_EQ(card, "4130722");
+    EXPECT_EQ(first->text(), QStringLiteral("4130722"));
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("4130722"));
+    key(pad.edit(), Qt::Key_Backspace);
+    key(pad.edit(), Qt::Key_Backspace);
+    EXPECT_EQ(card, "41307");
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("41307"));
     save_screenshot(pad, "entry_keypad");
     first->setFocus();
     click(pad.key(pad_id::kEnter));
     ASSERT_TRUE(testing::process_until([&] { return dialog.focusWidget() == second; }));
+    // Return typed at the pad's edit is its Enter.
+    key(pad.edit(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(testing::process_until([&] { return dialog.focusWidget() == first; }));
     // Re-aimed with a null text, the pad keeps both edits as they are.
     std::string expiry = "12";
     pad.SetTarget(&expiry, second);
