@@ -158,36 +158,42 @@ TEST_F(PanelRequestsTest, EachRequestsResultAndWhatItLeaves) {
     testing::save_screenshot(window.frame(), "panels_after_the_requests");
 }
 
-// Escape and Enter on a panel that has the focus leave it in place and send nothing: the engine
-// creates its panels only once, at its start. (The numeric keypad's Return is its Enter key.)
-TEST_F(PanelRequestsTest, EscapeAndEnterDoNothingOnTheEnginesPanels) {
+// Escape on a panel that has the focus leaves it in place and sends nothing: the engine creates
+// its panels only once, at its start. Return (main or numeric) is Enter on the panels over the key
+// screen, as on the key screen itself: a reader's closing Return is never lost to the panel that
+// holds the focus. The banners take neither.
+TEST_F(PanelRequestsTest, EscapeDoesNothingAndReturnIsEnterOnTheEnginesPanels) {
     for (RequestCode create : {REQ_PRESET_PANEL_CREATE, REQ_EDITS_PANEL_CREATE, REQ_SALE_PANEL_CREATE,
                                REQ_ACTIVE_PANEL_CREATE, REQ_KEYPAD_CREATE, REQ_KEYBOARD_CREATE,
                                REQ_LOGO_OPEN}) {
         run(create);
     }
     run(REQ_CUSTOMER_DISPLAY_OPEN, 0, 0, "HELLO");
-    const std::vector<std::pair<const char*, QWidget*>> shown_panels = {
-        {"preset grid", panels().grid()},
-        {"edits panel", panels().edits()},
-        {"sale panel", panels().sale()},
-        {"action panel", panels().action()},
-        {"keypad", panels().keypad()},
-        {"keyboard", panels().keyboard()},
-        {"picture banner", panels().picture_banner()},
-        {"message banner", panels().message_banner()},
+    const struct {
+        const char* name;
+        QWidget* w;
+        Bytes returns;
+    } shown_panels[] = {
+        {"preset grid", panels().grid(), {13, 13}},
+        {"edits panel", panels().edits(), {13, 13}},
+        {"sale panel", panels().sale(), {13, 13}},
+        {"action panel", panels().action(), {13, 13}},
+        {"keypad", panels().keypad(), {13, 13}},
+        {"keyboard", panels().keyboard(), {13, 13}},
+        {"picture banner", panels().picture_banner(), {}},
+        {"message banner", panels().message_banner(), {}},
     };
-    for (const auto& [name, w] : shown_panels) {
+    for (const auto& [name, w, returns] : shown_panels) {
         ASSERT_NE(w, nullptr) << name;
         w->setFocus(Qt::OtherFocusReason);
         doc.input().clear();
         testing::key(w, Qt::Key_Escape);
-        if (w != panels().keypad()) {
-            testing::key(w, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-            testing::key(w, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
-        }
         EXPECT_TRUE(w->isVisible()) << name;
         EXPECT_TRUE(queued().empty()) << name;
+        testing::key(w, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        testing::key(w, Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+        EXPECT_TRUE(w->isVisible()) << name;
+        EXPECT_EQ(queued(), returns) << name;
     }
     EXPECT_EQ(panels().picture_banner()->result(), 0);
 }

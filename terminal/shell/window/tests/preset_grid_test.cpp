@@ -245,15 +245,19 @@ TEST_F(PresetPictureTest, TheDocumentLoadsTheKeyPicturesAtItsStart) {
     EXPECT_EQ(window.panels().pictures().Picture(8), nullptr);
 }
 
-TEST_F(PresetGridTest, EscapeAndEnterDoNothing) {
+// Escape does nothing on the grid; Return is the key screen's Enter (a scanner's closing Return
+// while the grid holds the focus, as it does once created).
+TEST_F(PresetGridTest, EscapeDoesNothingAndReturnIsEnter) {
     create_and_load(merge_example());
     grid()->setFocus();
     testing::key(grid(), Qt::Key_Escape);
-    testing::key(grid(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-    testing::key(grid(), Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
     ASSERT_NE(grid(), nullptr);
     EXPECT_TRUE(grid()->isVisible());
     EXPECT_TRUE(queued().empty());
+    testing::key(grid(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    testing::key(grid(), Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"));
+    EXPECT_TRUE(grid()->isVisible());
+    EXPECT_EQ(queued(), (Bytes{13, 13}));
     EXPECT_EQ(touch_cell(0, 0), Bytes{100});
 }
 
