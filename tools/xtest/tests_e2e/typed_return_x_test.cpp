@@ -31,7 +31,8 @@ class TypedReturnOnX : public PelmoraOnDemoSite {
 
     // Each prompt in turn: once it asks, its answer is typed and Return pressed; the step holds
     // once what follows the prompt shows.
-    void answer_in_turn(const std::vector<TypedAnswer>& answers, const std::function<bool(const std::string&)>& before) {
+    void answer_in_turn(const std::vector<TypedAnswer>& answers,
+                        const std::function<bool(const std::string&)>& before) {
         for (const TypedAnswer& a : answers) {
             SCOPED_TRACE(a.prompt);
             if (before) {
@@ -49,9 +50,15 @@ class TypedReturnOnX : public PelmoraOnDemoSite {
     bool at_order_number() { return start_to_sign_on() && sign_on(*driver, SaleScript{"1001", "", {}, ""}); }
 };
 
-bool keypad_up(const TouchMap& m) { return m.button_with_id(1050) != nullptr; }
-bool keyboard_up(const TouchMap& m) { return m.button_with_id(1080) != nullptr; }
-bool order_number_asked(const TouchMap& m) { return field_shows(m, "Enter  Order #"); }
+bool keypad_up(const TouchMap& m) {
+    return m.button_with_id(1050) != nullptr;
+}
+bool keyboard_up(const TouchMap& m) {
+    return m.button_with_id(1080) != nullptr;
+}
+bool order_number_asked(const TouchMap& m) {
+    return field_shows(m, "Enter  Order #");
+}
 
 // The order number at the keypad, the folio at the on-screen keyboard (the hotel lists the
 // room's guests), the card number at the credit card form (a reader's swipe) and the tip at the
@@ -75,7 +82,8 @@ TEST_F(TypedReturnOnX, EachPromptWithAPadTakesTypedKeysEndedWithReturn) {
                 return field_shows(m, "Balance Due     9.69") && m.key("Room") != nullptr;
             }))
             return false;
-        return driver->type("969") && driver->wait_for([](const TouchMap& m) { return prompt_has(m, "969"); }) &&
+        return driver->type("969") &&
+               driver->wait_for([](const TouchMap& m) { return prompt_has(m, "969"); }) &&
                touch_key(*driver, "Room");
     }));
     // The first guest: the charge posts and the check closes.
@@ -100,8 +108,7 @@ TEST_F(TypedReturnOnX, EachPromptWithAPadTakesTypedKeysEndedWithReturn) {
         if (prompt != "card_number") return true;
         return touch_key(*driver, "CLASSIC") &&
                driver->wait_for([](const TouchMap& m) { return field_shows(m, "TOTAL     9.69"); }) &&
-               touch_key(*driver, "TOTAL") &&
-               driver->wait_for([](const TouchMap& m) {
+               touch_key(*driver, "TOTAL") && driver->wait_for([](const TouchMap& m) {
                    return field_shows(m, "Balance Due     9.69") && m.key("Card") != nullptr;
                }) &&
                touch_key(*driver, "Card");
@@ -117,12 +124,13 @@ TEST_F(TypedReturnOnX, AFolioTypedWithTheTouchThatBringsItsKeyboardIsTaken) {
     const auto due = driver->wait_for(
         [](const TouchMap& m) { return field_shows(m, "Balance Due     9.69") && m.key("Room") != nullptr; });
     ASSERT_TRUE(due) << driver->describe_map();
-    ASSERT_TRUE(driver->type("969") && driver->wait_for([](const TouchMap& m) { return prompt_has(m, "969"); }));
+    ASSERT_TRUE(driver->type("969") &&
+                driver->wait_for([](const TouchMap& m) { return prompt_has(m, "969"); }));
     const auto tender = driver->wait_for([](const TouchMap& m) { return m.key("Room") != nullptr; });
     ASSERT_TRUE(tender);
     const QPoint room = tender->key("Room")->rect.center();
-    ASSERT_EQ(x.xdotool({"mousemove", "--sync", std::to_string(room.x()), std::to_string(room.y()), "click", "1",
-                         "key", "4", "2", "4", "2", "Return"})
+    ASSERT_EQ(x.xdotool({"mousemove", "--sync", std::to_string(room.x()), std::to_string(room.y()), "click",
+                         "1", "key", "4", "2", "4", "2", "Return"})
                   .first,
               0);
     const auto guests = driver->wait_for([](const TouchMap& m) { return prompt_has(m, "Guest 1-8"); });
