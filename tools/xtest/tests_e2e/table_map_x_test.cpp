@@ -98,7 +98,7 @@ std::string layout_file(int page, const std::map<int, Table>& given) {
     for (int i = 0; i < 5; ++i) le32(out, 100);
     for (int p = 0; p < 500; ++p) {
         Table t;
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", p % 100 + 1);
         t.label = caption;
         if (auto it = given.find(p); it != given.end()) t = it->second;
@@ -323,7 +323,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     // fills the screen, so its client places are the screen's).
     std::map<int, Table> expected;
     for (const auto& [position, rect] : placed) {
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", position + 1);
         expected[position] = Table{rect, 0, caption, 1};
     }
@@ -344,7 +344,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     pelmora.stop();
     std::map<int, Table> hand;
     for (int n : {1, 2, 3, 4, 5, 7}) {
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", n);
         hand[100 + n - 1] = Table{QRect(60 + 90 * n, 200, 60, 40), 0, caption, 1};
     }
