@@ -447,6 +447,14 @@ bool undo_unplanned_closing(queues::ServerContext& ctx) {
         const std::size_t blank = line.find(' ');
         if (blank == 0 || blank == std::string::npos || blank + 1 == line.size()) continue;
         const std::string pid = line.substr(0, blank), name = line.substr(blank + 1);
+        // The closing lists plain names of its folder, made by a process of this machine: a line
+        // that names anything else was not written by it and removes nothing.
+        const bool plain = pid.find_first_not_of("0123456789") == std::string::npos &&
+                           name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
+        if (!plain) {
+            say("Error: " + std::string(kClosingMadeName) + " line not taken: " + line);
+            continue;
+        }
         processes.insert(pid);
         std::vector<std::filesystem::path> paths = {temporary_of(ctx.resolve(name), pid)};
         if (!planned) paths.push_back(ctx.resolve(name));

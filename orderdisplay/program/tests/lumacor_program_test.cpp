@@ -223,7 +223,8 @@ TEST(LumacorProgramStarted, AStopWhileAReplyIsAwaitedEndsItAtOnce) {
         testsupport::SpawnedProgram lumacor;
         ASSERT_TRUE(lumacor.start(POS_LUMACOR, o));
         platform::TcpSocket link;
-        ASSERT_TRUE(testsupport::poll_for([&] { return host.accept(&link); }, 30000)) << testsupport::read_file(o.output);
+        ASSERT_TRUE(testsupport::poll_for([&] { return host.accept(&link); }, 30000))
+            << testsupport::read_file(o.output);
         // Each request read as it comes, and never answered.
         int requests = 0;
         ASSERT_TRUE(testsupport::poll_for(
