@@ -343,6 +343,91 @@ TEST_F(HostileTerminal, NoNameLeavesTheFolderItIsMappedTo) {
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
+// The files that keep the day's cards for settlement (the charge queue and its earlier day, the
+// cleaned copy, the deposit file and its archive, the credit program's exchange files) are read by
+// no terminal, control terminal or not, by whatever name and function a terminal asks; the files a
+// terminal reads from the server (its documents, the order queue, its journal and the data base)
+// are sent to both.
+TEST_F(HostileTerminal, FilesWithCardDataAreSentToNoTerminal) {
+    const std::string card = "4111111111111111=2612101123456789";
+    for (const char* rel : {"C/Pos/Charge1.que", "C/Pos/CLEAN.QUE", "C/Pos/Credit.Dat", "C/Pos/Deposits/C261217.001",
+                            "C/Pos/Deposits/east/C261218.001", "C/Pos/pmtrequest.dat", "C/Pos/CRHELD2.05"})
+        site.write(rel, "K1.Z " + card + "\r\n");
+    Spawned ts;
+    start(ts);
+    Link t4, t5;
+    link(t4, 4);
+    link(t5, 5);
+    // The order queue, its journal and the charge queue hold the day's first order.
+    post_order(t4, 4, false);
+    const std::string charges = testsupport::read_file(platform::resolve_path("C:\\Pos\\CHARGE.QUE"));
+    ASSERT_FALSE(charges.empty());
+    struct Case {
+        std::string name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"CHARGE.QUE", false},
+        {"c:\\pos\\charge.que", false},
+        {"Charge1.que", false},
+        {"CLEAN.QUE", false},
+        {"Credit.Dat", false},
+        {"Deposits\\C261217.001", false},
+        {"C:\\Pos\\Deposits\\east\\C261218.001", false},
+        {"pmtrequest.dat", false},
+        {"CRHELD2.05", false},
+        {"ORDER.QUE", true},
+        {"OrderQ.Seq", true},
+        {"POS-R", true},
+        {"TRAILER.DOC", true},
+        {"MESAGE1.DOC", true},
+    };
+    for (const Case& c : cases) {
+        const fsys::path file = platform::resolve_path(c.name[1] == ':' ? c.name : "C:\\Pos\\" + c.name);
+        const std::string bytes = testsupport::read_file(file);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        for (auto [t, addr] : {std::pair<Link*, std::uint16_t>{&t4, 4}, {&t5, 5}}) {
+            SCOPED_TRACE(c.name + " to terminal " + std::to_string(addr));
+            frames::CTermMsg m;
+            t->send(addr, type2(addr, 12, 0, 0, 1, c.name));
+            ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 12; }, 60000)) << ts_out();
+            const std::string data(reinterpret_cast<char*>(m.m_mesg + 8), m.m_length - 8);
+            if (c.sent) {
+                ASSERT_GE(data.size(), std::min<std::size_t>(bytes.size(), 64));
+                EXPECT_EQ(data.substr(0, 64), bytes.substr(0, 64));
+            } else {
+                EXPECT_EQ(m.m_length, 8);
+                EXPECT_EQ(m.m_mesg[4], 2) << "the answer of a file that is not there";
+            }
+        }
+    }
+    // The program-block read (10/10), the time-queue read (23) and the file server's queue-record
+    // read (20) of the charge queue: nothing of it comes.
+    for (auto [t, addr] : {std::pair<Link*, std::uint16_t>{&t4, 4}, {&t5, 5}}) {
+        SCOPED_TRACE("terminal " + std::to_string(addr));
+        frames::CTermMsg m;
+        t->send(addr, type2(addr, 10, 10, 0, 1, " CHARGE  QUE"));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 10; }, 60000)) << ts_out();
+        EXPECT_EQ(m.m_mesg[4], 3) << "nothing read";
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 8), m.m_length - 8).find(charges.substr(0, 64)),
+                  std::string::npos);
+        std::string name = "CHARGE.QUE";
+        name.resize(20, '\0');
+        t->send(addr, type2(addr, 23, 0, 0, 2, name));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 23; }, 60000)) << ts_out();
+        EXPECT_EQ(m.m_length, 8);
+        EXPECT_EQ(m.m_mesg[4], 2);
+        t->send(addr, type2(addr, 20, 10, 0, 0, std::string("\x01\x00\x00\x00", 4)));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 20; }, 60000)) << ts_out();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 8), 128), std::string(128, '\x1a'));
+    }
+    EXPECT_NE(ts_out().find("File: Credit.Dat refused ... Function: 12 from terminal 4, it holds card data"),
+              std::string::npos)
+        << ts_out();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 // Refusals without pause (function 24 naming ORDER.QUE, claims of the file server's address):
 // the console takes at most the bound's lines, with the count of the rest.
 TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
