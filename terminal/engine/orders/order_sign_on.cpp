@@ -174,8 +174,10 @@ void take_operator_record(Engine& e) {
     e.state.writer.check_type = platform::get_i16(e.state.orders.employee + kClass);
     // A manager's rights end with his sign-off: the operator signing on now has his own only (a
     // server after the manager ran the manager's reports), and the Active panel's "ManagerOn" goes.
+    // The caption is put up for a manager's level as well as for the manager's mode, so it goes
+    // for any operator who is not a manager.
     OrderFlow& f = e.state.orders;
-    if (f.manager_mode != 0 && e.state.order.employee_level != kManagerLevel) {
+    if (e.state.order.employee_level != kManagerLevel) {
         const char blank[kManagerOnLength + 1] = "         ";
         update_active_panel(e, kActiveButton3, blank, kManagerOnLength);
     }
