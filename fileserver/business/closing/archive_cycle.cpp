@@ -16,7 +16,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/queue_rebuild.h"
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
 
@@ -101,7 +101,7 @@ bool ArchiveCycle::note_made(const std::string& name) {
         log("%sError: %d Writing %s", errno != 0 ? errno : EIO, kClosingMadeName);
         return false;
     }
-    shared::test_stop_point(("closing_making_" + name).c_str());
+    platform::test_stop_point(("closing_making_" + name).c_str());
     return true;
 }
 

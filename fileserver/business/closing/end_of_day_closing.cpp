@@ -13,7 +13,7 @@
 #include "fileserver/service/queues/order_queue_layout.h"
 #include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/queue_rebuild.h"
-#include "fileserver/service/shared/test_stop_point.h"
+#include "platform/test_stop_point.h"
 #include "common/records/closing_reports.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
@@ -296,7 +296,7 @@ bool EndOfDayClosing::closing() {
         return false;
     }
     CyclePlan plan(ctx_, kPrefix, steps());
-    shared::test_stop_point("closing_plan");
+    platform::test_stop_point("closing_plan");
     if (!plan.begin(plan_steps(std::move(records)))) {
         cycle_.remove_prepared();
         not_started(std::string("Error: Writing ") + kClosingProgressName + ", Closing not started",
