@@ -141,7 +141,7 @@ const QColor kRed(255, 0, 0);
 
 // Minutes as "HH:MM".
 std::string hhmm(int minutes) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
     return text;
 }
@@ -323,7 +323,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     // fills the screen, so its client places are the screen's).
     std::map<int, Table> expected;
     for (const auto& [position, rect] : placed) {
-        char caption[8];
+        char caption[12];
         std::snprintf(caption, sizeof caption, "%3d", position + 1);
         expected[position] = Table{rect, 0, caption, 1};
     }
