@@ -113,7 +113,7 @@ class HostileTerminal : public DemoSiteTest {
         std::memcpy(header.data() + 99, "001000001", 9);
         if (closed) header[39] = '1';
         auto line = order_line(order, "11001", "CLASSIC ", "    8.95");
-        char who[3];
+        char who[6];
         std::snprintf(who, sizeof who, "%02d", addr);
         std::memcpy(line.data() + 16, who, 2);
         terminal.send(addr, type1(4, header));

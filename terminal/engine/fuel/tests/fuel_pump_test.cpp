@@ -33,6 +33,12 @@ class PumpList : public testing::ScriptHost {
         std::uint16_t status = 2;
         std::string entry;  // the 128-byte sale entry, blank padded
     };
+    // A send the bridge reports failed: no status and no entry reach the engine.
+    static Reply failed_send() {
+        Reply r;
+        r.result = 0;
+        return r;
+    }
     struct Request {
         std::uint16_t function;
         std::uint16_t mode;
@@ -344,7 +350,7 @@ TEST_F(FuelPumpTest, ACompletedPrepayAlreadyOnTheCheckIsADuplicate) {
 
 TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     // Three failed sends: message 37, and the panel goes on (not stopped).
-    pumps.replies = {{0}, {0}, {0}};
+    pumps.replies = {PumpList::failed_send(), PumpList::failed_send(), PumpList::failed_send()};
     commands = {{"M004A", kPanelKey + "20.00\r"}};
     EXPECT_EQ(run(), 7);
     EXPECT_EQ(pumps.sent.size(), 3u);
@@ -354,7 +360,7 @@ TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     // Two failures, then the pump list refuses (nothing changed): message 37, the next command.
     bridge.clear_calls();
     pumps.sent.clear();
-    pumps.replies = {{0}, {0}, {1, 2, ""}};
+    pumps.replies = {PumpList::failed_send(), PumpList::failed_send(), {1, 2, ""}};
     commands = {{"P004A002000", kPanelKey}};
     EXPECT_EQ(run(), 19);
     EXPECT_EQ(pumps.sent.size(), 3u);

@@ -205,7 +205,9 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
             EXPECT_EQ(prompts.find(secret), std::string::npos) << c.what << ": " << prompts;
         const bool typed =
             std::string(c.what) == "approved by 9999" || std::string(c.what) == "a waiter's number";
-        if (typed) EXPECT_NE(prompts.find("****"), std::string::npos) << c.what << ": " << prompts;
+        if (typed) {
+            EXPECT_NE(prompts.find("****"), std::string::npos) << c.what << ": " << prompts;
+        }
     }
 }
 
@@ -650,7 +652,9 @@ TEST_F(TenderCompTest, TheCompTotalIsTheSumOfTheLinesCompsToTheCent) {
         for (const auto& l : shown)
             if (at < c.line4.size() && l == c.line4[at]) ++at;
         EXPECT_EQ(at, c.line4.size()) << "line 4 did not show " << (at < c.line4.size() ? c.line4[at] : "");
-        if (*c.line1) EXPECT_TRUE(has(line1_texts(), c.line1));
+        if (*c.line1) {
+            EXPECT_TRUE(has(line1_texts(), c.line1));
+        }
         EXPECT_EQ(columns(1, 70, 77), "    6.50");
     }
 }
@@ -767,7 +771,9 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
             EXPECT_EQ(columns(n, 70, 77), l->amount);
             const std::pair<int, char> marks[] = {{36, l->c36}, {45, l->c45}, {82, l->c82}, {109, l->c109}};
             for (const auto& [column, mark] : marks)
-                if (mark != '?') EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
+                if (mark != '?') {
+                    EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
+                }
         }
         EXPECT_EQ(line4(), c.totals_line);
         EXPECT_NEAR(engine.state.check_totals.SavingsAtListPrice, c.savings, 1e-6);
@@ -832,8 +838,9 @@ TEST_F(DiscountTest, TheDiscountKeysRowShowsWhatItsLevelsSaved) {
         EXPECT_EQ(shown, c.dis_rows);
         // The lines themselves are as they were: the *Dis line still carries no amount.
         for (int k = 1; k <= n; ++k)
-            if (c.lines[static_cast<std::size_t>(k - 1)].name == dis.name)
+            if (c.lines[static_cast<std::size_t>(k - 1)].name == dis.name) {
                 EXPECT_EQ(columns(k, 70, 77), "        ") << k;
+            }
     }
 }
 
