@@ -108,10 +108,11 @@ class BusyServer {
                     data[15] = static_cast<std::uint8_t>(digits[0]);
                 }
             }
-            std::vector<std::uint8_t> b(m.m_mesg, m.m_mesg + 8);
+            std::vector<std::uint8_t> b(8 + data.size());
+            std::copy(m.m_mesg, m.m_mesg + 8, b.begin());
+            std::copy(data.begin(), data.end(), b.begin() + 8);
             std::swap(b[0], b[1]);
             b[7] = static_cast<std::uint8_t>(data.size() & 0xFF);
-            b.insert(b.end(), data.begin(), data.end());
             peer.send(m.m_addr, b);
         }
     }

@@ -13,4 +13,25 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_TEST_SLO
 started=$SECONDS
 cmake --build "$build" -j"$(nproc)"
 echo "== build: $((SECONDS - started)) s on $(nproc) cores"
-ctest --test-dir "$build" --output-on-failure -j"$(( $(nproc) * slots ))"
+# POS_WHILE_TESTS: a command run at the lowest priority while the tests run, in the processor time
+# the end-to-end tests leave idle while they wait (CI builds its sanitizer tree so); its output goes
+# to BUILD/while-tests.log, and its failure fails the command.
+while_pid=
+if [ -n "${POS_WHILE_TESTS:-}" ]; then
+  nice -n 19 bash -c "$POS_WHILE_TESTS" >"$build/while-tests.log" 2>&1 &
+  while_pid=$!
+fi
+started=$SECONDS
+status=0
+ctest --test-dir "$build" --output-on-failure -j"$(( $(nproc) * slots ))" || status=$?
+echo "== tests: $((SECONDS - started)) s"
+if [ -n "$while_pid" ]; then
+  started=$SECONDS
+  if ! wait "$while_pid"; then
+    echo "== the work beside the tests failed ($POS_WHILE_TESTS):"
+    tail -n 100 "$build/while-tests.log"
+    status=1
+  fi
+  echo "== the work beside the tests ended $((SECONDS - started)) s after them"
+fi
+exit $status

@@ -61,17 +61,20 @@ std::string ArchiveFileName(const fs::path& folder, const std::string& base) {
     return name;
 }
 
-ArchiveOutcome ArchiveDepositFile(platform::FileSystem& files, const fs::path& deposit_file,
-                                  const fs::path& folder, const std::tm& local) {
+namespace {
+
+// The deposit file copied whole into the folder (made when missing) under the name `name_in` gives
+// once the folder is there.
+template <typename Name>
+ArchiveOutcome CopyDepositInto(platform::FileSystem& files, const fs::path& deposit_file, const fs::path& folder,
+                               Name name_in) {
     ArchiveOutcome outcome;
     std::error_code ec;
     if (!fs::is_regular_file(deposit_file, ec)) return outcome;
     outcome.deposit_found = true;
     if (!fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
-
-    outcome.name = ArchiveFileName(folder, ArchiveBaseName(local));
+    outcome.name = name_in();
     if (!fs::is_directory(folder, ec)) return outcome;
-
     std::vector<char> bytes;
     if (!ReadDeposit(deposit_file, bytes)) return outcome;
     outcome.copied =
@@ -79,20 +82,18 @@ ArchiveOutcome ArchiveDepositFile(platform::FileSystem& files, const fs::path& d
     return outcome;
 }
 
+}  // namespace
+
+ArchiveOutcome ArchiveDepositFile(platform::FileSystem& files, const fs::path& deposit_file,
+                                  const fs::path& folder, const std::tm& local) {
+    return CopyDepositInto(files, deposit_file, folder,
+                           [&] { return ArchiveFileName(folder, ArchiveBaseName(local)); });
+}
+
 ArchiveOutcome WriteUnansweredMark(platform::FileSystem& files, const fs::path& deposit_file, const fs::path& folder,
                                    const std::string& name) {
-    ArchiveOutcome outcome;
-    std::error_code ec;
-    if (!fs::is_regular_file(deposit_file, ec)) return outcome;
-    outcome.deposit_found = true;
-    if (!fs::is_directory(folder, ec)) fs::create_directory(folder, ec);
-    outcome.name = name.empty() ? ArchiveFileName(folder, kUnansweredBase) : name;
-    if (!fs::is_directory(folder, ec)) return outcome;
-    std::vector<char> bytes;
-    if (!ReadDeposit(deposit_file, bytes)) return outcome;
-    outcome.copied =
-        platform::write_file_atomic(files, folder / outcome.name, bytes.data(), bytes.size(), kArchivePerms);
-    return outcome;
+    return CopyDepositInto(files, deposit_file, folder,
+                           [&] { return name.empty() ? ArchiveFileName(folder, kUnansweredBase) : name; });
 }
 
 ArchiveOutcome RecordMarkAsPosted(platform::FileSystem& files, const fs::path& folder, const std::string& mark,

@@ -95,7 +95,7 @@ bool CTSock::Connect(const std::string& host, std::uint16_t port, int timeout_ms
 
 int CTSock::WaitForBytes(int count, bool exact) {
     if (!sock_.is_open()) return 0;
-    return wait_for_pending(sock_.fd(), exact ? count : 1, reply_wait_ms_) == PendingWait::kReady ? 1 : 0;
+    return wait_for_pending(sock_.fd(), exact ? count : 1, reply_wait_ms_, stop_fd_) == PendingWait::kReady ? 1 : 0;
 }
 
 int CTSock::FlushSocket() {

@@ -101,6 +101,9 @@ class CTSock {
 
     // Tests shorten the reply wait instead of waiting five seconds for a peer that stays silent.
     void set_reply_wait_ms(int ms) { reply_wait_ms_ = ms; }
+    // A descriptor that is readable once the program is asked to stop (-1 none): a reply awaited
+    // then is given up at once, as one that did not come.
+    void set_stop_fd(int fd) { stop_fd_ = fd; }
 
   private:
     bool send_frame(std::uint16_t body_length);
@@ -118,6 +121,7 @@ class CTSock {
     std::unique_ptr<frames::CTermMsg> send_;
     std::function<void(CTSock&)> on_close_;
     int reply_wait_ms_ = kReplyWaitMs;
+    int stop_fd_ = -1;
 
     bool credit_program_ = false;
     std::string m_strHost;

@@ -33,7 +33,7 @@ bool peer_has_closed(int fd) {
     return r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL));
 }
 
-PendingWait wait_for_pending(int fd, long count, int timeout_ms) {
+PendingWait wait_for_pending(int fd, long count, int timeout_ms, int stop_fd) {
     if (count < 1) count = 1;
     const std::int64_t deadline = platform::monotonic_ms() + timeout_ms;
     for (;;) {
@@ -43,15 +43,16 @@ PendingWait wait_for_pending(int fd, long count, int timeout_ms) {
         std::int64_t left = deadline - platform::monotonic_ms();
         if (left <= 0) return PendingWait::kTimedOut;
         set_low_water(fd, static_cast<int>(count));
-        pollfd p{fd, static_cast<short>(POLLIN | POLLRDHUP), 0};
-        int r = ::poll(&p, 1, static_cast<int>(left));
+        pollfd p[2] = {{fd, static_cast<short>(POLLIN | POLLRDHUP), 0}, {stop_fd, POLLIN, 0}};
+        int r = ::poll(p, stop_fd >= 0 ? 2 : 1, static_cast<int>(left));
         int poll_errno = errno;
         set_low_water(fd, 1);
         if (r < 0) {
             if (poll_errno == EINTR) continue;
             return PendingWait::kError;
         }
-        if (r > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
+        if (r > 0 && stop_fd >= 0 && p[1].revents != 0) return PendingWait::kStopped;
+        if (r > 0 && (p[0].revents & (POLLRDHUP | POLLHUP | POLLERR | POLLNVAL))) {
             pending = bytes_waiting(fd);
             return pending >= count ? PendingWait::kReady : PendingWait::kClosed;
         }

@@ -4,10 +4,12 @@
 
 namespace pos::shell {
 
-enum class PendingWait { kReady, kTimedOut, kClosed, kError };
+// kStopped: `stop_fd` became readable (a stop from outside) before the bytes came.
+enum class PendingWait { kReady, kTimedOut, kClosed, kError, kStopped };
 
-// Waits up to timeout_ms for at least `count` bytes to be waiting on the connected socket `fd`.
-PendingWait wait_for_pending(int fd, long count, int timeout_ms);
+// Waits up to timeout_ms for at least `count` bytes to be waiting on the connected socket `fd`,
+// and no longer than until `stop_fd` (when not -1) is readable.
+PendingWait wait_for_pending(int fd, long count, int timeout_ms, int stop_fd = -1);
 
 // Bytes waiting on `fd` (FIONREAD); -1 on an error.
 long bytes_waiting(int fd);

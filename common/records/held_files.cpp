@@ -35,6 +35,25 @@ bool matches_pattern(const std::filesystem::path& file, std::string_view windows
            platform::wildcard_match(windows_pattern.substr(slash + 1), f.filename().string());
 }
 
+bool matches_name(const std::filesystem::path& file, std::string_view windows_name) {
+    return windows_name.find('*') != std::string_view::npos ? matches_pattern(file, windows_name)
+                                                            : same_file(file, platform::resolve_path(windows_name));
+}
+
+// The file lies in `folder` or in a folder below it (links followed for what exists).
+bool lies_under(const std::filesystem::path& file, std::string_view windows_folder) {
+    const std::filesystem::path folder = platform::resolve_path(windows_folder);
+    if (folder.empty()) return false;
+    std::error_code ec;
+    std::filesystem::path f = std::filesystem::weakly_canonical(plain(file), ec);
+    if (ec) f = plain(file);
+    for (std::filesystem::path up = f.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (same_file(up, folder)) return true;
+        if (up == up.parent_path()) break;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -56,6 +75,19 @@ bool is_held_file(const std::filesystem::path& file, const std::vector<std::file
     }
     for (const auto& p : also) {
         if (same_file(file, p)) return true;
+    }
+    return false;
+}
+
+bool is_card_data_file(const std::filesystem::path& file) {
+    // A link is taken by the name it has and by the file it leads to.
+    std::error_code ec;
+    const std::filesystem::path target = std::filesystem::weakly_canonical(plain(file), ec);
+    for (const std::filesystem::path& f : {file, ec ? file : target}) {
+        for (const char* name : kCardDataFiles)
+            if (matches_name(f, name)) return true;
+        for (const char* folder : kCardDataFolders)
+            if (lies_under(f, folder)) return true;
     }
     return false;
 }

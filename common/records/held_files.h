@@ -34,6 +34,20 @@ inline constexpr const char* kSiteRunFiles[] = {"C:\\Pos\\EVENT0.LOG", "C:\\TDRI
 bool is_protected_site_file(const std::filesystem::path& file,
                             const std::vector<std::filesystem::path>& also = {});
 
+// Files that hold whole card numbers or track data and that no terminal reads: the charge queue
+// and its earlier days, Bqfix's cleaned copy and its work index, the deposit file, and the credit
+// program's exchange files with the answers it holds for the terminals; '*' in the last component
+// is a wildcard. Everything under kCardDataFolders (the deposit archive) is such a file too.
+inline constexpr const char* kCardDataFiles[] = {
+    "C:\\Pos\\CHARGE*.QUE",    "C:\\Pos\\CLEAN.QUE",       "C:\\Pos\\qindex.xxx", "C:\\Pos\\Credit.Dat",
+    "C:\\Pos\\pmtrequest.dat", "C:\\Pos\\pmtresponse.dat", "C:\\Pos\\CRHELD*",
+};
+inline constexpr const char* kCardDataFolders[] = {"C:\\Pos\\Deposits"};
+
+// True when the local path `file` names one of kCardDataFiles or lies under kCardDataFolders, by
+// whatever name it is spelt. The servers never send such a file to a requester.
+bool is_card_data_file(const std::filesystem::path& file);
+
 // True when two local paths name one file: the same file on disk (links followed), or, when
 // either does not exist, the same path but for the case of its letters.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);

@@ -25,7 +25,8 @@ fs::path temporary_beside(const fs::path& target) {
 }
 
 // Writes the source whole under `tmp` with the source's time; false (tmp removed) on a failure.
-bool stage_copy(platform::FileSystem& files, const fs::path& from, const fs::path& tmp) {
+bool stage_copy(platform::FileSystem& files, const fs::path& from, const fs::path& tmp,
+                std::optional<unsigned> perms) {
     std::error_code ec;
     if (!fs::is_regular_file(from, ec)) return false;
     const auto time = fs::last_write_time(from, ec);
@@ -33,7 +34,12 @@ bool stage_copy(platform::FileSystem& files, const fs::path& from, const fs::pat
     bool ok = false;
     {
         auto in = files.open(from, platform::OpenMode::kRead);
-        auto out = in ? files.open(tmp, platform::OpenMode::kCreateTrunc) : nullptr;
+        auto out = !in ? nullptr
+                 : perms ? files.open(tmp, platform::OpenMode::kCreateTrunc, *perms)
+                         : files.open(tmp, platform::OpenMode::kCreateTrunc);
+        // A temporary name left by an earlier run keeps the permissions it had: set them here,
+        // before a byte is written.
+        if (out && perms && ::chmod(tmp.c_str(), static_cast<mode_t>(*perms)) != 0) out.reset();
         if (in && out) {
             std::vector<std::uint8_t> piece(kCopyPiece);
             std::uint64_t at = 0;
@@ -89,27 +95,28 @@ bool remove_file(platform::FileSystem& files, std::string_view windows_path) {
     return !p.empty() && files.remove(p);
 }
 
-bool copy_file_safely(platform::FileSystem& files, std::string_view from, std::string_view to) {
+bool copy_file_safely(platform::FileSystem& files, std::string_view from, std::string_view to,
+                      std::optional<unsigned> perms) {
     const fs::path source = resolved(from);
     const fs::path target = resolved(to);
     if (source.empty() || target.empty()) return false;
     const fs::path tmp = temporary_beside(target);
-    if (!stage_copy(files, source, tmp)) return false;
+    if (!stage_copy(files, source, tmp, perms)) return false;
     if (files.rename(tmp, target)) return true;
     files.remove(tmp);
     return false;
 }
 
 bool copy_pair_safely(platform::FileSystem& files, std::string_view from_data, std::string_view from_index,
-                      std::string_view to_data, std::string_view to_index) {
+                      std::string_view to_data, std::string_view to_index, std::optional<unsigned> perms) {
     const fs::path sources[2] = {resolved(from_data), resolved(from_index)};
     const fs::path targets[2] = {resolved(to_data), resolved(to_index)};
     for (const auto& p : {sources[0], sources[1], targets[0], targets[1]}) {
         if (p.empty()) return false;
     }
     const fs::path tmps[2] = {temporary_beside(targets[0]), temporary_beside(targets[1])};
-    if (!stage_copy(files, sources[0], tmps[0])) return false;
-    if (!stage_copy(files, sources[1], tmps[1])) {
+    if (!stage_copy(files, sources[0], tmps[0], perms)) return false;
+    if (!stage_copy(files, sources[1], tmps[1], perms)) {
         files.remove(tmps[0]);
         return false;
     }
@@ -123,6 +130,11 @@ bool copy_pair_safely(platform::FileSystem& files, std::string_view from_data, s
     if (files.rename(tmps[1], targets[1])) return true;
     files.remove(tmps[1]);
     return false;
+}
+
+bool keep_owner_only(std::string_view windows_path) {
+    const fs::path p = resolved(windows_path);
+    return !p.empty() && ::chmod(p.c_str(), static_cast<mode_t>(kCardDataCopyPerms)) == 0;
 }
 
 }  // namespace pos::shell

@@ -67,6 +67,11 @@ class BqfixRun {
     bool read_record(long n, std::uint8_t* record);
     bool leave_out_by_type_one_rules(std::uint8_t* record);
     int give_up(const std::string& line);
+    // A stop from outside has come (BqfixEnv::stop).
+    bool stopped() const { return env_.stop && *env_.stop != 0; }
+    PassEnd stop_end() const {
+        return limit(format_line("\nEnded by signal %ld: no output file written", static_cast<long>(*env_.stop)));
+    }
     // The file a name on the command line stands for, found as every program of the suite finds
     // its files: without regard to case ("CHARGE.QUE" is the site's Charge.Que). A path from this
     // machine's root ("/srv/...") is taken as it stands.
@@ -107,7 +112,7 @@ int BqfixRun::run(const std::tm& started) {
     write_header(started);
     for (auto pass :
          {&BqfixRun::manual_voids_and_index, &BqfixRun::pair_by_index, &BqfixRun::copy_what_stays}) {
-        PassEnd end = (this->*pass)();
+        PassEnd end = stopped() ? stop_end() : (this->*pass)();
         if (!end.done) return give_up(end.line);
     }
     close_work_index();
@@ -115,6 +120,8 @@ int BqfixRun::run(const std::tm& started) {
     bool written = output_->sync();
     output_.reset();
     if (!written) return give_up("\nCannot write " + out_path_);
+    // Past this point the copy is whole and takes its name: a stop is for a run still working.
+    if (stopped()) return give_up(stop_end().line);
     if (!env_.fs->rename(temp_path_, out_file_)) return give_up("\nCannot create " + out_path_);
     if (short_tail_ > 0) {
         std::fprintf(out_, "\n%lld bytes after the last whole record of %s: not examined, not copied\n",
@@ -185,6 +192,7 @@ PassEnd BqfixRun::manual_voids_and_index() {
     charge::Record record;
     int voids = 0;
     for (long n = 1; n < records_ && read_record(n, record); ++n) {
+        if (stopped()) return stop_end();
         if (!charge::is_card_item(record)) continue;
         if (charge::byte_of(record, charge::kVoidMark) == charge::kManualVoid) {
             report_->put("\n" + item_line(record, ++voids));
@@ -221,6 +229,7 @@ PassEnd BqfixRun::pair_by_index() {
     charge::Record record;
     for (int found = kdb::firstkey(index_, key, &value, &tag); found == 1;
          found = kdb::findkey(index_, 3, key, &value, &tag)) {
+        if (stopped()) return stop_end();
         if (!read_record(value, record)) break;
         if (std::memcmp(key, previous, sizeof previous) != 0) {
             if (group_.size() > 0 && !pair_group(group_, deleted_)) return full_list;
@@ -251,6 +260,7 @@ PassEnd BqfixRun::copy_what_stays() {
     std::uint64_t written = 0;
     charge::Record record;
     for (long n = 0; n < records_ && read_record(n, record); ++n) {
+        if (stopped()) return stop_end();
         bool left_out = false;
         if (deleted_.contains(n)) {
             left_out = true;

@@ -5,6 +5,7 @@
 // tests run it in-process with files and a work folder of their own.
 #pragma once
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 
@@ -19,6 +20,10 @@ struct BqfixEnv {
     platform::FileSystem* fs = &platform::default_fs();
     // Where the work index "qindex.xxx" is made: the program's current folder.
     std::filesystem::path work_dir = ".";
+    // Set to a signal's number by the program's handlers of SIGTERM, SIGINT and SIGHUP: the run
+    // stops at its next record, removes the work index and the unfinished copy, says so and
+    // answers kExitFailed. Null: nothing stops a run.
+    const volatile std::sig_atomic_t* stop = nullptr;
 };
 
 // argv[1..3]: the queue file read, the cleaned copy written, the report written.

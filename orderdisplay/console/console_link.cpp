@@ -1,5 +1,7 @@
 #include "orderdisplay/console/console_link.h"
 
+#include <poll.h>
+
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -101,10 +103,17 @@ bool ConsoleLink::ConnectFirst() {
     share_prefix_ = share_prefix_of(settings_.server_name);
     ReadHostList();
     for (int attempt = 1;; ++attempt) {
+        if (Stopped()) return false;
         if (TryNextSlot()) return true;
         if (attempt == kFirstConnectAttempts) return false;
         env_.pause_ms(kConnectPauseMs);
     }
+}
+
+bool ConsoleLink::Stopped() const {
+    if (env_.stop_fd < 0) return false;
+    pollfd p{env_.stop_fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
 }
 
 // Hosts 0 to 3 in turn; after host 3, or at an empty slot, host 0 again. A slot whose name is too
@@ -121,6 +130,7 @@ bool ConsoleLink::TryHost(const std::string& host) {
     if (host.size() < kShortestHost) return false;
     auto link = std::make_unique<shell::CTSock>();
     link->set_address(settings_.frame_address);
+    link->set_stop_fd(env_.stop_fd);
     if (!link->Connect(host, env_.port)) return false;
     link_ = std::move(link);
     next_slot_ = 0;

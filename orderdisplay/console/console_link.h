@@ -33,6 +33,9 @@ struct ConsoleLinkEnv {
     std::function<void(int ms)> pause_ms;
     // The port of the terminal server (700; the site's POS_PORT in a test or a demo).
     std::uint16_t port = kMainLinkPort;
+    // Readable once the program is asked to stop (-1 none): the first connection's tries end, and
+    // a reply awaited from the server is given up, so that the stop is taken at once.
+    int stop_fd = -1;
 };
 
 struct ConsoleLinkSettings {
@@ -58,8 +61,10 @@ class ConsoleLink {
 
     // The start-up connection: hosts 0-3 in turn, at most kFirstConnectAttempts attempts
     // kConnectPauseMs apart. Connected, the connected host becomes the server and the order queue
-    // copy is asked for. False: the program ends.
+    // copy is asked for. False: the program ends (also at once when a stop has come).
     bool ConnectFirst();
+    // Whether the program has been asked to stop (ConsoleLinkEnv::stop_fd).
+    bool Stopped() const;
 
     // Timer 1: one attempt when the link is down; else the copy's wait when a copy is under way,
     // its load when it has come; else one journal follow-up. A copy is asked for again when the

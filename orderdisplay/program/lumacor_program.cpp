@@ -1,5 +1,7 @@
 #include "orderdisplay/program/lumacor_program.h"
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -43,9 +45,15 @@ int run_lumacor(const std::vector<std::string>& args, ProgramHooks hooks) {
     }
 
     std::function<void(int)> pause = hooks.pause_ms;
+    if (!pause && hooks.stop_fd >= 0) {
+        pause = [stop = hooks.stop_fd](int ms) {
+            pollfd p{stop, POLLIN, 0};
+            ::poll(&p, 1, ms);
+        };
+    }
     if (!pause) pause = [](int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
     ConsoleLinkEnv env{platform::default_fs(), [] { return platform::monotonic_ms(); }, std::move(pause),
-                       hooks.port != 0 ? hooks.port : platform::default_port()};
+                       hooks.port != 0 ? hooks.port : platform::default_port(), hooks.stop_fd};
     ConsoleLinkSettings link_settings{options.server_name, static_cast<std::uint16_t>(options.frame_address),
                                       console_working_directory(options.console_number)};
     const std::uint16_t port = env.port;
@@ -63,6 +71,8 @@ int run_lumacor(const std::vector<std::string>& args, ProgramHooks hooks) {
     CLumacorDlg window(state, std::move(settings));
     if (hooks.on_window) hooks.on_window(window);
     if (!window.OnInitDialog()) {
+        // Stopped from outside before a server answered: ended as Exit ends it.
+        if (link.link().Stopped()) return 0;
         std::fprintf(stderr, "Lumacor: no server answered at %s on port %u; ending.\n",
                      options.server_name.c_str(), static_cast<unsigned>(port));
         return 1;

@@ -42,6 +42,10 @@ std::string site_key(const fs::path& build_dir) {
     std::tm day{};
     localtime_r(&clock_in, &day);
     what += "clock-in day=" + std::to_string(day.tm_mon + 1) + "/" + std::to_string(day.tm_mday) + '\n';
+    // The script takes the day from the pinned clock instead when one is set: a test process with
+    // a pinned clock lays out a site of its own day, never the one the others copy.
+    const char* pinned = std::getenv("POS_FAKE_TIME");
+    what += std::string("pinned clock=") + (pinned ? pinned : "") + '\n';
     const char* loyalty = std::getenv("DEMO_LOYALTY");
     what += std::string("loyalty=") + (loyalty ? loyalty : "") + '\n';
     for (const char* built :

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,9 +84,18 @@ int minutes(std::string_view line, std::size_t first) {
     return number(line, first, 2) * 60 + number(line, first + 2, 2);
 }
 
-// Minutes as "HH:MM", a day on when negative.
+// The minutes between two times of the day. A later time that reads more than half a day
+// earlier has passed midnight and lies a day on; one that reads a little earlier is the clocks
+// disagreeing (an order whose opening was stamped after its first line, a terminal whose clock is
+// behind the file server's) and is no time at all, never most of a day.
+int span(int from, int to) {
+    const int minutes = to - from;
+    if (minutes <= -720) return minutes + 1440;
+    return minutes < 0 ? 0 : minutes;
+}
+
+// Minutes as "HH:MM".
 std::string duration_text(int minutes) {
-    if (minutes < 0) minutes += 1440;
     char text[16];
     std::snprintf(text, sizeof text, "%2.2d:%2.2d", minutes / 60, minutes % 60);
     return text;
@@ -135,19 +145,23 @@ int table_report_number(std::string_view line) {
     return table_map::report_line::number(line, 1, 3);
 }
 
+// An order closed without its closing time (emptied by a transfer, handed back empty, or closed
+// at midnight) reads "0000" there but its state says closed: it is not open.
+namespace {
+bool report_line_closed(std::string_view line) {
+    return table_map::report_line::columns(line, 5, 1) == "2";
+}
+}  // namespace
+
 bool table_still_open(std::string_view line) {
-    return table_map::report_line::number(line, 22, 2) <= 0 &&
+    return !report_line_closed(line) && table_map::report_line::number(line, 22, 2) <= 0 &&
            table_map::report_line::number(line, 24, 2) <= 0;
 }
 
 int table_report_status(std::string_view line, int now_minutes) {
-    const int opened = table_map::report_line::minutes(line, 17);
-    int closed = table_map::report_line::minutes(line, 22);
-    if (closed > 0 && opened > closed) closed += 1440;
-    if (closed > 0) return 0;
+    if (!table_still_open(line)) return 0;
     // How long the table has been open, a day on when it was opened before midnight.
-    int open_for = now_minutes - opened;
-    if (open_for < 0) open_for += 1440;
+    const int open_for = table_map::report_line::span(table_map::report_line::minutes(line, 17), now_minutes);
     if (open_for > 120) return 3;
     if (open_for > 60) return 2;
     return 1;
@@ -168,12 +182,18 @@ std::array<std::string, 11> table_status_row(std::string_view line, int now_minu
     row[3] = guests == "00" ? fit("", 2) : fit(guests, 2);
     row[4] = fit(opening, 5);
     row[5] = fit(closing == "00:00" ? "" : closing, 5);
-    const int until = closing == "00:00" ? now_minutes : minutes(line, 22);
-    row[6] = fit(duration_text(until - minutes(line, 17)), 5);
+    // A closed order whose closing time is not known has no time open: the clock does not run
+    // on for it.
+    if (closing == "00:00" && report_line_closed(line)) {
+        row[6] = fit("", 5);
+    } else {
+        const int until = closing == "00:00" ? now_minutes : minutes(line, 22);
+        row[6] = fit(duration_text(span(minutes(line, 17), until)), 5);
+    }
     row[7] = fit(first == "00:00" ? "" : first, 5);
     row[8] = fit(last == "00:00" ? "" : last, 5);
     // A table without a transaction has no idle time.
-    const std::string idle = duration_text(minutes(line, 27) - minutes(line, 17));
+    const std::string idle = duration_text(span(minutes(line, 17), minutes(line, 27)));
     row[9] = fit(first == "00:00" || idle == "00:00" ? "" : idle, 5);
     row[10] = fit(columns(line, 37, 4), 4);
     return row;
@@ -185,8 +205,21 @@ void CTable::SetStatus(int status, CTableMapDlg* owner) {
     status_ = status;
     if (owner) owner_ = owner;
     if (status < 0 || status > 3) return;
-    SetColors(kStatusFaces[static_cast<std::size_t>(status)], kTextColour, kThirdColour);
+    const ColourRef face = kStatusFaces[static_cast<std::size_t>(status)];
+    SetColors(face, TextColourOn(face), kThirdColour);
     update();
+}
+
+ColourRef CTable::TextColourOn(ColourRef face) {
+    // The face's relative luminance (sRGB); above the point where black and white read equally
+    // well against it, black reads better.
+    auto linear = [](unsigned channel) {
+        const double c = channel / 255.0;
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(face & 0xFF) + 0.7152 * linear((face >> 8) & 0xFF) +
+                             0.0722 * linear((face >> 16) & 0xFF);
+    return luminance > 0.179 ? 0x000000 : 0xFFFFFF;
 }
 
 void CTable::SetNumber(int number) {
@@ -362,7 +395,7 @@ void CTableMapDlg::create_tables() {
         auto* t = new CTable(this);
         set_control_id(t, kFirstTableId + position);
         t->setGeometry(r.left, r.top, r.width(), r.height());
-        t->SetColors(CTable::kStatusFaces[0], CTable::kTextColour, CTable::kThirdColour);
+        t->SetColors(CTable::kStatusFaces[0], CTable::TextColourOn(CTable::kStatusFaces[0]), CTable::kThirdColour);
         t->SetStatus(0, this);
         t->hide();
         tables_.push_back(t);

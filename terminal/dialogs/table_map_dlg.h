@@ -37,8 +37,9 @@ class CTable : public CColorButton2 {
   public:
     // The status colours (faces) 0 to 3: white, green, yellow, red.
     static constexpr std::array<ColourRef, 4> kStatusFaces = {0xFFFFFF, 0x00C800, 0x00FFFF, 0x0000FF};
-    static constexpr ColourRef kTextColour = 0x646464;
     static constexpr ColourRef kThirdColour = 0xFF0000;
+    // The number's colour on a face: black on a light face, white on a dark one.
+    static ColourRef TextColourOn(ColourRef face);
 
     explicit CTable(QWidget* parent = nullptr) : CColorButton2(parent) {}
 
@@ -78,7 +79,7 @@ class CTable : public CColorButton2 {
 
 // One row of the status list from a report line, as the list shows it (11 texts).
 std::array<std::string, 11> table_status_row(std::string_view line, int now_minutes);
-// Whether "Status OPEN" lists the line: its closing time is 00:00.
+// Whether "Status OPEN" lists the line: its closing time is 00:00 and its state is not closed.
 bool table_still_open(std::string_view line);
 // The table number of a report line (columns 1-3) and the colour status it gets at the minute of
 // the day: 0 closed, 1 open, 2 open above 60 minutes, 3 above 120.

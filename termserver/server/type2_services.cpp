@@ -158,6 +158,10 @@ int CVORKDoc::read_program(CTermMsg& msg, CTerminalSocket* socket) {
     ShowTerminalLine(source, 0, fmt("[%u] %s, %d", 774u, name.c_str(), rec_no));
 
     std::filesystem::path path = resolve_frame_file(name);
+    if (!path.empty() && shared::is_card_data_file(path)) {
+        refusalf("File: %s refused ... Function: 10 from terminal %d, it holds card data", name.c_str(), source);
+        path.clear();
+    }
     auto file = (rec_no == 0 || path.empty()) ? nullptr : fs_.open(path, platform::OpenMode::kRead);
     if (file) {
         std::memset(message(msg), kEndOfFile, kProgramRead);
@@ -221,6 +225,12 @@ int CVORKDoc::send_file(CTermMsg& msg, CTerminalSocket* socket, std::int64_t que
     std::filesystem::path path = resolve_frame_file(name);
     if (path.empty()) {
         refusalf("File: %s refused ... Function: 12 from terminal %d", name.c_str(), source);
+        return fail();
+    }
+    // No terminal reads the files that keep the day's cards for settlement: they are answered as
+    // a file that is not there.
+    if (shared::is_card_data_file(path)) {
+        refusalf("File: %s refused ... Function: 12 from terminal %d, it holds card data", name.c_str(), source);
         return fail();
     }
     if (rec_no == 0) {
@@ -413,6 +423,8 @@ int CVORKDoc::send_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
     ShowTerminalLine(source, 0, fmt("SendTQ: %04hd - %04hd", wanted, static_cast<short>(rec_no)));
     const std::string name = queue_file_name(msg);
     std::filesystem::path path = resolve_frame_file(name);
+    const bool card_data = !path.empty() && shared::is_card_data_file(path);
+    if (card_data) path.clear();
     bool found = false;
     auto file = (path.empty() || rec_no == 0) ? nullptr : fs_.open(path, platform::OpenMode::kRead);
     while (file && rec_no != 0) {
@@ -429,7 +441,9 @@ int CVORKDoc::send_time_queue(CTermMsg& msg, CTerminalSocket* socket) {
         }
         ++rec_no;
     }
-    if (path.empty()) {
+    if (card_data) {
+        refusalf("Time queue %s refused ... Function: 23 from terminal %d, it holds card data", name.c_str(), source);
+    } else if (path.empty()) {
         refusalf("Time queue %s refused ... Function: 23 from terminal %d", name.c_str(), source);
     } else if (!file) {
         tracef("Time queue %s not opened", name.c_str());

@@ -3,8 +3,10 @@
 #include <poll.h>
 
 #include <algorithm>
-#include <cstdlib>
+#include <charconv>
+#include <optional>
 #include <sstream>
+#include <system_error>
 
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -174,9 +176,18 @@ void DeviceSite::card_command(std::istringstream& in, std::ostream& out) {
         body = "D00" + blanks(a);
     else if (answer == "id")
         body = SimCardTerminal::id_body(blanks(a) + std::string(10, ' '), b + std::string(12, ' '));
-    else if (answer == "balance")
-        body = SimCardTerminal::balance_body(std::atol(a.c_str()), b);
-    else if (answer == "shopperdecline")
+    else if (answer == "balance") {
+        long cents = 0;
+        const auto [end, error] = std::from_chars(a.data(), a.data() + a.size(), cents);
+        std::optional<std::string> balance;
+        if (error == std::errc() && end == a.data() + a.size())
+            balance = SimCardTerminal::balance_body(cents, b);
+        if (!balance) {
+            out << "card terminal: a balance is whole cents of at most 8 digits, not '" << a << "'\n";
+            return;
+        }
+        body = *balance;
+    } else if (answer == "shopperdecline")
         body = SimCardTerminal::shopper_body('D', a);
     else if (answer == "notpart") {
         body = SimCardTerminal::shopper_body(' ');

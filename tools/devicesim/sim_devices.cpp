@@ -259,11 +259,15 @@ std::string SimCardTerminal::shopper_body(char mark, const std::string& prefix) 
     return "A0" + kept;
 }
 
-std::string SimCardTerminal::balance_body(long cents, const std::string& prefix) {
+std::optional<std::string> SimCardTerminal::balance_body(long cents, const std::string& prefix) {
+    constexpr long kLargest = 99999999;  // the reply's 8 digits of cents
+    if (cents < -kLargest || cents > kLargest) return std::nullopt;
     std::string body = shopper_body(' ', prefix);
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%08ld", cents < 0 ? -cents : cents);
-    body.replace(6, 8, digits, 8);
+    long rest = cents < 0 ? -cents : cents;
+    for (int at = 13; at >= 6; --at) {
+        body[static_cast<std::size_t>(at)] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    }
     if (cents < 0) body[14] = '-';
     return body;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,9 +134,10 @@ class SimCardTerminal : public SimDevice {
     // second, then its text), a state reply ("SW" busy), an ID result ('I', then from the 8th
     // character the result and the member account), and the mode-2 balance reply of a
     // frequent-shopper account (its 6th character 'R', the 40 kept characters from the 4th:
-    // 'O'/'D' 2nd, 'R' 3rd, the balance in cents 5th-12th, '-' 13th, the prefix 30th-33rd).
+    // 'O'/'D' 2nd, 'R' 3rd, the balance in cents 5th-12th, '-' 13th, the prefix 30th-33rd); no
+    // balance reply for a balance of more than those 8 digits.
     static std::string id_body(const std::string& result10, const std::string& account12);
-    static std::string balance_body(long cents, const std::string& prefix = "");
+    static std::optional<std::string> balance_body(long cents, const std::string& prefix = "");
     static std::string shopper_body(char mark, const std::string& prefix = "");
     int messages();
 

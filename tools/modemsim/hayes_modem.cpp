@@ -14,8 +14,14 @@ enum Code {
     kNoDialtone = 6,
     kBusy = 7,
     kNoAnswer = 8,
-    kConnect2400 = 10
+    kConnect2400 = 10,
+    kRinging = 11
 };
+
+// While a dial's result is held, the modem says RINGING this often, as a modem does while the far
+// end rings unanswered: the dialler's wait for a result starts again at each, so a hold of any
+// length never turns into a dial that timed out.
+constexpr std::int64_t kRingingEveryMs = 6000;
 
 constexpr char kCr = '\r';
 constexpr std::size_t kLongestLine = 255;
@@ -207,6 +213,7 @@ void HayesModem::dial(const std::string& line, const std::string& number, std::i
     dialling_ = it == numbers_.end() ? default_number_ : it->second;
     state_ = State::kDialling;
     result_at_ = now_ms + dialling_.result_delay_ms;
+    ringing_at_ = result_at_ + kRingingEveryMs;
 }
 
 void HayesModem::dial_result(std::int64_t now_ms) {
@@ -251,7 +258,14 @@ void HayesModem::dial_result(std::int64_t now_ms) {
 }
 
 void HayesModem::tick(std::int64_t now_ms) {
-    if (state_ == State::kDialling && now_ms >= result_at_ && !dial_results_held_) dial_result(now_ms);
+    if (state_ == State::kDialling && now_ms >= result_at_) {
+        if (!dial_results_held_) {
+            dial_result(now_ms);
+        } else if (now_ms >= ringing_at_) {
+            result(kRinging, "RINGING");
+            ringing_at_ = now_ms + kRingingEveryMs;
+        }
+    }
     pump_host(now_ms);
 }
 

@@ -9,7 +9,8 @@
 // NO CARRIER.
 //
 // Result codes (V0): OK 0, CONNECT 1 (also a speed other than 1200 or 2400), RING 2,
-// NO CARRIER 3, ERROR 4, CONNECT 1200 5, NO DIALTONE 6, BUSY 7, NO ANSWER 8, CONNECT 2400 10.
+// NO CARRIER 3, ERROR 4, CONNECT 1200 5, NO DIALTONE 6, BUSY 7, NO ANSWER 8, CONNECT 2400 10,
+// RINGING 11.
 //
 // No I/O and no clock of its own: the simulator feeds it bytes, line changes and the monotonic
 // time, and takes its output and carrier state.
@@ -62,7 +63,8 @@ class HayesModem {
     // queued, else the standing one. take_scenario() uses a queued one up.
     const HostScenario& next_scenario() const { return queued_.empty() ? scenario_ : queued_.front(); }
     HostScenario take_scenario();
-    // While held, a dial's result waits (after its delay) until the hold is let go.
+    // While held, a dial's result waits (after its delay) until the hold is let go; the modem says
+    // RINGING every few seconds meanwhile, so the dialler keeps waiting however long the hold.
     void hold_dial_results(bool held) { dial_results_held_ = held; }
     // Shared by the calls and the payment library, so that no two answers carry one reference.
     AnswerReferences& references() { return references_; }
@@ -94,6 +96,7 @@ class HayesModem {
     int pluses_ = 0;  // '+' held back online: two more make the escape
     std::string out_;
     std::int64_t result_at_ = 0;
+    std::int64_t ringing_at_ = 0;  // the next RINGING of a held dial
     bool dial_results_held_ = false;
     NumberBehaviour dialling_;
     std::map<std::string, NumberBehaviour> numbers_;

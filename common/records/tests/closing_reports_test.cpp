@@ -47,7 +47,9 @@ TEST_F(ClosingReportsTest, OnlyAKeptReportFileIsPutBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         site.write(std::string("C/Pos/") + c.name, "a file");
-        if (c.kept) ASSERT_TRUE(keep_closing_report(fs, at(c.name)));
+        if (c.kept) {
+            ASSERT_TRUE(keep_closing_report(fs, at(c.name)));
+        }
         ASSERT_TRUE(fs.remove(at(c.name)));
         EXPECT_FALSE(put_back_closing_report(fs, at(c.name)));
         EXPECT_FALSE(std::filesystem::exists(at(c.name)));

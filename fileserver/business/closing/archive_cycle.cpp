@@ -1,8 +1,11 @@
 #include "fileserver/business/closing/archive_cycle.h"
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "fileserver/business/totals/dept_totals.h"
@@ -13,6 +16,7 @@
 #include "fileserver/service/queues/order_index.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/queue_rebuild.h"
+#include "platform/test_stop_point.h"
 #include "platform/byte_order.h"
 #include "platform/file.h"
 
@@ -34,6 +38,7 @@ constexpr char kPosData[] = "POS-R";
 constexpr char kPosIndex[] = "POS-R.XXX";
 constexpr char kPosBackup[] = "POS-B";
 constexpr char kPosBackupIndex[] = "POS-B.XXX";
+constexpr char kMadeHead[] = "CLOSING MADE\r\n";
 
 // Location record "001601" and file header record "001600" offsets the cycle reads.
 constexpr std::size_t kLocGenerations = 146;
@@ -49,6 +54,13 @@ std::string archive_name(int n) { return queues::order_file_name("Order", n); }
 std::string charge_name(int n) { return n == 0 ? std::string(queues::kChargeQueName) : queues::order_file_name("Charge", n); }
 std::string seq_name(const char* base, int n) { return std::string(base) + std::to_string(n) + ".Seq"; }
 std::string prepared(const std::string& name) { return name + kPreparedSuffix; }
+
+// What platform::write_file_atomic of process `pid` writes before its file gets its name.
+std::filesystem::path temporary_of(const std::filesystem::path& path, const std::string& pid) {
+    std::filesystem::path tmp = path;
+    tmp += ".tmp" + pid;
+    return tmp;
+}
 
 // The value's last `len` digits, zero-filled (a negative value as 0).
 void put_digits(std::uint8_t* r, const shared::QueueField& f, long value) {
@@ -74,6 +86,23 @@ void ArchiveCycle::log(const char* format, Args... args) const {
     char text[512];
     std::snprintf(text, sizeof text, format, kPrefix, args...);
     ctx_.log(text);
+}
+
+bool ArchiveCycle::note_made(const std::string& name) {
+    const auto path = ctx_.resolve(kClosingMadeName);
+    const bool fresh = !ctx_.fs.exists(path);
+    std::string text = fresh ? std::string(kMadeHead) : std::string();
+    // Each entry with the process whose temporary names its file may stand under.
+    text += std::to_string(::getpid()) + " " + name + "\r\n";
+    errno = 0;
+    auto file = ctx_.fs.open(path, fresh ? platform::OpenMode::kCreateTrunc : platform::OpenMode::kReadWrite);
+    const long long at = file ? file->size() : -1;
+    if (!file || at < 0 || !file->write_at(static_cast<std::uint64_t>(at), text.data(), text.size()) || !file->sync()) {
+        log("%sError: %d Writing %s", errno != 0 ? errno : EIO, kClosingMadeName);
+        return false;
+    }
+    platform::test_stop_point(("closing_making_" + name).c_str());
+    return true;
 }
 
 void ArchiveCycle::make_header(std::uint8_t* r, bool file_header_fields, bool last_order) const {
@@ -119,6 +148,7 @@ bool ArchiveCycle::write_new_order_queue() {
         }
     }
     log("%sCreating File: %s", kNewOrderQueueName);
+    if (!note_made(kNewOrderQueueName)) return false;
     if (!create_queue_file(kNewOrderQueueName, settings_.queue_records, false)) {
         log("%sError: %d Creating File: %s", errno != 0 ? errno : EIO, kNewOrderQueueName);
         return false;
@@ -133,6 +163,7 @@ bool ArchiveCycle::create_missing_archives() {
         const std::string name = j == 0 ? std::string(queues::kOrderQueName) : archive_name(j);
         log("%sTest for file: %s", name.c_str());
         if (ctx_.fs.exists(ctx_.resolve(name))) continue;
+        if (!note_made(name)) return false;
         if (!create_queue_file(name, settings_.queue_records, true)) {
             log("%sCannot create Archive file: %s", name.c_str());
             return false;
@@ -196,6 +227,7 @@ bool ArchiveCycle::create_missing_charge_archives() {
     for (int j = 0; j < kChargeArchives; ++j) {
         const std::string name = charge_name(j);
         if (ctx_.fs.exists(ctx_.resolve(name))) continue;
+        if (!note_made(name)) return false;
         if (!create_queue_file(name, kChargeArchiveRecords, false)) {
             log("%sError: %d Creating Archive File: %s", errno != 0 ? errno : EIO, name.c_str());
             return false;
@@ -212,6 +244,7 @@ bool ArchiveCycle::prepare_new_charge_queue() {
     log("%sInitializing File: Charge.Que");
     std::uint8_t header[kRecord];
     make_header(header, false, true);
+    if (!note_made(kNewChargeQueueName)) return false;
     errno = 0;
     if (!platform::write_file_atomic(ctx_.fs, ctx_.resolve(kNewChargeQueueName), header, kRecord,
                                      queues::kQueueFilePerms)) {
@@ -235,6 +268,7 @@ bool ArchiveCycle::prepare_copy(const std::string& from, const std::string& to, 
         return true;
     }
     bytes += tail;
+    if (!note_made(to)) return false;
     errno = 0;
     if (!platform::write_file_atomic(ctx_.fs, ctx_.resolve(to), bytes.data(), bytes.size(), queues::kQueueFilePerms)) {
         return false;
@@ -246,6 +280,7 @@ bool ArchiveCycle::prepare_copy(const std::string& from, const std::string& to, 
 bool ArchiveCycle::prepare_data_base_copy() {
     log("%sCopy POS-R to POS-B");
     if (!ctx_.fs.exists(ctx_.resolve(kPosIndex))) return true;
+    if (!note_made(prepared(kPosBackup)) || !note_made(prepared(kPosBackupIndex))) return false;
     if (!backups_.copy_pos_r_pair_to(prepared(kPosBackup), prepared(kPosBackupIndex))) return false;
     created_.push_back(prepared(kPosBackup));
     created_.push_back(prepared(kPosBackupIndex));
@@ -289,6 +324,14 @@ void ArchiveCycle::remove_prepared() {
         if (ctx_.fs.exists(path) && !ctx_.fs.remove(path)) log("%sError: %d Removing: %s", errno, name.c_str());
     }
     created_.clear();
+    // Whatever the list names beyond them (a temporary name left by a failed write) goes with it.
+    undo_unplanned_closing(ctx_);
+}
+
+void ArchiveCycle::planned() {
+    const auto path = ctx_.resolve(kClosingMadeName);
+    errno = 0;
+    if (ctx_.fs.exists(path) && !ctx_.fs.remove(path)) log("%sError: %d Removing: %s", errno, kClosingMadeName);
 }
 
 void ArchiveCycle::add_journal_cycle(std::vector<CycleAction>& out, const char* live, const char* archive_base,
@@ -378,7 +421,62 @@ void ArchiveCycle::stofd2(std::int16_t& status) {
         log("%sCycle not started");
         return;
     }
+    planned();
     plan.run();
+}
+
+bool undo_unplanned_closing(queues::ServerContext& ctx) {
+    const auto list_path = ctx.resolve(kClosingMadeName);
+    if (!ctx.fs.exists(list_path)) return false;
+    std::string text;
+    if (auto file = ctx.fs.open(list_path, platform::OpenMode::kRead)) {
+        const long long size = file->size();
+        if (size > 0) {
+            text.resize(static_cast<std::size_t>(size));
+            if (file->read_at(0, text.data(), text.size()) != size) text.clear();
+        }
+    }
+    auto say = [&ctx](const std::string& line) { ctx.log(kPrefix + line); };
+    // The plan names everything that was made: the files are the plan's to move.
+    const bool planned = CyclePlan(ctx, kPrefix).pending();
+    std::set<std::string> processes;
+    // A line is written whole before its file is begun; a last line cut short named nothing made.
+    std::size_t at = text.rfind(kMadeHead, 0) == 0 ? sizeof kMadeHead - 1 : text.size();
+    for (std::size_t eol; (eol = text.find("\r\n", at)) != std::string::npos; at = eol + 2) {
+        const std::string line = text.substr(at, eol - at);
+        const std::size_t blank = line.find(' ');
+        if (blank == 0 || blank == std::string::npos || blank + 1 == line.size()) continue;
+        const std::string pid = line.substr(0, blank), name = line.substr(blank + 1);
+        // The closing lists plain names of its folder, made by a process of this machine: a line
+        // that names anything else was not written by it and removes nothing.
+        const bool plain = pid.find_first_not_of("0123456789") == std::string::npos &&
+                           name.find_first_of("/\\:") == std::string::npos && name != "." && name != "..";
+        if (!plain) {
+            say("Error: " + std::string(kClosingMadeName) + " line not taken: " + line);
+            continue;
+        }
+        processes.insert(pid);
+        std::vector<std::filesystem::path> paths = {temporary_of(ctx.resolve(name), pid)};
+        if (!planned) paths.push_back(ctx.resolve(name));
+        for (const auto& path : paths) {
+            if (!ctx.fs.exists(path)) continue;
+            errno = 0;
+            if (ctx.fs.remove(path)) {
+                say("Removed " + path.filename().string());
+            } else {
+                say("Error: " + std::to_string(errno) + " Removing " + path.filename().string());
+            }
+        }
+    }
+    if (!planned) {
+        for (const std::string& pid : processes) {
+            const auto tmp = temporary_of(ctx.resolve(kClosingProgressName), pid);
+            if (ctx.fs.exists(tmp)) ctx.fs.remove(tmp);
+        }
+    }
+    errno = 0;
+    if (!ctx.fs.remove(list_path)) say("Error: " + std::to_string(errno) + " Removing " + kClosingMadeName);
+    return !planned;
 }
 
 }  // namespace pos::biz

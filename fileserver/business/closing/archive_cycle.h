@@ -13,6 +13,16 @@
 //   was made is removed again and the closing does not start.
 // - actions() lists the renames and removals that then move the day into its archives, taken
 //   from a plan on disk.
+//
+// Until the plan is on disk, "Closing.New" lists every file the preparation makes, each name
+// written and synced before its file is begun, and the process that makes them (whose temporary
+// names carry its id). A server ended before its plan was written leaves the list behind; its next
+// start removes what the list names (undo_unplanned_closing) and says the closing did not start:
+// nothing of the day had moved, and the day goes on where it was.
+//
+// For the tests that end a server there, the preparation passes the test stop point
+// (test_stop_point.h) "closing_making_<name>" once a name is in the list, before its file is begun
+// ("closing_making_Order00.Que").
 #pragma once
 
 #include <cstdint>
@@ -32,6 +42,8 @@ inline constexpr char kNewOrderQueueName[] = "Order00.Que";
 inline constexpr char kNewChargeQueueName[] = "Charge00.Que";
 // The prepared copy of a file: its name with this after it.
 inline constexpr char kPreparedSuffix[] = ".new";
+// The list of the files the preparation made, while no plan names them.
+inline constexpr char kClosingMadeName[] = "Closing.New";
 
 // What the cycle takes from the location record "001601" and the file header record "001600".
 struct CycleSettings {
@@ -73,6 +85,8 @@ public:
     bool prepare(const CycleAdditions& additions = {});
     // Removes what prepare() made (and Order00.Que), when the closing does not go on.
     void remove_prepared();
+    // The plan on disk now names what was made: its list goes.
+    void planned();
     // The renames and removals of the cycle, in its order: the journals, the order queue and its
     // archives, the charge queue, the data base backup, the department queue, the fuel queue's
     // copy and the LAN statistics logs.
@@ -94,6 +108,9 @@ private:
     bool prepare_new_charge_queue();
     bool prepare_copy(const std::string& from, const std::string& to, const std::string& tail = {});
     bool prepare_data_base_copy();
+    // Notes `name` in the list of what the preparation made, before its file is begun. False
+    // (logged) when the list could not be written: nothing may be made then.
+    bool note_made(const std::string& name);
     void add_journal_cycle(std::vector<CycleAction>& out, const char* live, const char* archive_base,
                            bool removing_words) const;
 
@@ -102,5 +119,11 @@ private:
     CycleSettings settings_;
     std::vector<std::string> created_;  // the names prepare() made
 };
+
+// The start's part, before a plan is finished or the day's files are opened: when a closing was
+// ended before its plan was written, removes every file its list names (with what its process left
+// under their temporary names) and the list, and answers true: that closing did not start. With a
+// plan on disk the list goes alone, its files being the plan's. False when there was no list.
+bool undo_unplanned_closing(queues::ServerContext& ctx);
 
 }  // namespace pos::biz

@@ -11,7 +11,9 @@
 #include "fileserver/service/queues/order_queue_fields.h"
 #include "fileserver/service/queues/open_order_cycle.h"
 #include "fileserver/service/queues/order_queue_layout.h"
+#include "fileserver/service/queues/queue_events.h"
 #include "fileserver/service/queues/queue_rebuild.h"
+#include "platform/test_stop_point.h"
 #include "common/records/closing_reports.h"
 #include "platform/byte_order.h"
 #include "platform/clock.h"
@@ -100,6 +102,15 @@ PlanSteps EndOfDayClosing::steps() {
 
 bool EndOfDayClosing::finish_unfinished_closing() {
     if (running_) return true;
+    // A closing ended before its plan was written had moved nothing: what it made is gone now,
+    // and the operator, who may have been told that it started, hears that it did not.
+    if (undo_unplanned_closing(ctx_)) {
+        const std::string text = "CLOSING NOT STARTED: the server ended before the closing's plan was written; "
+                                 "the day goes on";
+        queues::report_fault(ctx_, kPrefix, "Error: " + text, "CLOSING", "Closing not started: ended before plan");
+        show(text);
+        if (doc_) doc_->console_status(text);
+    }
     CyclePlan plan(ctx_, kPrefix);
     if (!plan.pending()) return true;
     const std::int64_t now = platform::monotonic_ms();
@@ -237,6 +248,7 @@ bool EndOfDayClosing::closing() {
     stamp_.append(ctx_.clock.time, 6);
     read_cycle_settings();
     if (!cycle_.write_new_order_queue()) {
+        cycle_.remove_prepared();
         not_started("Error: Creating New Order Queue, Closing not started", "CLOSING NOT STARTED: cannot create Order00.Que");
         return false;
     }
@@ -284,12 +296,14 @@ bool EndOfDayClosing::closing() {
         return false;
     }
     CyclePlan plan(ctx_, kPrefix, steps());
+    platform::test_stop_point("closing_plan");
     if (!plan.begin(plan_steps(std::move(records)))) {
         cycle_.remove_prepared();
         not_started(std::string("Error: Writing ") + kClosingProgressName + ", Closing not started",
                     std::string("CLOSING NOT STARTED: cannot write ") + kClosingProgressName);
         return false;
     }
+    cycle_.planned();
     // The statistics are in the plan's copy of the log.
     reports_.lan().clear_commun_counters();
     if (after_step) after_step(0);

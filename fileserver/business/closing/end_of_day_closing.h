@@ -7,9 +7,12 @@
 // The closing is whole or not at all (closing_progress.h). Before anything of the day moves, the
 // new day's files are written under names of their own and the plan of every step is written and
 // synced; when either cannot be written, nothing moves, the closing is shown as not started and
-// the automatic closing stays off until a restart. A server ended part-way finishes the plan at
-// its next start, before it recreates CHARGE.QUE or opens ORDER.QUE, and no closing starts while a
-// plan is unfinished.
+// the automatic closing stays off until a restart. A server ended before the plan was written had
+// moved nothing: its next start removes what the closing had made and says that the closing did
+// not start (status view, console, log and EVENT0.LOG). A server ended part-way finishes the plan
+// at its next start, before it recreates CHARGE.QUE or opens ORDER.QUE, and no closing starts while
+// a plan is unfinished. Tests end a server just before the plan is written at the stop point
+// "closing_plan" (test_stop_point.h).
 #pragma once
 
 #include <atomic>

@@ -70,9 +70,10 @@ LineValues line_values(const queues::ServerContext& ctx, const std::uint8_t* r) 
     return v;
 }
 
-void pack_value(std::int64_t value, std::uint8_t* packed) {
+// The field holds a magnitude: its sign is the add or subtract of apply.
+void pack_value(std::uint64_t magnitude, std::uint8_t* packed) {
     char digits[dept::kBcdDigits + 1];
-    std::snprintf(digits, sizeof digits, "%010lld", static_cast<long long>(value % kBcdModulus));
+    std::snprintf(digits, sizeof digits, "%010llu", static_cast<unsigned long long>(magnitude % kBcdModulus));
     shared::bcd_pack(digits, packed, dept::kBcdDigits);
 }
 
@@ -83,7 +84,7 @@ void apply(bool add, std::int64_t value, std::uint8_t* field) {
         v = -v;
     }
     std::uint8_t packed[dept::kBcdBytes];
-    pack_value(v, packed);
+    pack_value(static_cast<std::uint64_t>(v), packed);
     if (add) {
         shared::bcd_add(packed, field, dept::kBcdBytes);
     } else {

@@ -36,7 +36,7 @@ struct ReportGate {
 // An order of terminal 5 with one check document of `amount` (whole cents, as the field holds
 // them), put in its spool for function 16.
 void spool_check_order(ProgramHarness& h, int k, const char* amount) {
-    char order[8];
+    char order[12];
     std::snprintf(order, sizeof order, "%06d", 1000 + k);
     std::string header(128, ' ');
     header.replace(4, 4, "1200");

@@ -454,6 +454,108 @@ INSTANTIATE_TEST_SUITE_P(Steps, ClosingKilledAtAStep,
                              return name;
                          });
 
+// The file server ended (SIGKILL) while the closing makes the new day's files, before its plan is
+// written: as the new queue is being written, as the fourth archive is (three made), and as the
+// plan is. Nothing of the day had
+// moved: the start removes what the closing made, and the console and EVENT0.LOG say that it did
+// not start. The day goes on whole in ORDER.QUE, and a closing asked for again rolls it once.
+struct EndedBeforeThePlan {
+    const char* point;       // where the file server stands when it is ended
+    const char* being_made;  // the file it was writing then, under its temporary name
+};
+
+void PrintTo(const EndedBeforeThePlan& p, std::ostream* os) { *os << p.point; }
+
+class ClosingKilledBeforeItsPlan : public ClosingOnTheDemoSite,
+                                   public ::testing::WithParamInterface<EndedBeforeThePlan> {};
+
+TEST_P(ClosingKilledBeforeItsPlan, TheStartSaysItDidNotStartAndLeavesTheDayWhole) {
+    set_location({});
+    write_day_queue();
+    site.write("C/Pos/YY.Bat", "echo ran >> yy.ran\n");
+    site.write("C/Pos/Order6.que", "the day before it");
+    Spawned ts;
+    start(ts, "2001-03-15 02:00:00", GetParam().point);
+    Link terminal;
+    link(terminal);
+    const std::string open_one = post_order(terminal, false);
+    const std::string closed_one = post_order(terminal, true);
+    request_closing(terminal);
+    frames::CTermMsg answer;
+    ASSERT_TRUE(poll_for(
+        [&] { return terminal.answer(answer, 1000) && answer.m_length == 134 && answer.m_mesg[0] == 3; }, 20000))
+        << ts_out();
+    EXPECT_NE(file("RP990315").find("* Closing Started by Terminal 5"), std::string::npos) << file("RP990315");
+    pid_t fs = -1;
+    ASSERT_TRUE(poll_for(
+        [&] {
+            fs = file_server(ts);
+            return fs > 0 &&
+                   fsys::exists(site.path() / "run" / (std::string("stop-at-") + GetParam().point)) &&
+                   closing_process_state(fs) == 'T';
+        },
+        90000))
+        << ts_out();
+    // What a write cut short by the end leaves: part of the file under its temporary name.
+    site.write("C/Pos/" + std::string(GetParam().being_made) + ".tmp" + std::to_string(fs), "half");
+    ASSERT_EQ(::kill(fs, SIGKILL), 0);
+    ASSERT_TRUE(poll_for(
+        [&] { return ts_out().find("TKV_FS ended unexpectedly by signal 9") != std::string::npos; }, 60000))
+        << ts_out();
+    link(terminal);
+
+    EXPECT_NE(ts_out().find("TKV_FS: CLOSING NOT STARTED"), std::string::npos) << ts_out();
+    EXPECT_NE(resolved("EVENT0.LOG").find("Closing not started"), std::string::npos);
+    std::vector<std::string> left;
+    for (const auto& e : fsys::directory_iterator(pos_dir)) {
+        const std::string name = e.path().filename().string();
+        std::string lower;
+        for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const bool the_closings = lower.rfind("order", 0) == 0 || lower.rfind("charge", 0) == 0 ||
+                                  lower.rfind("closing", 0) == 0 || lower.rfind("pos-b", 0) == 0 ||
+                                  lower.rfind("fuel1", 0) == 0 || lower.rfind("commun", 0) == 0;
+        if (the_closings && (lower.find(".tmp") != std::string::npos || lower.find(".new") != std::string::npos))
+            left.push_back(name);
+    }
+    EXPECT_TRUE(left.empty()) << left.front();
+    for (const char* made : {"Order00.Que", "Charge00.Que", "Closing.Run"})
+        EXPECT_FALSE(exists(made)) << made;
+    for (int n = 1; n <= 5; ++n) EXPECT_FALSE(exists("Order" + std::to_string(n) + ".que")) << n;
+    EXPECT_EQ(resolved("Order6.que"), "the day before it");
+    // The day is still open in ORDER.QUE with both its orders, and no closing program ran.
+    EXPECT_EQ(resolved("order.que").substr(5, 5), "OPEN ");
+    EXPECT_EQ(headers_in("order.que", open_one), 1);
+    EXPECT_EQ(headers_in("order.que", closed_one), 1);
+    EXPECT_FALSE(exists("yy.ran"));
+
+    // Asked for again, the closing rolls the day once.
+    request_closing(terminal);
+    ASSERT_TRUE(poll_for([&] { return exists("Order1.que") && !exists("Closing.Run") && exists("yy.ran"); }, 90000))
+        << ts_out();
+    EXPECT_EQ(headers_in("Order1.que", open_one), 1);
+    EXPECT_EQ(headers_in("Order1.que", closed_one), 1);
+    EXPECT_EQ(lines_in("Order1.que", open_one), 1);
+    EXPECT_EQ(lines_in("Order1.que", closed_one), 1);
+    EXPECT_EQ(headers_in("order.que", open_one), 1);
+    EXPECT_EQ(headers_in("order.que", closed_one), 0);
+    EXPECT_EQ(resolved("Order7.que"), "the day before it");
+    ASSERT_TRUE(poll_for([&] { return file("yy.ran") == "ran\n"; })) << file("yy.ran");
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Points, ClosingKilledBeforeItsPlan,
+                         ::testing::Values(EndedBeforeThePlan{"closing_making_Order00.Que", "Order00.Que"},
+                                           EndedBeforeThePlan{"closing_making_Order4.que", "Order4.que"},
+                                           EndedBeforeThePlan{"closing_plan", "Closing.Run"}),
+                         [](const ::testing::TestParamInfo<EndedBeforeThePlan>& info) {
+                             std::string name;
+                             for (const char* c = info.param.point + 8; *c; ++c)
+                                 name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
+                             return name;
+                         });
+
 // An order sent while the closing's file server stands at a step of its plan (stopped there, so
 // that the terminal server hands the order's whole set over on a link nobody reads), and the file
 // server then ended (SIGKILL) there: the terminal server starts it again and the start finishes

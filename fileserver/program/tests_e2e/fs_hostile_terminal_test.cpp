@@ -7,9 +7,11 @@
 // refused or bounded, the refusals are logged within their bound, and terminal 4 keeps posting
 // orders throughout.
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <iostream>
+#include <mutex>
 #include <thread>
 
 #include "fileserver/program/tests_e2e/fs_e2e_harness.h"
@@ -111,7 +113,7 @@ class HostileTerminal : public DemoSiteTest {
         std::memcpy(header.data() + 99, "001000001", 9);
         if (closed) header[39] = '1';
         auto line = order_line(order, "11001", "CLASSIC ", "    8.95");
-        char who[3];
+        char who[6];
         std::snprintf(who, sizeof who, "%02d", addr);
         std::memcpy(line.data() + 16, who, 2);
         terminal.send(addr, type1(4, header));
@@ -343,6 +345,91 @@ TEST_F(HostileTerminal, NoNameLeavesTheFolderItIsMappedTo) {
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }
 
+// The files that keep the day's cards for settlement (the charge queue and its earlier day, the
+// cleaned copy, the deposit file and its archive, the credit program's exchange files) are read by
+// no terminal, control terminal or not, by whatever name and function a terminal asks; the files a
+// terminal reads from the server (its documents, the order queue, its journal and the data base)
+// are sent to both.
+TEST_F(HostileTerminal, FilesWithCardDataAreSentToNoTerminal) {
+    const std::string card = "4111111111111111=2612101123456789";
+    for (const char* rel : {"C/Pos/Charge1.que", "C/Pos/CLEAN.QUE", "C/Pos/Credit.Dat", "C/Pos/Deposits/C261217.001",
+                            "C/Pos/Deposits/east/C261218.001", "C/Pos/pmtrequest.dat", "C/Pos/CRHELD2.05"})
+        site.write(rel, "K1.Z " + card + "\r\n");
+    Spawned ts;
+    start(ts);
+    Link t4, t5;
+    link(t4, 4);
+    link(t5, 5);
+    // The order queue, its journal and the charge queue hold the day's first order.
+    post_order(t4, 4, false);
+    const std::string charges = testsupport::read_file(platform::resolve_path("C:\\Pos\\CHARGE.QUE"));
+    ASSERT_FALSE(charges.empty());
+    struct Case {
+        std::string name;
+        bool sent;
+    };
+    const Case cases[] = {
+        {"CHARGE.QUE", false},
+        {"c:\\pos\\charge.que", false},
+        {"Charge1.que", false},
+        {"CLEAN.QUE", false},
+        {"Credit.Dat", false},
+        {"Deposits\\C261217.001", false},
+        {"C:\\Pos\\Deposits\\east\\C261218.001", false},
+        {"pmtrequest.dat", false},
+        {"CRHELD2.05", false},
+        {"ORDER.QUE", true},
+        {"OrderQ.Seq", true},
+        {"POS-R", true},
+        {"TRAILER.DOC", true},
+        {"MESAGE1.DOC", true},
+    };
+    for (const Case& c : cases) {
+        const fsys::path file = platform::resolve_path(c.name[1] == ':' ? c.name : "C:\\Pos\\" + c.name);
+        const std::string bytes = testsupport::read_file(file);
+        ASSERT_FALSE(bytes.empty()) << c.name;
+        for (auto [t, addr] : {std::pair<Link*, std::uint16_t>{&t4, 4}, {&t5, 5}}) {
+            SCOPED_TRACE(c.name + " to terminal " + std::to_string(addr));
+            frames::CTermMsg m;
+            t->send(addr, type2(addr, 12, 0, 0, 1, c.name));
+            ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 12; }, 60000)) << ts_out();
+            const std::string data(reinterpret_cast<char*>(m.m_mesg + 8), m.m_length - 8);
+            if (c.sent) {
+                ASSERT_GE(data.size(), std::min<std::size_t>(bytes.size(), 64));
+                EXPECT_EQ(data.substr(0, 64), bytes.substr(0, 64));
+            } else {
+                EXPECT_EQ(m.m_length, 8);
+                EXPECT_EQ(m.m_mesg[4], 2) << "the answer of a file that is not there";
+            }
+        }
+    }
+    // The program-block read (10/10), the time-queue read (23) and the file server's queue-record
+    // read (20) of the charge queue: nothing of it comes.
+    for (auto [t, addr] : {std::pair<Link*, std::uint16_t>{&t4, 4}, {&t5, 5}}) {
+        SCOPED_TRACE("terminal " + std::to_string(addr));
+        frames::CTermMsg m;
+        t->send(addr, type2(addr, 10, 10, 0, 1, " CHARGE  QUE"));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 10; }, 60000)) << ts_out();
+        EXPECT_EQ(m.m_mesg[4], 3) << "nothing read";
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 8), m.m_length - 8).find(charges.substr(0, 64)),
+                  std::string::npos);
+        std::string name = "CHARGE.QUE";
+        name.resize(20, '\0');
+        t->send(addr, type2(addr, 23, 0, 0, 2, name));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 23; }, 60000)) << ts_out();
+        EXPECT_EQ(m.m_length, 8);
+        EXPECT_EQ(m.m_mesg[4], 2);
+        t->send(addr, type2(addr, 20, 10, 0, 0, std::string("\x01\x00\x00\x00", 4)));
+        ASSERT_TRUE(poll_for([&] { return t->answer(m, 1000) && m.m_mesg[2] == 20; }, 60000)) << ts_out();
+        EXPECT_EQ(std::string(reinterpret_cast<char*>(m.m_mesg + 8), 128), std::string(128, '\x1a'));
+    }
+    EXPECT_NE(ts_out().find("File: Credit.Dat refused ... Function: 12 from terminal 4, it holds card data"),
+              std::string::npos)
+        << ts_out();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 // Refusals without pause (function 24 naming ORDER.QUE, claims of the file server's address):
 // the console takes at most the bound's lines, with the count of the rest.
 TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
@@ -387,6 +474,122 @@ TEST_F(HostileTerminal, AFloodOfRefusalsStaysWithinTheBound) {
     const std::size_t windows = static_cast<std::size_t>(elapsed / shared::kRefusalWindowMs + 2);
     EXPECT_LT(ts_out().size() - console_before, windows * shared::kRefusalsLogged * 256 + 4096)
         << ts_out().substr(console_before);
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
+// Follows the console file as it grows, on a thread of its own: each whole line that holds one of
+// `parts`, with the time it was first seen.
+class ConsoleLines {
+  public:
+    ConsoleLines(fsys::path file, std::vector<std::string> parts)
+        : file_(std::move(file)), parts_(std::move(parts)), from_(testsupport::read_file(file_).size()),
+          thread_([this] { run(); }) {}
+    ~ConsoleLines() { stop(); }
+    void stop() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+    }
+    std::vector<std::pair<std::int64_t, std::string>> lines() const {
+        std::lock_guard lock(mutex_);
+        return lines_;
+    }
+
+  private:
+    void run() {
+        std::string pending;
+        while (!stop_) {
+            look(pending);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        look(pending);
+    }
+    void look(std::string& pending) {
+        const std::string all = testsupport::read_file(file_);
+        if (all.size() <= from_) return;
+        pending += all.substr(from_);
+        from_ = all.size();
+        const std::int64_t now = platform::monotonic_ms();
+        for (std::size_t end = pending.find('\n'); end != std::string::npos; end = pending.find('\n')) {
+            const std::string line = pending.substr(0, end);
+            pending.erase(0, end + 1);
+            for (const std::string& part : parts_) {
+                if (line.find(part) != std::string::npos) {
+                    std::lock_guard lock(mutex_);
+                    lines_.emplace_back(now, line);
+                    break;
+                }
+            }
+        }
+    }
+    fsys::path file_;
+    std::vector<std::string> parts_;
+    std::size_t from_;
+    mutable std::mutex mutex_;
+    std::vector<std::pair<std::int64_t, std::string>> lines_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Terminal 5 asks the file server for what it refuses (records of the charge queue) for 25 s,
+// thousands of times a second: the file server's console lines of refusals, its counts of those not shown
+// included, are at most the bound's in any window of the bound's length (seen late by up to 2 s,
+// as the console is looked at), and the count tells the refusals that were not shown.
+TEST_F(HostileTerminal, TheFileServersRefusalsWithTheirCountsStayWithinTheBoundInEveryWindow) {
+    Spawned ts;
+    start(ts);
+    Link t4, t5;
+    link(t4, 4);
+    link(t5, 5);
+    ConsoleLines console(site.path() / "ts.out", {"TKV_FS: "});
+    // 2 000 refusals a second for 25 s at most: a flood across three windows of the bound that
+    // leaves the trace log small.
+    constexpr std::int64_t kFloodMs = 25000;
+    constexpr long kPerSecond = 2000;
+    constexpr long kMostRequests = kPerSecond * kFloodMs / 1000;
+    long sent = 0;
+    {
+        Drain answers(t5);
+        const std::int64_t from = platform::monotonic_ms();
+        auto paced = [&] { return sent < (platform::monotonic_ms() - from) * kPerSecond / 1000 + 20; };
+        while (sent < kMostRequests && platform::monotonic_ms() - from < kFloodMs) {
+            poll_for(paced, 1000);
+            ASSERT_TRUE(t5.send(5, type2(5, 20, 10, 0, 0, std::string("\x01\x00\x00\x00", 4))));
+            ++sent;
+        }
+        ASSERT_TRUE(poll_for([&] { return answers.frames() >= sent; }, 120000)) << answers.frames() << " of " << sent;
+    }
+    post_order(t4, 4, false);
+    // The file server's refusal lines and counts: the refusals shown, and those counted.
+    std::vector<std::pair<std::int64_t, std::string>> lines;
+    long shown = 0, counted = 0;
+    auto take = [&] {
+        lines.clear();
+        shown = counted = 0;
+        for (const auto& l : console.lines()) {
+            if (l.second.rfind("TKV_FS: ", 0) != 0) continue;
+            if (l.second.find("more refusals not shown") != std::string::npos) {
+                counted += std::atol(l.second.c_str() + 8);
+            } else if (l.second.find("Function 20 (charge queue record") != std::string::npos) {
+                ++shown;
+            } else {
+                continue;
+            }
+            lines.push_back(l);
+        }
+        return shown + counted >= sent;
+    };
+    // The count still owed comes once the bound has room again.
+    EXPECT_TRUE(poll_for(take, 60000)) << shown << " shown, " << counted << " counted of " << sent;
+    console.stop();
+    ASSERT_GE(lines.size(), static_cast<std::size_t>(shared::kRefusalsLogged));
+    const std::size_t bound = static_cast<std::size_t>(shared::kRefusalsLogged);
+    for (std::size_t i = 0; i + bound < lines.size(); ++i)
+        EXPECT_GE(lines[i + bound].first - lines[i].first, shared::kRefusalWindowMs - 2000)
+            << bound + 1 << " lines from line " << i << ": " << lines[i].second << " ... " << lines[i + bound].second;
+    std::cout << sent << " refused requests: " << shown << " lines shown, " << counted << " counted in "
+              << lines.size() - static_cast<std::size_t>(shown) << " lines\n";
+    EXPECT_EQ(shown + counted, sent);
     ts.signal(SIGTERM);
     EXPECT_EQ(ts.wait_exit(40000), 0);
 }

@@ -60,6 +60,75 @@ TEST_F(DemoSiteTest, TerminalServerStartsTheFileServerAndAnOrderIsPosted) {
     EXPECT_EQ(testsupport::read_file(pos_dir / "order.que").substr(5, 5), "CLOSE");
 }
 
+// The position flag of the message that ends an order's lines (function 5), or -1 when none came
+// within `limit_ms` of the request; the lines before it are counted.
+int lines_end(Link& terminal, std::int64_t limit_ms, int* lines) {
+    const auto deadline = platform::monotonic_ms() + limit_ms;
+    frames::CTermMsg m;
+    *lines = 0;
+    for (;;) {
+        const auto left = deadline - platform::monotonic_ms();
+        if (left <= 0 || !terminal.answer(m, static_cast<int>(left))) return -1;
+        if (m.m_length != 134) continue;
+        if (m.m_mesg[0] == 3 || m.m_mesg[0] == 4) return m.m_mesg[0];
+        ++*lines;
+    }
+}
+
+// An order's lines from the archived days (function 5, second word 11 to 19 for ORDER1.QUE to
+// ORDER9.QUE): the days that are kept send the order's lines, the days that are not are answered
+// with the end message of an order without lines (flag 4), each within the terminal's wait for a
+// reply.
+TEST_F(DemoSiteTest, AnArchivedDayThatIsNotKeptIsAnsweredWithinTheTerminalsWait) {
+    // The terminal's wait for a reply: a first look and 99 more 50 ms apart.
+    constexpr std::int64_t kTerminalWaitMs = 4950;
+    Spawned ts;
+    start_ts(ts);
+    Link terminal;
+    frames::CTermMsg m;
+    ASSERT_TRUE(link_terminal(terminal, &m)) << ts_out();
+    std::string order;
+    std::vector<std::uint8_t> header;
+    ASSERT_TRUE(open_order(terminal, order, header));
+    std::memcpy(header.data() + 99, "002000002", 9);
+    header[110] = '1';
+    terminal.send(5, type1(4, header));
+    terminal.send(5, transaction(2, 1, order_line(order, "101", "CLASSIC ", "    8.95")));
+    terminal.send(5, transaction(1, 2, order_line(order, "201", "MARGHER ", "   11.00")));
+    ASSERT_EQ(posted_status(terminal, header), 'G');
+    // The posted header, as the order queue holds it, with its line pointers.
+    const std::string queue = testsupport::read_file(pos_dir / "order.que");
+    std::vector<std::uint8_t> posted;
+    for (std::size_t at = 128; at + 128 <= queue.size() && queue[at] != '\x1a'; at += 128)
+        if (queue[at + 8] == '0' && queue.compare(at + 20, 6, order) == 0)
+            posted.assign(queue.begin() + static_cast<long>(at), queue.begin() + static_cast<long>(at) + 128);
+    ASSERT_EQ(posted.size(), 128u);
+    // Days 1 to 7 are kept (today's queue stands in for each); 8 and 9 are not.
+    for (int day = 1; day <= 7; ++day)
+        fsys::copy_file(pos_dir / "order.que", pos_dir / ("ORDER" + std::to_string(day) + ".QUE"),
+                        fsys::copy_options::overwrite_existing);
+    struct Case {
+        std::uint16_t word;
+        int lines;
+        int end_flag;
+    };
+    const Case cases[] = {{11, 2, 3}, {17, 2, 3}, {18, 0, 4}, {19, 0, 4}, {13, 2, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("word " + std::to_string(c.word));
+        std::vector<std::uint8_t> request(4);
+        frames::put_u16(request.data(), 0);
+        frames::put_u16(request.data() + 2, c.word);
+        request.insert(request.end(), posted.begin(), posted.end());
+        terminal.send(5, type1(5, request));
+        int lines = 0;
+        EXPECT_EQ(lines_end(terminal, kTerminalWaitMs, &lines), c.end_flag) << ts_out();
+        EXPECT_EQ(lines, c.lines);
+    }
+    terminal.close();
+    ts.signal(SIGTERM);
+    EXPECT_EQ(ts.wait_exit(40000), 0);
+}
+
 // Opens `order` at terminal `terminal` for operator `op` (function 3): the reply's status word
 // and header; false when no reply came.
 bool open_at(Link& link, std::uint16_t terminal, const std::string& order, const std::string& op,

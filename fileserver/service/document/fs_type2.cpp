@@ -178,6 +178,12 @@ void read_queue_record(CDrovik32Doc& doc) {
             std::uint8_t rec[128];
             if (ctx.queue.read_order_que(order_record_for_terminal(doc, n), rec) == 1) std::memcpy(area, rec, 128);
         }
+    } else if (subfun >= 10 && subfun <= 17 && !doc.m_bServerRequest) {
+        // The charge queues keep the day's cards for settlement; no terminal reads them. The
+        // answer is the empty record of a read that found nothing.
+        doc.refuse(status_text("Function 20 (charge queue record, sub-function %d) refused from address %d: it holds "
+                               "card data",
+                               subfun, ctx.requesting_address));
     } else if (n >= 1 && plan_read(subfun, n, &plan)) {
         text = plan.label;
         auto file = ctx.fs.open(ctx.resolve(plan.file), platform::OpenMode::kRead);

@@ -56,11 +56,19 @@ private:
 
 int sndtrm(ServerContext& ctx, int file_flag, int archive_number) {
     std::unique_ptr<platform::RandomFile> archive;
+    // A day that is not kept (no archive of that number) has no lines: the terminal is answered
+    // as for an order without lines, with the closing message, and never left waiting.
+    bool day_missing = false;
     if (archive_number > 0) {
         char name[40];
         std::snprintf(name, sizeof name, "C:\\POS\\ORDER%d.QUE", archive_number);
         archive = ctx.fs.open(platform::resolve_path(name), platform::OpenMode::kRead);
-        if (!archive) return -1;
+        if (!archive) {
+            char text[80];
+            std::snprintf(text, sizeof text, "[sndtrm] %s cannot be opened: no lines", name);
+            ctx.log(text);
+            day_missing = true;
+        }
     }
     std::filesystem::path out_path;
     if (file_flag) {
@@ -87,7 +95,8 @@ int sndtrm(ServerContext& ctx, int file_flag, int archive_number) {
     bool went_out = false, failed = false;
     // A chain of skipped records could loop; no walk needs more steps than the queue has records.
     long steps_left = oq::kMaxRecord;
-    while (counter > 0 && next > 0) {
+    if (day_missing) failed = true;
+    while (!day_missing && counter > 0 && next > 0) {
         QueueRecord line;
         int read = archive ? read_queue_record(*archive, next, line) : ctx.queue.read_order_que(next, line);
         if (read != 1 || is_empty_record(line) || --steps_left == 0) {

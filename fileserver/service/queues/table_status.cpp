@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/keyeddb/keyed_files.h"
 #include "fileserver/service/queues/order_queue_fields.h"
 
 namespace pos::queues {
@@ -33,6 +34,36 @@ int table_of(const std::uint8_t* record) {
     if (!field_equals(record, oq::kTableMark, "000")) return 0;
     long table = field_number(record, oq::kTableNumber);
     return table >= 1 && table < kTableEntries ? static_cast<int>(table) : 0;
+}
+
+// Headers and lines alike carry the terminal that rang them at bytes 16-17.
+constexpr QueueField kRungAt{16, 2};
+// A terminal's options record "001602" with the terminal's two digits at key positions 14-15,
+// and its table service word (1: the terminal serves tables).
+constexpr char kTerminalOptionsKey[] = "001602        ";
+constexpr std::size_t kTableServiceWord = 204;
+constexpr std::size_t kOptionsRecordBytes = 256;
+
+// An order number beginning "000" is also what a counter terminal gives the order it numbers
+// 1-899; only an order rung at a table-service terminal belongs to a table. A record whose
+// terminal has no options record (or a server without its data base) is taken as a table's.
+bool rung_at_counter(ServerContext& ctx, const std::uint8_t* record) {
+    if (!ctx.keyed) return false;
+    const std::uint8_t* terminal = record + kRungAt.at;
+    for (std::size_t i = 0; i < kRungAt.len; ++i)
+        if (terminal[i] < '0' || terminal[i] > '9') return false;
+    std::uint8_t key[32];
+    std::memset(key, ' ', sizeof key);
+    std::memcpy(key, kTerminalOptionsKey, sizeof kTerminalOptionsKey - 1);
+    std::memcpy(key + sizeof kTerminalOptionsKey - 1, terminal, kRungAt.len);
+    std::uint16_t n = 0;
+    std::uint8_t tag = 0, found = 0;
+    if (!ctx.keyed->cfind(1, 1, key, &n, &tag, &found) || tag == kdb::kDeletedTag) return false;
+    std::uint8_t options[kOptionsRecordBytes];
+    int status = 1;
+    ctx.keyed->crdbk(ctx.pos_r_fcb, n, options, &status);
+    if (status != 0) return false;
+    return (options[kTableServiceWord] | (options[kTableServiceWord + 1] << 8)) != 1;
 }
 
 std::uint8_t two_digits_at(const std::uint8_t* record, std::uint16_t at) {
@@ -106,7 +137,7 @@ void tables_oq(ServerContext& ctx, std::uint8_t* record) {
     if (kind == oq::kKindHeader && field_equals(record, oq::kTableMark, "000")) {
         stamp_table_open_time(ctx, record);
         int table = table_of(record);
-        if (table == 0) return;
+        if (table == 0 || rung_at_counter(ctx, record)) return;
         log_table(ctx, "[tables_oq] Updating table %d due to Order Header Record", table);
         TableStatusEntry& e = ctx.tables[static_cast<std::size_t>(table)];
         e.bus_code = 0;
@@ -131,7 +162,7 @@ void tables_oq(ServerContext& ctx, std::uint8_t* record) {
     }
     if (kind != oq::kKindLine) return;
     int table = table_of(record);
-    if (table == 0) return;
+    if (table == 0 || rung_at_counter(ctx, record)) return;
     log_table(ctx, "[tables_oq] Updating table %d due to Order transaction", table);
     if (record[oq::kLnItem.at] == '9') return;
     ctx.log("[tables_oq] non-tender transaction");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 
 #include <QApplication>
 #include <sstream>
@@ -164,6 +165,79 @@ TEST(LumacorProgramStarted, ItsWindowRunsUntilAStopFromOutside) {
 
     lumacor.signal(SIGTERM);
     EXPECT_EQ(lumacor.wait_exit(60000), 0) << testsupport::read_file(o.output);
+}
+
+// Whether the process has its own handler of `signal` (its SigCgt mask in /proc).
+bool catches(pid_t pid, int signal) {
+    const std::string status = testsupport::read_file("/proc/" + std::to_string(pid) + "/status");
+    const std::size_t at = status.find("SigCgt:");
+    if (at == std::string::npos) return false;
+    const unsigned long long mask = std::stoull(status.substr(at + 7), nullptr, 16);
+    return (mask >> (signal - 1)) & 1U;
+}
+
+testsupport::SpawnOptions started_on(const testsupport::TempSiteRoot& site, std::uint16_t port) {
+    testsupport::SpawnOptions o;
+    o.args = {"127.0.0.1", "6", "CONSL1", "BUMPB0", "MONITR0"};
+    o.env_extra = {"QT_QPA_PLATFORM=offscreen", "POS_ROOT=" + site.path().string(),
+                   "POS_PORT=" + std::to_string(port)};
+    o.output = site.path() / "lumacor.err";
+    return o;
+}
+
+// A stop from outside (SIGTERM, or SIGINT from the console) while no server listens and the first
+// connection is tried again and again: the program ends at once, as Exit ends it, not when its
+// tries run out.
+TEST(LumacorProgramStarted, AStopWhileTheFirstConnectionIsTriedEndsItAtOnce) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        testsupport::TempSiteRoot site;
+        const std::uint16_t closed = testsupport::free_loopback_port();
+        ASSERT_NE(closed, 0);
+        const testsupport::SpawnOptions o = started_on(site, closed);
+        testsupport::SpawnedProgram lumacor;
+        ASSERT_TRUE(lumacor.start(POS_LUMACOR, o));
+        ASSERT_TRUE(testsupport::poll_for(
+            [&] { return catches(lumacor.pid(), SIGTERM) && catches(lumacor.pid(), SIGINT); }, 30000));
+        lumacor.signal(signal);
+        EXPECT_EQ(lumacor.wait_exit(2000), 0) << testsupport::read_file(o.output);
+    }
+}
+
+// A server that takes the connection and never answers: the program waits for the reply to its
+// request for the order queue copy, first while it starts (before the window shows), then again
+// with its window running. A stop in either wait ends it at once, as Exit does.
+TEST(LumacorProgramStarted, AStopWhileAReplyIsAwaitedEndsItAtOnce) {
+    struct Case {
+        int signal;
+        int request;  // the request whose reply is awaited: 1 at the start, 2 with the window running
+    };
+    for (const Case c : {Case{SIGTERM, 1}, Case{SIGINT, 1}, Case{SIGTERM, 2}}) {
+        SCOPED_TRACE(std::to_string(c.signal) + " at request " + std::to_string(c.request));
+        testsupport::TempSiteRoot site;
+        const std::uint16_t port = testsupport::free_loopback_port();
+        platform::TcpSocket host;
+        ASSERT_TRUE(host.listen(port, 5, "127.0.0.1"));
+        host.set_blocking(false);
+        const testsupport::SpawnOptions o = started_on(site, port);
+        testsupport::SpawnedProgram lumacor;
+        ASSERT_TRUE(lumacor.start(POS_LUMACOR, o));
+        platform::TcpSocket link;
+        ASSERT_TRUE(testsupport::poll_for([&] { return host.accept(&link); }, 30000))
+            << testsupport::read_file(o.output);
+        // Each request read as it comes, and never answered.
+        int requests = 0;
+        ASSERT_TRUE(testsupport::poll_for(
+            [&] {
+                char bytes[2048];
+                if (::recv(link.fd(), bytes, sizeof bytes, MSG_DONTWAIT) > 0) ++requests;
+                return requests >= c.request;
+            },
+            30000))
+            << testsupport::read_file(o.output);
+        lumacor.signal(c.signal);
+        EXPECT_EQ(lumacor.wait_exit(2000), 0) << testsupport::read_file(o.output);
+    }
 }
 
 }  // namespace

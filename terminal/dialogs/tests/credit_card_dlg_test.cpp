@@ -281,7 +281,9 @@ TEST_F(CreditCardDlgTest, TheFormOpensOnTheSwipeWithItsControls) {
         for (QWidget* w : shown_controls) {
             EXPECT_TRUE(d.rect().contains(w->geometry())) << w->objectName().toStdString();
             for (QWidget* o : shown_controls) {
-                if (o != w) EXPECT_FALSE(w->geometry().intersects(o->geometry()));
+                if (o != w) {
+                    EXPECT_FALSE(w->geometry().intersects(o->geometry()));
+                }
             }
         }
         testing::save_screenshot(d, "credit_card_opened");
@@ -1655,7 +1657,9 @@ TEST_F(CreditCardDlgTest, ATableOfCases) {
         }
         for (const auto& [at, expected] : c.out)
             EXPECT_EQ(out(at, expected.size()), expected) << "tender " << at;
-        if (!c.message.empty()) EXPECT_EQ(message, c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(message, c.message);
+        }
         EXPECT_EQ(boxes.texts, c.boxes);
         EXPECT_EQ(fields, c.fields);
     }

@@ -325,9 +325,10 @@ TEST_F(DeliveryCustomerDlgTest, AnImpossibleCustomerSinceDateBecomesToday) {
         });
         EXPECT_EQ(shown, c.shown) << c.month_day << " " << c.year;
         const bool today = std::string(c.shown) == "Since 12/15/2026" && c.month_day != 1215;
-        if (today)
+        if (today) {
             EXPECT_EQ(bytes_of(r, 120, 4), (delivery_test::Bytes{0xBF, 0x04, 0xEA, 0x07}))
                 << c.month_day << " " << c.year;
+        }
     }
 }
 

@@ -182,7 +182,7 @@ TEST_F(FuelSelectTest, TheListEndsAtTheCountAtTheHundredthLineOrAtTheFirstLineTh
     };
     for (const auto& c : cases) {
         for (int i = 1; i <= c.lines_written; ++i) {
-            char number[8];
+            char number[12];
             std::snprintf(number, sizeof number, "%05d", 500 - i);
             fuel_test::Sale s{number, "002", "UNLD ", "  1.000", "    3.00", "1200"};
             if (i == c.no_sale_at) s.mark = 'S';
@@ -198,7 +198,7 @@ TEST_F(FuelSelectTest, TheListEndsAtTheCountAtTheHundredthLineOrAtTheFirstLineTh
         dialogs.run_fuel_select(c.count, buffer);
         EXPECT_EQ(listed, c.listed) << c.what;
         if (c.listed > 0) {
-            char number[8];
+            char number[12];
             std::snprintf(number, sizeof number, "%05d", 500 - c.listed);
             EXPECT_EQ(last, number) << c.what;
         }

@@ -1062,7 +1062,9 @@ TEST_F(GiftCardDlgTest, TheCasesOfTheFormsDescription) {
             EXPECT_TRUE(requests.empty());
         }
         EXPECT_EQ(credit.bridge, c.answer);
-        if (!c.message.empty()) EXPECT_EQ(d->message(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(d->message(), c.message);
+        }
         EXPECT_EQ(d->isVisible(), c.open);
     }
 }

@@ -290,7 +290,9 @@ TEST_F(PluMaintDlgTest, TypedAmountsAreDigitsAndOnePointGivingExactCents) {
     for (const auto& c : cases) {
         std::int32_t cents = -1;
         EXPECT_EQ(typed_cents(c.typed, cents), c.taken) << '"' << c.typed << '"';
-        if (c.taken == TypedAmount::kCents) EXPECT_EQ(cents, c.cents) << '"' << c.typed << '"';
+        if (c.taken == TypedAmount::kCents) {
+            EXPECT_EQ(cents, c.cents) << '"' << c.typed << '"';
+        }
     }
 }
 

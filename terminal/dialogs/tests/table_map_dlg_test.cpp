@@ -10,6 +10,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QTreeWidget>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -449,6 +451,10 @@ TEST_F(TableMapTest, TimesAndColoursOverMidnight) {
         {"opened 23:00, closed 00:30", 60, "2300", "0030", "01:30", 0},
         {"opened 12:00, closed 12:05", 900, "1200", "1205", "00:05", 0},
         {"opened 12:00, open at 12:00", 720, "1200", "0000", "00:00", 1},
+        // The file server stamped the opening by its clock, a little ahead of this terminal's:
+        // open no time yet, not most of a day.
+        {"opened 10:02, open at 10:00", 600, "1002", "0000", "00:00", 1},
+        {"opened 12:10, closed 12:05", 900, "1210", "1205", "00:00", 0},
     };
     for (const Case& c : cases) {
         const std::string line =
@@ -456,6 +462,59 @@ TEST_F(TableMapTest, TimesAndColoursOverMidnight) {
         EXPECT_EQ(table_status_row(line, c.now)[6], c.time_open) << c.what;
         EXPECT_EQ(table_report_status(line, c.now), c.status) << c.what;
         EXPECT_EQ(table_report_number(line), 7) << c.what;
+    }
+}
+
+// A day with transfers, at 10:00: order 16 emptied by its transfer into 17 and order 25 cancelled
+// are closed (state 2) though no closing time came with them; 17 took 16's line rung at 09:02
+// and was opened at 09:30 when it took it; table 5 was paid at 09:45. A closed order is not open:
+// "Status OPEN" leaves it out, it has no running time open and its table is white. No time is
+// shown as most of a day because its first line came before its opening.
+TEST_F(TableMapTest, OrdersClosedWithoutAClosingTimeAreClosedAndNoTimeRunsBackwards) {
+    auto d = open();
+    write_report({
+        std::string(40, ' '),
+        report_line("5", '2', "02", "JONES", "0900", "0945", "0901", "0940", "0004"),
+        report_line("16", '2', "01", "JONES", "0900", "0000", "0902", "0902", "0001"),
+        report_line("17", '1', "01", "SMITH", "0930", "0000", "0902", "0902", "0001"),
+        report_line("25", '2', "00", "JONES", "0940", "0000", "0000", "0000", "0000"),
+        std::string(40, ' '),
+    });
+    testing::click(d->button(1253));  // Status ALL
+    const std::vector<std::string> all{
+        "  5|JONES |Closed|02|09:00|09:45|00:45|09:01|09:40|00:01|0004|",
+        " 16|JONES |Closed|01|09:00|     |     |09:02|09:02|00:02|0001|",
+        " 17|SMITH |Open  |01|09:30|     |00:30|09:02|09:02|     |0001|",
+        " 25|JONES |Closed|  |09:40|     |     |     |     |     |0000|",
+    };
+    EXPECT_EQ(rows(*d), all);
+    for (int page = 0; page < 5; ++page) {
+        EXPECT_EQ(d->table(page * 100 + 4)->face_colour(), kWhite) << page;
+        EXPECT_EQ(d->table(page * 100 + 15)->face_colour(), kWhite) << page;
+        EXPECT_EQ(d->table(page * 100 + 16)->face_colour(), kGreen) << page;
+        EXPECT_EQ(d->table(page * 100 + 24)->face_colour(), kWhite) << page;
+    }
+    testing::click(d->button(1255));  // Status OPEN
+    EXPECT_EQ(rows(*d), std::vector<std::string>{all[2]});
+}
+
+// The table's number stays readable on every status colour: at least the contrast of 4.5 to 1
+// that ordinary text needs against its background.
+TEST_F(TableMapTest, TheTableNumberContrastsWithEveryStatusColour) {
+    auto luminance = [](ColourRef c) {
+        auto linear = [](unsigned v) {
+            const double x = v / 255.0;
+            return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(c & 0xFF) + 0.7152 * linear((c >> 8) & 0xFF) + 0.0722 * linear((c >> 16) & 0xFF);
+    };
+    auto d = open();
+    for (int status = 0; status < 4; ++status) {
+        d->SetTableStatus(7, status);
+        const CTable* t = d->table(6);
+        const double a = luminance(t->face_colour()), b = luminance(t->text_colour());
+        const double contrast = (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+        EXPECT_GE(contrast, 4.5) << "status " << status;
     }
 }
 

@@ -204,7 +204,10 @@ class Verification {
         double amount = amount_at(e_, line + cl::kAmount);
         show_card_line(e_, line, amount, balance);
         pop_display_window(e_);
-        select_list_row(e_, static_cast<std::int16_t>(n - 1));
+        // The list lights the card line that waits, and only it: the list's rows are the check's
+        // lines by number, and the rows lit before (the card lines collected, the last card) go.
+        refresh_list_row(e_, 0);
+        select_list_row(e_, n);
         const bool refund = line[cl::kRefund] == 'r';
         if (refund) display_message(e_, kRefundLine);
         if (!tip_mode_ && amount > balance) amount = balance;

@@ -50,7 +50,7 @@ void collect_card_tender_lines(Engine& e, std::int16_t mode) {
         double amount = 0;
         parse_real_field(e, line + cl::kAmount, cl::kAmountLength, amount);
         c.total += amount;
-        if (mode != 1) select_list_row(e, static_cast<std::int16_t>(n - 1));
+        if (mode != 1) select_list_row(e, n);  // the list's rows are the check's lines by number
     }
 }
 

@@ -39,6 +39,7 @@ constexpr char kDigitPrepay = '2';
 constexpr char kDigitPreset = '3';
 constexpr char kDigitTransaction = '6';
 constexpr char kDigitOther = '0';
+constexpr char kPrepayLineType = 'h';
 
 constexpr std::uint16_t kPanelCount = 1;
 constexpr std::uint8_t kNoKey = 255;
@@ -286,9 +287,14 @@ std::int16_t fuel_code_group(Engine& e, const char* entry) {
     return index_group(record);
 }
 
+// Money taken before the pump runs: the panel's prepay by amount, and its prepays of a set amount
+// (CASH PrePay, $20 PrePay ...), which preset the pump.
+bool paid_in_advance(const Command& c) { return c.digit == kDigitPrepay || c.digit == kDigitPreset; }
+
 void write_sale_line(Engine& e, const Command& c, double dollars) {
     char* entry = e.state.item.entry;
-    fresh_sale_entry(e, entry, c.digit == kDigitPrepay);
+    const bool prepay = paid_in_advance(c);
+    fresh_sale_entry(e, entry, prepay);
     std::memcpy(entry + er::kText, c.pump, 3);
     put_amount(entry + er::kAmountCopy, dollars);
     put_amount(entry + er::kAmount, dollars);
@@ -298,6 +304,9 @@ void write_sale_line(Engine& e, const Command& c, double dollars) {
     item.current_group = fuel_code_group(e, entry);
     std::memcpy(e.state.fuel.kept_entry, entry, er::kSize);
     e.state.fuel.entry_kept = true;
+    // A prepay is owed by the customer, not paid: as a prepay line the writer signs its amount,
+    // so the balance grows by it and the tender takes it.
+    if (prepay) entry[cl::kLineType - cl::kEntry] = kPrepayLineType;
     std::int16_t result = 0;
     add_check_line(e, result);
     item.current_group = group;

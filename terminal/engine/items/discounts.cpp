@@ -408,10 +408,17 @@ bool discount_level_usable(const Engine& e, int level) {
     return p >= 1 && p <= kMostPercent;
 }
 
-void discount_by_level_screen(Engine& e) {
-    if (e.state.check.line_count <= 0) return;
+bool discount_by_level_screen(Engine& e) {
+    if (e.state.check.line_count <= 0) return true;
     Screen s{e, Kind::kLevel, {}};
-    if (s.run()) s.write_back();
+    if (s.run()) {
+        s.write_back();
+        return true;
+    }
+    // Left without a manager's approval: the list showed the screen's copy, priced at the level
+    // chosen; the check's own lines, unchanged, are what it shows again.
+    redisplay_check_lines(e, 0);
+    return false;
 }
 
 void comp_items_screen(Engine& e) {

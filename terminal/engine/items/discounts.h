@@ -59,7 +59,7 @@ struct TenderDiscountChoice {
     double amount = 0;         // an amount off (negative: an increase)
 };
 
-void discount_by_level_screen(Engine& e);
+bool discount_by_level_screen(Engine& e);
 void comp_items_screen(Engine& e);
 void percent_off_last_item_entry(Engine& e);
 // mode: kDiscountEnteredItem, kDiscountListLine (the line MainLoopState::pending_line_edit) or

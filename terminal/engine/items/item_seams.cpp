@@ -71,7 +71,7 @@ ItemSeams::ItemSeams() {
     };
     add_items_by_seat = [](Engine& e) { record_unbuilt(e, "add_items_by_seat", {}); };
     change_items_by_seat = [](Engine& e) { record_unbuilt(e, "change_items_by_seat", {}); };
-    discount_by_level = [](Engine& e) { discount_by_level_screen(e); };
+    discount_by_level = [](Engine& e) { return discount_by_level_screen(e); };
     comp_items = [](Engine& e) { comp_items_screen(e); };
     percent_off_last_item = [](Engine& e) { percent_off_last_item_entry(e); };
     find_discount_definition = [](Engine& e, const char* number, std::int16_t& out) {
@@ -159,8 +159,8 @@ void add_items_by_seat(Engine& e) {
 void change_items_by_seat(Engine& e) {
     item_seams(e).change_items_by_seat(e);
 }
-void discount_by_level(Engine& e) {
-    item_seams(e).discount_by_level(e);
+bool discount_by_level(Engine& e) {
+    return item_seams(e).discount_by_level(e);
 }
 void comp_items(Engine& e) {
     item_seams(e).comp_items(e);

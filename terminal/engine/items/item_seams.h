@@ -59,7 +59,7 @@ struct ItemSeams : SeamTable {
     std::function<void(Engine&, std::int16_t& result)> enter_item_lookup_code;
     std::function<void(Engine&)> add_items_by_seat;
     std::function<void(Engine&)> change_items_by_seat;
-    std::function<void(Engine&)> discount_by_level;
+    std::function<bool(Engine&)> discount_by_level;  // false: left without a discount
     std::function<void(Engine&)> comp_items;
     std::function<void(Engine&)> percent_off_last_item;
     std::function<void(Engine&, const char* number, std::int16_t& out)> find_discount_definition;
@@ -109,7 +109,7 @@ void clock_in_out(Engine& e);
 void enter_item_lookup_code(Engine& e, std::int16_t& result);
 void add_items_by_seat(Engine& e);
 void change_items_by_seat(Engine& e);
-void discount_by_level(Engine& e);
+bool discount_by_level(Engine& e);
 void comp_items(Engine& e);
 void percent_off_last_item(Engine& e);
 // number: 3 digits.

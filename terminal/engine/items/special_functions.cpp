@@ -340,9 +340,9 @@ std::int16_t f_report(Call& c) {
     toggle(c.e.state.functions.report_word);
     return kFunctionFinished;
 }
+// The *Dis key's own line marks the discounts it made: with none made it is not rung.
 std::int16_t f_level_discount(Call& c) {
-    discount_by_level(c.e);
-    return kFunctionDone;
+    return discount_by_level(c.e) ? kFunctionDone : kFunctionNothingEntered;
 }
 
 // *Add and *MOD add modifiers to the last line that can take them: with none on the check the

@@ -7,6 +7,7 @@
 
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/item_layouts.h"
+#include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/core/plu_index.h"
 #include "terminal/engine/tender/tender_screen.h"
@@ -120,8 +121,12 @@ void put_time(Engine& e, char* at, const char* hhmm = nullptr) {
     if (hhmm) {
         std::snprintf(t, sizeof t, "%.2s:%.2s:00", hhmm, hhmm + 2);
     } else {
+        // A clock's hour (0-23) and minute (0-59) are two digits each.
         const std::tm now = e.clock.local_time();
-        std::snprintf(t, sizeof t, "%02d:%02d:00", now.tm_hour % 100, now.tm_min % 100);
+        put_digits(t, now.tm_hour, 2);
+        t[2] = ':';
+        put_digits(t + 3, now.tm_min, 2);
+        std::memcpy(t + 5, ":00", 3);
     }
     std::memcpy(at, t, 8);
 }

@@ -5,10 +5,12 @@
 #include "platform/byte_order.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
+#include "terminal/engine/core/messages.h"
 #include "terminal/engine/core/order_fields.h"
 #include "terminal/engine/core/order_swipe.h"
 #include "terminal/engine/core/top_display.h"
 #include "terminal/engine/orders/order_routines.h"
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/server/server_records.h"
 
 namespace pos::engine {
@@ -27,9 +29,8 @@ constexpr std::size_t kLinked = 84;      // employee image: the linked employee 
 constexpr std::size_t kLevelDigit = 62;  // employee image: the operator's level, one digit ('9' manager)
 constexpr std::int16_t kManagerClass = 9;
 constexpr std::int16_t kManagerLevel = 9;
-// The Active panel's third button, which says "ManagerOn" (9 characters) while a manager rings.
-constexpr std::int16_t kActiveButton3 = 3;
-constexpr std::int16_t kManagerOnLength = 9;
+// The Active panel's caption that says "ManagerOn" while a manager rings.
+constexpr std::int16_t kManagerOnMessage = 602;
 constexpr std::int16_t kAliasClass = 10;
 constexpr std::int16_t kEnterManagerCard = 207;
 constexpr std::int16_t kCardAccessRequired = 65;
@@ -174,10 +175,14 @@ void take_operator_record(Engine& e) {
     e.state.writer.check_type = platform::get_i16(e.state.orders.employee + kClass);
     // A manager's rights end with his sign-off: the operator signing on now has his own only (a
     // server after the manager ran the manager's reports), and the Active panel's "ManagerOn" goes.
+    // The caption is put up for a manager's level as well as for the manager's mode, so it goes
+    // for any operator who is not a manager; it stays on through update_active_panel (it is not
+    // a toggle), so it is taken off by its caption.
     OrderFlow& f = e.state.orders;
-    if (f.manager_mode != 0 && e.state.order.employee_level != kManagerLevel) {
-        const char blank[kManagerOnLength + 1] = "         ";
-        update_active_panel(e, kActiveButton3, blank, kManagerOnLength);
+    if (e.state.order.employee_level != kManagerLevel) {
+        char caption[kMessageRecordLength];
+        get_message_text(e, kManagerOnMessage, kMessageRecordLength, caption);
+        panels::remove_active_caption(e, caption);
     }
     f.manager_mode = 0;
 }

@@ -451,6 +451,10 @@ class TransferCompletion {
         h[oq::kHdrState] = 'A';
         h[oq::kHdrClosed] = '1';
         h[oq::kHdrChanged] = '1';
+        // Emptied by the move, the order closes now, as a paid one does at the tender: the
+        // table status takes it as closed at this time, not as open since its opening.
+        const std::tm now = e_.clock.local_time();
+        put_digits(h + oq::kHdrClosedTime.at, now.tm_hour * 100 + now.tm_min, 4);
         put_digits(h + oq::kHdrLinesSent.at, moved_, 3);
         std::memcpy(h + order_header::kSendNumber, first_ + order_header::kSendNumber, 2);
         std::memset(h + order_header::kSendState, ' ', 32);

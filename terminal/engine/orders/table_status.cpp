@@ -29,7 +29,8 @@ void update_table_status_run(Engine& e) {
     const int table = field_digits(h + oq::kTableNumber.at, oq::kTableNumber.len);
     if (table < 1) return;
     std::int16_t status = kOpen;
-    if (e.state.orders.closed_by_send) {
+    // Closed by this send, or before it (paid at the tender): the table is free again.
+    if (e.state.orders.closed_by_send || h[oq::kHdrClosed] == '1') {
         status = kFree;
     } else if (const int opened = minutes_of(h + oq::kHdrOpenTime.at); opened >= 0) {
         // As the map's own colouring: the difference is not wrapped at midnight.

@@ -159,6 +159,13 @@ void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::in
     send_active(e);
 }
 
+void remove_active_caption(Engine& e, const char* text) {
+    const std::int16_t b = find_active_button(e, text);
+    if (b == 0) return;
+    clear_active(e, b);
+    send_active(e);
+}
+
 void show_active_panel(Engine& e) { e.state.panels.last_result = request(e, shell::REQ_ACTIVE_PANEL_SHOW); }
 void hide_active_panel(Engine& e) { request(e, shell::REQ_ACTIVE_PANEL_HIDE); }
 

@@ -27,6 +27,9 @@ void show_keyboard(Engine& e);
 void update_active_panel(Engine& e, std::int16_t kind, const char* text, std::int16_t length);
 // 1-4: the first button whose caption starts with the text's first 4 characters; 0 none.
 std::int16_t find_active_button(Engine& e, const char* text);
+// Takes a caption off the Active panel whatever its kind (a caption of kind 2 or above stays on
+// through update_active_panel); the panel is sent when one went.
+void remove_active_caption(Engine& e, const char* text);
 void show_active_panel(Engine& e);
 void hide_active_panel(Engine& e);
 

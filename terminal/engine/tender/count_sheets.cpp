@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "terminal/engine/check/check_line_writer.h"
+#include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/engine.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/item_layouts.h"
@@ -153,8 +154,11 @@ class CountSheet {
             amount_text(-value_[row], entry + er::kAmountCopy);
             std::int16_t result = 0;
             add_check_line(e_, result);
-            if (result != kLineWritten) return;
+            if (result != kLineWritten) break;
         }
+        // The totals are the new check's from here: the writer weighs the key's own line, which
+        // item entry adds next, against them, and until now they were the last check's, paid.
+        refresh_check_totals(e_, 0);
     }
 
     Engine& e_;

@@ -211,7 +211,9 @@ TEST_F(ChargeAccountE2E, AManagerAddsAClientAndEditsIt) {
         const std::string after = client("91002233");
         EXPECT_EQ(after.substr(22, 96), e.lines);
         EXPECT_TRUE(readable_lines(after));
-        if (!e.typing) EXPECT_EQ(after, before);
+        if (!e.typing) {
+            EXPECT_EQ(after, before);
+        }
         EXPECT_EQ(header(35, 1), "6");
     }
     // A dialog the operator cancels adds nobody.

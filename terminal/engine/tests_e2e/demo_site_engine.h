@@ -53,19 +53,21 @@ class DemoSiteEngineTest : public ::testing::Test {
     // credit simulator as the site's credit program, up once it polls.
     void start_site(const std::vector<std::string>& server_env = {}, bool credit_program = false) {
         ASSERT_TRUE(testsupport::make_demo_site(site.path())) << testsupport::read_file(site.path() / "make.out");
-        if (credit_program)
+        if (credit_program) {
             ASSERT_TRUE(testsupport::install_credit_simulator(site.path()))
                 << testsupport::read_file(site.path() / "install-creditsim.out");
+        }
         port = testsupport::free_loopback_port();
         ASSERT_TRUE(start_terminal_server(ts, pos_dir, port, site.path() / "ts.out", server_env));
         link.set_address(4);
         ASSERT_TRUE(testsupport::poll_for([&] { return link.Connect("127.0.0.1", port, 500); }, 30000));
         ASSERT_TRUE(file_server_answers(link)) << testsupport::read_file(site.path() / "ts.out");
-        if (credit_program)
+        if (credit_program) {
             ASSERT_TRUE(testsupport::poll_for(
                 [&] { return testsupport::read_file(site.path() / "ts.out").find("creditsim") != std::string::npos; },
                 30000))
                 << testsupport::read_file(site.path() / "ts.out");
+        }
         bridge.answer_always(shell::REQ_GET_TERMINAL_NUMBER, 4);
         loop_seams(engine).open_order_screen = [](Engine&, std::int16_t, std::uint16_t& stop) { stop = 1; };
         run_engine(engine);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/byte_order.h"
 #include "terminal/engine/check/check_line_writer.h"
@@ -218,6 +219,76 @@ TEST_F(FuelPumpE2E, TheDemosFuelKeyRingsAPrepayOnTheOrderAndItIsSent) {
         EXPECT_EQ(r.substr(82, 8), "   20.00");
     }
     EXPECT_EQ(found, 1);
+}
+
+// A customer prepays his fuel at the counter: CASH PrePay of 100.00 for pump 1, then $20 PrePay
+// for pump 2, and hands over 150.00. He owes 120.00 and gets 30.00 back; both prepays are on the
+// check and in the posted order as prepay lines ("92101") that he pays, not as cash paid to him.
+TEST_F(FuelPumpE2E, TwoPrepaysAreOwedByTheCustomerAndCashPaysThem) {
+    engine.state.presets.half = 0;
+    const std::string kTotal = "\x12";
+    const std::string kCash = "\x07";
+    std::deque<std::string> steps = {kSignOn, kOrder12, kFuelKey, kFuelKey, kTotal, "15000", kCash};
+    bridge.answer(shell::REQ_ASK_YES_NO, 6);  // "Verify Large Amount " for the 100.00: Yes
+    commands = {{"M001A", kPanelKey + "100.00\r"}, {"P002A002000", kPanelKey}};
+    const auto panel = bridge.on_request;
+    int idle_reads = 0;
+    bridge.on_request = [&](testing::ScriptedBridge& b, const testing::BridgeCall& c) {
+        panel(b, c);
+        if (c.code != shell::REQ_GET_INPUT_BYTE || b.keys_left() != 0 || steps.empty()) return;
+        if (++idle_reads < 5) return;
+        idle_reads = 0;
+        b.type(steps.front());
+        steps.pop_front();
+    };
+    bridge.stop_after_empty_reads(400);
+    EXPECT_THROW(run_main_loop(engine), shell::engine_abort);
+    bridge.on_request = nullptr;
+    ASSERT_TRUE(steps.empty());
+    EXPECT_EQ(current_entry(1).substr(0, 12), "200013010000");
+    EXPECT_EQ(current_entry(2).substr(0, 12), "200023002000");
+
+    // What the cashier sees: 100.00 + 20.00 due, 150.00 - 120.00 back.
+    const std::string line1 = texts_of(shell::REQ_TOP_FIELD_TEXT_1);
+    EXPECT_NE(line1.find("Balance Due   120.00"), std::string::npos) << line1;
+    EXPECT_NE(line1.find("Cash CHANGE    30.00"), std::string::npos) << line1;
+
+    // The posted order: two prepay lines the customer owes (amount signed) and his cash.
+    const std::string que = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> lines;
+    std::string header;
+    for (std::size_t at = 128; at + 128 <= que.size(); at += 128) {
+        if (que.compare(at + 20, 6, "000012") != 0) continue;
+        if (que[at + 8] == '0') header = que.substr(at, 128);
+        if (que[at + 8] == '1') lines.push_back(que.substr(at, 128));
+    }
+    ASSERT_EQ(lines.size(), 3u);
+    // Each line by its text and pump (the tender screen orders the lines its own way).
+    struct Want {
+        const char* text;
+        const char* pump;
+        const char* code;
+        const char* amount;
+    } wants[] = {
+        {"PPayFuel", "001", "92101", "-100.00"},
+        {"PPayFuel", "002", "92101", "-20.00"},
+        {"Cash    ", "   ", "91101", "150.00"},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(std::string(w.text) + w.pump);
+        int found = 0;
+        for (const std::string& l : lines) {
+            if (l.compare(36, 8, w.text) != 0 || l.compare(45, 3, w.pump) != 0) continue;
+            ++found;
+            EXPECT_EQ(l.substr(30, 5), w.code);
+            const std::string amount = l.substr(69, 8);
+            EXPECT_EQ(amount.substr(amount.find_first_not_of(' ')), w.amount);
+        }
+        EXPECT_EQ(found, 1);
+    }
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header[39], '1');                    // closed
+    EXPECT_EQ(header.substr(69, 8), "   30.00");  // the change given
 }
 
 }  // namespace

@@ -199,5 +199,33 @@ TEST_F(TenderCashE2E, AnAcceptedCountSheetIsPostedWithItsRows) {
     EXPECT_EQ(lines[1].substr(69, 8), "   -2.50");
 }
 
+// The day goes on after a paid check: CLASSIC paid in cash on order 12, then the server (below the
+// manager's level) counts the cash drop on the *Cam sheet on order 22: "MANAGER  Operation" is
+// shown and he goes on; three 20-dollar notes, OK to the sheet's question, and the sheet's line and
+// the key's own line are on the order with no refusal, and Send posts them.
+TEST_F(TenderCashE2E, ACashDropCountedByAServerIsPostedWithoutARefusal) {
+    std::string rows = "\r\r3\r";
+    for (int row = 4; row <= 12; ++row) rows += "\r";
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    const std::string kCashCountSheet = "\xec";  // the burgers page's row 1, column 10
+    ASSERT_NO_FATAL_FAILURE(testing::run_main_loop_with_keys(
+        engine, bridge, {"1001", "12\r", "\xf5", "\x12", "1000", "\x07", "1001", "22\r", kCashCountSheet, rows, "\x08"}));
+    std::string boxes;
+    for (const auto& c : bridge.calls_of(shell::REQ_MESSAGE_BOX)) boxes += "[" + c.text + "]";
+    EXPECT_NE(boxes.find("MANAGER"), std::string::npos) << boxes;
+    EXPECT_EQ(boxes.find("tendered"), std::string::npos) << boxes;
+
+    const std::string queue = site_file(pos_dir, "ORDER.QUE");
+    std::vector<std::string> codes;
+    std::string drop;
+    for (std::size_t at = 128; at + 128 <= queue.size(); at += 128) {
+        if (queue.compare(at + 20, 6, "000022") != 0 || queue[at + 8] != '1') continue;
+        codes.push_back(queue.substr(at + 30, 5));
+        if (codes.back() == "97313") drop = queue.substr(at + 69, 8);
+    }
+    ASSERT_EQ(codes.size(), 2u) << ::testing::PrintToString(codes);
+    EXPECT_EQ(drop, "  -60.00");
+}
+
 }  // namespace
 }  // namespace pos::engine

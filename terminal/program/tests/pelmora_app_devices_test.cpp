@@ -33,7 +33,7 @@ std::string take_text(EngineBridge& b) {
 }
 
 TEST_F(PelmoraAppDevicesTest, PinPadAndReplyLineRequestsReachTheDevicesAndComeBack) {
-    tools::DeviceSite sim(tools::DeviceWiring{"", "COM2", "", "COM1"});
+    tools::DeviceSite sim(tools::DeviceWiring{"", "COM2", "", "COM1", ""});
     std::ostringstream sim_out;
     ASSERT_TRUE(sim.start(sim_out)) << sim.error();
 

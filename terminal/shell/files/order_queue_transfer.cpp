@@ -83,6 +83,13 @@ int OrderQueueTransfer::TransferOrderQueue(bool& task_flag) {
     const auto path = resolved(kLocalOrderQueue);
     auto local = path.empty() ? nullptr : env_.fs.open(path, platform::OpenMode::kReadWrite);
     if (!local) return 1;
+    // The queue holds the day's card numbers and tracks: a copy left readable by others by an
+    // earlier version is made its owner's alone before a record is added.
+    if (!keep_owner_only(kLocalOrderQueue)) {
+        env_.trace_line("[PmBios::TransferOrderQueue] %s cannot be made its owner's alone; not written",
+                        kLocalOrderQueue);
+        return 1;
+    }
     const int result = copy_new_records(*local);
     local->sync();
     return result;
@@ -131,10 +138,11 @@ struct PairFiles {
     const char* share_index;
     const char* local_data;
     const char* local_index;
+    std::optional<unsigned> perms;  // the data base of the terminals' records holds card data
 };
 
-constexpr PairFiles kPosPair{kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex};
-constexpr PairFiles kSkuPair{kCopySkuRToSkuB, kShareSkuB, kShareSkuBIndex, kLocalSkuR, kLocalSkuRIndex};
+const PairFiles kPosPair{kCopyPosRToPosB, kSharePosB, kSharePosBIndex, kLocalPosR, kLocalPosRIndex, kCardDataCopyPerms};
+const PairFiles kSkuPair{kCopySkuRToSkuB, kShareSkuB, kShareSkuBIndex, kLocalSkuR, kLocalSkuRIndex, std::nullopt};
 
 }  // namespace
 
@@ -172,10 +180,10 @@ void OrderQueueTransfer::finish_order_queue(bool came) {
             env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not found; the server did not answer");
         }
     }
-    if (!copy_file_safely(env_.fs, queue, kLocalOrderQueue)) {
+    if (!copy_file_safely(env_.fs, queue, kLocalOrderQueue, kCardDataCopyPerms)) {
         env_.trace_line("[CPelmoraDoc::FetchOrderQueueFiles] Orderw.que not copied: the local copy stays");
     }
-    copy_file_safely(env_.fs, on_share(kShareOrderJournal), kLocalOrderJournal);
+    copy_file_safely(env_.fs, on_share(kShareOrderJournal), kLocalOrderJournal, kCardDataCopyPerms);
     ask_pair(Step::kPosB);
 }
 
@@ -189,7 +197,7 @@ void OrderQueueTransfer::finish_pair(bool came) {
         return;
     }
     if (!copy_pair_safely(env_.fs, watch_.path(), on_share(pair.share_index), pair.local_data,
-                          pair.local_index)) {
+                          pair.local_index, pair.perms)) {
         env_.trace_line("[PmBios] %s not copied: the local copy stays", pair.share_data);
         return;
     }

@@ -2,6 +2,7 @@
 // server's short reply to the terminal's command 98, and the first transfer's full fetch of the
 // order queue that the server prepares on its share.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <atomic>
 #include <csignal>
@@ -32,6 +33,13 @@ struct ServiceRun {
 };
 
 TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFetchesTheQueue) {
+    // Copies of an earlier run, readable by everyone: the fetch's copies replace them as the
+    // owner's alone (they hold the day's card numbers and tracks).
+    const char* card_copies[] = {"C/RunDir/ORDER.QUE", "C/RunDir/ORDERQ.SEQ", "C/RunDir/POS-R", "C/RunDir/POS-R.XXX"};
+    for (const char* rel : card_copies) {
+        site.write(rel, "an earlier copy");
+        ASSERT_EQ(::chmod((site.path() / rel).c_str(), 0644), 0);
+    }
     testsupport::SpawnedProgram ts(20000);
     ASSERT_TRUE(start_ts(ts));
 
@@ -111,6 +119,12 @@ TEST_F(TerminalFileServicesTest, TheServiceReplyComesAtOnceAndTheFirstTransferFe
     EXPECT_EQ(testsupport::read_file(site.path() / "C/RunDir/POS-R.XXX"), testsupport::read_file(pos_dir() / "POS-B.XXX"));
     for (const auto& e : fs::directory_iterator(site.path() / "C/RunDir")) {
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+    }
+    for (const char* rel : card_copies) {
+        struct stat st {};
+        ASSERT_EQ(::stat((site.path() / rel).c_str(), &st), 0) << rel;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << rel;
+        EXPECT_NE(testsupport::read_file(site.path() / rel), "an earlier copy") << rel;
     }
 
     ts.signal(SIGTERM);

@@ -47,11 +47,7 @@ class ConsoleCommandsTest : public ::testing::Test {
         // 15 March 2005, 12:00 local time.
         clock.set(platform::make_local_time(2005, 3, 15, 12, 0, 0));
         platform::set_clock(&clock);
-        ConsoleServices s;
-        s.frame = &frame;
-        s.boxes = &boxes;
-        s.starter = &starter;
-        s.registry = &registry;
+        ConsoleServices s = window_services(&starter);
         s.run_dialog = [this](QDialog& d) {
             if (fill) fill(d);
             d.accept();
@@ -63,6 +59,17 @@ class ConsoleCommandsTest : public ::testing::Test {
         frame.on_command = [this](int id) { commands->OnCommand(id); };
     }
     ~ConsoleCommandsTest() override { platform::set_clock(nullptr); }
+
+    // The window, its boxes, `programs` to start programs and the registry; the rest as a
+    // ConsoleServices has it by default (dialogs run modally, nothing queued, no stop, no clock).
+    ConsoleServices window_services(backoffice::ProgramStarter* programs) {
+        ConsoleServices s;
+        s.frame = &frame;
+        s.boxes = &boxes;
+        s.starter = programs;
+        s.registry = &registry;
+        return s;
+    }
 
     // The operator picks the menu item of `id`.
     void pick(int id) {
@@ -131,11 +138,12 @@ TEST_F(ConsoleCommandsTest, ADialogCommandStartsItsProgramWithWhatWasConfirmed) 
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Please enter an integer between 1 and 13."});
 
     // Cancel starts nothing.
-    commands = std::make_unique<ConsoleCommands>(
-        ConsoleServices{&frame, &boxes, &starter, &registry, nullptr, [](QDialog& d) {
-                            d.reject();
-                            return d.result();
-                        }});
+    ConsoleServices cancelling = window_services(&starter);
+    cancelling.run_dialog = [](QDialog& d) {
+        d.reject();
+        return d.result();
+    };
+    commands = std::make_unique<ConsoleCommands>(std::move(cancelling));
     pick(32828);
     EXPECT_TRUE(starter.lines.empty());
 }
@@ -143,7 +151,7 @@ TEST_F(ConsoleCommandsTest, ADialogCommandStartsItsProgramWithWhatWasConfirmed) 
 TEST_F(ConsoleCommandsTest, AProgramThatCannotStartIsNamedInTheStatusBar) {
     ts::SystemProgramRunner runner;
     backoffice::SystemProgramStarter real(runner);
-    commands = std::make_unique<ConsoleCommands>(ConsoleServices{&frame, &boxes, &real, &registry});
+    commands = std::make_unique<ConsoleCommands>(window_services(&real));
     pick(32777);  // no UPBATCH.BAT in the site's C:\Pos
     EXPECT_EQ(frame.status_bar_text().toStdString(), "Cannot start UPBATCH.BAT");
     EXPECT_TRUE(boxes.texts.empty());
@@ -213,7 +221,7 @@ TEST_F(ConsoleCommandsTest, ConfigureCreditAuthOpensTheCreditSettingsInTheDocume
     ASSERT_TRUE(registry.write_string(key, "Service", "CES"));
     for (bool test_mode : {false, true}) {
         SCOPED_TRACE(test_mode);
-        ConsoleServices s{&frame, &boxes, &starter, &registry};
+        ConsoleServices s = window_services(&starter);
         s.run_dialog = [&](QDialog& d) {
             EXPECT_EQ(d.windowTitle().toStdString(), "Credit Service Configuration");
             // The preset's button is there only in test mode; the card boxes change only in it.

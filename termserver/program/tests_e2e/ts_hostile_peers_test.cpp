@@ -250,7 +250,8 @@ TEST_F(HostilePeers, AJunkFloodHoldsMemoryAndDescriptorsWhileATerminalReconnects
     EXPECT_TRUE(poll_for([&] { return open_descriptors(pid) < 32; }, 60000)) << open_descriptors(pid);
     EXPECT_TRUE(served(again, 5));
     EXPECT_EQ(ts.wait_exit(0), -1);
-    EXPECT_NE(log().find("more refusals not shown"), std::string::npos);
+    // The count of the refusals not shown comes once the bound has room for it.
+    EXPECT_TRUE(logged("more refusals not shown")) << log();
 }
 
 }  // namespace

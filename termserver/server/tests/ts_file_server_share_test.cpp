@@ -90,9 +90,10 @@ TEST_F(FileServerShareTest, ATerminalHasAtMost64FramesAtTheFileServerUntilItHasS
     while (answered < seen.settling) {
         fs->send(settled());
         ++answered;
-        if (seen.terminal5 < kSent)
+        if (seen.terminal5 < kSent) {
             ASSERT_TRUE(take(*fs, seen, [&](const CTermMsg& m) { return is_settling_request(m) || seen.terminal5 == kSent; }))
                 << seen.terminal5 << " of terminal 5's frames reached the file server";
+        }
     }
     EXPECT_EQ(seen.terminal5, kSent);
 }

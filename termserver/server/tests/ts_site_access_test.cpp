@@ -290,6 +290,10 @@ TEST_F(SiteAccessTest, SilentConnectionsMakeRoomForNewOnes) {
         return n.find("refused: silent, making room for a new connection") != std::string::npos;
     });
     EXPECT_EQ(made_room, kRefusalsLogged);
+    // The count of the rest is one more line: it comes once the refusals above leave the window.
+    ticks(kTicksPerSweep + 1);
+    EXPECT_FALSE(noted(host, "more refusals not shown")) << ::testing::PrintToString(host.notices);
+    clock_ms += kRefusalWindowMs;
     ticks(kTicksPerSweep + 1);
     const int rest = static_cast<int>(kMaxConnectionsPerPeer) - kRefusalsLogged;
     EXPECT_TRUE(noted(host, std::to_string(rest) + " more refusals not shown")) << ::testing::PrintToString(host.notices);

@@ -338,7 +338,13 @@ TEST(DemoSiteCopy, HoldsWhatTheScriptLaysOutAndASecondCallKeepsWhatWasSet) {
         }
         return files;
     };
-    testsupport::TempSiteRoot first, copied, by_script;
+    testsupport::TempSiteRoot pinned, first, copied, by_script;
+    // A test process with a pinned clock may have laid out its site first: that layout's day is
+    // its own, and the sites copied without a pinned clock still hold today's.
+    ::setenv("POS_FAKE_TIME", "2024-03-14 10:30:00", 1);
+    const bool pinned_made = testsupport::make_demo_site(pinned.path());
+    ::unsetenv("POS_FAKE_TIME");
+    ASSERT_TRUE(pinned_made) << testsupport::read_file(pinned.path() / "make.out");
     ASSERT_TRUE(testsupport::make_demo_site(first.path()))
         << testsupport::read_file(first.path() / "make.out");
     ASSERT_TRUE(testsupport::make_demo_site(copied.path()))

@@ -136,5 +136,43 @@ TEST_F(CardTerminalSimTest, TheTableAnswersEachKind) {
     EXPECT_EQ(shown.str().find("T1"), std::string::npos);
 }
 
+// A balance fills the reply's 8 digits of cents: one that does not fit them, or is no whole number
+// of cents, is refused at the console and the kind keeps the answer it had.
+TEST_F(CardTerminalSimTest, ABalanceBeyondItsEightDigitsIsRefusedAndTheAnswerKept) {
+    const std::string kept =
+        "\x02"
+        "A00 R 99999999-" +
+        std::string(27, ' ') + "\x03";
+    std::ostringstream out;
+    ASSERT_TRUE(sim.command("card F balance -99999999", out));
+    send(
+        "\x02"
+        "F1\x03");
+    ASSERT_EQ(reply(), kept);
+    for (const char* refused : {"100000000", "-100000000", "123456789", "99999999999999999999",
+                                "-9223372036854775808", "12.50", "12x", "abc", ""}) {
+        SCOPED_TRACE(refused);
+        std::ostringstream said;
+        EXPECT_TRUE(sim.command(std::string("card F balance ") + refused, said));
+        EXPECT_EQ(said.str(),
+                  std::string("card terminal: a balance is whole cents of at most 8 digits, not '") +
+                      refused + "'\n");
+        send(
+            "\x02"
+            "F1\x03");
+        EXPECT_EQ(reply(), kept);
+    }
+    // The largest balance that fits is taken.
+    ASSERT_TRUE(sim.command("card F balance 99999999", out));
+    send(
+        "\x02"
+        "F1\x03");
+    EXPECT_EQ(reply(),
+              "\x02"
+              "A00 R 99999999 " +
+                  std::string(27, ' ') + "\x03");
+    EXPECT_TRUE(boxes.empty());
+}
+
 }  // namespace card_terminal_sim_test
 }  // namespace pos::tools

@@ -36,14 +36,14 @@ class DeviceSiteTest : public ::testing::Test {
         return testsupport::poll_for(f, 60000);
     }
     testsupport::TempSiteRoot site;
-    DeviceSite sim{DeviceWiring{"COM4", "COM2", "COM5", "COM1"}};
+    DeviceSite sim{DeviceWiring{"COM4", "COM2", "COM5", "COM1", ""}};
     NoPause pause;
     shell::DocumentDevices devices{pause, shell::DeviceHooks{}};
 };
 
 TEST_F(DeviceSiteTest, TheSitesPortsLeadToTheSimulatorWhileItRunsAndBackAfter) {
     auto& reg = platform::Registry::machine();
-    DeviceSite other{DeviceWiring{"", "", "", "COM1"}};
+    DeviceSite other{DeviceWiring{"", "", "", "COM1", ""}};
     std::ostringstream out;
     EXPECT_FALSE(other.start(out));  // one simulator for a site
     EXPECT_EQ(reg.read_string("Ports", "COM4"), "run/devicesim-COM4.tty");
@@ -54,7 +54,7 @@ TEST_F(DeviceSiteTest, TheSitesPortsLeadToTheSimulatorWhileItRunsAndBackAfter) {
     reg.write_string("Ports", "COM3", "run/printersim-COM3.tty");
     reg.write_string("Ports", "COM3 Lines", "run/printersim-COM3.lines");
     {
-        DeviceSite scale{DeviceWiring{"COM3", "", "", ""}};
+        DeviceSite scale{DeviceWiring{"COM3", "", "", "", ""}};
         ASSERT_TRUE(scale.start(out)) << scale.error();
         EXPECT_EQ(reg.read_string("Ports", "COM3"), "run/devicesim-COM3.tty");
         EXPECT_EQ(reg.read_string("Ports", "COM3 Lines"), std::nullopt);

@@ -298,9 +298,10 @@ TEST_F(BackOfficeOnX, TheManagerRecallsAClosedOrderByItsNumbersInWords) {
     for (int i = 0; i < 2; ++i) {
         const auto clear = driver->wait_for([](const TouchMap& m) { return m.key("CLEAR") != nullptr; });
         ASSERT_TRUE(clear && driver->touch(*clear->key("CLEAR"))) << diagnostics();
-        if (i == 0)
+        if (i == 0) {
             ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return prompt_has(m, "ENTER Order Trans #"); }))
                 << diagnostics();
+        }
     }
     ASSERT_TRUE(driver->wait_for(back_office_menu_shown)) << diagnostics();
     ASSERT_TRUE(enter_then(sign_on_dialog_shown)) << diagnostics();

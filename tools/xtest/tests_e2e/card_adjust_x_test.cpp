@@ -146,5 +146,42 @@ TEST_F(CardAdjustOnX, TheCardsAmountAndTipAreKeyedOnTheKeypadPanelAndTheRestIsPa
     EXPECT_EQ(cash.substr(69, 8), "    4.70") << cash;
 }
 
+// The order list lights the card line the verification waits on, and only it: CLASSIC and CHICKEN
+// are the first two rows, the approved card of 19.70 the third; with "Adjust/Cc$" asking the
+// card's amount, the card's row is the one row lit. Picture: pelmora_x_adjust_card_lit.png.
+TEST_F(CardAdjustOnX, TheCardWaitingForItsAmountIsTheOneRowLit) {
+    const SaleScript s{"1001", "23", {"CLASSIC", "CHICKEN"}, "Send"};
+    ASSERT_TRUE(start_order(s) && ring_items(*driver, s)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "TOTAL")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for(
+        [&](const TouchMap& m) { return field_shows(m, "Balance Due    19.70") && m.key("Card") != nullptr; }))
+        << driver->describe_map();
+    ASSERT_TRUE(touch_key(*driver, "Card")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return credit_form_asks_swipe(m); })) << diagnostics();
+    ASSERT_TRUE(driver->swipe(kSwipe) && driver->press_key("Return"));
+    ASSERT_TRUE(driver->wait_for(card_tip_asked)) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << driver->describe_map();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return tender_screen_due(m) && m.key("Adjust/Cc$"); }))
+        << driver->describe_map();
+
+    ASSERT_TRUE(touch_key(*driver, "Adjust/Cc$")) << driver->describe_map();
+    const auto amount = driver->wait_for(card_amount_asked);
+    ASSERT_TRUE(amount) << diagnostics();
+    const auto lit_rows = [](const TouchMap& m) {
+        std::vector<std::string> rows;
+        for (const MapTarget& t : m.targets)
+            if (t.kind == "lit") rows.push_back(t.caption);
+        return rows;
+    };
+    // The list has its rows lit once the card is asked; what it shows then is what the operator sees.
+    const auto lit = driver->wait_for([&](const TouchMap& m) { return card_amount_asked(m) && !lit_rows(m).empty(); });
+    keep_screenshot("pelmora_x_adjust_card_lit");
+    ASSERT_TRUE(lit) << diagnostics();
+    const auto rows = lit_rows(*lit);
+    ASSERT_EQ(rows.size(), 1u) << joined(rows);
+    EXPECT_NE(rows[0].find("19.70"), std::string::npos) << joined(rows) << "\n" << joined(order_list_lines(*lit));
+    EXPECT_EQ(rows[0].find("CHICKEN"), std::string::npos) << joined(rows);
+}
+
 }  // namespace
 }  // namespace pos::xtest

@@ -99,5 +99,69 @@ TEST_F(CountSheetOnX, ThreeTwentiesShowSixtyAndTheTotalAndOkPostsTheLine) {
     EXPECT_EQ(counted[0].substr(count_sheet_on_x::kAmount, 8), "  -60.00");
 }
 
+// The day goes on at the counter: server 1001 sells CLASSIC on order 12 and is paid in cash (8.95
+// and the tax of 8.25 %, 0.74: 9.69; 10.00 given). On his next order, 22, he counts the cash drop
+// on *Cam: he is below the manager's level, so "MANAGER  Operation" comes and he goes on with OK;
+// three 20-dollar notes and OK to the sheet's question put the drop's line and the key's own line
+// on the order, with no "This check tendered", and Send posts both. Pictures:
+// pelmora_x_count_sheet_drop_*.png.
+TEST_F(CountSheetOnX, ACashDropAfterAPaidCheckIsTakenWithoutARefusal) {
+    const SaleScript paid{"1001", "12", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(paid)) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, paid)) << diagnostics();
+    ASSERT_TRUE(pay_typed_cash(*driver, "Balance Due     9.69", "1000")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
+
+    const SaleScript drop{"1001", "22", {"CLASSIC"}, "Send"};  // CLASSIC: the page is up, nothing rung
+    ASSERT_TRUE(start_order(drop)) << diagnostics();
+    const auto page = touch_program_key(count_sheet_on_x::kThirdProgramKey, [](const TouchMap& m) {
+        return count_sheet_on_x::function_key(m, "*Cam") != nullptr;
+    });
+    ASSERT_TRUE(page) << diagnostics();
+    ASSERT_TRUE(driver->touch(*count_sheet_on_x::function_key(*page, "*Cam"))) << diagnostics();
+    const auto manager = driver->wait_for(
+        [](const TouchMap& m) { return field_shows(m, "MANAGER") && m.button("OK") != nullptr; });
+    keep_screenshot("pelmora_x_count_sheet_drop_manager");
+    ASSERT_TRUE(manager) << diagnostics();
+    ASSERT_TRUE(driver->touch(*manager->button("OK"))) << diagnostics();
+
+    const auto sheet = driver->wait_for([](const TouchMap& m) {
+        return m.edit_shows(1199, "ENTER Drop CASH=>Mgr") && m.control(1252) != nullptr;
+    });
+    ASSERT_TRUE(sheet) << diagnostics();
+    ASSERT_TRUE(enter_on_row(1)) << diagnostics();
+    ASSERT_TRUE(enter_on_row(2)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.control(1254) != nullptr; })) << diagnostics();
+    ASSERT_TRUE(driver->type("3")) << diagnostics();
+    ASSERT_TRUE(enter_on_row(3)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.edit_shows(1250, "   60.00"); })) << diagnostics();
+    for (int row = 4; row <= 12; ++row) ASSERT_TRUE(enter_on_row(row)) << row << diagnostics();
+    const auto question = driver->wait_for([](const TouchMap& m) { return m.button("OK") != nullptr; });
+    ASSERT_TRUE(question) << diagnostics();
+    ASSERT_TRUE(driver->touch(*question->button("OK"))) << diagnostics();
+
+    // The sheet closed: either the refusal comes, or both lines are listed.
+    const auto after = driver->wait_for([](const TouchMap& m) {
+        return m.edit_with_id(1199) == nullptr &&
+               (field_shows(m, "This check tendered") || order_list_lines(m).size() >= 2);
+    });
+    keep_screenshot("pelmora_x_count_sheet_drop_lines");
+    ASSERT_TRUE(after) << diagnostics();
+    EXPECT_FALSE(field_shows(*after, "This check tendered")) << joined(order_list_lines(*after));
+    ASSERT_EQ(order_list_lines(*after).size(), 2u) << joined(order_list_lines(*after));
+    ASSERT_TRUE(send_order(*driver, drop)) << diagnostics();
+
+    // The queue holds the paid order 12 and order 22: the drop's is the last.
+    const auto orders = orders_once_posted("TKV_FS: order 000022 posted from terminal 4, ");
+    ASSERT_FALSE(orders.empty()) << console();
+    const auto& lines = orders.back().lines;
+    ASSERT_EQ(lines.size(), 2u) << joined(lines);
+    EXPECT_EQ(lines[0].substr(20, 6), "000022");
+    std::string dropped;
+    for (const std::string& l : lines)
+        if (l.compare(count_sheet_on_x::kItemCode, 5, "97313") == 0) dropped = l.substr(count_sheet_on_x::kAmount, 8);
+    EXPECT_EQ(dropped, "  -60.00") << joined(lines);
+}
+
 }  // namespace
 }  // namespace pos::xtest

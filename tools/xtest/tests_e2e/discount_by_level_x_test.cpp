@@ -120,5 +120,71 @@ TEST_F(LevelDiscountOnTerminal4, TheDiscountsRowAndTheReceiptShowWhatItSaved) {
         EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << receipt;
 }
 
+// Whether any control on the screen shows `text`.
+bool screen_shows(const TouchMap& m, const std::string& text) {
+    for (const MapTarget& t : m.targets)
+        if (t.caption.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The manager rings STEAK on order 33 ("ManagerOn" is up while he rings) and sends it; server 1001
+// then rings STEAK (10.00) on order 34: the caption went with the manager. His level discount
+// still asks for the manager; he cancels the manager's prompt and leaves the screen: no *Dis line
+// is rung, the steak shows its 10.00 again and the total stays 10.00. Pictures:
+// pelmora_x_discount_cancelled_*.png.
+TEST_F(LevelDiscountOnTerminal4, TheManagersCaptionGoesWithHimAndACancelledApprovalLeavesNoDiscount) {
+    const SaleScript manager{"9999", "33", {"STEAK"}, "Send"};
+    ASSERT_TRUE(start_order(manager) && ring_items(*driver, manager)) << diagnostics();
+    const auto on = driver->wait_for([](const TouchMap& m) { return screen_shows(m, "ManagerOn"); });
+    keep_screenshot("pelmora_x_discount_cancelled_manager_on");
+    ASSERT_TRUE(on) << diagnostics();
+    ASSERT_TRUE(send_order(*driver, manager)) << diagnostics();
+
+    const SaleScript server{"1001", "34", {"STEAK"}, "Send"};
+    const bool opened = sign_on(*driver, server) && open_order(*driver, server);
+    keep_screenshot("pelmora_x_discount_cancelled_server_order");
+    ASSERT_TRUE(opened) << diagnostics();
+    ASSERT_TRUE(ring_items(*driver, server)) << diagnostics();
+    const auto rung = driver->wait_for([](const TouchMap& m) {
+        return m.key("*Dis") != nullptr && field_shows(m, "10.00") && order_list_lines(m).size() == 1;
+    });
+    keep_screenshot("pelmora_x_discount_cancelled_server");
+    ASSERT_TRUE(rung) << diagnostics();
+    EXPECT_FALSE(screen_shows(*rung, "ManagerOn")) << driver->describe_map();
+
+    ASSERT_TRUE(driver->touch(*rung->key("*Dis"))) << diagnostics();
+    const auto screen = driver->wait_for_change(rung->generation, [](const TouchMap& m) {
+        return m.key("*Dis") == nullptr && m.key("Safari") != nullptr && m.key("ACCEPT") != nullptr;
+    });
+    ASSERT_TRUE(screen && driver->touch(*screen->key("Safari"))) << diagnostics();
+    const auto chosen = driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "15 % Discount Safari") && order_list_lines(m).size() == 1;
+    });
+    ASSERT_TRUE(chosen && driver->touch(first_row(*chosen->first("list")))) << diagnostics();
+    const auto marked =
+        driver->wait_for([](const TouchMap& m) { return any_line_has(order_list_lines(m), "8.50"); });
+    ASSERT_TRUE(marked && driver->touch(*marked->key("ACCEPT"))) << diagnostics();
+    const auto asked = driver->wait_for([](const TouchMap& m) { return field_shows(m, "Enter Manager Card"); });
+    ASSERT_TRUE(asked) << diagnostics();
+    // The manager is not there: CLEAR on his prompt, then CLEAR on the discount screen.
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << driver->describe_map();
+    const auto back = driver->wait_for([](const TouchMap& m) {
+        return !field_shows(m, "Enter Manager Card") && m.key("ACCEPT") != nullptr && m.key("CLEAR") != nullptr;
+    });
+    ASSERT_TRUE(back) << diagnostics();
+    ASSERT_TRUE(touch_key(*driver, "CLEAR")) << driver->describe_map();
+    const auto left = driver->wait_for([](const TouchMap& m) {
+        return m.key("*Dis") != nullptr && m.key("ACCEPT") == nullptr && field_shows(m, "10.00") &&
+               !any_line_has(order_list_lines(m), "8.50");
+    });
+    keep_screenshot("pelmora_x_discount_cancelled_left");
+    ASSERT_TRUE(left) << diagnostics();
+    const auto lines = order_list_lines(*left);
+    ASSERT_EQ(lines.size(), 1u) << joined(lines);
+    EXPECT_NE(lines[0].find("STEAK"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("10.00"), std::string::npos) << lines[0];
+    EXPECT_FALSE(any_line_has(lines, "*Dis")) << joined(lines);
+}
+
 }  // namespace
 }  // namespace pos::xtest

@@ -366,13 +366,15 @@ TEST_F(LumacorWithCreditOnX, AnOrderPaidByAKeyedCheckTakesItsTile) {
     ASSERT_TRUE(driver->touch_button("Post", kCheckForm));
     ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
 
-    // The check line as the server keeps it: the check medium, the NUL bytes of its expiry.
+    // The check line as the server keeps it: the check medium, marked a check at 44, blanks where
+    // a read check keeps its date (a keyed check has none, and no NUL byte reaches a file).
     const auto orders = orders_once_posted("TKV_FS: order 000014 posted from terminal 4, 3 lines\n");
     ASSERT_EQ(orders.size(), 1u) << console();
     ASSERT_EQ(orders[0].lines.size(), 3u) << joined(orders[0].lines);
     const std::string& check = orders[0].lines[2];
     EXPECT_EQ(check.substr(30, 5), "91201") << check;
-    EXPECT_EQ(check.substr(102, 4), std::string(4, '\0')) << check;
+    EXPECT_EQ(check[44], 'C') << check;
+    EXPECT_EQ(check.substr(102, 4), "    ") << check;
 
     const auto tile = console_when([](const TouchMap& m) { return !tile_text(m, 1).empty(); });
     console_shot("keyed_check_order");

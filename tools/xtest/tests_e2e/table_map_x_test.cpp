@@ -98,7 +98,7 @@ std::string layout_file(int page, const std::map<int, Table>& given) {
     for (int i = 0; i < 5; ++i) le32(out, 100);
     for (int p = 0; p < 500; ++p) {
         Table t;
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", p % 100 + 1);
         t.label = caption;
         if (auto it = given.find(p); it != given.end()) t = it->second;
@@ -141,7 +141,7 @@ const QColor kRed(255, 0, 0);
 
 // Minutes as "HH:MM".
 std::string hhmm(int minutes) {
-    char text[8];
+    char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
     return text;
 }
@@ -323,7 +323,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     // fills the screen, so its client places are the screen's).
     std::map<int, Table> expected;
     for (const auto& [position, rect] : placed) {
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", position + 1);
         expected[position] = Table{rect, 0, caption, 1};
     }
@@ -344,7 +344,7 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
     pelmora.stop();
     std::map<int, Table> hand;
     for (int n : {1, 2, 3, 4, 5, 7}) {
-        char caption[8];
+        char caption[16];
         std::snprintf(caption, sizeof caption, "%3d", n);
         hand[100 + n - 1] = Table{QRect(60 + 90 * n, 200, 60, 40), 0, caption, 1};
     }
@@ -476,6 +476,70 @@ TEST_F(TableMapOnX, TablesPlacedDraggedKeptAndTouchedAndColouredByHowLongTheyAre
         EXPECT_EQ(wrapped(now - opened[check.table]), check.minutes);
     }
 }
+
+// A paid table is free again on the map, and every table's number reads on its colour, at both
+// screen sizes: on terminal 6 with the demo's dining room, table 5 is opened by touch, rung and
+// paid in cash, table 6 opened, rung and sent. Back at the map table 5 is white and table 6
+// green, each with its number drawn dark (the grey of old was hard to read on green).
+class TableMapColoursOnX : public TableMapOnX, public ::testing::WithParamInterface<QSize> {
+  protected:
+    TableMapColoursOnX() { screen_size = GetParam(); }
+
+    std::string size_name() const {
+        return std::to_string(screen_size.width()) + "_" + std::to_string(screen_size.height());
+    }
+
+    // The number's strokes: pixels of the table that are near black.
+    static int dark_pixels(const QImage& shot, const QRect& r) {
+        int n = 0;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QColor c = shot.pixelColor(x, y);
+                if (c.red() < 60 && c.green() < 60 && c.blue() < 60) ++n;
+            }
+        return n;
+    }
+};
+
+TEST_P(TableMapColoursOnX, APaidTableIsFreeAndEveryTableNumberReadsOnItsColour) {
+    // The dining room's four-tops 5 and 6 on the first page, white, whatever a case before left.
+    if (pelmora.pid() > 0) pelmora.stop();
+    {
+        std::map<int, Table> room;
+        room[4] = Table{QRect(190, 110, 100, 70), 0, "  5", 1};
+        room[5] = Table{QRect(350, 110, 100, 70), 0, "  6", 1};
+        std::ofstream out(layout(), std::ios::binary | std::ios::trunc);
+        out << layout_file(0, room);
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    auto shown = start_at(hhmm(local.tm_hour * 60 + local.tm_min).c_str());
+    ASSERT_TRUE(shown) << diagnostics();
+    ASSERT_NE(table_key(*shown, 4), nullptr) << "table 5 of the dining room";
+    ASSERT_TRUE(open_and_pay(*shown, 4, "000005")) << diagnostics();
+    const auto second = sign_on_to_map();
+    ASSERT_TRUE(second) << diagnostics();
+    ASSERT_TRUE(open_and_send(*second, 5, "000006")) << diagnostics();
+    const auto back = sign_on_to_map();
+    ASSERT_TRUE(back) << diagnostics();
+    keep("paid_and_sent_" + size_name());
+    const MapTarget* paid = table_key(*back, 4);
+    const MapTarget* sent = table_key(*back, 5);
+    ASSERT_TRUE(paid && sent) << diagnostics();
+    const int area_paid = paid->rect.width() * paid->rect.height();
+    const int area_sent = sent->rect.width() * sent->rect.height();
+    EXPECT_GT(pixels_of(last_shot, paid->rect, kWhite), area_paid / 2) << "paid table 5 is free";
+    EXPECT_LT(pixels_of(last_shot, paid->rect, kGreen), area_paid / 10) << "paid table 5 is not occupied";
+    EXPECT_GT(pixels_of(last_shot, sent->rect, kGreen), area_sent / 2) << "table 6 is occupied";
+    EXPECT_GT(dark_pixels(last_shot, paid->rect), 10) << "table 5's number on white";
+    EXPECT_GT(dark_pixels(last_shot, sent->rect), 10) << "table 6's number on green";
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, TableMapColoursOnX, ::testing::Values(QSize(1024, 768), QSize(800, 600)),
+                         [](const ::testing::TestParamInfo<QSize>& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
 
 }  // namespace
 }  // namespace pos::xtest

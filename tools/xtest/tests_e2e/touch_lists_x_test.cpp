@@ -124,7 +124,9 @@ TEST_F(TouchListsOnX, TheTableTerminalsFloorListsAndOpenOrdersByTouch) {
         const QRect ra = table_key(*floor, a)->rect;
         EXPECT_GE(ra.height(), kFingerHigh) << a;
         for (int b : kDemoTables)
-            if (a < b) EXPECT_FALSE(ra.intersects(table_key(*floor, b)->rect)) << a << " and " << b;
+            if (a < b) {
+                EXPECT_FALSE(ra.intersects(table_key(*floor, b)->rect)) << a << " and " << b;
+            }
     }
 
     // Table 5 touched: its order; CLASSIC rung and sent. At the next sign-on table 5 is green.

@@ -248,7 +248,7 @@ struct Blocks : Service {
         std::string cabuf(896 * 2, '\0');
         for (int n = 1; n <= items; ++n) {
             std::size_t at = static_cast<std::size_t>((n - 1) / 64) * 896 + static_cast<std::size_t>((n - 1) % 64) * 14;
-            char code[8];
+            char code[16];
             std::snprintf(code, sizeof code, "18%03d", n);
             std::uint16_t rn = numbers.at(key22(code));
             cabuf[at + 5] = 'Q';
@@ -262,7 +262,7 @@ struct Blocks : Service {
     static std::vector<Rec> records(int items) {
         std::vector<Rec> r = {Rec("001601")};
         for (int n = 1; n <= items; ++n) {
-            char code[8];
+            char code[16];
             std::snprintf(code, sizeof code, "18%03d", n);
             r.push_back(Rec(code).text(22, "ITEM TEXT " + std::to_string(n)).text(46, "SHORT").u16(72, 9));
         }

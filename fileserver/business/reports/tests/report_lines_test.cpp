@@ -132,7 +132,9 @@ TEST_F(ReportLinesTest, LinesPastTheCutMayBeOnlyCountedAndTheFramesStayTheSame) 
         out.send_report_line(2, nullptr);
         runs.push_back(site.frames());
         // The heading is frame 1: frames 2 to 800 carry lines 1 to 2397.
-        if (count_only) EXPECT_EQ(counted, 3 * 805 - 3 * 799);
+        if (count_only) {
+            EXPECT_EQ(counted, 3 * 805 - 3 * 799);
+        }
     }
     ASSERT_EQ(runs[1].size(), 801u);
     EXPECT_EQ(frame_number(runs[1][800]), 807);

@@ -80,7 +80,12 @@ TEST_F(SendLinesTest, ArchiveOfAnEarlierDayIsRead) {
     std::filesystem::copy_file(site.pos("ORDER.QUE"), site.root.path() / "C/Pos/ORDER3.QUE");
     put(20, line("00000", "99999").at(20, "009999"));  // today's file no longer holds the chain
     EXPECT_EQ(sndtrm(*site.ctx, 0, 3), 3);
+    site.transport.sent.clear();
     EXPECT_EQ(sndtrm(*site.ctx, 0, 4), -1) << "no such archive";
+    // The day that is not kept is answered as an order without lines: the closing message alone.
+    const auto m = messages();
+    ASSERT_EQ(m.size(), 1u);
+    EXPECT_EQ(std::get<0>(m[0]), 4);
 }
 
 TEST_F(SendLinesTest, BrokenChainOrNoLinesEndsWithFlag4) {

@@ -9,6 +9,7 @@ namespace pos::queues {
 namespace {
 
 using testing::card_line;
+using testing::DbRecord;
 using testing::item_line;
 using testing::order_header;
 using testing::QueueSite;
@@ -123,6 +124,39 @@ TEST_F(TableStatusTest, OpenReportListsOpenTablesOnly) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].substr(0, 5), "015 1");
     EXPECT_EQ(table(15).change, 1) << "the open report leaves the change words";
+}
+
+// A counter terminal numbers its orders too, and order 000021 rung there is no table's: only
+// orders rung at a terminal whose options say it serves tables (the word at 204 is 1) fill a
+// table's entry. A terminal without an options record is taken as serving tables.
+TEST_F(TableStatusTest, OnlyOrdersRungAtATableTerminalFillATable) {
+    std::vector<DbRecord> records = testing::fixture_records();
+    records.push_back(DbRecord("001602        04").u16(204, 0));  // the counter
+    records.push_back(DbRecord("001602        06").u16(204, 1));  // the dining room
+    site.create_db(records);
+    const struct {
+        const char* terminal;
+        const char* order;
+        bool table;
+    } cases[] = {
+        {"04", "000021", false},
+        {"06", "000023", true},
+        {"09", "000024", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.terminal);
+        post(order_header(c.order, 1).at(16, c.terminal));
+        post(item_line(c.order, "11001").at(16, c.terminal).at(111, "0000"));
+        const TableStatusEntry& e = table(std::stoi(std::string(c.order + 3)));
+        EXPECT_EQ(e.change, c.table ? 1 : -1);
+        EXPECT_EQ(e.state, c.table ? 1 : 0);
+        EXPECT_EQ(e.first_hour, c.table ? 10 : 0);
+    }
+    tables_rpt(*site.ctx, 7, 0);
+    const std::vector<std::string> lines = report_lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].substr(0, 5), "023 1");
+    EXPECT_EQ(lines[1].substr(0, 5), "024 1");
 }
 
 }  // namespace

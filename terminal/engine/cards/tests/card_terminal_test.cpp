@@ -211,7 +211,9 @@ TEST_F(CardTerminalTest, TheExchangeKeepsWhatModesTwoAndThreeReplies) {
         EXPECT_EQ(count, c.count);
         EXPECT_EQ(kept_card_terminal_status(engine), c.kept_status);
         EXPECT_EQ(kept_data(), c.kept);
-        if (c.result == 0) EXPECT_EQ(reply[0], '\x02');
+        if (c.result == 0) {
+            EXPECT_EQ(reply[0], '\x02');
+        }
         EXPECT_FALSE(engine.state.cards.terminal.busy);
         EXPECT_EQ(engine.state.cards.terminal.state, 3);
     }

@@ -140,7 +140,9 @@ TEST_F(FrequentShopperTest, AKeptReplyPrintsTheBalanceOrTheOffLineAndDeclineNoti
         if (c.status == 4 || c.status == 5) bridge.type("\x14");
         authorize_deposit_account_run(engine);
         EXPECT_EQ(printed, c.printed);
-        if (*c.shown) EXPECT_TRUE(was_shown(c.shown));
+        if (*c.shown) {
+            EXPECT_TRUE(was_shown(c.shown));
+        }
         EXPECT_EQ(kept_card_terminal_status(engine), c.status);
         EXPECT_EQ(kept_data(), c.wiped ? std::string(40, ' ') : padded(c.kept));
         EXPECT_TRUE(sent.empty());

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "terminal/engine/check/check_totals.h"
 #include "terminal/engine/core/built_in_messages.h"
+#include "terminal/engine/core/card_tender_lines.h"
 #include "terminal/engine/core/input_field.h"
 #include "terminal/engine/core/parameter_layout.h"
 #include "terminal/engine/tender/tender_routines.h"
@@ -515,6 +517,44 @@ TEST_F(OverTenderTest, AnAmountAboveTheChecksBalanceIsAskedAgainAndEnterTakesThe
         EXPECT_EQ(columns(4, 70, 77), "   12.39");
         EXPECT_EQ(columns(4, 82, 82), "1");
     }
+}
+
+// The order list lights the card line the screen waits on, one row at a time: the list's rows are
+// the check's lines by number (row 2 is the first card, row 3 the second). Adjust/Cc$ on a check
+// of 60.00 with the tender screen's collected cards lit: the first card, then key 5 to the second.
+TEST_F(OverTenderTest, TheListLightsOnlyTheCardLineThatWaits) {
+    put_line(1, "11001", "   60.00", '1');
+    card_at(2, "   30.00", ' ');
+    card_at(3, "   30.00", ' ');
+    refresh_check_totals(engine, 0);
+    engine.state.tender.settings.tip_option = 1;
+    tip_limit(0);
+    bridge.answer(shell::REQ_ASK_OK_CANCEL, 1);
+    // The rows lit on the window side, as its list keeps them; each time a row is lit the set is
+    // written down.
+    std::set<int> lit;
+    std::vector<std::string> seen;
+    auto row_of = [](const std::string& text) { return std::stoi(text.substr(0, 3)); };
+    bridge.on_request = [&](testing::ScriptedBridge&, const testing::BridgeCall& c) {
+        if (c.code == shell::REQ_LIST_CLEAR) lit.clear();
+        if (c.code == shell::REQ_LIST_DESELECT_LINES) {
+            if (row_of(c.text) == 0)
+                lit.clear();
+            else
+                lit.erase(row_of(c.text));
+        }
+        if (c.code != shell::REQ_LIST_HIGHLIGHT_LINE) return;
+        lit.insert(row_of(c.text));
+        std::string rows;
+        for (int r : lit) rows += (rows.empty() ? "" : ",") + std::to_string(r);
+        if (seen.empty() || seen.back() != rows) seen.push_back(rows);
+    };
+    collect_card_tender_lines(engine, 0);  // the tender screen's collection lights both cards
+    EXPECT_EQ(seen.back(), "2,3");
+    seen.clear();
+    engine.state.keys.last_key = 5;  // Adjust/Cc$
+    EXPECT_EQ(verify(std::string(1, '\x05') + "\x04"), 0);
+    EXPECT_EQ(seen, (std::vector<std::string>{"2", "3"}));
 }
 
 }  // namespace

@@ -396,7 +396,9 @@ TEST_F(RoomChargeTest, TheTenderVariantPostsAtOnceAndAsksTheGuestWhenListed) {
         EXPECT_EQ(host.posts[0][24], 2);
         EXPECT_EQ(host.posts[0][51], ' ');
         EXPECT_EQ(at(host.posts[0], 77, 2), "12");
-        if (c.posts == 2) EXPECT_EQ(at(host.posts[1], 51, 17), "2" + padded("BETA, BEA", 16));
+        if (c.posts == 2) {
+            EXPECT_EQ(at(host.posts[1], 51, 17), "2" + padded("BETA, BEA", 16));
+        }
         EXPECT_TRUE(shown(c.shown));
         EXPECT_EQ(columns(2, 46, 49), c.result == 0 ? "1234" : "    ");
         EXPECT_EQ(media_class(), c.result == 0 ? "37" : "  ");

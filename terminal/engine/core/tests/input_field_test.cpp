@@ -140,8 +140,12 @@ TEST_F(InputFieldTest, AFieldWithoutAPadBringsUpTheKeypadOrTheKeyboard) {
         // The field's end takes the pad off again.
         EXPECT_EQ(e.state.panels.keypad_open, 0) << c.what;
         EXPECT_EQ(e.state.panels.keyboard_shown, 0) << c.what;
-        if (c.pad == Pad::kKeypad) EXPECT_EQ(b.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u) << c.what;
-        if (c.pad == Pad::kKeyboard) EXPECT_EQ(b.calls_of(shell::REQ_KEYBOARD_HIDE).size(), 1u) << c.what;
+        if (c.pad == Pad::kKeypad) {
+            EXPECT_EQ(b.calls_of(shell::REQ_KEYPAD_HIDE).size(), 1u) << c.what;
+        }
+        if (c.pad == Pad::kKeyboard) {
+            EXPECT_EQ(b.calls_of(shell::REQ_KEYBOARD_HIDE).size(), 1u) << c.what;
+        }
     }
 }
 

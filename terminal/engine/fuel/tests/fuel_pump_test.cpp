@@ -33,6 +33,12 @@ class PumpList : public testing::ScriptHost {
         std::uint16_t status = 2;
         std::string entry;  // the 128-byte sale entry, blank padded
     };
+    // A send the bridge reports failed: no status and no entry reach the engine.
+    static Reply failed_send() {
+        Reply r;
+        r.result = 0;
+        return r;
+    }
     struct Request {
         std::uint16_t function;
         std::uint16_t mode;
@@ -194,8 +200,9 @@ TEST_F(FuelPumpTest, APrepayGoesOutAsItsKeyAndComesBackAsASaleLine) {
     ASSERT_EQ(line_count(), 1);
     EXPECT_EQ(columns(1, 27, 45), "1 1e92101 PPayFuel ");  // message 236, '2' at entry offset 5
     EXPECT_EQ(columns(1, 46, 48), "007");                  // entry offset 19
-    EXPECT_EQ(columns(1, 70, 77), "   25.00");             // entry offset 43
+    EXPECT_EQ(columns(1, 70, 77), "  -25.00");             // entry offset 43: owed by the customer
     EXPECT_EQ(columns(1, 79, 79), "0");                    // entry offset 52
+    EXPECT_EQ(columns(1, 80, 80), "h");                    // a prepay line
     EXPECT_EQ(columns(1, 83, 90), "   25.00");             // entry offset 56
     EXPECT_EQ(columns(1, 99, 102), "0077");                // the fuel code's group
     EXPECT_EQ(panel_stops(), 1);
@@ -223,6 +230,8 @@ TEST_F(FuelPumpTest, APresetTakesThePanelsAmountAsItComes) {
     EXPECT_EQ(panel_stops(), 1);
 }
 
+// The panel's prepay of a set amount ($40) presets the pump; its line is a prepay's, owed by the
+// customer.
 TEST_F(FuelPumpTest, ASaleLineOfAFuelCodeNotInTheIndexCarriesGroupZeroAndThePresetDigit) {
     commands = {{"P012A004000", kPanelKey}};
     pumps.replies = {{1, 1, ""}};
@@ -230,7 +239,9 @@ TEST_F(FuelPumpTest, ASaleLineOfAFuelCodeNotInTheIndexCarriesGroupZeroAndThePres
     ASSERT_EQ(pumps.sent.size(), 1u);
     EXPECT_EQ(pumps.sent[0].key.substr(0, 12), "200123004000");
     ASSERT_EQ(line_count(), 1);
-    EXPECT_EQ(columns(1, 27, 45), "1 1e91101 PPayFuel ");
+    EXPECT_EQ(columns(1, 27, 45), "1 1e92101 PPayFuel ");
+    EXPECT_EQ(columns(1, 70, 77), "  -40.00");
+    EXPECT_EQ(columns(1, 80, 80), "h");
     EXPECT_EQ(columns(1, 46, 48), "012");
     EXPECT_EQ(columns(1, 99, 102), "0000");
 }
@@ -339,7 +350,7 @@ TEST_F(FuelPumpTest, ACompletedPrepayAlreadyOnTheCheckIsADuplicate) {
 
 TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     // Three failed sends: message 37, and the panel goes on (not stopped).
-    pumps.replies = {{0}, {0}, {0}};
+    pumps.replies = {PumpList::failed_send(), PumpList::failed_send(), PumpList::failed_send()};
     commands = {{"M004A", kPanelKey + "20.00\r"}};
     EXPECT_EQ(run(), 7);
     EXPECT_EQ(pumps.sent.size(), 3u);
@@ -349,7 +360,7 @@ TEST_F(FuelPumpTest, ARefusedOrUnansweredRequestShowsMessage37) {
     // Two failures, then the pump list refuses (nothing changed): message 37, the next command.
     bridge.clear_calls();
     pumps.sent.clear();
-    pumps.replies = {{0}, {0}, {1, 2, ""}};
+    pumps.replies = {PumpList::failed_send(), PumpList::failed_send(), {1, 2, ""}};
     commands = {{"P004A002000", kPanelKey}};
     EXPECT_EQ(run(), 19);
     EXPECT_EQ(pumps.sent.size(), 3u);

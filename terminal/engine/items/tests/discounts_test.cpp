@@ -3,10 +3,12 @@
 // discount of one item from its menu, the tender screen's comp against the due and the captions
 // of the programmable keys.
 #include "terminal/engine/items/discounts.h"
+#include "terminal/engine/items/special_functions.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -98,7 +100,7 @@ class DiscountTest : public ItemRoadTest {
         engine.state.tables.write(Role::kCheckLines, n, line.data());
     }
 
-    void run(void (*routine)(Engine&), std::vector<Step> script) {
+    void run(const std::function<void(Engine&)>& routine, std::vector<Step> script) {
         steps = std::move(script);
         try {
             routine(engine);
@@ -203,7 +205,9 @@ TEST_F(DiscountTest, LevelTwoReachesTheCheckOnlyAfterTheManagerApproves) {
             EXPECT_EQ(prompts.find(secret), std::string::npos) << c.what << ": " << prompts;
         const bool typed =
             std::string(c.what) == "approved by 9999" || std::string(c.what) == "a waiter's number";
-        if (typed) EXPECT_NE(prompts.find("****"), std::string::npos) << c.what << ": " << prompts;
+        if (typed) {
+            EXPECT_NE(prompts.find("****"), std::string::npos) << c.what << ": " << prompts;
+        }
     }
 }
 
@@ -648,7 +652,9 @@ TEST_F(TenderCompTest, TheCompTotalIsTheSumOfTheLinesCompsToTheCent) {
         for (const auto& l : shown)
             if (at < c.line4.size() && l == c.line4[at]) ++at;
         EXPECT_EQ(at, c.line4.size()) << "line 4 did not show " << (at < c.line4.size() ? c.line4[at] : "");
-        if (*c.line1) EXPECT_TRUE(has(line1_texts(), c.line1));
+        if (*c.line1) {
+            EXPECT_TRUE(has(line1_texts(), c.line1));
+        }
         EXPECT_EQ(columns(1, 70, 77), "    6.50");
     }
 }
@@ -749,7 +755,7 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
         for (int n = 1; n <= line_count(); ++n)
             engine.state.writer.line_tax[n - 1][0] = engine.state.writer.line_tax[n - 1][1] = 1;
         bridge.clear_calls();
-        run(c.comp ? comp_items_screen : discount_by_level_screen, c.script);
+        run(c.comp ? std::function<void(Engine&)>(comp_items_screen) : discount_by_level_screen, c.script);
         bool listed = false;
         std::string rows;
         for (const auto& call : bridge.calls_of(shell::REQ_LIST_ADD_LINE)) {
@@ -765,7 +771,9 @@ TEST_F(DiscountTest, DiscountedLinesCarryTheirAmountsAndMarks) {
             EXPECT_EQ(columns(n, 70, 77), l->amount);
             const std::pair<int, char> marks[] = {{36, l->c36}, {45, l->c45}, {82, l->c82}, {109, l->c109}};
             for (const auto& [column, mark] : marks)
-                if (mark != '?') EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
+                if (mark != '?') {
+                    EXPECT_EQ(columns(n, column, column), std::string(1, mark)) << column;
+                }
         }
         EXPECT_EQ(line4(), c.totals_line);
         EXPECT_NEAR(engine.state.check_totals.SavingsAtListPrice, c.savings, 1e-6);
@@ -830,8 +838,9 @@ TEST_F(DiscountTest, TheDiscountKeysRowShowsWhatItsLevelsSaved) {
         EXPECT_EQ(shown, c.dis_rows);
         // The lines themselves are as they were: the *Dis line still carries no amount.
         for (int k = 1; k <= n; ++k)
-            if (c.lines[static_cast<std::size_t>(k - 1)].name == dis.name)
+            if (c.lines[static_cast<std::size_t>(k - 1)].name == dis.name) {
                 EXPECT_EQ(columns(k, 70, 77), "        ") << k;
+            }
     }
 }
 
@@ -878,6 +887,39 @@ TEST_F(DiscountTest, TheEngineHooksRunTheScreens) {
     bridge.clear_calls();
     choose_item_discount(engine, 1);
     EXPECT_EQ(bridge.count(shell::REQ_EDITS_PANEL_SHOW), 0);
+}
+
+// The *Dis key from the item entry: its own line is rung only when a discount was made. Left
+// without the manager's approval (his prompt cancelled, then the screen), nothing of the screen
+// stays: the key's line is not rung, the steak keeps 10.00, and the list shows the check again.
+TEST_F(DiscountTest, TheDiscountKeysLineIsRungOnlyWhenTheManagerApproved) {
+    const std::string finish(1, kFinish);
+    const std::string clear(1, kClearKey);
+    struct Case {
+        const char* what;
+        std::vector<Step> script;
+        std::int16_t answer;  // 1: the key's line is rung; 4: nothing is
+        const char* amount1;
+    } cases[] = {
+        {"approved by 9999", {keys("2"), row(0), keys(finish + "9999\r")}, 1, "    8.50"},
+        {"the manager's prompt cancelled, then the screen", {keys("2"), row(0), keys(finish + clear), keys(clear)}, 4,
+         "   10.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        item_line(1, "11001", "   10.00", burger);
+        engine.seams.log.clear();
+        std::string name = "*Dis";
+        name.resize(8, ' ');
+        std::memcpy(engine.state.item.digits + 6, name.data(), 8);
+        double out = 0;
+        std::int16_t answer = -1;
+        run([&](Engine& e) { dispatch_special_function(e, 5, 0, out, answer); }, c.script);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(columns(1, 70, 77), c.amount1);
+        // The list shows the check's own lines last, not the screen's priced copy.
+        EXPECT_GE(engine.seams.log.count("redisplay_check_lines"), 1);
+    }
 }
 
 }  // namespace

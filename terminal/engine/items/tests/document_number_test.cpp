@@ -124,7 +124,9 @@ TEST_F(DocumentNumberTest, KindAndModeDecideWhatIsAskedAndWhatIsTaken) {
         EXPECT_EQ(length, c.length);
         EXPECT_EQ(entry[er::kLineMark], c.mark);
         EXPECT_EQ(std::string(entry + er::kDocumentWord, 5), c.word);
-        if (*c.prompt) EXPECT_EQ(prompts_with(c.prompt), c.prompt_count);
+        if (*c.prompt) {
+            EXPECT_EQ(prompts_with(c.prompt), c.prompt_count);
+        }
         EXPECT_EQ(bridge.count(shell::REQ_ASK_OK_CANCEL), c.confirms);
         int large = 0;
         for (const auto& b : boxes()) large += b.rfind("LARGE TIP Caution", 0) == 0 ? 1 : 0;

@@ -35,7 +35,10 @@ class SpecialFunctionTest : public ItemRoadTest {
             e.seams.log.record("gift_card_request", {mode});
         };
         // The discount screens are built and read keys; here only their calls count.
-        item_seams(engine).discount_by_level = [](Engine& e) { e.seams.log.record("discount_by_level", {}); };
+        item_seams(engine).discount_by_level = [](Engine& e) {
+            e.seams.log.record("discount_by_level", {});
+            return true;
+        };
         item_seams(engine).comp_items = [](Engine& e) { e.seams.log.record("comp_items", {}); };
         item_seams(engine).percent_off_last_item = [](Engine& e) { e.seams.log.record("percent_off_last_item", {}); };
         item_seams(engine).find_discount_definition = [](Engine& e, const char* number, std::int16_t&) {

@@ -627,7 +627,7 @@ namespace {
 TEST_F(MainLoopTest, TheKeypadIsUpAgainAfterTheLineEditorAndEnter) {
     engine.state.facility.check_service_level = 0;
     add_item({"11001", "BURGER", 495}, 1);
-    for (const std::string keys : {preset(1) + "\x05\x14", preset(1) + "\r"}) {
+    for (const std::string& keys : {preset(1) + "\x05\x14", preset(1) + "\r"}) {
         engine.seams.log.clear();
         engine.state.check.line_count = 0;
         orders_opened = 0;
@@ -718,7 +718,9 @@ TEST_F(MainLoopTest, ALineTouchedWhileTheDiscountKeyIsOnTakesTheItemDiscountMenu
         ASSERT_EQ(line_count(), 1);
         EXPECT_EQ(seam_called_with("choose_item_discount", {2}), c.discount_menu);
         EXPECT_EQ(seam("edit_sent_check_lines"), c.discount_menu ? 0 : 1);
-        if (c.discount_menu) EXPECT_EQ(engine.state.main_loop.pending_line_edit, 1);
+        if (c.discount_menu) {
+            EXPECT_EQ(engine.state.main_loop.pending_line_edit, 1);
+        }
     }
 }
 

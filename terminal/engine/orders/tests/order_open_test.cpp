@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "terminal/engine/screen/panels.h"
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/core/built_in_messages.h"
 #include "terminal/engine/core/order_swipe.h"
@@ -504,25 +505,32 @@ TEST_F(OrderOpenScreenTest, AnOrderOpenedAgainHasItsSentLinesAtOnceAndItsNumberO
 }
 
 // A manager's mode ends when the next operator signs on: a server after the manager has his own
-// rights only, and the Active panel's "ManagerOn" is blanked.
+// rights only, and the Active panel's "ManagerOn" goes, whether the manager was on by his mode (his
+// sign-on or his card) or by his level alone.
 TEST_F(OrderOpenScreenTest, TheManagersModeEndsWithTheNextOperatorsSignOn) {
+    struct Case {
+        const char* name;
+        std::int16_t manager_mode;
+    } cases[] = {{"by his mode", 9}, {"by his level", 0}};
     employee(0);
-    std::uint16_t stop = 9;
-    // The manager was on (his sign-on or his card set the mode).
-    engine.state.orders.manager_mode = 9;
-    engine.state.order.employee_level = 9;
+    set_message(602, "ManagerOn");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::uint16_t stop = 9;
+        engine.state.orders.manager_mode = c.manager_mode;
+        engine.state.order.employee_level = 9;
+        // The caption as item entry puts it up while the manager rings.
+        panels::update_active_panel(engine, 3, "ManagerOn", 9);
+        ASSERT_NE(panels::find_active_button(engine, "ManagerOn"), 0);
 
-    engine.seams.log.clear();
-    bridge.type("1045");
-    bridge.type("13\r");
-    open_order_screen(engine, 0, stop);
-    ASSERT_EQ(stop, 0);
-    EXPECT_EQ(engine.state.orders.manager_mode, 0);
-    EXPECT_EQ(engine.state.order.employee_level, 0);
-    bool blanked = false;
-    for (const auto& c : engine.seams.log.calls())
-        blanked = blanked || (c.name == "update_active_panel" && !c.args.empty() && c.args[0] == 3);
-    EXPECT_TRUE(blanked);
+        bridge.type("1045");
+        bridge.type("13\r");
+        open_order_screen(engine, 0, stop);
+        ASSERT_EQ(stop, 0);
+        EXPECT_EQ(engine.state.orders.manager_mode, 0);
+        EXPECT_EQ(engine.state.order.employee_level, 0);
+        EXPECT_EQ(panels::find_active_button(engine, "ManagerOn"), 0);
+    }
 }
 
 // The terminal's identity (header bytes 16-17) is the last two digits of its number, taken at

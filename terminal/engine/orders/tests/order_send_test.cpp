@@ -163,7 +163,8 @@ TEST_F(OrderSendTest, NothingChangedSendsOnlyTheHeaderWithFunction11) {
 
 // With table service a send gives the order's table (order number characters 4-6) its colour on
 // the map: green while open, yellow above an hour, red above two (the clock says 10:00), white once
-// the send closes the order. Without table service the map is not asked.
+// the order is closed, by this send or by the tender before it (the paid order goes with its
+// tender lines). Without table service the map is not asked.
 TEST_F(OrderSendTest, WithTableServiceTheSentOrdersTableTakesItsColour) {
     namespace pr = parameter_record;
     struct Case {
@@ -172,6 +173,7 @@ TEST_F(OrderSendTest, WithTableServiceTheSentOrdersTableTakesItsColour) {
         const char* opened;  // header bytes 4-7
         bool new_line;       // else nothing to send: the order closes
         int status;          // -1: no request
+        char closed = ' ';   // header byte 39 before the send: '1' paid at the tender
     } cases[] = {
         {"opened half an hour ago", true, "0930", true, 1},
         {"opened exactly an hour ago", true, "0900", true, 1},
@@ -179,6 +181,7 @@ TEST_F(OrderSendTest, WithTableServiceTheSentOrdersTableTakesItsColour) {
         {"opened two hours ago", true, "0800", true, 2},
         {"opened 121 minutes ago", true, "0759", true, 3},
         {"paid and closed", true, "0800", false, 0},
+        {"paid at the tender, its lines sent", true, "0930", true, 0, '1'},
         {"no table service", false, "0930", true, -1},
     };
     for (const Case& c : cases) {
@@ -191,6 +194,7 @@ TEST_F(OrderSendTest, WithTableServiceTheSentOrdersTableTakesItsColour) {
         std::memcpy(engine.state.order.header + 20, "000012", 6);
         std::memcpy(engine.state.order.header + 4, c.opened, 4);
         std::memcpy(engine.state.order.header + 99, "000000000", 9);
+        engine.state.order.header[39] = c.closed;
         add_line(c.new_line ? Line{} : Line{'1', '1', ' '});
         bridge.clear_calls();
         std::uint16_t result = 9;

@@ -56,6 +56,7 @@ class TransferPeer : public testing::OrderPeer {
   public:
     std::string opened;        // 13 as the server keeps it
     std::string marked_order;  // 12 as the server keeps it
+    std::string closing;       // 12's header as it goes with its lines, closed by the transfer
     int lines = 0;
     std::vector<std::string> opened_by_number;  // fetches of 13 by its own number
 
@@ -64,6 +65,8 @@ class TransferPeer : public testing::OrderPeer {
         const char* d = static_cast<const char*>(data);
         if (function == 25) return done(head, 0);
         // A header as it comes back alone is what the server keeps of it.
+        if (function == 4 && length >= 128 && d[98] == 'A' && std::memcmp(d + 20, "000012", 6) == 0)
+            closing.assign(d, 128);
         if (function == 4 && length >= 128 && std::memcmp(d + 99, "000", 3) == 0) {
             if (std::memcmp(d + 20, "000013", 6) == 0) opened.assign(d, 128);
             if (std::memcmp(d + 20, "000012", 6) == 0) marked_order.assign(d, 128);
@@ -183,6 +186,7 @@ TEST_F(OrderTransferTest, TheOpenedOrdersCountPlusTheMovedLinesMayReach800ButNot
         engine.state.orders.last_attempt = {};
         peer.frames.clear();
         peer.last_header.clear();
+        peer.closing.clear();
         bridge.clear_calls();
         const std::int16_t result = complete(r.posted, r.moved, record);
         const std::vector<std::string> moved = moved_lines();
@@ -195,8 +199,12 @@ TEST_F(OrderTransferTest, TheOpenedOrdersCountPlusTheMovedLinesMayReach800ButNot
             continue;
         }
         EXPECT_EQ(result, kTransferCompleted);
-        // 12 closed: its header went with its lines, state 'A', closed at 39.
+        // 12 closed: its header went with its lines, state 'A', closed at 39 at the time of the
+        // transfer (the clock says 10:00), as the table status reads a closed order's end.
         ASSERT_GE(peer.last_header.size(), 128u);
+        ASSERT_EQ(peer.closing.size(), 128u);
+        EXPECT_EQ(peer.closing[39], '1');
+        EXPECT_EQ(peer.closing.substr(122, 4), "1000");
         ASSERT_EQ(moved.size(), static_cast<std::size_t>(r.moved));
         // Every moved line is 13's: its number, its header record; the first of them follows
         // 13's last line (record 60, or none), the others keep their order.

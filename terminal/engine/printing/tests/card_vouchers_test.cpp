@@ -337,7 +337,9 @@ TEST_F(CardVouchersTest, TheVoucherLinesFollowTheCardLine) {
         print_card_purchase_voucher(engine);
         const std::string t = tape();
         EXPECT_NE(t.find(decode_tape(c.present)), std::string::npos) << c.what << "\n" << t;
-        if (!c.absent.empty()) EXPECT_EQ(t.find(c.absent), std::string::npos) << c.what << "\n" << t;
+        if (!c.absent.empty()) {
+            EXPECT_EQ(t.find(c.absent), std::string::npos) << c.what << "\n" << t;
+        }
     }
     EXPECT_EQ(engine.state.keys.card_text_count, 0) << "the swipe's length is cleared under column 27 '2'";
 }

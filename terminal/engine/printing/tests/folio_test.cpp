@@ -165,7 +165,9 @@ TEST_F(FolioTest, AThreeItemCheckPrintsTheWholeForm) {
     EXPECT_EQ(t, expected) << decode_tape(t) << "\n----\n" << decode_tape(expected);
     EXPECT_EQ(engine.seams.log.count("select_charge_account"), 1);
     for (const SeamCall& c : engine.seams.log.calls())
-        if (c.name == "select_charge_account") EXPECT_EQ(c.args, (std::vector<long>{1}));
+        if (c.name == "select_charge_account") {
+            EXPECT_EQ(c.args, (std::vector<long>{1}));
+        }
     EXPECT_EQ(engine.state.receipt.settings.print_mode, 4);
     // The order's time became the time of the form.
     EXPECT_EQ(std::string(engine.state.clock.hour, 2) + std::string(engine.state.clock.minute, 2), "1305");

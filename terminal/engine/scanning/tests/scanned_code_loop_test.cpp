@@ -135,7 +135,9 @@ TEST_F(ScannedCodeLoopTest, AWholeCodeTypedAtThePromptRingsAsItsScanDoes) {
         ASSERT_EQ(line_count(), 1) << c.what;
         EXPECT_EQ(columns(1, 31, 35), c.item) << c.what;
         EXPECT_EQ(columns(1, 70, 77), c.amount) << c.what;
-        if (c.item == "25001") EXPECT_EQ(columns(1, 49, 60), "073621000017") << c.what;
+        if (c.item == "25001") {
+            EXPECT_EQ(columns(1, 49, 60), "073621000017") << c.what;
+        }
     }
     // A terminal that reads keys directly still takes typed digits as a PLU code.
     engine.state.facility.check_service_level = 0;

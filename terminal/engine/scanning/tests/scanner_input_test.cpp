@@ -91,7 +91,9 @@ TEST_F(ScannerReadTest, EachCodeLineBecomesItsUpcField) {
         engine.state.facility.totals.retail_mode = static_cast<std::int16_t>(c.retail);
         const Read r = scan(c.raw);
         EXPECT_EQ(r.out, c.out);
-        if (c.out == 1) EXPECT_EQ(r.upc, c.upc);
+        if (c.out == 1) {
+            EXPECT_EQ(r.upc, c.upc);
+        }
         EXPECT_EQ(r.length, c.length);
     }
 }
@@ -113,7 +115,7 @@ TEST_F(ScannerReadTest, APeriodicalsPriceIsRaisedByFivePercent) {
 
 // A port that answers nothing leaves the UPC field as it was.
 TEST_F(ScannerReadTest, NoAnswerTakesNothing) {
-    for (const std::string raw : {std::string(), std::string("A")}) {
+    for (const std::string& raw : {std::string(), std::string("A")}) {
         const Read r = scan(raw);
         EXPECT_EQ(r.out, 0);
         EXPECT_EQ(r.upc, "############");

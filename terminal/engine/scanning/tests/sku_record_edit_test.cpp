@@ -191,7 +191,9 @@ TEST_F(SkuRecordEditTest, EditorPriceTexts) {
     for (const Case& c : cases) {
         std::int32_t v = -7;
         EXPECT_EQ(sku_editor_price(c.text, std::strlen(c.text), v), c.taken) << c.text;
-        if (c.taken) EXPECT_EQ(v, c.thousandths) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(v, c.thousandths) << c.text;
+        }
     }
 }
 

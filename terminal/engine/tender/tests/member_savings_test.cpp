@@ -45,10 +45,6 @@ struct MemberLine {
     const char* amount;
 };
 
-std::string sp(int n) {
-    return std::string(static_cast<std::size_t>(n), ' ');
-}
-
 class MemberSavingsTest : public ItemRoadTest {
   protected:
     MemberSavingsTest() {
@@ -736,10 +732,11 @@ TEST_F(MemberSavingsTest, TheSavingsCasesWorkedOutByHand) {
         EXPECT_NEAR(totals().DiscountTotal, row.saving, 1e-9);
         bridge.clear_calls();
         compute_coupon_savings(engine, 0);
-        if (row.printed)
+        if (row.printed) {
             EXPECT_TRUE(printed(row.printed)) << tape_text();
-        else if (row.saving == 0)
+        } else if (row.saving == 0) {
             EXPECT_EQ(print_tape(bridge), "");
+        }
     }
 }
 

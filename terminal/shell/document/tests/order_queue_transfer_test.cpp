@@ -12,6 +12,8 @@
 #include <map>
 #include <mutex>
 
+#include <sys/stat.h>
+
 #include "terminal/shell/document/tests/files_fixture.h"
 
 namespace pos::shell {
@@ -203,6 +205,54 @@ TEST_F(TransferTest, TheFirstTransferFetchesTheQueueAndTheCopiesThenPlacesRecord
     // The full fetch put the place back: the next task run takes it from the server again.
     EXPECT_EQ(files().order_queue().position(), -1);
     EXPECT_TRUE(files().order_queue().files_fetched());
+}
+
+// The local queue, its journal and the data base copy hold the day's card numbers and tracks:
+// each is its owner's alone, also where an earlier copy was readable by others and is copied over
+// (the full fetch, the backup refresh) or written into (the records of a later transfer).
+TEST_F(TransferTest, TheCopiesWithCardDataAreTheOwnersAloneHoweverTheyWereBefore) {
+    auto mode_of = [&](const char* rel) {
+        struct stat st {};
+        EXPECT_EQ(::stat((site.path() / rel).c_str(), &st), 0) << rel;
+        return static_cast<unsigned>(st.st_mode & 07777);
+    };
+    const char* copies[] = {"C/RunDir/ORDER.QUE", "C/RunDir/ORDERQ.SEQ", "C/RunDir/POS-R", "C/RunDir/POS-R.XXX"};
+    serve();
+    files().PrepareFolders();
+    for (const char* rel : copies) {
+        site.write(rel, "an earlier copy");
+        ASSERT_EQ(::chmod((site.path() / rel).c_str(), 0666), 0);
+    }
+    start_transfer(5);
+    site.write("C/Pos/POS-B", "pos data");
+    site.write("C/Pos/POS-B.XXX", "pos index");
+    site.write("C/Pos/SKU-B", "sku data");
+    site.write("C/Pos/SKU-B.XXX", "sku index");
+    set_count(6);
+    put(5, journal_record('0', "0009", 'a'));
+    bool flag = false;
+    EXPECT_EQ(fetch(flag), 0);
+    for (const char* rel : copies) {
+        EXPECT_NE(read(rel), "an earlier copy") << rel;
+        EXPECT_EQ(mode_of(rel), 0600u) << rel;
+    }
+    // A later transfer writes its records into a queue that was made readable by others meanwhile.
+    ASSERT_EQ(::chmod((site.path() / "C/RunDir/ORDER.QUE").c_str(), 0644), 0);
+    set_count(7);
+    put(6, journal_record('0', "0011", 'b'));
+    EXPECT_EQ(files().order_queue().TransferOrderQueue(flag), 0);
+    EXPECT_EQ(local_record(11)[40], 'b');
+    EXPECT_EQ(mode_of("C/RunDir/ORDER.QUE"), 0600u);
+    // The backup refresh copies the data base over a copy readable by others.
+    for (const char* rel : {"C/RunDir/POS-R", "C/RunDir/POS-R.XXX"})
+        ASSERT_EQ(::chmod((site.path() / rel).c_str(), 0644), 0);
+    site.write("C/Pos/POS-B", "pos data 2");
+    files().order_queue().RefreshBackupDataBase();  // starts the clock only
+    clock.advance(600);
+    files().order_queue().RefreshBackupDataBase();
+    refresh();
+    EXPECT_EQ(read("C/RunDir/POS-R"), "pos data 2");
+    for (const char* rel : {"C/RunDir/POS-R", "C/RunDir/POS-R.XXX"}) EXPECT_EQ(mode_of(rel), 0600u) << rel;
 }
 
 // A record numbered 0 or 100000 (':' is one past '9'), or the fill byte, ends the transfer: the

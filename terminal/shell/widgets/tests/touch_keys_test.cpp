@@ -123,8 +123,9 @@ TEST(TouchKeysTest, AFieldGetsTheDigitPadOrTheKeyboardByWhatItTakes) {
         EXPECT_EQ(keys->layout(), c.layout) << c.what;
         const bool has_letters = keys->key(QStringLiteral("Q")) != nullptr;
         EXPECT_EQ(has_letters, c.layout == TouchKeys::Layout::kKeyboard) << c.what;
-        if (c.layout == TouchKeys::Layout::kDigits)
+        if (c.layout == TouchKeys::Layout::kDigits) {
             EXPECT_EQ(keys->key(QStringLiteral("-"))->isVisible(), c.minus) << c.what;
+        }
     }
 }
 
@@ -188,7 +189,9 @@ TEST(TouchKeysTest, TheKeysCoverNeitherTheDialogNorTheFieldBeingTyped) {
         const QRect typed = on_screen(f.fields[static_cast<std::size_t>(c.field)]);
         EXPECT_FALSE(keys.intersects(typed)) << c.what << " keys " << keys.y() << "+" << keys.height()
                                              << " field " << typed.y() << "+" << typed.height();
-        if (c.clear_of_dialog) EXPECT_FALSE(keys.intersects(f.dialog->frameGeometry())) << c.what;
+        if (c.clear_of_dialog) {
+            EXPECT_FALSE(keys.intersects(f.dialog->frameGeometry())) << c.what;
+        }
     }
 }
 
