@@ -24,6 +24,10 @@ namespace {
 // gigabytes).
 constexpr std::int64_t kAnswerBoundMs = 10000;
 constexpr long kMemoryBoundKb = 128 * 1024;
+// Terminal 5's read after its flood waits behind what the flood left queued: it fails when no
+// answer at all comes for kStallMs, or at kBacklogLimitMs however the backlog moves.
+constexpr std::int64_t kStallMs = 60000;
+constexpr std::int64_t kBacklogLimitMs = 600000;
 // Reads of terminal 6 while the flood goes on, each after terminal 5 has sent this many more.
 constexpr int kReadsDuringFlood = 4;
 constexpr long kFramesBetweenReads = 500;
@@ -91,13 +95,21 @@ class Flood {
         bytes.insert(bytes.end(), read.begin(), read.end());
         const std::int64_t from = platform::monotonic_ms();
         if (!sock_.send_all(bytes.data(), bytes.size())) return false;
-        const bool answered = testsupport::poll_for([&] {
+        // What the flood left in the sockets and queues is answered first, in order: the wait
+        // goes on while those answers keep coming, and ends when they stop without the read's.
+        std::int64_t last_answer = from;
+        bool answered = false;
+        testsupport::poll_for([&] {
             frames::CTermMsg in;
             while (take(in)) {
-                if (is_read_answer(in, key)) return true;
+                last_answer = platform::monotonic_ms();
+                if (is_read_answer(in, key)) {
+                    answered = true;
+                    return true;
+                }
             }
-            return lost_.load();
-        }, 180000);
+            return lost_.load() || platform::monotonic_ms() - last_answer > kStallMs;
+        }, kBacklogLimitMs);
         *waited_ms = platform::monotonic_ms() - from;
         return answered && !lost_;
     }

@@ -113,7 +113,9 @@ TEST_F(CountSheetOnX, ACashDropAfterAPaidCheckIsTakenWithoutARefusal) {
     ASSERT_TRUE(driver->wait_for(waits_for_sign_on)) << diagnostics();
 
     const SaleScript drop{"1001", "22", {"CLASSIC"}, "Send"};  // CLASSIC: the page is up, nothing rung
-    ASSERT_TRUE(start_order(drop)) << diagnostics();
+    // The paid check leaves the terminal at the sign-on dialog again.
+    ASSERT_TRUE(sign_on(*driver, drop)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, drop)) << diagnostics();
     const auto page = touch_program_key(count_sheet_on_x::kThirdProgramKey, [](const TouchMap& m) {
         return count_sheet_on_x::function_key(m, "*Cam") != nullptr;
     });
