@@ -221,9 +221,13 @@ else
     mkfifo "$commands"
     exec 8<>"$commands"
     echo "Kitchen printers: printersim $wiring (each printer's paper in $POS_ROOT/printers)"
-    # Terminal 4's receipt printer with its cash drawer (its options word 174: COM3) too.
+    # The terminal's receipt printer with its cash drawer (its options word 174: COM3) too, of the
+    # terminal's own printer type, whose commands end and cut its receipts.
+    receipt_type=$(LC_ALL=C awk -v terminal="$terminal" -f tools/demosite/receipt-type.awk tools/demosite/restaurant.txt)
+    receipt_args=(--receipt COM3)
+    [ -z "$receipt_type" ] || receipt_args=(--type "COM3:0=$receipt_type" --receipt COM3)
     # shellcheck disable=SC2086  # the wiring is a list of arguments
-    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring --receipt COM3 \
+    "$build/tools/printersim/printersim" --site "$POS_ROOT" --out "$POS_ROOT/printers" $wiring "${receipt_args[@]}" \
         <"$commands" > >(to_log) 2>&1 &
     sim_pid=$!
 fi

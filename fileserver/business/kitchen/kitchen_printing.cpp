@@ -224,17 +224,25 @@ void KitchenPrinting::route_with_header(int mode, std::int16_t& kitchen_count, c
         return;
     }
     std::uint32_t made = 0;
+    bool unrouted = false;
     if (kitchen_count >= 1) {
         last_line_[0] = kEndOfOrder;
         ticket_.format_kitchen_ticket(last_line_);
         made = ticket_.last_order_printers();
+        unrouted = ticket_.last_order_unrouted();
     }
     // The order's entry now names its printers; with none it owes nothing. Served in a batch of
     // requests, the note is synced with the batch's notes, before any of its tickets is printed
     // (they are released after the batch's syncs): lost before that, the entry is routed again
     // whole at the next start, and nothing of it has printed.
     const bool batch = s_.ctx.batch.open;
-    if (current_due_ >= 0 && !due_printers_known_) {
+    if (current_due_ >= 0 && !due_printers_known_ && made == 0 && unrouted) {
+        // Kitchen dishes that no printer took (alerted): the order still owes its tickets, which
+        // a start with its terminal's routing set up prints.
+        const std::string order(reinterpret_cast<const char*>(last_line_ + oq::kOrderNumber.at),
+                                oq::kOrderNumber.len);
+        s_.ctx.log(std::string(kKitchenPrefix) + "Order " + order + ": no printer took its tickets, still owed");
+    } else if (current_due_ >= 0 && !due_printers_known_) {
         if (!dues_.printers_due(current_due_, made, !batch)) {
             s_.ctx.log(std::string(kKitchenPrefix) +
                        "Remotes.Due: the printers of an order's tickets not written");

@@ -8,9 +8,11 @@
 // printed that its start would print again), and a ticket is noted done once its printer has
 // printed it. At start the tickets still owed are routed again from ORDER.QUE. A ticket the
 // spool has no room for waits, in order, until the printer has made room. A line whose routing
-// names a printer that cannot print it, an order whose owed tickets cannot be found again, and a
-// ticket thrown away are alerted on the status view, in the trace and event logs and on the
-// console; the routing records and printers that cannot print are told so when they are loaded.
+// names a printer that cannot print it, a kitchen line whose terminal's routing names none (its
+// order keeps owing its tickets when no printer took any), an order whose owed tickets cannot be
+// found again, and a ticket thrown away are alerted on the status view, in the trace and event
+// logs and on the console; the routing records and printers that cannot print are told so when
+// they are loaded.
 #pragma once
 
 #include <array>

@@ -79,6 +79,8 @@ void KitchenTicket::format_kitchen_ticket(const std::uint8_t* m) {
     const int terminal = (m[at::kTerminal] - '0') * 10 + (m[at::kTerminal + 1] - '0');
     if (!t_.terminal_routed(terminal) || blank(m + at::kItem, 4)) return;
     printed_.fill(false);
+    bool any_group = false;
+    int ungrouped_code = 0;
     for (int k = 1; k <= kCategories; ++k) {
         const KitchenCategory& c = t_.categories[static_cast<std::size_t>(k)];
         if (c.code <= 0) continue;
@@ -89,9 +91,11 @@ void KitchenTicket::format_kitchen_ticket(const std::uint8_t* m) {
             if (len > 0 && std::memcmp(m + at::kItem, code.data(), len) == 0) in_category = true;
         }
         if (!in_category) continue;
+        bool grouped = false;
         for (int g = 1; g <= kAllGroups; ++g) {
             Group words = t_.group(terminal, g);
             const int p = words[1];
+            if (words[0] == c.code) grouped = true;
             // A group of the category that names no printer prints the line nowhere, as set up.
             if (words[0] != c.code || p == 0) continue;
             char why[96];
@@ -109,6 +113,16 @@ void KitchenTicket::format_kitchen_ticket(const std::uint8_t* m) {
             if ((filter_ & (1u << (p - 1))) == 0 || printed_[static_cast<std::size_t>(p)]) continue;
             print_line(m, p, words);
         }
+        if (grouped) any_group = true;
+        if (!grouped && ungrouped_code == 0) ungrouped_code = c.code;
+    }
+    // A kitchen dish that the terminal's routing never mentions would be lost without a word (a
+    // terminal whose routing was never set up).
+    if (!any_group && ungrouped_code != 0) {
+        char why[96];
+        std::snprintf(why, sizeof why, "terminal %02d has no routing for category %d", terminal, ungrouped_code);
+        drop(m, why);
+        unrouted_ = true;
     }
 }
 
@@ -292,6 +306,8 @@ void KitchenTicket::line_text(const std::uint8_t* m, int p, int type) {
 
 void KitchenTicket::end_of_order() {
     last_printers_ = 0;
+    last_unrouted_ = unrouted_;
+    unrouted_ = false;
     if (line_count_ > 0) {
         for (int p = 1; p <= kKitchenPrinters; ++p) {
             const auto pi = static_cast<std::size_t>(p);

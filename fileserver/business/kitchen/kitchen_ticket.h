@@ -60,6 +60,10 @@ class KitchenTicket {
     void clear_printer_filter() { filter_ = kAllPrinters; }
     // The printers that got a ticket of the last order ended (bit p - 1 for printer p).
     std::uint32_t last_order_printers() const { return last_printers_; }
+    // The last order ended had a kitchen line that its terminal's routing gives no printer: a
+    // line of a kitchen category for which no group of the terminal (nor an extra group) names
+    // that category. Such a line was told through ticket_dropped.
+    bool last_order_unrouted() const { return last_unrouted_; }
     static constexpr std::uint32_t kAllPrinters = 0xFFFFFu;
 
   private:
@@ -92,6 +96,8 @@ class KitchenTicket {
     std::string phone_line_;
     std::uint32_t filter_ = kAllPrinters;
     std::uint32_t last_printers_ = 0;
+    bool unrouted_ = false;  // this order's
+    bool last_unrouted_ = false;
     // What the order's lines named that cannot print them, each told once an order.
     std::vector<std::string> dropped_;
     void drop(const std::uint8_t* m, const std::string& why);

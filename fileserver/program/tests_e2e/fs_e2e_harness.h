@@ -189,14 +189,14 @@ inline bool await_reply(Link& link, std::uint8_t marker, std::uint16_t data_leng
 
 // A terminal (address 5) takes an order number and opens the order for table 0042: the number
 // and the 128-byte header the file server answers with.
-inline bool open_order(Link& terminal, std::string& order, std::vector<std::uint8_t>& header) {
+inline bool open_order(Link& terminal, std::string& order, std::vector<std::uint8_t>& header, int address = 5) {
     frames::CTermMsg m;
-    terminal.send(5, type1(8, {}));
+    terminal.send(address, type1(8, {}));
     if (!await_reply(terminal, 3, 6, &m)) return false;
     order.assign(reinterpret_cast<char*>(m.m_mesg + 5), 6);
     std::vector<std::uint8_t> open(order.begin(), order.end());
     for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
-    terminal.send(5, type1(3, open));
+    terminal.send(address, type1(3, open));
     if (!await_reply(terminal, 3, 132, &m)) return false;
     header.assign(m.m_mesg + 9, m.m_mesg + 137);
     return true;

@@ -12,6 +12,9 @@
 // - Open orders: two tables sent; at the order number prompt (the map closed with Exit) the open
 //   orders key lists 1001's orders with the customers' names of his names file, which is
 //   rewritten with the listed rows and its end record; a double click on a row opens the order.
+// - A receipt: a table paid in cash prints its receipt on the terminal's printer (COM3, the
+//   printer simulator's receipt printer of type 13, as the run command starts it for terminal
+//   6), which cuts it off as a whole receipt.
 // Pictures of the screen are kept as pelmora_x_table_orders_*.png.
 #include <gtest/gtest.h>
 
@@ -28,6 +31,7 @@
 
 #include "platform/testsupport/poll.h"
 #include "platform/testsupport/temp_site.h"
+#include "tools/printersim/printer_decoder.h"
 #include "tools/xtest/tests_e2e/pelmora_on_demo_site.h"
 #include "tools/xtest/tests_e2e/sale_steps.h"
 
@@ -539,6 +543,26 @@ TEST_F(TableOrdersOnX, OpenOrdersListedWithTheirNamesAndOpenedByADoubleClick) {
     });
     keep("open_opened");
     ASSERT_TRUE(opened) << diagnostics();
+}
+
+// Table 4 paid in cash: the receipt (CLASSIC BURGER 8.95, tax 8.25 % 0.738375 -> 0.74, 9.69)
+// comes off the printer cut.
+TEST_F(TableOrdersOnX, ATablePaidInCashPrintsAReceiptThePrinterCuts) {
+    auto map = start_to_map();
+    ASSERT_TRUE(map) << diagnostics();
+    ASSERT_TRUE(table_order(*map, 4, true)) << diagnostics();
+    std::string tape;
+    const bool cut = testsupport::poll_for(
+        [&] {
+            tape = receipt_tape();
+            return tape.find(tools::kCutLine) != std::string::npos;
+        },
+        kScreenLimitMs);
+    EXPECT_TRUE(cut) << tape << "\n" << receipt_printer->received(0).size() << " bytes" << diagnostics();
+    const std::string receipt = tape.substr(0, tape.find(tools::kCutLine));
+    for (const char* text : {"CLASSIC BURGER", "8.95", "9.69"})
+        EXPECT_NE(receipt.find(text), std::string::npos) << text << "\n" << tape;
+    keep("receipt");
 }
 
 }  // namespace

@@ -211,6 +211,61 @@ TEST_F(OwedTickets, AnOrderThatIsNoLongerInTheQueueIsAlertedAndOwesNothingMore) 
     EXPECT_TRUE(TicketDues().load().empty());
 }
 
+// Terminal 6's record is there but names no routing: its burger (category 10, a kitchen dish)
+// goes to no printer. The order is alerted and keeps owing its tickets, and a start tries it
+// again, alerted again. A line of the terminal that is in no category at all owes nothing.
+TEST(UnroutedTickets, AreAlertedAndStayOwed) {
+    auto records = kitchen_records();
+    Rec unrouted("17006");
+    for (int w = 0; w < 36; ++w) unrouted.u16(174 + 2 * w, 0);
+    records.push_back(unrouted);
+    KitchenSite k(records);
+    const auto path = platform::resolve_path("C:\\Pos\\ORDER.QUE");
+    ASSERT_EQ(k.ctx.queue.create_order_file(path, 20), 1);
+    ASSERT_GE(k.ctx.queue.open_order_que(path), 0);
+    Line header = Line().at(0, "0002").set(8, '0').set(15, '0').at(20, "001042").at(116, "00003");
+    Line burger = item("10100", "BURGER  ").at(0, "0003").set(15, '0').at(16, "06").at(116, "00002");
+    Line water = item("99900", "WATER   ").at(0, "0005").set(15, '0').at(16, "06").at(20, "001043");
+    Line record1;
+    ASSERT_EQ(k.ctx.queue.write_order_que(1, record1.b), 1);
+    ASSERT_EQ(k.ctx.queue.write_order_que(2, header.b), 1);
+    ASSERT_EQ(k.ctx.queue.write_order_que(3, burger.b), 1);
+    std::memcpy(k.ctx.order.header, header.b, 128);
+
+    const std::string told = "3:Order 001042: a line is not printed on the kitchen printers: terminal 06 has no "
+                             "routing for category 10";
+    k.kitchen.kitchen_tickets_due(header.b, {3});
+    k.post({burger});
+    EXPECT_EQ(k.spooled(3), "");
+    EXPECT_EQ(k.spooled(5), "");
+    EXPECT_EQ(k.shown.lines, std::vector<std::string>{told});
+    EXPECT_NE(testsupport::read_file(platform::resolve_path("C:\\Pos\\EVENT0.LOG")).find("Order 001042 ticket dropped"),
+              std::string::npos);
+    EXPECT_EQ(dues_file(), "D 1 2 001042 3\r\n");
+
+    // A line in no category (item 999) of the same terminal: nothing is owed, nothing told.
+    k.shown.lines.clear();
+    Line header2 = header;
+    header2.at(0, "0004").at(20, "001043");
+    std::memcpy(k.ctx.order.header, header2.b, 128);
+    k.kitchen.kitchen_tickets_due(header2.b, {5});
+    k.post({water});
+    EXPECT_TRUE(k.shown.lines.empty());
+    EXPECT_EQ(dues_file(), "D 1 2 001042 3\r\nD 2 4 001043 5\r\nT 2 0\r\n");
+
+    // The start routes the burger again: told again, still owed.
+    KitchenPrinting again(k.shared);
+    again.load_printer_routing();
+    again.spool().prepare();
+    again.route_owed_tickets();
+    EXPECT_EQ(again.spool().pending(3), 0u);
+    EXPECT_EQ(k.shown.lines, std::vector<std::string>{told});
+    const auto owed = TicketDues().load();
+    ASSERT_EQ(owed.size(), 1u);
+    EXPECT_EQ(owed[0].order, "001042");
+    EXPECT_FALSE(owed[0].printers_known);
+}
+
 // A closing moves the day's ORDER.QUE whole to Order1.que (and each older day one number on),
 // and tells the dues: an entry noted before it names records of that archive, and its tickets
 // print from there, once, however often the same closing was told.
