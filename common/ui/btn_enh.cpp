@@ -16,6 +16,20 @@ namespace {
 constexpr int kTextMargin = 6;
 constexpr int kEdgeDepth = -1;
 
+// The caption's lines as a '~' breaks them, without empty ones at its start and end.
+QStringList tilde_lines(const QString& caption) {
+    QStringList lines = caption.split(QLatin1Char('~'));
+    while (!lines.isEmpty() && lines.front().isEmpty()) lines.removeFirst();
+    while (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
+    return lines;
+}
+
+// The caption as the control draws it: a '~' breaks the line, as on the keys, and a break at the
+// caption's start or end leaves no empty line there, so that "~" alone shows nothing.
+QString drawn_caption(const std::string& caption) {
+    return tilde_lines(screen_text(caption)).join(QLatin1Char('\n'));
+}
+
 }  // namespace
 
 CBtnEnh::CBtnEnh(QWidget* parent) : QWidget(parent) {
@@ -67,21 +81,30 @@ void CBtnEnh::paintEvent(QPaintEvent*) {
     paint_bevel(p, r, kEdgeDepth, ButtonKind::kColorButton2);
     p.setPen(isEnabled() ? qcolour(text_) : QColor(Qt::gray));
     p.setFont(font());
-    p.drawText(text_area(), text_flags(), screen_text(caption_));
+    p.drawText(text_area(), text_flags(), drawn_caption(caption_));
 }
 
 QRect CBtnEnh::text_area() const { return rect().adjusted(kTextMargin, 0, -kTextMargin, 0); }
 
-int CBtnEnh::text_flags() const { return int(alignment_) | (word_wrap_ ? Qt::TextWordWrap : Qt::TextSingleLine); }
+int CBtnEnh::text_flags() const {
+    // Lines broken by a '~' stay lines of their own.
+    const bool single = !word_wrap_ && tilde_lines(screen_text(caption_)).size() < 2;
+    return int(alignment_) | (word_wrap_ ? Qt::TextWordWrap : single ? Qt::TextSingleLine : 0);
+}
 
 bool CBtnEnh::caption_cut() const {
-    const QString text = screen_text(caption_);
+    const QString text = drawn_caption(caption_);
     const qsizetype first = text.indexOf(QRegularExpression(QStringLiteral("\\S")));
     if (first < 0) return false;
     const QRect area = text_area();
     const QFontMetrics fm(font());
     if (word_wrap_) {
         const QRect needed = fm.boundingRect(area, text_flags(), text.trimmed());
+        return needed.width() > area.width() || needed.height() > area.height();
+    }
+    const QStringList broken = tilde_lines(screen_text(caption_));
+    if (broken.size() > 1) {
+        const QRect needed = fm.boundingRect(area, text_flags(), text);
         return needed.width() > area.width() || needed.height() > area.height();
     }
     // Where the line starts as the alignment places it, and where its letters begin and end.

@@ -21,9 +21,10 @@ void ConsoleCommands::Bump() {
     board_.WhitenClosedTiles();
     SetStatusCaption(kIdleStatus);
     // A tile left empty would otherwise go on showing the departed order's number and time.
+    // The first tile's header is cleared too, unless an order stands in it: the compaction
+    // gave that order its own header.
     for (int k = 1; k <= kTileCount; ++k)
-        if (held[k] && !board_.tile(k).occupied) board_.tile(k).header = kFreedHeader;
-    board_.tile(1).header = kFreedHeader;
+        if ((held[k] || k == 1) && !board_.tile(k).occupied) board_.tile(k).header = kFreedHeader;
 }
 
 void ConsoleCommands::HandleBumpBarText(std::string_view text) {

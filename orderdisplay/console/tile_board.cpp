@@ -167,6 +167,12 @@ void TileBoard::CompactTiles() {
         to.time = from.time;
         to.order_number = from.order_number;
         to.open = from.open;
+        // The header goes with its order: left behind, it would name the order one tile over
+        // until timer 2 writes the headers again.
+        if (from.occupied) {
+            to.header = std::move(from.header);
+            from.header = kFreedHeader;
+        }
         from.rows.clear();
         from.occupied = false;
         from.time = 0;

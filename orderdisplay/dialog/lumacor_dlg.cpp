@@ -310,7 +310,15 @@ void CLumacorDlg::ShowRecalledOrder(std::string_view row_text) {
     // Outside recall mode the detail list covers tiles 3 to 5 only when the order has no free
     // tile to go to: an empty list there would hide three orders still to be made.
     const bool on_detail = board.recall_mode() || board.AllOccupied();
+    std::array<bool, kTileCount + 1> held{};
+    for (int k = 1; k <= kTileCount; ++k) held[k] = board.tile(k).occupied;
     board.FillTile(LocalCopy());
+    // The tile that took the order shows its number over its lines at once: left to timer 2,
+    // the header would name the tile's former order for up to a second.
+    for (int k = 1; k <= kTileCount; ++k) {
+        Tile& t = board.tile(k);
+        if (!held[k] && t.occupied) t.header = tile_header_caption(t.order_number, t.time, NowMinutes());
+    }
     detail_->setVisible(on_detail);
     DrawBoard();
 }

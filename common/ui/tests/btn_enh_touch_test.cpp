@@ -16,6 +16,7 @@ namespace {
 
 QApplication& application() {
     static QApplication* app = [] {
+        if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return running;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         static int argc = 1;
         static char name[] = "shell_widgets_tests";

@@ -1532,13 +1532,14 @@ inline const std::vector<MarkerColourCase> marker_colour_cases = {
 // 8. Bump bar words "1"-"5" (toggle a tile's selection) and "bump" (case matters; any other
 //    text is dropped). "bump" with at least one tile selected: the selected tiles are emptied,
 //    then ONE compaction pass k = 1..4 (when tile k is free, tile k+1's lines, number, time and
-//    open flag move into it), then the first tile's header becomes "~". A tile freed by the bump
-//    or by the compaction shows "~". The status caption is "~" after every word.
+//    open flag move into it, and its header with them), then the first tile's header becomes
+//    "~" when it holds no order. A tile freed by the bump or by the compaction shows "~". The
+//    status caption is "~" after every word.
 //    occupied_before / after: order number per tile 1..5, 0 = free; nothing selected before.
-//    captions_after: "~" where fixed; "" where the caption is left as it was (an order moved
-//    into a tile keeps that tile's old caption until the next header refresh).
-//    READING: tile 1's header is set to "~" after a bump with a selection even when tile 1
-//    still holds an order (the first-tile rule is kept beside the freed-tile rule).
+//    captions_after: "~" where fixed; "header k" the header tile k showed before (it came
+//    with its order); "" where the caption is left as it was.
+//    READING: a header that stayed behind its moved order would stand over the next order
+//    until timer 2 writes the headers again; tile 1 holding an order keeps that order's header.
 // ---------------------------------------------------------------------------------------------
 struct BumpCase {
     const char* name;
@@ -1556,7 +1557,7 @@ inline const std::vector<BumpCase> bump_cases = {
      {101, 102, 103, 104, 105},
      {"2", "bump"},
      {101, 103, 104, 105, 0},
-     {"~", "", "", "", "~"},
+     {"", "header 3", "header 4", "header 5", "~"},
      "~"},
     // Tiles 1, 2 emptied; k=1: tile 2 has no lines, tile 1 stays free; k=2 takes 103,
     // k=3 takes 104, k=4 takes 105. Tiles 2-4 hold the former 3-5, tile 1 is free.
@@ -1564,14 +1565,14 @@ inline const std::vector<BumpCase> bump_cases = {
      {101, 102, 103, 104, 105},
      {"1", "2", "bump"},
      {0, 103, 104, 105, 0},
-     {"~", "", "", "", "~"},
+     {"~", "header 3", "header 4", "header 5", "~"},
      "~"},
     // Tiles 1 and 2 free and selected: emptying them changes nothing; the same pass as above.
     {"1, 2, bump with tiles 3 to 5 occupied",
      {0, 0, 103, 104, 105},
      {"1", "2", "bump"},
      {0, 103, 104, 105, 0},
-     {"~", "", "", "", "~"},
+     {"~", "header 3", "header 4", "header 5", "~"},
      "~"},
     // Tiles 1, 3 emptied -> {0,102,0,104,105}; k=1: 102 into tile 1, tile 2 freed; k=2: tile 3
     // is empty, tile 2 stays free; k=3: 104 into 3; k=4: 105 into 4. One pass leaves the gap at
@@ -1580,14 +1581,14 @@ inline const std::vector<BumpCase> bump_cases = {
      {101, 102, 103, 104, 105},
      {"1", "3", "bump"},
      {102, 0, 104, 105, 0},
-     {"~", "~", "", "", "~"},
+     {"header 2", "~", "header 4", "header 5", "~"},
      "~"},
     // Tile 5 emptied, nothing to move.
     {"5 then bump",
      {101, 102, 103, 104, 105},
      {"5", "bump"},
      {101, 102, 103, 104, 0},
-     {"~", "", "", "", "~"},
+     {"", "", "", "", "~"},
      "~"},
     // Nothing selected: no tile changes, no header is touched; status back to "~".
     {"bump with nothing selected",
@@ -1616,7 +1617,7 @@ inline const std::vector<BumpCase> bump_cases = {
      {101, 102, 103, 0, 0},
      {"2", "Bump", "bump"},
      {101, 103, 0, 0, 0},
-     {"~", "", "~", "", ""},
+     {"", "header 3", "~", "", ""},
      "~"},
     // "2" twice selects and unselects tile 2: nothing selected at the bump.
     {"2 twice then bump",
@@ -1631,7 +1632,7 @@ inline const std::vector<BumpCase> bump_cases = {
      {101, 102, 103, 0, 0},
      {"6", "3", "bump"},
      {101, 102, 0, 0, 0},
-     {"~", "", "~", "", ""},
+     {"", "", "~", "", ""},
      "~"},
 };
 

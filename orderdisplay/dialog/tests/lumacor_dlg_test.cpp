@@ -520,13 +520,16 @@ TEST_F(LumacorDlgTest, DownAndUpStepThroughTheRecallRowsWithinTheList) {
 
 // Out of recall mode a recalled order goes into the first free tile with the detail list left
 // hidden over tiles 3 to 5, which still show their orders.
+// Its header names it at once: order 14 of 11:50, recalled at 12:03, has waited 13 minutes.
 TEST_F(LumacorDlgTest, ARecalledOrderOutsideRecallModeTakesTheFreeTile) {
     auto dlg = with_three_recall_rows(2);
+    now_minutes = 12 * 60 + 3;
     dlg->HandleBumpBarText("up");
     EXPECT_EQ(dlg->recall_selection(), 0);
     EXPECT_TRUE(state.board.tile(3).occupied);
     EXPECT_EQ(state.board.tile(3).order_number, 14);
     EXPECT_EQ(lines(*dlg->list(1002)), kOrder12Lines);
+    EXPECT_EQ(dlg->enhanced_button(1161)->GetCaption(), " 14  00:13 ");
     EXPECT_FALSE(shown(*dlg, 1455));
     EXPECT_TRUE(shown(*dlg, 1002));
     EXPECT_EQ(state.board.tile(1).order_number, 901);
