@@ -68,7 +68,7 @@ int TileBoard::TargetTile() const {
     return kDetailList;
 }
 
-void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had) {
+void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had, bool waiting) {
     const int target = TargetTile();
     Tile& to = tile(target);
     tile(kDetailList).rows.clear();
@@ -104,7 +104,8 @@ void TileBoard::FillTile(const std::filesystem::path& local_copy, int lines_had)
         // accepted transfer moved in was the kitchen's work under the order it came from, when
         // that order had its tile here. The order a transfer emptied is no longer shown, so a
         // console that started after the transfer, or started again, sees the lines only here.
-        const bool tiled_before = moved_in(line) && tiled_orders_.count(value(line, kMovedFrom)) > 0;
+        const bool tiled_before =
+            waiting && moved_in(line) && tiled_orders_.count(value(line, kMovedFrom)) > 0;
         if (target != kDetailList && (is_special_item(line) || tiled_before)) continue;
         if (target == kDetailList) to.rows.insert(to.rows.begin(), detail_row(running, line));
         if (recall_mode_ || ranges_.Concerns(item_number(line))) {
@@ -126,7 +127,7 @@ bool TileBoard::ShowNextWaitingOrder(OrderHistory& history, const std::filesyste
     std::optional<OrderHistory::WaitingOrder> order = history.TakeOldestWaitingOrder();
     if (!order) return false;
     order_to_show_ = order->record;
-    FillTile(local_copy, order->lines_had);
+    FillTile(local_copy, order->lines_had, true);
     return true;
 }
 

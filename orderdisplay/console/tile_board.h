@@ -56,8 +56,10 @@ class TileBoard {
 
     // Draws the order to show from the local copy into the leftmost free tile, or onto the
     // detail list in recall mode or when every tile is taken. `lines_had` of the order's lines,
-    // counted from its first, were shown before: only the lines after them are drawn.
-    void FillTile(const std::filesystem::path& local_copy, int lines_had = 0);
+    // counted from its first, were shown before: only the lines after them are drawn. An order
+    // `waiting` in the history leaves off its tile the lines a transfer moved in from an order
+    // that had its tile here; a recalled order shows them, as the staff asked for it whole.
+    void FillTile(const std::filesystem::path& local_copy, int lines_had = 0, bool waiting = false);
     // Timer 2: the oldest order still waiting in the history into a free tile. Returns whether
     // an order was taken (it may show no line here and leave the tile free).
     bool ShowNextWaitingOrder(OrderHistory& history, const std::filesystem::path& local_copy);

@@ -263,6 +263,19 @@ TEST(TileBoard, LinesATransferMovedInTakeNoSecondTile) {
     ASSERT_TRUE(board.tile(2).occupied);
     EXPECT_EQ(tile_texts(board.tile(2)), std::vector<std::string>{"COLA                      ##0"});
     EXPECT_EQ(board.tile(2).order_number, 20);
+
+    // Both tiles bumped, order 20 recalled out of recall mode: the staff asked for the order, and
+    // its first free tile shows it whole, the moved CLASSIC too.
+    board.ToggleTileSelection(1);
+    board.ToggleTileSelection(2);
+    board.ClearSelectedTiles();
+    board.CompactTiles();
+    board.set_order_to_show(30);
+    board.FillTile(copy);
+    ASSERT_TRUE(board.tile(1).occupied);
+    EXPECT_EQ(board.tile(1).order_number, 20);
+    EXPECT_EQ(tile_texts(board.tile(1)),
+              (std::vector<std::string>{"CLASSIC                   ##0", "COLA                      ##0"}));
 }
 
 // A console that starts (or starts again) after order 16 was moved into order 20 finds 16 closed
