@@ -535,6 +535,42 @@ TEST_F(LumacorDlgTest, ARecalledOrderOutsideRecallModeTakesTheFreeTile) {
     EXPECT_EQ(state.board.tile(1).order_number, 901);
 }
 
+// Order 12, shown in tile 1, is transferred into order 30 (header record 24): 12 closed in state
+// 'A', its three lines now order 30's, each marked 'A' with 12 as the order it came from. Tile 1
+// bumped, order 30 recalled out of recall mode ("down" from the top row): the staff asked for it,
+// so its tile shows all three lines, and its header names it at 11:40, ten minutes after 11:30.
+TEST_F(LumacorDlgTest, ATransferredOrderRecalledIntoATileShowsTheLinesMovedIntoIt) {
+    auto dlg = with_order_12_in_tile_1();
+    ASSERT_EQ(lines(*dlg->list(1000)), kOrder12Lines);
+    std::string copy = order_12_copy();
+    copy[19 * 128 + 39] = '1';
+    copy[19 * 128 + 98] = 'A';
+    for (int line = 21; line <= 23; ++line) {
+        const std::size_t at = static_cast<std::size_t>(line - 1) * 128;
+        copy.replace(at + 20, 6, "000030");
+        copy.replace(at + 102, 6, "000012");
+        copy[at + 121] = 'A';
+    }
+    OrderRecord thirty = order_12_header();
+    std::memcpy(thirty.data(), "0024", 4);
+    std::memcpy(thirty.data() + 20, "000030", 6);
+    copy.resize(23 * 128, '\0');
+    copy.append(reinterpret_cast<const char*>(thirty.data()), thirty.size());
+    site.write("C/Lorwen0/ORDER.QUE", copy);
+    ASSERT_TRUE(state.recall_rows.AddRecallRow(thirty));
+    dlg->OnTimer(CLumacorDlg::kLinkTimer);
+
+    dlg->HandleBumpBarText("1");
+    dlg->HandleBumpBarText("bump");
+    ASSERT_FALSE(state.board.tile(1).occupied);
+    now_minutes = 11 * 60 + 40;
+    dlg->HandleBumpBarText("down");
+    ASSERT_TRUE(state.board.tile(1).occupied);
+    EXPECT_EQ(state.board.tile(1).order_number, 30);
+    EXPECT_EQ(lines(*dlg->list(1000)), kOrder12Lines);
+    EXPECT_EQ(dlg->enhanced_button(1158)->GetCaption(), " 30  00:10 ");
+}
+
 // With no tile free, a recalled order goes onto the detail list, shown over tiles 3 to 5.
 TEST_F(LumacorDlgTest, ARecalledOrderWithNoFreeTileGoesOntoTheDetailList) {
     auto dlg = with_three_recall_rows(5);
