@@ -91,6 +91,20 @@ inline std::string describe_tiles(const std::array<std::string, 5>& tiles) {
     return s;
 }
 
+// Each order's number by the text of the lines its tile shows.
+using NumbersByLines = std::vector<std::pair<std::string, std::string>>;
+// The tiles whose header does not name the order of the lines they show, one a line; empty when
+// every header stands over its own order.
+inline std::string headers_off(const TouchMap& m, const NumbersByLines& number_of) {
+    std::string off;
+    for (int k = 1; k <= 5; ++k)
+        for (const auto& [lines, number] : number_of)
+            if (tile_text(m, k) == lines && header_text(m, k).rfind(" " + number + " ", 0) != 0)
+                off += "map " + std::to_string(m.generation) + ": tile " + std::to_string(k) + " [" + lines +
+                       "] under [" + header_text(m, k) + "]\n";
+    return off;
+}
+
 // The records of an order queue file up to its first unwritten one (the file's header first).
 inline std::vector<std::string> written_records(const fsys::path& file) {
     const std::string q = read_file(file);
@@ -254,6 +268,25 @@ class LumacorOnX : public PelmoraOnDemoSite {
 
     std::optional<TouchMap> console_when(const std::function<bool(const TouchMap&)>& ready) {
         return console_driver->wait_for(ready);
+    }
+    // Every map read until one has each header over its own order and `settled` holds; what
+    // headers_off found on the way goes to `off`. Nullopt when none came within the limit.
+    std::optional<TouchMap> watch_headers_until(const std::function<bool(const TouchMap&)>& settled,
+                                                const NumbersByLines& number_of, std::string& off) {
+        std::optional<TouchMap> last;
+        std::uint64_t looked_at = 0;
+        testsupport::poll_for(
+            [&] {
+                const auto m = read_touch_map(lumacor_map);
+                if (!m || !m->control(kTiles[0])) return false;
+                const std::string here = headers_off(*m, number_of);
+                if (m->generation != looked_at) off += here;
+                looked_at = m->generation;
+                if (here.empty() && settled(*m)) last = m;
+                return last.has_value();
+            },
+            kScreenLimitMs);
+        return last;
     }
     QImage console_shot(const std::string& name) { return keep_screenshot("lumacor_x_" + name, lumacor_x); }
     // A spot of tile k below its lines (its lower part holds no text), in screen pixels.

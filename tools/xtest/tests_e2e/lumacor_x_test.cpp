@@ -171,6 +171,60 @@ TEST_F(LumacorOnX, ABumpedTileMakesRoomForTheWaitingOrder) {
     EXPECT_EQ(lumacor.wait_exit(kScreenLimitMs), 0) << lumacor_diagnostics();
 }
 
+// Three orders in tiles 1 to 3; tile 1 picked by its header and bumped by touch. From the bump on,
+// every map of the screen has each header over its own order's lines: 37's over BACON when BACON
+// moves into tile 2, never 36's, the order that stood there. The idle status and a freed tile's
+// header carry "~", which shows no letter: their fields are blue through and through, while a
+// header with an order shows its number in white.
+TEST_F(LumacorOnX, HeadersMoveWithTheirOrdersAndAFreedHeaderShowsNoLetter) {
+    const std::vector<std::pair<std::string, PresetItem>> orders = {
+        {"35", kClassic}, {"36", kCheese}, {"37", kBacon}};
+    for (const auto& [number, item] : orders) ASSERT_TRUE(place_order(number, {item})) << console();
+    ASSERT_TRUE(posted("37", 1)) << console();
+    ASSERT_TRUE(start_lumacor());
+    const std::array<std::string, 5> three{"CLASSIC", "CHEESE", "BACON", "", ""};
+    const auto full = console_when(
+        [&](const TouchMap& m) { return tiles_of(m) == three && header_text(m, 3).rfind(" 37 ", 0) == 0; });
+    ASSERT_TRUE(full) << lumacor_diagnostics();
+    constexpr int kStatus = 1458;
+    // White pixels inside a field's edge: the letters of its caption.
+    auto letters = [](const QImage& shot, const TouchMap& m, int id) {
+        const MapTarget* t = m.control(id);
+        if (!t) return -1;
+        int n = 0;
+        const QRect inner = t->rect.adjusted(3, 3, -3, -3);
+        for (int y = inner.top(); y <= inner.bottom(); ++y)
+            for (int x = inner.left(); x <= inner.right(); ++x)
+                if (QColor(shot.pixel(x, y)) == QColor(255, 255, 255)) ++n;
+        return n;
+    };
+    QImage shot = console_shot("headers_three_orders");
+    const MapTarget* status = full->control(kStatus);
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->caption, "~");
+    EXPECT_EQ(letters(shot, *full, kStatus), 0) << "the idle status shows a letter";
+    EXPECT_GT(letters(shot, *full, kHeaders[0]), 0) << "order 35's header shows no number";
+
+    const MapTarget* header1 = full->control(kHeaders[0]);
+    ASSERT_TRUE(header1 && console_driver->touch(*header1));
+    shot = shot_when_tile_shows("headers_tile_1_picked", *full, 1, kSelectedColour);
+    ASSERT_EQ(tile_colour(shot, *full, 1), kSelectedColour) << lumacor_diagnostics();
+    const MapTarget* bump = full->control(kBumpKey);
+    ASSERT_TRUE(bump && console_driver->touch(*bump));
+
+    const std::array<std::string, 5> bumped{"CHEESE", "BACON", "", "", ""};
+    std::string off;  // every map seen with a header over another order's lines
+    const auto settled = watch_headers_until([&](const TouchMap& m) { return tiles_of(m) == bumped; },
+                                             {{"CLASSIC", "35"}, {"CHEESE", "36"}, {"BACON", "37"}}, off);
+    ASSERT_TRUE(settled) << lumacor_diagnostics();
+    EXPECT_TRUE(off.empty()) << off;
+    EXPECT_EQ(header_text(*settled, 3), "~");
+    shot = console_shot("headers_after_bump");
+    EXPECT_EQ(letters(shot, *settled, kHeaders[2]), 0) << "the freed header shows a letter";
+    EXPECT_EQ(letters(shot, *settled, kStatus), 0) << "the idle status shows a letter";
+    EXPECT_GT(letters(shot, *settled, kHeaders[0]), 0) << "order 36's header shows no number";
+}
+
 // The servers going away under a running console: TKV_FS ended by its process id (TKV_TS starts
 // it again), then TKV_TS closed and started again on the same port. The console runs on, links
 // again, and shows the next order in the next free tile; the order it showed before does not come
