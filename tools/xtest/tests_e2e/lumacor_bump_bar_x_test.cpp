@@ -447,6 +447,85 @@ TEST_F(LumacorBumpBarOnX, TheRecallByTouchAndItsColumnsSorted) {
     }
 }
 
+// A bumped order brought back into its free tile, by touch and by the bar. Orders 84 (CLASSIC)
+// and 85 (CHEESE) in tiles 1 and 2, tile 2 picked and bumped. In recall mode a row touched, or
+// reached by "down", shows its order on the detail list only, and leaving recall mode starts the
+// rows again from none: tile 2 stays free. Out of recall mode the arrow (by touch) or "down" (by
+// the bar) takes the top row, order 85, back into tile 2, its header naming it in the same map.
+TEST_F(LumacorBumpBarOnX, ABumpedOrderComesBackIntoItsFreeTileByTouchAndByTheBar) {
+    ASSERT_TRUE(place_order("84", {kClassic})) << console();
+    ASSERT_TRUE(place_order("85", {kCheese})) << console();
+    ASSERT_TRUE(posted("85", 1)) << console();
+    ASSERT_TRUE(start_bar()) << bar_output();
+    ASSERT_TRUE(start_lumacor(kBarConsole));
+    const std::array<std::string, 5> both{"CLASSIC", "CHEESE", "", "", ""};
+    const std::array<std::string, 5> one{"CLASSIC", "", "", "", ""};
+    const NumbersByLines numbers{{"CLASSIC", "84"}, {"CHEESE", "85"}};
+    TouchMap m = console_shows(
+        [&](const TouchMap& t) { return tiles_of(t) == both && headers_off(t, numbers).empty(); }, "two orders");
+    ASSERT_TRUE(came(m));
+
+    // By touch.
+    ASSERT_TRUE(console_driver->touch(*m.button_with_id(kSelectButtons[1])));
+    ASSERT_EQ(tile_colour(shot_when_tile_shows("back_tile_2_picked", m, 2, kSelectedColour), m, 2),
+              kSelectedColour)
+        << bar_diagnostics();
+    ASSERT_TRUE(console_driver->touch(*m.button_with_id(kBumpKey)));
+    ASSERT_TRUE(came(console_shows([&](const TouchMap& t) { return tiles_of(t) == one; }, "tile 2 bumped")));
+    ASSERT_TRUE(console_driver->touch(*m.button_with_id(kRecallKey)));
+    m = console_shows([](const TouchMap& t) { return rows_of(t, kRecallList).size() == 2; }, "the recall list");
+    ASSERT_TRUE(came(m));
+    const std::vector<std::string> rows = rows_of(m, kRecallList);
+    ASSERT_TRUE(recall_row_of_order(rows[0], "85")) << joined_rows(rows);
+    const MapTarget* top = row_target(m, kRecallList, 0);
+    ASSERT_TRUE(top && console_driver->touch(*top));
+    ASSERT_TRUE(came(console_shows(
+        [](const TouchMap& t) {
+            const std::vector<std::string> detail = rows_of(t, kDetailList);
+            return detail.size() == 1 && detail[0].rfind("CHEESE", 0) == 0;
+        },
+        "order 85 on the detail list")));
+    console_shot("back_touch_row_85_on_detail_list");
+    ASSERT_TRUE(console_driver->touch(*m.button_with_id(kRecallKey)));
+    m = console_shows([](const TouchMap& t) { return shows(t, kTiles[4]) && !shows(t, kRecallList); },
+                      "the tiles again");
+    ASSERT_TRUE(came(m));
+    EXPECT_EQ(tiles_of(m), one) << describe_tiles(tiles_of(m));
+    ASSERT_TRUE(console_driver->touch(*m.button_with_id(kUpArrowKey)));
+    std::string off;
+    auto back = watch_headers_until([&](const TouchMap& t) { return tiles_of(t) == both; }, numbers, off);
+    ASSERT_TRUE(back) << bar_diagnostics();
+    EXPECT_TRUE(off.empty()) << off;
+    console_shot("back_touch_85_in_tile_2");
+
+    // By the bar.
+    ASSERT_TRUE(press("2")) << bar_output();
+    ASSERT_EQ(tile_colour(shot_when_tile_shows("back_bar_tile_2_picked", m, 2, kSelectedColour), m, 2),
+              kSelectedColour)
+        << bar_diagnostics();
+    ASSERT_TRUE(press("bump")) << bar_output();
+    ASSERT_TRUE(came(console_shows([&](const TouchMap& t) { return tiles_of(t) == one; }, "tile 2 bumped")));
+    ASSERT_TRUE(press("recall")) << bar_output();
+    ASSERT_TRUE(came(console_shows([](const TouchMap& t) { return shows(t, kRecallList); }, "recall mode")));
+    for (std::size_t n = 0; n < 2; ++n) {
+        ASSERT_TRUE(press("down")) << bar_output();
+        const std::vector<std::string> lit{rows[n]};
+        ASSERT_TRUE(came(console_shows([&](const TouchMap& t) { return rows_of(t, kRecallList, "lit") == lit; },
+                                       "row " + std::to_string(n) + " lit")));
+    }
+    ASSERT_TRUE(press("recall")) << bar_output();
+    m = console_shows([](const TouchMap& t) { return shows(t, kTiles[4]) && !shows(t, kRecallList); },
+                      "the tiles again");
+    ASSERT_TRUE(came(m));
+    EXPECT_EQ(tiles_of(m), one) << describe_tiles(tiles_of(m));
+    ASSERT_TRUE(press("down")) << bar_output();
+    off.clear();
+    back = watch_headers_until([&](const TouchMap& t) { return tiles_of(t) == both; }, numbers, off);
+    ASSERT_TRUE(back) << bar_diagnostics();
+    EXPECT_TRUE(off.empty()) << off;
+    console_shot("back_bar_85_in_tile_2");
+}
+
 // A bar port that does not exist: no bar, no box, the screen's buttons work. A plain file named
 // as the port: its first read fails, the box says why, and the buttons work after it. The bar
 // ended while the console reads it: the box, then no more reads (the bar started again is not
