@@ -57,6 +57,10 @@ CKeypad2Dlg::CKeypad2Dlg(QWidget* parent_dialog)
     }
     const PixelRect size = panel_place(kKeypad2Form);
     resize(size.width(), size.height());
+    // The owner's dialog keeps the keyboard focus (the pad is a window beside it that is never
+    // the active one), so the pad looks at the keys of the whole program to take those typed
+    // there (take_owners_key).
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
 }
 
 void CKeypad2Dlg::CreateFor(std::string* owner_text, QLineEdit* target) {
@@ -120,11 +124,26 @@ void CKeypad2Dlg::keyPressEvent(QKeyEvent* e) {
 }
 
 bool CKeypad2Dlg::eventFilter(QObject* watched, QEvent* e) {
-    if (watched == edit_ && e->type() == QEvent::KeyPress) {
+    if (e->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, e);
+    if (watched == edit_) {
         keyPressEvent(static_cast<QKeyEvent*>(e));
         return true;
     }
+    if (take_owners_key(watched, *static_cast<QKeyEvent*>(e))) return true;
     return QWidget::eventFilter(watched, e);
+}
+
+bool CKeypad2Dlg::take_owners_key(QObject* watched, const QKeyEvent& e) {
+    if (!parent_dialog_ || !isVisible() || keys_.closed()) return false;
+    const auto* at = qobject_cast<const QWidget*>(watched);
+    if (!at || at == this || isAncestorOf(at) || at->window() != parent_dialog_->window()) return false;
+    const KeyStroke s = key_stroke(e);
+    // A command the pad has no key for (';', '=', '?', the scan keys) goes where it would go
+    // without the pad.
+    const std::optional<int> command = keypad_command(s.virtual_key, s.modifiers, s.typed);
+    if (!command || !key(*command)) return false;
+    act(keys_.press(*command));
+    return true;
 }
 
 void CKeypad2Dlg::closeEvent(QCloseEvent* e) {

@@ -2,6 +2,11 @@
 // dialog, never into the engine: its digits go into the owner's text and the pad's copy, and both
 // are written into the pad's edit and the target field; Enter moves the owner's dialog on to its
 // next field; X closes the pad, and the owner makes a new one the next time it needs one.
+//
+// While the pad shows, a keyboard (or a reader that types) at any widget of the owner's dialog
+// is the pad's keyboard: the keys of its accelerator table that it has a key for (digits, Return,
+// Backspace) act as at the pad, whichever widget has the focus; other keys go where they would
+// without the pad.
 #pragma once
 
 #include <QWidget>
@@ -47,6 +52,9 @@ class CKeypad2Dlg : public QWidget {
     void closeEvent(QCloseEvent* e) override;
 
   private:
+    // A key going down at a widget of the owner's dialog while the pad shows: true when the pad
+    // took it.
+    bool take_owners_key(QObject* watched, const QKeyEvent& e);
     void act(EntryKeypad::Action action);
     void rewrite();
 

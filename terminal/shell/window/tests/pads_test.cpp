@@ -340,6 +340,43 @@ TEST_F(EntryKeypadTest, TypesIntoTheOwnersFieldAndMovesOnWithEnter) {
     EXPECT_FALSE(pad.isVisible());
 }
 
+// A keyboard at the owner's dialog while the pad shows (the dialog keeps the focus; the pad
+// beside it is never the active window): whichever widget has the focus, the digits go through
+// the pad into the owner's text and the target, and Return is the pad's Enter, on to the next
+// field. Keys the pad has no use for go where they would go without it; once the pad is closed,
+// every key does.
+TEST_F(EntryKeypadTest, KeysTypedAtTheOwnersDialogAreThePadsWhileItShows) {
+    auto* button = new QPushButton(QStringLiteral("#"), &dialog);
+    button->setGeometry(220, 10, 40, 30);
+    button->show();
+    std::string card;
+    CKeypad2Dlg pad(&dialog);
+    pad.CreateFor(&card, first);
+    first->setFocus();
+    for (QWidget* at : {static_cast<QWidget*>(first), static_cast<QWidget*>(second),
+                        static_cast<QWidget*>(button), static_cast<QWidget*>(&dialog)}) {
+        key(at, Qt::Key_4, Qt::NoModifier, QStringLiteral("4"));
+    }
+    EXPECT_EQ(card, "4444");
+    EXPECT_EQ(first->text(), QStringLiteral("4444"));
+    EXPECT_EQ(second->text(), QString());
+    EXPECT_EQ(pad.edit()->text(), QStringLiteral("4444"));
+    key(first, Qt::Key_Backspace);
+    EXPECT_EQ(card, "444");
+    // A letter, and '=' (which the pad has no key for), are the field's own, as without the pad.
+    key(first, Qt::Key_A, Qt::NoModifier, QStringLiteral("A"));
+    key(first, Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
+    EXPECT_EQ(first->text(), QStringLiteral("444A="));
+    EXPECT_EQ(card, "444");
+    key(first, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+    ASSERT_TRUE(testing::process_until([&] { return dialog.focusWidget() == second; }));
+    pad.SetTarget(nullptr, second);
+    click(pad.key(pad_id::kClose));
+    key(second, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    EXPECT_EQ(second->text(), QStringLiteral("7"));
+    EXPECT_EQ(card, "444");
+}
+
 TEST_F(EntryKeypadTest, TheSystemsCloseEndsItWithCancelAndNoClosedFlag) {
     std::string text;
     CKeypad2Dlg pad(&dialog);
