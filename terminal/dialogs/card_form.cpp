@@ -225,10 +225,18 @@ bool CardForm::eventFilter(QObject* watched, QEvent* event) {
             }
             break;
         }
-        case QEvent::FocusIn:
+        case QEvent::FocusIn: {
             QMetaObject::invokeMethod(
                 this, [this, id] { on_field_focus(id); }, Qt::QueuedConnection);
+            // Enter typed at the keyboard (a reader's, a scanner's) moves on as Tab: the field
+            // it reaches is chosen as a touch chooses it, so that the form's keypad and prompt
+            // go on with the focus as they do with the keypad's own Enter.
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+                QMetaObject::invokeMethod(
+                    this, [this, id] { on_field_touched(id); }, Qt::QueuedConnection);
             break;
+        }
         case QEvent::MouseButtonPress:
             QMetaObject::invokeMethod(
                 this, [this, id] { on_field_touched(id); }, Qt::QueuedConnection);

@@ -101,7 +101,8 @@ class CardForm : public FormDialog {
     virtual void on_reader_done(int /*id*/) {}
     // A field received the focus.
     virtual void on_field_focus(int /*id*/) {}
-    // A field was touched (pressed with the finger or the mouse), after its focus.
+    // A field was touched (pressed with the finger or the mouse), after its focus, or reached with
+    // Tab or the keyboard's Enter: the operator chose it, as the form's keypad Enter chooses.
     virtual void on_field_touched(int /*id*/) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;

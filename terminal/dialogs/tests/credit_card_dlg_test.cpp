@@ -653,6 +653,37 @@ TEST_F(CreditCardDlgTest, ATouchedFieldOfAKeyedCardTakesTheKeypadsDigits) {
     EXPECT_EQ(credit_test::bytes(data + 42, 4), std::string("123\0", 4));
 }
 
+// A keyed card typed at a keyboard (or by a reader that types), each field ended with Return:
+// Return goes on to the next field as the keypad's ENTER does, its prompt shown, and the keypad
+// goes on with it (a digit touched after the zip's Return is the CVD's).
+TEST_F(CreditCardDlgTest, AKeyedCardTypedAtTheKeyboardGoesOnWithEachReturnAsTheKeypadsEnter) {
+    credit.answer = credit_test::approval("654321");
+    std::vector<std::string> prompts;
+    run(credit_test::tender_line(), [&](CCreditCardDlg& d) {
+        testing::click(d.button(1163));  // Manual Entry
+        QApplication::processEvents();
+        for (const char* typed : {"4111111111111111", "1225", "90210"}) {
+            for (const char* c = typed; *c; ++c) {
+                testing::key(QApplication::focusWidget(), Qt::Key_0 + (*c - '0'), Qt::NoModifier,
+                             QString(QChar::fromLatin1(*c)));
+            }
+            testing::key(QApplication::focusWidget(), Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+            QApplication::processEvents();
+            prompts.push_back(d.message());
+        }
+        press(d, "123");
+        testing::click(d.button(1618));  // Post
+    });
+    EXPECT_EQ(prompts, (std::vector<std::string>{"Enter Expiration MMYY", "Enter Zip Code", "Enter CVD Code"}));
+    const auto requests = credit.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    const std::uint8_t* data = requests[0].data() + 25;
+    EXPECT_EQ(credit_test::bytes(data + 5, 17), std::string(credit_test::kCard) + '\0');
+    EXPECT_EQ(credit_test::bytes(data + 26, 4), "1225");
+    EXPECT_EQ(credit_test::bytes(data + 31, 6), std::string("90210\0", 6));
+    EXPECT_EQ(credit_test::bytes(data + 42, 4), std::string("123\0", 4));
+}
+
 // What a keyed post refuses before anything goes to the credit program.
 TEST_F(CreditCardDlgTest, AKeyedPostRefusesWhatItCannotTake) {
     const struct {
