@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPointer>
 #include <vector>
 
 #include "platform/touchmap/touch_targets.h"
@@ -220,23 +221,15 @@ bool CardForm::eventFilter(QObject* watched, QEvent* event) {
             const auto* key = static_cast<QKeyEvent*>(event);
             // Enter moves on as Tab does: the reader's closing Enter ends its entry.
             if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-                focusNextChild();
+                enter_moves_on();
                 return true;
             }
             break;
         }
-        case QEvent::FocusIn: {
+        case QEvent::FocusIn:
             QMetaObject::invokeMethod(
                 this, [this, id] { on_field_focus(id); }, Qt::QueuedConnection);
-            // Enter typed at the keyboard (a reader's, a scanner's) moves on as Tab: the field
-            // it reaches is chosen as a touch chooses it, so that the form's keypad and prompt
-            // go on with the focus as they do with the keypad's own Enter.
-            const auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
-                QMetaObject::invokeMethod(
-                    this, [this, id] { on_field_touched(id); }, Qt::QueuedConnection);
             break;
-        }
         case QEvent::MouseButtonPress:
             QMetaObject::invokeMethod(
                 this, [this, id] { on_field_touched(id); }, Qt::QueuedConnection);
@@ -260,10 +253,27 @@ void CardForm::keyPressEvent(QKeyEvent* event) {
     // While a request is out no key acts (Escape would end the form under it).
     if (posting_) return;
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        focusNextChild();
+        enter_moves_on();
         return;
     }
     FormDialog::keyPressEvent(event);
+}
+
+void CardForm::enter_moves_on() {
+    focusNextChild();
+    // Enter typed at the keyboard (a reader's, a scanner's) moves on as Tab does; the field it
+    // reaches is chosen as a touch chooses it, after its focus handler, so that the form's keypad
+    // and prompt go on with the focus as they do with the keypad's own Enter.
+    auto* reached = qobject_cast<QLineEdit*>(focusWidget());
+    if (!reached || reached->window() != this) return;
+    const QPointer<QLineEdit> field(reached);
+    const int id = control_id(reached);
+    QMetaObject::invokeMethod(
+        this,
+        [this, field, id] {
+            if (field && field == focusWidget()) on_field_touched(id);
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace pos::shell

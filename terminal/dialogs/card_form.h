@@ -102,13 +102,15 @@ class CardForm : public FormDialog {
     // A field received the focus.
     virtual void on_field_focus(int /*id*/) {}
     // A field was touched (pressed with the finger or the mouse), after its focus, or reached with
-    // Tab or the keyboard's Enter: the operator chose it, as the form's keypad Enter chooses.
+    // the keyboard's Enter: the operator chose it, as the form's keypad Enter chooses.
     virtual void on_field_touched(int /*id*/) {}
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
   private:
+    // The keyboard's Enter: on to the next field, which the operator has then chosen.
+    void enter_moves_on();
     void show_progress(int attempt);
     CardRequestExchange::Result run_request(const std::function<CardRequestExchange::Result()>& run);
 

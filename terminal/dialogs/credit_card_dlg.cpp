@@ -297,7 +297,7 @@ void CCreditCardDlg::on_field_focus(int id) {
 }
 
 void CCreditCardDlg::on_field_touched(int id) {
-    // A field touched (or reached with Tab or a typed Enter) while the card is keyed takes the
+    // A field touched (or reached with a typed Enter) while the card is keyed takes the
     // keypad's digits from then on, as Enter's step to it does: its prompt shown, the next digit
     // replacing what it holds.
     if (!keyed_ && !voice_) return;
