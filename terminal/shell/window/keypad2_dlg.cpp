@@ -10,6 +10,7 @@
 #include "common/ui/control_ids.h"
 #include "common/ui/qt_text.h"
 #include "terminal/shell/window/model/panel_forms.h"
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/qt_key_stroke.h"
 
 namespace pos::shell {
@@ -137,6 +138,10 @@ bool CKeypad2Dlg::take_owners_key(QObject* watched, const QKeyEvent& e) {
     if (!parent_dialog_ || !isVisible() || keys_.closed()) return false;
     const auto* at = qobject_cast<const QWidget*>(watched);
     if (!at || at == this || isAncestorOf(at) || at->window() != parent_dialog_->window()) return false;
+    // A field of the dialog that its on-screen keys are aimed at (touched since) has those keys for
+    // its pad: what they, or a keyboard, type there is that field's.
+    if (const TouchKeys* keys = TouchKeys::find(at->window()); keys && keys->isVisible() && keys->target() == at)
+        return false;
     const KeyStroke s = key_stroke(e);
     // A command the pad has no key for (';', '=', '?', the scan keys) goes where it would go
     // without the pad.

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "terminal/shell/widgets/touch_keys.h"
 #include "terminal/shell/window/keypad2_dlg.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
@@ -368,8 +369,16 @@ TEST_F(EntryKeypadTest, KeysTypedAtTheOwnersDialogAreThePadsWhileItShows) {
     key(first, Qt::Key_Equal, Qt::NoModifier, QStringLiteral("="));
     EXPECT_EQ(first->text(), QStringLiteral("444A="));
     EXPECT_EQ(card, "444");
+    // A field that the dialog's on-screen keys are aimed at keeps what they (or a keyboard) type.
+    TouchKeys::of(&dialog)->aim(second);
+    ASSERT_TRUE(TouchKeys::find(&dialog)->press(QStringLiteral("5")));
+    key(second, Qt::Key_6, Qt::NoModifier, QStringLiteral("6"));
+    EXPECT_EQ(second->text(), QStringLiteral("56"));
+    EXPECT_EQ(card, "444");
+    TouchKeys::find(&dialog)->hide();
     key(first, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
     ASSERT_TRUE(testing::process_until([&] { return dialog.focusWidget() == second; }));
+    second->clear();
     pad.SetTarget(nullptr, second);
     click(pad.key(pad_id::kClose));
     key(second, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
