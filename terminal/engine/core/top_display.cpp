@@ -43,6 +43,9 @@ std::uint16_t display_text_line4(Engine& e, const char* text, std::int16_t n) {
     DisplayState& d = e.state.display;
     std::memset(d.line4, ' ', kLine4);
     std::memcpy(d.line4, text, static_cast<std::size_t>(clamp(n, 0, kLine4)));
+    // The window side adds the text up to its first NUL to what the field shows: a record's field
+    // padded with NULs (a name) would leave the field's earlier text in front of a short line.
+    std::replace(d.line4, d.line4 + kLine4, '\0', ' ');
     return request_text(e, shell::REQ_TOP_FIELD_TEXT_4, d.line4, kLine4);
 }
 

@@ -1,6 +1,7 @@
 #include "terminal/engine/items/discounts.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -81,6 +82,21 @@ void put_digits3(char* to, int value) {
     to[2] = static_cast<char>('0' + value % 10);
 }
 
+// The line's quantity ("qqqqq.qq") in the four columns the screens give it: a weight such as 1.25
+// keeps its decimals (cut to fit the four, "12.5"), a whole count shows as one ("   2").
+void quantity_in_four(Engine& e, const char* field, char* out) {
+    double q = 0;
+    parse_real_field(e, field, 8, q);
+    const long hundredths = std::lround(q * 100.0);
+    int decimals = hundredths % 100 == 0 ? 0 : (hundredths % 10 == 0 ? 1 : 2);
+    char text[32];
+    for (;; --decimals) {
+        std::snprintf(text, sizeof text, "%4.*f", decimals, q);
+        if (std::strlen(text) <= 4 || decimals == 0) break;
+    }
+    std::snprintf(out, 5, "%4.4s", text);
+}
+
 enum class Kind { kLevel, kComp, kTender };
 
 // One of the three screens over the check's working copies.
@@ -116,7 +132,11 @@ struct Screen {
             put(16, line + cl::kAmount, 8);
         out[24] = line[cl::kVoid];
         out[26] = line[cl::kMark];
-        if (line[cl::kQuantityPoint] == '.') put(28, line + cl::kQuantity + 3, 4);
+        if (line[cl::kQuantityPoint] == '.') {
+            char quantity[5];
+            quantity_in_four(e, line + cl::kQuantity, quantity);
+            put(28, quantity, 4);
+        }
         out[31] = 'u';
         put(34, line + cl::kItem, 5);
         const double list = discount_field_amount(e, line + cl::kListPrice, cl::kAmountLength);

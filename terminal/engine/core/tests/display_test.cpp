@@ -69,6 +69,14 @@ TEST_F(DisplayTest, LineFour) {
     EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_4), "[Total" + std::string(45, ' ') + "][" + std::string(50, ' ') + "]");
 }
 
+// The field shows what it is sent up to the first NUL, added to what it showed: line 4 always goes
+// out whole, a NUL in the text given shown as a blank.
+TEST_F(DisplayTest, LineFourGoesOutWholeWithNulsInItsText) {
+    const char text[] = "Name\0\0\0\0Tail";
+    display_text_line4(engine, text, 12);
+    EXPECT_EQ(texts_of(shell::REQ_TOP_FIELD_TEXT_4), "[Name    Tail" + std::string(38, ' ') + "]");
+}
+
 TEST_F(DisplayTest, ListLinesAppendOrReplaceThePendingRow) {
     std::string eighty(80, 'L');
     add_list_line(engine, eighty.c_str(), 0);

@@ -259,6 +259,33 @@ TEST_F(DiscountTest, AllAndNoneCodesAndTheLevelsThatCannotBeChosen) {
     EXPECT_EQ(columns(1, 36, 36), " ");
 }
 
+// The screen's rows show a line's quantity in columns 28-31, 'u' at 32: whole, as a cashier
+// reads it off the check (1.25 lb of the salad bar is 1.25, not 1.2).
+TEST_F(DiscountTest, TheRowsShowTheQuantityWhole) {
+    struct Case {
+        const char* quantity;  // columns 61-68 of the line
+        const char* shown;     // columns 28-32 of its row
+    } cases[] = {
+        {"    1.25", "1.25u"},
+        {"    2.00", "   2u"},
+        {"   12.50", "12.5u"},
+        {"    0.75", "0.75u"},
+        {"  125.00", " 125u"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quantity);
+        item_line(1, "11001", "   10.00", burger);
+        std::string line = check_line(1);
+        line.replace(60, 8, c.quantity);
+        engine.state.tables.write(Role::kCheckLines, 1, line.data());
+        bridge.clear_calls();
+        run(discount_by_level_screen, {keys(std::string(1, kClearKey))});
+        const auto rows = bridge.calls_of(shell::REQ_LIST_ADD_LINE);
+        ASSERT_FALSE(rows.empty());
+        EXPECT_EQ(rows[0].raw.substr(27, 5), c.shown) << rows[0].raw.substr(0, 77);
+    }
+}
+
 TEST_F(DiscountTest, CompTypeThreeAtFiftyPercentMarksTheLineAsComp) {
     item_line(1, "11001", "   10.00", burger);
     item_line(2, "11002", "    4.00", fries);

@@ -73,6 +73,20 @@ TEST_F(TimeRecordTest, TwoLinesAtClockOutShowTheShiftAddedWithoutChangingTheReco
     EXPECT_EQ(field(engine.state.display.line4, 50), "Now ON Shift        DANA BRIGHTWATER        DANA  ");
 }
 
+// A long name padded with NULs, as a record written field by field has it: line 4 still goes out
+// with its 50 characters, so that the field shows this employee's line and nothing before it.
+TEST_F(TimeRecordTest, LineFourGoesOutWholeForANameEndedByNuls) {
+    std::uint8_t* r = engine.state.server.record;
+    std::memset(r + 22, 0, 36);
+    std::memcpy(r + 22, "JONES MARY", 10);
+    std::memcpy(r + 46, "JONES MARY", 10);
+    shift(900, 1225, 0, 0, 0, 0, 0);
+    show_time_record(engine, 3);
+    const auto sent = bridge.calls_of(shell::REQ_TOP_FIELD_TEXT_4);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].text, "Now ON Shift        JONES MARY              JONES ");
+}
+
 TEST_F(TimeRecordTest, TwoLinesShowTheHoursByShiftState) {
     struct Case {
         const char* what;
