@@ -62,6 +62,11 @@ void CMainFrame::BuildMenus() {
             if (on_command) on_command(id);
         });
     }
+    // Where a terminal runs full screen on this display and has brought this window up (its
+    // back-office menu's TKV_TS key), this sends it behind the terminal again, by touch.
+    QMenu* window = menuBar()->addMenu(QStringLiteral("&Window"));
+    QAction* behind = window->addAction(QStringLiteral("Send to &Back"));
+    connect(behind, &QAction::triggered, this, [this] { lower(); });
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     QAction* about = help->addAction(QStringLiteral("&About TKV_TS..."));
     connect(about, &QAction::triggered, this, [this] { OnAppAbout(); });

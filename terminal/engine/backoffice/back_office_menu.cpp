@@ -31,7 +31,7 @@ namespace {
 namespace office_menu {
 
 constexpr std::int16_t kManagerClass = 9;
-constexpr std::int16_t kMenuSoftKeys = 9;
+constexpr std::int16_t kMenuSoftKeys = kBackOfficeScreen;
 constexpr std::int16_t kChoicePrompt = 213;  // "ENTER EDIT Option   "
 constexpr std::int16_t kReleaseAsk = 312;    // "Release Concurrency?"
 constexpr std::int16_t kChoiceWidth = 2;
@@ -163,6 +163,11 @@ MenuEntry read_choice(Engine& e, int& choice) {
         if (outcome == kFieldKey10) {
             if (++pages > kPagesBeforeRestart) return MenuEntry::kRestart;
             show_choices_from(e, pages - 1);
+            continue;
+        }
+        if (outcome == kFieldControlKey && key == kServerWindowKey && length == 0) {
+            // The window side brings the terminal server's window up; the menu waits on here.
+            request(e, shell::REQ_RAISE_SERVER_WINDOW);
             continue;
         }
         if (outcome == kFieldIdle) {

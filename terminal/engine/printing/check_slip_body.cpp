@@ -137,7 +137,10 @@ void print_body_line(Slip& s, std::int16_t n, char* l) {
     if (!s.of_this_check(l)) return;
     char buf[80];
     std::memset(buf, ' ', sizeof buf);
+    // The line's own quantity at its price ("1.25#@ 7.99"): the text left from another line (or
+    // none, as at the close of a check entered earlier) would print a weighed line without it.
     st.quantity_present = 0;
+    format_quantity_at_price(e, l + kSplit);
     bool done = false;
     if (l[kType] == 'm') {
         if (!compose_modifier(s, l, buf, done)) return;

@@ -59,8 +59,10 @@ constexpr Caption kSoftCaptions[] = {
     {0, "Veiw Srvr ", 17},   {0, "Veiw Cshr ", 18},  {0, "ReOpen~Ord", 32}, {0, "All~Orders", 40},
     // The order lists' key of the order-open screen (see apply_conditions).
     {0, "OrderLists", 11},
+    // The back-office menu's key to the terminal server's window.
+    {0, "TKV_TS~Win", kServerWindowKey},
 };
-constexpr int kSoftCaptionCount = 95;
+constexpr int kSoftCaptionCount = 96;
 constexpr std::int16_t kOrderListsCaption = 95;
 static_assert(sizeof kSoftCaptions / sizeof kSoftCaptions[0] == kSoftCaptionCount + 1);
 static_assert(sizeof kFunctionCaptions / sizeof kFunctionCaptions[0] == kFunctionCaptionCount + 1);
@@ -69,7 +71,7 @@ static_assert(sizeof kFunctionCaptions / sizeof kFunctionCaptions[0] == kFunctio
 bool left_justified(int code) { return code >= 85 && code <= 87; }
 
 // Soft-key sets by screen, in record order; -1 marks the screens of the caption routine.
-constexpr std::int16_t kSets[28][12] = {
+constexpr std::int16_t kSets[29][12] = {
     {},
     {10, 14, 15, 8, 21, 18, 3, 4, 1, 5, 31, 30},
     {10, 14, 15, 89, 21, 11, 3, 4, 1, 5, 31, 30},
@@ -98,6 +100,7 @@ constexpr std::int16_t kSets[28][12] = {
     {42, 14, 15, 0, 19, 20, 77, 78, 1, 0, 93, 0},
     {0, 14, 15, 0, 64, 0, 0, 0, 1, 0, 0, 65},
     {42, 14, 15, 0, 19, 20, 77, 78, 1, 0, 0, 0},
+    {0, 14, 15, 96, 19, 20, 0, 0, 1, 0, 0, 0},
 };
 
 std::int16_t option_word(Engine& e, std::size_t offset) {
@@ -249,7 +252,7 @@ void select_soft_keys(Engine& e, std::int16_t screen) {
     if (screen == s.current_set) return;
     if (screen == 3 || screen == 5 || screen == 14) {
         select_function_keys(e, screen);
-    } else if (screen >= 1 && screen <= 27) {
+    } else if (screen >= 1 && screen <= kBackOfficeScreen) {
         std::array<std::int16_t, 12> codes;
         std::copy(std::begin(kSets[screen]), std::end(kSets[screen]), codes.begin());
         apply_conditions(e, screen, codes);

@@ -26,7 +26,12 @@ void FunctionKeyCaptions(Engine& e, std::int16_t unused, const std::array<std::i
                          std::int16_t help_selector, std::int16_t tenth_selector);
 // Screens 1-14 of the function-key caption table; nothing for the set last selected.
 void select_function_keys(Engine& e, std::int16_t screen);
-// Screens 1-27 (3, 5 and 14 through select_function_keys); nothing for the set last selected.
+// The back-office menu's screen: the keys of screen 9 and, beside them, the key that brings the
+// terminal server's window (TKV_TS's) to the front, for a site whose server runs on the display
+// this terminal fills.
+inline constexpr std::int16_t kBackOfficeScreen = 28;
+inline constexpr std::uint8_t kServerWindowKey = 1;
+// Screens 1-28 (3, 5 and 14 through select_function_keys); nothing for the set last selected.
 void select_soft_keys(Engine& e, std::int16_t screen);
 // The block from twelve caption codes in record order, sent with request 50.
 void build_soft_keys(Engine& e, const std::array<std::int16_t, 12>& codes);

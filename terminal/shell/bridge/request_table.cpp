@@ -18,7 +18,7 @@ bool in(RequestCode code, std::initializer_list<Range> ranges) {
 
 bool is_posted(RequestCode code) {
     return in(code, {{1, 78}, {80, 85}, {87, 96}, {99, 99}, {400, 409}, {412, 428}, {430, 439}, {500, 528},
-                     {530, 533}, {535, 537}, {540, 548}, {550, 550}});
+                     {530, 533}, {535, 537}, {540, 548}, {550, 551}});
 }
 
 bool waits_for_operator(RequestCode code) {

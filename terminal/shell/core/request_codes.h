@@ -221,6 +221,10 @@ inline constexpr RequestCode REQ_COPY_SERVER_OPEN_ORDERS = REQ_RECORD_SERVER_OPE
 inline constexpr RequestCode REQ_FETCH_SERVER_POS_FILE = 548;
 inline constexpr RequestCode REQ_RUN_ORDER_QUEUE_LIST = 550;
 
+// Brings the terminal server's window (TKV_TS's, when it runs on this terminal's display) in
+// front of the terminal's; answers 1 when there was one to bring up, else 0.
+inline constexpr RequestCode REQ_RAISE_SERVER_WINDOW = 551;
+
 // Asks the window side to end the engine; no engine routine sends it.
 inline constexpr RequestCode REQ_ABORT = 99;
 

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kManagerHelp[] = "Manager.chm";
 constexpr char kMovingPresets[] = "Moving presets";
+constexpr char kServerProgram[] = "TKV_TS";
 
 DispatchOutcome set_clock(DispatchContext& c, PostedRequest& r) {
     const SystemTime t = read_system_time(r.text.bytes().data());
@@ -24,6 +25,13 @@ DispatchOutcome set_clock(DispatchContext& c, PostedRequest& r) {
 
 DispatchOutcome play_sound(DispatchContext& c, PostedRequest&) {
     c.window.play_sound();
+    return {};
+}
+
+// The terminal server's window; the terminal's stays full screen behind it and comes back when
+// the server's window is sent behind it.
+DispatchOutcome raise_server_window(DispatchContext& c, PostedRequest& r) {
+    r.result = static_cast<std::uint16_t>(c.window.raise_program_window(kServerProgram));
     return {};
 }
 
@@ -74,6 +82,7 @@ DispatchOutcome progress_text(DispatchContext& c, PostedRequest& r) {
 void add_system_handlers(HandlerTable& t) {
     t[REQ_SET_CLOCK] = set_clock;
     t[REQ_PLAY_SOUND] = play_sound;
+    t[REQ_RAISE_SERVER_WINDOW] = raise_server_window;
     t[REQ_HELP_MANAGER_SHOW] = help_manager_show;
     t[REQ_HELP_CLOSE_ALL] = help_close_all;
     t[REQ_MESSAGE_BOX] = message_box;

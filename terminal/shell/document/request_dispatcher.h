@@ -30,7 +30,7 @@ struct DispatchContext {
 };
 
 using RequestFunction = DispatchOutcome (*)(DispatchContext&, PostedRequest&);
-inline constexpr RequestCode kLastRequestCode = 550;
+inline constexpr RequestCode kLastRequestCode = 551;
 using HandlerTable = std::array<RequestFunction, kLastRequestCode + 1>;
 
 class RequestDispatcher : public RequestHandler {

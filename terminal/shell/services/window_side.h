@@ -167,6 +167,9 @@ class SystemUiService {
     virtual int message_box(std::string_view text, MessageBoxStyle style) = 0;
     virtual void play_sound() = 0;
     virtual void html_help(std::string_view file, HelpCommand command) = 0;
+    // The window of another program on this display, named by its program name, brought in front
+    // of the others: 1, or 0 when no such window is shown.
+    virtual int raise_program_window(std::string_view program) = 0;
     // Paints now what the views were told to show and have not painted yet. The window thread
     // calls it before it waits on a host link, so that what the engine put up just before (its
     // "Sending In Process") is on the screen through a long wait, not after it.

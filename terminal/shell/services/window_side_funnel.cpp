@@ -207,6 +207,9 @@ int WindowSideFunnel::message_box(std::string_view text, MessageBoxStyle style) 
     return answer("message_box", {static_cast<long>(style)}, text);
 }
 void WindowSideFunnel::play_sound() { call("play_sound"); }
+int WindowSideFunnel::raise_program_window(std::string_view program) {
+    return answer("raise_program_window", {}, program);
+}
 void WindowSideFunnel::html_help(std::string_view file, HelpCommand command) {
     call("html_help", {static_cast<long>(command)}, file);
 }

@@ -91,6 +91,7 @@ class WindowSideFunnel : public WindowSide {
 
     int message_box(std::string_view text, MessageBoxStyle style) override;
     void play_sound() override;
+    int raise_program_window(std::string_view program) override;
     void html_help(std::string_view file, HelpCommand command) override;
 
     void pinpad_display(std::string_view text) override;

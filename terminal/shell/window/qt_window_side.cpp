@@ -6,6 +6,7 @@
 #include "platform/paths.h"
 #include "terminal/shell/window/list_box_panel_dlg.h"
 #include "terminal/shell/window/message_box.h"
+#include "terminal/shell/window/program_windows.h"
 
 namespace pos::shell {
 
@@ -205,6 +206,13 @@ void QtWindowSide::release_key_bitmaps() { panels_->pictures().Release(); }
 int QtWindowSide::message_box(std::string_view text, MessageBoxStyle style) {
     const bool shown = frame_->isVisible();
     return show_message_box(shown ? frame_.get() : nullptr, text, style, shown ? &frame_->key_view() : nullptr);
+}
+
+int QtWindowSide::raise_program_window(std::string_view program) {
+    const bool raised = raise_shown_program_window(program);
+    if (trace_.tracing())
+        trace_.trace(std::string("[PmBios]RaiseWindow ") + std::string(program) + (raised ? "" : ": none shown"));
+    return raised ? 1 : 0;
 }
 
 void QtWindowSide::play_sound() {

@@ -90,6 +90,7 @@ class QtWindowSide : public UnavailableWindowSide {
     int message_box(std::string_view text, MessageBoxStyle style) override;
     // The alarm file by its name, then the default beep; the request does not wait for it.
     void play_sound() override;
+    int raise_program_window(std::string_view program) override;
     // Where the alarm sounds (the machine's sound card and bell unless a test gives another).
     void set_sound_output(SoundOutput& output) { alarm_.set_output(output); }
     const AlarmSound& alarm() const { return alarm_; }

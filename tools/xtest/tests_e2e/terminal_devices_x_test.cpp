@@ -77,5 +77,51 @@ TEST_F(TerminalDevicesOnX, TheReceiptPrinterAndTheScaleServeASale) {
     EXPECT_EQ(orders[0].lines[1].substr(kItemCode, 5), "31009");
 }
 
+// The salad bar weighed on the scale (1.25 LB) and paid in cash: the receipt's line shows what
+// was weighed and what a pound costs, as the cashier works it out: 1.25 lb at 7.99 a pound is
+// 9.9875, 9.99 on the check, and 9.99 / 1.25 = 7.992, 7.99 a pound. Tax 8.25 % of 9.99 is
+// 0.824175, 0.82; due 10.81, and 20.00 leaves 9.19.
+TEST_F(TerminalDevicesOnX, TheWeighedSaladBarPrintsItsWeightAndPricePerPound) {
+    ASSERT_TRUE(start_device_simulator({"--scale", "COM4"})) << devices_output();
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+    SaleScript s{"1001", "35", {}, "Send"};
+    ASSERT_TRUE(sign_on(*driver, s)) << diagnostics();
+    ASSERT_TRUE(open_order(*driver, SaleScript{"1001", "35", {"CLASSIC"}, "Send"})) << diagnostics();
+    const auto salads = driver->wait_for([](const TouchMap& m) { return m.key("&Salads") != nullptr; });
+    ASSERT_TRUE(salads && driver->touch(*salads->key("&Salads"))) << diagnostics();
+    ASSERT_TRUE(ring(*driver, "SALADBAR")) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        for (const std::string& line : order_list_lines(m))
+            if (line.find("SALADBAR") != std::string::npos && line.find("1.25#") != std::string::npos) return true;
+        return false;
+    })) << diagnostics();
+
+    const std::string before = receipt_printer->received(0);
+    const auto total = driver->wait_for([](const TouchMap& m) { return m.key("TOTAL") != nullptr; });
+    ASSERT_TRUE(total && driver->touch(*total->key("TOTAL"))) << diagnostics();
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return field_shows(m, "Balance Due    10.81") && m.key("CASH") != nullptr;
+    })) << diagnostics();
+    ASSERT_TRUE(driver->type("2000"));
+    const auto typed = driver->wait_for([](const TouchMap& m) {
+        return field_caption(m, top_view::kPromptLine).find("2000") != std::string::npos && m.key("CASH") != nullptr;
+    });
+    ASSERT_TRUE(typed && driver->touch(*typed->key("CASH"))) << diagnostics();
+    std::string receipt;
+    ASSERT_TRUE(testsupport::poll_for(
+        [&] {
+            receipt = receipt_printer->received(0).substr(before.size());
+            return receipt.find("9.19") != std::string::npos;
+        },
+        kDevicesLimitMs))
+        << receipt;
+    keep_screenshot("pelmora_x_devices_salad_paid");
+    // The item's line: its name from column 4, the weight with its mark and the price a pound in
+    // columns 16-31, the amount in 32-39.
+    const std::string line = "SALAD BAR BY     1.25#@ 7.99    9.99";
+    EXPECT_NE(receipt.find(line), std::string::npos) << line << "\n" << receipt;
+}
+
 }  // namespace
 }  // namespace pos::xtest

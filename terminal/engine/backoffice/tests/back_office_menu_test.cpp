@@ -7,6 +7,7 @@
 #include "terminal/engine/check/check_seams.h"
 #include "terminal/engine/orders/order_routines.h"
 #include "terminal/engine/orders/order_seams.h"
+#include "terminal/engine/screen/soft_keys.h"
 
 namespace pos::engine {
 namespace {
@@ -129,6 +130,19 @@ TEST_F(BackOfficeMenuTest, ReleaseConcurrencyAsksAndSendsRequest428OnOk) {
         EXPECT_EQ(bridge.calls_of(shell::REQ_ASK_OK_CANCEL)[0].text.substr(0, 20), "Release Concurrency?");
         EXPECT_EQ(bridge.count(shell::REQ_RELEASE_CONCURRENCY), answer == 1 ? 1 : 0);
     }
+}
+
+// The menu's keys carry the one that brings the terminal server's window up (the terminal runs
+// full screen over it on a shared display); the menu waits on after it.
+TEST_F(BackOfficeMenuTest, TheServerWindowKeyAsksForTheServersWindowAndTheMenuWaitsOn) {
+    bridge.type(std::string(1, static_cast<char>(kServerWindowKey)) + kClearKey);
+    back_office_menu(engine);
+    const auto keys = bridge.calls_of(shell::REQ_LOAD_PROGRAM_KEYS);
+    ASSERT_FALSE(keys.empty());
+    // Record 4 of the twelve (a key code and a 10-character caption each).
+    EXPECT_EQ(keys.back().raw.substr(3 * 11, 11), std::string(1, static_cast<char>(kServerWindowKey)) + "TKV_TS~Win");
+    EXPECT_EQ(bridge.count(shell::REQ_RAISE_SERVER_WINDOW), 1);
+    EXPECT_EQ(pages_shown(), 1);
 }
 
 TEST_F(BackOfficeMenuTest, OnlyAManagerGetsTheMenu) {

@@ -116,6 +116,7 @@ const std::vector<SeamRow> kSeamRows = {
     {545, 0, "run_card_dialog", false},
     {546, 0, "run_card_dialog", false},
     {547, 0, "run_card_dialog", false},
+    {551, 0, "raise_program_window", true},
 };
 
 TEST_F(DispatcherTest, EachWindowRequestReachesItsServiceAndPassesItsAnswerWhereItHasOne) {
