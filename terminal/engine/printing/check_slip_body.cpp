@@ -1,5 +1,6 @@
 // One check's slip: its lines, its totals, its tender lines with their card details, the payment
 // lines and the closing lines of a receipt (tip, trailer, cut).
+#include <cmath>
 #include <cstring>
 
 #include "terminal/engine/printing/amount_in_words.h"
@@ -30,6 +31,7 @@ constexpr int kOverage = 57;    // 58-69
 constexpr int kFuelMark = 62;   // '@'
 constexpr int kCardCode = 63;   // 64-69
 constexpr int kQuantity = 61;   // 62-65
+constexpr int kQuantityField = 60;  // "qqqqq.qq"
 constexpr int kCardPoint = 66;
 constexpr int kModifierPoint = 74;
 constexpr int kPrinted = 78;  // '1': printed by check
@@ -137,10 +139,14 @@ void print_body_line(Slip& s, std::int16_t n, char* l) {
     if (!s.of_this_check(l)) return;
     char buf[80];
     std::memset(buf, ' ', sizeof buf);
-    // The line's own quantity at its price ("1.25#@ 7.99"): the text left from another line (or
-    // none, as at the close of a check entered earlier) would print a weighed line without it.
+    // A quantity that is no whole count (a weight, "1.25#") prints at its price ("1.25#@ 7.99"):
+    // the slip's count in columns 1-2 cannot show it, and the text left from another line (or
+    // none, at the close of a check entered earlier) would print the line without its price.
     st.quantity_present = 0;
-    format_quantity_at_price(e, l + kSplit);
+    if (l[kPoint] == '.') {
+        const double q = amount(e, l + kQuantityField);
+        if (std::lround(q * 100.0) % 100 != 0) format_quantity_at_price(e, l + kSplit);
+    }
     bool done = false;
     if (l[kType] == 'm') {
         if (!compose_modifier(s, l, buf, done)) return;

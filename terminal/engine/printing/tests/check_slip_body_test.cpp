@@ -109,6 +109,22 @@ TEST_F(CheckSlipBodyTest, OneItemPaidInCash) {
     EXPECT_EQ(engine.state.receipt.state.header_pending, 1) << "the next slip starts with its header";
 }
 
+// A weighed line (1.25 lb, the scale's '#' after its quantity) prints its weight at its price a
+// pound before its amount, as the cashier works it out: 9.99 / 1.25 = 7.992, 7.99; a whole count
+// keeps its place in columns 1-2 only (the transfer case's 2 COLA).
+TEST_F(CheckSlipBodyTest, AWeighedLinePrintsItsWeightAtItsPricePerPound) {
+    std::string salad = slip_line('1', "31009", "SALADBAR", "    1.25", "    9.99", ' ', '1');
+    salad[68] = '#';
+    set_lines({salad, slip_line('1', "91001", "CASH", "        ", "   20.00", '0')});
+    check_totals(1, 9.99, 0.82, 20.00);
+    engine.state.check_totals.totals.AmountDue = -9.19;
+    engine.state.check.current_check = 1;
+    print_check_slips(engine, 0);
+    // The name at column 4, the quantity text ending at 31 ("1.25#@ 7.99"), the amount at 32-39.
+    const std::string line = "t  SALADBAR" + sp(9) + "1.25#@ 7.99" + "    9.99 ";
+    EXPECT_NE(tape().find(line), std::string::npos) << tape();
+}
+
 // Two checks of a split order (code 4): a slip each, in check order, each with its own lines,
 // totals and tender; the second header does not reset the printer again.
 TEST_F(CheckSlipBodyTest, SplitChecksPrintOneSlipEachInCheckOrder) {
