@@ -36,7 +36,12 @@ class MainFrameTest : public ::testing::Test {
 TEST_F(MainFrameTest, TheMenuHasTheCommandsInOrderWithTheirCaptionsAndStates) {
     CMainFrame frame;
     EXPECT_EQ(texts(frame.menuBar()->actions()),
-              (QStringList{"&File", "&Reports", "&Closing", "&Utility", "&Printer Setup", "&Help"}));
+              (QStringList{"&File", "&Reports", "&Closing", "&Utility", "&Printer Setup", "&Window", "&Help"}));
+    // Window's one item sends the window behind the others (a terminal full screen on the same
+    // display brings it up by touch and gets the screen back by this).
+    const QMenu* window = frame.menuBar()->actions()[5]->menu();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(texts(window->actions()), QStringList{"Send to &Back"});
 
     // Commands without an action are shown, disabled.
     for (int id : {32778, 32831, 32784}) {

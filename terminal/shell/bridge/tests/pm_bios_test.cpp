@@ -66,7 +66,7 @@ TEST_F(BridgeTest, EveryCodeIsPostedOrNotAndWaitsItsTime) {
         {531, 533, true, 10000},   {534, 534, false, 0},      {535, 536, true, kOperator}, {537, 537, true, 10000},
         {538, 539, false, 0},
         {540, 541, true, kOperator}, {542, 542, true, 10000}, {543, 548, true, kOperator}, {549, 549, false, 0},
-        {550, 550, true, kOperator}, {551, 700, false, 0},
+        {550, 550, true, kOperator}, {551, 551, true, 10000}, {552, 700, false, 0},
     };
     // clang-format on
     int checked = 0;
