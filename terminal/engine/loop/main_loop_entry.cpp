@@ -517,6 +517,10 @@ State item_entry(Loop& l) {
         case kItemPromptKind1:
             return State::kCodeEntry;
         case 17:
+            // A recall key (*LOr, *Gas) left its own code on the prompt line as typed; the
+            // recalled order's screen and choices follow with the prompt showing its entry area
+            // again, not the function key's number.
+            show_prompt_text(e, e.state.display.plain_prompt, kPromptLine);
             return State::kEntryScreen;
         case 18: {
             std::int16_t out = 0;

@@ -480,7 +480,11 @@ TEST_F(TableOrdersOnX, ClosedOrdersListedSteppedThroughAndReopened) {
                lines[0].find(" s 11001") != std::string::npos && lines[1].find("9.69") != std::string::npos;
     });
     keep("closed_recalled");
-    EXPECT_TRUE(recalled) << diagnostics();
+    ASSERT_TRUE(recalled) << diagnostics();
+    // The prompt line shows its entry area (5 'x' before "Item Entry"), not the *LOr key's item
+    // number 11029 that the touch typed there.
+    EXPECT_EQ(field_caption(*recalled, top_view::kPromptLine).rfind("xxxxx Item Entry", 0), 0u)
+        << field_caption(*recalled, top_view::kPromptLine);
 }
 
 // Two tables sent; the open orders key lists them with the names of 1001's names file, which is
