@@ -53,6 +53,23 @@ class KitchenOnTheDemoSite : public ::testing::Test {
         return await_reply(link, marker, data_length, out, limit_ms);
     }
 
+    // Both servers started in the test mode (they keep their trace logs, which a failure shows),
+    // and `terminal` linked as terminal `addr` once the file server answers its first read.
+    void start_servers_and_link(Spawned& ts, Link& terminal, std::uint8_t addr) {
+        const fsys::path pos_dir = site.path() / "C" / "Pos";
+        ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)},
+                             site.path() / "ts.out"));
+        ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+        frames::CTermMsg m;
+        ASSERT_TRUE(poll_for(
+            [&] {
+                terminal.send(addr, read_request("1811001"));
+                return reply(terminal, 2, 263, &m, 500);
+            },
+            30000))
+            << testsupport::read_file(site.path() / "ts.out");
+    }
+
     testsupport::TempSiteRoot site;
     tools::MuxSimulator sim;
     std::uint16_t port = 0;
@@ -93,19 +110,10 @@ std::vector<std::uint8_t> order_line(const std::string& order, const std::string
 TEST_F(KitchenOnTheDemoSite, AnOrderComesOutAsTicketsOnItsPrinters) {
     const fsys::path pos_dir = site.path() / "C" / "Pos";
     Spawned ts;
-    // In the test mode the servers keep their trace logs, which a failure shows.
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)},
-                         site.path() / "ts.out"));
     Link terminal;
-    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
+    start_servers_and_link(ts, terminal, 5);
+    if (HasFatalFailure()) return;
     frames::CTermMsg m;
-    ASSERT_TRUE(poll_for(
-        [&] {
-            terminal.send(5, read_request("1811001"));
-            return reply(terminal, 2, 263, &m, 500);
-        },
-        30000))
-        << testsupport::read_file(site.path() / "ts.out");
 
     std::string order;
     std::vector<std::uint8_t> header;
@@ -240,18 +248,9 @@ DueNotes due_notes(const fsys::path& file, const std::string& order) {
 TEST_F(KitchenOnTheDemoSite, TheTablesDishesReachTheGrillAndAnUnroutedOrderIsAlertedAndStaysOwed) {
     const fsys::path pos_dir = site.path() / "C" / "Pos";
     Spawned ts;
-    ASSERT_TRUE(ts.start(pos_dir / "TKV_TS", {"-TEST"}, pos_dir, {"POS_PORT=" + std::to_string(port)},
-                         site.path() / "ts.out"));
     Link terminal;
-    ASSERT_TRUE(poll_for([&] { return terminal.connect(port); }));
-    frames::CTermMsg m;
-    ASSERT_TRUE(poll_for(
-        [&] {
-            terminal.send(6, read_request("1811001"));
-            return reply(terminal, 2, 263, &m, 500);
-        },
-        30000))
-        << testsupport::read_file(site.path() / "ts.out");
+    start_servers_and_link(ts, terminal, 6);
+    if (HasFatalFailure()) return;
 
     const std::string unrouted = send_order(terminal, 7, {{"101", "CLASSIC "}, {"401", "FRIES   "}});
     ASSERT_FALSE(unrouted.empty()) << testsupport::read_file(pos_dir / "TKV_FS.Log");
