@@ -54,7 +54,7 @@ build=${BUILD_DIR:-build}
 # has changed (so the run command does not spend a configure step on every start).
 [ -e "$build/CMakeCache.txt" ] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)" --target TKV_TS TKV_FS TKV_CR posdb posreg printersim devicesim ordersim Pelmora \
-    xshot logtee sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim \
+    xshot logtee demopictures sim_posdevice_library sim_usbdrawer_library creditsim modemsim creditpost loyaltysim pumpsim Txlink ptcoresim \
     Bqfix Zelkant Dovrin Lumacor bumpbarsim
 build=$(cd "$build" && pwd)
 export POS_ROOT=${POS_ROOT:-$PWD/site}

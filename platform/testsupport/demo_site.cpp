@@ -53,7 +53,7 @@ std::string site_key(const fs::path& build_dir) {
           "fileserver/program/TKV_FS", "creditauth/program/TKV_CR", "consoletools/txlink/Txlink",
           "consoletools/bqfix/Bqfix", "batchtools/zelkant/Zelkant", "batchtools/dovrin/Dovrin",
           "tools/devicesim/sim_posdevice_library.so", "tools/devicesim/sim_usbdrawer_library.so",
-          "tools/ptcoresim/ptcoresim.so"}) {
+          "tools/ptcoresim/ptcoresim.so", "tools/demosite/demopictures"}) {
         std::error_code time_ec;
         const auto when = fs::last_write_time(build_dir / built, time_ec);
         what += std::string(built) + '=' + (time_ec ? "-" : std::to_string(when.time_since_epoch().count())) +

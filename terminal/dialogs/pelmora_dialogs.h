@@ -73,6 +73,7 @@ class PelmoraDialogs : public TerminalDialogsNotBuilt {
 
     // The count sheet and the record editors.
     std::optional<int> count_sheet_panel(PanelCommand command) override;
+    std::optional<QRect> count_sheet_place() const override;
     std::optional<int> count_sheet_message(RequestCode code, std::span<const std::uint8_t> message) override;
     std::optional<bool> run_inventory_item(std::array<std::string, 14>& fields) override;
     std::optional<bool> run_sku_edit(std::array<std::string, 14>& fields, bool& rental) override;

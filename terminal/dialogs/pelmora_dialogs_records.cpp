@@ -26,6 +26,11 @@ std::optional<int> PelmoraDialogs::count_sheet_panel(PanelCommand command) {
     return count_sheet_->CreatePanel();
 }
 
+std::optional<QRect> PelmoraDialogs::count_sheet_place() const {
+    if (!count_sheet_) return std::nullopt;
+    return count_sheet_->frameGeometry();
+}
+
 // Without a panel no message is taken.
 std::optional<int> PelmoraDialogs::count_sheet_message(RequestCode code,
                                                        std::span<const std::uint8_t> message) {

@@ -37,7 +37,7 @@ layout_state() {
     for program in termserver/program/TKV_TS fileserver/program/TKV_FS creditauth/program/TKV_CR \
         consoletools/txlink/Txlink consoletools/bqfix/Bqfix batchtools/zelkant/Zelkant batchtools/dovrin/Dovrin \
         tools/devicesim/sim_posdevice_library.so tools/devicesim/sim_usbdrawer_library.so \
-        tools/ptcoresim/ptcoresim.so; do
+        tools/ptcoresim/ptcoresim.so tools/demosite/demopictures; do
         [ ! -x "$build/$program" ] || echo "built $program"
     done
     # Without the values the programs keep there themselves (the credit program's next batch and
@@ -55,6 +55,7 @@ layout_state() {
         if [ -L "$f" ]; then echo "$f -> $(readlink "$f")"; elif [ -e "$f" ]; then echo "$f"; fi
     done
     cat POS-R.source 2>/dev/null || true)
+    ls "$root/C/POS BitMaps" 2>/dev/null || true
 }
 if [ "$fresh" != "--fresh" ] && [ -e "$layout_stamp" ] &&
     [ "$(layout_state | sha256sum | cut -d' ' -f1)" = "$(cat "$layout_stamp")" ]; then
@@ -189,6 +190,28 @@ for document in MAL1001.DOC MALSPCL.DOC MAL9999.DOC TRAILER.DOC MESAGE1.DOC; do
         mv "$pos/$document.tmp" "$pos/$document"
     fi
 done
+# The picture banner's two pictures (key pictures 99 and 98, left and right), made from the demo's
+# own words: the restaurant's name and address as its location record has them, and the daily
+# specials of MALSPCL.DOC. A site's own pictures are kept; without the picture tool built the
+# banner shows its frames empty.
+pictures="$root/C/POS BitMaps"
+mkdir -p "$pictures"
+if [ -x "$build/tools/demosite/demopictures" ] && ! ls "$pictures"/*.99 "$pictures"/*.98 >/dev/null 2>&1; then
+    location=$(LC_ALL=C awk -F'|' '$1 == "001601" { for (i = 2; i <= NF; i++) if ($i ~ /^22:t:/) print substr($i, 6) }' \
+        "$here/restaurant.txt")
+    name=$(printf '%s' "${location:0:19}" | sed 's/ *$//')
+    address=$(printf '%s' "${location:19}" | sed 's/^ *//; s/ *$//')
+    specials=()
+    while IFS= read -r line; do
+        line=$(printf '%s' "$line" | tr -d '\r' | sed 's/  */ /g; s/^ //; s/ $//')
+        [ -n "$line" ] && specials+=("$line")
+    done < "$pos/MALSPCL.DOC"
+    QT_QPA_PLATFORM=offscreen "$build/tools/demosite/demopictures" "$pictures/Logo.99.tmp" "$name" "$address" \
+        "WELCOME"
+    QT_QPA_PLATFORM=offscreen "$build/tools/demosite/demopictures" "$pictures/Specials.98.tmp" "${specials[@]}"
+    mv "$pictures/Logo.99.tmp" "$pictures/Logo.99"
+    mv "$pictures/Specials.98.tmp" "$pictures/Specials.98"
+fi
 # A port that names no device, or a pseudo-terminal of a simulator run that ended, is the
 # simulator's; a device that somebody set for the site is kept.
 for n in 1 2 3 4; do

@@ -289,7 +289,11 @@ void show_totals_line(Engine& e) {
     trim_decimal_zero(e, line + 22, 7);
     trim_decimal_zero(e, line + 41, 8);
     display_text_line4(e, line, kTotalsLine);
-    if (e.state.display.kept_line1_flag <= 0 && s.AmountDue != 0) display_text(e, line + 30, 20);
+    // On the tender screen a due below zero is the change, which the check's close shows on line 1
+    // as the cashier reads it ("Cash CHANGE" and the amount to hand back), not as a negative due.
+    const bool change_of_tender = s.AmountDue < 0 && e.state.order.tender_mode == 1;
+    if (e.state.display.kept_line1_flag <= 0 && s.AmountDue != 0 && !change_of_tender)
+        display_text(e, line + 30, 20);
 }
 
 // Steps 5 to 14, after the line loop.

@@ -63,11 +63,15 @@ void close_header(Engine& e, double change) {
 // "Cash CHANGE 12345678" (or the food-stamp one) with the amount, on line 1 and for the guest.
 // The cash change stays on line 1 until the operator's next key or touch, with the totals on
 // line 4, while the terminal goes back to its sign-on.
-void show_change(Engine& e, std::int16_t message, double change, double paid) {
-    char text[kDisplayText];
-    std::memset(text, ' ', sizeof text);
+void change_text(Engine& e, std::int16_t message, double change, char* text) {
+    std::memset(text, ' ', kDisplayText);
     get_message_text(e, message, kMessageText, text);
     amount_text(change, text + kAmountAt);
+}
+
+void show_change(Engine& e, std::int16_t message, double change, double paid) {
+    char text[kDisplayText];
+    change_text(e, message, change, text);
     if (message == tm::kCashChange) {
         hold_line1_until_next_key(e, text, kMessageText);
     } else {
@@ -103,6 +107,13 @@ void close_tendered_check(Engine& e, std::uint16_t& status) {
     // Printing is on while both of the terminal's printing switches are (the print services'
     // own test); a replayed check prints whatever they say.
     const bool printing_on = e.state.terminal.print_switches[0] > 0 && e.state.terminal.print_switches[1] > 0;
+    // The cashier hands the change back as soon as the cash is taken: line 1 shows it before the
+    // slips, which a slow printer may take a while over.
+    if (const double early = -tender_balance(e); early > 0) {
+        char text[kDisplayText];
+        change_text(e, tm::kCashChange, early, text);
+        hold_line1_until_next_key(e, text, kMessageText);
+    }
     if (printing_on || e.state.writer.replay) print_check_slips(e);
     char text[kDisplayText];
     std::memset(text, '.', sizeof text);

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -47,9 +48,30 @@ KeyScreenArea KeyScreenPanels::room() const {
     return beside_grid(area(), pixel_rect(grid_->geometry()));
 }
 
+PixelRect KeyScreenPanels::keypad_place() const {
+    PixelRect r = keypad_form::panel_rect(room());
+    if (!keypad_clear_of_) return r;
+    const PixelRect& over = *keypad_clear_of_;
+    const bool overlaps =
+        over.left < r.right && over.right > r.left && over.top < r.bottom && over.bottom > r.top;
+    if (!overlaps) return r;
+    // Beside it on the side with the more room.
+    if (r.right - over.right >= over.left - r.left) {
+        r.left = std::max(r.left, over.right + kPanelGap);
+    } else {
+        r.right = std::min(r.right, over.left - kPanelGap);
+    }
+    return r;
+}
+
+void KeyScreenPanels::KeepKeypadClearOf(std::optional<PixelRect> over) {
+    keypad_clear_of_ = over;
+    if (keypad_) keypad_->Place(keypad_place());
+}
+
 void KeyScreenPanels::arrange() {
     const KeyScreenArea a = room();
-    if (keypad_) keypad_->Place(keypad_form::panel_rect(a));
+    if (keypad_) keypad_->Place(keypad_place());
     if (edits_) edits_->Place(edits_form::panel_rect(a));
     if (keyboard_) keyboard_->Place(keyboard_form::panel_rect(a));
     std::vector<PixelRect> over_list;
@@ -58,6 +80,16 @@ void KeyScreenPanels::arrange() {
         if (shown_on(p, frame_)) over_list.push_back(pixel_rect(p->geometry()));
     }
     frame_.KeepListClearOf(std::move(over_list));
+    keep_banner_hide_clear();
+}
+
+// The keypad stands over the picture banner (its digits start the operator's work): the banner's
+// Hide key moves out from under it.
+void KeyScreenPanels::keep_banner_hide_clear() {
+    if (!logo_) return;
+    std::optional<PixelRect> over;
+    if (shown_on(keypad_.get(), frame_)) over = pixel_rect(keypad_->geometry());
+    logo_->KeepHideClearOf(over);
 }
 
 void KeyScreenPanels::watch(EnginePanel& panel) {
@@ -204,7 +236,7 @@ int KeyScreenPanels::keypad_command(PanelCommand command) {
             keypad_->pass_on = [this](QKeyEvent* e) { QCoreApplication::sendEvent(&frame_.key_view(), e); };
             watch(*keypad_);
         }
-        return keypad_->CreatePanel(room());
+        return keypad_->CreatePanel(keypad_place());
     }
     if (!keypad_) return 0;
     if (command == PanelCommand::kHide) keypad_->HidePanel();
@@ -229,8 +261,13 @@ int KeyScreenPanels::keyboard_command(PanelCommand command) {
 
 int KeyScreenPanels::picture_banner_command(PanelCommand command) {
     if (command == PanelCommand::kCreate) {
-        if (!logo_) logo_ = std::make_unique<CLogoDlg>(&frame_, pictures_);
+        if (!logo_) {
+            logo_ = std::make_unique<CLogoDlg>(&frame_, pictures_);
+            // A key typed while the banner has the focus is the screen's under it.
+            pass_keys_on(*logo_);
+        }
         logo_->CreatePanel(screen_);
+        keep_banner_hide_clear();
         return 0;
     }
     if (command == PanelCommand::kClose && logo_) {

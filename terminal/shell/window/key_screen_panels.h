@@ -62,6 +62,10 @@ class KeyScreenPanels {
     // The grid lays out the engine's last preset record again (after the preset editor put its
     // own table there) and is shown or hidden as `shown` says.
     void GiveBackGrid(bool shown);
+    // A window of its own that stands over the key screen's free area while the keypad serves it
+    // (the count sheet, its rows typed on the keypad), in the frame's pixels; none when it goes.
+    // The keypad keeps to the free area's part beside it, so that none of its keys is hidden.
+    void KeepKeypadClearOf(std::optional<PixelRect> over);
 
     KeyPictures& pictures() { return pictures_; }
     CButtonGridDlg* grid() const { return grid_.get(); }
@@ -88,9 +92,12 @@ class KeyScreenPanels {
     PixelRect grid_place() const;
     // The area for the other panels: the key screen's, or the room beside the grid while it shows.
     KeyScreenArea room() const;
+    // The keypad's place: in room(), beside the window it keeps clear of.
+    PixelRect keypad_place() const;
     // Called whenever a panel is shown or hidden: the keypad, the edits panel and the keyboard
     // go where room() says, and the list keeps clear of the panels shown over its row.
     void arrange();
+    void keep_banner_hide_clear();
     // The panel reports its showing and hiding to arrange().
     void pass_keys_on(EnginePanel& panel);
     void watch(EnginePanel& panel);
@@ -107,6 +114,7 @@ class KeyScreenPanels {
     std::unique_ptr<CSalePanelDlg> sale_;
     std::unique_ptr<CActionPanelDlg> action_;
     std::unique_ptr<CKeypadDlg> keypad_;
+    std::optional<PixelRect> keypad_clear_of_;
     std::unique_ptr<CKeyboardDlg> keyboard_;
     std::unique_ptr<CLogoDlg> logo_;
     std::unique_ptr<CBannerDlg> banner_;

@@ -77,8 +77,10 @@ CKeypadDlg::CKeypadDlg(QWidget* parent, PutKeyFunction put_key)
     }
 }
 
-int CKeypadDlg::CreatePanel(const KeyScreenArea& area) {
-    Place(keypad_form::panel_rect(area));
+int CKeypadDlg::CreatePanel(const KeyScreenArea& area) { return CreatePanel(keypad_form::panel_rect(area)); }
+
+int CKeypadDlg::CreatePanel(const PixelRect& place) {
+    Place(place);
     ShowAndFocus();
     return 1;
 }

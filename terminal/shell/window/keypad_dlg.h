@@ -27,6 +27,8 @@ class CKeypadDlg : public EnginePanel {
 
     // Placed over the key screen's free area and shown; 1 once created.
     int CreatePanel(const KeyScreenArea& area);
+    // The same at a place of the key screen's free area.
+    int CreatePanel(const PixelRect& place);
     // The engine's entry: its maximum length and prompt; the entry empties, the pad shows and
     // takes the focus.
     void SetMode(int max_length, int prompt_number, std::string_view prompt);

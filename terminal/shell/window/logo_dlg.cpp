@@ -1,7 +1,12 @@
 #include "terminal/shell/window/logo_dlg.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
+
+#include <algorithm>
+#include <initializer_list>
 
 #include "common/ui/control_ids.h"
 #include "terminal/shell/window/model/panel_forms.h"
@@ -49,6 +54,7 @@ CLogoDlg::CLogoDlg(QWidget* parent, const KeyPictures& pictures)
     edit_ = new QLineEdit(this);
     set_control_id(edit_, logo_form::kEdit);
     edit_->hide();
+    for (QWidget* w : std::initializer_list<QWidget*>{left_, right_, caption_}) w->installEventFilter(this);
 }
 
 void CLogoDlg::CreatePanel(ScreenSize screen) {
@@ -64,6 +70,71 @@ void CLogoDlg::SetText(std::string_view text) {
 void CLogoDlg::EndDialog(int result) {
     result_ = result;
     hide();
+}
+
+void CLogoDlg::PassTouchUnder(const QPoint& global) {
+    EndDialog(kCancelled);
+    QWidget* under = QApplication::widgetAt(global);
+    if (!under || under == this || isAncestorOf(under)) return;
+    const QPointF local = under->mapFromGlobal(QPointF(global));
+    QMouseEvent press(QEvent::MouseButtonPress, local, QPointF(global), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, local, QPointF(global), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(under, &release);
+}
+
+void CLogoDlg::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        EnginePanel::mousePressEvent(e);
+        return;
+    }
+    e->accept();
+    // A press the Hide key left to its parent is still the Hide key's.
+    if (hide_->isVisible() && hide_->geometry().contains(e->position().toPoint())) return;
+    PassTouchUnder(e->globalPosition().toPoint());
+}
+
+// The pictures and the caption are part of the banner's face: a touch on them goes under it too.
+// Another button (the frame's menu) goes on as before.
+bool CLogoDlg::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton) {
+            PassTouchUnder(m->globalPosition().toPoint());
+            return true;
+        }
+    }
+    return EnginePanel::eventFilter(watched, e);
+}
+
+void CLogoDlg::KeepHideClearOf(std::optional<PixelRect> over) {
+    const PixelRect hide = panel_place(logo_form::kHidePlace);
+    const PixelRect caption = panel_place(logo_form::kCaptionPlace);
+    QRect hide_at(hide.left, hide.top, hide.width(), hide.height());
+    QRect caption_at(caption.left, caption.top, caption.width(), caption.height());
+    if (over) {
+        const QRect covering = QRect(over->left, over->top, over->width(), over->height()).translated(-pos());
+        if (covering.intersects(hide_at)) {
+            // The caption's row goes under the panel where the banner has room for it, else over it.
+            const int gap = hide.left - caption.right;
+            int top = covering.bottom() + 1 + gap;
+            int row = hide_at.height();
+            const int below = height() - 1 - top;
+            if (below < row) {
+                if (below >= row * 2 / 3) {
+                    row = below;
+                } else {
+                    top = covering.top() - gap - row;
+                }
+            }
+            hide_at = QRect(hide_at.left(), top, hide_at.width(), row);
+            caption_at = QRect(caption_at.left(), top, caption_at.width(), row);
+        }
+    }
+    hide_->setGeometry(hide_at);
+    caption_->setGeometry(caption_at);
 }
 
 CColorButton2* CLogoDlg::picture(int id) const {

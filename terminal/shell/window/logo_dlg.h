@@ -2,6 +2,7 @@
 // side by side on blue, a caption line ("TIME" until the engine's first text) and a Hide key.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "common/ui/btn_enh.h"
@@ -10,6 +11,8 @@
 #include "terminal/shell/window/key_pictures.h"
 
 class QLineEdit;
+class QMouseEvent;
+class QPoint;
 
 namespace pos::shell {
 
@@ -29,11 +32,23 @@ class CLogoDlg : public EnginePanel {
     void SetText(std::string_view text);
     // Ends the banner with the result (Hide and the close use 2): it hides.
     void EndDialog(int result);
+    // A touch on the banner anywhere but its Hide key was meant for the screen it covers (the
+    // banner may come up between a person's look and his touch): the banner goes and the touch
+    // lands where it would have without it.
+    void PassTouchUnder(const QPoint& global);
+    // A panel shown over the banner (the keypad of the prompt under it, in the parent's pixels):
+    // the row of the caption and the Hide key stands under it (or over it, where the banner has
+    // no room below), so that Hide stays whole in reach. None: where the form has them.
+    void KeepHideClearOf(std::optional<PixelRect> over);
 
     int result() const { return result_; }
     CBtnEnh* caption() const { return caption_; }
     CBtnEnh* hide_key() const { return hide_; }
     CColorButton2* picture(int id) const;
+
+  protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
   private:
     const KeyPictures& pictures_;

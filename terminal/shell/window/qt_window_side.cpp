@@ -111,8 +111,17 @@ std::optional<int> QtWindowSide::dialog_panel(Panel panel, PanelCommand command)
             return dialogs_->swipe_panel(command);
         case Panel::kLoyaltyPanel:
             return dialogs_->loyalty_panel(command);
-        case Panel::kOrderDisplay:
-            return dialogs_->count_sheet_panel(command);
+        case Panel::kOrderDisplay: {
+            const std::optional<int> answer = dialogs_->count_sheet_panel(command);
+            // The rows are typed on the keypad: the sheet hides none of its keys.
+            std::optional<PixelRect> over;
+            if (const std::optional<QRect> place = dialogs_->count_sheet_place()) {
+                const QPoint at = frame().mapFromGlobal(place->topLeft());
+                over = PixelRect{at.x(), at.y(), at.x() + place->width(), at.y() + place->height()};
+            }
+            panels_->KeepKeypadClearOf(over);
+            return answer;
+        }
         case Panel::kFuelPump:
             return dialogs_->fuel_panel(command);
         case Panel::kSkuPanel:

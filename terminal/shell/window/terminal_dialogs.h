@@ -6,6 +6,8 @@
 // no reader) and traces it as not available.
 #pragma once
 
+#include <QRect>
+
 #include <array>
 #include <optional>
 #include <span>
@@ -90,6 +92,8 @@ class TerminalDialogs {
     virtual std::optional<int> swipe_panel(PanelCommand) { return std::nullopt; }        // CSwipeCardDlg
     virtual std::optional<int> loyalty_panel(PanelCommand) { return std::nullopt; }      // CLoyaltyCardDlg
     virtual std::optional<int> count_sheet_panel(PanelCommand) { return std::nullopt; }  // CTotalsDlg
+    // Where the count sheet stands on the screen while it is open.
+    virtual std::optional<QRect> count_sheet_place() const { return std::nullopt; }
     virtual std::optional<int> fuel_panel(PanelCommand) { return std::nullopt; }         // CFuelPumpDlg
     virtual std::optional<int> sku_panel(PanelCommand) { return std::nullopt; }          // CSkuEditDlg
     virtual std::optional<int> inventory_panel(PanelCommand) { return std::nullopt; }    // CInventoryItemDlg

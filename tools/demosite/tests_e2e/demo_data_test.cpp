@@ -286,6 +286,29 @@ TEST_F(DemoData, TheDebitFormsPinPadIsOnAPortTerminalFiveLeavesFree) {
     EXPECT_EQ(word(record("001602        05"), 244), 0);  // no pole display
 }
 
+// The picture banner over the idle order screen shows key pictures 99 and 98 (the files of
+// C:\POS Bitmaps whose extensions are those numbers): the demo lays them out, Windows bitmaps made
+// from its own words, so that the banner shows what a site's would and not two empty frames.
+TEST_F(DemoData, TheBannersTwoPicturesAreLaidOut) {
+    const fsys::path folder = site.path() / "C" / "POS BitMaps";
+    for (const char* number : {"99", "98"}) {
+        std::string found;
+        std::error_code ec;
+        for (const auto& e : fsys::directory_iterator(folder, ec))
+            if (e.path().extension() == std::string(".") + number) found = testsupport::read_file(e.path());
+        ASSERT_GE(found.size(), 54u) << "no picture " << number << " in " << folder;
+        EXPECT_EQ(found.substr(0, 2), "BM") << number;
+        const auto u32 = [&](std::size_t at) {
+            return static_cast<unsigned>(static_cast<unsigned char>(found[at])) |
+                   static_cast<unsigned>(static_cast<unsigned char>(found[at + 1])) << 8 |
+                   static_cast<unsigned>(static_cast<unsigned char>(found[at + 2])) << 16;
+        };
+        EXPECT_EQ(u32(2), found.size()) << number;  // the size the header gives
+        EXPECT_GE(u32(18), 100u) << number;          // a picture a banner's frame can show
+        EXPECT_GE(u32(22), 100u) << number;
+    }
+}
+
 // Every terminal's program load reads the receipt message (TRAILER.DOC), the prompt file its
 // options name (word 212: 1 to 5 reads TITLEx.DOC) and its pole display's idle lines (word 224:
 // 1 to 5 reads MESAGEx.DOC) from the server's Pos folder. The terminal server waits a second for a

@@ -165,5 +165,53 @@ TEST_F(CountSheetOnX, ACashDropAfterAPaidCheckIsTakenWithoutARefusal) {
     EXPECT_EQ(dropped, "  -60.00") << joined(lines);
 }
 
+
+// The counts typed by touch alone, at both screen sizes: the keypad under the sheet keeps all of
+// its keys in reach, and 1 then 6 on the 20.00 row count sixteen twenties, 320.00.
+class CountSheetByTouchOnX : public CountSheetOnX, public ::testing::WithParamInterface<QSize> {
+  protected:
+    CountSheetByTouchOnX() { screen_size = GetParam(); }
+};
+
+TEST_P(CountSheetByTouchOnX, EveryKeypadKeyStaysInReachAndSixteenTwentiesCount) {
+    const SaleScript manager{"9999", "14", {"CLASSIC"}, "Send"};
+    ASSERT_TRUE(start_order(manager)) << diagnostics();
+    const auto page = touch_program_key(count_sheet_on_x::kThirdProgramKey, [](const TouchMap& m) {
+        return count_sheet_on_x::function_key(m, "*Cot") != nullptr;
+    });
+    ASSERT_TRUE(page) << diagnostics();
+    ASSERT_TRUE(driver->touch(*count_sheet_on_x::function_key(*page, "*Cot"))) << diagnostics();
+    const std::string size = std::to_string(screen_size.width());
+    const auto sheet = driver->wait_for([](const TouchMap& m) {
+        if (!m.edit_shows(1199, "ENTER Starting Cash") || m.control(1252) == nullptr) return false;
+        for (const char* key : {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "Enter"})
+            if (m.button(key) == nullptr) return false;
+        return true;
+    });
+    keep_screenshot("pelmora_x_count_sheet_keypad_" + size);
+    ASSERT_TRUE(sheet) << "a keypad key is out of reach under the sheet\n" << diagnostics();
+
+    for (int row = 1; row <= 2; ++row) {
+        const int mark = 1251 + row;
+        ASSERT_TRUE(driver->wait_for([mark](const TouchMap& m) { return m.control(mark) != nullptr; }))
+            << row << diagnostics();
+        ASSERT_TRUE(driver->touch_button("Enter")) << row << diagnostics();
+        ASSERT_TRUE(driver->wait_for([mark](const TouchMap& m) { return m.control(mark) == nullptr; }))
+            << row << diagnostics();
+    }
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.control(1254) != nullptr; })) << diagnostics();
+    for (const char* key : {"1", "6", "Enter"}) ASSERT_TRUE(driver->touch_button(key)) << key << diagnostics();
+    const auto counted = driver->wait_for([](const TouchMap& m) {
+        return m.edit_shows(1239, "      16") && m.edit_shows(1250, "  320.00") && m.edit_shows(1241, "  320.00");
+    });
+    keep_screenshot("pelmora_x_count_sheet_sixteen_" + size);
+    ASSERT_TRUE(counted) << diagnostics();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, CountSheetByTouchOnX, ::testing::Values(QSize(800, 600), QSize(1024, 768)),
+                         [](const ::testing::TestParamInfo<QSize>& i) {
+                             return std::to_string(i.param.width()) + "x" + std::to_string(i.param.height());
+                         });
+
 }  // namespace
 }  // namespace pos::xtest

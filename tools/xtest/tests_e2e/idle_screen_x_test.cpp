@@ -86,6 +86,42 @@ TEST_F(IdleScreenOnTerminal4, ThePictureBannerShowsTheClockUntilTheFirstKeyAndTh
     keep_screenshot("pelmora_x_idle_after_first_key");
 }
 
+// The banner may come up between a person's look at the screen and his touch: the touch meant
+// for the key he saw lands on that key. CLEAR at the sign-on prompt brings the sign-on dialog
+// back; touched where it stands while the banner covers it, it does the same.
+TEST_F(IdleScreenOnTerminal4, AKeyTouchedThroughTheBannerWorksAsWithoutIt) {
+    ASSERT_TRUE(start_to_sign_on()) << diagnostics();
+    ASSERT_TRUE(driver->touch_button("Cancel", kSignOnDialog)) << diagnostics();
+    const auto banner = driver->wait_for([](const TouchMap& m) {
+        return banner_caption_is_clock(m) && m.button("1") != nullptr;
+    });
+    ASSERT_TRUE(banner) << diagnostics();
+    // The first digit takes the banner away: the sign-on prompt's CLEAR in sight.
+    ASSERT_TRUE(driver->touch(*banner->button("1")));
+    const auto prompt = driver->wait_for([](const TouchMap& m) {
+        return !picture_banner_hide(m) && m.key("CLEAR") != nullptr &&
+               field_caption(m, top_view::kPromptLine).find("SIGN ON") != std::string::npos;
+    });
+    ASSERT_TRUE(prompt) << diagnostics();
+    const MapTarget clear = *prompt->key("CLEAR");
+    ASSERT_TRUE(driver->touch(clear)) << diagnostics();
+    ASSERT_TRUE(driver->wait_for(sign_on_dialog_shown)) << diagnostics();
+
+    // Again the banner, over CLEAR; the touch where CLEAR stands.
+    ASSERT_TRUE(driver->touch_button("Cancel", kSignOnDialog)) << diagnostics();
+    const auto covered = driver->wait_for([](const TouchMap& m) {
+        return banner_caption_is_clock(m) && m.key("CLEAR") == nullptr && !sign_on_dialog_shown(m);
+    });
+    ASSERT_TRUE(covered) << diagnostics();
+    keep_screenshot("pelmora_x_idle_banner_over_clear");
+    ASSERT_TRUE(driver->touch(clear)) << diagnostics();
+    const auto again = driver->wait_for_change(covered->generation, [](const TouchMap& m) {
+        return sign_on_dialog_shown(m);
+    });
+    keep_screenshot("pelmora_x_idle_clear_through_banner");
+    ASSERT_TRUE(again) << diagnostics();
+}
+
 // TOTAL on an empty check is refused in a box with the alarm: the player is given the site's
 // alarm file, and the box waits for OK as before.
 TEST_F(IdleScreenOnTerminal4, ARefusedKeySoundsTheAlarmFile) {

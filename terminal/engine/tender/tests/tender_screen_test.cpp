@@ -277,6 +277,32 @@ TEST_F(TenderTest, TheKeypadAndThePoleServeTheTenderAndTheChangeStaysUntilTheNex
     EXPECT_EQ(line(shell::REQ_TOP_FIELD_TEXT_1).substr(0, 30), std::string(30, ' '));
 }
 
+// The change is what the cashier hands back, and he reads it on line 1 as soon as the cash is
+// taken: "Cash CHANGE" and 21.05 (50.00 - 28.95), never the amount due as a negative figure, and
+// before the check slip starts printing, however long the printer takes.
+TEST_F(TenderTest, TheChangeShowsOnLineOneAtOnceAndNeverAsANegativeDue) {
+    engine.state.terminal.print_switches[0] = 1;
+    engine.state.terminal.print_switches[1] = 1;
+    check_of({"    8.95", "    9.50", "   10.50"});
+    EXPECT_EQ(tender(std::string("5000") + kCash), 2);
+    std::vector<std::string> line1;
+    std::size_t change_at = 0;
+    std::size_t first_print = 0;
+    const auto& calls = bridge.calls();
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].code == shell::REQ_PRINT && first_print == 0) first_print = i + 1;
+        if (calls[i].code != shell::REQ_TOP_FIELD_TEXT_1) continue;
+        line1.push_back(calls[i].raw.substr(0, 20));
+        if (change_at == 0 && calls[i].raw.rfind("Cash CHANGE    21.05", 0) == 0) change_at = i + 1;
+    }
+    std::string shown;
+    for (const std::string& l : line1) shown += "[" + l + "]";
+    ASSERT_NE(change_at, 0u) << shown;
+    ASSERT_NE(first_print, 0u) << "the check slip printed nothing";
+    EXPECT_LT(change_at, first_print) << shown;
+    for (const std::string& l : line1) EXPECT_EQ(l.find("-21.05"), std::string::npos) << shown;
+}
+
 // CASH with nothing typed tenders the balance; the drawer opens once for it (the cash key's and
 // the cash line's opening are one), and a change opens it for the change.
 TEST_F(TenderTest, CashWithoutAnAmountTendersTheBalanceAndOpensTheDrawerOnce) {

@@ -3,7 +3,10 @@
 
 #include <QImage>
 
+#include <initializer_list>
+
 #include "platform/testsupport/temp_site.h"
+#include "terminal/shell/window/testsupport/panel_record_builder.h"
 #include "terminal/shell/window/testsupport/qt_test_support.h"
 
 namespace pos::shell {
@@ -12,6 +15,7 @@ namespace {
 using testing::click;
 using testing::QtDispatcherTest;
 using testing::save_screenshot;
+using Bytes = std::vector<std::uint8_t>;
 
 class BannersTest : public QtDispatcherTest {
   protected:
@@ -87,6 +91,81 @@ TEST_F(PictureBannerTest, CoversTheScreenWithPicturesNinetyNineAndNinetyEight) {
     run(REQ_LOGO_OPEN);
     ASSERT_NE(logo(), nullptr);
     EXPECT_TRUE(logo()->isVisible());
+}
+
+// The banner may come up between a person's look at the screen and his touch, or while he types:
+// what he touched or typed is the screen's under it. A touch on the banner's face (a picture, the
+// caption, the blue between them) takes the banner away and lands on the key beneath; a key typed
+// while the banner has the focus reaches the engine as it would without the banner.
+TEST_F(PictureBannerTest, ATouchOrAKeyOnTheBannerGoesToTheScreenUnderIt) {
+    run(REQ_ACTIVE_PANEL_CREATE);
+    auto record = testing::action_record();
+    const char* captions[] = {"PRINT", "SEND", "TENDER", "TIME OUT"};
+    for (int i = 0; i < 4; ++i) record.code(i, static_cast<std::uint8_t>(0x70 + i)).caption(i, captions[i]);
+    record.code(3, '!');
+    run_bytes(REQ_ACTIVE_PANEL_LOAD, record.bytes());
+    run(REQ_ACTIVE_PANEL_SHOW);
+    CActionPanelDlg* action = window.panels().action();
+    ASSERT_NE(action, nullptr);
+    QWidget& frame = window.frame();
+    const auto centre_of = [&](int column) {
+        QWidget* key = action->button(0, column);
+        return key->mapTo(&frame, key->rect().center());
+    };
+
+    run(REQ_LOGO_OPEN);
+    ASSERT_TRUE(logo()->isVisible());
+    // The banner is on top where the keys are.
+    ASSERT_TRUE(logo()->isAncestorOf(frame.childAt(centre_of(3))) || frame.childAt(centre_of(3)) == logo());
+    save_screenshot(frame, "picture_banner_over_keys");
+    ASSERT_TRUE(testing::touch(&frame, centre_of(3)));
+    EXPECT_FALSE(logo()->isVisible());
+    EXPECT_EQ(queued(), (Bytes{'!'}));
+
+    // Over a picture, and over the caption: the banner goes the same way.
+    for (QWidget* face : std::initializer_list<QWidget*>{logo()->picture(1002), logo()->caption()}) {
+        run(REQ_LOGO_OPEN);
+        ASSERT_TRUE(logo()->isVisible());
+        click(face);
+        EXPECT_FALSE(logo()->isVisible());
+    }
+
+    // Typed while the banner has the focus.
+    run(REQ_LOGO_OPEN);
+    Bytes expected = queued();
+    logo()->setFocus(Qt::MouseFocusReason);
+    testing::key(logo(), Qt::Key_4, Qt::NoModifier, "4");
+    expected.push_back('4');
+    EXPECT_EQ(queued(), expected);
+
+    // Its Hide key only hides it.
+    click(logo()->hide_key());
+    EXPECT_FALSE(logo()->isVisible());
+    EXPECT_EQ(queued(), expected);
+}
+
+
+// The keypad of the prompt under the banner stands over it: the banner's Hide key moves out from
+// under the keypad, whole on the banner, with the caption beside it; with the keypad gone it is
+// back where it was.
+TEST_F(PictureBannerTest, TheKeypadOverTheBannerLeavesItsHideKeyWholeInReach) {
+    run(REQ_LOGO_OPEN);
+    const QRect alone = logo()->hide_key()->geometry();
+    run(REQ_KEYPAD_CREATE);
+    QWidget* keypad = window.panels().keypad();
+    ASSERT_NE(keypad, nullptr);
+    ASSERT_TRUE(keypad->isVisible());
+    QWidget& frame = window.frame();
+    const QRect hide(logo()->hide_key()->mapTo(&frame, QPoint(0, 0)), logo()->hide_key()->size());
+    save_screenshot(frame, "picture_banner_under_keypad");
+    EXPECT_FALSE(hide.intersects(keypad->geometry())) << "Hide under the keypad";
+    EXPECT_TRUE(logo()->rect().contains(logo()->hide_key()->geometry()));
+    EXPECT_EQ(frame.childAt(hide.center()), logo()->hide_key());
+    EXPECT_EQ(logo()->caption()->geometry().top(), logo()->hide_key()->geometry().top());
+    EXPECT_FALSE(QRect(logo()->caption()->mapTo(&frame, QPoint(0, 0)), logo()->caption()->size())
+                     .intersects(keypad->geometry()));
+    run(REQ_KEYPAD_HIDE);
+    EXPECT_EQ(logo()->hide_key()->geometry(), alone);
 }
 
 }  // namespace

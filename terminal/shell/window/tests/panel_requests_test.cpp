@@ -180,7 +180,8 @@ TEST_F(PanelRequestsTest, EscapeDoesNothingAndReturnIsEnterOnTheEnginesPanels) {
         {"action panel", panels().action(), {13, 13}},
         {"keypad", panels().keypad(), {13, 13}},
         {"keyboard", panels().keyboard(), {13, 13}},
-        {"picture banner", panels().picture_banner(), {}},
+        // Keys typed on the picture banner go to the screen under it, as touches on its face do.
+        {"picture banner", panels().picture_banner(), {13, 13}},
         {"message banner", panels().message_banner(), {}},
     };
     for (const auto& [name, w, returns] : shown_panels) {
