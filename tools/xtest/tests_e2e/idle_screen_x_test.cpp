@@ -6,6 +6,9 @@
 // kept as pelmora_x_idle_*.png.
 #include <gtest/gtest.h>
 
+#include <QRegion>
+
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -88,7 +91,8 @@ TEST_F(IdleScreenOnTerminal4, ThePictureBannerShowsTheClockUntilTheFirstKeyAndTh
 
 // The banner may come up between a person's look at the screen and his touch: the touch meant
 // for the key he saw lands on that key. CLEAR at the sign-on prompt brings the sign-on dialog
-// back; touched where it stands while the banner covers it, it does the same.
+// back; touched where it stands while the banner covers it (beside the banner's Hide key), it does
+// the same.
 TEST_F(IdleScreenOnTerminal4, AKeyTouchedThroughTheBannerWorksAsWithoutIt) {
     ASSERT_TRUE(start_to_sign_on()) << diagnostics();
     ASSERT_TRUE(driver->touch_button("Cancel", kSignOnDialog)) << diagnostics();
@@ -114,7 +118,15 @@ TEST_F(IdleScreenOnTerminal4, AKeyTouchedThroughTheBannerWorksAsWithoutIt) {
     });
     ASSERT_TRUE(covered) << diagnostics();
     keep_screenshot("pelmora_x_idle_banner_over_clear");
-    ASSERT_TRUE(driver->touch(clear)) << diagnostics();
+    // The banner's own Hide key may stand over part of CLEAR (a touch there is Hide's): the touch
+    // lands on the part of CLEAR it leaves.
+    MapTarget beside_hide = clear;
+    const QRegion open_part = QRegion(clear.rect).subtracted(QRegion(picture_banner_hide(*covered)->rect));
+    ASSERT_FALSE(open_part.isEmpty()) << "the banner's Hide key covers all of CLEAR\n" << diagnostics();
+    beside_hide.rect = *std::max_element(open_part.begin(), open_part.end(), [](const QRect& a, const QRect& b) {
+        return a.width() * a.height() < b.width() * b.height();
+    });
+    ASSERT_TRUE(driver->touch(beside_hide)) << diagnostics();
     const auto again = driver->wait_for_change(covered->generation, [](const TouchMap& m) {
         return sign_on_dialog_shown(m);
     });
