@@ -84,12 +84,12 @@ void KeyScreenPanels::arrange() {
 }
 
 // The keypad stands over the picture banner (its digits start the operator's work): the banner's
-// Hide key moves out from under it.
+// Hide key stands clear of the keypad's place from the banner's first showing, whether the keypad
+// is up yet or not. A key that moved when the keypad came would move from under a finger on its
+// way, and the touch would land on the banner's face, which passes it to the key under it.
 void KeyScreenPanels::keep_banner_hide_clear() {
     if (!logo_) return;
-    std::optional<PixelRect> over;
-    if (shown_on(keypad_.get(), frame_)) over = pixel_rect(keypad_->geometry());
-    logo_->KeepHideClearOf(over);
+    logo_->KeepHideClearOf(keypad_place());
 }
 
 void KeyScreenPanels::watch(EnginePanel& panel) {

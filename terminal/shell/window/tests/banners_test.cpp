@@ -145,13 +145,14 @@ TEST_F(PictureBannerTest, ATouchOrAKeyOnTheBannerGoesToTheScreenUnderIt) {
 }
 
 
-// The keypad of the prompt under the banner stands over it: the banner's Hide key moves out from
-// under the keypad, whole on the banner, with the caption beside it; with the keypad gone it is
-// back where it was.
+// The keypad of the prompt under the banner stands over it: the banner's Hide key stands out
+// from under the keypad's place, whole on the banner, with the caption beside it, from before the
+// keypad comes to after it has gone: it never moves under a finger on its way to it.
 TEST_F(PictureBannerTest, TheKeypadOverTheBannerLeavesItsHideKeyWholeInReach) {
     run(REQ_LOGO_OPEN);
     const QRect alone = logo()->hide_key()->geometry();
     run(REQ_KEYPAD_CREATE);
+    EXPECT_EQ(logo()->hide_key()->geometry(), alone) << "Hide moved when the keypad came";
     QWidget* keypad = window.panels().keypad();
     ASSERT_NE(keypad, nullptr);
     ASSERT_TRUE(keypad->isVisible());
