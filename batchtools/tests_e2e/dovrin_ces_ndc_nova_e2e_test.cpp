@@ -60,11 +60,8 @@ HostScenario nova_code(const std::string& code) {
 
 // CES: a header ("E." at 0-1, "@@@@" at 21-24, "98" at 26-27), three details of 12.50, and the
 // trailer: "B.99", "@@A`", "99", 3 transactions, 3750 in cents (19 characters).
-const std::string kCesHeader = "E.123456789012654321" + kFs + "@@@@" + kFs + "98";
-std::string ces_detail(char n) {
-    return "B.95" + kFs + "n@F@" + kFs + "21" + kFs + "1250" + kFs + "4111111111111111" + kFs + "1228" + kFs +
-           "1215" + kFs + "654321" + kFs + n;
-}
+const std::string kCesHeader = e2e::kCesHeader;
+std::string ces_detail(char n) { return e2e::ces_charge_1250(n); }
 const std::vector<std::string> kCesLines = {kCesHeader, ces_detail('1'), ces_detail('2'), ces_detail('3'),
                                             "B.99" + kFs + "@@A`" + kFs + "99" + kFs + "3" + kFs + "3750"};
 // Header and the trailer of no transactions (16 characters) alone.

@@ -33,11 +33,8 @@ const std::string kFs = "\x1c";
 
 // CES: the header, two charges of 12.50 and the trailer: 2 transactions, 2500 in cents. The
 // trailer is the batch's fourth message.
-const std::string kCesHeader = "E.123456789012654321" + kFs + "@@@@" + kFs + "98";
-std::string ces_charge(char n) {
-    return "B.95" + kFs + "n@F@" + kFs + "21" + kFs + "1250" + kFs + "4111111111111111" + kFs + "1228" + kFs +
-           "1215" + kFs + "654321" + kFs + n;
-}
+const std::string kCesHeader = e2e::kCesHeader;
+std::string ces_charge(char n) { return e2e::ces_charge_1250(n); }
 const std::vector<std::string> kCesLines = {kCesHeader, ces_charge('1'), ces_charge('2'),
                                             "B.99" + kFs + "@@A`" + kFs + "99" + kFs + "2" + kFs + "2500"};
 

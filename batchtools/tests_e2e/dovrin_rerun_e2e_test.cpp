@@ -30,11 +30,8 @@ using testsupport::read_file;
 const std::string kFs = "\x1c";
 
 // The header, four charges of 12.50 and the trailer: 4 transactions, 5000 in cents.
-const std::string kHeader = "E.123456789012654321" + kFs + "@@@@" + kFs + "98";
-std::string charge(char n) {
-    return "B.95" + kFs + "n@F@" + kFs + "21" + kFs + "1250" + kFs + "4111111111111111" + kFs + "1228" + kFs +
-           "1215" + kFs + "654321" + kFs + n;
-}
+const std::string kHeader = e2e::kCesHeader;
+std::string charge(char n) { return e2e::ces_charge_1250(n); }
 const std::string kTrailer = "B.99" + kFs + "@@A`" + kFs + "99" + kFs + "4" + kFs + "5000";
 const std::vector<std::string> kLines = {kHeader, charge('1'), charge('2'), charge('3'), charge('4'), kTrailer};
 constexpr int kTrailerMessage = 6;

@@ -33,6 +33,16 @@ inline constexpr char kArchive[] = "C/Pos/Deposits/C250314.001";
 inline constexpr int kExitLimitMs = 60000;
 inline constexpr char kEtb = 0x17, kEtx = 0x03;
 
+// A CES batch's lines as the credit program writes them, fields parted by FS: the header ("E." at
+// 0-1, "@@@@" at 21-24, "98" at 26-27) and a charge of 12.50 on a Visa card, its sequence letter
+// `n` last.
+inline const std::string kCesFs = "\x1c";
+inline const std::string kCesHeader = "E.123456789012654321" + kCesFs + "@@@@" + kCesFs + "98";
+inline std::string ces_charge_1250(char n) {
+    return "B.95" + kCesFs + "n@F@" + kCesFs + "21" + kCesFs + "1250" + kCesFs + "4111111111111111" + kCesFs +
+           "1228" + kCesFs + "1215" + kCesFs + "654321" + kCesFs + n;
+}
+
 // The check byte as a cashier's calculator gives it: the low seven bits of every byte after STX
 // through the end byte, XORed.
 inline std::string framed(const std::string& line, char end) {
