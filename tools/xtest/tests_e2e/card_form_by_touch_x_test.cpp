@@ -179,8 +179,15 @@ TEST_P(CardThroughGroupKeyOnX, AGroupKeyOnTheTenderScreenOpensItsPageAndCardTake
         ASSERT_TRUE(touch_keypad(*driver, "33") && touch_keypad_enter(*driver)) << diagnostics();
         order = "000033";
     }
-    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) { return m.key("&Drinks") != nullptr; })) << diagnostics();
-    ASSERT_TRUE(touch_key(*driver, "&Drinks")) << diagnostics();
+    const auto own_page = driver->wait_for([](const TouchMap& m) { return m.key("&Drinks") != nullptr; });
+    ASSERT_TRUE(own_page) << diagnostics();
+    ASSERT_TRUE(driver->touch(*own_page->key("&Drinks"))) << diagnostics();
+    // The table terminal's own page has a COLA key too, where the drinks page has WINE: COLA is
+    // touched where a map of the drinks page shows it (with the page's last key, SHAKE), never
+    // where the map still written before the drinks page came put it.
+    ASSERT_TRUE(driver->wait_for([](const TouchMap& m) {
+        return m.key("COLA") != nullptr && m.key("SHAKE") != nullptr;
+    })) << diagnostics();
     const SaleScript s{"1001", order, {"COLA"}, "Send"};
     ASSERT_TRUE(ring_items(*driver, s)) << diagnostics();
     ASSERT_TRUE(touch_key(*driver, "TOTAL")) << diagnostics();
