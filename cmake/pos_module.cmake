@@ -17,6 +17,20 @@ option(POS_UNITY "Compile each target's sources in batches (unity build)" ON)
 set(POS_UNITY_BATCH 8 CACHE STRING "Sources in one batch of a unity build")
 option(POS_PCH "Precompile the headers shared by the tests and by the Qt code" OFF)
 include(${CMAKE_CURRENT_LIST_DIR}/unity_apart.cmake)
+# pos_unity_group(TARGET SOURCE ...): sources of TARGET kept out of its ordinary batches that can
+# still share one batch (cmake/unity_groups.cmake, written by tools/dev/plan-unity-groups.py).
+function(pos_unity_group target)
+  get_property(k GLOBAL PROPERTY POS_UNITY_GROUP_COUNT_${target})
+  if(NOT k)
+    set(k 0)
+  endif()
+  foreach(src ${ARGN})
+    set_property(GLOBAL PROPERTY POS_UNITY_GROUP_OF_${target}_${src} ${k})
+  endforeach()
+  math(EXPR k "${k} + 1")
+  set_property(GLOBAL PROPERTY POS_UNITY_GROUP_COUNT_${target} ${k})
+endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/unity_groups.cmake)
 
 set(pos_pch_std <algorithm> <array> <atomic> <chrono> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
     <fstream> <functional> <map> <memory> <mutex> <optional> <set> <sstream> <string> <string_view> <thread>
@@ -77,21 +91,40 @@ endfunction()
 # fresh clone) compiles other text and ccache finds nothing of an earlier build. These include
 # each source by its path below the repository root, on the include path of every target. The
 # C++ sources of the target in their order, POS_UNITY_BATCH a batch; the sources listed in
-# cmake/unity_apart.cmake and those generated in the build folder are compiled alone.
+# cmake/unity_apart.cmake (all the target's with ALL_APART) go into the batches of their groups
+# (cmake/unity_groups.cmake) or, in none, are compiled alone, as are those generated in the build
+# folder.
 function(pos_unity_batches name)
+  cmake_parse_arguments(ARG "ALL_APART" "" "" ${ARGN})
   get_target_property(srcs ${name} SOURCES)
+  if(ARG_ALL_APART)
+    get_target_property(alone ${name} POS_SOURCES_ALONE)
+    if(alone)
+      set(srcs ${alone})
+    endif()
+  endif()
   set(kept "")
   set(batch "")
   set(files "")
   set(n 0)
+  set(groups_used "")
   foreach(src ${srcs})
     get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
     get_source_file_property(generated ${abs} GENERATED)
     string(FIND "${abs}" "${PROJECT_BINARY_DIR}/" in_build)
-    if(NOT abs MATCHES "\\.cpp$" OR rel IN_LIST pos_unity_apart OR rel MATCHES "^\\.\\./" OR generated
-       OR in_build EQUAL 0)
+    if(NOT abs MATCHES "\\.cpp$" OR rel MATCHES "^\\.\\./" OR generated OR in_build EQUAL 0)
       list(APPEND kept ${src})
+      continue()
+    endif()
+    if(ARG_ALL_APART OR rel IN_LIST pos_unity_apart)
+      get_property(group GLOBAL PROPERTY POS_UNITY_GROUP_OF_${name}_${rel})
+      if("${group}" STREQUAL "")
+        list(APPEND kept ${src})
+      else()
+        string(APPEND group_${group} "#include \"${rel}\"\n")
+        list(APPEND groups_used ${group})
+      endif()
       continue()
     endif()
     string(APPEND batch "#include \"${rel}\"\n")
@@ -111,17 +144,24 @@ function(pos_unity_batches name)
     file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: a batch of ${name}'s sources.\n${batch}")
     list(APPEND files ${file})
   endif()
-  set_property(TARGET ${name} PROPERTY POS_SOURCES_ALONE ${srcs})
+  list(REMOVE_DUPLICATES groups_used)
+  foreach(group ${groups_used})
+    set(file ${CMAKE_CURRENT_BINARY_DIR}/pos_unity/${name}_group${group}.cpp)
+    file(CONFIGURE OUTPUT ${file} CONTENT "// Generated: a group of ${name}'s sources kept apart.\n${group_${group}}")
+    list(APPEND files ${file})
+  endforeach()
+  if(NOT ARG_ALL_APART)
+    set_property(TARGET ${name} PROPERTY POS_SOURCES_ALONE ${srcs})
+  endif()
   set_property(TARGET ${name} PROPERTY SOURCES ${kept} ${files})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
 endfunction()
 
-# pos_compile_alone(TARGET): every source of the target compiled alone again, for a target whose
-# sources' helpers would clash in batches.
+# pos_compile_alone(TARGET): every source of the target kept out of the ordinary batches, for a
+# target whose sources' helpers would clash in them; they share the batches of their groups.
 function(pos_compile_alone name)
-  get_target_property(srcs ${name} POS_SOURCES_ALONE)
-  if(srcs)
-    set_property(TARGET ${name} PROPERTY SOURCES ${srcs})
+  if(POS_UNITY)
+    pos_unity_batches(${name} ALL_APART)
   endif()
 endfunction()
 
@@ -179,17 +219,18 @@ function(pos_add_library name)
 endfunction()
 
 # ---- How the tests share the processors ----
-# Most of an end-to-end test's time is waiting (a program's start, a server's tick, a peer's
-# answer, a window drawn): one end-to-end test keeps a core busy about half of its time, a unit
-# test all of it. The test command (tools/run-tests.sh) runs CTest with POS_TEST_SLOTS_PER_CORE
-# slots a core (-j cores x slots): an end-to-end test takes one slot, a test that computes all the
-# time (a unit test, a benchmark's smoke run) takes a whole core's slots (CTest's PROCESSORS), so
-# that the cores stay busy while the end-to-end tests wait and are never asked for more than
-# they have by the tests that compute. The end-to-end tests' time limits allow for the waits
-# grown longer on such a loaded machine; they only stop a test that hangs.
-set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots); a unit test takes them all")
+# Most of a test's time is waiting (a program's start, a server's tick, a peer's answer, a timer
+# of the code under test, a window drawn): an end-to-end test on the X server keeps a core busy
+# about a fifth of its time, and most unit test programs less (their cases wait on serial lines,
+# sockets and timers). The test command (tools/run-tests.sh) runs CTest with
+# POS_TEST_SLOTS_PER_CORE slots a core (-j cores x slots): a test takes one slot, and the cases of
+# a program that computes all the time (COMPUTES: most of its time is the processor's, measured
+# by running its cases) take a whole core's slots (CTest's PROCESSORS), so that the cores stay busy
+# while the other tests wait and are never asked for much more than they have. The time limits
+# allow for the waits grown longer on such a loaded machine; they only stop a test that hangs.
+set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots); a computing test takes them all")
 
-# pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...]) builds every tests/*.cpp of the
+# pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...] [COMPUTES]) builds every tests/*.cpp of the
 # module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's
 # own sources are compiled with -Og: generating optimised code for the long test bodies that
 # GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
@@ -209,7 +250,7 @@ set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots
 add_custom_target(unit_tests)
 add_custom_target(sanitized_tests)
 function(pos_add_tests name)
-  cmake_parse_arguments(ARG "NO_SANITIZER" "LABEL" "DEPS;DIR;ONE_PROCESS_SUITES;ONE_PROCESS_GROUPS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_SANITIZER;COMPUTES" "LABEL" "DEPS;DIR;ONE_PROCESS_SUITES;ONE_PROCESS_GROUPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -239,15 +280,18 @@ function(pos_add_tests name)
   # With no timings of an earlier run (a fresh build), the end-to-end tests start before the
   # short unit tests, which fill the cores at the end instead of leaving a long test for last.
   if(ARG_LABEL STREQUAL "e2e")
-    set(slots 1)
     set(case_timeout 900)
     set(group_timeout 3600)
     set(case_cost 100)
   else()
-    set(slots ${POS_TEST_SLOTS_PER_CORE})
     set(case_timeout 300)
     set(group_timeout 1800)
     set(case_cost 0)
+  endif()
+  if(ARG_COMPUTES)
+    set(slots ${POS_TEST_SLOTS_PER_CORE})
+  else()
+    set(slots 1)
   endif()
   set(per_case_filter "")
   set(groups "")

@@ -6,7 +6,10 @@
 # "conflicting declaration", "is ambiguous") or, worse, silent: a helper of one test file
 # called in place of the harness's own. Each source listed declares such a name.
 # Paths are relative to the repository root. A new source that does the same must be added (or
-# give its helper a name of its own); with -DPOS_UNITY=OFF every source is compiled alone.
+# give its helper a name of its own); with -DPOS_UNITY=OFF every source is compiled alone. Those
+# that share no such name with each other are still batched together, in the groups of
+# cmake/unity_groups.cmake: after adding one here, `python3 tools/dev/plan-unity-groups.py build`
+# plans them again (a source in no group is compiled alone).
 set(pos_unity_apart
   fileserver/business/shared/biz_shared_numbers.cpp
   fileserver/business/reports/dept_report.cpp

@@ -3,7 +3,9 @@
 # Usage: tools/run-tests.sh [build-folder]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+started=$SECONDS
 bash tools/dev/ensure-packages.sh
+echo "== packages: $((SECONDS - started)) s"
 build=${1:-build}
 # Tests a core (cmake/pos_module.cmake): an end-to-end test takes one slot, a unit test or a
 # benchmark's smoke run a whole core's. Three: an end-to-end test mostly waits, and on a machine

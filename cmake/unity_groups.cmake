@@ -1,0 +1,323 @@
+# Written by tools/dev/plan-unity-groups.py: the sources kept out of their targets'
+# ordinary batches (cmake/unity_apart.cmake, pos_compile_alone) that can still share a
+# batch, because none of them declares a name another of its group mentions. Sources
+# in no group are compiled alone. Run the script again after adding such sources.
+pos_unity_group(common_frames_tests
+  common/frames/tests/display_record_test.cpp
+  common/frames/tests/receive_trace_test.cpp)
+pos_unity_group(common_hostlink_tests
+  common/hostlink/tests/ctsock_test.cpp
+  common/hostlink/tests/ctsocket3_test.cpp)
+pos_unity_group(engine_core
+  terminal/engine/core/card_tender_lines.cpp
+  terminal/engine/core/clock_service.cpp
+  terminal/engine/core/core_seams.cpp
+  terminal/engine/core/item_state.cpp
+  terminal/engine/core/key_reader.cpp
+  terminal/engine/core/message_boxes.cpp
+  terminal/engine/core/message_table.cpp
+  terminal/engine/core/number_fields.cpp)
+pos_unity_group(engine_core
+  terminal/engine/core/engine.cpp
+  terminal/engine/core/input_field.cpp
+  terminal/engine/core/order_send_list.cpp
+  terminal/engine/core/pole_display.cpp
+  terminal/engine/core/top_display.cpp)
+pos_unity_group(engine_core
+  terminal/engine/core/order_list.cpp
+  terminal/engine/core/order_stream.cpp
+  terminal/engine/core/raw_key_read.cpp)
+pos_unity_group(engine_items
+  terminal/engine/items/entry_step.cpp
+  terminal/engine/items/item_price.cpp
+  terminal/engine/items/item_seams.cpp
+  terminal/engine/items/plu_item_entry.cpp)
+pos_unity_group(engine_items
+  terminal/engine/items/item_quantity.cpp
+  terminal/engine/items/plu_item_found.cpp)
+pos_unity_group(engine_loop
+  terminal/engine/loop/main_loop_entry.cpp
+  terminal/engine/loop/program_load.cpp)
+pos_unity_group(engine_orders
+  terminal/engine/orders/order_details.cpp
+  terminal/engine/orders/order_out_of_stock.cpp
+  terminal/engine/orders/order_recall.cpp)
+pos_unity_group(engine_orders
+  terminal/engine/orders/order_guest_count.cpp
+  terminal/engine/orders/order_send_attempt.cpp
+  terminal/engine/orders/transaction_review.cpp)
+pos_unity_group(engine_scanning
+  terminal/engine/scanning/lookup_entry.cpp
+  terminal/engine/scanning/scanned_code.cpp)
+pos_unity_group(engine_screen
+  terminal/engine/screen/cash_drawer.cpp
+  terminal/engine/screen/item_key_list.cpp
+  terminal/engine/screen/preset_pages.cpp)
+pos_unity_group(engine_server
+  terminal/engine/server/server_records.cpp
+  terminal/engine/server/server_requests.cpp)
+pos_unity_group(engine_tender
+  terminal/engine/tender/card_name.cpp
+  terminal/engine/tender/count_sheets.cpp)
+pos_unity_group(engine_tender
+  terminal/engine/tender/gratuity_gift_card.cpp
+  terminal/engine/tender/tender_close.cpp
+  terminal/engine/tender/tender_options.cpp)
+pos_unity_group(fileserver_e2e_tests
+  fileserver/program/tests_e2e/fs_alone_test.cpp
+  fileserver/program/tests_e2e/fs_charge_reports_e2e_test.cpp
+  fileserver/program/tests_e2e/fs_closing_e2e_test.cpp
+  fileserver/program/tests_e2e/fs_repair_test.cpp)
+pos_unity_group(fileserver_program_tests
+  fileserver/program/tests/fs_closing_test.cpp
+  fileserver/program/tests/fs_keyed_damage_test.cpp)
+pos_unity_group(fileserver_program_tests
+  fileserver/program/tests/fs_record_requests_test.cpp
+  fileserver/program/tests/fs_reports_test.cpp)
+pos_unity_group(fs_biz_shared
+  fileserver/business/shared/biz_shared_numbers.cpp
+  fileserver/business/shared/card_digit_mask.cpp)
+pos_unity_group(fs_closing
+  fileserver/business/closing/archive_cycle.cpp
+  fileserver/business/closing/closing_cycles.cpp
+  fileserver/business/closing/closing_request.cpp)
+pos_unity_group(fs_document
+  fileserver/service/document/fs_mailbox.cpp
+  fileserver/service/document/fs_order_services.cpp
+  fileserver/service/document/fs_startup.cpp)
+pos_unity_group(fs_document
+  fileserver/service/document/fs_type1.cpp
+  fileserver/service/document/fs_type2.cpp)
+pos_unity_group(fs_queues
+  fileserver/service/queues/charge_queue.cpp
+  fileserver/service/queues/order_index.cpp
+  fileserver/service/queues/plu_file.cpp
+  fileserver/service/queues/posting_intake.cpp)
+pos_unity_group(fs_queues
+  fileserver/service/queues/order_queue.cpp
+  fileserver/service/queues/posting_order.cpp)
+pos_unity_group(fs_queues_tests
+  fileserver/service/queues/tests/charge_queue_test.cpp
+  fileserver/service/queues/tests/plu_file_test.cpp
+  fileserver/service/queues/tests/posting_record_test.cpp
+  fileserver/service/queues/tests/posting_test.cpp
+  fileserver/service/queues/tests/queue_crash_test.cpp
+  fileserver/service/queues/tests/queue_cycle_test.cpp
+  fileserver/service/queues/tests/queue_file_test.cpp
+  fileserver/service/queues/tests/queue_lines_test.cpp)
+pos_unity_group(fs_queues_tests
+  fileserver/service/queues/tests/queue_index_test.cpp
+  fileserver/service/queues/tests/spool_consumption_test.cpp
+  fileserver/service/queues/tests/table_status_test.cpp)
+pos_unity_group(fs_records
+  fileserver/business/records/record_service.cpp
+  fileserver/business/records/record_service_startup.cpp)
+pos_unity_group(fs_records_tests
+  fileserver/business/records/tests/data_base_backups_test.cpp
+  fileserver/business/records/tests/record_service_test.cpp)
+pos_unity_group(fs_reports
+  fileserver/business/reports/charge_listing.cpp
+  fileserver/business/reports/performance_statement.cpp
+  fileserver/business/reports/queue_scan.cpp
+  fileserver/business/reports/report_data_files.cpp
+  fileserver/business/reports/report_routines.cpp)
+pos_unity_group(fs_reports
+  fileserver/business/reports/check_summary.cpp
+  fileserver/business/reports/dept_report.cpp)
+pos_unity_group(fs_reports
+  fileserver/business/reports/eft_summary.cpp
+  fileserver/business/reports/user_report.cpp)
+pos_unity_group(fs_reports_tests
+  fileserver/business/reports/tests/charge_reports_test.cpp
+  fileserver/business/reports/tests/lan_statistics_test.cpp
+  fileserver/business/reports/tests/small_reports_test.cpp)
+pos_unity_group(fs_reports_tests
+  fileserver/business/reports/tests/dept_totals_test.cpp
+  fileserver/business/reports/tests/performance_statement_test.cpp)
+pos_unity_group(fs_totals_tests
+  fileserver/business/totals/tests/flash_totals_test.cpp
+  fileserver/business/totals/tests/nonset_totals_test.cpp)
+pos_unity_group(keyeddb_tests
+  common/keyeddb/tests/btree_layout_test.cpp
+  common/keyeddb/tests/keyed_crash_test.cpp
+  common/keyeddb/tests/keyed_data_file_test.cpp
+  common/keyeddb/tests/keyed_fault_test.cpp
+  common/keyeddb/tests/keyed_interface_test.cpp
+  common/keyeddb/tests/keyed_long_key_repair_test.cpp
+  common/keyeddb/tests/keyed_read_check_test.cpp
+  common/keyeddb/tests/keyed_recovery_test.cpp)
+pos_unity_group(keyeddb_tests
+  common/keyeddb/tests/keyed_open_check_test.cpp
+  common/keyeddb/tests/keyed_power_cut_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/age_check_x_test.cpp
+  tools/xtest/tests_e2e/back_office_x_test.cpp
+  tools/xtest/tests_e2e/bad_input_x_test.cpp
+  tools/xtest/tests_e2e/bundle_offer_x_test.cpp
+  tools/xtest/tests_e2e/caption_fit_x_test.cpp
+  tools/xtest/tests_e2e/card_adjust_x_test.cpp
+  tools/xtest/tests_e2e/card_reader_x_test.cpp
+  tools/xtest/tests_e2e/cash_drawer_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/card_form_by_touch_x_test.cpp
+  tools/xtest/tests_e2e/card_tip_x_test.cpp
+  tools/xtest/tests_e2e/cash_tender_x_test.cpp
+  tools/xtest/tests_e2e/check_line_hold_x_test.cpp
+  tools/xtest/tests_e2e/closing_next_day_x_test.cpp
+  tools/xtest/tests_e2e/closing_steps.cpp
+  tools/xtest/tests_e2e/credit_settings_x_test.cpp
+  tools/xtest/tests_e2e/debit_pad_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/card_tender_x_test.cpp
+  tools/xtest/tests_e2e/charge_account_x_test.cpp
+  tools/xtest/tests_e2e/day_closing_x_test.cpp
+  tools/xtest/tests_e2e/discount_by_level_x_test.cpp
+  tools/xtest/tests_e2e/drive_up_x_test.cpp
+  tools/xtest/tests_e2e/entry_clear_and_line_pick_x_test.cpp
+  tools/xtest/tests_e2e/fileserver_frame_x_test.cpp
+  tools/xtest/tests_e2e/fuel_recall_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/count_sheet_x_test.cpp
+  tools/xtest/tests_e2e/credit_program_x_test.cpp
+  tools/xtest/tests_e2e/first_fetch_x_test.cpp
+  tools/xtest/tests_e2e/folio_x_test.cpp
+  tools/xtest/tests_e2e/idle_screen_x_test.cpp
+  tools/xtest/tests_e2e/kitchen_ticket_x_test.cpp
+  tools/xtest/tests_e2e/loyalty_x_test.cpp
+  tools/xtest/tests_e2e/manager_transfer_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/demo_by_touch_x_test.cpp
+  tools/xtest/tests_e2e/gift_card_x_test.cpp
+  tools/xtest/tests_e2e/inventory_item_x_test.cpp
+  tools/xtest/tests_e2e/item_entry_x_test.cpp
+  tools/xtest/tests_e2e/lumacor_bump_bar_x_test.cpp
+  tools/xtest/tests_e2e/manager_employees_x_test.cpp
+  tools/xtest/tests_e2e/manager_plu_x_test.cpp
+  tools/xtest/tests_e2e/manager_presets_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/fuel_key_x_test.cpp
+  tools/xtest/tests_e2e/lumacor_x_test.cpp
+  tools/xtest/tests_e2e/messages_menu_x_test.cpp
+  tools/xtest/tests_e2e/modifiers_x_test.cpp
+  tools/xtest/tests_e2e/operator_level_x_test.cpp
+  tools/xtest/tests_e2e/order_feed_x_test.cpp
+  tools/xtest/tests_e2e/order_lists_x_test.cpp
+  tools/xtest/tests_e2e/order_transfer_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/keypad_entry_x_test.cpp
+  tools/xtest/tests_e2e/option_menu_x_test.cpp
+  tools/xtest/tests_e2e/pelmora_layout_x_test.cpp
+  tools/xtest/tests_e2e/receipt_printing_x_test.cpp
+  tools/xtest/tests_e2e/room_charge_x_test.cpp
+  tools/xtest/tests_e2e/server_reports_x_test.cpp
+  tools/xtest/tests_e2e/server_window_x_test.cpp
+  tools/xtest/tests_e2e/sku_editor_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/pelmora_on_demo_site.cpp
+  tools/xtest/tests_e2e/pelmora_on_x_test.cpp
+  tools/xtest/tests_e2e/sale_steps.cpp
+  tools/xtest/tests_e2e/screens_x_test.cpp
+  tools/xtest/tests_e2e/sent_lines_x_test.cpp
+  tools/xtest/tests_e2e/split_card_x_test.cpp
+  tools/xtest/tests_e2e/split_check_screen_x_test.cpp
+  tools/xtest/tests_e2e/table_map_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/preset_grid_x_test.cpp
+  tools/xtest/tests_e2e/scanning_x_test.cpp
+  tools/xtest/tests_e2e/table_orders_x_test.cpp
+  tools/xtest/tests_e2e/termserver_on_x.cpp
+  tools/xtest/tests_e2e/ticket_title_x_test.cpp
+  tools/xtest/tests_e2e/touch_driver.cpp
+  tools/xtest/tests_e2e/touch_map_file_test.cpp
+  tools/xtest/tests_e2e/void_chit_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/sign_on_and_order_keys_x_test.cpp
+  tools/xtest/tests_e2e/tender_comp_x_test.cpp
+  tools/xtest/tests_e2e/termserver_window_x_test.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/terminal_devices_x_test.cpp
+  tools/xtest/tests_e2e/time_clock_x_test.cpp
+  tools/xtest/tests_e2e/touch_lists_x_test.cpp
+  tools/xtest/tests_e2e/touch_map_file.cpp)
+pos_unity_group(pelmora_x_tests
+  tools/xtest/tests_e2e/touch_only_entry_x_test.cpp
+  tools/xtest/tests_e2e/typed_return_x_test.cpp
+  tools/xtest/tests_e2e/x_display.cpp)
+pos_unity_group(platform
+  platform/process.cpp
+  platform/single_instance.cpp)
+pos_unity_group(platform_tests
+  platform/tests/named_objects_test.cpp
+  platform/tests/paths_test.cpp
+  platform/tests/socket_peer_test.cpp)
+pos_unity_group(platform_tests
+  platform/tests/process_test.cpp
+  platform/tests/serial_port_test.cpp)
+pos_unity_group(shell_files
+  terminal/shell/files/inventory_changes.cpp
+  terminal/shell/files/local_copies.cpp)
+pos_unity_group(shell_files_tests
+  terminal/shell/files/tests/local_copies_test.cpp
+  terminal/shell/files/tests/local_queues_test.cpp)
+pos_unity_group(shell_window
+  terminal/shell/window/banner_dlg.cpp
+  terminal/shell/window/button_view.cpp
+  terminal/shell/window/keypad2_dlg.cpp
+  terminal/shell/window/logo_dlg.cpp)
+pos_unity_group(shell_window
+  terminal/shell/window/button_grid_dlg.cpp
+  terminal/shell/window/keypad_dlg.cpp)
+pos_unity_group(shell_window_model
+  terminal/shell/window/model/key_table.cpp
+  terminal/shell/window/model/window_placement.cpp)
+pos_unity_group(shell_window_model
+  terminal/shell/window/model/panel_forms.cpp
+  terminal/shell/window/model/sign_on_form.cpp)
+pos_unity_group(shell_window_tests
+  terminal/shell/window/tests/banners_test.cpp
+  terminal/shell/window/tests/dialog_runners_test.cpp
+  terminal/shell/window/tests/help_viewer_test.cpp
+  terminal/shell/window/tests/key_screen_view_test.cpp
+  terminal/shell/window/tests/order_list_view_test.cpp
+  terminal/shell/window/tests/progress_window_test.cpp
+  terminal/shell/window/tests/qt_window_loop_test.cpp
+  terminal/shell/window/tests/top_view_test.cpp)
+pos_unity_group(shell_window_tests
+  terminal/shell/window/tests/button_panels_test.cpp
+  terminal/shell/window/tests/sign_on_dialog_test.cpp
+  terminal/shell/window/tests/touch_map_test.cpp)
+pos_unity_group(terminal_engine_e2e_tests
+  terminal/engine/tests_e2e/demo_site_load_test.cpp
+  terminal/engine/tests_e2e/order_transfer_e2e_test.cpp)
+pos_unity_group(terminal_engine_tests
+  terminal/engine/server/tests/server_sequence_test.cpp
+  terminal/engine/items/tests/document_number_test.cpp
+  terminal/engine/orders/tests/order_details_test.cpp
+  terminal/engine/cards/tests/card_record_test.cpp
+  terminal/engine/loop/tests/load_then_ring_test.cpp)
+pos_unity_group(terminal_engine_tests
+  terminal/engine/items/tests/modifier_loop_test.cpp
+  terminal/engine/loop/tests/program_load_test.cpp)
+pos_unity_group(terminal_shell
+  terminal/shell/document/dispatch_devices.cpp
+  terminal/shell/document/dispatch_files.cpp
+  terminal/shell/document/dispatch_host.cpp
+  terminal/shell/document/dispatch_list.cpp
+  terminal/shell/document/dispatch_panels.cpp
+  terminal/shell/document/dispatch_system.cpp
+  terminal/shell/document/host_list.cpp)
+pos_unity_group(terminal_shell_tests
+  terminal/shell/document/tests/dialog_requests_test.cpp
+  terminal/shell/document/tests/document_startup_test.cpp
+  terminal/shell/document/tests/file_requests_test.cpp
+  terminal/shell/document/tests/host_transaction_test.cpp
+  terminal/shell/document/tests/link_loss_test.cpp
+  terminal/shell/document/tests/order_queue_transfer_test.cpp
+  terminal/shell/document/tests/pelmora_shell_test.cpp
+  terminal/shell/document/tests/request_dispatcher_test.cpp)
+pos_unity_group(termserver_tests
+  termserver/server/tests/ts_file_server_watch_test.cpp
+  termserver/server/tests/ts_link_guard_test.cpp
+  termserver/server/tests/ts_relay_test.cpp
+  termserver/server/tests/ts_reply_routing_test.cpp
+  termserver/server/tests/ts_site_access_test.cpp)
