@@ -275,10 +275,13 @@ class Terminals {
                 t.send(a, b);
             }
             const std::int64_t sent_at = monotonic_ms();
-            // Polled until posted, as a terminal does.
+            // Polled until posted, as a terminal does; given up only after the time any answer
+            // is given, not after a number of polls (on a loaded machine 200 polls passed before
+            // a posting that was on its way).
             std::vector<std::uint8_t> id(header.begin(), header.begin() + 26);
             char letter = 0;
-            for (int tries = 0; tries < 200 && letter != 'G'; ++tries) {
+            const auto posted_by = monotonic_ms() + kAnswerLimitMs;
+            while (letter != 'G' && monotonic_ms() < posted_by) {
                 t.send(a, type1(14, id));
                 if (!reply(t, 3, 1, &m)) return void(++failures_);
                 letter = static_cast<char>(m.m_mesg[5]);
