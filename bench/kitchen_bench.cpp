@@ -59,6 +59,8 @@ constexpr int kFirstTerminal = 4;
 constexpr int kAnswerLimitMs = 60000;
 constexpr int kTerminals = 29;           // every terminal address TKV_TS serves, 4 to 32
 constexpr int kLastRoutedTerminal = 30;  // routing rows exist for terminals 2 to 30
+// The status word of an open's reply when the order or its operator is held by another terminal.
+constexpr std::uint16_t kHeldElsewhere = 2;
 // Where the title of a type-13 ticket starts: ESC ! SP, CR, 38 blanks, CR LF, ESC ! 0x30.
 constexpr std::size_t kTitleOffset = 47;
 
@@ -250,8 +252,21 @@ class Terminals {
             if (!t.send(a, type1(8, {})) || !reply(t, 3, 6, &m)) return void(++failures_);
             const std::string order(reinterpret_cast<char*>(m.m_mesg + 5), 6);
             std::vector<std::uint8_t> open(order.begin(), order.end());
-            for (char c : std::string("0042")) open.push_back(static_cast<std::uint8_t>(c));
+            // Each terminal its own operator: the file server refuses an operator's open while
+            // another terminal holds an order of that operator's (not yet sent), which terminals
+            // whose orders overlap on a loaded machine would run into.
+            char op[8];
+            std::snprintf(op, sizeof op, "%04d", addr % 10000);
+            open.insert(open.end(), op, op + 4);
             if (!t.send(a, type1(3, open)) || !reply(t, 3, 132, &m)) return void(++failures_);
+            // Refused as held elsewhere, the header carries no record of the order: a terminal
+            // sends nothing under it (an order sent so is posted under a record its poll never
+            // names, and is answered '?' for good).
+            if (pos::frames::get_u16(m.m_mesg + 7) == kHeldElsewhere) {
+                std::fprintf(stderr, "kitchen_bench: terminal %d: order %s held elsewhere\n", addr,
+                             order.c_str());
+                return void(++failures_);
+            }
             std::vector<std::uint8_t> header(m.m_mesg + 9, m.m_mesg + 137);
             // A third of the orders, whatever the terminal and however few orders it sends.
             const bool pizza = (n + addr) % 3 == 0;
