@@ -724,15 +724,12 @@ void CEmployeeEditDlg::OnYesNoFocus(int id) {
 
 bool CEmployeeEditDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(watched);
-    if (e && event->type() == QEvent::FocusIn) {
-        const int id = control_id(e);
-        if (e->isReadOnly()) {
-            OnYesNoFocus(id);
-            return true;
-        }
-        QMetaObject::invokeMethod(
-            e, [e] { e->selectAll(); }, Qt::QueuedConnection);
-    } else if (e && event->type() == QEvent::FocusOut && control_id(e) == kCardId) {
+    if (e && event->type() == QEvent::FocusIn && e->isReadOnly()) {
+        OnYesNoFocus(control_id(e));
+        return true;
+    }
+    if (e) select_on_entry(*e, *event);
+    if (e && event->type() == QEvent::FocusOut && control_id(e) == kCardId) {
         OnCardNumberKillFocus();
     }
     return FormDialog::eventFilter(watched, event);

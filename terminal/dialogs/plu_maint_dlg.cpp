@@ -781,7 +781,6 @@ void CPluMaintDlg::OnPluNumberFocus() {
 }
 
 void CPluMaintDlg::OnShortNameFocus() {
-    if (QLineEdit* e = edit(kShortNameId)) e->selectAll();
     if (loaded_) return;
     std::string typed = text(kNumberId);
     if (typed.empty()) return;
@@ -944,6 +943,7 @@ void CPluMaintDlg::OnHelp() {
 
 bool CPluMaintDlg::eventFilter(QObject* watched, QEvent* event) {
     auto* e = qobject_cast<QLineEdit*>(watched);
+    if (e) select_on_entry(*e, *event);
     if (e && event->type() == QEvent::FocusIn) {
         const int id = control_id(e);
         if (id == kNumberId) OnPluNumberFocus();
@@ -956,9 +956,6 @@ bool CPluMaintDlg::eventFilter(QObject* watched, QEvent* event) {
                     if (e->hasFocus()) OnShortNameFocus();
                 },
                 Qt::QueuedConnection);
-        } else {
-            QMetaObject::invokeMethod(
-                e, [e] { e->selectAll(); }, Qt::QueuedConnection);
         }
     }
     return FormDialog::eventFilter(watched, event);

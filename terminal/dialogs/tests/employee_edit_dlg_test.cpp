@@ -299,6 +299,27 @@ TEST_F(EmployeeEditDlgTest, TheFocusTogglesYesAndNoAndLeavingTheCardNumberChecks
     EXPECT_TRUE(server.get("191234            0002"));
 }
 
+TEST_F(EmployeeEditDlgTest, KeysTypedAtOnceAfterATouchOnAFieldReplaceItsWholeText) {
+    // The name typed before the program's event loop came round (after the touch, or after the
+    // first key): every key kept, the name shown before gone.
+    for (std::size_t loop_after : {0u, 1u, 99u}) {
+        auto d = open();
+        touch_row(*d, "1002");
+        QApplication::setActiveWindow(d.get());
+        QApplication::processEvents();  // the window active, as it is long before a touch
+        QLineEdit* name = d->edit(1466);
+        ASSERT_EQ(d->text(1466), "MARY JONES              ");
+        testing::touch_field(name);
+        const std::string typed = "ANN LEE";
+        if (loop_after == 0) QApplication::processEvents();
+        testing::type_keys(name, typed.substr(0, loop_after));
+        QApplication::processEvents();
+        if (loop_after < typed.size()) testing::type_keys(name, typed.substr(loop_after));
+        QApplication::processEvents();
+        EXPECT_EQ(d->text(1466), typed) << "the loop after key " << loop_after;
+    }
+}
+
 TEST_F(EmployeeEditDlgTest, AddWritesBothNewRecordsAndListsTheEmployee) {
     auto d = open();
     touch(*d, 1401);

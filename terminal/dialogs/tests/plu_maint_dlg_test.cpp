@@ -706,6 +706,35 @@ TEST_F(PluMaintDlgTest, EnterMovesToTheNextFieldAndTheShortNameLooksTheNumberUp)
     EXPECT_TRUE(d->edit(1261)->hasFocus());
 }
 
+TEST_F(PluMaintDlgTest, KeysTypedAtOnceAfterATouchOnAFieldReplaceItsWholeText) {
+    // A field touched, then typed into before the program's event loop came round: before the
+    // first key, after the first key, or only after the last. Every key typed is kept, and the
+    // text shown before the touch is gone.
+    const struct {
+        int id;
+        const char* shown;
+        const char* typed;
+    } fields[] = {{1261, "    8.95", "1.5"}, {1466, "CLASSIC BURGER          ", "GARDEN SALAD"}};
+    for (const auto& f : fields) {
+        for (std::size_t loop_after : {0u, 1u, 99u}) {
+            auto d = open();
+            touch_row(*d, "11001");
+            QApplication::setActiveWindow(d.get());
+            QApplication::processEvents();  // the window active, as it is long before a touch
+            QLineEdit* field = d->edit(f.id);
+            ASSERT_EQ(d->text(f.id), f.shown);
+            testing::touch_field(field);
+            const std::string typed = f.typed;
+            if (loop_after == 0) QApplication::processEvents();
+            testing::type_keys(field, typed.substr(0, loop_after));
+            QApplication::processEvents();
+            if (loop_after < typed.size()) testing::type_keys(field, typed.substr(loop_after));
+            QApplication::processEvents();
+            EXPECT_EQ(d->text(f.id), f.typed) << f.id << " the loop after key " << loop_after;
+        }
+    }
+}
+
 TEST_F(PluMaintDlgTest, HelpShowsThePlusPageInTheHelpViewer) {
     DialogDriver driver;
     std::string page;

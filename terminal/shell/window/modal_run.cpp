@@ -1,6 +1,8 @@
 #include "terminal/shell/window/modal_run.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
@@ -12,12 +14,48 @@ namespace pos::shell {
 
 namespace {
 
+// The field's own marks: a selection still to be made; the focus gone with its window's.
+constexpr char kSelectPending[] = "pos_select_pending";
+constexpr char kFocusAway[] = "pos_focus_away";
+
+bool with_window(Qt::FocusReason reason) {
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+void select_if_pending(QLineEdit& field) {
+    if (!field.property(kSelectPending).toBool()) return;
+    field.setProperty(kSelectPending, false);
+    field.selectAll();
+}
+
 ModalDriver& driver() {
     static ModalDriver d;
     return d;
 }
 
 }  // namespace
+
+void select_on_entry(QLineEdit& field, const QEvent& event) {
+    switch (event.type()) {
+    case QEvent::FocusIn: {
+        const bool back = field.property(kFocusAway).toBool();
+        field.setProperty(kFocusAway, false);
+        if (back && with_window(static_cast<const QFocusEvent&>(event).reason())) return;
+        field.setProperty(kSelectPending, true);
+        QMetaObject::invokeMethod(
+            &field, [&field] { select_if_pending(field); }, Qt::QueuedConnection);
+        return;
+    }
+    case QEvent::FocusOut:
+        field.setProperty(kFocusAway, with_window(static_cast<const QFocusEvent&>(event).reason()));
+        return;
+    case QEvent::KeyPress:
+        select_if_pending(field);
+        return;
+    default:
+        return;
+    }
+}
 
 FormDialog::FormDialog(QWidget* parent, int form_id, std::string_view name, std::string_view caption)
     : QDialog(parent), form_id_(form_id) {

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <functional>
 
+class QEvent;
+class QLineEdit;
 class QPushButton;
 #include <string_view>
 
@@ -35,6 +37,15 @@ class FormDialog : public QDialog {
   private:
     int form_id_;
 };
+
+// A form's field that selects its whole text when it is entered, so that what is typed next
+// replaces it. The form's event filter passes each of the field's events. The selection waits
+// until the event that gave the focus is done (a touch's press places the cursor after the focus
+// came), but never past the field's first key: keys typed at once after the touch, before the
+// event loop came round, would otherwise be selected and then replaced by the next ones. The
+// focus given back to the field when its window is active again (the touch keys or a box shown
+// meanwhile, a menu closed) is no entry: what was typed stays as it was.
+void select_on_entry(QLineEdit& field, const QEvent& event);
 
 // A test's hand on the dialogs: called with each dialog once it runs. A dialog that the driver
 // leaves running is then ended with Escape, so that no test ever waits for a person.

@@ -100,6 +100,19 @@ inline void key(QWidget* w, int k, Qt::KeyboardModifiers mods = Qt::NoModifier, 
     QApplication::sendEvent(w, &release);
 }
 
+// Characters typed on the keyboard into `w`, each a press and a release, Qt's event loop not
+// coming round between them (as keys a busy program finds queued at once).
+inline void type_keys(QWidget* w, std::string_view text) {
+    for (char c : text) key(w, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier, QString(QChar::fromLatin1(c)));
+}
+
+// A field touched: the focus it takes from the press, then the press itself, which places the
+// cursor (sendEvent gives no focus on its own, as only the platform's own events do).
+inline void touch_field(QWidget* field) {
+    field->setFocus(Qt::MouseFocusReason);
+    click(field, QPoint(4, field->height() / 2));
+}
+
 // Answers every message box with OK (or what `answer` gives) and keeps their texts.
 class AnsweredMessageBoxes {
   public:
