@@ -273,8 +273,16 @@ function(pos_add_tests name)
     add_dependencies(unit_tests ${name})
     if(NOT ARG_NO_SANITIZER)
       add_dependencies(sanitized_tests ${name})
-      set_property(GLOBAL APPEND PROPERTY POS_SANITIZED_TEST_LINES
-                   "$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}")
+      # A program whose cases compute all the time heads the list: the run starts it first, and
+      # the others, which mostly wait, take their turns beside it instead of after it.
+      get_property(lines GLOBAL PROPERTY POS_SANITIZED_TEST_LINES)
+      set(line "$<TARGET_FILE:${name}>\t${CMAKE_CURRENT_BINARY_DIR}")
+      if(ARG_COMPUTES)
+        list(PREPEND lines "${line}")
+      else()
+        list(APPEND lines "${line}")
+      endif()
+      set_property(GLOBAL PROPERTY POS_SANITIZED_TEST_LINES "${lines}")
     endif()
   endif()
   # With no timings of an earlier run (a fresh build), the end-to-end tests start before the
