@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/paths.h"
 #include "platform/process.h"
+#include "platform/test_stop_point.h"
 
 namespace pos::cr {
 
@@ -171,6 +172,8 @@ int CTkv_CrView::OnTimer() {
                     if (!held_.keep(link_index(r.connection), r.terminal(), kept)) {
                         shared::write_log_line("Cannot keep the answer of terminal " + std::to_string(r.terminal()));
                     }
+                    // The host's answer kept, not yet written back to the terminal's record.
+                    platform::test_stop_point("credit_answer_kept");
                 });
                 // Marked taken on disk before the worker can take it (so before the token goes):
                 // a run that ends before the answer is written back leaves the mark for the next

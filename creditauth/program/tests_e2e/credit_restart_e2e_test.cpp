@@ -2,7 +2,9 @@
 // and the request it had taken is answered then, never sent to the host a second time. Killed
 // once the host had answered, the host's own answer reaches the terminal and the journal; killed
 // before, the terminal gets "Auth Interrupted" (the host may have approved, so nothing is asked
-// again). Each kill falls at a point the test has seen reached, whatever the machine's speed.
+// again). Each kill falls at a point the test has seen reached, whatever the machine's speed; the
+// one between the host's answer and its writing back is the program's own stop point, where it
+// ends itself as a crash would.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -35,9 +37,8 @@ struct KillPoint {
     HostScenario scenario;
     // Reached with the request taken: the moment to kill the credit program.
     std::function<bool(CreditSite&)> reached;
-    // The file server is held still from the request's taking until after the kill, so that the
-    // answer cannot be written back before it.
-    bool hold_file_server;
+    // Or the program's stop point at which it ends itself (SIGKILL), when `reached` is empty.
+    const char* kill_at;
     // The answer the terminal's record shows after the new start.
     std::string code, message_or_approval;
     std::string status_line;
@@ -49,28 +50,23 @@ TEST(CreditRestart, ARequestTakenByAKilledCreditProgramIsAnsweredAfterItsNewStar
     silent.answer = false;
     const KillPoint points[] = {
         {"dialling: the host has seen nothing", HostScenario::approve("777001"),
-         [](CreditSite& s) { return dialled(s); }, false, "ER", padded("Auth Interrupted", 30),
+         [](CreditSite& s) { return dialled(s); }, nullptr, "ER", padded("Auth Interrupted", 30),
          "Trm 5 Request Interrupted, Host Answer Unknown: ER Auth Interrupted", 0},
         {"the request at the host, no answer yet", silent,
-         [](CreditSite& s) { return requests_at_host(s) >= 1; }, false, "ER", padded("Auth Interrupted", 30),
+         [](CreditSite& s) { return requests_at_host(s) >= 1; }, nullptr, "ER", padded("Auth Interrupted", 30),
          "Trm 5 Request Interrupted, Host Answer Unknown: ER Auth Interrupted", 1},
-        {"the host has approved, the answer not written back", HostScenario::approve("777001"),
-         [](CreditSite& s) {
-             const auto calls = s.modem().calls();
-             return !calls.empty() && calls.back().answers_acknowledged >= 1;
-         },
-         true, "AP", "777001", "Trm 5 Answer Of Earlier Run Written: AP 777001", 1},
+        {"the host has approved, the answer not written back", HostScenario::approve("777001"), {},
+         "credit_answer_kept", "AP", "777001", "Trm 5 Answer Of Earlier Run Written: AP 777001", 1},
     };
     for (const KillPoint& p : points) {
         SCOPED_TRACE(p.name);
         CreditSite site;
         ASSERT_TRUE(site.prepare());
         site.modem().set_scenario(p.scenario);
+        if (p.kill_at) site.extra_env = {std::string("POS_TEST_KILL_AT=") + p.kill_at};
         ASSERT_TRUE(site.start());
         const pid_t first = site.credit_pid();
         ASSERT_GT(first, 0);
-        const pid_t file_server = find_child(site.terminal_server().pid(), "TKV_FS");
-        ASSERT_GT(file_server, 0);
 
         site.modem().hold_dial_results(true);
         ASSERT_EQ(site.post(5, CardRequest::keyed("4012888888881881", "1227", "    25.00")).size(), 258u);
@@ -79,14 +75,16 @@ TEST(CreditRestart, ARequestTakenByAKilledCreditProgramIsAnsweredAfterItsNewStar
         // the mark may land after the dial reached the modem.
         ASSERT_TRUE(testsupport::poll_for([&] { return site.token(5) != 1; }, 60000))
             << "the request was not taken\n" << site.diagnostics();
-        if (p.hold_file_server) {
-            ASSERT_EQ(::kill(file_server, SIGSTOP), 0);
-        }
         site.modem().hold_dial_results(false);
-        const bool reached = testsupport::poll_for([&] { return p.reached(site); }, 60000);
-        ::kill(first, SIGKILL);
-        if (p.hold_file_server) ::kill(file_server, SIGCONT);
-        ASSERT_TRUE(reached) << site.diagnostics();
+        if (p.reached) {
+            const bool reached = testsupport::poll_for([&] { return p.reached(site); }, 60000);
+            ::kill(first, SIGKILL);
+            ASSERT_TRUE(reached) << site.diagnostics();
+        } else {
+            // Ended by itself at its stop point, the host's answer in hand and kept.
+            ASSERT_TRUE(testsupport::poll_for([&] { return site.credit_pid() != first; }, 60000))
+                << site.diagnostics();
+        }
 
         const Record answered = site.answer(5);
         ASSERT_FALSE(answered.empty()) << "no answer after the kill\n" << site.diagnostics();

@@ -312,6 +312,7 @@ modemsim::ModemSim& CreditSite::add_backup_modem(const std::string& port) {
     o.args = {"-TEST"};
     o.cwd = pos_dir();
     o.env_extra = {"POS_PORT=" + std::to_string(port_), std::string("POS_FAKE_TIME=") + kPinnedTime};
+    o.env_extra.insert(o.env_extra.end(), extra_env.begin(), extra_env.end());
     o.output = root() / "ts.out";
     o.capture = testsupport::SpawnOptions::Capture::kStdoutAndStderr;
     if (!ts_.start(pos_dir() / "TKV_TS", o)) return ::testing::AssertionFailure() << "TKV_TS did not start";

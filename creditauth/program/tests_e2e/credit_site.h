@@ -95,6 +95,9 @@ class CreditSite {
     // Capable" "NO", no modem settings keys (the modem gets the built-in init strings).
     ::testing::AssertionResult prepare();
 
+    // Variables given to TKV_TS and the programs it starts (NAME=value), before start().
+    std::vector<std::string> extra_env;
+
     // Settings, before start().
     void set_credit(const std::string& name, const std::string& value);  // the main key
     void set_ces(const std::string& name, const std::string& value);
