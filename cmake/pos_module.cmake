@@ -232,9 +232,9 @@ set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots
 
 # pos_add_tests(NAME [DEPS ...] [LABEL unit|e2e] [DIR folder ...] [COMPUTES]) builds every tests/*.cpp of the
 # module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's
-# own sources are compiled with -Og: generating optimised code for the long test bodies that
-# GoogleTest's macros expand to is most of a clean build, and buys nothing (the code under test
-# keeps the build's optimisation). Their debug information is line tables only (-g1): a failing
+# own sources are compiled without optimisation (-O0): generating optimised code for the long test
+# bodies that GoogleTest's macros expand to is most of a clean build, and buys nothing (the code
+# under test keeps the build's optimisation; -Og took a sixth more to compile them). Their debug information is line tables only (-g1): a failing
 # assertion names its file and line itself, a backtrace needs no more, and full debug information
 # of the test bodies cost about 40 % of their compile time. The target unit_tests builds every unit test program (and
 # what they start). End-to-end tests (LABEL e2e) start real programs and run in the normal build
@@ -267,7 +267,7 @@ function(pos_add_tests name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og> $<$<CONFIG:RelWithDebInfo>:-g1>)
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0> $<$<CONFIG:RelWithDebInfo>:-g1>)
   pos_build_cost(${name} TESTS DEPS ${ARG_DEPS})
   if(ARG_LABEL STREQUAL "unit")
     add_dependencies(unit_tests ${name})

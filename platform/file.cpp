@@ -187,7 +187,7 @@ class SyncHelpers {
     std::condition_variable work_, done_;
     std::deque<Job> queue_;
     std::size_t threads_ = 0;
-    SyncHelpers* before_;  // a parent's helpers, still referenced so that they count as kept
+    [[maybe_unused]] SyncHelpers* before_;  // a parent's helpers, still referenced so that they count as kept
 };
 
 // The helpers of this process. A process made by fork() has none of its parent's threads: it

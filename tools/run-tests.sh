@@ -15,12 +15,12 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPOS_TEST_SLO
 started=$SECONDS
 cmake --build "$build" -j"$(nproc)"
 echo "== build: $((SECONDS - started)) s on $(nproc) cores"
-# POS_WHILE_TESTS: a command run at the lowest priority while the tests run, in the processor time
-# the end-to-end tests leave idle while they wait (CI builds its sanitizer tree so); its output goes
+# POS_WHILE_TESTS: a command run while the tests run (CI builds its sanitizer tree so, at the lowest
+# priority, in the processor time the end-to-end tests leave idle while they wait); its output goes
 # to BUILD/while-tests.log, and its failure fails the command.
 while_pid=
 if [ -n "${POS_WHILE_TESTS:-}" ]; then
-  nice -n 19 bash -c "$POS_WHILE_TESTS" >"$build/while-tests.log" 2>&1 &
+  bash -c "$POS_WHILE_TESTS" >"$build/while-tests.log" 2>&1 &
   while_pid=$!
 fi
 started=$SECONDS

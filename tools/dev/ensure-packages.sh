@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, when any is missing (lld: the
-# linker, much quicker than the GNU one).
+# linker, much quicker than the GNU one; clang with its sanitizer runtimes: the compiler of CI's
+# sanitizer build).
 set -euo pipefail
 # Qt 6 Widgets for the terminal's windows (the fonts they are drawn in; libxcb to find the other
 # programs' windows over them), and an X server with xdotool for the tests that run the terminal
 # on a display of its own (x11-utils: another program's window, xmessage, for the keyboard test);
 # tmux for the console tools' tests, which type their commands into a terminal.
-pkgs=(g++ lld cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
+pkgs=(g++ lld clang libclang-rt-dev cmake ninja-build pkg-config ccache libgtest-dev libgmock-dev libbenchmark-dev
       libsqlite3-dev liblmdb-dev python3
       qt6-base-dev libxcb1-dev fonts-dejavu-core xvfb xdotool x11-utils tmux)
 # One query for all of them (a query a package cost the run command a second or more on a busy

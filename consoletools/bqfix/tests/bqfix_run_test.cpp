@@ -183,8 +183,9 @@ TEST_F(BqfixRunTest, AcceptanceQueueLosesPairedAndEmptyRecordsAndTheReportListsT
 TEST_F(BqfixRunTest, RecordsWithNulBytesInAFieldArePairedAndCopiedWhole) {
     const std::pair<const char*, std::size_t> cases[] = {{"the expiry of a keyed check", 102},
                                                          {"the index value", 98}};
-    for (const auto& [name, at] : cases) {
+    for (const auto& [name, field_at] : cases) {
         SCOPED_TRACE(name);
+        const std::size_t at = field_at;  // a lambda captures a variable, not a structured binding
         const std::string nul(4, '\0');
         auto check = [&](const char* reference, const char* gross) {
             return card(reference, "9876            ", "123456", gross, "00000.00").put(at, nul);

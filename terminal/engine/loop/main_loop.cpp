@@ -29,7 +29,6 @@ constexpr int kOrderSendState = 44;  // '9': a training order
 constexpr int kDigitMenus = 82;
 constexpr int kDigitEntryScreen = 89;
 constexpr int kHeaderMainLoop = 232;
-constexpr std::int16_t kEntryScreenMode = 1;
 constexpr std::int16_t kLastShownGroup = 2;
 constexpr std::int16_t kSoftKeySet = 1;
 constexpr std::int16_t kScannerInit = 3;

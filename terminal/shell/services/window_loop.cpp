@@ -89,7 +89,10 @@ int PollLoop::next_timeout(int limit_ms) const {
 }
 
 bool PollLoop::run_once(int timeout_ms) {
-    if (run_posted() | run_due_timers()) return true;
+    // Both run on every pass: a posted call never holds back a timer that is due.
+    const bool posted = run_posted();
+    const bool timed = run_due_timers();
+    if (posted || timed) return true;
     std::vector<pollfd> fds;
     std::vector<int> ids;
     fds.push_back({wake_fd_, POLLIN, 0});
