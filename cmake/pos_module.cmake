@@ -234,8 +234,8 @@ set(POS_TEST_SLOTS_PER_CORE 3 CACHE STRING "CTest slots a core (-j cores x slots
 # module (or of the folders named) into one GoogleTest program and registers its cases with CTest. In an optimised build the test program's
 # own sources are compiled without optimisation (-O0): generating optimised code for the long test
 # bodies that GoogleTest's macros expand to is most of a clean build, and buys nothing (the code
-# under test keeps the build's optimisation; -Og took a sixth more to compile them). Their debug information is line tables only (-g1): a failing
-# assertion names its file and line itself, a backtrace needs no more, and full debug information
+# under test keeps the build's optimisation; -Og took a tenth more to compile them). Their debug
+# information is line tables only (-g1): a failing assertion names its file and line itself, a backtrace needs no more, and full debug information
 # of the test bodies cost about 40 % of their compile time. The target unit_tests builds every unit test program (and
 # what they start). End-to-end tests (LABEL e2e) start real programs and run in the normal build
 # only. The sanitizer build runs the unit test programs of everything that takes outside bytes
